@@ -1,0 +1,28 @@
+# kelmo_library(<name> SOURCES ... LINKS ...)
+# Every folder of the system is one static library; its public include root is
+# the source tree's top, so headers are included as "folder/Header.h".
+function(kelmo_library name)
+  cmake_parse_arguments(KL "" "" "SOURCES;LINKS" ${ARGN})
+  if(KL_SOURCES)
+    add_library(${name} STATIC ${KL_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${KL_LINKS})
+  else()
+    # A folder whose code is still to come: an interface library keeps the
+    # links between the folders visible.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${KL_LINKS})
+  endif()
+endfunction()
+
+# kelmo_test(<name> SOURCES ... LINKS ...)
+# A GoogleTest binary with the shared test main (offscreen Qt, no
+# QApplication while tests are only listed).
+function(kelmo_test name)
+  cmake_parse_arguments(KT "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${KT_SOURCES})
+  target_link_libraries(${name} PRIVATE ${KT_LINKS} kelmo_testmain GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

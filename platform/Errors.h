@@ -1,0 +1,25 @@
+#pragma once
+// The exception types the program raises where the class library it was
+// first written for raised them: conversions of text, ranges and a general
+// error with a message. Everything else reports failure through results and
+// error codes.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A text that does not read as the number, date or time asked for.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An index or value outside its allowed range.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,381 @@
+#include "platform/Numbers.h"
+
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Decimal digits of |value| rounded to `precision` significant digits:
+// digits without trailing zeros, and the exponent of the first digit.
+struct Decimal {
+    char digits[24];
+    int count = 0;    // significant digits kept (trailing zeros removed)
+    int exponent = 0; // value = 0.d1d2... * 10^(exponent+1), i.e. d1 stands at 10^exponent
+    bool negative = false;
+    bool zero = false;
+};
+
+Decimal ToDecimal(double value, int precision)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    if (value == 0.0) {
+        d.zero = true;
+        d.count = 0;
+        return d;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                             precision - 1);
+    // buf: d[.ddd]e[+-]xx
+    const char* p = buf;
+    const char* end = res.ptr;
+    int n = 0;
+    while (p < end && *p != 'e') {
+        if (*p != '.')
+            d.digits[n++] = *p;
+        ++p;
+    }
+    int exp = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp);
+    while (n > 1 && d.digits[n - 1] == '0')
+        --n;
+    d.count = n;
+    d.exponent = exp;
+    return d;
+}
+
+void AppendInt(std::string& out, int v)
+{
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string FloatToStr(double value)
+{
+    return FloatToStr(value, DecimalSeparator());
+}
+
+std::string FloatToStr(double value, char sep)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    Decimal d = ToDecimal(value, 15);
+    if (d.zero)
+        return "0";
+    std::string out;
+    out.reserve(24);
+    if (d.negative)
+        out.push_back('-');
+    if (d.exponent >= 15 || d.exponent < -5) {
+        out.push_back(d.digits[0]);
+        if (d.count > 1) {
+            out.push_back(sep);
+            out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
+        }
+        out.push_back('E');
+        AppendInt(out, d.exponent);
+        return out;
+    }
+    if (d.exponent < 0) {
+        out.push_back('0');
+        out.push_back(sep);
+        out.append(static_cast<size_t>(-d.exponent - 1), '0');
+        out.append(d.digits, static_cast<size_t>(d.count));
+        return out;
+    }
+    const int intDigits = d.exponent + 1;
+    for (int i = 0; i < intDigits; ++i)
+        out.push_back(i < d.count ? d.digits[i] : '0');
+    if (d.count > intDigits) {
+        out.push_back(sep);
+        out.append(d.digits + intDigits, static_cast<size_t>(d.count - intDigits));
+    }
+    return out;
+}
+
+std::string FormatFloat(std::string_view pattern, double value)
+{
+    // Split the pattern at its first '.'.
+    int minInt = 0, minDec = 0, maxDec = 0;
+    bool afterPoint = false;
+    std::string prefix, suffix;
+    bool seenDigit = false;
+    for (char c : pattern) {
+        if (c == '.' && !afterPoint) {
+            afterPoint = true;
+        } else if (c == '0' || c == '#') {
+            seenDigit = true;
+            if (afterPoint) {
+                ++maxDec;
+                if (c == '0')
+                    minDec = maxDec;
+            } else if (c == '0') {
+                ++minInt;
+            }
+        } else if (c != ',') {
+            (seenDigit ? suffix : prefix).push_back(c);
+        }
+    }
+    if (std::isnan(value) || std::isinf(value))
+        return FloatToStr(value);
+
+    // Digits of the value at 15 significant places, then rounded half away
+    // from zero at maxDec decimals.
+    Decimal d = ToDecimal(value, 15);
+    // Position p (10^p) of each digit: digit i stands at exponent - i.
+    std::string intPart, decPart;
+    bool negative = d.negative && !d.zero;
+    if (!d.zero) {
+        // Build a digit array covering 10^max(exponent,0) .. 10^-maxDec.
+        const int hi = std::max(d.exponent, 0);
+        const int lo = -maxDec;
+        std::string digits(static_cast<size_t>(hi - lo + 1), '0');
+        for (int i = 0; i < d.count; ++i) {
+            int pos = d.exponent - i;
+            if (pos >= lo && pos <= hi)
+                digits[static_cast<size_t>(hi - pos)] = d.digits[i];
+        }
+        // Rounding digit at 10^(lo-1).
+        int roundPos = lo - 1;
+        int idx = d.exponent - roundPos;
+        bool up = idx >= 0 && idx < d.count && d.digits[idx] >= '5';
+        if (up) {
+            int k = static_cast<int>(digits.size()) - 1;
+            while (k >= 0) {
+                if (digits[static_cast<size_t>(k)] == '9') {
+                    digits[static_cast<size_t>(k)] = '0';
+                    --k;
+                } else {
+                    ++digits[static_cast<size_t>(k)];
+                    break;
+                }
+            }
+            if (k < 0)
+                digits.insert(digits.begin(), '1');
+        }
+        const size_t decCount = static_cast<size_t>(maxDec);
+        intPart = digits.substr(0, digits.size() - decCount);
+        decPart = digits.substr(digits.size() - decCount);
+    } else {
+        decPart.assign(static_cast<size_t>(maxDec), '0');
+    }
+    // Drop leading zeros of the integer part down to minInt digits.
+    size_t firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string::npos ? std::string() : intPart.substr(firstNonZero);
+    if (static_cast<int>(intPart.size()) < minInt)
+        intPart.insert(0, static_cast<size_t>(minInt) - intPart.size(), '0');
+    // Drop optional trailing decimals.
+    while (static_cast<int>(decPart.size()) > minDec && decPart.back() == '0')
+        decPart.pop_back();
+    if (intPart.empty() && decPart.empty())
+        negative = false;
+    else if (intPart.find_first_not_of('0') == std::string::npos
+             && decPart.find_first_not_of('0') == std::string::npos)
+        negative = false;
+
+    std::string out = prefix;
+    if (negative)
+        out.push_back('-');
+    out += intPart;
+    if (!decPart.empty()) {
+        out.push_back(DecimalSeparator());
+        out += decPart;
+    }
+    if (intPart.empty() && decPart.empty())
+        out.push_back('0');
+    out += suffix;
+    return out;
+}
+
+bool TryStrToFloat(std::string_view text, double& value)
+{
+    return TryStrToFloat(text, value, DecimalSeparator());
+}
+
+bool TryStrToFloat(std::string_view text, double& value, char sep)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    if (b == e || e - b > 400)
+        return false;
+    char buf[408];
+    size_t n = 0;
+    size_t i = b;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-')
+            buf[n++] = '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool point = false;
+    for (; i < e; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            buf[n++] = c;
+            ++mantissaDigits;
+        } else if (c == sep && !point) {
+            buf[n++] = '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        buf[n++] = 'e';
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-'))
+            buf[n++] = text[i++];
+        int expDigits = 0;
+        while (i < e && text[i] >= '0' && text[i] <= '9') {
+            buf[n++] = text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != e)
+        return false;
+    double v = 0;
+    auto r = std::from_chars(buf, buf + n, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow reads as 0, overflow is no number. Which one it is shows
+        // in the sign of the exponent as written (a huge mantissa alone
+        // cannot overflow within 400 characters).
+        const char* e = static_cast<const char*>(std::memchr(buf, 'e', n));
+        if (!e || (e[1] != '-'))
+            return false;
+        v = 0.0;
+    } else if (r.ec != std::errc() || r.ptr != buf + n) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+double StrToFloat(std::string_view text)
+{
+    return StrToFloat(text, DecimalSeparator());
+}
+
+double StrToFloat(std::string_view text, char sep)
+{
+    double v = 0;
+    if (!TryStrToFloat(text, v, sep))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return v;
+}
+
+std::string NormalizeDecimal(std::string_view text)
+{
+    std::string out(text);
+    const char sep = DecimalSeparator();
+    for (char& c : out) {
+        if (c == '.' || c == ',')
+            c = sep;
+    }
+    return out;
+}
+
+double StrToFloatAnySep(std::string_view text)
+{
+    return StrToFloat(NormalizeDecimal(text));
+}
+
+bool TryStrToFloatAnySep(std::string_view text, double& value)
+{
+    return TryStrToFloat(NormalizeDecimal(text), value);
+}
+
+std::string IntToStr(long long value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+bool TryStrToInt64(std::string_view text, long long& value)
+{
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size())
+        return false;
+    unsigned long long u = 0;
+    auto r = std::from_chars(text.data() + i, text.data() + text.size(), u, base);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+        return false;
+    if (negative) {
+        if (u > 9223372036854775808ULL)
+            return false;
+        value = u == 9223372036854775808ULL ? INT64_MIN : -static_cast<long long>(u);
+    } else {
+        if (u > 9223372036854775807ULL)
+            return false;
+        value = static_cast<long long>(u);
+    }
+    return true;
+}
+
+long long StrToInt64(std::string_view text)
+{
+    long long v = 0;
+    if (!TryStrToInt64(text, v))
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return v;
+}
+
+bool TryStrToInt(std::string_view text, int& value)
+{
+    long long v = 0;
+    if (!TryStrToInt64(text, v) || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int StrToInt(std::string_view text)
+{
+    int v = 0;
+    if (!TryStrToInt(text, v))
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return v;
+}
+
+int StrToIntDef(std::string_view text, int fallback)
+{
+    int v = 0;
+    return TryStrToInt(text, v) ? v : fallback;
+}

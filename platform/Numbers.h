@@ -1,0 +1,42 @@
+#pragma once
+// Numbers as text, the way the program writes and reads them everywhere:
+// the user's decimal separator, no thousands separators.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// General form of a real: at most 15 significant digits, no trailing zeros,
+// the user's decimal separator; exponent form ("1,5E-6", "1E20") when more
+// than 15 digits stand before the separator or the magnitude is below 0.00001.
+std::string FloatToStr(double value);
+std::string FloatToStr(double value, char decimalSeparator);
+
+// Pattern form: '0' a digit always written, '#' a digit written when not a
+// trailing zero, '.' the place of the decimal separator ("0.###", "0.#",
+// "######0.###", "0.00"). Decimals are rounded half away from zero on the
+// 15-digit decimal value.
+std::string FormatFloat(std::string_view pattern, double value);
+
+// Strict reading: optional blanks around, an optional sign, digits with at
+// most one user decimal separator, an optional exponent. Anything else throws
+// EConvertError.
+double StrToFloat(std::string_view text);
+double StrToFloat(std::string_view text, char decimalSeparator);
+bool TryStrToFloat(std::string_view text, double& value);
+bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator);
+
+// Replaces every '.' and ',' by the user's decimal separator, so that texts
+// written under either convention read as numbers.
+std::string NormalizeDecimal(std::string_view text);
+// StrToFloat of NormalizeDecimal(text).
+double StrToFloatAnySep(std::string_view text);
+bool TryStrToFloatAnySep(std::string_view text, double& value);
+
+std::string IntToStr(long long value);
+// Decimal integer text (optional blanks before, optional sign; "$" or "0x"
+// for hexadecimal) in the range of a 32-bit integer; else EConvertError.
+int StrToInt(std::string_view text);
+bool TryStrToInt(std::string_view text, int& value);
+int StrToIntDef(std::string_view text, int fallback);
+long long StrToInt64(std::string_view text);
+bool TryStrToInt64(std::string_view text, long long& value);

@@ -1,0 +1,94 @@
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DateTime, DaysSince1899)
+{
+    const struct {
+        int y, m, d;
+        double days;
+    } cases[] = {
+        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1899, 12, 29, -1},
+        {2000, 2, 29, 36585}, {2013, 5, 31, 41425}, {1970, 1, 1, 25569}, {9999, 12, 31, 2958465},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
+        int y = 0, m = 0, d = 0;
+        DecodeDate(c.days, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
+    }
+    EXPECT_NEAR(EncodeDate(2013, 5, 31) + EncodeTime(14, 5, 59, 0), 41425.587488425925, 1e-9);
+    EXPECT_THROW(EncodeDate(2013, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+    int h = 0, n = 0, s = 0, ms = 0;
+    DecodeTime(41425.587488425925, h, n, s, ms);
+    EXPECT_EQ(h * 10000 + n * 100 + s, 140559);
+    EXPECT_EQ(ms, 0);
+    EXPECT_EQ(DayOfWeek(EncodeDate(2013, 5, 31)), 6); // a Friday
+}
+
+struct DateCase {
+    FormatSettings locale;
+    double value;
+    const char* text;
+};
+
+class DateTextUnderLocale : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateTextUnderLocale, WritesAndReadsBack)
+{
+    LocaleGuard guard(GetParam().locale);
+    EXPECT_EQ(DateTimeToStr(GetParam().value), GetParam().text);
+    EXPECT_NEAR(StrToDateTime(GetParam().text), GetParam().value, 1e-8);
+}
+
+const double kMay31 = 41425.587488425925;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DateTextUnderLocale,
+    ::testing::Values(DateCase{FormatSettings::German(), kMay31, "31.05.2013 14:05:59"},
+                      DateCase{FormatSettings::English(), kMay31, "31/05/2013 14:05:59"},
+                      DateCase{FormatSettings::German(), 41425.0, "31.05.2013"},
+                      DateCase{FormatSettings::German(), 0.5, "12:00:00"},
+                      DateCase{FormatSettings::German(), 2.25, "01.01.1900 06:00:00"}));
+
+TEST(DateTime, ReadingFollowsTheLocale)
+{
+    FormatSettings us = FormatSettings::English();
+    us.ShortDateFormat = "m/d/yyyy";
+    LocaleGuard guard(us);
+    EXPECT_EQ(StrToDate("5/31/2013"), 41425);
+    EXPECT_EQ(DateToStr(41425), "5/31/2013");
+    EXPECT_EQ(StrToDate("2/1/13"), EncodeDate(2013, 2, 1));
+    EXPECT_EQ(StrToDate("2/1/99"), EncodeDate(1999, 2, 1));
+    for (const char* bad : {"", "31/5/2013", "5.31.2013", "a/b/c", "5/31", "1/2/3/4"}) {
+        if (std::string(bad) == "5/31")
+            continue; // day and month alone take the current year
+        EXPECT_THROW(StrToDate(bad), EConvertError) << bad;
+    }
+    EXPECT_THROW(StrToTime("25:00"), EConvertError);
+    EXPECT_NEAR(StrToTime("14:05"), EncodeTime(14, 5, 0, 0), 1e-12);
+}
+
+TEST(DateTime, NowComesFromTheClockSource)
+{
+    ManualClock clock(0, kMay31);
+    SetClockSource(&clock);
+    EXPECT_DOUBLE_EQ(Now(), kMay31);
+    EXPECT_DOUBLE_EQ(Date(), 41425.0);
+    clock.Advance(86400000);
+    EXPECT_NEAR(Now(), kMay31 + 1, 1e-9);
+    SleepMs(250);
+    EXPECT_EQ(TickMs(), 86400250u);
+    SetClockSource(nullptr);
+    uint64_t t0 = TickMs();
+    SleepMs(5);
+    EXPECT_GE(TickMs(), t0 + 5);
+}
+
+} // namespace

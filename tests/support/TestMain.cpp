@@ -1,0 +1,52 @@
+// Shared main of every test binary. Listing the tests (which CMake does at
+// build time, without the tests' environment) must not create the
+// application; a real run gets an offscreen Qt application and private XDG
+// folders, so no test ever touches the real home folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+void SetPrivateFolder(const char* variable, const std::string& base, const char* name)
+{
+    std::string path = base + "/" + name;
+    std::filesystem::create_directories(path);
+    ::setenv(variable, path.c_str(), 1);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-home-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+        ::chmod(pattern.c_str(), 0700);
+        SetPrivateFolder("XDG_RUNTIME_DIR", pattern, "runtime");
+        ::chmod((pattern + "/runtime").c_str(), 0700);
+        SetPrivateFolder("XDG_CONFIG_HOME", pattern, "config");
+        SetPrivateFolder("XDG_DATA_HOME", pattern, "data");
+        SetPrivateFolder("XDG_DOCUMENTS_DIR", pattern, "Documents");
+        SetPrivateFolder("XDG_DESKTOP_DIR", pattern, "Desktop");
+        ::setenv("HOME", pattern.c_str(), 1);
+    }
+
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    return result;
+}
