@@ -1,0 +1,18 @@
+#pragma once
+// Looking up a user-visible text by its text id. The settings object's text
+// table installs itself here at start-up, so that code below it (the data
+// model, the device layer) can ask for texts without knowing the settings.
+// Without a table, or for an id without text, the answer is the id between
+// two question marks ("?1234?").
+#include <string>
+
+class TextProvider {
+public:
+    virtual ~TextProvider() = default;
+    // language: 0 the current one, 1 English, 2 German, 3 the loaded language file.
+    virtual std::string GetText(int id, int language) const = 0;
+};
+
+// The provider stays owned by the caller; nullptr removes it.
+void SetTextProvider(const TextProvider* provider);
+std::string GetText(int id, int language = 0);
