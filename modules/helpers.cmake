@@ -1,0 +1,4 @@
+list(APPEND MODULES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BasisDefs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BasisDefs.h
+)
