@@ -1,0 +1,9 @@
+list(APPEND MODULES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/QuantityCatalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuantityCatalogue.h
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/TableLanguage.h
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorTexts.h
+)
