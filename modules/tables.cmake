@@ -6,4 +6,8 @@ list(APPEND MODULES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TableLanguage.h
   ${CMAKE_CURRENT_LIST_DIR}/ErrorTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorTexts.h
+  ${CMAKE_CURRENT_LIST_DIR}/RawValueConverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RawValueConverter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DblVec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DblVec.h
 )
