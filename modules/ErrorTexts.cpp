@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
