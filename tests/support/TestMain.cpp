@@ -1,10 +1,10 @@
 // Shared main of every test binary. Listing the tests (which CMake does at
 // build time, without the tests' environment) must not create the
-// application; a real run gets an offscreen Qt application and private XDG
+// application; a real run gets an offscreen application and private XDG
 // folders, so no test ever touches the real home folder.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "platform/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +43,9 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        QApplication application(argc, argv);
+        // The program's application object, so that handlers' exceptions,
+        // forms and message processing behave in tests as in the program.
+        TApplication application(argc, argv);
         result = RUN_ALL_TESTS();
     }
     std::error_code ec;

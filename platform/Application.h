@@ -1,0 +1,88 @@
+#pragma once
+// The application object of both programs: Qt's application with what the
+// program's start-up and its handlers expect of it. It creates the forms that
+// live for the whole run (the first becomes the main form), runs the message
+// loop until the main form closes or Terminate is called, lets a handler
+// process pending messages while it works or waits for an answer, and shows
+// an exception that escapes a handler or the start-up in its standard
+// display, after which the program ends with a non-zero exit code.
+//
+// The global Application points at the one object while it exists.
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <stdexcept>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TApplication : public QApplication {
+public:
+    // Also installs the font faces (platform/Fonts.h). The program entry
+    // reads the user's number and date conventions (platform/Locale.h).
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Creates a top-level form of class T (constructed with a null owner),
+    // stores it in reference and keeps it until the application ends. The
+    // first form created becomes the main form; reference is set once the
+    // constructor has returned.
+    template <class T>
+    T* CreateForm(T*& reference)
+    {
+        T* form = new T(nullptr);
+        reference = form;
+        AddForm(form);
+        return form;
+    }
+    QWidget* MainForm() const { return mainForm_; }
+
+    // Title of the program: the caption of plain messages and of the
+    // exception display.
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+
+    // Runs start-up (the forms' creation), then the message loop; an
+    // exception out of start-up is shown like one out of a handler. Returns
+    // the exit code: 0, or 1 when an exception ended the program.
+    int Execute(const std::function<void()>& startUp);
+    // Shows the main form and runs the message loop until the main form is
+    // closed or Terminate is called (at once when that happened before).
+    // Returns the exit code.
+    int Run();
+    // Handles the pending messages and returns; from inside a handler this
+    // keeps the windows alive during long work and polled prompts.
+    void ProcessMessages();
+    // Ends the message loop after the current message; no new loop starts.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    int ExitCode() const { return exitCode_; }
+
+    // The standard exception display: the exception's message in an error box
+    // with the program's title (through platform/Dialogs.h).
+    void ShowException(const std::exception& error);
+    // An exception that nothing else caught: shown, then the program ends
+    // with exit code 1. error may be null for an exception of unknown type.
+    void HandleException(const std::exception* error);
+
+    // Destroys the forms created here (last created first) and forgets the
+    // main form and the end of the loop, so that a test can run another.
+    void DestroyForms();
+
+    // Exceptions out of event handlers end here instead of unwinding through Qt.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void AddForm(QWidget* form);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<QPointer<QWidget>> forms_;
+    QPointer<QWidget> mainForm_;
+    bool terminated_ = false;
+    bool handlingException_ = false;
+    int exitCode_ = 0;
+};
+
+extern TApplication* Application;

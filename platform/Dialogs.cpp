@@ -1,0 +1,243 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Cp1252.h"
+#include "platform/WidgetText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* DialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// The Qt dialogs of the running program.
+class QtDialogs : public DialogProvider {
+public:
+    void ShowMessage(const std::string& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayText(text),
+            QMessageBox::Ok, DialogParent());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
+    MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+        MsgIcon icon) override
+    {
+        QMessageBox::StandardButtons set = QMessageBox::Ok;
+        switch (buttons) {
+        case MsgButtons::Ok: set = QMessageBox::Ok; break;
+        case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        }
+        QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+        switch (icon) {
+        case MsgIcon::None: qtIcon = QMessageBox::NoIcon; break;
+        case MsgIcon::Information: qtIcon = QMessageBox::Information; break;
+        case MsgIcon::Warning: qtIcon = QMessageBox::Warning; break;
+        case MsgIcon::Error: qtIcon = QMessageBox::Critical; break;
+        case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
+        }
+        QMessageBox box(qtIcon, DisplayText(caption), DisplayText(text), set, DialogParent());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        default: return MsgAnswer::None;
+        }
+    }
+
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(DialogParent(), DisplayText(caption), DisplayText(prompt),
+            QLineEdit::Normal, AnsiToQString(value), &ok);
+        if (ok)
+            value = QStringToAnsi(text);
+        return ok;
+    }
+
+    bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override
+    {
+        QFileDialog dialog(DialogParent());
+        Prepare(dialog, request);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
+                : request.MustExist            ? QFileDialog::ExistingFile
+                                               : QFileDialog::AnyFile);
+        return Finish(dialog, choice);
+    }
+
+    bool SaveFile(const FileDialogRequest& request, FileChoice& choice) override
+    {
+        QFileDialog dialog(DialogParent());
+        Prepare(dialog, request);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.DefaultExt.empty())
+            dialog.setDefaultSuffix(AnsiToQString(request.DefaultExt));
+        return Finish(dialog, choice);
+    }
+
+    bool BrowseFolder(const FolderRequest& request, std::string& folder) override
+    {
+        QFileDialog dialog(DialogParent(), DisplayText(request.Caption));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
+        const QString start = request.InitialDir.empty() ? root : AnsiToQString(request.InitialDir);
+        dialog.setDirectory(start);
+        // The browser does not leave its root.
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, root](const QString& dir) {
+            if (!Within(QDir::cleanPath(dir), root))
+                dialog.setDirectory(root);
+        });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString chosen = QDir::cleanPath(dialog.selectedFiles().first());
+        if (!Within(chosen, root))
+            return false;
+        folder = QStringToAnsi(chosen);
+        return true;
+    }
+
+private:
+    static bool Within(const QString& path, const QString& root)
+    {
+        if (root == QLatin1String("/") || path == root)
+            return true;
+        return path.startsWith(root + QLatin1Char('/'));
+    }
+
+    static void Prepare(QFileDialog& dialog, const FileDialogRequest& request)
+    {
+        if (!request.Title.empty())
+            dialog.setWindowTitle(DisplayText(request.Title));
+        const QStringList filters = QString::fromStdString(QtFileFilter(AnsiToUtf8(request.Filter)))
+                                        .split(QLatin1String(";;"), Qt::SkipEmptyParts);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = request.FilterIndex - 1;
+            if (index >= 0 && index < filters.size())
+                dialog.selectNameFilter(filters.at(index));
+        }
+        const QString name = AnsiToQString(request.FileName);
+        const QFileInfo info(name);
+        if (!request.InitialDir.empty())
+            dialog.setDirectory(AnsiToQString(request.InitialDir));
+        else if (info.isAbsolute())
+            dialog.setDirectory(info.absolutePath());
+        // A proposed name holding a pattern ("*.language") only narrows the view.
+        if (!name.isEmpty() && !info.fileName().contains(QLatin1Char('*')))
+            dialog.selectFile(info.isAbsolute() ? name : info.fileName());
+    }
+
+    static bool Finish(QFileDialog& dialog, FileChoice& choice)
+    {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        choice.Files.clear();
+        for (const QString& file : dialog.selectedFiles())
+            choice.Files.push_back(QStringToAnsi(file));
+        choice.FileName = choice.Files.front();
+        choice.FilterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+        if (choice.FilterIndex < 1)
+            choice.FilterIndex = 1;
+        return true;
+    }
+};
+
+QtDialogs& QtProvider()
+{
+    static QtDialogs provider;
+    return provider;
+}
+
+DialogProvider* g_provider = nullptr;
+
+} // namespace
+
+DialogProvider& Dialogs()
+{
+    return g_provider ? *g_provider : QtProvider();
+}
+
+DialogProvider* SetDialogProvider(DialogProvider* provider)
+{
+    DialogProvider* previous = g_provider;
+    g_provider = provider;
+    return previous;
+}
+
+void ShowMessage(const std::string& text)
+{
+    Dialogs().ShowMessage(text);
+}
+
+MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon)
+{
+    return Dialogs().MessageBox(text, caption, buttons, icon);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
+{
+    return Dialogs().InputQuery(caption, prompt, value);
+}
+
+bool OpenFileDialog(const FileDialogRequest& request, FileChoice& choice)
+{
+    return Dialogs().OpenFile(request, choice);
+}
+
+bool SaveFileDialog(const FileDialogRequest& request, FileChoice& choice)
+{
+    return Dialogs().SaveFile(request, choice);
+}
+
+bool BrowseForFolder(const FolderRequest& request, std::string& folder)
+{
+    return Dialogs().BrowseFolder(request, folder);
+}
+
+std::string QtFileFilter(const std::string& filter)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start <= filter.size()) {
+        const auto bar = filter.find('|', start);
+        if (bar == std::string::npos) {
+            parts.push_back(filter.substr(start));
+            break;
+        }
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::string result;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns) {
+            if (c == ';')
+                c = ' ';
+        }
+        if (patterns.empty())
+            continue;
+        if (!result.empty())
+            result += ";;";
+        // Qt reads the patterns from the last parentheses of an entry.
+        result += (parts[i].empty() ? patterns : parts[i]) + " (" + patterns + ")";
+    }
+    return result;
+}

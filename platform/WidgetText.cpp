@@ -1,0 +1,292 @@
+#include "platform/WidgetText.h"
+
+#include "platform/Cp1252.h"
+#include "platform/StringList.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+std::string FromWidget(const QString& text)
+{
+    QString s = text;
+    s.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    s.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return QStringToAnsi(s);
+}
+
+// The page control a page sits in, and the page's index there.
+QTabWidget* PageControlOf(const QWidget* page, int& index)
+{
+    const QWidget* stack = page->parentWidget();
+    if (!qobject_cast<const QStackedWidget*>(stack))
+        return nullptr;
+    auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+    if (!tabs)
+        return nullptr;
+    index = tabs->indexOf(const_cast<QWidget*>(page));
+    return index >= 0 ? tabs : nullptr;
+}
+
+} // namespace
+
+QString DisplayText(const std::string& text)
+{
+    QString s = AnsiToQString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+void SetCaption(QObject* control, const std::string& caption)
+{
+    if (!control)
+        return;
+    const QString text = DisplayText(caption);
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setText(text);
+        return;
+    }
+    if (!control->isWidgetType())
+        return;
+    auto* widget = static_cast<QWidget*>(control);
+    int page = -1;
+    if (auto* menu = qobject_cast<QMenu*>(widget))
+        menu->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // The program's texts are never markup, even when they look like it.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    }
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    else if (QTabWidget* tabs = PageControlOf(widget, page))
+        tabs->setTabText(page, text);
+    else if (widget->isWindow())
+        widget->setWindowTitle(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+}
+
+std::string GetCaption(const QObject* control)
+{
+    if (!control)
+        return {};
+    if (auto* action = qobject_cast<const QAction*>(control))
+        return FromWidget(action->text());
+    if (!control->isWidgetType())
+        return {};
+    auto* widget = static_cast<const QWidget*>(control);
+    int page = -1;
+    if (auto* menu = qobject_cast<const QMenu*>(widget))
+        return FromWidget(menu->title());
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return FromWidget(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return FromWidget(button->text());
+    if (auto* group = qobject_cast<const QGroupBox*>(widget))
+        return FromWidget(group->title());
+    if (QTabWidget* tabs = PageControlOf(widget, page))
+        return FromWidget(tabs->tabText(page));
+    if (widget->isWindow())
+        return FromWidget(widget->windowTitle());
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return FromWidget(edit->text());
+    return {};
+}
+
+void SetText(QObject* control, const std::string& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(AnsiToQString(text));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        memo->setPlainText(DisplayText(text));
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->setPlainText(DisplayText(text));
+    else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const QString value = AnsiToQString(text);
+        if (box->isEditable())
+            box->setEditText(value);
+        else
+            box->setCurrentIndex(box->findText(value, Qt::MatchExactly));
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        if (QLineEdit* line = spin->findChild<QLineEdit*>())
+            line->setText(AnsiToQString(text));
+        spin->interpretText();
+    } else
+        SetCaption(control, text);
+}
+
+std::string GetText(const QObject* control)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return QStringToAnsi(edit->text());
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+        return FromWidget(memo->toPlainText());
+    if (auto* rich = qobject_cast<const QTextEdit*>(control))
+        return FromWidget(rich->toPlainText());
+    if (auto* box = qobject_cast<const QComboBox*>(control))
+        return QStringToAnsi(box->currentText());
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return QStringToAnsi(spin->text());
+    return GetCaption(control);
+}
+
+void SetLines(QPlainTextEdit* memo, const TStringList& lines)
+{
+    QStringList list;
+    for (int i = 0; i < lines.Count(); ++i)
+        list << AnsiToQString(lines[i]);
+    memo->setPlainText(list.join(QLatin1Char('\n')));
+}
+
+TStringList GetLines(const QPlainTextEdit* memo)
+{
+    TStringList lines;
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines.Add(QStringToAnsi(line));
+    return lines;
+}
+
+void AddLine(QPlainTextEdit* memo, const std::string& line)
+{
+    memo->appendPlainText(DisplayText(line));
+}
+
+void SetItems(QComboBox* box, const TStringList& items)
+{
+    box->clear();
+    for (int i = 0; i < items.Count(); ++i)
+        box->addItem(AnsiToQString(items[i]));
+}
+
+TStringList GetItems(const QComboBox* box)
+{
+    TStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.Add(QStringToAnsi(box->itemText(i)));
+    return items;
+}
+
+int AddItem(QComboBox* box, const std::string& text)
+{
+    box->addItem(AnsiToQString(text));
+    return box->count() - 1;
+}
+
+int AddItem(QComboBox* box, const std::string& text, int value)
+{
+    box->addItem(AnsiToQString(text), value);
+    return box->count() - 1;
+}
+
+std::string ItemText(const QComboBox* box, int index)
+{
+    return QStringToAnsi(box->itemText(index));
+}
+
+void SetItemText(QComboBox* box, int index, const std::string& text)
+{
+    box->setItemText(index, AnsiToQString(text));
+}
+
+bool ItemValue(const QComboBox* box, int index, int& value)
+{
+    const QVariant data = box->itemData(index);
+    if (!data.isValid())
+        return false;
+    bool ok = false;
+    const int v = data.toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+void SetItems(QListWidget* list, const TStringList& items)
+{
+    list->clear();
+    for (int i = 0; i < items.Count(); ++i)
+        list->addItem(AnsiToQString(items[i]));
+}
+
+TStringList GetItems(const QListWidget* list)
+{
+    TStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.Add(QStringToAnsi(list->item(i)->text()));
+    return items;
+}
+
+int AddItem(QListWidget* list, const std::string& text)
+{
+    list->addItem(AnsiToQString(text));
+    return list->count() - 1;
+}
+
+std::string ItemText(const QListWidget* list, int index)
+{
+    const QListWidgetItem* item = list->item(index);
+    return item ? QStringToAnsi(item->text()) : std::string();
+}
+
+void SetCell(QTableWidget* grid, int col, int row, const std::string& text)
+{
+    if (col < 0 || row < 0 || col >= grid->columnCount() || row >= grid->rowCount())
+        return;
+    QTableWidgetItem* item = grid->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, col, item);
+    }
+    item->setText(AnsiToQString(text));
+}
+
+std::string GetCell(const QTableWidget* grid, int col, int row)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? QStringToAnsi(item->text()) : std::string();
+}
+
+QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& text)
+{
+    auto* node = new QTreeWidgetItem(tree);
+    node->setText(0, AnsiToQString(text));
+    return node;
+}
+
+QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, const std::string& text)
+{
+    auto* node = new QTreeWidgetItem(parent);
+    node->setText(0, AnsiToQString(text));
+    return node;
+}
+
+void SetNodeText(QTreeWidgetItem* node, const std::string& text)
+{
+    node->setText(0, AnsiToQString(text));
+}
+
+std::string GetNodeText(const QTreeWidgetItem* node)
+{
+    return node ? QStringToAnsi(node->text(0)) : std::string();
+}

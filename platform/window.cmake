@@ -1,0 +1,16 @@
+list(APPEND PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Application.h
+  ${CMAKE_CURRENT_LIST_DIR}/DialogScript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogScript.h
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.h
+  ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Fonts.h
+  ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
+  ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Tags.h
+  ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
+)
