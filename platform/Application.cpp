@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 
 TApplication* Application = nullptr;
@@ -49,8 +50,11 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mainForm_ && event->type() == QEvent::Close) {
         // The form may still refuse to close; look once the close is decided.
-        QTimer::singleShot(0, this, [this] {
-            if (mainForm_ && !mainForm_->isVisible())
+        // A form deleted on close counts as closed; forms destroyed and
+        // created anew in the meantime do not.
+        const int generation = generation_;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == generation_ && (!mainForm_ || !mainForm_->isVisible()))
                 Terminate();
         });
     }
@@ -77,8 +81,10 @@ int TApplication::Run()
     if (mainForm_)
         mainForm_->show();
     // Terminate may already have been called by a handler of the show.
-    if (!terminated_)
+    if (!terminated_) {
         exec();
+        quitPending_ = false;
+    }
     return exitCode_;
 }
 
@@ -90,7 +96,13 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     terminated_ = true;
-    exit(exitCode_);
+    // Qt refuses to start any event loop (a modal dialog's too) once told to
+    // quit, until its main loop starts again; so it is only told while a loop
+    // runs. Run does not start its loop after a Terminate.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        exit(exitCode_);
+        quitPending_ = true;
+    }
 }
 
 void TApplication::ShowException(const std::exception& error)
@@ -122,6 +134,14 @@ void TApplication::DestroyForms()
         delete it->data();
     forms_.clear();
     mainForm_.clear();
+    ++generation_;
+    // A quit told to a loop other than the main one stays in force until the
+    // main loop runs; run it once, so that dialogs work again.
+    if (quitPending_ && QThread::currentThread()->loopLevel() == 0) {
+        QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+        exec();
+        quitPending_ = false;
+    }
     terminated_ = false;
     exitCode_ = 0;
 }

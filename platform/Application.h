@@ -83,6 +83,8 @@ private:
     bool terminated_ = false;
     bool handlingException_ = false;
     int exitCode_ = 0;
+    int generation_ = 0; // counts DestroyForms
+    bool quitPending_ = false; // a loop was told to quit outside Run's loop
 };
 
 extern TApplication* Application;

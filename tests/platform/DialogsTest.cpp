@@ -4,15 +4,20 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/Dialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -116,45 +121,118 @@ TEST(DialogFilter, ClassLibraryFilterBecomesQtFilter)
 }
 
 // The Qt dialogs of the program, answered by a user who waits until the
-// dialog is up and then acts on it.
-void WhenModal(const std::function<void(QWidget*)>& act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->deleteLater();
-            poll->stop();
-            act(modal);
-        }
-    });
-    poll->start(5);
-}
+// dialog is up and then acts on it, once. A dialog the user does not know is
+// closed, so a failing test cannot hang.
+class ModalUser {
+public:
+    template <class Dialog>
+    explicit ModalUser(const std::function<void(Dialog*)>& act)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll_.stop();
+            if (auto* dialog = qobject_cast<Dialog*>(modal))
+                act(dialog);
+            else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                ADD_FAILURE() << "unexpected dialog " << other->metaObject()->className();
+                other->reject();
+            }
+        });
+        poll_.start(5);
+    }
+
+private:
+    QTimer poll_;
+};
 
 TEST(QtDialogs, MessageBoxAnswersWithTheButtonClicked)
 {
     ASSERT_EQ(SetDialogProvider(nullptr), nullptr);
     QString shownText;
-    WhenModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
+    ModalUser user(std::function<void(QMessageBox*)>([&](QMessageBox* box) {
         shownText = box->text();
         box->button(QMessageBox::No)->click();
-    });
+    }));
     EXPECT_EQ(MessageBox("Wirklich l\xF6schen?\r\nAlle Daten", "L\xF6schen", MsgButtons::YesNo), MsgAnswer::No);
     EXPECT_EQ(shownText, QString::fromUtf8("Wirklich l\xC3\xB6schen?\nAlle Daten"));
 }
 
 TEST(QtDialogs, InputQueryReturnsTheTypedText)
 {
-    WhenModal([](QWidget* modal) {
-        auto* input = qobject_cast<QInputDialog*>(modal);
-        ASSERT_NE(input, nullptr);
+    ModalUser user(std::function<void(QInputDialog*)>([](QInputDialog* input) {
         input->setTextValue(QString::fromUtf8("Ma\xC3\x9F"));
         input->accept();
-    });
+    }));
     std::string value = "alt";
     EXPECT_TRUE(InputQuery("Neuer Wert", "Wert:", value));
     EXPECT_EQ(value, "Ma\xDF");
+}
+
+TEST(QtDialogs, OpenDialogStartsWhereAskedAndReturnsTheFile)
+{
+    TempDir folder;
+    WriteTestFile(folder / "a.qel", "322 0\r\n");
+    WriteTestFile(folder / "b.txt", "x");
+    QStringList filters;
+    QString shownDir;
+    ModalUser user(std::function<void(QFileDialog*)>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        shownDir = dialog->directory().absolutePath();
+        dialog->selectNameFilter(filters.value(1));
+        dialog->selectFile(QString::fromStdString(folder / "b.txt"));
+        static_cast<QDialog*>(dialog)->accept();
+    }));
+    FileDialogRequest request;
+    request.Title = "Datei \xF6" "ffnen";
+    request.Filter = "*.qel|*.qel|Text|*.txt;*.csv";
+    request.InitialDir = folder.Path();
+    request.MustExist = true;
+    FileChoice chosen;
+    ASSERT_TRUE(OpenFileDialog(request, chosen));
+    EXPECT_EQ(filters, QStringList({"*.qel (*.qel)", "Text (*.txt *.csv)"}));
+    EXPECT_EQ(shownDir.toStdString(), QDir(QString::fromStdString(folder.Path())).absolutePath().toStdString());
+    EXPECT_EQ(chosen.FileName, folder / "b.txt");
+    EXPECT_EQ(chosen.FilterIndex, 2);
+}
+
+TEST(QtDialogs, CancelledSaveDialogChangesNothing)
+{
+    ModalUser user(std::function<void(QFileDialog*)>([](QFileDialog* dialog) { dialog->reject(); }));
+    FileChoice chosen;
+    chosen.FileName = "vorher";
+    EXPECT_FALSE(SaveFileDialog(FileDialogRequest{}, chosen));
+    EXPECT_EQ(chosen.FileName, "vorher");
+}
+
+TEST(QtDialogs, FolderBrowserStaysBelowItsRoot)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "projekte/alt");
+    auto choose = [&](const std::string& pick) {
+        ModalUser user(std::function<void(QFileDialog*)>([pick](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(pick));
+            dialog->selectFile(QString::fromStdString(pick));
+            static_cast<QDialog*>(dialog)->accept();
+        }));
+        std::string folder;
+        return BrowseForFolder({"Projektordner", root.Path(), ""}, folder) ? folder : "(none)";
+    };
+    EXPECT_EQ(choose(root / "projekte/alt"), root / "projekte/alt");
+    EXPECT_EQ(choose("/"), "(none)");
+}
+
+TEST(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)
+{
+    // Ended inside a loop that is not the main one (a start-up dialog's).
+    QTimer::singleShot(0, [] { Application->Terminate(); });
+    QEventLoop startUpDialog;
+    startUpDialog.exec();
+    Application->DestroyForms();
+
+    ModalUser user(std::function<void(QMessageBox*)>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }));
+    EXPECT_EQ(MessageBox("Weiter?", "", MsgButtons::OkCancel), MsgAnswer::Ok);
 }
 
 } // namespace
