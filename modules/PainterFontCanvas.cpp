@@ -1,50 +1,42 @@
 #include "modules/PainterFontCanvas.h"
 
-#include "platform/Cp1252.h"
+#include "platform/Fonts.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 
 std::string PainterFontCanvas::FontName() const
 {
-    return QStringToAnsi(painter_->font().family());
+    return FontFace(painter_->font());
 }
 
 void PainterFontCanvas::SetFontName(const std::string& face)
 {
+    // The sizer switches to "Small Fonts", which must be drawn by its mapped face.
+    InstallFontFaces();
     QFont font = painter_->font();
-    font.setFamily(AnsiToQString(face));
+    SetFontFace(font, face);
     painter_->setFont(font);
 }
 
 int PainterFontCanvas::FontSize() const
 {
-    const QFont& font = painter_->font();
-    if (font.pointSize() > 0)
-        return font.pointSize();
-    return font.pixelSize() > 0 ? -font.pixelSize() : 0;
+    return ::FontSize(painter_->font());
 }
 
 void PainterFontCanvas::SetFontSize(int size)
 {
-    // Above 0 points, below 0 a pixel height; 0 leaves the font alone.
-    if (size == 0)
-        return;
     QFont font = painter_->font();
-    if (size > 0)
-        font.setPointSize(size);
-    else
-        font.setPixelSize(-size);
+    ::SetFontSize(font, size);
     painter_->setFont(font);
 }
 
 int PainterFontCanvas::TextWidth(const std::string& text) const
 {
-    return QFontMetrics(painter_->font(), painter_->device()).horizontalAdvance(AnsiToQString(text));
+    return ::TextWidth(*painter_, text);
 }
 
 int PainterFontCanvas::TextHeight(const std::string& text) const
 {
-    return QFontMetrics(painter_->font(), painter_->device()).height();
+    return ::TextHeight(*painter_, text);
 }

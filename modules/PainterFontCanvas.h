@@ -1,6 +1,7 @@
 #pragma once
 // The font sizer's view of a QPainter: the painter's font face and size and
-// its text measures in the pixels of the painter's device.
+// its text measures in the pixels of the painter's device. Faces are the
+// names the forms use, drawn by the installed faces platform/Fonts.h maps.
 #include "modules/FontSizer.h"
 
 class QPainter;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -188,6 +189,10 @@ TEST(FontSizer, PainterCanvasMeasuresAndSetsTheQtFont)
     EXPECT_TRUE(sizer.FitText(text, wide / 2, 1000));
     EXPECT_LE(canvas.TextWidth(text), wide / 2);
     EXPECT_LT(canvas.FontSize(), 12);
+    EXPECT_TRUE(sizer.FitText(text, 1, 1000));
+    EXPECT_EQ(canvas.FontName(), "Small Fonts");
+    EXPECT_EQ(canvas.FontSize(), 1);
+    EXPECT_EQ(QFontInfo(painter.font()).family(), "DejaVu Sans") << "the small face is drawn by its mapped face";
     sizer.Restore();
     EXPECT_EQ(canvas.FontName(), "Arial");
     EXPECT_EQ(canvas.FontSize(), 12);
