@@ -1,0 +1,255 @@
+#include "platform/IniStore.h"
+
+#include "platform/FileIO.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+// ---- IniInterface: integers and booleans on top of texts ----
+
+int IniInterface::ReadInteger(const std::string& section, const std::string& ident, int fallback) const
+{
+    if (!ValueExists(section, ident))
+        return fallback;
+    return StrToIntDef(ReadString(section, ident, std::string()), fallback);
+}
+
+bool IniInterface::ReadBool(const std::string& section, const std::string& ident, bool fallback) const
+{
+    return ReadInteger(section, ident, fallback ? 1 : 0) != 0;
+}
+
+bool IniInterface::WriteInteger(const std::string& section, const std::string& ident, int value)
+{
+    return WriteString(section, ident, IntToStr(value));
+}
+
+bool IniInterface::WriteBool(const std::string& section, const std::string& ident, bool value)
+{
+    return WriteInteger(section, ident, value ? 1 : 0);
+}
+
+// ---- IniStore ----
+
+namespace {
+std::string_view Trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool HasLineBreak(const std::string& s)
+{
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+} // namespace
+
+IniStore::IniStore(const std::string& path) : path_(path)
+{
+    struct stat st {};
+    existed_ = ::stat(NativePath(path).c_str(), &st) == 0;
+    if (!existed_)
+        return;
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        // Keep the file safe: a store that could not read it must not
+        // replace it with only the keys written afterwards.
+        readError_ = errno ? errno : EIO;
+        return;
+    }
+    Parse(text);
+}
+
+void IniStore::Parse(const std::string& text)
+{
+    TStringList lines;
+    lines.SetText(text);
+    std::vector<Line>* target = &preamble_;
+    for (int i = 0; i < lines.Count(); ++i) {
+        Line line;
+        line.raw = lines[i];
+        std::string_view t = Trim(line.raw);
+        if (!t.empty() && t[0] == '[') {
+            size_t close = t.find(']');
+            Section section;
+            section.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
+            section.header = line.raw;
+            sections_.push_back(std::move(section));
+            target = &sections_.back().lines;
+            continue;
+        }
+        size_t eq = line.raw.find('=');
+        if (eq != std::string::npos && !t.empty() && t[0] != ';') {
+            line.key = std::string(Trim(std::string_view(line.raw).substr(0, eq)));
+            line.valueStart = eq + 1;
+        }
+        target->push_back(std::move(line));
+    }
+}
+
+const IniStore::Section* IniStore::FindSection(const std::string& name) const
+{
+    for (const Section& s : sections_)
+        if (SameTextCI(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+IniStore::Section* IniStore::FindSection(const std::string& name)
+{
+    return const_cast<Section*>(static_cast<const IniStore*>(this)->FindSection(name));
+}
+
+const IniStore::Line* IniStore::FindKey(const Section& section, const std::string& ident)
+{
+    for (const Line& line : section.lines)
+        if (!line.key.empty() && SameTextCI(line.key, ident))
+            return &line;
+    return nullptr;
+}
+
+std::string IniStore::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& fallback) const
+{
+    const Section* s = FindSection(section);
+    const Line* line = s ? FindKey(*s, ident) : nullptr;
+    return line ? line->raw.substr(line->valueStart) : fallback;
+}
+
+bool IniStore::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+{
+    const std::string key(Trim(ident));
+    if (key.empty() || key.find('=') != std::string::npos || key[0] == '[' || key[0] == ';' ||
+        HasLineBreak(key) || HasLineBreak(value) || HasLineBreak(section) ||
+        section.find(']') != std::string::npos)
+        return false;
+    Section* s = FindSection(std::string(Trim(section)));
+    if (!s) {
+        Section added;
+        added.name = std::string(Trim(section));
+        added.header = "[" + added.name + "]";
+        sections_.push_back(std::move(added));
+        s = &sections_.back();
+    }
+    if (const Line* found = FindKey(*s, key)) {
+        Line& line = const_cast<Line&>(*found);
+        if (line.raw.compare(line.valueStart, std::string::npos, value) != 0) {
+            line.raw.replace(line.valueStart, std::string::npos, value);
+            modified_ = true;
+        }
+        return true;
+    }
+    // A new key goes behind the last key of its section, so that blank lines
+    // and comments before the next section stay there.
+    size_t at = 0;
+    for (size_t i = 0; i < s->lines.size(); ++i)
+        if (!s->lines[i].key.empty())
+            at = i + 1;
+    Line line;
+    line.raw = key + "=" + value;
+    line.key = key;
+    line.valueStart = key.size() + 1;
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    modified_ = true;
+    return true;
+}
+
+void IniStore::ReadSection(const std::string& section, TStringList& idents) const
+{
+    idents.Clear();
+    const Section* s = FindSection(section);
+    if (!s)
+        return;
+    for (const Line& line : s->lines)
+        if (!line.key.empty() && FindKey(*s, line.key) == &line)
+            idents.Add(line.key);
+}
+
+void IniStore::ReadSections(TStringList& sections) const
+{
+    sections.Clear();
+    for (const Section& s : sections_)
+        if (FindSection(s.name) == &s)
+            sections.Add(s.name);
+}
+
+bool IniStore::SectionExists(const std::string& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool IniStore::ValueExists(const std::string& section, const std::string& ident) const
+{
+    const Section* s = FindSection(section);
+    return s && FindKey(*s, ident);
+}
+
+void IniStore::EraseSection(const std::string& section)
+{
+    // Every section of that name goes, so that no older copy comes back.
+    for (size_t i = sections_.size(); i-- > 0;) {
+        if (SameTextCI(sections_[i].name, section)) {
+            sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
+            modified_ = true;
+        }
+    }
+}
+
+void IniStore::DeleteKey(const std::string& section, const std::string& ident)
+{
+    Section* s = FindSection(section);
+    const Line* line = s ? FindKey(*s, ident) : nullptr;
+    if (!line)
+        return;
+    s->lines.erase(s->lines.begin() + (line - s->lines.data()));
+    modified_ = true;
+}
+
+std::string IniStore::Text() const
+{
+    std::string text;
+    size_t size = 0;
+    for (const Line& line : preamble_)
+        size += line.raw.size() + 2;
+    for (const Section& s : sections_) {
+        size += s.header.size() + 2;
+        for (const Line& line : s.lines)
+            size += line.raw.size() + 2;
+    }
+    text.reserve(size);
+    for (const Line& line : preamble_)
+        text.append(line.raw).append("\r\n");
+    for (const Section& s : sections_) {
+        text.append(s.header).append("\r\n");
+        for (const Line& line : s.lines)
+            text.append(line.raw).append("\r\n");
+    }
+    return text;
+}
+
+bool IniStore::UpdateFile(std::string* errorText)
+{
+    if (readError_) {
+        if (errorText)
+            *errorText = path_ + ": " + std::strerror(readError_);
+        return false;
+    }
+    if (!modified_ && !existed_)
+        return true; // nothing written yet: the file is created by the first write
+    std::string reason;
+    if (!WriteFileAtomic(path_, Text(), &reason)) {
+        if (errorText)
+            *errorText = path_ + ": " + reason;
+        return false;
+    }
+    existed_ = true;
+    modified_ = false;
+    return true;
+}

@@ -1,0 +1,187 @@
+#include "platform/Files.h"
+#include "platform/SystemInfo.h"
+#include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <linux/magic.h>
+
+namespace {
+
+std::vector<std::string> Search(const std::string& pathAndMask, int attributes)
+{
+    std::vector<std::string> names;
+    TSearchRec rec;
+    for (int r = FindFirst(pathAndMask, attributes, rec); r == 0; r = FindNext(rec))
+        names.push_back(rec.Name);
+    FindClose(rec);
+    return names;
+}
+
+TEST(Files, FindFirstMatchesMasksAndAttributes)
+{
+    TempDir dir;
+    for (const char* name : {"a.qel", "B.QEL", ".hidden.qel", "noext", "x.qelx", "ab.qel"})
+        WriteTestFile(dir / name, "data");
+    ASSERT_TRUE(CreateDir(dir / "sub"));
+    ASSERT_TRUE(CreateDir(dir / ".hiddendir"));
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* mask;
+        int attributes;
+        Names expected;
+    } cases[] = {
+        {"*.qel", 0, {"a.qel", "ab.qel", "B.QEL"}},
+        {"*.*", 0, {"a.qel", "ab.qel", "B.QEL", "noext", "x.qelx"}},
+        {"*", faDirectory, {"a.qel", "ab.qel", "B.QEL", "noext", "sub", "x.qelx"}},
+        {"*.*", faDirectory | faHidden,
+         {".hidden.qel", ".hiddendir", "a.qel", "ab.qel", "B.QEL", "noext", "sub", "x.qelx"}},
+        {"?.qel", 0, {"a.qel", "B.QEL"}},
+        {"noext.*", 0, {"noext"}},
+        {"*.none", 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Search(dir / c.mask, c.attributes), c.expected) << c.mask << " " << c.attributes;
+
+    TSearchRec rec;
+    ASSERT_EQ(FindFirst(dir / "sub", faDirectory, rec), 0);
+    EXPECT_EQ(rec.Name, "sub");
+    EXPECT_EQ(rec.Attr & faDirectory, faDirectory);
+    ASSERT_EQ(FindFirst(dir / "a.qel", 0, rec), 0);
+    EXPECT_EQ(rec.Size, 4);
+    EXPECT_GT(rec.Time, 40000.0);
+    FindClose(rec);
+    EXPECT_EQ(FindFirst(dir / "missing/*.*", faAnyFile, rec), ENOENT);
+}
+
+TEST(Files, FoldersAreCreatedOneLevelOrWholeAndDeleted)
+{
+    TempDir dir;
+    EXPECT_FALSE(CreateDir(dir / "a/b"));
+    EXPECT_EQ(GetLastOSError(), ENOENT);
+    ASSERT_TRUE(ForceDirectories(dir / "a/b/c/"));
+    EXPECT_TRUE(DirectoryExists(dir / "a/b/c"));
+    EXPECT_FALSE(CreateDir(dir / "a"));
+    EXPECT_EQ(GetLastOSError(), EEXIST);
+    EXPECT_FALSE(FileExists(dir / "a"));
+    EXPECT_TRUE(RemoveDir(dir / "a/b/c"));
+    EXPECT_FALSE(DirectoryExists(dir / "a/b/c"));
+    WriteTestFile(dir / "f.txt", "x");
+    EXPECT_TRUE(DeleteFile(dir / "f.txt"));
+    EXPECT_FALSE(DeleteFile(dir / "f.txt"));
+    EXPECT_FALSE(DeleteFile(dir / "a"));
+}
+
+TEST(Files, CopyOverwritesOnlyWhenAllowedAndWritable)
+{
+    TempDir dir;
+    WriteTestFile(dir / "src.txt", "new content");
+    ::chmod((dir / "src.txt").c_str(), 0444);
+    WriteTestFile(dir / "old.txt", "old");
+
+    EXPECT_FALSE(CopyFile(dir / "src.txt", dir / "old.txt", true));
+    EXPECT_EQ(GetLastOSError(), EEXIST);
+    EXPECT_EQ(ReadTestFile(dir / "old.txt"), "old");
+    ASSERT_TRUE(CopyFile(dir / "src.txt", dir / "old.txt", false));
+    EXPECT_EQ(ReadTestFile(dir / "old.txt"), "new content");
+    // The copy took the source's read-only state; it refuses to be replaced
+    // until that is cleared.
+    EXPECT_EQ(FileGetAttr(dir / "old.txt") & faReadOnly, faReadOnly);
+    EXPECT_FALSE(CopyFile(dir / "src.txt", dir / "old.txt", false));
+    EXPECT_EQ(GetLastOSError(), EACCES);
+    ASSERT_TRUE(FileSetAttr(dir / "old.txt", faNormal));
+    EXPECT_EQ(FileGetAttr(dir / "old.txt") & faReadOnly, 0);
+    EXPECT_TRUE(CopyFile(dir / "src.txt", dir / "old.txt", false));
+    EXPECT_FALSE(CopyFile(dir / "missing.txt", dir / "x.txt", false));
+    EXPECT_FALSE(FileExists(dir / "x.txt"));
+    EXPECT_EQ(FileGetAttr(dir / "missing"), -1);
+    EXPECT_EQ(FileGetAttr(dir / ".hidden"), -1);
+    WriteTestFile(dir / ".hidden", "");
+    EXPECT_EQ(FileGetAttr(dir / ".hidden") & faHidden, faHidden);
+}
+
+TEST(Files, CurrentFolderAndProgramPath)
+{
+    TempDir dir;
+    const std::string saved = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(dir.Path()));
+    EXPECT_EQ(GetCurrentDir(), dir.Path());
+    EXPECT_FALSE(SetCurrentDir(dir / "missing"));
+    ASSERT_TRUE(SetCurrentDir(saved));
+
+    EXPECT_EQ(ExtractFileName(ProgramFilePath()), "test_platform");
+    SetProgramFilePath("/opt/Kelmo Tools/KelmoTools");
+    EXPECT_EQ(ProgramFolder(), "/opt/Kelmo Tools/");
+    SetProgramFilePath("");
+    EXPECT_EQ(ExtractFileExt("/a.b/name.QEL"), ".QEL");
+    EXPECT_EQ(ExtractFileExt("/a.b/name"), "");
+}
+
+TEST(Files, DriveTypes)
+{
+    struct statfs fs {};
+    if (::statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC) {
+        EXPECT_EQ(GetDriveType("/dev/shm"), DRIVE_RAMDISK);
+        EXPECT_EQ(GetDriveType("/dev/shm/not/there/yet"), DRIVE_RAMDISK);
+    }
+
+    // A disk whose sysfs entry says it can be removed.
+    TempDir dir;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Path().c_str(), &st), 0);
+    if (::statfs(dir.Path().c_str(), &fs) == 0 && fs.f_type != TMPFS_MAGIC) {
+        TempDir sys;
+        const std::string disk = sys / "devices/usb1/sdb";
+        const std::string part = disk + "/sdb1";
+        ASSERT_TRUE(ForceDirectories(part));
+        ASSERT_TRUE(ForceDirectories(sys / "dev/block"));
+        const std::string link = sys / ("dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+                                        std::to_string(minor(st.st_dev)));
+        ASSERT_EQ(::symlink(part.c_str(), link.c_str()), 0);
+        WriteTestFile(disk + "/removable", "1\n");
+        SetSysFolder(sys.Path());
+        EXPECT_EQ(GetDriveType(dir.Path()), DRIVE_REMOVABLE);
+        WriteTestFile(disk + "/removable", "0\n");
+        EXPECT_EQ(GetDriveType(dir.Path()), DRIVE_FIXED);
+        SetSysFolder("");
+    }
+
+    SetDriveTypeHook([](const std::string&) { return DRIVE_CDROM; });
+    EXPECT_EQ(GetDriveType("/anything"), DRIVE_CDROM);
+    SetDriveTypeHook(nullptr);
+}
+
+TEST(Files, SpecialFoldersFollowTheXdgUserDirectories)
+{
+    TempDir home;
+    EnvGuard homeVar("HOME", home.Path().c_str());
+    EnvGuard config("XDG_CONFIG_HOME", (home / "cfg").c_str());
+    std::string path;
+    EXPECT_FALSE(GetSpecialFolderPath(SpecialFolder::AppData, false, path));
+    EXPECT_TRUE(path.empty());
+    ASSERT_TRUE(GetSpecialFolderPath(SpecialFolder::AppData, true, path));
+    EXPECT_EQ(path, home / "cfg");
+
+    {
+        EnvGuard desktop("XDG_DESKTOP_DIR", (home / "Arbeitsfl\xC3\xA4" "che").c_str());
+        ASSERT_TRUE(ForceDirectories(home / "Arbeitsfl\xE4" "che"));
+        ASSERT_TRUE(GetSpecialFolderPath(SpecialFolder::Desktop, false, path));
+        EXPECT_EQ(path, home / "Arbeitsfl\xE4" "che") << "UTF-8 names come back as 1252";
+    }
+    // Without the variables: the user's user-dirs.dirs, then the usual names.
+    EnvGuard noDesktop("XDG_DESKTOP_DIR", nullptr);
+    EnvGuard noDocuments("XDG_DOCUMENTS_DIR", nullptr);
+    WriteTestFile(home / "cfg/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    ASSERT_TRUE(GetSpecialFolderPath(SpecialFolder::Documents, true, path));
+    EXPECT_EQ(path, home / "Dokumente");
+    EXPECT_FALSE(GetSpecialFolderPath(SpecialFolder::Desktop, false, path)) << "the desktop is not created";
+    ASSERT_TRUE(GetSpecialFolderPath(SpecialFolder::Desktop, true, path));
+    EXPECT_EQ(path, home / "Desktop");
+}
+
+} // namespace
