@@ -195,12 +195,21 @@ bool Unquote(const std::string& line, size_t& pos, std::string& out)
         switch (line[pos]) {
         case 'r': out += '\r'; break;
         case 'n': out += '\n'; break;
-        case 'x':
-            if (pos + 2 >= line.size())
-                return false;
-            out += static_cast<char>(std::stoi(line.substr(pos + 1, 2), nullptr, 16));
+        case 'x': {
+            int value = 0;
+            for (int i = 1; i <= 2; ++i) {
+                const char h = pos + i < line.size() ? line[pos + i] : '\0';
+                const int digit = h >= '0' && h <= '9' ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+                if (digit < 0)
+                    return false;
+                value = value * 16 + digit;
+            }
+            out += static_cast<char>(value);
             pos += 2;
             break;
+        }
         default: out += line[pos]; break;
         }
     }

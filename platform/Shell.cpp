@@ -179,7 +179,11 @@ bool RegisterFileAssociation(const FileAssociation& a, std::string* errorText)
             return Fail(errorText, registry.LastErrorText());
     }
     registry.CloseKey();
+    return WriteDesktopAssociation(a, errorText);
+}
 
+bool WriteDesktopAssociation(const FileAssociation& a, std::string* errorText)
+{
     std::string glob = a.extension;
     const std::string mime =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -51,6 +51,8 @@ struct FileAssociation {
 // False, with the reason, at the first part that could not be written; the
 // parts written before stay.
 bool RegisterFileAssociation(const FileAssociation& association, std::string* errorText = nullptr);
+// Only the desktop's part: the MIME type, the entry and the user's default.
+bool WriteDesktopAssociation(const FileAssociation& association, std::string* errorText = nullptr);
 // Where RegisterFileAssociation writes the MIME type and the entry.
 std::string MimePackageFile(const FileAssociation& association);
 std::string DesktopEntryFile(const FileAssociation& association);

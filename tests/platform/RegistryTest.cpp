@@ -11,6 +11,14 @@ namespace {
 
 const std::string kStoreKey = "Software\\Quendra\\KelmoTools\\version325";
 
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
 TEST(Registry, KeysAndValuesPersistAcrossObjectsAndRereads)
 {
     RegistryFolderGuard folder;
@@ -21,6 +29,7 @@ TEST(Registry, KeysAndValuesPersistAcrossObjectsAndRereads)
         ASSERT_TRUE(writer.WriteInteger("firstrun", -5));
         ASSERT_TRUE(writer.WriteString("", "default value"));
         ASSERT_TRUE(writer.WriteString("a=b", "name with ="));
+        ASSERT_TRUE(writer.WriteString(AllBytes(), AllBytes()));
     }
     const std::string stored = ReadTestFile(folder.File());
     ASSERT_FALSE(stored.empty());
@@ -39,9 +48,10 @@ TEST(Registry, KeysAndValuesPersistAcrossObjectsAndRereads)
         EXPECT_EQ(reader.GetDataType("firstrun"), RegDataType::Integer);
         EXPECT_EQ(reader.ReadString(""), "default value");
         EXPECT_EQ(reader.ReadString("a=b"), "name with =");
+        EXPECT_EQ(reader.ReadString(AllBytes()), AllBytes());
         TStringList names;
         reader.GetValueNames(names);
-        EXPECT_EQ(names.Lines(), (std::vector<std::string>{"projectpath", "firstrun", "", "a=b"}));
+        EXPECT_EQ(names.Lines(), (std::vector<std::string>{"projectpath", "firstrun", "", "a=b", AllBytes()}));
     }
 }
 
@@ -108,11 +118,15 @@ TEST(Registry, ADamagedLineIsSkippedAndTheFileKept)
 {
     RegistryFolderGuard folder;
     ASSERT_TRUE(ForceDirectories(folder.Folder()));
-    const std::string damaged = "[Software\\A]\n\"good\"=\"1\"\ngarbage line\n\"n\"=dword:zz\n[Software\\B]\n";
+    const std::string damaged = "[Software\\A]\n\"good\"=\"1\"\ngarbage line\n\"n\"=dword:zz\n"
+                                "\"bad\"=\"\\xzz\"\n\"cut\"=\"\\x4\n\"esc\"=\"\\x41\\x09\"\n[Software\\B]\n";
     WriteTestFile(folder.File(), damaged);
     Registry reg(HKEY_CURRENT_USER);
     ASSERT_TRUE(reg.OpenKey("\\Software\\A", false));
     EXPECT_EQ(reg.ReadString("good"), "1");
+    EXPECT_EQ(reg.ReadString("esc"), "A\t");
+    EXPECT_FALSE(reg.ValueExists("bad"));
+    EXPECT_FALSE(reg.ValueExists("cut"));
     EXPECT_TRUE(reg.KeyExists("\\Software\\B"));
     ASSERT_TRUE(reg.WriteString("new", "2"));
     EXPECT_EQ(ReadTestFile(folder.File() + ".damaged"), damaged);
