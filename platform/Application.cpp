@@ -15,6 +15,9 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     InstallFontFaces();
+    // The forms were laid out in pixels for this face and size; controls
+    // without a font of their own take it.
+    setFont(MakeFont("MS Sans Serif", 8));
     // The loop ends when the main form closes, not when the last window does:
     // the prompt box or a tool window may still be open.
     setQuitOnLastWindowClosed(false);

@@ -20,8 +20,9 @@
 
 class TApplication : public QApplication {
 public:
-    // Also installs the font faces (platform/Fonts.h). The program entry
-    // reads the user's number and date conventions (platform/Locale.h).
+    // Also installs the font faces (platform/Fonts.h) and makes MS Sans Serif
+    // 8 pt the font of every control that sets none. The program entry reads
+    // the user's number and date conventions (platform/Locale.h).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

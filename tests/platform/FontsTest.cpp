@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 #include <string>
@@ -24,6 +25,14 @@ TEST(Fonts, EveryNamedFaceIsDrawnByItsInstalledFace)
             EXPECT_TRUE(metrics.inFont(QChar(c))) << face << " lacks U+" << std::hex << int(c);
     }
     EXPECT_EQ(MappedFontFace("Wingdings"), "Wingdings");
+}
+
+TEST(Fonts, ControlsWithoutAFontTakeTheFormsDefault)
+{
+    QLabel label;
+    EXPECT_EQ(FontFace(label.font()), "MS Sans Serif");
+    EXPECT_EQ(FontSize(label.font()), 8);
+    EXPECT_EQ(QFontInfo(label.font()).family().toStdString(), "Liberation Sans");
 }
 
 TEST(Fonts, SizeAboveZeroIsPointsBelowZeroIsPixels)
