@@ -1,0 +1,490 @@
+#include "tools/DeviceSimulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace devsim {
+
+namespace {
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr uint8_t kHost = 0x00;
+
+bool HasAddressHeader(uint8_t type)
+{
+    return type < 0x10 || (type & 0x20) != 0;
+}
+
+void MakeRaw(int fd)
+{
+    termios t {};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+}
+} // namespace
+
+uint8_t Crc8Maxim(const uint8_t* data, size_t count)
+{
+    uint8_t crc = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t byte = data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool mix = ((crc ^ byte) & 1) != 0;
+            crc >>= 1;
+            if (mix)
+                crc ^= 0x8C;
+            byte >>= 1;
+        }
+    }
+    return crc;
+}
+
+Bytes EncodeFrame(uint8_t type, uint8_t dest, uint8_t src, const Bytes& payload)
+{
+    const size_t length = std::min<size_t>(payload.size(), 255);
+    Bytes frame;
+    frame.reserve(length + 7);
+    for (uint8_t byte : {kStx, type, dest, src, static_cast<uint8_t>(length)})
+        frame.push_back(byte);
+    for (size_t i = 0; i < length; ++i)
+        frame.push_back(payload[i]);
+    frame.push_back(Crc8Maxim(frame.data() + 1, frame.size() - 1));
+    frame.push_back(kEtx);
+    return frame;
+}
+
+bool DecodeFrame(Bytes& stream, Frame& frame, size_t* skipped)
+{
+    size_t start = 0;
+    while (start < stream.size()) {
+        if (stream[start] != kStx || (stream.size() - start >= 2 && !HasAddressHeader(stream[start + 1]))) {
+            ++start;
+            continue;
+        }
+        if (stream.size() - start < 5)
+            break; // the header is not complete yet
+        const size_t length = stream[start + 4];
+        if (stream.size() - start < length + 7)
+            break; // wait for the rest
+        const uint8_t* f = stream.data() + start;
+        if (f[length + 6] != kEtx || Crc8Maxim(f + 1, length + 4) != f[length + 5]) {
+            ++start; // not a frame: look for the next STX
+            continue;
+        }
+        frame.type = f[1];
+        frame.dest = f[2];
+        frame.src = f[3];
+        frame.payload.assign(f + 5, f + 5 + length);
+        frame.raw.assign(f, f + length + 7);
+        if (skipped)
+            *skipped += start;
+        stream.erase(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(start + length + 7));
+        return true;
+    }
+    // Bytes before a possible frame start can never become one.
+    if (skipped)
+        *skipped += start;
+    stream.erase(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(start));
+    return false;
+}
+
+SimDevice::SimDevice(uint8_t id) : id_(id)
+{
+    On('s', [this](const Bytes&) {
+        return std::optional<Bytes>(Bytes {static_cast<uint8_t>(serialNumber >> 24), static_cast<uint8_t>(serialNumber >> 16),
+                                           static_cast<uint8_t>(serialNumber >> 8), static_cast<uint8_t>(serialNumber)});
+    });
+    On('n', [this](const Bytes&) {
+        Bytes text(identification.begin(), identification.end());
+        text.push_back(0);
+        return std::optional<Bytes>(text);
+    });
+    On('V', [this](const Bytes&) {
+        Bytes text(version.begin(), version.end());
+        text.push_back(0);
+        return std::optional<Bytes>(text);
+    });
+    On('X', [this](const Bytes&) { return std::optional<Bytes>(Bytes {static_cast<uint8_t>(deviceType)}); });
+    On(0x80, [this](const Bytes&) { return std::optional<Bytes>(pollData); });
+}
+
+void SimDevice::On(uint8_t command, Handler handler)
+{
+    handlers_[command] = std::move(handler);
+}
+
+std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
+{
+    if (request.empty())
+        return std::nullopt;
+    auto it = handlers_.find(request[0]);
+    if (it == handlers_.end())
+        return Bytes {0x00, 100}; // command not implemented
+    std::optional<Bytes> data = it->second(request);
+    if (!data)
+        return std::nullopt;
+    Bytes payload = {request[0]};
+    payload.insert(payload.end(), data->begin(), data->end());
+    return payload;
+}
+
+struct DeviceSimulator::Impl {
+    mutable std::mutex m;
+    mutable std::condition_variable cv;
+    std::map<uint8_t, std::unique_ptr<SimDevice>> devices;
+    std::map<std::tuple<uint8_t, int, uint8_t>, std::unique_ptr<SimDevice>> tunnelDevices;
+    std::vector<uint8_t> listenOnly;
+    std::deque<Reaction> reactions;
+    std::function<Bytes(const Bytes&)> rawResponder;
+    std::vector<Frame> requests;
+    Bytes received;
+    size_t skipped = 0;
+    Bytes stream;
+
+    std::atomic<bool> stop {false};
+    std::atomic<bool> stopTrickle {false};
+    int wakeFd = -1;
+    int slaveHold = -1;
+    std::thread thread;
+
+    // Sleeps ms unless the simulator stops (true then).
+    bool Pause(int ms, const std::atomic<bool>* also = nullptr)
+    {
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stop.load() || (also && also->load()); });
+    }
+
+    void Write(int fd, const uint8_t* data, size_t count)
+    {
+        size_t done = 0;
+        while (done < count && !stop) {
+            ssize_t n = ::write(fd, data + done, count - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd p {fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            } else {
+                return;
+            }
+        }
+    }
+
+    void SendAnswer(int fd, const Bytes& bytes, const Reaction& reaction)
+    {
+        if (reaction.delayMs > 0 && Pause(reaction.delayMs))
+            return;
+        size_t at = 0;
+        for (size_t piece = 0; at < bytes.size() && !stop; ++piece) {
+            size_t size = bytes.size() - at;
+            if (piece < reaction.chunks.size())
+                size = std::min(size, static_cast<size_t>(std::max(reaction.chunks[piece], 0)));
+            Write(fd, bytes.data() + at, size);
+            at += size;
+            if (at < bytes.size() && reaction.gapMs > 0 && Pause(reaction.gapMs))
+                return;
+        }
+    }
+
+    void Trickle(int fd, uint8_t type, uint8_t dest, uint8_t src, int gapMs)
+    {
+        stopTrickle = false;
+        const Bytes header = {kStx, type, dest, src, 0xFF};
+        Write(fd, header.data(), header.size());
+        const uint8_t filler = 0x55;
+        while (!stop && !stopTrickle) {
+            if (Pause(std::max(gapMs, 1), &stopTrickle))
+                break;
+            Write(fd, &filler, 1);
+        }
+    }
+
+    // Spoils a frame as the reaction asks.
+    static Bytes Spoil(Bytes frame, const Reaction& reaction)
+    {
+        if (frame.size() < 7)
+            return frame;
+        switch (reaction.kind) {
+        case Reaction::BadCrc: frame[frame.size() - 2] ^= 0xFF; break;
+        case Reaction::MissingEtx: frame.back() = 0x55; break;
+        default: break;
+        }
+        return frame;
+    }
+
+    // The answer frame of device to request, with the reaction's fault;
+    // empty for no answer.
+    static Bytes AnswerFrame(const SimDevice& device, const Frame& request, const Reaction& reaction, bool spoil)
+    {
+        std::optional<Bytes> payload = device.Answer(request.payload);
+        if (!payload)
+            return {};
+        uint8_t src = device.Id();
+        if (spoil) {
+            if (reaction.kind == Reaction::WrongEcho && !payload->empty())
+                (*payload)[0] = static_cast<uint8_t>((*payload)[0] + 1);
+            if (reaction.kind == Reaction::ErrorAnswer)
+                *payload = Bytes {0x00, reaction.code};
+            if (reaction.kind == Reaction::ForeignSource)
+                src = reaction.code;
+        }
+        Bytes frame = EncodeFrame(request.type, request.src, src, *payload);
+        return spoil ? Spoil(frame, reaction) : frame;
+    }
+
+    void Serve(int fd, const Frame& request)
+    {
+        Reaction reaction;
+        Bytes answer;
+        {
+            std::lock_guard<std::mutex> l(m);
+            auto it = devices.find(request.dest);
+            if (it == devices.end()
+                || std::find(listenOnly.begin(), listenOnly.end(), request.dest) != listenOnly.end())
+                return;
+            if (!reactions.empty()) {
+                reaction = reactions.front();
+                reactions.pop_front();
+            }
+            const SimDevice& device = *it->second;
+            if (request.type >= 0x21 && request.type <= 0x2F) {
+                // A frame for the device behind this one's tunnel channel.
+                Bytes inner = request.payload;
+                Frame innerRequest;
+                if (!DecodeFrame(inner, innerRequest))
+                    return;
+                auto behind = tunnelDevices.find({request.dest, request.type - 0x20, innerRequest.dest});
+                if (behind == tunnelDevices.end())
+                    return;
+                Bytes innerAnswer = AnswerFrame(*behind->second, innerRequest, reaction, reaction.inner);
+                if (innerAnswer.empty())
+                    return;
+                answer = EncodeFrame(request.type, request.src,
+                                     (!reaction.inner && reaction.kind == Reaction::ForeignSource) ? reaction.code : device.Id(),
+                                     innerAnswer);
+                if (!reaction.inner)
+                    answer = Spoil(answer, reaction);
+            } else {
+                answer = AnswerFrame(device, request, reaction, true);
+            }
+        }
+        switch (reaction.kind) {
+        case Reaction::Silent: return;
+        case Reaction::Raw: answer = reaction.raw; break;
+        case Reaction::Trickle:
+            if (reaction.delayMs > 0 && Pause(reaction.delayMs))
+                return;
+            Trickle(fd, request.type, request.src, request.dest, reaction.gapMs);
+            return;
+        default: break;
+        }
+        if (!answer.empty())
+            SendAnswer(fd, answer, reaction);
+    }
+
+    void Run(int fd)
+    {
+        uint8_t buffer[512];
+        while (!stop) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            int r = ::poll(fds, 2, 100);
+            if (r <= 0)
+                continue;
+            if (fds[1].revents & POLLIN)
+                break;
+            if (!(fds[0].revents & POLLIN)) {
+                if (fds[0].revents & (POLLHUP | POLLERR))
+                    Pause(10); // no slave open at the moment
+                continue;
+            }
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                Pause(10);
+                continue;
+            }
+            Bytes burst(buffer, buffer + n);
+            std::function<Bytes(const Bytes&)> responder;
+            std::vector<Frame> frames;
+            {
+                std::lock_guard<std::mutex> l(m);
+                received.insert(received.end(), burst.begin(), burst.end());
+                responder = rawResponder;
+                if (!responder) {
+                    stream.insert(stream.end(), burst.begin(), burst.end());
+                    Frame frame;
+                    while (DecodeFrame(stream, frame, &skipped)) {
+                        requests.push_back(frame);
+                        frames.push_back(frame);
+                    }
+                }
+            }
+            cv.notify_all();
+            if (responder) {
+                Bytes reply = responder(burst);
+                Write(fd, reply.data(), reply.size());
+                continue;
+            }
+            for (const Frame& frame : frames)
+                Serve(fd, frame);
+        }
+    }
+};
+
+DeviceSimulator::DeviceSimulator() : impl_(std::make_unique<Impl>())
+{
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0)
+        return;
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    char name[128] = {};
+    if (::ptsname_r(master_, name, sizeof name) != 0) {
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    slavePath_ = name;
+    // Holding the slave open keeps the master from hanging up between the
+    // program's connections; raw, so nothing is echoed or edited before the
+    // program sets its own line settings.
+    impl_->slaveHold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (impl_->slaveHold >= 0)
+        MakeRaw(impl_->slaveHold);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    impl_->devices[16] = std::make_unique<SimDevice>(16);
+    impl_->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    impl_->thread = std::thread([this, fd = master_] { impl_->Run(fd); });
+}
+
+DeviceSimulator::~DeviceSimulator()
+{
+    HangUp();
+    if (impl_->wakeFd >= 0)
+        ::close(impl_->wakeFd);
+}
+
+void DeviceSimulator::HangUp()
+{
+    if (impl_->thread.joinable()) {
+        impl_->stop = true;
+        impl_->cv.notify_all();
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(impl_->wakeFd, &one, sizeof one);
+        impl_->thread.join();
+    }
+    if (impl_->slaveHold >= 0) {
+        ::close(impl_->slaveHold);
+        impl_->slaveHold = -1;
+    }
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
+SimDevice& DeviceSimulator::Device(uint8_t id)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    auto& slot = impl_->devices[id];
+    if (!slot)
+        slot = std::make_unique<SimDevice>(id);
+    return *slot;
+}
+
+SimDevice& DeviceSimulator::TunnelDevice(uint8_t parentId, int channel, uint8_t id)
+{
+    Device(parentId);
+    std::lock_guard<std::mutex> l(impl_->m);
+    auto& slot = impl_->tunnelDevices[{parentId, channel, id}];
+    if (!slot)
+        slot = std::make_unique<SimDevice>(id);
+    return *slot;
+}
+
+void DeviceSimulator::RemoveDevice(uint8_t id)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->devices.erase(id);
+}
+
+void DeviceSimulator::SetListenOnly(uint8_t id)
+{
+    Device(id);
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->listenOnly.push_back(id);
+}
+
+void DeviceSimulator::QueueReaction(const Reaction& reaction)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->reactions.push_back(reaction);
+}
+
+void DeviceSimulator::SetRawResponder(std::function<Bytes(const Bytes& received)> responder)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->rawResponder = std::move(responder);
+}
+
+void DeviceSimulator::Inject(const Bytes& bytes)
+{
+    if (master_ >= 0)
+        impl_->Write(master_, bytes.data(), bytes.size());
+}
+
+void DeviceSimulator::StopTrickle()
+{
+    impl_->stopTrickle = true;
+    impl_->cv.notify_all();
+}
+
+std::vector<Frame> DeviceSimulator::Requests() const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->requests;
+}
+
+Bytes DeviceSimulator::ReceivedBytes() const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->received;
+}
+
+size_t DeviceSimulator::SkippedBytes() const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->skipped;
+}
+
+void DeviceSimulator::ClearRecord()
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->requests.clear();
+    impl_->received.clear();
+    impl_->skipped = 0;
+}
+
+bool DeviceSimulator::WaitForRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> l(impl_->m);
+    return impl_->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return impl_->requests.size() >= count; });
+}
+
+} // namespace devsim

@@ -1,0 +1,152 @@
+#pragma once
+// A simulated Kelmo device (or a bus of them) behind the master side of a
+// pseudo-terminal. The program opens the slave side as its serial port.
+//
+// The simulator speaks the framed sensor protocol with its own encoder and
+// decoder (a bitwise CRC, independent of the program's codec): it answers a
+// request frame addressed to one of its devices with a frame of the same
+// TYPE from that device to the sender, whose payload is the echoed command
+// byte and the data, or 0x00 and an error code. Tunnel frames (TYPE 0x21 to
+// 0x2F) carry a whole frame for a device behind the addressed one; the answer
+// carries that device's whole answer frame. Garbage between frames is skipped.
+//
+// Tests script how it misbehaves (silent, slow, in chunks with gaps, a wrong
+// echo, a bad CRC, a missing ETX, a foreign source, an error answer, an
+// endless trickle) and read back every request it got. Thread-safe: one
+// thread of its own serves the line.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+using Bytes = std::vector<uint8_t>;
+
+// CRC-8/MAXIM computed bit by bit (reflected polynomial 0x8C, start 0).
+uint8_t Crc8Maxim(const uint8_t* data, size_t count);
+// A whole frame: STX, type, dest, src, LEN, payload, CRC, ETX.
+Bytes EncodeFrame(uint8_t type, uint8_t dest, uint8_t src, const Bytes& payload);
+
+struct Frame {
+    uint8_t type = 0;
+    uint8_t dest = 0;
+    uint8_t src = 0;
+    Bytes payload;
+    Bytes raw;
+};
+
+// Takes the first valid frame out of stream. Bytes before it that cannot
+// start a valid frame are dropped (counted in skipped). False when no
+// complete frame is there yet.
+bool DecodeFrame(Bytes& stream, Frame& frame, size_t* skipped = nullptr);
+
+// How the next answer goes wrong (or right).
+struct Reaction {
+    enum Kind {
+        Normal,
+        Silent,        // no answer at all
+        WrongEcho,     // the first payload byte differs from the command
+        BadCrc,
+        MissingEtx,    // the last byte is not ETX
+        ForeignSource, // SRC is code instead of the addressed device
+        ErrorAnswer,   // payload 0x00 and code
+        Raw,           // bytes sent as they are, in place of the answer
+        Trickle,       // a frame announcing 255 payload bytes that never ends: one byte per gapMs
+    };
+    Kind kind = Normal;
+    int delayMs = 0;         // before the first byte
+    std::vector<int> chunks; // sizes of the pieces the answer is cut into (the rest goes last)
+    int gapMs = 0;           // pause between pieces
+    uint8_t code = 0;
+    Bytes raw;
+    bool inner = false;      // for tunnel frames: spoil the tunnel device's frame instead
+
+    static Reaction Of(Kind kind, uint8_t code = 0)
+    {
+        Reaction r;
+        r.kind = kind;
+        r.code = code;
+        return r;
+    }
+};
+
+// One device on the bus: its id and how it answers each command. A handler
+// gets the request payload (command first) and gives the data behind the
+// echo; no value means no answer.
+class SimDevice {
+public:
+    using Handler = std::function<std::optional<Bytes>(const Bytes& request)>;
+
+    explicit SimDevice(uint8_t id);
+    uint8_t Id() const { return id_; }
+    void On(uint8_t command, Handler handler);
+    // The answer payload to a request (echo first), or nothing.
+    std::optional<Bytes> Answer(const Bytes& request) const;
+
+    // Data of the standard commands.
+    uint32_t serialNumber = 74565;
+    std::string identification = "Kelmo Sensor";
+    std::string version = "V2.0";
+    int8_t deviceType = 45;
+    Bytes pollData = {0x12, 0x34}; // answer data of a broadcast poll (0x80)
+
+private:
+    uint8_t id_;
+    std::map<uint8_t, Handler> handlers_;
+};
+
+class DeviceSimulator {
+public:
+    // Opens a pseudo-terminal (raw on both sides) with one device of id 16
+    // and starts serving it.
+    DeviceSimulator();
+    ~DeviceSimulator();
+    DeviceSimulator(const DeviceSimulator&) = delete;
+    DeviceSimulator& operator=(const DeviceSimulator&) = delete;
+
+    bool Ok() const { return master_ >= 0; }
+    // The device path the program opens.
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // The devices on the bus by id (created on first use), and devices
+    // behind a device's tunnel channel.
+    SimDevice& Device(uint8_t id);
+    SimDevice& TunnelDevice(uint8_t parentId, int channel, uint8_t id);
+    void RemoveDevice(uint8_t id);
+    // Ids that hear frames but never answer (a broadcast receiver).
+    void SetListenOnly(uint8_t id);
+
+    // Reactions for the next answers, one each, in order; then Normal.
+    void QueueReaction(const Reaction& reaction);
+    // Unframed mode: every burst of bytes received goes to the responder
+    // instead of the frame decoder; what it returns is sent back.
+    void SetRawResponder(std::function<Bytes(const Bytes& received)> responder);
+
+    // Sends bytes nobody asked for.
+    void Inject(const Bytes& bytes);
+    // Ends a trickle now.
+    void StopTrickle();
+    // Closes the master side: the program's port hangs up.
+    void HangUp();
+
+    // What arrived: every frame decoded (outer frames), every raw byte.
+    std::vector<Frame> Requests() const;
+    Bytes ReceivedBytes() const;
+    size_t SkippedBytes() const;
+    void ClearRecord();
+    // Waits until at least count requests were decoded; false after timeoutMs.
+    bool WaitForRequests(size_t count, int timeoutMs) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int master_ = -1;
+    std::string slavePath_;
+};
+
+} // namespace devsim
