@@ -1,0 +1,2 @@
+add_executable(bench_data ${CMAKE_CURRENT_LIST_DIR}/MessfeldBench.cpp)
+target_link_libraries(bench_data PRIVATE data benchmark::benchmark benchmark::benchmark_main)

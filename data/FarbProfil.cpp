@@ -1,0 +1,217 @@
+#include "data/FarbProfil.h"
+
+#include "modules/BasisDefs.h"
+#include "platform/Errors.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double Lowest = -std::numeric_limits<double>::max();
+constexpr double Highest = std::numeric_limits<double>::max();
+
+// A colour token: read as a real, cut toward zero to a 32-bit integer.
+int ColourFromToken(const std::string& token)
+{
+    const double v = StrToFloat(token);
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        throw EConvertError("'" + token + "' is not a valid colour");
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+CFarbProfil::CFarbProfil()
+{
+    Entries.push_back({Lowest, White});
+    RebuildThresholds();
+}
+
+int CFarbProfil::FindLevel(double value) const
+{
+    // Binary search that never reads the sentinel: the largest i with
+    // threshold[i] <= value (a NaN ends on the last entry).
+    unsigned lo = 0, hi = Count;
+    for (;;) {
+        const unsigned mid = (lo + hi) / 2;
+        if (mid == lo)
+            return static_cast<int>(mid);
+        if (Thresholds[mid] > value)
+            hi = mid;
+        else
+            lo = mid;
+    }
+}
+
+int CFarbProfil::GetColor(double value) const
+{
+    return Entries[static_cast<size_t>(FindLevel(value))].Colour;
+}
+
+CFarbProfilEintrag& CFarbProfil::GetEntry(unsigned index)
+{
+    return Entries[index < Count - 1 ? index : Count - 1];
+}
+
+void CFarbProfil::SetEntryColor(unsigned index, int colour)
+{
+    if (index > Count - 1)
+        return;
+    Entries[index].Colour = colour;
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::InsertThreshold(double threshold, int colour)
+{
+    size_t pos = 0;
+    while (pos < Entries.size() && !(Entries[pos].Threshold > threshold))
+        ++pos;
+    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(pos), CFarbProfilEintrag{threshold, colour});
+    Count = static_cast<std::uint32_t>(Entries.size());
+    RebuildThresholds();
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::DeleteEntry(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= Entries.size() || Entries.size() < 2)
+        return;
+    Entries.erase(Entries.begin() + index);
+    Count = static_cast<std::uint32_t>(Entries.size());
+    RebuildThresholds();
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::InterpolateColors(int a, int b)
+{
+    if (Count < 3 || a < 0 || static_cast<unsigned>(b) >= Count || b <= a)
+        return;
+    double s = Entries[static_cast<size_t>(a)].Threshold;
+    if (a == 0)
+        s = Entries[1].Threshold - (Entries[2].Threshold - Entries[1].Threshold);
+    const auto colourA = static_cast<ColorValue>(Entries[static_cast<size_t>(a)].Colour);
+    const auto colourB = static_cast<ColorValue>(Entries[static_cast<size_t>(b)].Colour);
+    const double e = Entries[static_cast<size_t>(b)].Threshold;
+    for (int k = a + 1; k <= b; ++k) {
+        // Equal end thresholds leave no distance to step over: take B.
+        double factor = e != s ? (Entries[static_cast<size_t>(k)].Threshold - s) / (e - s) : 1.0;
+        if (!std::isfinite(factor))
+            factor = 1.0;
+        Entries[static_cast<size_t>(k)].Colour = static_cast<int>(MixColors(colourA, colourB, factor));
+    }
+    RebuildThresholds();
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::AutoScale(double minimum, double maximum, int lowColour, int highColour)
+{
+    if (!(maximum > minimum))
+        return;
+    const double span = maximum - minimum;
+    if (lowColour == highColour && Count > 2) {
+        // Keep the colours, spread the thresholds of entries 1 .. last.
+        Entries[1].Threshold = minimum;
+        for (size_t k = 2; k < Entries.size(); ++k)
+            Entries[k].Threshold = Entries[k - 1].Threshold + span / (Count - 2);
+    } else if (std::isfinite(span)) {
+        Entries.assign(1, CFarbProfilEintrag{Lowest, lowColour});
+        Count = 1;
+        double step = 0.1;
+        while (span / step >= 1)
+            step *= 10;
+        step *= 0.1;
+        while (span / step < 4)
+            step /= 2;
+        const double first = step * std::trunc(minimum / step);
+        const double bound = step * std::trunc(maximum / step) + step;
+        // Stepping by repeated addition; a step lost in the magnitude of the
+        // values would never reach the bound.
+        for (double r = first; r <= bound; r += step) {
+            InsertThreshold(r, 0);
+            if (r + step == r || Entries.size() > 10000)
+                break;
+        }
+        Entries.front().Colour = lowColour;
+        Entries.back().Colour = highColour;
+        InterpolateColors(0, static_cast<int>(Count) - 1);
+    }
+    RebuildThresholds();
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::RebuildThresholds()
+{
+    Count = static_cast<std::uint32_t>(Entries.size());
+    Thresholds.clear();
+    Thresholds.reserve(Entries.size() + 1);
+    for (const auto& e : Entries)
+        Thresholds.push_back(e.Threshold);
+    Thresholds.push_back(Highest);
+}
+
+std::string CFarbProfil::ToText() const
+{
+    std::string out;
+    if (!Name.empty()) {
+        // The name ends at the first '|' and the text is one line.
+        for (size_t i = 0; i < Name.size(); ++i) {
+            const char c = Name[i];
+            if (c == '\r' && i + 1 < Name.size() && Name[i + 1] == '\n')
+                continue;
+            out += c == '|' ? '\xA6' : (c == '\r' || c == '\n') ? ' ' : c;
+        }
+        out += '|';
+    }
+    out += IntToStr(Entries[0].Colour);
+    out += ' ';
+    for (size_t k = 1; k < Entries.size(); ++k) {
+        out += NormalizeDecimal(FormatFloat("0.##", Entries[k].Threshold));
+        out += ' ';
+        out += IntToStr(Entries[k].Colour);
+        out += ' ';
+    }
+    return out;
+}
+
+void CFarbProfil::FromText(const std::string& text)
+{
+    std::string name;
+    bool named = false;
+    std::string rest = text;
+    const auto bar = text.find('|');
+    if (bar != std::string::npos) {
+        name = text.substr(0, bar);
+        named = true;
+        rest = text.substr(bar + 1);
+    }
+    TStringList tokens;
+    SplitString(rest, ' ', tokens);
+    const int n = tokens.Count();
+    if (n == 0)
+        throw EConvertError("colour profile without colour");
+    const int count = (n - 1) / 2 + 1;
+    std::vector<CFarbProfilEintrag> entries(static_cast<size_t>(count));
+    entries[0] = {Lowest, ColourFromToken(tokens[0])};
+    for (int k = 1; k < count; ++k) {
+        entries[static_cast<size_t>(k)].Threshold = StrToFloatAnySep(tokens[2 * k - 1]);
+        entries[static_cast<size_t>(k)].Colour = ColourFromToken(tokens[2 * k]);
+    }
+    // Only a fully read text replaces the profile.
+    Entries = std::move(entries);
+    Name = name;
+    if (named)
+        PoolKey = name;
+    RebuildThresholds();
+    BackgroundColour = Entries[0].Colour;
+}
+
+void CFarbProfil::Assign(const CFarbProfil& source)
+{
+    if (&source == this)
+        return;
+    FromText(source.ToText());
+    BackgroundColour = source.BackgroundColour;
+}

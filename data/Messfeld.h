@@ -1,0 +1,204 @@
+#pragma once
+// Measurement fields: one measuring job's readings with the circumstances of
+// the measurement (header), kept in one or more layers of values.
+//
+// `Values` is a working copy of the current layer's matrix: every writer
+// changes `Values` and commits it with SelectLayer(CurrentLayerIndex);
+// SelectLayer(-1) throws the changes away; WriteToText commits first.
+#include "data/FarbProfil.h"
+#include "platform/DateTime.h"
+#include "platform/StringList.h"
+
+#include <string>
+#include <vector>
+
+// A cell (or header real) without a value, shown "?/?".
+constexpr double MF_NO_VALUE = 2147483649.0;
+// The second no-value marker of a cell, shown "?/!".
+constexpr double MF_MARKED_NO_VALUE = 2147483650.0;
+// A ruler position, dimension or integer setting that is not set.
+constexpr int MF_UNDEF_INT = -2147483647;
+
+// A cell holds a value when it is neither marker; every computation skips both.
+inline bool IsDefinedValue(double v)
+{
+    return v != MF_NO_VALUE && v != MF_MARKED_NO_VALUE;
+}
+
+// Field types.
+enum MessfeldType {
+    MF_TYPE_UNFORMATTED = -1,
+    MF_TYPE_2D = 0,          // 2D single-layer field
+    MF_TYPE_3D_POINTS = 1,   // points times depth steps
+    MF_TYPE_2D_LAYERS = 2,   // 2D multi-layer field
+    MF_TYPE_TIME_VECTOR = 3, // time-related vector of measurands
+    MF_TYPE_3D_LAYERED = 4,  // one layer per depth step
+};
+
+// Quantity ids the data model itself interprets.
+constexpr int QUANTITY_MEASURAND_SET = 9;  // a type-3 layer
+constexpr int QUANTITY_TIME_STAMP = 10;
+constexpr int QUANTITY_MILLIMETRE = 14;
+constexpr int QUANTITY_INFO_TEXT = 25;     // last list row holds column texts
+
+using CDoubleVector = std::vector<double>;
+// Outer index: column (point, time point); inner index: row (depth step, list row).
+using CDoubleVectorVector = std::vector<CDoubleVector>;
+using CAnsiStringVector = std::vector<std::string>;
+
+class CMessfeld;
+
+class CMeasuringCondition {
+public:
+    CMeasuringCondition(int id = 0, double value = MF_NO_VALUE, std::string text = {}, std::string text2 = {})
+        : Id(id), Value(value), Text(std::move(text)), Text2(std::move(text2))
+    {
+    }
+    int Id;
+    double Value;
+    std::string Text;
+    std::string Text2;
+};
+using CMeasuringConditionVector = std::vector<CMeasuringCondition*>;
+
+class CLayer {
+public:
+    // The default layer: no cells, default profile, Time = now.
+    CLayer();
+    // A layer shaped for field: every cell MF_NO_VALUE, a copy of profile
+    // (the default profile when null), the quantity's catalogue texts in
+    // language (0 and 2 German, 1 English).
+    CLayer(const CMessfeld* field, const CFarbProfil* profile, int quantity, int language, int derivedFrom);
+    ~CLayer();
+    CLayer(const CLayer&) = delete;
+    CLayer& operator=(const CLayer&) = delete;
+
+    // Statistics of the defined cells; returns their number. mean and stdDev
+    // may be null; median, classCounts, groupCounts, minimum and maximum must
+    // be given. The median is computed only when *median is not 0 on entry.
+    // classCounts gets one count per profile entry; groupCounts 2K entries of
+    // which the first K hold the shares of the 2x2 cell groups per class.
+    int ComputeStatistics(double* mean, double* median, std::vector<double>* classCounts,
+                          std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum);
+
+    // Text form inside a field block; each adds its lines to lineCount.
+    std::string WriteToText(int& lineCount) const;
+    std::string ValuesToText(int& lineCount) const;
+    void AppendValuesText(std::string& out, int& lineCount) const;
+
+    void ClearConditions();
+
+    std::vector<double> SortedValues;
+    CDoubleVectorVector Values;
+    CFarbProfil ColorProfile;
+    int Quantity = 0;
+    std::string QuantityName;
+    std::string QuantityUnit;
+    std::string QuantityDescription;
+    int SensorHeadId = 0;
+    int Reserved = 0;
+    unsigned Material = 0;
+    TDateTime Time = 0;
+    unsigned DerivedFrom = 0;
+    CMeasuringConditionVector Conditions;
+    CAnsiStringVector TextItems;
+    CAnsiStringVector PairKeys;
+    CAnsiStringVector PairValues;
+    TStringList ColumnTexts;
+    bool NoValue = true;
+};
+using CLayerVector = std::vector<CLayer*>;
+
+class CMessfeld {
+public:
+    CMessfeld();
+    ~CMessfeld();
+    CMessfeld(const CMessfeld&) = delete;
+    CMessfeld& operator=(const CMessfeld&) = delete;
+
+    // Formats the field afresh: type, columns, rows (type 1: depth steps),
+    // layerCount layers of MF_NO_VALUE cells with copies of profile; layer 0
+    // becomes current. Always true.
+    bool Init(int type, int columns, int rows, int layerCount, const CFarbProfil* profile, bool lastRowIsText);
+    // Stores Values into the current layer, then makes layer index current
+    // and loads it. An index equal to CurrentLayerIndex or beyond the layers
+    // only stores; -1 only reloads (discarding changes); below -1 nothing.
+    void SelectLayer(int index);
+    // Spreads XRuler from 0 to width and YRuler from height down to 0.
+    void SetDimensions(int width, int height, int xOffset, int yOffset);
+
+    // Field block text (see MessfeldText.cpp). WriteToText stores the working
+    // matrix first and sets lineCount to the block's number of lines.
+    std::string WriteToText(int& lineCount);
+    void AppendText(std::string& out, int& lineCount);
+    // Reads lines first .. last into this field. Throws (EConvertError,
+    // ERangeError, Exception) for a block it cannot read.
+    bool ReadFromText(const TStringList& lines, int first, int last, int version);
+
+    // Figures and editing operations on the working matrix.
+    double GetMinValue() const;
+    double GetMaxValue() const;
+    int CountValuesInColumn(int column) const;
+    int CountValues() const;
+    void CopySignature(const CMessfeld* source);
+    void DeleteColumn(int index);
+    bool DeleteLayer(int index);
+    void DeleteRow(int index);
+    void InsertColumn(int index);
+    void InsertRow(int index);
+    void TransposeValues();
+    // True when layers, rulers and dimensions agree; errorCode 0 or 10020 ..
+    // 10043. Also sets Columns, Rows and Steps from the layers.
+    bool CheckConsistency(unsigned& errorCode);
+
+    int Version = 0;
+    CDoubleVectorVector Values;
+    TStringList ColumnTexts;
+    int Columns = 0;
+    int Rows = 0;
+    int Width = 0;
+    int Height = 0;
+    int XOffset = 0;
+    int YOffset = 0;
+    std::vector<int> XRuler;
+    std::vector<int> YRuler;
+    std::vector<int> ZRuler;
+    int Depth = 0;
+    int Steps = 0;
+    int ZOffset = 0;
+    bool Consistent = false;
+    unsigned ConsistencyError = 0;
+    bool Modified = false;
+    int Type = 0;
+    std::string Name;
+    std::string Material;
+    int SensorHeadId = 0;
+    double RoomTemperature = MF_NO_VALUE;
+    double AirHumidity = MF_NO_VALUE;
+    std::string Location;
+    TDateTime Date = 0;
+    std::string Company;
+    std::string Editor;
+    std::string Memo;
+    CFarbProfil ColorProfile;
+    double DryDensity = MF_NO_VALUE;
+    double EquilibriumWaterContent = MF_NO_VALUE;
+    double SaturationWaterContent = MF_NO_VALUE;
+    double SurfaceTemperature = MF_NO_VALUE;
+    int CurrentLayerIndex = -1;
+    CLayer* CurrentLayer = nullptr;
+    CLayerVector Layers;
+    TStringList RowNames;
+    TStringList RowUnits;
+    std::vector<int> RowQuantities;
+    unsigned Flags = 0;
+    int XUnit = 0;
+    int YUnit = 0;
+    int ZUnit = 0;
+
+private:
+    void DeleteLayers();
+    bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
+    void StoreWorkingMatrix();
+    void LoadLayer(int index);
+};

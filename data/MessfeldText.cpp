@@ -1,0 +1,798 @@
+// The field block: the text of one measurement field with its layers inside a
+// project file, and its reader.
+#include "data/DataServices.h"
+#include "data/FieldTextRules.h"
+#include "data/Messfeld.h"
+
+#include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+// ---------------------------------------------------------------- text rules
+
+namespace {
+
+std::string Cleaned(std::string_view text, bool bar, const char* lineBreak)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += lineBreak;
+        } else if (c == '|' && bar) {
+            out += '\xA6';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PieceText(std::string_view text)
+{
+    return Cleaned(text, true, " ");
+}
+
+std::string MemoText(std::string_view text)
+{
+    return Cleaned(text, true, "[NL]");
+}
+
+std::string LineText(std::string_view text)
+{
+    return Cleaned(text, false, " ");
+}
+
+// ------------------------------------------------------------------- writing
+
+namespace {
+
+void AppendReal(std::string& out, double v)
+{
+    out += FloatToStr(v);
+}
+
+void AppendInt(std::string& out, long long v)
+{
+    out += IntToStr(v);
+}
+
+// Pieces of a '|'-separated line, the separator between them.
+class BarLine {
+public:
+    explicit BarLine(std::string& out) : out_(out) {}
+    BarLine& Text(std::string_view text)
+    {
+        Separate();
+        out_ += PieceText(text);
+        return *this;
+    }
+    BarLine& Int(long long value)
+    {
+        Separate();
+        AppendInt(out_, value);
+        return *this;
+    }
+    BarLine& Real(double value)
+    {
+        Separate();
+        AppendReal(out_, value);
+        return *this;
+    }
+
+private:
+    void Separate()
+    {
+        if (!first_)
+            out_ += '|';
+        first_ = false;
+    }
+    std::string& out_;
+    bool first_ = true;
+};
+
+void EndLine(std::string& out, int& lineCount)
+{
+    out += "\r\n";
+    ++lineCount;
+}
+
+void AppendRuler(std::string& out, const std::vector<int>& ruler, long long offset = 0)
+{
+    for (int v : ruler) {
+        AppendInt(out, v - offset);
+        out += ' ';
+    }
+}
+
+void AppendJoined(std::string& out, const TStringList& list)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (i > 0)
+            out += '|';
+        out += PieceText(list[i]);
+    }
+}
+
+} // namespace
+
+void CLayer::AppendValuesText(std::string& out, int& lineCount) const
+{
+    const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
+    for (size_t c = 0; c < Values.size(); ++c) {
+        const CDoubleVector& column = Values[c];
+        for (size_t u = 0; u < column.size(); ++u) {
+            const double v = column[u];
+            if (v == MF_MARKED_NO_VALUE)
+                out += 's';
+            else if (v == MF_NO_VALUE)
+                out += 'd';
+            else if (measurandSet && u < 2 && v != -1.0)
+                out += u == 0 ? DateToStr(v) : TimeToStr(v);
+            else
+                AppendReal(out, v);
+            out += ' ';
+        }
+        if (static_cast<int>(c) < ColumnTexts.Count())
+            out += LineText(ColumnTexts[static_cast<int>(c)]);
+        EndLine(out, lineCount);
+    }
+}
+
+std::string CLayer::ValuesToText(int& lineCount) const
+{
+    std::string out;
+    AppendValuesText(out, lineCount);
+    return out;
+}
+
+std::string CLayer::WriteToText(int& lineCount) const
+{
+    std::string out;
+    AppendValuesText(out, lineCount);
+    out += ColorProfile.ToText();
+    EndLine(out, lineCount);
+
+    BarLine(out).Int(Quantity).Text(QuantityName).Text(QuantityUnit).Text(QuantityDescription).Int(SensorHeadId)
+        .Int(Reserved).Int(Material).Real(Time).Int(DerivedFrom);
+    for (const CMeasuringCondition* condition : Conditions) {
+        out += "|3#6#";
+        AppendInt(out, condition->Id);
+        out += "|2#6#";
+        AppendReal(out, condition->Value);
+        if (!condition->Text.empty()) {
+            out += "|1#6#" + PieceText(condition->Text);
+            if (!condition->Text2.empty())
+                out += "|1#6#" + PieceText(condition->Text2);
+        }
+    }
+    EndLine(out, lineCount);
+
+    AppendInt(out, static_cast<long long>(TextItems.size()));
+    for (const std::string& item : TextItems)
+        out += "|" + PieceText(item);
+    EndLine(out, lineCount);
+    for (size_t k = 0; k < TextItems.size(); ++k) {
+        out += PieceText(k < PairKeys.size() ? PairKeys[k] : std::string());
+        out += '|';
+        out += PieceText(k < PairValues.size() ? PairValues[k] : std::string());
+        EndLine(out, lineCount);
+    }
+    return out;
+}
+
+std::string CMessfeld::WriteToText(int& lineCount)
+{
+    std::string out;
+    lineCount = 0;
+    AppendText(out, lineCount);
+    return out;
+}
+
+void CMessfeld::AppendText(std::string& out, int& lineCount)
+{
+    SelectLayer(CurrentLayerIndex);
+
+    BarLine header(out);
+    header.Text(Name).Text(Material).Int(Type).Int(SensorHeadId).Text(Location).Real(Date).Text(Company).Text(Editor);
+    for (double v : {RoomTemperature, AirHumidity, SurfaceTemperature, DryDensity, EquilibriumWaterContent,
+                     SaturationWaterContent})
+        header.Real(v);
+    if (Version > 321) {
+        out += "|3#6#";
+        AppendInt(out, Flags);
+        out += "|1#6#" + MemoText(Memo);
+    }
+    EndLine(out, lineCount);
+
+    switch (Type) {
+    case MF_TYPE_UNFORMATTED:
+    case MF_TYPE_2D:
+    case MF_TYPE_2D_LAYERS: {
+        AppendInt(out, Width);
+        out += ' ';
+        AppendInt(out, Height);
+        out += ' ';
+        AppendInt(out, XOffset);
+        out += ' ';
+        AppendInt(out, YOffset);
+        EndLine(out, lineCount);
+        // Version 300 keeps the rulers relative to the offsets.
+        const bool relative = Version == 300;
+        AppendRuler(out, XRuler, relative ? XOffset : 0);
+        EndLine(out, lineCount);
+        AppendRuler(out, YRuler, relative ? YOffset : 0);
+        EndLine(out, lineCount);
+        break;
+    }
+    case MF_TYPE_3D_POINTS: {
+        AppendRuler(out, ZRuler);
+        EndLine(out, lineCount);
+        AppendRuler(out, XRuler);
+        EndLine(out, lineCount);
+        const size_t nx = XRuler.size();
+        for (size_t r = 0; r < YRuler.size(); ++r) {
+            if (r == nx) {
+                AppendInt(out, Width);
+                out += ' ';
+            } else if (r == nx + 1) {
+                AppendInt(out, Height);
+            } else {
+                AppendInt(out, YRuler[r]);
+                out += ' ';
+            }
+        }
+        if (YRuler.size() == nx) {
+            AppendInt(out, Width);
+            out += ' ';
+            AppendInt(out, Height);
+        }
+        EndLine(out, lineCount);
+        break;
+    }
+    case MF_TYPE_TIME_VECTOR:
+        AppendJoined(out, RowNames);
+        EndLine(out, lineCount);
+        AppendJoined(out, RowUnits);
+        EndLine(out, lineCount);
+        for (size_t i = 0; i < RowQuantities.size(); ++i) {
+            if (i > 0)
+                out += '|';
+            AppendInt(out, RowQuantities[i]);
+        }
+        EndLine(out, lineCount);
+        break;
+    case MF_TYPE_3D_LAYERED:
+        for (const int v : {XUnit, Width, XOffset}) {
+            AppendInt(out, v);
+            out += ' ';
+        }
+        AppendRuler(out, XRuler);
+        EndLine(out, lineCount);
+        for (const int v : {YUnit, Height, YOffset}) {
+            AppendInt(out, v);
+            out += ' ';
+        }
+        AppendRuler(out, YRuler);
+        EndLine(out, lineCount);
+        for (const int v : {ZUnit, Depth, ZOffset}) {
+            AppendInt(out, v);
+            out += ' ';
+        }
+        AppendRuler(out, ZRuler);
+        EndLine(out, lineCount);
+        break;
+    default:
+        break;
+    }
+
+    SelectLayer(CurrentLayerIndex);
+    for (const CLayer* layer : Layers)
+        out += layer->WriteToText(lineCount);
+}
+
+// ------------------------------------------------------------------- reading
+
+namespace {
+
+// Texts written at or below this count as "not measured".
+constexpr double NotMeasuredLimit = -2147483000.0;
+
+TStringList Split(const std::string& text, char separator)
+{
+    TStringList pieces;
+    SplitString(text, separator, pieces);
+    return pieces;
+}
+
+// A blank-separated line, trimmed: every blank ends a piece, two blanks in a
+// row give an empty piece, a blank at the end none. Views into the line.
+void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
+{
+    pieces.clear();
+    size_t b = 0, e = line.size();
+    while (b < e && static_cast<unsigned char>(line[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ')
+        --e;
+    size_t start = b;
+    for (size_t i = b; i < e; ++i) {
+        if (line[i] == ' ') {
+            pieces.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < e)
+        pieces.push_back(line.substr(start, e - start));
+}
+
+// A real written with either '.' or ',' as the decimal separator.
+bool TryRealAnySep(std::string_view text, double& value)
+{
+    char buf[64];
+    if (text.size() >= sizeof buf)
+        return TryStrToFloatAnySep(text, value);
+    for (size_t i = 0; i < text.size(); ++i)
+        buf[i] = text[i] == ',' ? '.' : text[i];
+    return TryStrToFloat(std::string_view(buf, text.size()), value, '.');
+}
+
+double RealAnySep(std::string_view text)
+{
+    double v;
+    if (!TryRealAnySep(text, v))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return v;
+}
+
+int TruncToInt(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        throw EConvertError(FloatToStr(v) + " is not a valid integer");
+    return static_cast<int>(v);
+}
+
+int NarrowToInt(long long v)
+{
+    if (v < -2147483648LL || v > 2147483647LL)
+        throw EConvertError(IntToStr(v) + " is out of range");
+    return static_cast<int>(v);
+}
+
+double HeaderReal(const std::string& piece)
+{
+    const double v = RealAnySep(piece);
+    return v <= NotMeasuredLimit ? MF_NO_VALUE : v;
+}
+
+// The value of a tagged piece ("t#6#value"): everything after the second '#'
+// (a '#' inside the value belongs to it). False when there is no value.
+bool TagValue(const std::string& piece, std::string& value)
+{
+    const auto first = piece.find('#');
+    if (first == std::string::npos)
+        return false;
+    const auto second = piece.find('#', first + 1);
+    if (second == std::string::npos || second + 1 >= piece.size())
+        return false;
+    value = piece.substr(second + 1);
+    return true;
+}
+
+// An unsigned member written as unsigned decimal; fallback when not a number.
+unsigned UnsignedOr(const std::string& text, unsigned fallback)
+{
+    long long v;
+    if (!TryStrToInt64(text, v) || v < -2147483648LL || v > 4294967295LL)
+        return fallback;
+    return static_cast<unsigned>(v);
+}
+
+// Integers of a blank-separated ruler or dimension line.
+std::vector<int> IntegerPieces(const std::string& line)
+{
+    const TStringList pieces = Split(line, ' ');
+    std::vector<int> out;
+    out.reserve(static_cast<size_t>(pieces.Count()));
+    for (int i = 0; i < pieces.Count(); ++i)
+        out.push_back(StrToInt(pieces[i]));
+    return out;
+}
+
+// A ruler line of a plane field: its values, plus a positive offset when the
+// file keeps them relative to it (pass 0 otherwise). A ruler of one value
+// gets a second, unset entry so that the field has two positions on that
+// axis; returns whether that entry was added.
+bool ReadPlaneRuler(const std::string& line, int offset, std::vector<int>& ruler, int& count)
+{
+    ruler = IntegerPieces(line);
+    if (offset >= 1 && offset != MF_UNDEF_INT)
+        for (int& v : ruler)
+            v = NarrowToInt(static_cast<long long>(v) + offset);
+    count = static_cast<int>(ruler.size());
+    if (count != 1)
+        return false;
+    ruler.push_back(MF_UNDEF_INT);
+    count = 2;
+    return true;
+}
+
+// A type-3 date or time as written under the user's conventions; a file from
+// a system with other separators reads too, and a number (such as the -1 the
+// writer puts for "none") stays a number.
+bool ReadDatePiece(const std::string& piece, bool time, double& value)
+{
+    if (time ? TryStrToTime(piece, value) : TryStrToDate(piece, value))
+        return true;
+    std::string alt = piece;
+    const char sep = time ? CurrentFormat().TimeSeparator : CurrentFormat().DateSeparator;
+    for (char& c : alt) {
+        if (time ? (c == ':' || c == '.') : (c == '.' || c == '/' || c == '-'))
+            c = sep;
+    }
+    if (alt != piece && (time ? TryStrToTime(alt, value) : TryStrToDate(alt, value)))
+        return true;
+    return TryRealAnySep(piece, value);
+}
+
+std::string FormatQuestion(std::string text, int column, int cell)
+{
+    for (int v : {column, cell}) {
+        const auto at = text.find("%d");
+        if (at == std::string::npos) {
+            text += " (" + IntToStr(v) + ")";
+        } else {
+            text.replace(at, 2, IntToStr(v));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int version)
+{
+    if (first < 0 || first >= lines.Count() || last >= lines.Count())
+        throw ERangeError("field block outside the file");
+    Version = version;
+
+    // Header line.
+    const TStringList head = Split(lines[first], '|');
+    const int pieces = head.Count();
+    if (pieces < 10 || (pieces > 10 && pieces < 14))
+        throw EConvertError("field header with " + IntToStr(pieces) + " pieces");
+    Name = head[0];
+    Material = head[1];
+    Type = StrToInt(head[2]);
+    SensorHeadId = TruncToInt(StrToFloat(head[3]));
+    Location = head[4];
+    Date = RealAnySep(head[5]);
+    Company = head[6];
+    Editor = head[7];
+    RoomTemperature = HeaderReal(head[8]);
+    AirHumidity = HeaderReal(head[9]);
+    SurfaceTemperature = DryDensity = EquilibriumWaterContent = SaturationWaterContent = MF_NO_VALUE;
+    if (pieces > 10) {
+        SurfaceTemperature = HeaderReal(head[10]);
+        DryDensity = HeaderReal(head[11]);
+        EquilibriumWaterContent = HeaderReal(head[12]);
+        SaturationWaterContent = HeaderReal(head[13]);
+    }
+    Flags = 0;
+    Memo.clear();
+    std::string tagged;
+    if (pieces > 14 && TagValue(head[14], tagged))
+        Flags = UnsignedOr(tagged, 0);
+    if (pieces > 15 && TagValue(head[15], tagged))
+        Memo = tagged;
+
+    // Type lines.
+    Rows = Columns = Steps = Width = Height = Depth = 0;
+    bool addedColumn = false, addedRow = false;
+    const int typeLine = first + 1;
+    switch (Type) {
+    case MF_TYPE_UNFORMATTED:
+    case MF_TYPE_2D:
+    case MF_TYPE_2D_LAYERS: {
+        const TStringList dims = Split(lines[typeLine], ' ');
+        Width = StrToInt(dims[0]);
+        Height = StrToInt(dims[1]);
+        XOffset = StrToInt(dims[2]);
+        YOffset = StrToInt(dims[3]);
+        Consistent = Width != MF_UNDEF_INT && Height != MF_UNDEF_INT;
+        const bool relative = Version == 300;
+        addedColumn = ReadPlaneRuler(lines[typeLine + 1], relative ? XOffset : 0, XRuler, Columns);
+        XUnit = QUANTITY_MILLIMETRE;
+        addedRow = ReadPlaneRuler(lines[typeLine + 2], relative ? YOffset : 0, YRuler, Rows);
+        YUnit = QUANTITY_MILLIMETRE;
+        break;
+    }
+    case MF_TYPE_3D_POINTS: {
+        XOffset = YOffset = 0;
+        ZRuler = IntegerPieces(lines[typeLine]);
+        Steps = static_cast<int>(ZRuler.size());
+        long long lo = 0, hi = 0;
+        for (size_t i = 0; i < ZRuler.size(); ++i) {
+            lo = i == 0 ? ZRuler[i] : std::min<long long>(lo, ZRuler[i]);
+            hi = std::max<long long>(hi, ZRuler[i]);
+        }
+        ZOffset = static_cast<int>(lo);
+        Depth = NarrowToInt(hi - lo);
+        ZUnit = QUANTITY_MILLIMETRE;
+        XRuler = IntegerPieces(lines[typeLine + 1]);
+        Columns = static_cast<int>(XRuler.size());
+        Width = 0;
+        for (int v : XRuler)
+            Width = std::max(Width, v);
+        XUnit = QUANTITY_MILLIMETRE;
+        const std::vector<int> third = IntegerPieces(lines[typeLine + 2]);
+        Rows = static_cast<int>(third.size());
+        YRuler.assign(static_cast<size_t>(Columns), MF_UNDEF_INT);
+        Height = 0;
+        for (int h = 0; h < Rows; ++h) {
+            const int v = third[static_cast<size_t>(h)];
+            if (h == Columns) {
+                Width = v;
+            } else if (h == Columns + 1) {
+                Height = v;
+                Rows = Columns;
+            } else {
+                YRuler[static_cast<size_t>(h)] = v;
+                Height = std::max(Height, v);
+            }
+        }
+        YUnit = QUANTITY_MILLIMETRE;
+        break;
+    }
+    case MF_TYPE_TIME_VECTOR: {
+        Width = Height = 1;
+        XOffset = YOffset = 0;
+        Consistent = true;
+        SplitString(lines[typeLine], '|', RowNames);
+        SplitString(lines[typeLine + 1], '|', RowUnits);
+        Rows = RowNames.Count();
+        const TStringList quantities = Split(lines[typeLine + 2], '|');
+        if (quantities.Count() < Rows)
+            throw EConvertError("fewer row quantities than row names");
+        RowQuantities.assign(static_cast<size_t>(Rows), 0);
+        for (int m = 0; m < Rows; ++m)
+            RowQuantities[static_cast<size_t>(m)] = StrToIntDef(quantities[m], 0);
+        // The values lines are those that hold a time, a repeat mark or a
+        // no-value mark.
+        int end = typeLine + 3;
+        while (end <= last) {
+            const std::string& line = lines[end];
+            if (line.find("- - ") == std::string::npos && line.find(':') == std::string::npos
+                && line.find('d') == std::string::npos)
+                break;
+            ++end;
+        }
+        Columns = end - (typeLine + 3);
+        break;
+    }
+    case MF_TYPE_3D_LAYERED: {
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<int> v = IntegerPieces(lines[typeLine + axis]);
+            if (v.size() < 3)
+                throw EConvertError("axis line with fewer than three numbers");
+            std::vector<int> ruler(v.begin() + 3, v.end());
+            const int count = static_cast<int>(ruler.size());
+            if (axis == 0) {
+                XUnit = v[0], Width = v[1], XOffset = v[2], Columns = count, XRuler = std::move(ruler);
+            } else if (axis == 1) {
+                YUnit = v[0], Height = v[1], YOffset = v[2], Rows = count, YRuler = std::move(ruler);
+            } else {
+                ZUnit = v[0], Depth = v[1], ZOffset = v[2], Steps = count, ZRuler = std::move(ruler);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    int pos = (Type >= MF_TYPE_UNFORMATTED && Type <= MF_TYPE_3D_LAYERED) ? first + 4 : first + 2;
+
+    // Layers.
+    DeleteLayers();
+    const int c = addedColumn ? Columns - 1 : Columns;
+    const int r = addedRow ? Rows - 1 : Rows;
+    const bool textRow = Type == MF_TYPE_TIME_VECTOR && LastRowIsText();
+    const DataServices& env = DataEnv();
+    std::vector<std::string_view> cells;
+    while (pos < last && c > 0 && r > 0 && pos + c <= last) {
+        auto* layer = new CLayer;
+        Layers.push_back(layer);
+        CurrentLayer = layer;
+        layer->Values.resize(static_cast<size_t>(Columns));
+        layer->NoValue = true;
+
+        double date = 0, time = 0; // type 3: carried from column to column
+        for (int col = 0; col < c; ++col, ++pos) {
+            SplitBlanks(lines[pos], cells);
+            CDoubleVector& column = layer->Values[static_cast<size_t>(col)];
+            switch (Type) {
+            case MF_TYPE_3D_POINTS:
+                column.resize(cells.size());
+                for (size_t u = 0; u < cells.size(); ++u) {
+                    const std::string_view p = cells[u];
+                    double v;
+                    if (p == "d") {
+                        column[u] = MF_NO_VALUE;
+                    } else if (p == "s") {
+                        column[u] = MF_MARKED_NO_VALUE;
+                    } else if (TryRealAnySep(p, v)) {
+                        column[u] = v;
+                        layer->NoValue = false;
+                    } else if (env.AskYesNo(FormatQuestion(GetText(2922), col, static_cast<int>(u)), GetText(2923))) {
+                        column[u] = MF_NO_VALUE;
+                    } else {
+                        throw Exception("reading of the field was cancelled");
+                    }
+                }
+                break;
+            case MF_TYPE_TIME_VECTOR: {
+                const int t = textRow ? 1 : 0;
+                column.assign(static_cast<size_t>(std::max(Rows - t, 0)), MF_NO_VALUE);
+                for (int u = 0; u < Rows; ++u) {
+                    if (textRow && u == Rows - 1) {
+                        std::string text;
+                        for (size_t k = static_cast<size_t>(u); k < cells.size(); ++k) {
+                            if (k > static_cast<size_t>(u))
+                                text += ' ';
+                            text += cells[k];
+                        }
+                        layer->ColumnTexts.Add(text);
+                        continue;
+                    }
+                    if (static_cast<size_t>(u) >= cells.size())
+                        continue;
+                    const std::string piece(cells[static_cast<size_t>(u)]);
+                    double v;
+                    if (piece == "d") {
+                        continue;
+                    } else if (piece == "s") {
+                        column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
+                        continue;
+                    } else if (u == 0 || u == 1) {
+                        double& remembered = u == 0 ? date : time;
+                        if (piece != "-") {
+                            if (!ReadDatePiece(piece, u == 1, v))
+                                continue;
+                            remembered = v;
+                        }
+                        column[static_cast<size_t>(u)] = remembered;
+                    } else if (TryRealAnySep(piece, v)) {
+                        column[static_cast<size_t>(u)] = v;
+                    } else {
+                        continue;
+                    }
+                    if (IsDefinedValue(column[static_cast<size_t>(u)]))
+                        layer->NoValue = false;
+                }
+                break;
+            }
+            default:
+                // A cell that is not a number has no value; it never becomes a
+                // reading of 0.
+                column.assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
+                for (int u = 0; u < r && static_cast<size_t>(u) < cells.size(); ++u) {
+                    const std::string_view p = cells[static_cast<size_t>(u)];
+                    double v;
+                    if (p == "d") {
+                        continue;
+                    } else if (p == "s") {
+                        column[static_cast<size_t>(u)] = MF_MARKED_NO_VALUE;
+                    } else if (TryRealAnySep(p, v)) {
+                        column[static_cast<size_t>(u)] = v;
+                        layer->NoValue = false;
+                    }
+                }
+                break;
+            }
+        }
+        // The column added for a ruler of one value holds no values.
+        for (size_t col = static_cast<size_t>(c); col < layer->Values.size(); ++col)
+            layer->Values[col].assign(static_cast<size_t>(std::max(Rows, 0)), MF_NO_VALUE);
+
+        if (pos <= last)
+            layer->ColorProfile.FromText(lines[pos]);
+        ++pos;
+
+        if (Version > 300 || pos < last) {
+            if (pos <= last) {
+                const TStringList lh = Split(lines[pos], '|');
+                const int n = lh.Count();
+                layer->Quantity = n > 0 ? StrToIntDef(lh[0], 0) : 0;
+                if (n > 1)
+                    layer->QuantityName = lh[1];
+                if (n > 2)
+                    layer->QuantityUnit = lh[2];
+                if (n > 3)
+                    layer->QuantityDescription = lh[3];
+                layer->SensorHeadId = n > 4 ? TruncToInt(StrToFloat(lh[4])) : SensorHeadId;
+                if (n > 5)
+                    layer->Reserved = StrToIntDef(lh[5], -1);
+                if (n > 6)
+                    layer->Material = UnsignedOr(lh[6], 0);
+                if (n > 7) {
+                    double t;
+                    if (TryRealAnySep(lh[7], t))
+                        layer->Time = t;
+                } else {
+                    layer->Time = MF_NO_VALUE;
+                }
+                if (n > 8)
+                    layer->DerivedFrom = UnsignedOr(lh[8], 0);
+
+                layer->ClearConditions();
+                int k = 2;
+                while (n > k + 8) {
+                    std::string idText, valueText;
+                    if (!TagValue(lh[k + 7], idText) || !TagValue(NormalizeDecimal(lh[k + 8]), valueText))
+                        break;
+                    auto* condition = new CMeasuringCondition(StrToIntDef(idText, 0), MF_NO_VALUE);
+                    layer->Conditions.push_back(condition);
+                    condition->Value = StrToFloat(valueText);
+                    std::string text;
+                    if (n > k + 9 && lh[k + 9].rfind("1#", 0) == 0) {
+                        ++k;
+                        if (TagValue(lh[k + 8], text))
+                            condition->Text = text;
+                        if (n > k + 9 && lh[k + 9].rfind("1#", 0) == 0) {
+                            ++k;
+                            if (TagValue(lh[k + 8], text))
+                                condition->Text2 = text;
+                        }
+                    }
+                    k += 2;
+                }
+            }
+            ++pos;
+
+            if (pos <= last) {
+                const TStringList items = Split(lines[pos], '|');
+                const int n = items.Count() > 0 ? StrToIntDef(items[0], 0) : 0;
+                ++pos;
+                if (n < 0 || n > last - pos + 1)
+                    throw ERangeError("text-item count beyond the block");
+                for (int i = 1; i <= n; ++i)
+                    layer->TextItems.push_back(i < items.Count() ? items[i] : std::string());
+                for (int i = 0; i < n; ++i, ++pos) {
+                    const TStringList pair = Split(lines[pos], '|');
+                    layer->PairKeys.push_back(pair.Count() > 0 ? pair[0] : std::string());
+                    layer->PairValues.push_back(pair.Count() > 1 ? pair[1] : std::string());
+                }
+            }
+        }
+
+        if (Version == 300 && env.FindMaterial(Material) == 12)
+            layer->Quantity = 1;
+        if (layer->Quantity >= 0) {
+            if (layer->QuantityName.empty())
+                layer->QuantityName = env.QuantityText(layer->Quantity, 1);
+            if (layer->QuantityUnit.empty())
+                layer->QuantityUnit = env.QuantityText(layer->Quantity, 2);
+            if (layer->QuantityDescription.empty())
+                layer->QuantityDescription = env.QuantityText(layer->Quantity, 3);
+        }
+    }
+
+    CurrentLayer = nullptr;
+    CurrentLayerIndex = -1;
+    Consistent = CheckConsistency(ConsistencyError);
+    if (!Layers.empty())
+        SelectLayer(0);
+    return true;
+}

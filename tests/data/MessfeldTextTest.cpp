@@ -1,0 +1,376 @@
+#include "data/Messfeld.h"
+
+#include "platform/Errors.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double D = 41425.587488425925; // 31.05.2013 14:05:59
+
+// The worked example: field Wall of material Screed at Cellar, 3 x 2 cells.
+void MakeWall(CMessfeld& f)
+{
+    f.Init(0, 3, 2, 1, nullptr, false);
+    f.Version = 322;
+    f.Name = "Wall";
+    f.Material = "Screed";
+    f.Location = "Cellar";
+    f.Date = D;
+    f.SetDimensions(1000, 500, 0, 0);
+    f.Values = {{1.5, 2}, {MF_NO_VALUE, 3.25}, {MF_MARKED_NO_VALUE, 4}};
+    f.Layers[0]->Time = D;
+}
+
+std::string Expected(const std::string& date, const std::string& c0, const std::string& c1)
+{
+    const std::string nv = "2147483649";
+    return "Wall|Screed|0|0|Cellar|" + date + "|||" + nv + "|" + nv + "|" + nv + "|" + nv + "|" + nv + "|" + nv
+           + "|3#6#0|1#6#\r\n"
+             "1000 500 0 0\r\n"
+             "0 500 1000 \r\n"
+             "500 0 \r\n"
+           + c0 + "\r\n" + c1
+           + "\r\n"
+             "s 4 \r\n"
+             "16777215 \r\n"
+             "0|unbestimmt/prim\xE4re Messgr\xF6\xDF" "e|[??]|keine kalibrierte Gr\xF6\xDF" "e ist gew\xE4hlt|0|-1|0|"
+           + date + "|0\r\n0\r\n";
+}
+
+class FieldBlockLocale : public testing::TestWithParam<FormatSettings> {};
+
+TEST_P(FieldBlockLocale, WorkedExampleByteForByteAndBack)
+{
+    LocaleGuard guard(GetParam());
+    const bool comma = GetParam().DecimalSeparator == ',';
+    CMessfeld f;
+    MakeWall(f);
+    int lines = -1;
+    const std::string text = f.WriteToText(lines);
+    EXPECT_EQ(lines, 10);
+    EXPECT_EQ(text, Expected(comma ? "41425,5874884259" : "41425.5874884259", comma ? "1,5 2 " : "1.5 2 ",
+                             comma ? "d 3,25 " : "d 3.25 "));
+
+    CMessfeld back;
+    const TStringList list = LinesOf(text);
+    EXPECT_TRUE(back.ReadFromText(list, 0, list.Count() - 1, 322));
+    EXPECT_EQ(back.Name, "Wall");
+    EXPECT_EQ(back.Values, f.Values);
+    EXPECT_EQ(back.XRuler, f.XRuler);
+    EXPECT_EQ(back.YRuler, f.YRuler);
+    EXPECT_EQ(back.RoomTemperature, MF_NO_VALUE);
+    EXPECT_TRUE(back.Consistent);
+    EXPECT_EQ(back.CurrentLayerIndex, 0);
+    EXPECT_NEAR(back.Date, D, 1e-9);
+    int again = 0;
+    EXPECT_EQ(back.WriteToText(again), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSeparators, FieldBlockLocale,
+                         testing::Values(FormatSettings::English(), FormatSettings::German()));
+
+TEST(FieldBlock, TaggedFieldsOnlyAbove321)
+{
+    CMessfeld f;
+    MakeField(f, 2, 2);
+    int lines = 0;
+    std::string text = f.WriteToText(lines);
+    EXPECT_EQ(lines, 9);
+    const std::string header = LinesOf(text)[0];
+    EXPECT_EQ(header.find('#'), std::string::npos);
+
+    CMessfeld back;
+    const TStringList list = LinesOf(text);
+    back.Flags = 9;
+    back.Memo = "old";
+    back.ReadFromText(list, 0, list.Count() - 1, 322);
+    EXPECT_EQ(back.Flags, 0u);
+    EXPECT_EQ(back.Memo, "");
+    EXPECT_EQ(back.Version, 322);
+    text = back.WriteToText(lines);
+    EXPECT_NE(LinesOf(text)[0].find("|3#6#0|1#6#"), std::string::npos);
+}
+
+// Writes, reads and writes again: the second text equals the first.
+void ExpectStableRoundTrip(CMessfeld& f, int version)
+{
+    f.Version = version;
+    int lines = 0;
+    const std::string first = f.WriteToText(lines);
+    const TStringList list = LinesOf(first);
+    EXPECT_EQ(list.Count(), lines);
+    CMessfeld back;
+    ASSERT_TRUE(back.ReadFromText(list, 0, list.Count() - 1, version));
+    int lines2 = 0;
+    EXPECT_EQ(back.WriteToText(lines2), first) << "type " << f.Type << " version " << version;
+    ASSERT_EQ(back.Layers.size(), f.Layers.size());
+    for (size_t i = 0; i < f.Layers.size(); ++i)
+        EXPECT_EQ(back.Layers[i]->Values, f.Layers[i]->Values);
+    EXPECT_EQ(back.Consistent, f.Consistent);
+}
+
+void AddConditions(CLayer& layer)
+{
+    layer.Conditions.push_back(new CMeasuringCondition(1, 20.5));
+    layer.Conditions.push_back(new CMeasuringCondition(2, MF_NO_VALUE, "eins"));
+    layer.Conditions.push_back(new CMeasuringCondition(3, -4, "a#b", "zwei"));
+    layer.TextItems = {"x", "y"};
+    layer.PairKeys = {"k1", "k2"};
+    layer.PairValues = {"v1", ""};
+}
+
+TEST(FieldBlock, EveryTypeAndVersionRoundTrips)
+{
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (int version : {300, 320, 321, 322}) {
+            CMessfeld plain;
+            MakeField(plain, 3, 4, 2);
+            plain.SetDimensions(300, 200, 50, 20);
+            plain.Values[1][2] = MF_MARKED_NO_VALUE;
+            plain.Values[2][0] = -0.125;
+            plain.Flags = 3;
+            plain.Memo = "Notiz";
+            plain.RoomTemperature = 21.5;
+            plain.SelectLayer(1);
+            plain.Values[0][0] = 1e-7;
+            AddConditions(*plain.CurrentLayer);
+            ExpectStableRoundTrip(plain, version);
+
+            CMessfeld points;
+            MakePoints(points);
+            points.Width = 200;
+            points.Height = 50;
+            points.Values = {{1, 2, MF_MARKED_NO_VALUE, 4}, {MF_NO_VALUE, 6, 7, 8}, {9, 10, 11, 12.5}};
+            points.SelectLayer(0);
+            ExpectStableRoundTrip(points, version);
+            EXPECT_TRUE(points.Consistent);
+
+            CMessfeld layered;
+            layered.Init(4, 2, 3, 2, nullptr, false);
+            layered.XRuler = {0, 10};
+            layered.YRuler = {0, 5, 10};
+            layered.ZRuler = {0, 7};
+            layered.Values[1][2] = 3;
+            layered.SelectLayer(0);
+            ExpectStableRoundTrip(layered, version);
+
+            CMessfeld list;
+            list.Init(3, 2, 4, 1, nullptr, true);
+            list.RowQuantities = {6, 7, 8, 25};
+            list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_MARKED_NO_VALUE}};
+            list.ColumnTexts.Put(0, "Probe A");
+            list.ColumnTexts.Put(1, "B");
+            list.SelectLayer(0);
+            ExpectStableRoundTrip(list, version);
+        }
+    }
+}
+
+TEST(FieldBlock, ConditionsWithNoneOneAndTwoTexts)
+{
+    CMessfeld f;
+    MakeField(f);
+    f.Version = 322;
+    f.Memo = "50% # Rest[NL]zweite";
+    AddConditions(*f.CurrentLayer);
+    CMessfeld back;
+    RoundTrip(f, back, 322);
+    const CLayer& layer = *back.Layers[0];
+    ASSERT_EQ(layer.Conditions.size(), 3u);
+    EXPECT_EQ(layer.Conditions[0]->Id, 1);
+    EXPECT_EQ(layer.Conditions[0]->Value, 20.5);
+    EXPECT_EQ(layer.Conditions[0]->Text, "");
+    EXPECT_EQ(layer.Conditions[0]->Text2, "");
+    EXPECT_EQ(layer.Conditions[1]->Value, MF_NO_VALUE);
+    EXPECT_EQ(layer.Conditions[1]->Text, "eins");
+    EXPECT_EQ(layer.Conditions[1]->Text2, "");
+    EXPECT_EQ(layer.Conditions[2]->Text, "a#b");
+    EXPECT_EQ(layer.Conditions[2]->Text2, "zwei");
+    EXPECT_EQ(layer.TextItems, (CAnsiStringVector{"x", "y"}));
+    EXPECT_EQ(layer.PairValues, (CAnsiStringVector{"v1", ""}));
+    EXPECT_EQ(back.Memo, "50% # Rest[NL]zweite");
+}
+
+TEST(FieldBlock, TextsCannotBreakTheBlock)
+{
+    CMessfeld f;
+    MakeField(f);
+    f.Version = 322;
+    f.Location = "Haus|Keller";
+    f.Company = "A\r\nB";
+    f.Memo = "Zeile 1\r\nZeile 2";
+    f.CurrentLayer->QuantityName = "x|y";
+    f.CurrentLayer->TextItems = {"p|q"};
+    f.CurrentLayer->PairKeys = {"k\n"};
+    f.CurrentLayer->PairValues = {"v|w"};
+    CMessfeld back;
+    RoundTrip(f, back, 322);
+    EXPECT_EQ(back.Location, "Haus\xA6Keller");
+    EXPECT_EQ(back.Company, "A B");
+    EXPECT_EQ(back.Memo, "Zeile 1[NL]Zeile 2");
+    EXPECT_EQ(back.Layers[0]->QuantityName, "x\xA6y");
+    EXPECT_EQ(back.Layers[0]->TextItems, CAnsiStringVector{"p\xA6q"});
+    EXPECT_EQ(back.Layers[0]->PairValues, CAnsiStringVector{"v\xA6w"});
+    EXPECT_EQ(back.Values, f.Values);
+}
+
+TEST(FieldBlock, NotMeasuredHeaderRealsAndBothSeparators)
+{
+    LocaleGuard guard(FormatSettings::English());
+    const TStringList lines = LinesOf("F|M|0|3|L|41425,5|||-2147483649|-2147483000|12,5|12.5|0|1\r\n"
+                                      "2 1 0 0\r\n0 2 \r\n1 0 \r\n"
+                                      "12,5 12.5 \r\nx d \r\n16777215 \r\n"
+                                      "0|n|u|d|0|-1|0|41425,25|0\r\n0\r\n");
+    CMessfeld f;
+    ScriptedServices services;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 321));
+    EXPECT_EQ(f.RoomTemperature, MF_NO_VALUE);
+    EXPECT_EQ(f.AirHumidity, MF_NO_VALUE);
+    EXPECT_EQ(f.SurfaceTemperature, 12.5);
+    EXPECT_EQ(f.DryDensity, 12.5);
+    EXPECT_EQ(f.Date, 41425.5);
+    EXPECT_EQ(f.Values[0], (CDoubleVector{12.5, 12.5}));
+    // A cell that is not a number has no value; it is never read as 0.
+    EXPECT_EQ(f.Values[1][0], MF_NO_VALUE);
+    // The layer time moves between locales like every other real.
+    EXPECT_EQ(f.Layers[0]->Time, 41425.25);
+    EXPECT_TRUE(services.questions.empty());
+}
+
+TEST(FieldBlock, RulerOfOneValueAddsAColumn)
+{
+    const TStringList lines = LinesOf("F|M|0|0|L|0|||0|0\r\n"
+                                      "0 10 0 0\r\n5 \r\n10 0 \r\n1 2 \r\n16777215 \r\n0|a|b|c|0|-1|0|0|0\r\n0\r\n");
+    CMessfeld f;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 321));
+    EXPECT_EQ(f.Columns, 2);
+    EXPECT_EQ(f.XRuler, (std::vector<int>{5, MF_UNDEF_INT}));
+    ASSERT_EQ(f.Values.size(), 2u);
+    EXPECT_EQ(f.Values[0], (CDoubleVector{1, 2}));
+    EXPECT_EQ(f.Values[1], (CDoubleVector{MF_NO_VALUE, MF_NO_VALUE}));
+    EXPECT_FALSE(f.Consistent);
+}
+
+TEST(FieldBlock, Version300AddsPositiveOffsets)
+{
+    for (int offset : {50, 0}) {
+        const TStringList lines = LinesOf("F|M|0|0|L|0|||0|0\r\n100 10 " + std::to_string(offset)
+                                          + " 0\r\n0 100 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a|b|c|0|-1|0|0|0\r\n0\r\n");
+        CMessfeld f;
+        f.ReadFromText(lines, 0, lines.Count() - 1, 300);
+        EXPECT_EQ(f.XRuler, (std::vector<int>{offset, offset + 100}));
+        EXPECT_TRUE(f.Consistent);
+        int n = 0;
+        EXPECT_NE(f.WriteToText(n).find("\r\n0 100 \r\n"), std::string::npos);
+    }
+}
+
+TEST(FieldBlock, Version300MoistureIndexMaterialGivesQuantity1)
+{
+    const TStringList lines = LinesOf("F|Feuchteindex|0|0|L|0|||0|0\r\n100 10 0 0\r\n0 100 \r\n10 0 \r\n"
+                                      "1 2 \r\n3 4 \r\n16777215 \r\n");
+    CMessfeld f;
+    f.ReadFromText(lines, 0, lines.Count() - 1, 300);
+    ASSERT_EQ(f.Layers.size(), 1u);
+    EXPECT_EQ(f.Layers[0]->Quantity, 1);
+    EXPECT_FALSE(f.Layers[0]->QuantityName.empty());
+}
+
+TEST(FieldBlock, TimeListUnderGermanLocale)
+{
+    LocaleGuard guard(FormatSettings::German());
+    const TStringList lines = LinesOf("F|M|3|0|L|0|||0|0\r\n"
+                                      "Datum|Zeit|Wert|Text\r\n|||\r\n6|7|8|25\r\n"
+                                      "31.05.2013 14:05:59 3,5 Probe A\r\n"
+                                      "- - 4 B\r\n"
+                                      "01/06/2013 08.30.00 d\r\n"
+                                      "16777215 \r\n9|a|b|c|0|-1|0|0|0\r\n0\r\n");
+    CMessfeld f;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 322));
+    ASSERT_EQ(f.Values.size(), 3u);
+    EXPECT_EQ(f.Values[0][0], EncodeDate(2013, 5, 31));
+    EXPECT_NEAR(f.Values[0][1], EncodeTime(14, 5, 59, 0), 1e-9);
+    EXPECT_EQ(f.Values[0][2], 3.5);
+    EXPECT_EQ(f.Values[1][0], f.Values[0][0]);
+    EXPECT_EQ(f.Values[1][1], f.Values[0][1]);
+    EXPECT_EQ(f.Values[1][2], 4);
+    // A date and time written under other separators still read.
+    EXPECT_EQ(f.Values[2][0], EncodeDate(2013, 6, 1));
+    EXPECT_NEAR(f.Values[2][1], EncodeTime(8, 30, 0, 0), 1e-9);
+    EXPECT_EQ(f.Values[2][2], MF_NO_VALUE);
+    EXPECT_EQ(f.ColumnTexts[0], "Probe A");
+    EXPECT_EQ(f.ColumnTexts[1], "B");
+    EXPECT_EQ(f.ColumnTexts[2], "");
+}
+
+TEST(FieldBlock, PointCellThatIsNotANumberAsksTheUser)
+{
+    const std::string block = "F|M|1|0|L|0|||0|0\r\n10 20 30 \r\n0 \r\n0 0 0\r\n1 2 s x \r\n16777215 \r\n"
+                              "0|a|b|c|0|-1|0|0|0\r\n0\r\n";
+    const TStringList lines = LinesOf(block);
+    {
+        ScriptedServices services;
+        CMessfeld f;
+        ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 321));
+        ASSERT_EQ(services.questions.size(), 1u); // about "x", not about "s"
+        EXPECT_NE(services.questions[0].find('3'), std::string::npos);
+        EXPECT_EQ(f.Values[0], (CDoubleVector{1, 2, MF_MARKED_NO_VALUE, MF_NO_VALUE}));
+    }
+    ScriptedServices refuse;
+    refuse.answers = {false};
+    CMessfeld f;
+    EXPECT_THROW(f.ReadFromText(lines, 0, lines.Count() - 1, 321), Exception);
+}
+
+TEST(FieldBlock, LayerHeaderOfOnePiece)
+{
+    const TStringList lines = LinesOf("F|M|0|4|L|0|||0|0\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n"
+                                      "16777215 \r\n7\r\n");
+    CMessfeld f;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 321));
+    const CLayer& layer = *f.Layers[0];
+    EXPECT_EQ(layer.Quantity, 7);
+    EXPECT_FALSE(layer.QuantityName.empty());
+    EXPECT_EQ(layer.SensorHeadId, 4);
+    EXPECT_EQ(layer.Time, MF_NO_VALUE);
+    EXPECT_TRUE(layer.Conditions.empty());
+}
+
+TEST(FieldBlock, UnreadableBlocksRaise)
+{
+    const std::string tail = "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a|b|c|0|-1|0|0|0\r\n0\r\n";
+    const std::string goodHead = "F|M|0|0|L|0|||0|0";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"9 header pieces", "F|M|0|0|L|0|||0" + tail},
+        {"12 header pieces", "F|M|0|0|L|0|||0|0|0|0" + tail},
+        {"type", "F|M|x|0|L|0|||0|0" + tail},
+        {"sensor head", "F|M|0|y|L|0|||0|0" + tail},
+        {"date", "F|M|0|0|L|z|||0|0" + tail},
+        {"header real", "F|M|0|0|L|0|||0|w" + tail},
+        {"dimension", goodHead + "\r\n10 1.5 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a\r\n0\r\n"},
+        {"empty ruler piece", goodHead + "\r\n10 10 0 0\r\n0  10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a\r\n0\r\n"},
+        {"missing type line", goodHead + "\r\n10 10 0 0\r\n"},
+        {"row quantities", "F|M|3|0|L|0|||0|0\r\nA|B|C\r\n||\r\n1|2\r\n- - 1\r\n16777215 \r\n9\r\n0\r\n"},
+        {"layer sensor head", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a|b|c|q\r\n0\r\n"},
+        {"condition value", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n"
+                                        "0|a|b|c|0|-1|0|0|0|3#6#1|2#6#abc\r\n0\r\n"},
+        {"text items beyond the block", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n"
+                                                    "0|a|b|c|0|-1|0|0|0\r\n3|a|b|c\r\nk|v\r\n"},
+        {"colour profile", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\nrot\r\n0\r\n0\r\n"},
+    };
+    for (const auto& c : cases) {
+        const TStringList lines = LinesOf(c.text);
+        CMessfeld f;
+        EXPECT_THROW(f.ReadFromText(lines, 0, lines.Count() - 1, 321), Exception) << c.what;
+    }
+}
+
+} // namespace

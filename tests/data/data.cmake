@@ -1,0 +1,8 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/DataTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/FarbProfilTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessfeldTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayerStatisticsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessfeldEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessfeldTextTest.cpp
+)
