@@ -147,9 +147,18 @@ private:
     QTimer poll_;
 };
 
-TEST(QtDialogs, MessageBoxAnswersWithTheButtonClicked)
+// The program's own dialogs in place of the tests' script.
+class QtDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = SetDialogProvider(nullptr); }
+    void TearDown() override { SetDialogProvider(before_); }
+
+private:
+    DialogProvider* before_ = nullptr;
+};
+
+TEST_F(QtDialogs, MessageBoxAnswersWithTheButtonClicked)
 {
-    ASSERT_EQ(SetDialogProvider(nullptr), nullptr);
     QString shownText;
     ModalUser user(std::function<void(QMessageBox*)>([&](QMessageBox* box) {
         shownText = box->text();
@@ -159,7 +168,7 @@ TEST(QtDialogs, MessageBoxAnswersWithTheButtonClicked)
     EXPECT_EQ(shownText, QString::fromUtf8("Wirklich l\xC3\xB6schen?\nAlle Daten"));
 }
 
-TEST(QtDialogs, InputQueryReturnsTheTypedText)
+TEST_F(QtDialogs, InputQueryReturnsTheTypedText)
 {
     ModalUser user(std::function<void(QInputDialog*)>([](QInputDialog* input) {
         input->setTextValue(QString::fromUtf8("Ma\xC3\x9F"));
@@ -170,7 +179,7 @@ TEST(QtDialogs, InputQueryReturnsTheTypedText)
     EXPECT_EQ(value, "Ma\xDF");
 }
 
-TEST(QtDialogs, OpenDialogStartsWhereAskedAndReturnsTheFile)
+TEST_F(QtDialogs, OpenDialogStartsWhereAskedAndReturnsTheFile)
 {
     TempDir folder;
     WriteTestFile(folder / "a.qel", "322 0\r\n");
@@ -197,7 +206,7 @@ TEST(QtDialogs, OpenDialogStartsWhereAskedAndReturnsTheFile)
     EXPECT_EQ(chosen.FilterIndex, 2);
 }
 
-TEST(QtDialogs, CancelledSaveDialogChangesNothing)
+TEST_F(QtDialogs, CancelledSaveDialogChangesNothing)
 {
     ModalUser user(std::function<void(QFileDialog*)>([](QFileDialog* dialog) { dialog->reject(); }));
     FileChoice chosen;
@@ -206,7 +215,7 @@ TEST(QtDialogs, CancelledSaveDialogChangesNothing)
     EXPECT_EQ(chosen.FileName, "vorher");
 }
 
-TEST(QtDialogs, FolderBrowserStaysBelowItsRoot)
+TEST_F(QtDialogs, FolderBrowserStaysBelowItsRoot)
 {
     TempDir root;
     std::filesystem::create_directories(root / "projekte/alt");
@@ -223,7 +232,7 @@ TEST(QtDialogs, FolderBrowserStaysBelowItsRoot)
     EXPECT_EQ(choose("/"), "(none)");
 }
 
-TEST(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)
+TEST_F(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)
 {
     // Ended inside a loop that is not the main one (a start-up dialog's).
     QTimer::singleShot(0, [] { Application->Terminate(); });
