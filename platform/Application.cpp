@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <stdexcept>
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
@@ -25,7 +27,7 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    DestroyForms();
+    DeleteForms();
     if (Application == this)
         Application = nullptr;
 }
@@ -131,13 +133,18 @@ void TApplication::HandleException(const std::exception* error)
     Terminate();
 }
 
-void TApplication::DestroyForms()
+void TApplication::DeleteForms()
 {
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
         delete it->data();
     forms_.clear();
     mainForm_.clear();
     ++generation_;
+}
+
+void TApplication::DestroyForms()
+{
+    DeleteForms();
     // A quit told to a loop other than the main one stays in force until the
     // main loop runs; run it once, so that dialogs work again.
     if (quitPending_ && QThread::currentThread()->loopLevel() == 0) {

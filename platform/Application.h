@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <exception>
-#include <stdexcept>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +76,7 @@ public:
 
 private:
     void AddForm(QWidget* form);
+    void DeleteForms();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<QPointer<QWidget>> forms_;
