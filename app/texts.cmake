@@ -1,0 +1,9 @@
+list(APPEND APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/TextTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/TextTableData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Texts.h
+  ${CMAKE_CURRENT_LIST_DIR}/Texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Languages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Localise.h
+  ${CMAKE_CURRENT_LIST_DIR}/Localise.cpp
+)
