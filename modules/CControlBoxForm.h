@@ -1,0 +1,179 @@
+#pragma once
+// The program-wide prompt box: one stay-on-top window that shows a message
+// and takes the user's answer by one of up to three buttons, optionally with
+// an input (one line, a choice from a list, up to eight check boxes, several
+// lines or a table). It never blocks its caller: a caller sets the box up,
+// shows it and polls TakeResult while it lets the window thread process
+// pending messages, then reads the input with GetInput and hides the box.
+//
+//   ControlBox->SetTitle(GetText(...));
+//   ControlBox->ShowTwoButtons(yes, no);
+//   ControlBox->AskInput(message, "mm#10#cm#100", 100);
+//   int code = ControlBox->WaitForResult();   // shows, polls, hides
+//   std::string input = ControlBox->GetInput();
+//
+// Answer codes: the position of the pressed button among the buttons visible
+// when it was pressed, from the left, from 1; 0 while no button has been
+// pressed since the code was last taken. Every code is returned once.
+#include <QDialog>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class TStringList;
+
+// An item of the choice list: its text and an optional value that GetInput
+// returns in place of the text when the item is chosen.
+struct ChoiceItem {
+    std::string Text;
+    std::optional<int> Value;
+};
+
+class TControlBox : public QDialog {
+    Q_OBJECT
+public:
+    // Designed client size and the heights the layout operations use.
+    static constexpr int ClientWidth = 427;
+    static constexpr int ClientHeight = 276;
+    static constexpr int ButtomPanelHeight = 62;
+    static constexpr int SplitterHeight = 3;
+    static constexpr int SplitterMinSize = 40;
+    static constexpr int CheckBoxRowHeight = 25;
+
+    explicit TControlBox(QWidget* parent = nullptr);
+    ~TControlBox() override;
+
+    void SetTitle(const std::string& title);
+
+    // The button row.
+    void SetOneButton(const std::string& caption, bool enabled);
+    void ShowOneButton(const std::string& caption);
+    void SetTwoButtons(const std::string& leftCaption, const std::string& rightCaption,
+                       bool leftEnabled, bool rightEnabled);
+    void ShowTwoButtons(const std::string& leftCaption, const std::string& rightCaption);
+    void EnableTwoButtons(bool leftEnabled, bool rightEnabled);
+    void SetThreeButtons(const std::string& leftCaption, const std::string& middleCaption,
+                         const std::string& rightCaption, bool leftEnabled, bool middleEnabled,
+                         bool rightEnabled);
+    void ShowThreeButtons(const std::string& leftCaption, const std::string& middleCaption,
+                          const std::string& rightCaption);
+    void EnableThreeButtons(bool leftEnabled, bool middleEnabled, bool rightEnabled);
+
+    // The layout operations. A message may hold several lines; an empty one
+    // hides the message area.
+    void ShowText(const std::string& message);
+    // One line of input (inputText with at most one '#'-entry), or a choice
+    // from the '#'-list inputText: a plain list (itemIndex a position) or
+    // text/value pairs such as mm#10#cm#100 (itemIndex the value to
+    // preselect, else a position). -1 selects nothing.
+    void AskInput(const std::string& message, const std::string& inputText, int itemIndex);
+    void AskChoice(const std::string& message, const std::vector<ChoiceItem>& items, int itemIndex);
+    // Up to eight check boxes; state s checks a box when greater than 0, and
+    // its absolute value is the box's group (the user's clicks keep exactly
+    // one box of a group of two or more checked).
+    void AskCheckBoxes(const std::string& message, const TStringList& captions,
+                       int s0 = 0, int s1 = 0, int s2 = 0, int s3 = 0,
+                       int s4 = 0, int s5 = 0, int s6 = 0, int s7 = 0);
+    void AskTextLines(const std::string& message, const TStringList& lines);
+    void AskTable(const std::string& message, const TStringList& rows, char separator);
+
+    // The code of the pressed button, which is cleared by taking it.
+    int TakeResult();
+    // The input as one text (see GetInput in the source for each kind).
+    std::string GetInput();
+
+    // Shows the box (not modally), lets the window thread process pending
+    // messages until a button is pressed, hides the box and returns the
+    // code. A question asked by a handler that runs while this one waits is
+    // asked in a box of its own, so neither caller reads the other's answer.
+    int WaitForResult();
+
+    // The main window's close request while a question may be open. Returns
+    // true when the main window may close: no question is open, or the open
+    // one was a lone message that has now been acknowledged. A real choice
+    // is never answered for the user; the box is brought to the front.
+    static bool CloseRequest();
+
+    // Handlers.
+    void Button_Click(QPushButton* button);
+    void FormKeyPress(char key);
+    void CheckBoxClick(QCheckBox* box);
+
+    // Group number of check box i.
+    int CheckBoxGroup(int index) const;
+
+    int exec() override;
+
+    QWidget* Panel_top;
+    QPlainTextEdit* Message;
+    QWidget* SplitterTopMiddle;
+    QWidget* Panel_middle;
+    QLineEdit* StringInput;
+    QComboBox* AuswahlInput;
+    QPlainTextEdit* TextInput;
+    QTableWidget* TableInput;
+    QCheckBox* CheckBox0;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    QCheckBox* CheckBox5;
+    QCheckBox* CheckBox6;
+    QCheckBox* CheckBox7;
+    QWidget* Panel_buttom;
+    QPushButton* Button_Left;
+    QPushButton* Button_Middle;
+    QPushButton* Button_Right;
+    QLabel* Label1;
+
+    QCheckBox* CheckBoxes[8];
+    int ResultCode = 0;
+    char TableSeparator = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class ControlBoxSplitter;
+
+    // Places the three panels and the splitter from top to bottom and the
+    // anchored controls inside them.
+    void ArrangePanels();
+    // Sets the message and shows or hides the message area; while shown its
+    // height becomes topHeight (a negative value keeps the height).
+    void SetMessage(const std::string& message, int topHeight);
+    // Shows only the given input of the middle panel (nullptr: none).
+    void ShowOnlyInput(QWidget* input);
+    void FocusWhenShowing(QWidget* widget);
+    void ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed);
+    void SetButton(QPushButton* button, const std::string& caption, bool enabled);
+    static void SetUnderline(QPushButton* button, bool underline);
+    std::string TableText();
+    // True while GetInput answers from an input control.
+    bool HasInput() const;
+    // Height of the message area the user's splitter drag asks for, kept
+    // within the splitter's minimum sizes.
+    void DragSplitterTo(int topHeight);
+
+    int topHeight = 103;
+    int checkBoxGroups[8] = {};
+    bool modalShowing = false;
+};
+
+// The one prompt box, created by CreateControlBox before the main window.
+extern TControlBox* ControlBox;
+
+// Creates ControlBox (not as the main window). Returns false when the box
+// could not be created; the program cannot ask questions then and start-up
+// must end with a message.
+bool CreateControlBox();

@@ -1,0 +1,6 @@
+list(APPEND MODULES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CControlBoxForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CControlBoxForm.h
+  ${CMAKE_CURRENT_LIST_DIR}/DebugTools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DebugTools.h
+)
