@@ -1,0 +1,295 @@
+// The sections of single features in the settings store: analysis lists and
+// filters, table patches, diagrams, plots, the colour-profile and
+// report-element pools, export templates and the device setup.
+#include "app/Optionen.h"
+#include "app/SettingsIO.h"
+
+#include "modules/BasisDefs.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Errors.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr const char* kTablePatchPrefix = "tablepatch";
+
+// A range bound stored as a number text: truncated toward zero; a text that
+// is no number gives the unset bound, one beyond 32 bits the nearest bound.
+int BoundFromText(const std::string& text)
+{
+    double value = 0;
+    if (!TryStrToFloatAnySep(text, value) || std::isnan(value))
+        return COptionen::UnsetBound;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+std::string Joined(const TStringList& list, char separator)
+{
+    std::string text;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += list[i];
+    }
+    return text;
+}
+
+// The numbers n of the keys "tablepatch"n present in the source or the
+// store, in ascending order. Only the plain decimal form counts, as Save
+// writes it.
+std::vector<int> TablePatchNumbers(const SettingsReader& in)
+{
+    TStringList sourceKeys;
+    TStringList storeKeys;
+    in.Keys("table", sourceKeys, storeKeys);
+    std::set<int> numbers;
+    const std::string prefix = kTablePatchPrefix;
+    for (const TStringList* keys : {&sourceKeys, &storeKeys}) {
+        for (int i = 0; i < keys->Count(); ++i) {
+            const std::string& key = (*keys)[i];
+            if (key.size() <= prefix.size() || !SameTextCI(key.substr(0, prefix.size()), prefix))
+                continue;
+            const std::string digits = key.substr(prefix.size());
+            if (digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            numbers.insert(std::stoi(digits));
+        }
+    }
+    return {numbers.begin(), numbers.end()};
+}
+
+// The profile of a pool entry. The name travels in the text too (ToText
+// writes it), and that one wins: it keeps names that cannot be keys.
+std::unique_ptr<CFarbProfil> ProfileFromEntry(const std::string& key, const std::string& text)
+{
+    auto profile = std::make_unique<CFarbProfil>();
+    try {
+        profile->FromText(text);
+    } catch (const Exception&) {
+        // An unreadable text leaves the default profile; it is kept in the
+        // pool under its name like any other.
+    }
+    if (profile->Name.empty())
+        profile->Name = key;
+    return profile;
+}
+
+// A key for a profile name that the store can hold and that no other
+// profile of the pool uses: the name itself whenever possible.
+std::string ProfileKey(const std::string& name, std::set<std::string>& used)
+{
+    std::string base;
+    for (char c : name)
+        base += (c == '=' || c == '\r' || c == '\n') ? '_' : c;
+    const auto first = base.find_first_not_of(" \t");
+    base = first == std::string::npos ? std::string() : base.substr(first, base.find_last_not_of(" \t") - first + 1);
+    if (base.empty())
+        base = "profile";
+    if (base[0] == '[' || base[0] == ';')
+        base = "_" + base;
+    std::string key = base;
+    for (int n = 2; used.count(UpperCase1252(key)); ++n)
+        key = base + " (" + std::to_string(n) + ")";
+    used.insert(UpperCase1252(key));
+    return key;
+}
+
+} // namespace
+
+void COptionen::LoadAnalysis(const SettingsReader& in)
+{
+    OnlineAnalysisSteps.Clear();
+    for (const std::string& step : in.List("onlineanalyse_Diagram1"))
+        OnlineAnalysisSteps.Add(step);
+    SpatialFilters.Clear();
+    for (const std::string& filter : in.List("ortsfilter"))
+        SpatialFilters.Add(filter);
+    OfflineAnalysisSteps.Clear();
+    for (const std::string& step : in.List("offlineanalyse_2D_1"))
+        OfflineAnalysisSteps.Add(step);
+    FixedFilterCount = in.Integer("algorithms", "fixedfiltercount", std::min(SpatialFilters.Count(), 16));
+}
+
+void COptionen::LoadTablePatches(const SettingsReader& in)
+{
+    // Every numbered key is read, so that a gap in the numbers (a patch
+    // removed by hand) does not lose the patches behind it.
+    ClearTablePatches();
+    for (int n : TablePatchNumbers(in)) {
+        const std::string value = in.Text("table", kTablePatchPrefix + std::to_string(n), "");
+        if (value.empty())
+            continue;
+        const auto colon = value.find(':');
+        if (colon == std::string::npos)
+            AddTablePatch("", value);
+        else
+            AddTablePatch(value.substr(0, colon), value.substr(colon + 1));
+    }
+}
+
+void COptionen::LoadViewsAndPools(const SettingsReader& in)
+{
+    DiagramGraphs.clear();
+    for (int n = 0; n < DiagramGraphCount; ++n) {
+        TStringList fields;
+        SplitString(in.Text("diagram", "graph" + std::to_string(n), DefaultGraphText), '|', fields);
+        DiagramGraphs.push_back(std::move(fields));
+    }
+    MaxPoints = in.Integer("diagram", "maxpoints", 300);
+    const std::string unset = IntToStr(UnsetBound);
+    AllRangeDown = BoundFromText(in.Text("diagram", "allrange_down", unset));
+    AllRangeUp = BoundFromText(in.Text("diagram", "allrange_up", unset));
+    RangeDown = BoundFromText(in.Text("diagram", "range_down", unset));
+    RangeUp = BoundFromText(in.Text("diagram", "range_up", unset));
+    double timeRange = 0.0;
+    if (!TryStrToFloatAnySep(in.Text("diagram", "fixed_time_range", "0.0"), timeRange) || !std::isfinite(timeRange))
+        timeRange = 0.0;
+    FixedTimeRange = timeRange;
+
+    ActiveColorProfileIndex = in.Integer("plot2D", "activfarbprofilindex", 0);
+    StartPoint = in.Integer("plot2D", "startpoint", 0);
+    ValueView = in.Integer("plot2D", "valueview", 1);
+    LengthUnit = in.Integer("plot2D", "dimfactor100mym", 100);
+    RasterView = in.Integer("plot2D", "rasterview", 1);
+    ColorProfileView = in.Integer("plot2D", "colorprofileview", 1);
+    LinealView = in.Integer("plot2D", "linealview", 1);
+    StartPosition3D = in.Integer("plot3D", "startposition_3D", 0);
+
+    ReportFolder = in.Text("reports", "reportfolder", AddTrailingBackslash(ProjectPath));
+
+    // The pool follows the list rule like every other list: a source
+    // without elements (the ini file of a first run) must not empty the
+    // pool the store holds, which the next save would then erase.
+    ReportElementPool.clear();
+    const std::function<void()> changed = [this] {
+        if (ReportElementChanged)
+            ReportElementChanged();
+    };
+    for (const std::string& line : in.List("reportelementpool")) {
+        std::unique_ptr<ReportPoolElement> element = NewReportPoolElement();
+        if (element->FromText(line, ReportFolder, changed))
+            ReportElementPool.push_back(std::move(element));
+    }
+
+    ExportTemplates.Clear();
+    for (const std::string& path : in.List("templatesForExport"))
+        ExportTemplates.Add(path);
+
+    LoadColorProfiles(in);
+
+    LastConnectedDevice = in.Text("devicesetup", "lastconnecteddevice", "");
+    ConnectedDevices.Clear();
+    const std::string devices = in.Text("devicesetup", "connecteddevicelist", "");
+    if (!devices.empty())
+        SplitString(devices, '#', ConnectedDevices);
+    ShowOnlyChangeable = in.Integer("devicesetup", "showonlychangable", 1);
+    SweepsPerProbe = in.Integer("devicesetup", "sweepsperprobe", 5);
+    PatchCount = in.Integer("devicesetup", "patchcount", 0);
+    DeviceSetupPatches.Clear();
+    for (int n = 0; n < PatchCount; ++n) {
+        const std::string line = in.Text("devicesetup", "patch" + std::to_string(n), "");
+        if (!line.empty())
+            DeviceSetupPatches.Add(line);
+    }
+}
+
+void COptionen::LoadColorProfiles(const SettingsReader& in)
+{
+    ColorProfiles.clear();
+    TStringList keys;
+    const IniInterface* from = &in.Source();
+    from->ReadSection("colorprofiles", keys);
+    const bool fromSource = keys.Count() > 0;
+    if (!fromSource) {
+        from = &in.Store();
+        from->ReadSection("colorprofiles", keys);
+    }
+
+    if (keys.Count() == 0) {
+        auto profile = ProfileFromEntry(BuiltInProfileName, BuiltInProfileText);
+        ColorProfiles.push_back(std::move(profile));
+        ActiveColorProfileIndex = 0;
+    } else {
+        for (int i = 0; i < keys.Count(); ++i)
+            ColorProfiles.push_back(ProfileFromEntry(keys[i], from->ReadString("colorprofiles", keys[i], "")));
+        const int count = static_cast<int>(ColorProfiles.size());
+        if (!fromSource || ActiveColorProfileIndex < 0 || ActiveColorProfileIndex >= count)
+            ActiveColorProfileIndex = 0;
+    }
+    const CFarbProfil& active = *ColorProfiles[static_cast<size_t>(ActiveColorProfileIndex)];
+    ActiveColorProfile->Assign(active);
+    ActiveColorProfile->Name = active.Name;
+}
+
+void COptionen::SaveAnalysis(SettingsWriter& out) const
+{
+    out.List("onlineanalyse_Diagram1", "step", LinesOf(OnlineAnalysisSteps));
+    out.List("ortsfilter", "filter", LinesOf(SpatialFilters));
+    out.Integer("algorithms", "fixedfiltercount", FixedFilterCount);
+    out.List("offlineanalyse_2D_1", "step", LinesOf(OfflineAnalysisSteps));
+}
+
+void COptionen::SaveViewsAndPools(SettingsWriter& out) const
+{
+    std::vector<std::string> patches;
+    for (int i = 0; i < TablePatches.Count(); ++i)
+        patches.push_back(TablePatchName(i) + ":" + TablePatches[i]);
+    out.List("table", kTablePatchPrefix, patches);
+
+    std::vector<std::string> graphs;
+    for (const TStringList& fields : DiagramGraphs)
+        graphs.push_back(Joined(fields, '|'));
+    out.List("diagram", "graph", graphs);
+    out.Integer("diagram", "maxpoints", MaxPoints);
+    out.Text("diagram", "allrange_down", IntToStr(AllRangeDown));
+    out.Text("diagram", "allrange_up", IntToStr(AllRangeUp));
+    out.Text("diagram", "range_down", IntToStr(RangeDown));
+    out.Text("diagram", "range_up", IntToStr(RangeUp));
+    out.Text("diagram", "fixed_time_range", FloatToStr(FixedTimeRange));
+
+    out.Integer("plot2D", "activfarbprofilindex", ActiveColorProfileIndex);
+    out.Integer("plot2D", "startpoint", StartPoint);
+    out.Integer("plot2D", "valueview", ValueView);
+    out.Integer("plot2D", "dimfactor100mym", LengthUnit);
+    out.Integer("plot2D", "rasterview", RasterView);
+    out.Integer("plot2D", "colorprofileview", ColorProfileView);
+    out.Integer("plot2D", "linealview", LinealView);
+
+    out.Erase("colorprofiles");
+    std::set<std::string> usedKeys;
+    for (const auto& profile : ColorProfiles) {
+        const std::string key = ProfileKey(profile->Name, usedKeys);
+        // An unnamed profile takes its key as name, as the next Load would.
+        out.Text("colorprofiles", key, profile->Name.empty() ? key + "|" + profile->ToText() : profile->ToText());
+    }
+
+    out.Integer("plot3D", "startposition_3D", StartPosition3D);
+
+    std::vector<std::string> elements;
+    for (const auto& element : ReportElementPool)
+        elements.push_back(element->ToText());
+    out.List("reportelementpool", "reportelement", elements);
+    out.Text("reports", "reportfolder", ReportFolder);
+    out.List("templatesForExport", "template", LinesOf(ExportTemplates));
+
+    out.Text("devicesetup", "lastconnecteddevice", LastConnectedDevice);
+    out.Text("devicesetup", "connecteddevicelist", Joined(ConnectedDevices, '#'));
+    out.Integer("devicesetup", "showonlychangable", ShowOnlyChangeable);
+    out.Integer("devicesetup", "sweepsperprobe", SweepsPerProbe);
+    if (DeviceSetupPatches.Count() > 0) {
+        out.Text("devicesetup", "patchcount", IntToStr(DeviceSetupPatches.Count()));
+        for (int n = 0; n < DeviceSetupPatches.Count(); ++n)
+            out.Text("devicesetup", "patch" + std::to_string(n), DeviceSetupPatches[n]);
+    }
+}

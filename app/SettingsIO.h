@@ -1,0 +1,62 @@
+#pragma once
+// The reading and writing rules of the settings store, shared by the
+// general and the feature sections of the settings object.
+#include "platform/IniStore.h"
+#include "platform/StringList.h"
+
+#include <string>
+#include <vector>
+
+// Load's rules. A single key comes from the source, else from the store,
+// else its default; a list comes whole from the source when the source's
+// section holds any key, else whole from the store, never merged.
+class SettingsReader {
+public:
+    SettingsReader(const IniInterface& store, const IniInterface& source) : store_(store), source_(source) {}
+
+    std::string Text(const std::string& section, const std::string& key, const std::string& fallback) const;
+    int Integer(const std::string& section, const std::string& key, int fallback) const;
+    bool Boolean(const std::string& section, const std::string& key, bool fallback) const;
+    // The values of a list section in the order of its keys; key names are
+    // not interpreted.
+    std::vector<std::string> List(const std::string& section) const;
+    // Whether the source or the store holds the key.
+    bool Holds(const std::string& section, const std::string& key) const;
+    // Key names of a section in the source and in the store.
+    void Keys(const std::string& section, TStringList& sourceKeys, TStringList& storeKeys) const;
+
+    const IniInterface& Store() const { return store_; }
+    const IniInterface& Source() const { return source_; }
+
+private:
+    const IniInterface& store_;
+    const IniInterface& source_;
+};
+
+// Save's rules. Writes go to the store object in memory; Finish writes the
+// whole store at once, and only when every value was taken, so that the
+// stored file or key is either the new one complete or the old one.
+class SettingsWriter {
+public:
+    explicit SettingsWriter(IniInterface& store) : store_(store) {}
+
+    void Text(const std::string& section, const std::string& key, const std::string& value);
+    void Integer(const std::string& section, const std::string& key, int value);
+    void Boolean(const std::string& section, const std::string& key, bool value);
+    // Empties the section, then writes prefix0, prefix1, ... in order.
+    void List(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
+    void Erase(const std::string& section);
+
+    // False with the reason in error when a value was refused or the store
+    // could not be written.
+    bool Finish(std::string& error);
+
+private:
+    void Refused(const std::string& section, const std::string& key);
+
+    IniInterface& store_;
+    std::string refused_;
+};
+
+// The string list's lines as a vector.
+std::vector<std::string> LinesOf(const TStringList& list);

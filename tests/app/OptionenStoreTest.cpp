@@ -1,0 +1,319 @@
+// Load's merge rules, Save's whole-store writes and the general sections.
+#include "tests/app/SettingsTestSupport.h"
+
+#include "platform/Locale.h"
+#include "tests/support/LocaleGuard.h"
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// What a normal start writes for a store that held only firstrun and the
+// project folder: every key with its default, in the order of writing.
+const char* const kDefaultStore =
+    "[defaults]\r\n"
+    "firstrun=0\r\n"
+    "projectpath=@PROJECT@\r\n"
+    "language=2\r\n"
+    "exportpath=\r\n"
+    "extern_otherlanguagepath=\r\n"
+    "progpath=@PROG@\r\n"
+    "portindex=0\r\n"
+    "baudindex=0\r\n"
+    "handshakeindex=0\r\n"
+    "protocolindex=0\r\n"
+    "commonitor=0\r\n"
+    "delay_ifnoreceive=20\r\n"
+    "lastaktivfeatures=18\r\n"
+    "default_user_name=\r\n"
+    "default_company_name=\r\n"
+    "[features]\r\n"
+    "progname=KelmoTools\r\n"
+    "version=325\r\n"
+    "[monitor]\r\n"
+    "sensorID_first=1\r\n"
+    "sensorID_last=1\r\n"
+    "monitortriggervalue=-1\r\n"
+    "monitortrigger=0\r\n"
+    "subsensorID_first=16\r\n"
+    "subsensorID_last=17\r\n"
+    "transmitiv=0\r\n"
+    "methode=32\r\n"
+    "dim_x=10\r\n"
+    "dim_y=2\r\n"
+    "raster_x=100\r\n"
+    "raster_y=100\r\n"
+    "overlap=0\r\n"
+    "factor=\r\n"
+    "divisor=\r\n"
+    "offset=\r\n"
+    "visualisation=0\r\n"
+    "[algorithms]\r\n"
+    "fixedfiltercount=0\r\n"
+    "[archiv]\r\n"
+    "enablearchiv=1\r\n"
+    "location=\r\n"
+    "firma=\r\n"
+    "material=\r\n"
+    "person=\r\n"
+    "[terminal]\r\n"
+    "terminalbuffer=@APPDATA@/Quendra/KelmoTools/LastReadedTerminal.qel\r\n"
+    "[diagram]\r\n"
+    "graph0=???|??|0|1|-1|1\r\n"
+    "graph1=???|??|0|1|-1|1\r\n"
+    "graph2=???|??|0|1|-1|1\r\n"
+    "graph3=???|??|0|1|-1|1\r\n"
+    "graph4=???|??|0|1|-1|1\r\n"
+    "graph5=???|??|0|1|-1|1\r\n"
+    "graph6=???|??|0|1|-1|1\r\n"
+    "graph7=???|??|0|1|-1|1\r\n"
+    "maxpoints=300\r\n"
+    "allrange_down=-2147483647\r\n"
+    "allrange_up=-2147483647\r\n"
+    "range_down=-2147483647\r\n"
+    "range_up=-2147483647\r\n"
+    "fixed_time_range=0\r\n"
+    "[plot2D]\r\n"
+    "activfarbprofilindex=0\r\n"
+    "startpoint=0\r\n"
+    "valueview=1\r\n"
+    "dimfactor100mym=100\r\n"
+    "rasterview=1\r\n"
+    "colorprofileview=1\r\n"
+    "linealview=1\r\n"
+    "[colorprofiles]\r\n"
+    "0..4000 (250) blau=0..4000 (250) blau|16777215 0 16777215 250 16773103 500 16768991 750 16764879 "
+    "1000 16760767 1250 16756655 1500 16752543 1750 16748431 2000 16744319 2250 16740207 2500 16736095 "
+    "2750 16731983 3000 16727871 3250 16723759 3500 16719647 3750 16715535 4000 16711680 \r\n"
+    "[plot3D]\r\n"
+    "startposition_3D=0\r\n"
+    "[reports]\r\n"
+    "reportfolder=@PROJECT@/\r\n"
+    "[devicesetup]\r\n"
+    "lastconnecteddevice=\r\n"
+    "connecteddevicelist=\r\n"
+    "showonlychangable=1\r\n"
+    "sweepsperprobe=5\r\n";
+
+TEST_F(SettingsTest, DefaultStoreMatchesTheGoldenFile)
+{
+    LocaleGuard locale(FormatSettings::German());
+    WriteNormalIni();
+    auto settings = Construct();
+    ASSERT_TRUE(settings->Ready);
+    std::string expected = Replaced(kDefaultStore, "@PROJECT@", ProjectDir);
+    expected = Replaced(expected, "@PROG@", ProgDir);
+    expected = Replaced(expected, "@APPDATA@", UserConfigFolder());
+    EXPECT_EQ(ReadIni(), expected);
+}
+
+TEST_F(SettingsTest, SingleKeysTakeSourceThenStoreThenDefault)
+{
+    WriteNormalIni("portindex=4\r\nbaudindex=2\r\ndefault_user_name=Store\r\n");
+    auto settings = Construct();
+    IniStore source(Tmp / "source.ini");
+    source.WriteString("defaults", "baudindex", "5");
+    source.WriteString("defaults", "default_user_name", "Source");
+    settings->Load(source);
+    EXPECT_EQ(settings->PortIndex, 4);          // store only
+    EXPECT_EQ(settings->BaudIndex, 5);          // both: source wins
+    EXPECT_EQ(settings->HandshakeIndex, 0);     // neither: default
+    EXPECT_EQ(settings->DelayIfNoReceive, 20);
+    EXPECT_EQ(settings->DefaultUserName, "Source");
+}
+
+TEST_F(SettingsTest, ListsComeWholeFromSourceOrStoreAndKeyNamesAreNotRead)
+{
+    WriteNormalIni("", "[filelocations]\r\nfile0=/s0\r\nfile1=/s1\r\nfile2=/s2\r\nfile3=/s3\r\nfile4=/s4\r\n");
+    auto settings = Construct();
+    EXPECT_EQ(settings->ProjectFileList.Count(), 5);
+
+    IniStore source(Tmp / "source.ini");
+    source.WriteString("filelocations", "file0", "/q0");
+    source.WriteString("filelocations", "file7", "/q7");
+    source.WriteString("filelocations", "other", "/q8");
+    settings->Load(source);
+    EXPECT_EQ(settings->ProjectFileList.Lines(), (std::vector<std::string>{"/q0", "/q7", "/q8"}));
+
+    IniStore empty(Tmp / "empty.ini");
+    settings->Load(empty);
+    EXPECT_EQ(settings->ProjectFileList.Count(), 5);
+}
+
+TEST_F(SettingsTest, SaveRenumbersListsFromZeroAndKeepsUnknownKeys)
+{
+    WriteNormalIni("own=kept\r\n", "[filelocations]\r\nfile3=/a\r\nx=/b\r\n[mine]\r\nk=v\r\n");
+    auto settings = Construct();
+    const std::string text = ReadIni();
+    EXPECT_NE(text.find("[filelocations]\r\nfile0=/a\r\nfile1=/b\r\n["), std::string::npos) << text;
+    EXPECT_NE(text.find("own=kept\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[mine]\r\nk=v\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ProgramFolderIsReadOnlyOnAFirstRunAndProjectFolderIsAskedForWhenMissing)
+{
+    WriteIni("[defaults]\r\nfirstrun=0\r\nprogpath=/elsewhere/\r\nprojectpath=" + Tmp / "gone" + "\r\n");
+    auto settings = Construct();
+    EXPECT_EQ(settings->ProgPath, ProgDir);
+    EXPECT_EQ(RootChoices, 1);
+
+    IniStore source(Tmp / "source.ini");
+    source.WriteString("defaults", "progpath", "/elsewhere/");
+    settings->FirstRun = 1;
+    settings->Load(source);
+    EXPECT_EQ(settings->ProgPath, "/elsewhere/");
+}
+
+TEST_F(SettingsTest, NumberTextsAndIntegersFallBackOnGarbage)
+{
+    struct Case {
+        const char* features; // nullptr: key missing
+        int expected;
+    };
+    const Case cases[] = {{nullptr, 18}, {"", 18}, {"7.9", 7}, {"7,9", 7}, {"-3.5", -3}, {"abc", 18}, {"255", 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.features ? c.features : "missing");
+        WriteNormalIni(std::string("portindex=abc\r\n") +
+                       (c.features ? std::string("lastaktivfeatures=") + c.features + "\r\n" : ""));
+        auto settings = Construct();
+        EXPECT_EQ(settings->LastActiveFeatures, c.expected);
+        EXPECT_EQ(settings->PortIndex, 0);
+        settings.reset();
+    }
+}
+
+TEST_F(SettingsTest, NoSaveFlagKeepsTheStoreUntouched)
+{
+    WriteNormalIni();
+    auto settings = Construct();
+    const std::string before = ReadIni();
+    WatchedStore::Updates = 0;
+    settings->NoSave = true;
+    settings->DefaultUserName = "changed";
+    EXPECT_TRUE(settings->Save(false));
+    EXPECT_EQ(WatchedStore::Updates, 0);
+    EXPECT_EQ(ReadIni(), before);
+    EXPECT_TRUE(settings->Save(true));
+    EXPECT_NE(ReadIni().find("default_user_name=changed\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, FailedSaveLeavesTheStoredFileWholeAndTellsTheUser)
+{
+    WriteNormalIni("", "[filelocations]\r\nfile0=/a.qel\r\n");
+    auto settings = Construct();
+    const std::string before = ReadIni();
+
+    WatchedStore::FailUpdates = true;
+    settings->ProjectFileList.Clear();
+    EXPECT_FALSE(settings->Save(false));
+    EXPECT_NE(settings->LastSaveError.find("disk full"), std::string::npos);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, settings->LastSaveError);
+    EXPECT_EQ(ReadIni(), before);
+
+    // A value the file cannot hold refuses the whole save, not just its key.
+    WatchedStore::FailUpdates = false;
+    WatchedStore::Updates = 0;
+    settings->DefaultUserName = "two\r\nlines";
+    EXPECT_FALSE(settings->Save(false));
+    EXPECT_EQ(WatchedStore::Updates, 0);
+    EXPECT_NE(settings->LastSaveError.find("default_user_name"), std::string::npos);
+    EXPECT_EQ(ReadIni(), before);
+
+    settings->DefaultUserName = "one line";
+    EXPECT_TRUE(settings->Save(false));
+    EXPECT_TRUE(settings->LastSaveError.empty());
+    EXPECT_EQ(ReadIni().find("/a.qel"), std::string::npos);
+}
+
+TEST_F(SettingsTest, UserMaterialsSurviveARestartInOrder)
+{
+    WriteNormalIni();
+    {
+        auto settings = Construct();
+        settings->MaterialRecords.AddUserRecords({"Estrich A|1,9|2|8", "Ziegel|1.6|1|12", "Holz|0,5|10|30"});
+        ASSERT_TRUE(settings->Save(false));
+    }
+    const std::string first = ReadIni();
+    EXPECT_NE(first.find("[materialdata]\r\nmaterial-1=Estrich A|"), std::string::npos) << first;
+    EXPECT_NE(first.find("\r\nmaterial-3=Holz|"), std::string::npos);
+
+    auto settings = Construct();
+    ASSERT_EQ(settings->MaterialRecords.Count(), 17);
+    EXPECT_EQ(settings->MaterialRecords[14]->Name, "Estrich A");
+    EXPECT_EQ(settings->MaterialRecords[16]->Id, -3);
+    EXPECT_EQ(ReadIni(), first);
+}
+
+TEST_F(SettingsTest, RejectedMaterialTextTakesNoId)
+{
+    WriteNormalIni("", "[materialdata]\r\nmaterial-1=Kurz|1|2\r\nmaterial-2=Gut|1|2|3\r\n");
+    auto settings = Construct();
+    ASSERT_EQ(settings->MaterialRecords.Count(), 15);
+    EXPECT_EQ(settings->MaterialRecords[14]->Name, "Gut");
+    EXPECT_EQ(settings->MaterialRecords[14]->Id, -1);
+    EXPECT_NE(ReadIni().find("[materialdata]\r\nmaterial-1=Gut|"), std::string::npos);
+}
+
+class FakeCalibrationSet : public CalibrationPoolSet {};
+
+TEST_F(SettingsTest, CalibrationPathsOfMissingFilesAreKept)
+{
+    const std::string present = Tmp / "present.hex";
+    WriteTestFile(present, "HEAD:1\r\n");
+    const std::string missing = Tmp / "unmounted/gone.hex";
+    std::vector<std::string> read;
+    SetCalibrationSetReader([&](const std::string& path, TStringList& lines) {
+        read.push_back(path);
+        lines.LoadFromFile(path);
+        EXPECT_EQ(lines.Count(), 1);
+        return std::make_unique<FakeCalibrationSet>();
+    });
+    WriteNormalIni("", "[calibfilelocations]\r\ncalibfile0=" + missing + "\r\ncalibfile1=" + present + "\r\n");
+    auto settings = Construct();
+
+    EXPECT_EQ(read, std::vector<std::string>{present});
+    ASSERT_EQ(settings->CalibrationPool.Count(), 2);
+    EXPECT_EQ(settings->CalibrationPool.Objects(0), nullptr);
+    EXPECT_NE(settings->CalibrationPool.Objects(1), nullptr);
+    EXPECT_NE(ReadIni().find("calibfile0=" + missing + "\r\ncalibfile1=" + present), std::string::npos);
+}
+
+TEST_F(SettingsTest, ArchivesStayListedWhateverTheirState)
+{
+    const std::string present = Tmp / "2024_01_02_10_00";
+    ForceDirectories(present);
+    const std::string missing = Tmp / "2023_12_31_09_00";
+    WriteNormalIni("", "[archivlocations]\r\narchiv0=" + missing + "\r\narchiv1=" + present + "\r\n");
+    auto settings = Construct();
+    ASSERT_EQ(settings->ArchiveList.Count(), 2);
+    EXPECT_EQ(settings->ArchiveList[0], "(2023_12_31_09_00)");
+    EXPECT_EQ(settings->ArchiveList[1], "2024_01_02_10_00");
+    EXPECT_NE(ReadIni().find("archiv0=" + missing + "\r\narchiv1=" + present), std::string::npos);
+}
+
+TEST_F(SettingsTest, InstallationRecordIsWrittenWithEverySave)
+{
+    WriteNormalIni("exportpath=/exports\r\n");
+    auto settings = Construct();
+    IniStore written(IniPath());
+    EXPECT_EQ(written.ReadString("features", "progname", ""), "KelmoTools");
+    EXPECT_EQ(written.ReadString("features", "version", ""), "325");
+    EXPECT_EQ(written.ReadString("defaults", "progpath", ""), ProgDir);
+    EXPECT_EQ(written.ReadString("defaults", "exportpath", ""), "/exports");
+    EXPECT_EQ(written.ReadString("defaults", "projectpath", ""), ProjectDir);
+}
+
+TEST_F(SettingsTest, TerminalBufferDefaultsIntoTheUsersApplicationFolder)
+{
+    WriteNormalIni();
+    auto settings = Construct();
+    EXPECT_EQ(settings->TerminalBuffer, UserConfigFolder() + "/Quendra/KelmoTools/LastReadedTerminal.qel");
+}
+
+} // namespace
