@@ -3,4 +3,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OptionenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionenStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionenFeaturesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartUpTest.cpp
 )
