@@ -241,6 +241,14 @@ void TControlBox::ShowOnlyInput(QWidget* input)
         box->hide();
 }
 
+void TControlBox::ShowHint()
+{
+    // Looked up again for every question: the first-run questions come
+    // before the main window first relabels the box.
+    SetCaption(Label1, GetText(kHintTextId));
+    Label1->show();
+}
+
 void TControlBox::FocusWhenShowing(QWidget* widget)
 {
     if (isVisible() && widget)
@@ -262,7 +270,7 @@ void TControlBox::ShowText(const std::string& message)
     ArrangePanels();
     FocusWhenShowing(Message);
     ResultCode = 0;
-    Label1->show();
+    ShowHint();
 }
 
 void TControlBox::AskInput(const std::string& message, const std::string& inputText, int itemIndex)
@@ -318,7 +326,7 @@ void TControlBox::AskInput(const std::string& message, const std::string& inputT
     FocusWhenShowing(input);
     Beep();
     ResultCode = 0;
-    Label1->show();
+    ShowHint();
 }
 
 void TControlBox::AskChoice(const std::string& message, const std::vector<ChoiceItem>& items, int itemIndex)
@@ -409,7 +417,7 @@ void TControlBox::AskTable(const std::string& message, const TStringList& rows, 
     FocusWhenShowing(TableInput);
     ResultCode = 0;
     Beep();
-    Label1->show();
+    ShowHint();
 }
 
 // ---- the button row --------------------------------------------------------
@@ -688,7 +696,8 @@ int TControlBox::WaitForResult()
     // gets the next box, so it neither replaces this question nor takes its
     // answer.
     if (depth + 1 >= boxes.size() || boxes[depth + 1].isNull()) {
-        auto* spare = new (std::nothrow) TControlBox(parentWidget());
+        // Owned by this box, so it goes with it.
+        auto* spare = new (std::nothrow) TControlBox(this);
         if (spare) {
             spare->move(pos() + QPoint(24, 24));
             if (depth + 1 >= boxes.size())

@@ -155,6 +155,7 @@ private:
     // Shows only the given input of the middle panel (nullptr: none).
     void ShowOnlyInput(QWidget* input);
     void FocusWhenShowing(QWidget* widget);
+    void ShowHint();
     void ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed);
     void SetButton(QPushButton* button, const std::string& caption, bool enabled);
     static void SetUnderline(QPushButton* button, bool underline);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -109,6 +110,16 @@ TEST_F(ControlBoxTest, TitleAndHintComeFromTheTextTable)
     EXPECT_EQ(GetCaption(box->Label1), "Unterstrichen beschrifteter Knopf kann durch ENTER ausgel\xF6st werden!");
     box->SetTitle("Frage");
     EXPECT_EQ(GetCaption(box), "Frage");
+
+    // The hint follows the text table installed later, at the next question.
+    delete box;
+    ASSERT_TRUE(CreateControlBox());
+    box = ControlBox;
+    EXPECT_EQ(GetCaption(box->Label1), "?990?");
+    SetTextProvider(&texts);
+    box->ShowText("m");
+    SetTextProvider(nullptr);
+    EXPECT_EQ(GetCaption(box->Label1), "Unterstrichen beschrifteter Knopf kann durch ENTER ausgel\xF6st werden!");
 }
 
 struct LayoutCase {
@@ -174,6 +185,30 @@ TEST_F(ControlBoxTest, AnchoredInputsFollowTheMiddlePanel)
     box->AskTable("", List({"x"}), '|');
     EXPECT_EQ(box->Panel_middle->height(), 211);
     EXPECT_EQ(box->TableInput->geometry(), QRect(8, 8, 409, 200));
+}
+
+TEST_F(ControlBoxTest, SplitterMovesTheBorderWithinItsMinimumSizes)
+{
+    box->AskInput("m", "x", 0);
+    const auto drag = [this](int fromY, int toY) {
+        QWidget* splitter = box->SplitterTopMiddle;
+        const QPointF start(10, 1);
+        QMouseEvent press(QEvent::MouseButtonPress, start, splitter->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &press);
+        const QPointF end(10, 1 + toY - fromY);
+        QMouseEvent move(QEvent::MouseMove, end, splitter->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &move);
+    };
+    drag(174, 100);
+    EXPECT_EQ(box->Panel_top->height(), 100);
+    EXPECT_EQ(box->Panel_middle->geometry(), QRect(0, 103, 427, 111));
+    drag(100, 0);
+    EXPECT_EQ(box->Panel_top->height(), 40);
+    drag(40, 400);
+    EXPECT_EQ(box->Panel_top->height(), 214 - 3 - 40);
+    EXPECT_EQ(box->Panel_middle->height(), 40);
 }
 
 // ---- inputs ----------------------------------------------------------------
