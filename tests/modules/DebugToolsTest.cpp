@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,6 +58,17 @@ TEST_F(DebugToolsTest, FirstPrintOpensTheWindowWithOneLine)
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("DebugScreen"));
     EXPECT_EQ(Lines(), Lines_t({"TX 02 41 03"}));
+}
+
+TEST_F(DebugToolsTest, LinesReachTheMemoWhileMessagesAreProcessed)
+{
+    DebugPrint("shown soon");
+    QPlainTextEdit* memo = DebugScreen()->Memo;
+    for (int i = 0; i < 200 && memo->toPlainText().isEmpty(); ++i) {
+        QThread::msleep(5);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("shown soon"));
 }
 
 TEST_F(DebugToolsTest, WritesByMode)
