@@ -1,13 +1,40 @@
+// The program entry of KelmoTools: the application object, the services of
+// the subsystems above the settings plugged into them, then the start-up in
+// its fixed order (splash screen, prompt box, the six forms with the main
+// window first) and the message loop.
+#include "app/GeneralOptionForm.h"
+#include "app/SettingsPools.h"
+#include "app/StartUp.h"
+#include "device/TerminalForm.h"
+#include "devicesetup/CalibrationSet.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "platform/Locale.h"
+#include "recording/MonitorControlForm.h"
+#include "recording/MonitorOptionForm.h"
+#include "reports/ReportElement.h"
+#include "views/FarbOptionForm.h"
 
-#include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     LoadSystemFormatSettings();
-    TMainForm mainForm;
-    mainForm.show();
-    return application.exec();
+
+    // The settings keep pool entries of subsystems above them; these must be
+    // in place before the main window creates the settings.
+    SetReportElementFactory([] { return std::make_unique<CReportElement>(); });
+    SetCalibrationSetReader([](const std::string& path, TStringList& lines) {
+        return std::unique_ptr<CalibrationPoolSet>(CCalibrationSet::CreateFromFile(path, lines));
+    });
+
+    return RunStartUp({
+        [] { Application->CreateForm(MainForm); },
+        [] { Application->CreateForm(MonitorOptionForm); },
+        [] { Application->CreateForm(GeneralOptionForm); },
+        [] { Application->CreateForm(FarbOptionForm); },
+        [] { Application->CreateForm(MonitorControlForm); },
+        [] { Application->CreateForm(TerminalForm); },
+    });
 }

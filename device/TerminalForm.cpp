@@ -1,0 +1,9 @@
+#include "device/TerminalForm.h"
+
+TTerminalForm* TerminalForm = nullptr;
+
+TTerminalForm::TTerminalForm(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName("TerminalForm");
+}

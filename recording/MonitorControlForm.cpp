@@ -1,0 +1,9 @@
+#include "recording/MonitorControlForm.h"
+
+TMonitorControlForm* MonitorControlForm = nullptr;
+
+TMonitorControlForm::TMonitorControlForm(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName("MonitorControlForm");
+}

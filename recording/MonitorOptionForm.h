@@ -1,0 +1,11 @@
+#pragma once
+// The recording settings dialog. Created once at start-up, after the main
+// window; the recording subsystem builds its controls.
+#include <QDialog>
+
+class TMonitorOptionForm : public QDialog {
+public:
+    explicit TMonitorOptionForm(QWidget* owner = nullptr);
+};
+
+extern TMonitorOptionForm* MonitorOptionForm;

@@ -1,0 +1,9 @@
+#include "views/FarbOptionForm.h"
+
+TFarbOptionForm* FarbOptionForm = nullptr;
+
+TFarbOptionForm::TFarbOptionForm(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName("FarbOptionForm");
+}
