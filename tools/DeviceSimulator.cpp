@@ -399,23 +399,26 @@ void DeviceSimulator::HangUp()
     }
 }
 
-SimDevice& DeviceSimulator::Device(uint8_t id)
+void DeviceSimulator::Configure(uint8_t id, const std::function<void(SimDevice&)>& change)
 {
     std::lock_guard<std::mutex> l(impl_->m);
     auto& slot = impl_->devices[id];
     if (!slot)
         slot = std::make_unique<SimDevice>(id);
-    return *slot;
+    if (change)
+        change(*slot);
 }
 
-SimDevice& DeviceSimulator::TunnelDevice(uint8_t parentId, int channel, uint8_t id)
+void DeviceSimulator::ConfigureTunnel(uint8_t parentId, int channel, uint8_t id,
+                                      const std::function<void(SimDevice&)>& change)
 {
-    Device(parentId);
+    Configure(parentId, nullptr);
     std::lock_guard<std::mutex> l(impl_->m);
     auto& slot = impl_->tunnelDevices[{parentId, channel, id}];
     if (!slot)
         slot = std::make_unique<SimDevice>(id);
-    return *slot;
+    if (change)
+        change(*slot);
 }
 
 void DeviceSimulator::RemoveDevice(uint8_t id)
@@ -426,7 +429,7 @@ void DeviceSimulator::RemoveDevice(uint8_t id)
 
 void DeviceSimulator::SetListenOnly(uint8_t id)
 {
-    Device(id);
+    Configure(id, nullptr);
     std::lock_guard<std::mutex> l(impl_->m);
     impl_->listenOnly.push_back(id);
 }

@@ -113,10 +113,11 @@ public:
     // The device path the program opens.
     const std::string& SlavePath() const { return slavePath_; }
 
-    // The devices on the bus by id (created on first use), and devices
-    // behind a device's tunnel channel.
-    SimDevice& Device(uint8_t id);
-    SimDevice& TunnelDevice(uint8_t parentId, int channel, uint8_t id);
+    // Changes a device on the bus (created on first use) or a device behind
+    // a bus device's tunnel channel, under the simulator's lock, so that a
+    // test may do it while the simulator serves.
+    void Configure(uint8_t id, const std::function<void(SimDevice&)>& change);
+    void ConfigureTunnel(uint8_t parentId, int channel, uint8_t id, const std::function<void(SimDevice&)>& change);
     void RemoveDevice(uint8_t id);
     // Ids that hear frames but never answer (a broadcast receiver).
     void SetListenOnly(uint8_t id);

@@ -67,10 +67,11 @@ int main(int argc, char** argv)
     }
     if (id != 0x10)
         simulator.RemoveDevice(0x10);
-    devsim::SimDevice& device = simulator.Device(static_cast<uint8_t>(id));
-    device.serialNumber = static_cast<uint32_t>(serial);
-    device.version = version;
-    device.identification = ident;
+    simulator.Configure(static_cast<uint8_t>(id), [&](devsim::SimDevice& device) {
+        device.serialNumber = static_cast<uint32_t>(serial);
+        device.version = version;
+        device.identification = ident;
+    });
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

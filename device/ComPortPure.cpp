@@ -1,0 +1,686 @@
+#include "device/ComPortPure.h"
+
+#include "device/ComPortRead.h"
+#include "modules/BasisDefs.h"
+#include "modules/DebugTools.h"
+#include "modules/ErrorTexts.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialPort.h"
+#include "platform/SerialPortList.h"
+#include "platform/StringList.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+void ProcessMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The device behind "COM" and the number, from the port list and the COM-name
+// map (settings and KELMO_COM_MAP).
+std::string ComDevicePath(int portNumber)
+{
+    std::string path;
+    if (!ComPortDevice(portNumber, path))
+        path.clear();
+    return path;
+}
+
+std::string HexBytes(const uint8_t* bytes, int count)
+{
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(count, 0)) * 3);
+    for (int i = 0; i < count; ++i)
+        text += Byte2HexString(bytes[i]) + " ";
+    return text;
+}
+
+// The relayed answer a parent hands to its tunnel port (window thread only).
+uint8_t g_relayBuffer[CComPort::BufferSize];
+
+} // namespace
+
+CComPort::CComPort() = default;
+
+CComPort::~CComPort()
+{
+    Disconnect();
+    // A tunnel still attached here would keep a pointer to this port.
+    for (CComPort*& tunnel : tunnels_) {
+        if (tunnel) {
+            tunnel->parent_ = nullptr;
+            tunnel->Connected = false;
+            tunnel = nullptr;
+        }
+    }
+    ReadState& state = SharedReadState();
+    if (state.reader && state.reader->Owner() == this)
+        state.reader.reset();
+    delete Codec;
+    Codec = nullptr;
+}
+
+bool CComPort::ReaderRunning()
+{
+    ReadState& state = SharedReadState();
+    return state.reader && !state.reader->Suspended();
+}
+
+bool CComPort::ReaderExists()
+{
+    return SharedReadState().reader != nullptr;
+}
+
+std::string CComPort::ConnectErrorText() const
+{
+    if (connectError_ == 0)
+        return std::string();
+    return name_ + ": " + SerialErrorText(connectError_);
+}
+
+void CComPort::Vuz(const std::string& text) const
+{
+    if (VuzOn)
+        DebugPrint(name_ + text);
+}
+
+void CComPort::VuzAppend(const std::string& text) const
+{
+    if (VuzOn)
+        DebugAppend(text);
+}
+
+void CComPort::VuzBytes(const uint8_t* bytes, int count) const
+{
+    if (VuzOn)
+        DebugAppend(HexBytes(bytes, count));
+}
+
+bool CComPort::OwnsPhysicalPort() const
+{
+    return SharedReadState().transportOwner == this;
+}
+
+int CComPort::OverallLimitMs(int timeout) const
+{
+    // Twice the time-out plus the time a full receive buffer takes on the
+    // line (10 bits a byte) at the port's rate.
+    const int baud = std::max(baudRate_, 300);
+    return 2 * timeout + BufferSize * 10 * 1000 / baud;
+}
+
+bool CComPort::FailConnect(const std::string& logText, bool threadFailed)
+{
+    ReadState& state = SharedReadState();
+    Vuz(logText);
+    if (state.transport) {
+        int error = 0;
+        state.transport->RestoreOriginalSettings(error);
+        if (threadFailed)
+            SleepMs(250);
+        if (!state.transport->Close(error))
+            Vuz(" Fehler:" + SerialErrorText(error));
+        if (threadFailed)
+            SleepMs(20);
+        state.transport.reset();
+        state.transportOwner = nullptr;
+    }
+    Connected = false;
+    return false;
+}
+
+bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baudRate,
+                       CComPort* parent, int parentMode)
+{
+    ReadState& state = SharedReadState();
+    portNumber_ = portNumber;
+    connectError_ = 0;
+    if (!parent) {
+        name_ = "COM " + std::to_string(portNumber);
+        // One physical port per process: opening a second one would orphan
+        // the first one's reader thread.
+        if (state.transport) {
+            connectError_ = SerialError::SharingViolation;
+            Vuz(" Fehler:" + SerialErrorText(connectError_));
+            Connected = false;
+            return false;
+        }
+        const std::string device = ComDevicePath(portNumber);
+        int error = 0;
+        std::unique_ptr<SerialTransport> transport;
+        if (device.empty())
+            error = SerialError::FileNotFound;
+        else
+            transport = OpenSerialPort(device, error);
+        if (!transport) {
+            connectError_ = error ? error : SerialError::GeneralFailure;
+            Vuz(" Fehler:" + SerialErrorText(connectError_));
+            Connected = false;
+            return false;
+        }
+        state.transport = std::move(transport);
+        state.transportOwner = this;
+        // 10 ms between bytes, 150 ms per read: reads stay short, so the
+        // reader hands chunks over promptly and notices suspension.
+        state.transport->SetTimeouts(SerialTimeouts {10, 150});
+    } else {
+        name_ = "Tunnel " + std::to_string(portNumber);
+        parent_ = parent;
+        parentMode_ = parentMode;
+    }
+
+    protocolKind_ = protocolKind;
+    if (protocolKind == ProtocolKindQEL2) {
+        delete Codec;
+        Codec = new CProtocolQEL2(FrameBuffer, 0, 0, 16);
+        baudRate_ = baudRate;
+        if (handshake == -1)
+            handshake = 0;
+        // The driver's queues have fixed sizes here; a frame (at most 262
+        // bytes) always fits.
+    }
+
+    if (parent) {
+        Vuz(" CONNECTED with Baudrate" + std::to_string(baudRate));
+        parent->AttachTunnel(this, portNumber);
+        Connected = parent->Connected;
+        return Connected;
+    }
+
+    int error = 0;
+    SerialLineSettings line;
+    if (!state.transport->GetLineSettings(line, error)) {
+        connectError_ = error;
+        return FailConnect(" Fehler:" + SerialErrorText(error), false);
+    }
+    std::string control;
+    if (handshake >= 0 && handshake <= 3) {
+        control = std::to_string(baudRate) + ",N,8,1";
+        line.baudRate = baudRate;
+        line.dataBits = 8;
+        line.parity = SerialParity::None;
+        line.stopBits = 1;
+        line.xonXoff = handshake == 1;
+        line.rtsCts = handshake == 2;
+        line.rtsToggle = handshake == 3;
+        if (handshake == 1) {
+            control += ",x";
+            line.xoffChar = '~';
+        } else if (handshake == 2) {
+            control += ",p";
+        }
+    }
+    if (!state.transport->SetLineSettings(line, error)) {
+        connectError_ = error;
+        return FailConnect(" Fehler:" + SerialErrorText(error), false);
+    }
+
+    try {
+        state.reader = std::make_unique<CComPortRead>(this, state.transport.get());
+    } catch (const std::exception&) {
+        connectError_ = SerialError::GeneralFailure;
+        return FailConnect(" Fehler: Receive-Threat konnte nicht erstellt werden!", true);
+    }
+    Connected = true;
+    Vuz(" CONNECTED with " + control + " and Handle: " + std::to_string(state.transport->Handle()));
+    return true;
+}
+
+bool CComPort::Disconnect()
+{
+    ReadState& state = SharedReadState();
+    if (parent_) {
+        StopReceive();
+        parent_->AttachTunnel(nullptr, portNumber_);
+        parent_ = nullptr;
+        Connected = false;
+        return true;
+    }
+    if (!Connected) {
+        if (!name_.empty())
+            Vuz(" DISCONNECT call but is Disconnected ");
+        // A port object that is not connected leaves alone a physical port
+        // that another port object opened.
+        if (!state.transport || !OwnsPhysicalPort())
+            return false;
+    }
+    StopReceive();
+    ProcessMessages();
+    if (state.reader && state.reader->Owner() == this)
+        state.reader.reset(); // ends and joins the thread
+    ProcessMessages();
+    if (!state.transport || !OwnsPhysicalPort()) {
+        Connected = false;
+        return true;
+    }
+    int error = 0;
+    if (!state.transport->Close(error)) {
+        ProcessMessages();
+        Vuz(" Fehler:" + SerialErrorText(error));
+        return false;
+    }
+    Vuz(" DISCONNECTED ");
+    state.transport.reset();
+    state.transportOwner = nullptr;
+    Connected = false;
+    parent_ = nullptr;
+    ProcessMessages();
+    return true;
+}
+
+bool CComPort::AttachTunnel(CComPort* child, int channel)
+{
+    if (channel < 1 || channel > TunnelChannels)
+        return false;
+    CComPort*& slot = tunnels_[channel - 1];
+    if (!child) {
+        slot = nullptr;
+        return true;
+    }
+    if (slot)
+        return false;
+    slot = child;
+    return true;
+}
+
+int CComPort::SetBroadcast(uint8_t receiverId, const std::string& idList)
+{
+    if (protocolKind_ != ProtocolKindQEL2)
+        return -2;
+    if (receiverId == 0)
+        return -3;
+    oneShotReceiver_ = receiverId;
+    std::string text = idList;
+    const auto notBlank = [](unsigned char c) { return c > ' '; };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notBlank).base(), text.end());
+    if (text.empty())
+        return 0;
+    TStringList items;
+    SplitString(text, ' ', items);
+    for (int i = 0; i < items.Count(); ++i)
+        broadcastIds_.push_back(static_cast<uint8_t>(hexstring2long(items[i]) & 0xFF));
+    return items.Count();
+}
+
+void CComPort::ClearBroadcast()
+{
+    oneShotReceiver_ = 0;
+    broadcastIds_.clear();
+}
+
+void CComPort::SetExternalBuffer(bool on, int limit, uint8_t* buffer)
+{
+    if (on && buffer && limit > 0) {
+        externalOn_ = true;
+        externalLimit_ = limit;
+        externalBuffer_ = buffer;
+    } else {
+        externalOn_ = false;
+        externalLimit_ = 0;
+        externalBuffer_ = nullptr;
+    }
+}
+
+int CComPort::StoredReceiveCount() const
+{
+    // The received count may run past the buffer while the external buffer
+    // is on; what is stored never does.
+    const int capacity = externalOn_ ? externalLimit_ : BufferSize;
+    return std::clamp(ReceivedCount, 0, capacity);
+}
+
+const uint8_t* CComPort::ReceiveTarget() const
+{
+    return externalOn_ ? externalBuffer_ : ReceiveBuffer;
+}
+
+bool CComPort::StopReceive()
+{
+    ReadState& state = SharedReadState();
+    if (parent_) {
+        if (!state.reader || state.reader->Suspended()) {
+            expectedCount_ = 0;
+            return true;
+        }
+        parent_->StopReceive();
+        Vuz(" stopping receive at next after TunnelPort... ");
+        expectedCount_ = 0;
+        return true;
+    }
+    if (!state.reader || state.reader->Suspended() || !state.transport)
+        return true;
+    int error = 0;
+    if (state.transport->PurgeInput(error))
+        Vuz(" RX-Purge okay!");
+    else
+        Vuz(" RX-Purge Error :" + SerialErrorText(error));
+    state.reader->Suspend();
+    state.ResetReceive();
+    Vuz(" receive stopped!");
+    expectedCount_ = 0;
+    return true;
+}
+
+bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,
+                           int tunnelChannel, const uint8_t* relayedFrame, uint8_t* relayTarget)
+{
+    ReadState& state = SharedReadState();
+    if (expectedCount_ != 0)
+        return false;
+    // Nothing to talk through: no transport (never connected, or disconnected),
+    // or a tunnel without its parent.
+    if (!Connected || (parent_ ? !parent_->Connected : !state.transport)) {
+        LastError = 259;
+        return false;
+    }
+    if (mode == -1)
+        mode = DefaultMode;
+    if (timeout == 0)
+        timeout = DefaultTimeout;
+    const bool framed = (mode == TransactionFramed || mode == TransactionRawAnswer) && protocolKind_ == ProtocolKindQEL2 && Codec;
+    const int sourceLimit = relayedFrame ? BufferSize : TransmitSize;
+    const int payloadLimit = framed ? QelFrame::MaxPayload : sourceLimit;
+    if (bytesToSend < 0 || bytesToSend > payloadLimit || mode < 0 || mode > 2 || expectedLength < -1
+        || expectedLength > BufferSize) {
+        LastError = 261;
+        return false;
+    }
+
+    // The reader runs from a connection until the first stop; the shared
+    // state is reset only while it is suspended.
+    if (!parent_ && state.reader && !state.reader->Suspended())
+        state.reader->Suspend();
+
+    bool result = true;
+    LastError = 0;
+    const uint64_t start = TickMs();
+    lastReceiveTime_ = start;
+    expectedCount_ = expectedLength;
+    relayChannel_ = 0;
+    relayTarget_ = relayTarget;
+    ReceivedCount = 0;
+    answerComplete_ = false;
+    currentMode_ = mode;
+    if (!parent_)
+        state.ResetReceive();
+
+    int sendCount = bytesToSend;
+    if (mode == TransactionFramed || mode == TransactionRawAnswer) {
+        if (framed) {
+            uint32_t readerCount = 0;
+            if (expectedLength == -1)
+                readerCount = BufferSize;
+            else if (expectedLength > 0)
+                readerCount = static_cast<uint32_t>(expectedLength + (mode == TransactionFramed ? QelFrame::Overhead : 0));
+            if (relayedFrame) {
+                relayChannel_ = tunnelChannel;
+                sendCount = Codec->WrapMessage(relayedFrame, bytesToSend, Codec->PeerId(),
+                                               static_cast<uint8_t>(QelFrame::TunnelType + tunnelChannel), 0);
+                Vuz(" use(QEL2 Tunnel-Protokol) ");
+            } else {
+                if (oneShotReceiver_ != 0) {
+                    sendCount = Codec->WrapMessage(TransmitPayload, bytesToSend, oneShotReceiver_, 0, 0xFF);
+                    oneShotReceiver_ = 0;
+                    expectedCount_ = 0;
+                    readerCount = 0;
+                } else if (!broadcastIds_.empty()) {
+                    const uint8_t poll = 0x80;
+                    const uint8_t id = broadcastIds_.back();
+                    broadcastIds_.pop_back();
+                    sendCount = Codec->WrapMessage(&poll, 1, id, 0, 0xFF);
+                } else {
+                    sendCount = Codec->WrapMessage(TransmitPayload, bytesToSend, 0, 0, 0xFF);
+                }
+                Vuz(" use(QEL2 Protokol) ");
+            }
+            if (parent_)
+                tunnelOverhead_ = CProtocolQEL2::GetOverhead();
+            else
+                state.stillExpected.store(readerCount);
+        }
+    } else {
+        if (parent_) {
+            tunnelOverhead_ = 0;
+        } else if (expectedLength >= 0) {
+            state.stillExpected.store(static_cast<uint32_t>(expectedLength));
+        } else {
+            state.stillExpected.store(static_cast<uint32_t>(externalOn_ ? externalLimit_ : BufferSize));
+        }
+        if (relayedFrame)
+            relayChannel_ = tunnelChannel;
+        std::memmove(FrameBuffer, relayedFrame ? relayedFrame : TransmitPayload, static_cast<size_t>(bytesToSend));
+        Vuz(" use(unwraped) ");
+    }
+
+    const bool nothingExpected = expectedCount_ == 0;
+    ProcessMessages();
+
+    if (parent_) {
+        const uint8_t* handed = mode == TransactionUnwrapped ? TransmitPayload : FrameBuffer;
+        VuzBytes(handed, sendCount);
+        VuzAppend("(" + std::to_string(sendCount) + " Byte)");
+        const int parentExpected = expectedLength > 0 ? expectedLength + tunnelOverhead_ : expectedLength;
+        CComPort* parent = parent_;
+        const bool parentResult = parent->SendReceive(sendCount, parentExpected, timeout, parentMode_,
+                                                      portNumber_, handed, g_relayBuffer);
+        if (!parentResult) {
+            LastError = parent->LastError;
+            Vuz(" Fehler beim Empfang am Realen COM-Port !");
+        }
+        result = LastError == 0 && parentResult;
+        if (!result)
+            expectedCount_ = 0;
+    } else {
+        if (!nothingExpected) {
+            state.reader->Resume();
+            VuzAppend("(RX Resumed)");
+        }
+        if (timeout > 0) {
+            int written = 0;
+            int error = 0;
+            if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
+                VuzAppend("send: ");
+                VuzBytes(FrameBuffer, written);
+                VuzAppend("(" + std::to_string(written) + "/" + std::to_string(sendCount) + " Byte)");
+            } else {
+                const std::string text = "Schreib-Fehler an Stelle " + std::to_string(written) + " :" + SerialErrorText(error);
+                state.reader->Suspend();
+                expectedCount_ = 0;
+                LastError = 52;
+                VuzAppend(text + " beim Senden mit Handle:  " + std::to_string(state.transport->Handle()));
+                return false;
+            }
+        } else {
+            VuzAppend("hear only: ");
+        }
+    }
+
+    if (nothingExpected && expectedCount_ == 0) {
+        SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
+        return true;
+    }
+
+    const int overall = timeout > 0 ? OverallLimitMs(timeout) : 0;
+    bool waited = false;
+    while (expectedCount_ != 0) {
+        waited = true;
+        const uint64_t now = TickMs();
+        if (timeout > 0 && (now - lastReceiveTime_ >= static_cast<uint64_t>(timeout)
+                            || now - start >= static_cast<uint64_t>(overall))) {
+            if (relayChannel_ == 0) {
+                LastError = 14;
+                result = false;
+            } else if (expectedCount_ == -1) {
+                LastError = 0; // an open-length relay ends with what arrived
+            } else {
+                LastError = 14;
+                result = false;
+            }
+            if (LastError == 14)
+                Vuz(" TIMEOUT (" + std::to_string(timeout) + "ms)");
+            else
+                Vuz(" Tunnelempfang f\xFC" "r Message unbekannter L\xE4" "nge beendet");
+            if (parent_)
+                parent_->StopReceive();
+            expectedCount_ = 0;
+            break;
+        }
+        if (!Connected) {
+            LastError = 259;
+            expectedCount_ = 0;
+            result = false;
+            break;
+        }
+        if (LastError != 0 && LastError != 3 && LastError != 4) {
+            expectedCount_ = 0;
+            result = false;
+            break;
+        }
+        ProcessMessages();
+        if (expectedCount_ != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A wait ended from outside (a disconnection inside the processed
+    // messages stops reception) is no answer.
+    if (waited && result && !answerComplete_ && LastError == 0 && !(relayChannel_ != 0 && expectedLength == -1)) {
+        LastError = Connected ? 14 : 259;
+        result = false;
+    }
+    StopReceive();
+    return result;
+}
+
+void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int count)
+{
+    ReadState& state = SharedReadState();
+    bool messageBox = ShowErrors;
+    bool complete = false;
+    const int oldCount = ReceivedCount;
+
+    uint8_t chunk[BufferSize];
+    int chunkCount = 0;
+    int readError = 0;
+    if (!forwarded) {
+        chunkCount = state.TakeChunk(chunk, readError);
+        // A chunk that arrives after the transaction ended (while reception
+        // is being stopped) must not overwrite the transaction's result.
+        if (expectedCount_ != 0)
+            LastError = readError;
+    } else if (bytes && count > 0) {
+        chunkCount = std::min(count, BufferSize);
+        std::memcpy(chunk, bytes, static_cast<size_t>(chunkCount));
+    }
+
+    if ((expectedCount_ != 0 && LastError == 0) || forwarded) {
+        // Append at the received count; the count grows by every byte, the
+        // buffer takes only what fits.
+        uint8_t* target = externalOn_ ? externalBuffer_ : ReceiveBuffer;
+        const int capacity = externalOn_ ? externalLimit_ : BufferSize;
+        for (int i = 0; i < chunkCount; ++i) {
+            const int at = ReceivedCount + i;
+            if (at < capacity)
+                target[at] = chunk[i];
+        }
+        ReceivedCount += chunkCount;
+        if (!externalOn_)
+            ReceivedCount = std::min(ReceivedCount, BufferSize);
+        lastReceiveTime_ = TickMs();
+
+        if (VuzOn) {
+            if (forwarded) {
+                Vuz(" received at inbuf " + std::to_string(oldCount) + "/" + std::to_string(expectedCount_));
+            } else {
+                Vuz(std::string(externalOn_ ? " received at external_inbuf[" : " received at inbuf[")
+                    + std::to_string(oldCount) + "-" + std::to_string(ReceivedCount - 1) + "]: ");
+            }
+            VuzBytes(chunk, chunkCount);
+        }
+
+        if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec) {
+            int frameCount = StoredReceiveCount();
+            LastError = Codec->UnwrapMessage(target, frameCount, capacity);
+            if (LastError != 3)
+                ReceivedCount = frameCount;
+        } else if (currentMode_ == TransactionRawAnswer || currentMode_ == TransactionUnwrapped) {
+            if (expectedCount_ > 0 && ReceivedCount >= expectedCount_) {
+                complete = true;
+                LastError = 0;
+            } else if (expectedCount_ == -1) {
+                LastError = 0;
+            }
+        }
+
+        std::string message = name_;
+        if (LastError == 3) {
+            message += " filter_inbuf  Zustand 3:[es fehlen " + std::to_string(state.stillExpected.load()) + "]"
+                       + GetErrorText("", 3);
+            messageBox = false;
+        } else if (LastError == 11) {
+            message += " filter_inbuf  Zustand 11:" + GetErrorText("", 11);
+            messageBox = false;
+        } else if (LastError == 0 && currentMode_ != TransactionFramed) {
+            message += " received (unfiltered): ";
+            messageBox = false;
+        } else if (LastError == 0) {
+            message += " filtered (QEL2 Protokol): ";
+            messageBox = false;
+            const int stored = StoredReceiveCount();
+            if (expectedCount_ == -1) {
+                if (stored >= 1 && target[stored - 1] == 0x00)
+                    complete = true;
+                else
+                    message += GetErrorText("", 54);
+            } else if (expectedCount_ > 0 && ReceivedCount >= expectedCount_) {
+                complete = true;
+            }
+            // An error answer: 0x00 and the device's code.
+            if (stored >= 1 && target[0] == 0x00)
+                LastError = stored >= 2 ? static_cast<int8_t>(target[1]) : 50;
+        } else {
+            message += " ComPortPacketReceived - Fehler:" + GetErrorText("", LastError);
+        }
+
+        if (messageBox && !VuzOn)
+            ShowMessage(message);
+        else if (VuzOn)
+            DebugPrint(message);
+
+        if (VuzOn) {
+            if (LastError != 0)
+                DebugPrint("");
+            VuzBytes(ReceiveTarget(), StoredReceiveCount());
+            DebugPrint(name_ + " " + GetErrorText("", LastError));
+        }
+
+        if (complete && LastError == 0) {
+            expectedCount_ = 0;
+            answerComplete_ = true;
+        }
+
+        if (relayChannel_ != 0 && LastError == 0 && (expectedCount_ == 0 || expectedCount_ == -1)
+            && chunkCount > 0) {
+            const int handed = StoredReceiveCount();
+            uint8_t* relay = relayTarget_ ? relayTarget_ : g_relayBuffer;
+            std::memmove(relay, ReceiveTarget(), static_cast<size_t>(handed));
+            CComPort* tunnel = tunnels_[relayChannel_ - 1];
+            if (tunnel)
+                tunnel->ComPortPacketReceived(true, relay, handed);
+        }
+    } else if (readError == 0 && expectedCount_ == 0) {
+        if (VuzOn) {
+            Vuz(" undemanded received : ");
+            VuzBytes(chunk, chunkCount);
+        }
+        if (protocolKind_ == ProtocolKindQEL2 && state.reader)
+            state.reader->RequestSuspend();
+    }
+}

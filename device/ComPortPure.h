@@ -1,0 +1,172 @@
+#pragma once
+// One device port: a serial port of the computer, or a tunnel port that
+// reaches a device behind another device by relaying its frames through a
+// parent port. It opens and configures the line and runs synchronous
+// transactions: one request goes out and the window thread waits, keeping the
+// windows alive, until the expected answer has arrived, an error has been
+// recognised or the time-out has passed.
+//
+// Only one physical port is open per process. Its transport, its reader
+// thread and the staging buffer that thread reads into are process-wide; the
+// port objects use them in turn, one transaction at a time in the whole
+// process. Everything here runs on the window thread except the reader
+// thread's loop, which touches only the process-wide receive state and hands
+// every chunk over to the window thread with a blocking queued call.
+//
+// Ownership: a port owns its codec. Tunnel ports and their parent do not own
+// each other; a parent going away detaches its tunnels.
+#include "device/ProtocolQEL2.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CComPortRead;
+
+// How a transaction frames its request and tests its answer.
+enum TransactionMode {
+    TransactionFramed = 0,    // request wrapped into a frame; answer must be a valid frame
+    TransactionRawAnswer = 1, // request wrapped; answer kept raw, complete by count
+    TransactionUnwrapped = 2, // request sent as it is; answer kept raw, complete by count
+};
+
+// The framed sensor protocol; other kinds get no codec and no framing.
+constexpr int ProtocolKindQEL2 = 2;
+
+class CComPort {
+public:
+    static constexpr int BufferSize = 266;
+    static constexpr int TransmitSize = 258;
+    static constexpr int TunnelChannels = 15;
+
+    CComPort();
+    virtual ~CComPort();
+    CComPort(const CComPort&) = delete;
+    CComPort& operator=(const CComPort&) = delete;
+
+    // Opens COM port number portNumber (a tunnel port: attaches itself to
+    // parent on channel portNumber) and applies the line settings of the
+    // handshake kind (0 none, 1 XON/XOFF with '~' as XOFF, 2 RTS/CTS,
+    // 3 RTS toggle; -1 counts as 0 for the framed protocol; another value
+    // keeps the line as it is) at baudRate, 8 data bits, no parity, 1 stop
+    // bit. Failures are reported by the result and the vuz only;
+    // ConnectError() tells why a real port could not be opened.
+    bool Connect(int portNumber, int protocolKind, int handshake, int baudRate,
+                 CComPort* parent = nullptr, int parentMode = -1);
+    // True when the port is (now) disconnected; false when there was nothing
+    // to disconnect or closing failed.
+    bool Disconnect();
+
+    // One transaction; the request is in TransmitPayload. expectedLength:
+    // 0 send only, -1 open length (a text answer ending in 0x00), else the
+    // answer's length (framed: payload bytes including the echoed command).
+    // timeout 0: the port's default; mode -1: the port's default mode.
+    // Ordinary callers leave the last three arguments alone: a tunnel port
+    // passes its frame to its parent with them. The code is in LastError.
+    bool SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,
+                     int tunnelChannel = 0, const uint8_t* relayedFrame = nullptr,
+                     uint8_t* relayTarget = nullptr);
+    // Ends reception: purges the input and suspends the reader thread.
+    bool StopReceive();
+
+    bool AttachTunnel(CComPort* child, int channel);
+    // Broadcast polling: the next framed send goes to receiverId without an
+    // answer; each later one polls the last id of the list (hex ids separated
+    // by blanks; appended to what is left) with the payload 0x80. Returns the
+    // number of ids read, -2 for another protocol kind, -3 for receiver 0.
+    // A bad hex digit raises EConvertError.
+    int SetBroadcast(uint8_t receiverId, const std::string& idList);
+    void ClearBroadcast();
+
+    void SetShowErrors(bool on) { ShowErrors = on; }
+    bool SetDelayIfNoReceive(int ms)
+    {
+        DelayIfNoReceive = ms;
+        return true;
+    }
+    // The default time-out in ms; 0 or less listens without time-out.
+    void SetTimeout(int ms) { DefaultTimeout = ms; }
+    int GetReceivedCount() const { return ReceivedCount; }
+    // While on, received bytes go to buffer (capacity limit) instead of the
+    // receive buffer. Off clears all three.
+    void SetExternalBuffer(bool on, int limit, uint8_t* buffer);
+
+    // The receive handling, on the window thread: from the reader thread
+    // (forwarded false: the chunk in the staging buffer), or forwarded with
+    // bytes a parent port hands over for this tunnel port.
+    void ComPortPacketReceived(bool forwarded, const uint8_t* bytes = nullptr, int count = 0);
+
+    // Why the last Connect of a real port failed (SerialError codes, 0 when
+    // it did not fail while opening or setting up the line) and a text for
+    // the user that says what to do about it.
+    int ConnectError() const { return connectError_; }
+    std::string ConnectErrorText() const;
+
+    // The reader thread of the process is running (not suspended); for tests
+    // and the vuz.
+    static bool ReaderRunning();
+    static bool ReaderExists();
+
+    // Public state read or written by callers.
+    uint8_t TransmitPayload[TransmitSize] = {};
+    uint8_t ReceiveBuffer[BufferSize] = {};
+    uint8_t FrameBuffer[BufferSize] = {};
+    int LastError = 0;
+    bool Connected = false;
+    bool VuzOn = false;
+    CProtocolQEL2* Codec = nullptr;
+
+    const std::string& Name() const { return name_; }
+    int PortNumber() const { return portNumber_; }
+    int ProtocolKind() const { return protocolKind_; }
+    int BaudRate() const { return baudRate_; }
+    int DefaultTimeoutMs() const { return DefaultTimeout; }
+    int DefaultMode = TransactionFramed;
+    CComPort* Parent() const { return parent_; }
+
+    // Longest a transaction with the given time-out may wait in all, however
+    // the answer trickles in: the time-out restarts with every chunk, so a
+    // device that keeps sending would otherwise hold the window thread.
+    int OverallLimitMs(int timeout) const;
+
+private:
+    void Vuz(const std::string& text) const;       // new line, port name first
+    void VuzAppend(const std::string& text) const; // appended to the last line
+    void VuzBytes(const uint8_t* bytes, int count) const;
+    bool FailConnect(const std::string& logText, bool threadFailed);
+    bool OwnsPhysicalPort() const;
+    int StoredReceiveCount() const;
+    const uint8_t* ReceiveTarget() const;
+
+    std::string name_;
+    int protocolKind_ = 0;
+    uint64_t lastReceiveTime_ = 0;
+    int ReceivedCount = 0;
+    int currentMode_ = TransactionFramed;
+    int DelayIfNoReceive = 20;
+    int DefaultTimeout = 2000;
+    std::vector<uint8_t> broadcastIds_;
+    uint8_t oneShotReceiver_ = 0;
+    CComPort* parent_ = nullptr;
+    CComPort* tunnels_[TunnelChannels] = {};
+    int parentMode_ = -1;
+    int relayChannel_ = 0;
+    uint8_t* relayTarget_ = nullptr;
+    bool externalOn_ = false;
+    int externalLimit_ = 0;
+    uint8_t* externalBuffer_ = nullptr;
+    int portNumber_ = 0;
+    int expectedCount_ = 0;
+    int baudRate_ = 0;
+    bool ShowErrors = true;
+    int connectError_ = 0;
+    // Set by the receive handling when it ends the running transaction with
+    // its answer complete, so that a wait ended otherwise is told apart.
+    bool answerComplete_ = false;
+    int tunnelOverhead_ = 0;
+
+public:
+    // The running transaction's state, for the command layer and tests.
+    int ExpectedCount() const { return expectedCount_; }
+    bool ExternalReceiveOn() const { return externalOn_; }
+};

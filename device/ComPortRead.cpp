@@ -1,0 +1,280 @@
+#include "device/ComPortRead.h"
+
+#include "device/ComPortPure.h"
+#include "platform/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+namespace {
+
+// Depth of hand-overs the window thread is inside: while one runs, the reader
+// thread waits for it, so the window thread must not wait for the reader.
+int g_handOverDepth = 0;
+std::atomic<int> g_liveThreads {0};
+
+// Hand-overs posted to the window thread, in posting order. Each queued call
+// takes the oldest; the lock orders the reader's writes before the window
+// thread's reads without relying on the event queue's own locking.
+struct HandOver {
+    std::shared_ptr<CComPortRead::Control> control;
+    CComPort* owner;
+};
+std::mutex g_handOverLock;
+std::deque<HandOver> g_handOvers;
+
+void ProcessMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+struct CComPortRead::Control {
+    std::mutex m;
+    std::condition_variable cv;
+    bool suspendRequested = false;
+    bool suspended = false;
+    bool terminateRequested = false;
+    bool finished = false;
+    SerialTransport* transport = nullptr;
+    std::thread thread;
+
+    // Waits until done() holds, handling the window thread's messages
+    // meanwhile so that a hand-over in flight can finish.
+    template <class Done>
+    void WaitHandlingMessages(Done done)
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> l(m);
+                if (done())
+                    return;
+                cv.wait_for(l, std::chrono::milliseconds(1));
+                if (done())
+                    return;
+            }
+            ProcessMessages();
+        }
+    }
+};
+
+namespace {
+
+// On the window thread: the receive handling of the oldest hand-over.
+void RunHandOver();
+
+} // namespace
+
+// The window thread's end of the hand-over: a queued call to a named slot, so
+// that the event carrying it is made and freed inside the event queue.
+class HandOverTarget : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void Run() { RunHandOver(); }
+};
+
+namespace {
+
+HandOverTarget* g_handOverTarget = nullptr;
+
+void RunHandOver()
+{
+    HandOver handOver;
+    {
+        std::lock_guard<std::mutex> l(g_handOverLock);
+        if (g_handOvers.empty())
+            return;
+        handOver = std::move(g_handOvers.front());
+        g_handOvers.pop_front();
+    }
+    {
+        std::lock_guard<std::mutex> l(handOver.control->m);
+        if (handOver.control->terminateRequested)
+            return;
+    }
+    ++g_handOverDepth;
+    handOver.owner->ComPortPacketReceived(false);
+    --g_handOverDepth;
+}
+
+void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
+{
+    ++g_liveThreads;
+    ReadState& state = SharedReadState();
+    uint8_t chunk[ReadState::StagingSize];
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(control->m);
+            if (control->terminateRequested)
+                break;
+            if (control->suspendRequested) {
+                control->suspended = true;
+                control->cv.notify_all();
+                control->cv.wait(l, [&] { return !control->suspendRequested || control->terminateRequested; });
+                control->suspended = false;
+                control->cv.notify_all();
+                continue;
+            }
+        }
+        // Ask for no more than the transaction still expects, so a framed
+        // answer usually arrives in one chunk.
+        const uint32_t expected = state.stillExpected.load();
+        const bool bounded = expected >= 1 && expected <= ReadState::StagingSize;
+        const int want = bounded ? static_cast<int>(expected) : ReadState::StagingSize;
+        int error = 0;
+        const int got = control->transport->Read(chunk, want, error);
+        if (got != 0) {
+            state.PutChunk(chunk, got, error, bounded);
+            if (QCoreApplication::instance() && g_handOverTarget) {
+                {
+                    std::lock_guard<std::mutex> l(g_handOverLock);
+                    g_handOvers.push_back(HandOver {control, owner});
+                }
+                // Synchronise and wait: the window thread handles the chunk
+                // while this thread waits, so the staging buffer stays put.
+                QMetaObject::invokeMethod(g_handOverTarget, "Run", Qt::BlockingQueuedConnection);
+            }
+        }
+        // 1 ms between reads; after a failed read (a vanished device fails
+        // every read at once) the length of one read, so the thread does not spin.
+        std::unique_lock<std::mutex> l(control->m);
+        control->cv.wait_for(l, std::chrono::milliseconds(got < 0 ? 150 : 1),
+                             [&] { return control->terminateRequested || control->suspendRequested; });
+    }
+    std::lock_guard<std::mutex> l(control->m);
+    control->finished = true;
+    control->suspended = true;
+    --g_liveThreads;
+    control->cv.notify_all();
+}
+
+} // namespace
+
+CComPortRead::CComPortRead(CComPort* owner, SerialTransport* transport)
+    : owner_(owner), control_(std::make_shared<Control>())
+{
+    // Made on the window thread (connections are), so it lives there.
+    if (!g_handOverTarget && QCoreApplication::instance())
+        g_handOverTarget = new HandOverTarget;
+    control_->transport = transport;
+    control_->thread = std::thread(Execute, control_, owner);
+}
+
+CComPortRead::~CComPortRead()
+{
+    {
+        std::lock_guard<std::mutex> l(control_->m);
+        control_->terminateRequested = true;
+    }
+    control_->cv.notify_all();
+    control_->transport->WakeReader();
+    if (g_handOverDepth > 0) {
+        // The thread waits for the hand-over this call runs inside; it ends
+        // as soon as that returns and touches nothing but its control block.
+        control_->thread.detach();
+        return;
+    }
+    control_->WaitHandlingMessages([this] { return control_->finished; });
+    control_->thread.join();
+}
+
+int CComPortRead::LiveThreads()
+{
+    return g_liveThreads.load();
+}
+
+void CComPortRead::Resume()
+{
+    {
+        std::lock_guard<std::mutex> l(control_->m);
+        control_->suspendRequested = false;
+    }
+    control_->cv.notify_all();
+    control_->WaitHandlingMessages([this] { return !control_->suspended || control_->finished; });
+}
+
+void CComPortRead::Suspend()
+{
+    RequestSuspend();
+    if (g_handOverDepth > 0)
+        return;
+    control_->WaitHandlingMessages([this] { return control_->suspended; });
+}
+
+void CComPortRead::RequestSuspend()
+{
+    {
+        std::lock_guard<std::mutex> l(control_->m);
+        if (control_->suspendRequested || control_->finished)
+            return;
+        control_->suspendRequested = true;
+    }
+    control_->cv.notify_all();
+    control_->transport->WakeReader();
+}
+
+bool CComPortRead::Suspended() const
+{
+    std::lock_guard<std::mutex> l(control_->m);
+    return control_->suspended || (control_->suspendRequested && g_handOverDepth > 0);
+}
+
+void ReadState::PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected)
+{
+    std::lock_guard<std::mutex> l(lock_);
+    if (count > 0) {
+        const int n = std::min(count, StagingSize);
+        std::memcpy(staging_, bytes, static_cast<size_t>(n));
+        lastReadCount_ = static_cast<uint32_t>(n);
+        lastReadError_ = 0;
+        if (lowerExpected) {
+            uint32_t old = stillExpected.load();
+            while (!stillExpected.compare_exchange_weak(old, old > static_cast<uint32_t>(n) ? old - static_cast<uint32_t>(n) : 0)) {
+            }
+        }
+    } else {
+        lastReadCount_ = 0;
+        lastReadError_ = error;
+    }
+}
+
+int ReadState::TakeChunk(uint8_t* out, int& error)
+{
+    std::lock_guard<std::mutex> l(lock_);
+    error = lastReadError_;
+    const int n = static_cast<int>(std::min<uint32_t>(lastReadCount_, StagingSize));
+    std::memcpy(out, staging_, static_cast<size_t>(n));
+    return n;
+}
+
+void ReadState::ResetReceive()
+{
+    std::lock_guard<std::mutex> l(lock_);
+    stillExpected.store(0);
+    lastReadCount_ = 0;
+    lastReadError_ = 0;
+    std::memset(staging_, 0, sizeof staging_);
+}
+
+ReadState::~ReadState()
+{
+    reader.reset();
+    transport.reset();
+}
+
+ReadState& SharedReadState()
+{
+    static ReadState state;
+    return state;
+}
+
+#include "ComPortRead.moc"

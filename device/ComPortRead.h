@@ -1,0 +1,78 @@
+#pragma once
+// The serial reader thread and the process-wide receive state it shares with
+// the window thread.
+//
+// The reader blocks in reads of the one open port (each bounded by the
+// port's read time-outs), puts every chunk into the staging buffer and hands
+// it to its owning port's receive handling on the window thread with a
+// blocking queued call: it waits until the window thread has handled the
+// chunk. The window thread suspends and resumes it with a hand-shake (it
+// waits until the change has taken effect, handling pending messages
+// meanwhile, so a hand-over in flight never deadlocks), and ends it at every
+// disconnection.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CComPort;
+class SerialTransport;
+
+class CComPortRead {
+public:
+    // Starts the thread at once, reading.
+    CComPortRead(CComPort* owner, SerialTransport* transport);
+    // Ends the thread and waits for it.
+    ~CComPortRead();
+    CComPortRead(const CComPortRead&) = delete;
+    CComPortRead& operator=(const CComPortRead&) = delete;
+
+    CComPort* Owner() const { return owner_; }
+    // Window thread: returns once the thread runs again.
+    void Resume();
+    // Window thread: returns once the thread is suspended. From inside a
+    // hand-over it only asks (the thread suspends when the hand-over returns).
+    void Suspend();
+    // Asks the thread to suspend at the top of its loop; returns at once.
+    void RequestSuspend();
+    bool Suspended() const;
+    // Reader threads whose loop is still running, in the whole process.
+    static int LiveThreads();
+
+    struct Control;
+
+private:
+    CComPort* owner_;
+    std::shared_ptr<Control> control_;
+};
+
+// What the reader thread and the window thread share while a port is open.
+struct ReadState {
+    static constexpr int StagingSize = 266;
+
+    std::unique_ptr<SerialTransport> transport;
+    const CComPort* transportOwner = nullptr; // the port object that opened it
+    std::unique_ptr<CComPortRead> reader;
+
+    // Bytes the reader still waits for in the current transaction.
+    std::atomic<uint32_t> stillExpected {0};
+
+    // Reader thread: stores a read's result (count > 0 bytes, or a failure
+    // with error) and lowers the count still expected when the read asked
+    // for it.
+    void PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected);
+    // Window thread: copies the last read's bytes out; returns their number.
+    int TakeChunk(uint8_t* out, int& error);
+    // Window thread, reader suspended: zero the counters and the staging buffer.
+    void ResetReceive();
+
+    ~ReadState();
+
+private:
+    std::mutex lock_;
+    uint32_t lastReadCount_ = 0;
+    int lastReadError_ = 0;
+    uint8_t staging_[StagingSize] = {};
+};
+
+ReadState& SharedReadState();

@@ -1,0 +1,668 @@
+// The device port end to end: the program's port, reader thread and codec
+// over a pseudo-terminal against the simulated device, and over a fake
+// transport where a pseudo-terminal cannot show the behaviour (modem lines,
+// write failures).
+#include "device/ComPortQEL2.h"
+#include "device/ComPortRead.h"
+#include "modules/DebugTools.h"
+#include "modules/ErrorTexts.h"
+#include "platform/DialogScript.h"
+#include "platform/Errors.h"
+#include "platform/SerialPort.h"
+#include "tools/DeviceSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Reaction;
+
+constexpr int kCom = 7;
+
+// Reader threads still running; every disconnection must end its thread.
+int ThreadCount()
+{
+    return CComPortRead::LiveThreads();
+}
+
+// The lines of the debug vuz window, joined.
+std::string VuzText()
+{
+    std::string text;
+    if (TDebug_Screen* screen = DebugScreen()) {
+        for (int i = 0; i < screen->LineCount(); ++i)
+            text += screen->Line(i) + "\n";
+    }
+    return text;
+}
+
+void ClearVuz()
+{
+    if (TDebug_Screen* screen = DebugScreen())
+        screen->Button_loeschenClick();
+}
+
+void Put(CComPort& port, const Bytes& payload)
+{
+    std::copy(payload.begin(), payload.end(), port.TransmitPayload);
+}
+
+Bytes Received(const CComPort& port, int count)
+{
+    return Bytes(port.ReceiveBuffer, port.ReceiveBuffer + count);
+}
+
+// Runs f on the window thread after ms, from inside whatever waits then.
+void Later(int ms, std::function<void()> f)
+{
+    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
+}
+
+class SimulatedDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.Ok());
+        const std::string map = "COM" + std::to_string(kCom) + "=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+        threadsBefore = ThreadCount();
+        ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+        ClearVuz();
+    }
+    void TearDown() override
+    {
+        port.Disconnect();
+        EXPECT_FALSE(CComPort::ReaderExists());
+        EXPECT_EQ(ThreadCount(), threadsBefore) << "a reader thread was left behind";
+        ::unsetenv("KELMO_COM_MAP");
+        EXPECT_TRUE(dialogs.Problems().empty());
+    }
+
+    bool Serial()
+    {
+        Put(port, {0x73});
+        return port.SendReceive(1, 5, 0, -1);
+    }
+
+    devsim::DeviceSimulator sim;
+    ScopedDialogScript dialogs;
+    CComPortQEL2 port;
+    int threadsBefore = 0;
+};
+
+TEST_F(SimulatedDevice, FramedTransactionReturnsThePayload)
+{
+    ASSERT_TRUE(Serial());
+    EXPECT_EQ(port.LastError, 0);
+    EXPECT_EQ(port.GetReceivedCount(), 5);
+    EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0x00, 0x01, 0x23, 0x45}));
+    ASSERT_EQ(sim.Requests().size(), 1u);
+    EXPECT_EQ(sim.Requests()[0].raw, (Bytes {0x02, 0x00, 0x10, 0x00, 0x01, 0x73, 0xE6, 0x03}));
+    EXPECT_FALSE(CComPort::ReaderRunning()) << "the reader is suspended after the answer";
+    EXPECT_EQ(port.ExpectedCount(), 0);
+    // The next one works the same way.
+    sim.Configure(16, [](devsim::SimDevice& d) { d.serialNumber = 99; });
+    ASSERT_TRUE(Serial());
+    EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0, 0, 0, 99}));
+}
+
+TEST_F(SimulatedDevice, SendOnlyDoesNotResumeTheReader)
+{
+    Put(port, {0x4D, 0x01, 0x00, 0x05});
+    ASSERT_TRUE(port.SendReceive(4, 0, 0, -1));
+    EXPECT_FALSE(CComPort::ReaderRunning());
+    ASSERT_TRUE(sim.WaitForRequests(1, 1000));
+    EXPECT_EQ(sim.Requests()[0].payload, (Bytes {0x4D, 0x01, 0x00, 0x05}));
+}
+
+TEST_F(SimulatedDevice, SilenceEndsWithTheTimeOutAfterTwoSeconds)
+{
+    sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Serial());
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(port.LastError, 14);
+    EXPECT_GE(ms, 2000);
+    EXPECT_FALSE(CComPort::ReaderRunning());
+    // No stale bytes reach the next transaction.
+    ASSERT_TRUE(Serial());
+}
+
+TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
+{
+    port.VuzOn = true;
+    Reaction pieces;
+    pieces.chunks = {4, 3, 1};
+    pieces.gapMs = 40;
+    sim.QueueReaction(pieces);
+    ASSERT_TRUE(Serial());
+    EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0x00, 0x01, 0x23, 0x45}));
+    EXPECT_NE(VuzText().find(" filter_inbuf  Zustand 3:[es fehlen "), std::string::npos);
+}
+
+TEST_F(SimulatedDevice, OpenLengthAnswerEndsAtItsZero)
+{
+    port.SetTimeout(300);
+    sim.Configure(16, [](devsim::SimDevice& d) { d.identification = "Kelmo 640"; });
+    Put(port, {'n'});
+    ASSERT_TRUE(port.SendReceive(1, -1, 0, -1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(port.ReceiveBuffer) + 1), "Kelmo 640");
+
+    // Without the final zero it waits on, logs why, and times out.
+    port.VuzOn = true;
+    sim.Configure(16, [](devsim::SimDevice& d) { d.On('n', [](const Bytes&) { return std::optional<Bytes>(Bytes {'a', 'b'}); }); });
+    EXPECT_FALSE(port.SendReceive(1, -1, 0, -1));
+    EXPECT_EQ(port.LastError, 14);
+    EXPECT_NE(VuzText().find(GetErrorText("", 54)), std::string::npos);
+}
+
+TEST_F(SimulatedDevice, ErrorAnswerGivesTheDeviceCodeWithoutMessageBox)
+{
+    for (bool vuz : {false, true}) {
+        port.VuzOn = vuz;
+        sim.QueueReaction(Reaction::Of(Reaction::ErrorAnswer, 0x6B));
+        EXPECT_FALSE(Serial());
+        EXPECT_EQ(port.LastError, 107);
+    }
+    // An unknown command: the device's "not implemented".
+    Put(port, {0x99});
+    EXPECT_FALSE(port.SendReceive(1, 2, 0, -1));
+    EXPECT_EQ(port.LastError, 100);
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(SimulatedDevice, FrameErrorsEndTheTransactionWithTheirCode)
+{
+    const struct {
+        Reaction::Kind kind;
+        uint8_t code;
+        int error;
+    } cases[] = {
+        {Reaction::BadCrc, 0, 5},
+        {Reaction::MissingEtx, 0, 6},
+        {Reaction::ForeignSource, 0x11, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        dialogs.Clear();
+        sim.QueueReaction(Reaction::Of(c.kind, c.code));
+        EXPECT_FALSE(Serial());
+        EXPECT_EQ(port.LastError, c.error);
+        // Shown to the user while the vuz is off.
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_NE(dialogs.Last().Text.find(" ComPortPacketReceived - Fehler:"), std::string::npos);
+        EXPECT_EQ(dialogs.Last().Text.rfind("COM 7", 0), 0u);
+    }
+    // With show-errors off nothing is shown; the next transaction is clean.
+    dialogs.Clear();
+    port.SetShowErrors(false);
+    sim.QueueReaction(Reaction::Of(Reaction::BadCrc));
+    EXPECT_FALSE(Serial());
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_TRUE(Serial());
+}
+
+TEST_F(SimulatedDevice, GarbageBeforeTheAnswerIsAFrameError)
+{
+    port.SetShowErrors(false);
+    Reaction garbage = Reaction::Of(Reaction::Raw);
+    garbage.raw = {0x55, 0x02, 0x00};
+    sim.QueueReaction(garbage);
+    EXPECT_FALSE(Serial());
+    EXPECT_EQ(port.LastError, 1);
+    EXPECT_TRUE(Serial());
+}
+
+TEST_F(SimulatedDevice, UnaskedBytesAreDroppedAndTheReaderSuspended)
+{
+    port.VuzOn = true;
+    // Straight after connecting the reader runs and drops what comes.
+    sim.Inject({0x02, 0x00, 0x00, 0x10, 0x01, 0x73});
+    for (int i = 0; i < 200 && CComPort::ReaderRunning(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(CComPort::ReaderRunning());
+    EXPECT_NE(VuzText().find(" undemanded received : "), std::string::npos);
+    ASSERT_TRUE(Serial());
+    EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0x00, 0x01, 0x23, 0x45}));
+}
+
+TEST_F(SimulatedDevice, DisconnectWhileWaitingFailsWithNotConnected)
+{
+    sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    Later(100, [this] { EXPECT_TRUE(port.Disconnect()); });
+    EXPECT_FALSE(Serial());
+    EXPECT_EQ(port.LastError, 259);
+    EXPECT_FALSE(port.Connected);
+    EXPECT_FALSE(CComPort::ReaderExists());
+    EXPECT_FALSE(Serial());
+    EXPECT_EQ(port.LastError, 259);
+}
+
+TEST_F(SimulatedDevice, SecondTransactionWhileBusyIsRefused)
+{
+    Reaction slow;
+    slow.delayMs = 300;
+    sim.QueueReaction(slow);
+    bool nested = true;
+    int errorSeen = -1;
+    Later(50, [&] {
+        Put(port, {0x73});
+        nested = port.SendReceive(1, 5, 0, -1);
+        errorSeen = port.LastError;
+    });
+    ASSERT_TRUE(Serial());
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(errorSeen, 0) << "the refused call leaves the last error alone";
+    EXPECT_EQ(sim.Requests().size(), 1u);
+}
+
+TEST_F(SimulatedDevice, WindowStaysResponsiveWhileWaiting)
+{
+    Reaction slow;
+    slow.delayMs = 600;
+    sim.QueueReaction(slow);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    ASSERT_TRUE(Serial());
+    EXPECT_GE(ticks, 10);
+}
+
+TEST_F(SimulatedDevice, EndlessTrickleHitsTheOverallLimit)
+{
+    // The time-out restarts with every byte; a device that never stops must
+    // still not hold the window thread: the frame it announces would take
+    // five seconds to complete (and then fail its CRC).
+    port.SetTimeout(300);
+    port.SetShowErrors(false);
+    Reaction trickle;
+    trickle.kind = Reaction::Trickle;
+    trickle.gapMs = 20;
+    sim.QueueReaction(trickle);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Serial());
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    sim.StopTrickle();
+    EXPECT_EQ(port.LastError, 14);
+    EXPECT_LT(ms, port.OverallLimitMs(300) + 1000);
+}
+
+TEST_F(SimulatedDevice, ReadFailureEndsTheTransactionWithItsCode)
+{
+    sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    Later(100, [this] { sim.HangUp(); });
+    EXPECT_FALSE(Serial());
+    EXPECT_EQ(port.LastError, SerialError::DeviceNotConnected);
+}
+
+TEST_F(SimulatedDevice, UnwrappedModeKeepsRawBytesAndBoundsTheExternalBuffer)
+{
+    sim.SetRawResponder([](const Bytes&) { return Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; });
+    Put(port, {0xAA});
+    ASSERT_TRUE(port.SendReceive(1, 12, 0, TransactionUnwrapped));
+    EXPECT_EQ(Received(port, 12), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(sim.ReceivedBytes(), Bytes {0xAA});
+
+    // External buffer of 10: 12 bytes arrive, 10 are stored, the count says 12.
+    uint8_t external[14];
+    std::fill(std::begin(external), std::end(external), 0xEE);
+    port.VuzOn = true;
+    port.SetExternalBuffer(true, 10, external);
+    ASSERT_TRUE(port.SendReceive(1, 12, 0, TransactionUnwrapped));
+    port.SetExternalBuffer(false, 0, nullptr);
+    EXPECT_EQ(port.GetReceivedCount(), 12);
+    EXPECT_EQ(Bytes(external, external + 10), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(external[10], 0xEE);
+    EXPECT_EQ(external[11], 0xEE);
+}
+
+TEST_F(SimulatedDevice, MoreBytesThanTheReceiveBufferHoldsAreDropped)
+{
+    port.SetTimeout(300);
+    sim.SetRawResponder([](const Bytes&) { return Bytes(400, 0x5A); });
+    Put(port, {0xAA});
+    // Open length in unwrapped mode ends at the time-out with what fitted.
+    EXPECT_FALSE(port.SendReceive(1, -1, 0, TransactionUnwrapped));
+    EXPECT_EQ(port.LastError, 14);
+    EXPECT_EQ(port.GetReceivedCount(), CComPort::BufferSize);
+}
+
+TEST_F(SimulatedDevice, RawAnswerModeCompletesByCount)
+{
+    Put(port, {0x73});
+    ASSERT_TRUE(port.SendReceive(1, 12, 0, TransactionRawAnswer));
+    EXPECT_EQ(Received(port, 12), (Bytes {0x02, 0x00, 0x00, 0x10, 0x05, 0x73, 0x00, 0x01, 0x23, 0x45, 0x75, 0x03}));
+}
+
+TEST_F(SimulatedDevice, BroadcastPollsTheListFromItsEnd)
+{
+    EXPECT_EQ(port.SetBroadcast(0, "11"), -3);
+    sim.SetListenOnly(0x10);
+    for (uint8_t id : {0x11, 0x12, 0x13})
+        sim.Configure(id, [id](devsim::SimDevice& d) { d.pollData = {id, 0x01}; });
+    ASSERT_EQ(port.SetBroadcast(0x10, " 11 12 13 "), 3);
+
+    Put(port, {0x21, 0x01});
+    ASSERT_TRUE(port.SendReceive(2, 0, 0, -1)); // to the receiver, no answer awaited
+    for (uint8_t id : {0x13, 0x12, 0x11}) {
+        Put(port, {0x73});
+        ASSERT_TRUE(port.SendReceive(1, 3, 0, -1)) << int(id);
+        EXPECT_EQ(Received(port, 3), (Bytes {0x80, id, 0x01}));
+    }
+    Put(port, {0x73});
+    ASSERT_TRUE(port.SendReceive(1, 0, 0, -1)); // ordinary again (the receiver only listens)
+    ASSERT_TRUE(sim.WaitForRequests(5, 1000));
+    const auto requests = sim.Requests();
+    const uint8_t dests[] = {0x10, 0x13, 0x12, 0x11, 0x10};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(requests[i].dest, dests[i]) << i;
+    EXPECT_EQ(requests[0].payload, (Bytes {0x21, 0x01}));
+    EXPECT_EQ(requests[1].payload, Bytes {0x80});
+    EXPECT_EQ(requests[4].payload, Bytes {0x73});
+
+    EXPECT_EQ(port.SetBroadcast(0x10, "   "), 0);
+    EXPECT_THROW(port.SetBroadcast(0x10, "1G"), EConvertError);
+    port.ClearBroadcast();
+}
+
+TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
+{
+    sim.ConfigureTunnel(16, 1, 16, [](devsim::SimDevice& d) { d.serialNumber = 0x01020304; });
+    CComPortQEL2 tunnel;
+    ASSERT_TRUE(tunnel.Connect(1, ProtocolKindQEL2, 0, 57600, &port, -1));
+    Put(tunnel, {0x73});
+    ASSERT_TRUE(tunnel.SendReceive(1, 5, 0, -1)) << tunnel.LastError;
+    EXPECT_EQ(Received(tunnel, 5), (Bytes {0x73, 0x01, 0x02, 0x03, 0x04}));
+    ASSERT_EQ(sim.Requests().size(), 1u);
+    EXPECT_EQ(sim.Requests()[0].raw,
+              (Bytes {0x02, 0x21, 0x10, 0x00, 0x08, 0x02, 0x00, 0x10, 0x00, 0x01, 0x73, 0xE6, 0x03, 0x01, 0x03}));
+
+    // The tunnel device's frame is checked by the tunnel's own codec.
+    Reaction innerCrc;
+    innerCrc.kind = Reaction::BadCrc;
+    innerCrc.inner = true;
+    sim.QueueReaction(innerCrc);
+    tunnel.SetShowErrors(false);
+    EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
+    EXPECT_EQ(tunnel.LastError, 5);
+
+    // A failing parent passes its code on.
+    tunnel.SetTimeout(300);
+    sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
+    EXPECT_EQ(tunnel.LastError, 14);
+
+    // Open length: the parent hands over what passed its test and ends at
+    // its time-out without error.
+    sim.ConfigureTunnel(16, 1, 16, [](devsim::SimDevice& d) { d.version = "T1"; });
+    Put(tunnel, {'V'});
+    ASSERT_TRUE(tunnel.SendReceive(1, -1, 0, -1)) << tunnel.LastError;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tunnel.ReceiveBuffer) + 1), "T1");
+    EXPECT_EQ(port.LastError, 0);
+
+    EXPECT_TRUE(tunnel.Disconnect());
+    EXPECT_TRUE(port.AttachTunnel(&tunnel, 1)) << "the slot is free again";
+    port.AttachTunnel(nullptr, 1);
+    EXPECT_FALSE(port.AttachTunnel(&tunnel, 16));
+    EXPECT_TRUE(port.Connected);
+}
+
+TEST_F(SimulatedDevice, DisconnectOfAnotherPortObjectLeavesThePhysicalPortAlone)
+{
+    port.VuzOn = true;
+    CComPortQEL2 second;
+    EXPECT_FALSE(second.Disconnect());
+    ASSERT_TRUE(port.Connected);
+    EXPECT_TRUE(Serial()) << "the port opened by the first object still works";
+
+    // A second connection while the physical port is open is refused.
+    EXPECT_FALSE(second.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    EXPECT_TRUE(Serial());
+
+    EXPECT_TRUE(port.Disconnect());
+    EXPECT_FALSE(port.Disconnect());
+    EXPECT_NE(VuzText().find("COM 7 DISCONNECT call but is Disconnected "), std::string::npos);
+    // Now the other object may take the port.
+    ASSERT_TRUE(second.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    Put(second, {0x73});
+    EXPECT_TRUE(second.SendReceive(1, 5, 0, -1));
+    EXPECT_TRUE(second.Disconnect());
+}
+
+TEST_F(SimulatedDevice, EveryDisconnectEndsTheReaderThread)
+{
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(CComPort::ReaderExists());
+        ASSERT_TRUE(Serial());
+        ASSERT_TRUE(port.Disconnect());
+        EXPECT_FALSE(CComPort::ReaderExists());
+        EXPECT_EQ(ThreadCount(), threadsBefore);
+        ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    }
+}
+
+TEST_F(SimulatedDevice, VuzLogsConnectionSendAndReceive)
+{
+    port.Disconnect();
+    port.VuzOn = true;
+    ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 2, 19200));
+    ASSERT_TRUE(Serial());
+    const std::string vuz = VuzText();
+    EXPECT_NE(vuz.find("COM 7 CONNECTED with 19200,N,8,1,p and Handle: "), std::string::npos);
+    EXPECT_NE(vuz.find("COM 7 use(QEL2 Protokol) (RX Resumed)send: 02 00 10 00 01 73 E6 03 (8/8 Byte)"), std::string::npos);
+    EXPECT_NE(vuz.find("COM 7 filtered (QEL2 Protokol): "), std::string::npos);
+    EXPECT_NE(vuz.find("COM 7 receive stopped!"), std::string::npos);
+}
+
+// A transport that records what the port asks of it.
+class FakeTransport : public SerialTransport {
+public:
+    struct Log {
+        std::vector<SerialLineSettings> settings;
+        bool restored = false;
+        bool closed = false;
+        bool failSettings = false;
+        bool failWrite = false;
+    };
+    explicit FakeTransport(Log& log) : log_(log) {}
+    bool GetLineSettings(SerialLineSettings& s, int& error) override
+    {
+        error = 0;
+        s = current_;
+        return true;
+    }
+    bool SetLineSettings(const SerialLineSettings& s, int& error) override
+    {
+        log_.settings.push_back(s);
+        error = log_.failSettings ? SerialError::InvalidParameter : 0;
+        return !log_.failSettings;
+    }
+    SerialTimeouts GetTimeouts() const override { return timeouts_; }
+    void SetTimeouts(const SerialTimeouts& t) override { timeouts_ = t; }
+    bool RestoreOriginalSettings(int& error) override
+    {
+        error = 0;
+        log_.restored = true;
+        return true;
+    }
+    int Read(uint8_t*, int, int& error) override
+    {
+        error = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    }
+    bool Write(const uint8_t*, int count, int& written, int& error) override
+    {
+        written = log_.failWrite ? 3 : count;
+        error = log_.failWrite ? SerialError::DeviceNotConnected : 0;
+        return !log_.failWrite;
+    }
+    bool PurgeInput(int& error) override
+    {
+        error = 0;
+        return true;
+    }
+    void WakeReader() override {}
+    bool Close(int& error) override
+    {
+        error = 0;
+        log_.closed = true;
+        return true;
+    }
+    int Handle() const override { return 42; }
+
+private:
+    Log& log_;
+    SerialLineSettings current_ {1200, 7, SerialParity::Even, 2};
+    SerialTimeouts timeouts_ {0, 0};
+};
+
+class FakeLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("KELMO_COM_MAP", "COM9=/dev/null", 1);
+        SetSerialOpener([this](const std::string& path, int& error) -> std::unique_ptr<SerialTransport> {
+            opened = path;
+            error = openError;
+            if (openError)
+                return nullptr;
+            return std::make_unique<FakeTransport>(log);
+        });
+    }
+    void TearDown() override
+    {
+        port.Disconnect();
+        SetSerialOpener(nullptr);
+        ::unsetenv("KELMO_COM_MAP");
+    }
+    FakeTransport::Log log;
+    int openError = 0;
+    std::string opened;
+    ScopedDialogScript dialogs;
+    CComPortQEL2 port;
+};
+
+TEST_F(FakeLine, HandshakesGiveTheirLineSettings)
+{
+    const struct {
+        int handshake;
+        int baud;
+        bool xonXoff, rtsCts, rtsToggle;
+        std::string control;
+    } cases[] = {
+        {0, 9600, false, false, false, "9600,N,8,1"},
+        {-1, 4800, false, false, false, "4800,N,8,1"},
+        {1, 19200, true, false, false, "19200,N,8,1,x"},
+        {2, 38400, false, true, false, "38400,N,8,1,p"},
+        {3, 115200, false, false, true, "115200,N,8,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handshake);
+        log.settings.clear();
+        ClearVuz();
+        port.VuzOn = true;
+        ASSERT_TRUE(port.Connect(9, ProtocolKindQEL2, c.handshake, c.baud));
+        EXPECT_EQ(opened, "/dev/null");
+        ASSERT_EQ(log.settings.size(), 1u);
+        const SerialLineSettings& s = log.settings[0];
+        EXPECT_EQ(s.baudRate, c.baud);
+        EXPECT_EQ(s.dataBits, 8);
+        EXPECT_EQ(s.parity, SerialParity::None);
+        EXPECT_EQ(s.stopBits, 1);
+        EXPECT_EQ(s.xonXoff, c.xonXoff);
+        EXPECT_EQ(s.rtsCts, c.rtsCts);
+        EXPECT_EQ(s.rtsToggle, c.rtsToggle);
+        if (c.xonXoff) {
+            EXPECT_EQ(s.xoffChar, '~');
+        }
+        EXPECT_NE(VuzText().find("COM 9 CONNECTED with " + c.control + " and Handle: 42"), std::string::npos);
+        ASSERT_TRUE(port.Disconnect());
+        EXPECT_TRUE(log.closed);
+    }
+    // Another handshake kind keeps the line as it is.
+    log.settings.clear();
+    ASSERT_TRUE(port.Connect(9, ProtocolKindQEL2, 7, 9600));
+    ASSERT_EQ(log.settings.size(), 1u);
+    EXPECT_EQ(log.settings[0].baudRate, 1200);
+    EXPECT_EQ(log.settings[0].dataBits, 7);
+}
+
+TEST_F(FakeLine, FailedConnectRestoresAndCloses)
+{
+    log.failSettings = true;
+    const int threads = ThreadCount();
+    EXPECT_FALSE(port.Connect(9, ProtocolKindQEL2, 0, 9600));
+    EXPECT_FALSE(port.Connected);
+    EXPECT_TRUE(log.restored);
+    EXPECT_TRUE(log.closed);
+    EXPECT_FALSE(CComPort::ReaderExists());
+    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(port.ConnectError(), SerialError::InvalidParameter);
+    // Nothing stays open: the next attempt opens afresh.
+    log = FakeTransport::Log {};
+    EXPECT_TRUE(port.Connect(9, ProtocolKindQEL2, 0, 9600));
+}
+
+TEST_F(FakeLine, MissingRightsAreExplained)
+{
+    openError = SerialError::AccessDenied;
+    EXPECT_FALSE(port.Connect(9, ProtocolKindQEL2, 0, 9600));
+    EXPECT_EQ(port.ConnectError(), SerialError::AccessDenied);
+    EXPECT_NE(port.ConnectErrorText().find("dialout"), std::string::npos);
+    EXPECT_EQ(port.ConnectErrorText().rfind("COM 9", 0), 0u);
+
+    openError = 0;
+    ::setenv("KELMO_COM_MAP", "COM9=/dev/null", 1);
+    EXPECT_FALSE(port.Connect(200, ProtocolKindQEL2, 0, 9600)) << "COM200 is nowhere";
+    EXPECT_EQ(port.ConnectError(), SerialError::FileNotFound);
+}
+
+TEST_F(FakeLine, WriteFailureGivesCode52)
+{
+    for (bool vuz : {false, true}) {
+        ASSERT_TRUE(port.Connect(9, ProtocolKindQEL2, 0, 9600));
+        port.VuzOn = vuz;
+        ClearVuz();
+        log.failWrite = true;
+        Put(port, {0x73});
+        EXPECT_FALSE(port.SendReceive(1, 5, 0, -1));
+        EXPECT_EQ(port.LastError, 52);
+        EXPECT_EQ(port.ExpectedCount(), 0);
+        EXPECT_FALSE(CComPort::ReaderRunning());
+        if (vuz) {
+            EXPECT_NE(VuzText().find("Schreib-Fehler an Stelle 3 :"), std::string::npos);
+        }
+        log.failWrite = false;
+        ASSERT_TRUE(port.Disconnect());
+    }
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(FakeLine, RequestsBeyondTheBuffersAreRefused)
+{
+    ASSERT_TRUE(port.Connect(9, ProtocolKindQEL2, 0, 9600));
+    EXPECT_FALSE(port.SendReceive(256, 5, 0, -1));
+    EXPECT_EQ(port.LastError, 261);
+    EXPECT_FALSE(port.SendReceive(259, 5, 0, TransactionUnwrapped));
+    EXPECT_EQ(port.LastError, 261);
+    EXPECT_FALSE(port.SendReceive(1, 300, 0, -1));
+    EXPECT_EQ(port.LastError, 261);
+    CComPortQEL2 never;
+    EXPECT_FALSE(never.SendReceive(1, 5, 0, -1));
+    EXPECT_EQ(never.LastError, 259);
+}
+
+} // namespace
