@@ -1,0 +1,101 @@
+// COptionen::Save runs after every change of a setting and writes the whole
+// store: with about 1000 keys (the general sections plus long lists of linked
+// project files, filters and colour profiles) one save must stay under 50 ms.
+// Measured for the ini file and for the registry key, each in a temporary
+// folder, with the atomic write of the store included.
+#include "app/Optionen.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/SystemInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        ::setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
+        std::filesystem::create_directories(path_ + "/prog");
+        std::filesystem::create_directories(path_ + "/projects");
+        SetProgramFilePath(path_ + "/prog/KelmoTools");
+        SetRegistryFolder(path_ + "/registry");
+        SetReportedWindowsVersion(6, 1);
+    }
+    ~BenchFolder()
+    {
+        SetProgramFilePath("");
+        SetRegistryFolder("");
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A settings object on a store of about 1000 keys.
+std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool registry)
+{
+    if (registry) {
+        Registry key(HKEY_CURRENT_USER);
+        key.CreateKey(std::string("\\") + COptionen::RegistryKeyPath);
+    }
+    IniStore seed(folder.Path() + "/prog/" + COptionen::SettingsFileName);
+    seed.WriteInteger("defaults", "firstrun", 0);
+    seed.WriteString("defaults", "projectpath", folder.Path() + "/projects");
+    seed.UpdateFile();
+    if (registry) {
+        RegistryIniStore store(HKEY_CURRENT_USER, COptionen::RegistryKeyPath);
+        store.WriteInteger("defaults", "firstrun", 0);
+        store.WriteString("defaults", "projectpath", folder.Path() + "/projects");
+        store.UpdateFile();
+    }
+    auto settings = std::make_unique<COptionen>();
+    for (int i = 0; i < 700; ++i)
+        settings->ProjectFileList.Add(folder.Path() + "/projects/Baustelle " + std::to_string(i) + "/messung.qel");
+    for (int i = 0; i < 150; ++i)
+        settings->SpatialFilters.Add("Filter " + std::to_string(i) + "|3|3|1 2 1 2 4 2 1 2 1");
+    for (int i = 0; i < 100; ++i) {
+        auto profile = std::make_unique<CFarbProfil>();
+        profile->FromText(COptionen::BuiltInProfileText);
+        profile->Name = "Profil " + std::to_string(i);
+        settings->ColorProfiles.push_back(std::move(profile));
+    }
+    settings->Save(false);
+    return settings;
+}
+
+void BM_OptionenSave(benchmark::State& state)
+{
+    BenchFolder folder;
+    auto settings = FilledSettings(folder, state.range(0) != 0);
+    int keys = 0;
+    TStringList sections;
+    settings->SettingsStore->ReadSections(sections);
+    for (int i = 0; i < sections.Count(); ++i) {
+        TStringList names;
+        settings->SettingsStore->ReadSection(sections[i], names);
+        keys += names.Count();
+    }
+    state.counters["keys"] = keys;
+    for (auto _ : state) {
+        settings->PortIndex ^= 1;
+        if (!settings->Save(false))
+            state.SkipWithError("save failed");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OptionenSave)->Arg(0)->Arg(1)->ArgName("registry")->Unit(benchmark::kMillisecond);
