@@ -8,12 +8,14 @@
 #include "platform/WidgetText.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #ifndef KELMO_WEB_ADDRESS
@@ -114,6 +116,9 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     SetCaption(Label0, kShortVersion);
     StartTime = static_cast<std::uint32_t>(TickMs());
