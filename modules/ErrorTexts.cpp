@@ -1,6 +1,6 @@
 #include "modules/ErrorTexts.h"
 
-#include "platform/Cp1252.h"
+#include "platform/SystemInfo.h"
 
 #include <cstdint>
 #include <cstring>
@@ -118,12 +118,7 @@ std::string GetErrorText(const std::string& prefix, int code)
 
 std::string GetWinErrorText(const std::string& prefix, unsigned int systemCode)
 {
-    // Only codes the system has a description for; strerror would invent
-    // "Unknown error n" for the others.
-    if (systemCode > static_cast<unsigned int>(INT32_MAX) || !strerrordesc_np(static_cast<int>(systemCode)))
-        return prefix;
-    // The message in the user's language as the C library has it (UTF-8 or ASCII).
-    char buffer[512];
-    const char* text = strerror_r(static_cast<int>(systemCode), buffer, sizeof buffer);
-    return prefix + Utf8ToAnsi(text);
+    // The operating system's own text, ending with CR LF; the prefix alone
+    // when the system has no message for the code.
+    return prefix + SystemErrorText(systemCode);
 }

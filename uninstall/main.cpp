@@ -1,13 +1,13 @@
+#include "platform/Application.h"
 #include "platform/Locale.h"
 #include "uninstall/UninstallForm.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     LoadSystemFormatSettings();
-    TUninstallForm form;
-    form.show();
-    return application.exec();
+    return application.Execute([] {
+        TUninstallForm* form = nullptr;
+        Application->CreateForm(form);
+    });
 }

@@ -129,7 +129,8 @@ TEST(ErrorTexts, SystemErrorTextFollowsThePrefix)
     const std::string text = GetWinErrorText(" Fehler:", ENOENT);
     ASSERT_GT(text.size(), std::string(" Fehler:").size());
     EXPECT_EQ(text.rfind(" Fehler:", 0), 0u);
-    EXPECT_EQ(text.substr(8), Utf8ToAnsi(std::strerror(ENOENT)));
+    // The system text keeps its closing CR LF, as callers expect.
+    EXPECT_EQ(text.substr(8), Utf8ToAnsi(std::strerror(ENOENT)) + "\r\n");
     // No system message: the prefix alone.
     EXPECT_EQ(GetWinErrorText("p", 99999), "p");
     EXPECT_EQ(GetWinErrorText("p", 0xFFFFFFFFu), "p");
