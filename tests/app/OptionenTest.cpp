@@ -75,6 +75,9 @@ TEST_F(SettingsTest, NormalStartLoadsAndWritesTheStoreOnce)
     EXPECT_EQ(settings->ProgName, "KelmoTools");
     EXPECT_EQ(settings->ProgVersion, 325);
     EXPECT_EQ(settings->GetText(1005, 1), "close");
+    EXPECT_GT(settings->TextIndexMap.Get(1270, 0), 0);
+    EXPECT_EQ(settings->MaterialIndexMap.Get(13, 0), 13);
+    EXPECT_FALSE(settings->QuantityIndexMap.empty());
     EXPECT_EQ(RootChoices, 0);
 }
 
