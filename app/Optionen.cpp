@@ -164,8 +164,8 @@ void COptionen::ClearCalibrationPool()
 
 void COptionen::AddArchive(const std::string& folder)
 {
-    std::unique_ptr<LinkedArchive> archive = NewLinkedArchive(folder);
-    ArchiveList.AddObject(archive->DisplayName(), archive.get());
+    auto archive = std::make_unique<CQelArchiv>(folder);
+    ArchiveList.AddObject(archive->Caption, archive.get());
     Archives.push_back(std::move(archive));
 }
 

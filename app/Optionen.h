@@ -15,6 +15,7 @@
 #include "app/Texts.h"
 #include "data/DataServices.h"
 #include "data/FarbProfil.h"
+#include "data/QelArchiv.h"
 #include "platform/IniStore.h"
 #include "platform/LongMap.h"
 #include "platform/StringList.h"
@@ -190,10 +191,10 @@ public:
     TStringList OfflineAnalysisSteps;
 
     // --- linked files and import buffer
-    // Items: display names; objects: the archives (LinkedArchive*, owned
+    // Items: display names; objects: the archives (CQelArchiv*, owned
     // through Archives).
     TStringList ArchiveList;
-    std::vector<std::unique_ptr<LinkedArchive>> Archives;
+    std::vector<std::unique_ptr<CQelArchiv>> Archives;
     void AddArchive(const std::string& folder);
     void ClearArchives();
     TStringList ProjectFileList;

@@ -189,8 +189,8 @@ bool COptionen::Save(bool force)
 
     std::vector<std::string> archiveFolders;
     for (int i = 0; i < ArchiveList.Count(); ++i) {
-        const auto* archive = static_cast<const LinkedArchive*>(ArchiveList.Objects(i));
-        archiveFolders.push_back(archive ? archive->FolderPath() : ArchiveList[i]);
+        const auto* archive = static_cast<const CQelArchiv*>(ArchiveList.Objects(i));
+        archiveFolders.push_back(archive ? archive->FolderPath : ArchiveList[i]);
     }
     out.List("archivlocations", "archiv", archiveFolders);
     out.List("filelocations", "file", LinesOf(ProjectFileList));

@@ -1,7 +1,5 @@
 #include "app/SettingsPools.h"
 
-#include "platform/Files.h"
-
 namespace {
 
 // Keeps a pool line as it was read until the report subsystem is plugged in.
@@ -18,23 +16,6 @@ private:
     std::string line_;
 };
 
-class FolderOnlyArchive : public LinkedArchive {
-public:
-    explicit FolderOnlyArchive(std::string folder) : folder_(std::move(folder)) {}
-    std::string FolderPath() const override { return folder_; }
-    std::string DisplayName() const override
-    {
-        std::string trimmed = folder_;
-        while (trimmed.size() > 1 && trimmed.back() == '/')
-            trimmed.pop_back();
-        const std::string name = ExtractFileName(trimmed);
-        return DirectoryExists(folder_) ? name : "(" + name + ")";
-    }
-
-private:
-    std::string folder_;
-};
-
 ReportElementFactory& ElementFactory()
 {
     static ReportElementFactory factory;
@@ -47,17 +28,10 @@ CalibrationSetReader& CalibrationReader()
     return reader;
 }
 
-ArchiveFactory& ArchiveMaker()
-{
-    static ArchiveFactory factory;
-    return factory;
-}
-
 } // namespace
 
 void SetReportElementFactory(ReportElementFactory factory) { ElementFactory() = std::move(factory); }
 void SetCalibrationSetReader(CalibrationSetReader reader) { CalibrationReader() = std::move(reader); }
-void SetArchiveFactory(ArchiveFactory factory) { ArchiveMaker() = std::move(factory); }
 
 std::unique_ptr<ReportPoolElement> NewReportPoolElement()
 {
@@ -72,12 +46,4 @@ std::unique_ptr<CalibrationPoolSet> ReadCalibrationPoolSet(const std::string& pa
     if (!CalibrationReader())
         return nullptr;
     return CalibrationReader()(path, lines);
-}
-
-std::unique_ptr<LinkedArchive> NewLinkedArchive(const std::string& folder)
-{
-    if (ArchiveMaker())
-        if (auto archive = ArchiveMaker()(folder))
-            return archive;
-    return std::make_unique<FolderOnlyArchive>(folder);
 }

@@ -1,11 +1,10 @@
 #pragma once
 // What the settings keep for subsystems that sit above them: report elements
-// of the element pool, calibration sets of the calibration pool and the
-// linked recording archives. The settings only store these as texts and
-// paths; the real classes live in reports/, devicesetup/ and data/ and are
-// plugged in here by the program entry at start-up, before the settings are
-// created. Without a factory the settings keep what they read unchanged, so
-// nothing stored is lost.
+// of the element pool and calibration sets of the calibration pool. The
+// settings only store these as texts and paths; the real classes live in
+// reports/ and devicesetup/ and are plugged in here by the program entry at
+// start-up, before the settings are created. Without a factory the settings
+// keep what they read unchanged, so nothing stored is lost.
 #include "platform/StringList.h"
 
 #include <functional>
@@ -32,34 +31,19 @@ public:
     virtual ~CalibrationPoolSet() = default;
 };
 
-// A linked recording archive: the folder given when it was linked and the
-// name the archive list shows for it.
-class LinkedArchive {
-public:
-    virtual ~LinkedArchive() = default;
-    virtual std::string FolderPath() const = 0;
-    virtual std::string DisplayName() const = 0;
-};
-
 using ReportElementFactory = std::function<std::unique_ptr<ReportPoolElement>()>;
 // Reads a calibration-set file (which the caller knows to exist); its lines
 // go into lines. nullptr when nothing could be read.
 using CalibrationSetReader =
     std::function<std::unique_ptr<CalibrationPoolSet>(const std::string& path, TStringList& lines)>;
-using ArchiveFactory = std::function<std::unique_ptr<LinkedArchive>(const std::string& folder)>;
 
 // Installed once by the program entry; an empty function restores the
 // fallback.
 void SetReportElementFactory(ReportElementFactory factory);
 void SetCalibrationSetReader(CalibrationSetReader reader);
-void SetArchiveFactory(ArchiveFactory factory);
 
 // A new, empty pool element: the installed factory's, else one that keeps
 // any line as it is.
 std::unique_ptr<ReportPoolElement> NewReportPoolElement();
 // The set read from a file by the installed reader; without one, nullptr.
 std::unique_ptr<CalibrationPoolSet> ReadCalibrationPoolSet(const std::string& path, TStringList& lines);
-// The archive of a folder: the installed factory's, else one that knows only
-// its folder (display name: the folder's own name, in parentheses when the
-// folder is missing).
-std::unique_ptr<LinkedArchive> NewLinkedArchive(const std::string& folder);

@@ -286,14 +286,15 @@ TEST_F(SettingsTest, CalibrationPathsOfMissingFilesAreKept)
 
 TEST_F(SettingsTest, ArchivesStayListedWhateverTheirState)
 {
-    const std::string present = Tmp / "2024_01_02_10_00";
+    const std::string present = Tmp / "20240102_100000";
     ForceDirectories(present);
-    const std::string missing = Tmp / "2023_12_31_09_00";
+    const std::string missing = Tmp / "20231231_090000";
     WriteNormalIni("", "[archivlocations]\r\narchiv0=" + missing + "\r\narchiv1=" + present + "\r\n");
     auto settings = Construct();
     ASSERT_EQ(settings->ArchiveList.Count(), 2);
-    EXPECT_EQ(settings->ArchiveList[0], "(2023_12_31_09_00)");
-    EXPECT_EQ(settings->ArchiveList[1], "2024_01_02_10_00");
+    EXPECT_EQ(settings->ArchiveList[0], "(20231231_090000)");
+    EXPECT_EQ(settings->ArchiveList[1], CQelArchiv(present).Caption);
+    EXPECT_EQ(static_cast<CQelArchiv*>(settings->ArchiveList.Objects(0))->State, ARCHIVE_MISSING);
     EXPECT_NE(ReadIni().find("archiv0=" + missing + "\r\narchiv1=" + present), std::string::npos);
 }
 

@@ -100,7 +100,6 @@ protected:
         COptionen::Hooks() = {};
         SetReportElementFactory({});
         SetCalibrationSetReader({});
-        SetArchiveFactory({});
         SetDriveTypeHook({});
         ResetReportedWindowsVersion();
         SetRegistryFolder("");
