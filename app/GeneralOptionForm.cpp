@@ -62,3 +62,9 @@ void TGeneralOptionForm::LoadOptions()
     // The dialog's setting controls come with the dialog itself; until then
     // there is nothing to copy.
 }
+
+TGeneralOptionForm::~TGeneralOptionForm()
+{
+    if (GeneralOptionForm == this)
+        GeneralOptionForm = nullptr;
+}

@@ -18,6 +18,7 @@ public:
     static constexpr int ButtonsFromBottom = 32;
 
     explicit TGeneralOptionForm(QWidget* owner = nullptr);
+    ~TGeneralOptionForm() override;
 
     // Copies the settings into the dialog's controls.
     void LoadOptions();

@@ -7,3 +7,9 @@ TTerminalForm::TTerminalForm(QWidget* owner)
 {
     setObjectName("TerminalForm");
 }
+
+TTerminalForm::~TTerminalForm()
+{
+    if (TerminalForm == this)
+        TerminalForm = nullptr;
+}

@@ -7,6 +7,7 @@
 class TTerminalForm : public QDialog {
 public:
     explicit TTerminalForm(QWidget* owner = nullptr);
+    ~TTerminalForm() override;
 };
 
 extern TTerminalForm* TerminalForm;

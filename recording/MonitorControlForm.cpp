@@ -7,3 +7,9 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner)
 {
     setObjectName("MonitorControlForm");
 }
+
+TMonitorControlForm::~TMonitorControlForm()
+{
+    if (MonitorControlForm == this)
+        MonitorControlForm = nullptr;
+}

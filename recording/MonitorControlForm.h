@@ -7,6 +7,7 @@
 class TMonitorControlForm : public QDialog {
 public:
     explicit TMonitorControlForm(QWidget* owner = nullptr);
+    ~TMonitorControlForm() override;
 };
 
 extern TMonitorControlForm* MonitorControlForm;

@@ -7,3 +7,9 @@ TMonitorOptionForm::TMonitorOptionForm(QWidget* owner)
 {
     setObjectName("MonitorOptionForm");
 }
+
+TMonitorOptionForm::~TMonitorOptionForm()
+{
+    if (MonitorOptionForm == this)
+        MonitorOptionForm = nullptr;
+}

@@ -6,6 +6,7 @@
 class TMonitorOptionForm : public QDialog {
 public:
     explicit TMonitorOptionForm(QWidget* owner = nullptr);
+    ~TMonitorOptionForm() override;
 };
 
 extern TMonitorOptionForm* MonitorOptionForm;

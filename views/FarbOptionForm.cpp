@@ -7,3 +7,9 @@ TFarbOptionForm::TFarbOptionForm(QWidget* owner)
 {
     setObjectName("FarbOptionForm");
 }
+
+TFarbOptionForm::~TFarbOptionForm()
+{
+    if (FarbOptionForm == this)
+        FarbOptionForm = nullptr;
+}

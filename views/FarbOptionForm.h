@@ -6,6 +6,7 @@
 class TFarbOptionForm : public QDialog {
 public:
     explicit TFarbOptionForm(QWidget* owner = nullptr);
+    ~TFarbOptionForm() override;
 };
 
 extern TFarbOptionForm* FarbOptionForm;
