@@ -11,6 +11,7 @@
 #include "platform/StringList.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -511,6 +512,11 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
 
     const int overall = timeout > 0 ? OverallLimitMs(timeout) : 0;
     bool waited = false;
+    // The wait below sleeps until a message arrives (a hand-over of the
+    // reader, a timer, input); this timer wakes it to check the time-out.
+    QTimer tick;
+    if (QCoreApplication::instance())
+        tick.start(5);
     while (expectedCount_ != 0) {
         waited = true;
         const uint64_t now = TickMs();
@@ -545,8 +551,9 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             result = false;
             break;
         }
-        ProcessMessages();
-        if (expectedCount_ != 0)
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // A wait ended from outside (a disconnection inside the processed

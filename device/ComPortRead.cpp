@@ -144,8 +144,12 @@ void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
                 QMetaObject::invokeMethod(g_handOverTarget, "Run", Qt::BlockingQueuedConnection);
             }
         }
-        // 1 ms between reads; after a failed read (a vanished device fails
-        // every read at once) the length of one read, so the thread does not spin.
+        // 1 ms after a hand-over; after a failed read (a vanished device
+        // fails every read at once) the length of one read, so the thread
+        // does not spin. An empty read (its time passed, or a wake-up that
+        // may be stale) goes straight back to the top.
+        if (got == 0)
+            continue;
         std::unique_lock<std::mutex> l(control->m);
         control->cv.wait_for(l, std::chrono::milliseconds(got < 0 ? 150 : 1),
                              [&] { return control->terminateRequested || control->suspendRequested; });
