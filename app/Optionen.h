@@ -9,8 +9,8 @@
 // Members are public: code that changes a setting changes the member and
 // calls Save right after, which writes the whole store in one piece. Nothing
 // is written at program end.
-#include "app/MaterialRecords.h"
 #include "app/Localise.h"
+#include "app/MaterialRecords.h"
 #include "app/SettingsPools.h"
 #include "app/Texts.h"
 #include "data/DataServices.h"
