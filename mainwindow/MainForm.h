@@ -42,11 +42,11 @@ public:
     // The program's current colour profile: the settings' active one.
     CFarbProfil* CurrentColorProfile = nullptr;
 
-    QMenu* OptionenMenue;
-    QMenu* SpracheSubMenue;
-    QAction* SpracheSubMenue_x[4];
-    QMenu* HilfeMenue;
-    QAction* Hilfe_SubMenue_Info;
+    QMenu* OptionenMenue = nullptr;
+    QMenu* SpracheSubMenue = nullptr;
+    QAction* SpracheSubMenue_x[4] = {};
+    QMenu* HilfeMenue = nullptr;
+    QAction* Hilfe_SubMenue_Info = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -127,6 +127,13 @@ TEST_F(MainFormStartUp, ReadyStartCreatesSettingsCaptionPortsAndAppliesTheLangua
     EXPECT_EQ(Optionen->Language, 2);
     EXPECT_EQ(GetCaption(GeneralOptionForm->Button_Abbort), "Abbrechen");
     EXPECT_NE(ReadSettings().find("language=2\r\n"), std::string::npos);
+
+    // Help, Info shows the splash screen as info view, not modally.
+    MainForm->Hilfe_SubMenue_Info->trigger();
+    EXPECT_TRUE(SplashScreen->isVisible());
+    EXPECT_FALSE(SplashScreen->isModal());
+    EXPECT_EQ(GetCaption(SplashScreen->Button_close), "Schlie\xDF" "en");
+    EXPECT_EQ(GetCaption(SplashScreen->Label0), "3.25.2");
 }
 
 TEST_F(MainFormStartUp, SplashHidesAtTheFirstTickAfterItsTimeOnceTheMainWindowStartedTheTimer)
