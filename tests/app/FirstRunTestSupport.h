@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-// One question as the user saw it. Line breaks read as "\n".
+// One question as the user saw it.
 struct PromptRecord {
     std::string Title;
     std::string Message;
@@ -28,15 +28,6 @@ struct PromptRecord {
     std::vector<std::string> Buttons;     // visible buttons, from the left
     std::vector<bool> Enabled;
 };
-
-// CR LF as the prompt box's message area shows it.
-inline std::string Shown(std::string text)
-{
-    std::string::size_type at = 0;
-    while ((at = text.find("\r\n", at)) != std::string::npos)
-        text.erase(at, 1);
-    return text;
-}
 
 class PromptScript {
 public:

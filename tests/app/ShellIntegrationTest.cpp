@@ -43,7 +43,7 @@ TEST_F(ShellIntegrationTest, AMissingAssociationIsOfferedAndWrittenForTheUser)
     ASSERT_EQ(Prompts.Seen.size(), 1u);
     const PromptRecord& asked = Prompts.Seen[0];
     EXPECT_EQ(asked.Title, settings->GetText(747));
-    EXPECT_EQ(asked.Message, Shown(settings->GetText(748)));
+    EXPECT_EQ(asked.Message, settings->GetText(748));
     EXPECT_EQ(asked.Buttons, (std::vector<std::string>{settings->GetText(749), settings->GetText(745)}));
 
     const std::string type = "Quendra-Projektdatei";
@@ -95,7 +95,7 @@ TEST_F(ShellIntegrationTest, AnOutdatedAssociationIsRenewed)
         Prompts.Seen.clear();
         Associate(*settings);
         ASSERT_EQ(Prompts.Seen.size(), 1u);
-        EXPECT_EQ(Prompts.Seen[0].Message, Shown(settings->GetText(751)));
+        EXPECT_EQ(Prompts.Seen[0].Message, settings->GetText(751));
         EXPECT_EQ(Prompts.Seen[0].Buttons[0], settings->GetText(752));
         EXPECT_EQ(ClassesValue("\\.qel"), "Quendra-Projektdatei");
         EXPECT_EQ(ClassesValue("\\Quendra-Projektdatei\\shell\\open\\command"), ProgramFile() + " %1");
