@@ -65,6 +65,11 @@ CComPort::~CComPort()
     ReadState& state = SharedReadState();
     if (state.reader && state.reader->Owner() == this)
         state.reader.reset();
+    if (OwnsPhysicalPort()) {
+        // Closing failed in Disconnect: the port must not outlive its opener.
+        state.transport.reset();
+        state.transportOwner = nullptr;
+    }
     delete Codec;
     Codec = nullptr;
 }
@@ -151,7 +156,8 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
         if (state.transport) {
             connectError_ = SerialError::SharingViolation;
             Vuz(" Fehler:" + SerialErrorText(connectError_));
-            Connected = false;
+            // A port that holds the physical port stays connected to it.
+            Connected = OwnsPhysicalPort();
             return false;
         }
         const std::string device = ComDevicePath(portNumber);
@@ -191,7 +197,14 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
 
     if (parent) {
         Vuz(" CONNECTED with Baudrate" + std::to_string(baudRate));
-        parent->AttachTunnel(this, portNumber);
+        // A channel whose slot another tunnel port holds would hand this
+        // port's answers to that one: such a connection is refused.
+        if (!parent->AttachTunnel(this, portNumber)) {
+            Vuz(" Fehler: Tunnel-Kanal " + std::to_string(portNumber) + " ist belegt");
+            parent_ = nullptr;
+            Connected = false;
+            return false;
+        }
         Connected = parent->Connected;
         return Connected;
     }

@@ -412,6 +412,11 @@ TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tunnel.ReceiveBuffer) + 1), "T1");
     EXPECT_EQ(port.LastError, 0);
 
+    // A second tunnel port on a taken channel is refused.
+    CComPortQEL2 rival;
+    EXPECT_FALSE(rival.Connect(1, ProtocolKindQEL2, 0, 57600, &port, -1));
+    EXPECT_FALSE(rival.Connected);
+
     EXPECT_TRUE(tunnel.Disconnect());
     EXPECT_TRUE(port.AttachTunnel(&tunnel, 1)) << "the slot is free again";
     port.AttachTunnel(nullptr, 1);
@@ -427,8 +432,12 @@ TEST_F(SimulatedDevice, DisconnectOfAnotherPortObjectLeavesThePhysicalPortAlone)
     ASSERT_TRUE(port.Connected);
     EXPECT_TRUE(Serial()) << "the port opened by the first object still works";
 
-    // A second connection while the physical port is open is refused.
+    // A second connection while the physical port is open is refused, also
+    // for the port that holds it, which stays connected.
     EXPECT_FALSE(second.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    EXPECT_FALSE(second.Connected);
+    EXPECT_FALSE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    EXPECT_TRUE(port.Connected);
     EXPECT_TRUE(Serial());
 
     EXPECT_TRUE(port.Disconnect());
