@@ -477,6 +477,12 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
 
     const bool nothingExpected = expectedCount_ == 0;
     ProcessMessages();
+    // What ran in there may have disconnected the port.
+    if (!parent_ && (!Connected || !state.transport || !state.reader)) {
+        expectedCount_ = 0;
+        LastError = 259;
+        return false;
+    }
 
     if (parent_) {
         const uint8_t* handed = mode == TransactionUnwrapped ? TransmitPayload : FrameBuffer;
@@ -524,14 +530,12 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     }
 
     const int overall = timeout > 0 ? OverallLimitMs(timeout) : 0;
-    bool waited = false;
     // The wait below sleeps until a message arrives (a hand-over of the
     // reader, a timer, input); this timer wakes it to check the time-out.
     QTimer tick;
     if (QCoreApplication::instance())
         tick.start(5);
     while (expectedCount_ != 0) {
-        waited = true;
         const uint64_t now = TickMs();
         if (timeout > 0 && (now - lastReceiveTime_ >= static_cast<uint64_t>(timeout)
                             || now - start >= static_cast<uint64_t>(overall))) {
@@ -570,9 +574,11 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // A wait ended from outside (a disconnection inside the processed
-    // messages stops reception) is no answer.
-    if (waited && result && !answerComplete_ && LastError == 0 && !(relayChannel_ != 0 && expectedLength == -1)) {
-        LastError = Connected ? 14 : 259;
+    // messages stops reception) is no answer; only an open-length relay
+    // ends without one.
+    if (!nothingExpected && result && !answerComplete_ && !(relayChannel_ != 0 && expectedLength == -1)) {
+        if (LastError == 0)
+            LastError = Connected ? 14 : 259;
         result = false;
     }
     StopReceive();

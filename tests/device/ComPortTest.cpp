@@ -115,6 +115,46 @@ TEST_F(SimulatedDevice, FramedTransactionReturnsThePayload)
     EXPECT_EQ(Received(port, 5), (Bytes {0x73, 0, 0, 0, 99}));
 }
 
+TEST_F(SimulatedDevice, WrongEchoPassesTheFrameTestForTheCommandToJudge)
+{
+    sim.QueueReaction(Reaction::Of(Reaction::WrongEcho));
+    ASSERT_TRUE(Serial());
+    EXPECT_EQ(port.ReceiveBuffer[0], 0x74);
+}
+
+// A message box whose handling disconnects the port while the reader waits
+// for the very hand-over that shows the box.
+class DisconnectingDialogs : public DialogProvider {
+public:
+    explicit DisconnectingDialogs(CComPort& port) : port_(port) {}
+    void ShowMessage(const std::string&) override { port_.Disconnect(); }
+    MsgAnswer MessageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    bool OpenFile(const FileDialogRequest&, FileChoice&) override { return false; }
+    bool SaveFile(const FileDialogRequest&, FileChoice&) override { return false; }
+    bool BrowseFolder(const FolderRequest&, std::string&) override { return false; }
+
+private:
+    CComPort& port_;
+};
+
+TEST_F(SimulatedDevice, DisconnectFromAMessageShownDuringAHandOverDoesNotHang)
+{
+    DisconnectingDialogs disconnecting(port);
+    DialogProvider* before = SetDialogProvider(&disconnecting);
+    sim.QueueReaction(Reaction::Of(Reaction::BadCrc));
+    EXPECT_FALSE(Serial());
+    SetDialogProvider(before);
+    EXPECT_FALSE(port.Connected);
+    EXPECT_NE(port.LastError, 0);
+    EXPECT_FALSE(CComPort::ReaderExists());
+    // The reader ends as soon as the hand-over has returned.
+    for (int i = 0; i < 200 && ThreadCount() != threadsBefore; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+    EXPECT_TRUE(Serial());
+}
+
 TEST_F(SimulatedDevice, SendOnlyDoesNotResumeTheReader)
 {
     Put(port, {0x4D, 0x01, 0x00, 0x05});
