@@ -403,8 +403,10 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     const bool framed = (mode == TransactionFramed || mode == TransactionRawAnswer) && protocolKind_ == ProtocolKindQEL2 && Codec;
     const int sourceLimit = relayedFrame ? BufferSize : TransmitSize;
     const int payloadLimit = framed ? QelFrame::MaxPayload : sourceLimit;
+    // A raw answer may fill a caller's buffer larger than the receive buffer.
+    const int answerLimit = (mode == TransactionUnwrapped && externalOn_) ? std::max(externalLimit_, int(BufferSize)) : BufferSize;
     if (bytesToSend < 0 || bytesToSend > payloadLimit || mode < 0 || mode > 2 || expectedLength < -1
-        || expectedLength > BufferSize) {
+        || expectedLength > answerLimit) {
         LastError = 261;
         return false;
     }
@@ -694,7 +696,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
 
         if (relayChannel_ != 0 && LastError == 0 && (expectedCount_ == 0 || expectedCount_ == -1)
             && chunkCount > 0) {
-            const int handed = StoredReceiveCount();
+            const int handed = std::min(StoredReceiveCount(), int(BufferSize));
             uint8_t* relay = relayTarget_ ? relayTarget_ : g_relayBuffer;
             std::memmove(relay, ReceiveTarget(), static_cast<size_t>(handed));
             CComPort* tunnel = tunnels_[relayChannel_ - 1];
