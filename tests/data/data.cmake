@@ -5,4 +5,7 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LayerStatisticsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessfeldEditTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessfeldTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OldFormatTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QelArchivTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QelDateiTest.cpp
 )

@@ -24,3 +24,5 @@ function(kelmo_data_fuzz name source corpus)
 endfunction()
 
 kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
+kelmo_data_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file)
+kelmo_data_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project)

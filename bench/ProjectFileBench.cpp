@@ -1,0 +1,135 @@
+// Reading and writing a project of 100 fields of 100 x 100 cells in 3 layers
+// against the plain standard conversions of the same numbers: reading the
+// file and converting every token with std::from_chars, and converting every
+// value with std::to_chars and writing the text (both sides through the
+// same whole-file read and atomic write).
+#include "data/QelDatei.h"
+#include "platform/FileIO.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// A scratch folder of this run, removed at exit.
+struct ScratchDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kelmo-bench-" + std::to_string(::getpid()));
+    ScratchDir() { std::filesystem::create_directories(path); }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string Scratch(const char* name)
+{
+    static const ScratchDir dir;
+    return (dir.path / name).string();
+}
+
+// The project file, written once: readings with two decimals.
+const std::string& ProjectPath()
+{
+    static const std::string path = [] {
+        const std::string p = Scratch("projekt.qel");
+        std::filesystem::remove(p);
+        CQelDatei project(p);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> reading(0, 100);
+        for (int f = 0; f < 100; ++f) {
+            auto* field = new CMessfeld;
+            field->Init(MF_TYPE_2D_LAYERS, 100, 100, 3, nullptr, false);
+            field->SetDimensions(9900, 9900, 0, 0);
+            field->Name = "Feld " + std::to_string(f);
+            for (int l = 2; l >= 0; --l) {
+                field->SelectLayer(l);
+                for (auto& column : field->Values)
+                    for (double& cell : column)
+                        cell = std::round(reading(rng) * 100) / 100;
+            }
+            project.Fields.push_back(field);
+        }
+        project.Save();
+        return p;
+    }();
+    return path;
+}
+
+void BM_ProjectRead(benchmark::State& state)
+{
+    const std::string& path = ProjectPath();
+    for (auto _ : state) {
+        CQelDatei project(path);
+        benchmark::DoNotOptimize(project.Fields.size());
+    }
+}
+BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+
+void BM_FromCharsRead(benchmark::State& state)
+{
+    const std::string& path = ProjectPath();
+    for (auto _ : state) {
+        std::string data;
+        ReadWholeFile(path, data);
+        std::vector<double> values;
+        values.reserve(3'100'000);
+        const char* p = data.data();
+        const char* end = p + data.size();
+        while (p < end) {
+            while (p < end && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '|'))
+                ++p;
+            double v;
+            auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc())
+                values.push_back(v);
+            p = r.ptr;
+            while (p < end && *p != ' ' && *p != '\r' && *p != '\n' && *p != '|')
+                ++p;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+BENCHMARK(BM_FromCharsRead)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectWrite(benchmark::State& state)
+{
+    CQelDatei project(ProjectPath());
+    const std::string target = Scratch("kopie.qel");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.Save(target));
+}
+BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+
+void BM_ToCharsWrite(benchmark::State& state)
+{
+    CQelDatei project(ProjectPath());
+    const std::string target = Scratch("zahlen.txt");
+    for (auto _ : state) {
+        std::string text;
+        text.reserve(24'000'000);
+        char buf[32];
+        for (const CMessfeld* field : project.Fields) {
+            for (const CLayer* layer : field->Layers) {
+                for (const auto& column : layer->Values) {
+                    for (double v : column) {
+                        auto r = std::to_chars(buf, buf + sizeof buf, v);
+                        text.append(buf, r.ptr);
+                        text += ' ';
+                    }
+                    text += "\r\n";
+                }
+            }
+        }
+        benchmark::DoNotOptimize(WriteFileAtomic(target, text));
+    }
+}
+BENCHMARK(BM_ToCharsWrite)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "data/QelArchiv.h"
+
+#include "modules/BasisDefs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int MaxFieldsState = 32767;
+
+// Digits only; false for anything else or a piece cut short.
+bool ReadDigits(const std::string& text, size_t from, size_t count, int& value)
+{
+    if (from + count > text.size())
+        return false;
+    value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool NameIsNumber(const std::string& name, double& value)
+{
+    return !name.empty() && TryStrToFloat(name, value);
+}
+
+// The lines of an archive file; false when it cannot be read.
+bool LoadLines(const std::string& path, TStringList& lines)
+{
+    return lines.LoadFromFile(path);
+}
+
+TStringList Pieces(const std::string& line, char separator)
+{
+    TStringList pieces;
+    SplitString(line, separator, pieces);
+    return pieces;
+}
+
+// Line 2 of an archive file: its first field's header, at least 8 pieces.
+TStringList FieldHeader(const TStringList& lines)
+{
+    TStringList head = Pieces(lines[2], '|');
+    if (head.Count() < 8)
+        throw EConvertError("field header with " + IntToStr(head.Count()) + " pieces");
+    return head;
+}
+
+} // namespace
+
+CQelArchiv::CQelArchiv(const std::string& folderPath) : FolderPath(folderPath)
+{
+    const auto slash = folderPath.find_last_of('/');
+    Caption = slash == std::string::npos ? folderPath : folderPath.substr(slash + 1);
+    const std::string name = Caption;
+    Files.SetSorted(true);
+
+    int year, month, day, hour, minute, second;
+    TDateTime date, time;
+    if (ReadDigits(name, 0, 4, year) && ReadDigits(name, 4, 2, month) && ReadDigits(name, 6, 2, day)
+        && name.size() >= 9 && ReadDigits(name, 9, 2, hour) && ReadDigits(name, 11, 2, minute)
+        && ReadDigits(name, 13, 2, second) && TryEncodeDate(year, month, day, date)
+        && TryEncodeTime(hour, minute, second, 0, time)) {
+        StartTime = date + time;
+    } else {
+        State = ARCHIVE_BAD_NAME;
+    }
+    EndTime = StartTime;
+
+    if (State == 0) {
+        if (DirectoryExists(folderPath))
+            Scan();
+        else
+            State = ARCHIVE_MISSING;
+    }
+    if (State == 0 && Files.Count() > 0)
+        ReadFirstAndLast();
+
+    if (State > 0) {
+        Caption = Material + "/" + Location + "/" + Company + "/" + Editor + "[" + name + " x "
+                  + IntToStr(Files.Count()) + "]";
+    } else if (State == 0) {
+        Caption = "(" + name + ")[0]";
+    } else if (State == ARCHIVE_MISSING) {
+        Caption = "(" + name + ")";
+    } else {
+        Caption = "(" + (name.empty() ? folderPath : name) + ")[" + IntToStr(State) + "]";
+    }
+}
+
+void CQelArchiv::Scan()
+{
+    TStringList subFolders;
+    subFolders.SetSorted(true);
+    TSearchRec rec;
+    for (int found = FindFirst(FolderPath + "/*.*", faAnyFile, rec); found == 0; found = FindNext(rec)) {
+        if ((rec.Attr & faDirectory) == 0)
+            continue;
+        double number;
+        if (!NameIsNumber(rec.Name, number) || !(number > -2147483649.0 && number < 2147483648.0)) {
+            State = ARCHIVE_BAD_SUBFOLDER;
+            continue;
+        }
+        if (static_cast<int>(number) % 1000 == 0)
+            subFolders.Add(rec.Name);
+    }
+    FindClose(rec);
+
+    for (int s = 0; s < subFolders.Count(); ++s) {
+        const std::string folder = FolderPath + "/" + subFolders[s];
+        TSearchRec file;
+        for (int found = FindFirst(folder + "/*.qel", faReadOnly | faHidden, file); found == 0;
+             found = FindNext(file)) {
+            if (file.Attr & faDirectory)
+                continue;
+            double number;
+            if (file.Name.size() < 4 || !NameIsNumber(file.Name.substr(0, file.Name.size() - 4), number))
+                State = ARCHIVE_BAD_FILE_NAME;
+            Files.Add(folder + "/" + file.Name);
+        }
+        FindClose(file);
+    }
+}
+
+void CQelArchiv::ReadFirstAndLast()
+{
+    // A file that does not read as a project file makes the archive one
+    // without usable data; it never stops the caller (the settings build
+    // their archives at start-up).
+    try {
+        State = MaxFieldsState;
+        TStringList lines;
+        if (!LoadLines(Files[0], lines))
+            throw Exception("cannot read " + Files[0]);
+        if (lines.Count() > 5) {
+            const TStringList head0 = Pieces(lines[0], ' ');
+            Version = StrToIntDef(head0[0], -1);
+            State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
+            const TStringList head = FieldHeader(lines);
+            Material = head[1];
+            Type = StrToInt(head[2]);
+            Location = head[4];
+            Company = head[6];
+            Editor = head[7];
+        }
+        if (!LoadLines(Files[Files.Count() - 1], lines))
+            throw Exception("cannot read " + Files[Files.Count() - 1]);
+        if (lines.Count() > 5)
+            EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
+    } catch (const std::exception&) {
+        State = ARCHIVE_NO_DATA;
+    }
+}
+
+int CQelArchiv::CheckFiles()
+{
+    if (Files.Count() == 0 || !FileStartTimes.empty() || !FileEndTimes.empty())
+        return CheckResult;
+    int code = 0;
+    for (int i = 0; i < Files.Count() && code == 0; ++i) {
+        try {
+            TStringList lines;
+            if (!LoadLines(Files[i], lines))
+                throw Exception("cannot read " + Files[i]);
+            if (lines.Count() < 6) {
+                code = ARCHIVE_NO_DATA;
+                break;
+            }
+            const TStringList head0 = Pieces(lines[0], ' ');
+            if (Version == -1)
+                Version = StrToIntDef(head0[0], -1);
+            if (StrToIntDef(head0[0], -1) != Version)
+                code = ARCHIVE_VERSION_DIFFERS;
+            if (State >= 0)
+                State = std::min(State, StrToIntDef(head0[1], MaxFieldsState));
+
+            const TStringList head = FieldHeader(lines);
+            if (State >= 0) {
+                auto compareText = [&](std::string& member, const std::string& piece, int differs) {
+                    if (member.empty())
+                        member = piece;
+                    if (piece != member)
+                        code = differs;
+                };
+                compareText(Material, head[1], ARCHIVE_MATERIAL_DIFFERS);
+                const int type = StrToInt(head[2]);
+                if (Type == -1)
+                    Type = type;
+                if (type != Type)
+                    code = ARCHIVE_TYPE_DIFFERS;
+                compareText(Location, head[4], ARCHIVE_LOCATION_DIFFERS);
+                compareText(Company, head[6], ARCHIVE_COMPANY_DIFFERS);
+                compareText(Editor, head[7], ARCHIVE_EDITOR_DIFFERS);
+            }
+            const TDateTime end = StrToFloatAnySep(head[5]);
+            FileStartTimes.push_back(FileEndTimes.empty() ? StartTime : FileEndTimes.back());
+            FileEndTimes.push_back(end);
+        } catch (const std::exception&) {
+            code = ARCHIVE_NO_DATA;
+        }
+    }
+    CheckResult = code;
+    return code;
+}

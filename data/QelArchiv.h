@@ -1,0 +1,64 @@
+#pragma once
+// A recording archive: a folder named by the recording's start date and time
+// ("yyyymmdd_hhnnss" and more), holding sub-folders numbered by multiples of
+// 1000, each holding numbered project files. The object describes the folder
+// without loading its fields: start and end time, the files in order, the
+// header values of the first file, and a state that sums it up.
+#include "platform/DateTime.h"
+#include "platform/StringList.h"
+
+#include <string>
+#include <vector>
+
+class CQelDatei;
+
+// Archive states (State); 1 .. 32767 is a valid archive (fields per file).
+enum QelArchivState {
+    ARCHIVE_EMPTY = 0,            // no archive file yet
+    ARCHIVE_MISSING = -1,         // the folder does not exist
+    ARCHIVE_BAD_NAME = -2,        // the folder's name is not a date and time
+    ARCHIVE_BAD_SUBFOLDER = -3,   // a sub-folder's name is not a number
+    ARCHIVE_BAD_FILE_NAME = -4,   // an archive file's name is not a number
+    ARCHIVE_NO_DATA = -5,         // a file holds no readable measurement data
+    ARCHIVE_VERSION_DIFFERS = -6,
+    ARCHIVE_MATERIAL_DIFFERS = -7,
+    ARCHIVE_TYPE_DIFFERS = -8,
+    ARCHIVE_LOCATION_DIFFERS = -9,
+    ARCHIVE_COMPANY_DIFFERS = -10,
+    ARCHIVE_EDITOR_DIFFERS = -11,
+};
+
+class CQelArchiv {
+public:
+    // Scans the folder; never fails: problems end in a negative State.
+    explicit CQelArchiv(const std::string& folderPath);
+    ~CQelArchiv() = default;
+
+    // Reads every file once: 0 when all agree with the first, else the code
+    // (-5 .. -11) of the first file that does not. Fills the time lists; a
+    // later call answers the same result without reading again.
+    int CheckFiles();
+
+    std::string Caption;
+    int State = 0;
+    TDateTime StartTime = 0;
+    TDateTime EndTime = 0;
+    TStringList Files;
+    std::vector<TDateTime> FileStartTimes;
+    std::vector<TDateTime> FileEndTimes;
+    std::string FolderPath;
+    int Version = -1;
+    int Type = -1;
+    std::string Material;
+    std::string Location;
+    std::string Company;
+    std::string Editor;
+    int SelectionStart = -1;
+    int SelectionEnd = -1;
+    CQelDatei* LoadedFile = nullptr; // not owned
+
+private:
+    int CheckResult = 0;
+    void Scan();
+    void ReadFirstAndLast();
+};

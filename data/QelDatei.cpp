@@ -1,0 +1,302 @@
+#include "data/QelDatei.h"
+
+#include "data/DataServices.h"
+#include "data/FieldTextRules.h"
+
+#include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
+#include "platform/Errors.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+namespace {
+
+constexpr int NewFileVersion = 322;
+constexpr int FirstCurrentVersion = 300;
+
+} // namespace
+
+CQelDatei::CQelDatei(const std::string& fileName) : FileName(fileName)
+{
+    try {
+        Read();
+    } catch (...) {
+        for (CMessfeld* f : Fields)
+            delete f;
+        Fields.clear();
+        throw;
+    }
+}
+
+CQelDatei::~CQelDatei()
+{
+    for (CMessfeld* f : Fields)
+        delete f;
+}
+
+CQelDatei* CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason)
+{
+    errorCode = 0;
+    try {
+        return new CQelDatei(fileName);
+    } catch (const EConvertError& e) {
+        errorCode = 10048;
+        if (reason)
+            *reason = e.what();
+    } catch (const std::exception& e) {
+        errorCode = 65535;
+        if (reason)
+            *reason = e.what();
+    }
+    return nullptr;
+}
+
+void CQelDatei::ReportUnreadField(int index, int count)
+{
+    std::string text = GetText(1745);
+    if (text.empty() || (text.back() != '\n' && text.back() != '\r'))
+        text += "\r\n";
+    DataEnv().ShowMessage("[" + IntToStr(index + 1) + "/" + IntToStr(count) + "] " + text + FileName);
+}
+
+void CQelDatei::Read()
+{
+    TStringList lines;
+    if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
+        if (!lines.LoadFromFile(FileName))
+            throw Exception("cannot read " + FileName);
+    } else {
+        lines.Add(IntToStr(NewFileVersion) + " 0");
+        if (!FileName.empty() && !lines.SaveToFile(FileName))
+            throw Exception("cannot create " + FileName);
+    }
+
+    TStringList head;
+    SplitString(lines[0], ' ', head);
+    const int first = head.Count() > 0 ? StrToIntDef(head[0], 0) : 0;
+    int count;
+    if (first < FirstCurrentVersion) {
+        // Old format: the first number is the field count. A first line that
+        // does not read lands here too; either way the file is only read.
+        count = first;
+        Version = 250;
+        NotFullyRead = true;
+    } else {
+        Version = first;
+        count = StrToInt(head[1]);
+    }
+    if (count <= 0)
+        return;
+
+    std::vector<std::size_t> starts;
+    std::vector<std::string> names;
+    if (Version == 250) {
+        ReadOldIndex(FileName, count, starts);
+    } else {
+        TStringList index;
+        SplitString(lines[1], '|', index);
+        for (int i = 1; i < index.Count(); i += 2) {
+            starts.push_back(static_cast<std::size_t>(StrToInt(index[i])));
+            names.push_back(index[i - 1]);
+        }
+        // Blocks beyond the count would be dropped by a save.
+        if (static_cast<int>(names.size()) > count)
+            NotFullyRead = true;
+        starts.push_back(static_cast<std::size_t>(lines.Count()));
+    }
+
+    // Fields without a recorded start (an index or old file shorter than its
+    // count) cannot be read.
+    const int readable = Version == 250 ? std::min<int>(count, static_cast<int>(starts.size()))
+                                        : std::min<int>(count, static_cast<int>(starts.size()) - 1);
+    if (readable < count) {
+        // One message for all of them: the count may be anything.
+        NotFullyRead = true;
+        ReportUnreadField(std::max(readable, 0), count);
+    }
+    for (int i = 0; i < readable; ++i) {
+        auto* field = new CMessfeld;
+        try {
+            if (Version == 250) {
+                if (BinaryValues)
+                    ReadOldBinaryField(field, FileName, starts[static_cast<size_t>(i)]);
+                else
+                    ReadOldField(field, lines, static_cast<int>(starts[static_cast<size_t>(i)]));
+            } else {
+                const int from = static_cast<int>(starts[static_cast<size_t>(i)]);
+                const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
+                field->ReadFromText(lines, from, to, Version);
+            }
+            field->Version = Version;
+            Fields.push_back(field);
+        } catch (const std::exception&) {
+            delete field;
+            ReportUnreadField(i, count);
+            if (Version == 250) {
+                NotFullyRead = true;
+                continue;
+            }
+            // Keep the block's lines so that saving writes them back.
+            UnreadBlock kept;
+            kept.Name = names[static_cast<size_t>(i)];
+            const long long from = static_cast<long long>(starts[static_cast<size_t>(i)]);
+            const long long to = static_cast<long long>(starts[static_cast<size_t>(i) + 1]) - 1;
+            if (from < 0 || from >= lines.Count() || to < from || to >= lines.Count()) {
+                NotFullyRead = true;
+                continue;
+            }
+            for (long long l = from; l <= to; ++l)
+                kept.Lines.push_back(lines[static_cast<int>(l)]);
+            UnreadBlocks.push_back(std::move(kept));
+        }
+    }
+}
+
+int CQelDatei::FindField(const std::string& name)
+{
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        if (Fields[i]->Name == name)
+            return static_cast<int>(i);
+    }
+    ErrorFlag = true;
+    return -1;
+}
+
+namespace {
+
+// "base(n)": the text before the bracket and n; any other name is its own
+// base with n = 0. n stops counting above 1000 (no name beyond 999 is made).
+void SplitNumberedName(const std::string& name, std::string& base, int& n)
+{
+    base = name;
+    n = 0;
+    if (name.size() < 3 || name.back() != ')')
+        return;
+    size_t i = name.size() - 1;
+    int value = 0, digits = 0;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') {
+        --i;
+        ++digits;
+    }
+    if (digits == 0 || i == 0 || name[i - 1] != '(')
+        return;
+    for (size_t k = i; k < name.size() - 1; ++k)
+        value = std::min(value * 10 + (name[k] - '0'), 1001);
+    base = name.substr(0, i - 1);
+    n = value;
+}
+
+} // namespace
+
+bool CQelDatei::AddField(CMessfeld* field)
+{
+    const bool created = field == nullptr;
+    if (created)
+        field = new CMessfeld;
+    const std::string given = field->Name;
+    if (field->Name.empty())
+        field->Name = "new_field";
+
+    if (FindField(field->Name) >= 0) {
+        std::string base;
+        int n;
+        SplitNumberedName(field->Name, base, n);
+        bool found = false;
+        for (int k = n + 1; k <= 999; ++k) {
+            const std::string candidate = base + "(" + IntToStr(k) + ")";
+            if (FindField(candidate) < 0) {
+                field->Name = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            field->Name = given;
+            if (created)
+                delete field;
+            return false;
+        }
+    }
+
+    Fields.push_back(field);
+    if (SaveOrUndo())
+        return true;
+    Fields.pop_back();
+    field->Name = given;
+    if (created)
+        delete field;
+    return false;
+}
+
+bool CQelDatei::DeleteField(const std::string& name)
+{
+    const int index = FindField(name);
+    if (index < 0) {
+        ErrorFlag = true;
+        return false;
+    }
+    CMessfeld* field = Fields[static_cast<size_t>(index)];
+    Fields.erase(Fields.begin() + index);
+    if (!SaveOrUndo()) {
+        Fields.insert(Fields.begin() + index, field);
+        return false;
+    }
+    delete field;
+    return true;
+}
+
+// The change is written at once; an object without a file keeps it in memory.
+bool CQelDatei::SaveOrUndo()
+{
+    return FileName.empty() || Save();
+}
+
+std::string CQelDatei::ToText()
+{
+    // An old-format object is written in the current format: a first number
+    // below 300 would read as an old-format field count.
+    const int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
+    const size_t count = Fields.size() + UnreadBlocks.size();
+    std::string body;
+    std::string index;
+    int line = 2;
+    for (CMessfeld* field : Fields) {
+        int lineCount = 0;
+        field->AppendText(body, lineCount);
+        index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
+        line += lineCount;
+    }
+    for (const UnreadBlock& block : UnreadBlocks) {
+        for (const std::string& l : block.Lines) {
+            body += l;
+            body += "\r\n";
+        }
+        index += PieceText(block.Name) + "|" + IntToStr(line) + "|";
+        line += static_cast<int>(block.Lines.size());
+    }
+    std::string text = IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n";
+    text.reserve(text.size() + index.size() + 2 + body.size());
+    text += index;
+    text += "\r\n";
+    text += body;
+    return text;
+}
+
+bool CQelDatei::Save(const std::string& fileName)
+{
+    const std::string& target = fileName.empty() ? FileName : fileName;
+    if (target.empty())
+        return false;
+    if (NotFullyRead && target == FileName)
+        return false;
+    try {
+        return WriteFileAtomic(target, ToText());
+    } catch (const std::exception&) {
+        return false;
+    }
+}

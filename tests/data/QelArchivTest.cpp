@@ -1,0 +1,160 @@
+#include "data/QelArchiv.h"
+
+#include "platform/Numbers.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const ArchiveName = "20130521_143005_Estrich";
+
+// An archive file: line 0, the index, the first field's header and padding.
+std::string ArchiveFile(double date, const std::string& company = "Firma", const std::string& line0 = "322 3",
+                        int lines = 8)
+{
+    std::string text = line0 + "\r\nA|2|\r\nA|Estrich|0|0|Ort|" + FloatToStr(date) + "|" + company
+                       + "|Bearbeiter|0|0\r\n";
+    for (int i = 3; i < lines; ++i)
+        text += "0 \r\n";
+    return text;
+}
+
+std::string SubFolder(const std::string& archive, int number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%06d", number);
+    const std::string path = archive + "/" + name;
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void AddFile(const std::string& archive, int number, const std::string& text)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06d.qel", number);
+    WriteTestFile(SubFolder(archive, number / 1000 * 1000) + name, text);
+}
+
+TEST(QelArchiv, FifteenHundredFilesInTwoSubFolders)
+{
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    for (int i = 0; i < 1500; ++i)
+        AddFile(archive, i, ArchiveFile(41415 + i * 0.001));
+    SubFolder(archive, 1500); // not a multiple of 1000: ignored
+    WriteTestFile(archive + "/000000/000001.txt", "x");
+
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.State, 3);
+    ASSERT_EQ(a.Files.Count(), 1500);
+    EXPECT_EQ(a.Files[0], archive + "/000000/000000.qel");
+    EXPECT_EQ(a.Files[999], archive + "/000000/000999.qel");
+    EXPECT_EQ(a.Files[1000], archive + "/001000/001000.qel");
+    EXPECT_EQ(a.StartTime, EncodeDate(2013, 5, 21) + EncodeTime(14, 30, 5, 0));
+    EXPECT_NEAR(a.EndTime, 41415 + 1499 * 0.001, 1e-9);
+    EXPECT_EQ(a.Version, 322);
+    EXPECT_EQ(a.Type, 0);
+    EXPECT_EQ(a.Caption, std::string("Estrich/Ort/Firma/Bearbeiter[") + ArchiveName + " x 1500]");
+
+    EXPECT_EQ(a.CheckFiles(), 0);
+    ASSERT_EQ(a.FileStartTimes.size(), 1500u);
+    EXPECT_EQ(a.FileStartTimes[0], a.StartTime);
+    EXPECT_EQ(a.FileStartTimes[1], a.FileEndTimes[0]);
+    EXPECT_EQ(a.CheckFiles(), 0);
+}
+
+TEST(QelArchiv, FolderStates)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string path;
+        int state;
+        std::string caption;
+    };
+    const std::string good = dir / ArchiveName;
+    std::filesystem::create_directories(good);
+    const std::string words = dir / "20130521_143005_a";
+    SubFolder(words, 0);
+    std::filesystem::create_directories(words + "/Bilder");
+    const std::string badFile = dir / "20130521_143005_b";
+    WriteTestFile(SubFolder(badFile, 0) + "/eins.qel", ArchiveFile(1));
+    const Case cases[] = {
+        {"empty", good, 0, std::string("(") + ArchiveName + ")[0]"},
+        {"word sub-folder", words, -3, "(20130521_143005_a)[-3]"},
+        {"word file name", badFile, -4, "(20130521_143005_b)[-4]"},
+        {"trailing delimiter", good + "/", -2, "(" + good + "/)[-2]"},
+        {"missing, date name", dir / "20130522_101010", -1, "(20130522_101010)"},
+        {"missing, other name", dir / "Aufnahme", -2, "(Aufnahme)[-2]"},
+        {"impossible date", dir / "20131341_143005", -2, "(20131341_143005)[-2]"},
+        {"name cut short", dir / "20130521_1430", -2, "(20130521_1430)[-2]"},
+    };
+    for (const auto& c : cases) {
+        CQelArchiv a(c.path);
+        EXPECT_EQ(a.State, c.state) << c.what;
+        EXPECT_EQ(a.Caption, c.caption) << c.what;
+        EXPECT_EQ(a.SelectionStart, -1);
+        EXPECT_EQ(a.LoadedFile, nullptr);
+    }
+}
+
+TEST(QelArchiv, FirstFileDecidesTheState)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string first;
+        int state;
+        int version;
+    };
+    const Case cases[] = {
+        {"count not a number", ArchiveFile(1, "Firma", "322 viele"), 32767, 322},
+        {"five lines", ArchiveFile(1, "Firma", "322 3", 5), 32767, -1},
+        {"header of seven pieces", "322 3\r\nA|2|\r\nA|E|0|0|O|1|F\r\n0\r\n0\r\n0\r\n", -5, 322},
+        {"unreadable date in the last file", ArchiveFile(1) + "", -5, 322},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string archive = dir / ("20130521_143005_" + std::to_string(n++));
+        AddFile(archive, 0, c.first);
+        if (std::string(c.what).find("last") != std::string::npos)
+            AddFile(archive, 1, "322 3\r\nA|2|\r\nA|E|0|0|O|gestern|F|B|0|0\r\n0\r\n0\r\n0\r\n");
+        CQelArchiv a(archive);
+        EXPECT_EQ(a.State, c.state) << c.what;
+        EXPECT_EQ(a.Version, c.version) << c.what;
+    }
+}
+
+TEST(QelArchiv, CheckFilesFindsTheFirstDisagreement)
+{
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    AddFile(archive, 0, ArchiveFile(1));
+    AddFile(archive, 1, ArchiveFile(2));
+    AddFile(archive, 2, ArchiveFile(3, "Andere"));
+    AddFile(archive, 3, ArchiveFile(4));
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.CheckFiles(), -10);
+    EXPECT_EQ(a.FileStartTimes.size(), 3u);
+    EXPECT_EQ(a.FileEndTimes, (std::vector<TDateTime>{1, 2, 3}));
+    // Asked again, it answers the same without reading.
+    EXPECT_EQ(a.CheckFiles(), -10);
+
+    const std::string shortArchive = dir / "20130521_143005_kurz";
+    AddFile(shortArchive, 0, ArchiveFile(1));
+    AddFile(shortArchive, 1, "322 3\r\nA|2|\r\n");
+    CQelArchiv b(shortArchive);
+    EXPECT_EQ(b.CheckFiles(), -5);
+    EXPECT_EQ(b.CheckFiles(), -5);
+
+    const std::string versions = dir / "20130521_143005_v";
+    AddFile(versions, 0, ArchiveFile(1));
+    AddFile(versions, 1, ArchiveFile(2, "Firma", "321 3"));
+    CQelArchiv c(versions);
+    EXPECT_EQ(c.CheckFiles(), -6);
+}
+
+} // namespace

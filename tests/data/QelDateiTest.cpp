@@ -1,0 +1,319 @@
+#include "data/QelDatei.h"
+
+#include "platform/Errors.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+CMessfeld* NewField(const std::string& name, int columns = 3, int rows = 2)
+{
+    auto* f = new CMessfeld;
+    MakeField(*f, columns, rows);
+    f->Name = name;
+    return f;
+}
+
+// A project file text of the given fields, written by an object without a file.
+std::string ProjectText(std::initializer_list<std::string> names, int version = 322)
+{
+    CQelDatei p("");
+    p.Version = version;
+    for (const auto& name : names)
+        p.AddField(NewField(name));
+    return p.ToText();
+}
+
+TEST(QelDatei, MissingPathCreatesAnEmptyProject)
+{
+    TempDir dir;
+    CQelDatei p(dir / "neu.qel");
+    EXPECT_EQ(p.Version, 322);
+    EXPECT_TRUE(p.Fields.empty());
+    EXPECT_EQ(ReadTestFile(dir / "neu.qel"), "322 0\r\n");
+
+    CQelDatei nameless("");
+    EXPECT_EQ(nameless.Version, 322);
+    EXPECT_FALSE(nameless.Save());
+}
+
+TEST(QelDatei, FirstLineBelow300IsTheOldFormatAndIsNeverWrittenOver)
+{
+    TempDir dir;
+    for (const std::string content : {"abc\r\n", "0\r\n", " 322 1\r\nA|2|\r\n"}) {
+        const std::string path = dir / "alt.qel";
+        WriteTestFile(path, content);
+        CQelDatei p(path);
+        EXPECT_EQ(p.Version, 250) << content;
+        EXPECT_TRUE(p.Fields.empty());
+        EXPECT_FALSE(p.Save());
+        EXPECT_FALSE(p.AddField());
+        EXPECT_EQ(ReadTestFile(path), content);
+        // Saved elsewhere, it becomes a current project file.
+        ASSERT_TRUE(p.Save(dir / "kopie.qel"));
+        EXPECT_EQ(ReadTestFile(dir / "kopie.qel"), "322 0\r\n\r\n");
+    }
+}
+
+TEST(QelDatei, IndexLineAndBlocks)
+{
+    TempDir dir;
+    CQelDatei memory("");
+    ASSERT_TRUE(memory.AddField(NewField("A")));
+    CMessfeld* b = new CMessfeld;
+    b->Init(0, 0, 0, 1, nullptr, false);
+    b->Name = "B";
+    ASSERT_TRUE(memory.AddField(b));
+    const std::string text = memory.ToText();
+    const TStringList lines = LinesOf(text);
+    EXPECT_EQ(lines[0], "322 2");
+    EXPECT_EQ(lines[1], "A|2|B|12|");
+    EXPECT_EQ(lines.Count(), 19);
+    EXPECT_EQ(lines[12].substr(0, 2), "B|");
+
+    for (const std::string index : {"A|2|B|12|", "A|2|B|12"}) {
+        std::string changed = text;
+        changed.replace(changed.find("A|2|B|12|"), 9, index);
+        WriteTestFile(dir / "p.qel", changed);
+        CQelDatei p(dir / "p.qel");
+        ASSERT_EQ(p.Fields.size(), 2u) << index;
+        EXPECT_EQ(p.Fields[0]->Name, "A");
+        EXPECT_EQ(p.Fields[1]->Name, "B");
+        EXPECT_FALSE(p.NotFullyRead);
+    }
+}
+
+TEST(QelDatei, ReadWriteReadIsIdenticalByteForByte)
+{
+    TempDir dir;
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        const std::string path = dir / (std::string("r") + settings.DecimalSeparator + ".qel");
+        {
+            CQelDatei p(path);
+            CMessfeld* f = NewField("Wand \xE4\xF6\xFC");
+            f->Values[0][1] = 12.5;
+            f->Memo = "Notiz";
+            ASSERT_TRUE(p.AddField(f));
+            ASSERT_TRUE(p.AddField(NewField("Decke", 4, 3)));
+        }
+        // Fields read from a file of version 322 carry that version and are
+        // written with its tagged fields; from then on the text is stable.
+        CQelDatei read(path);
+        ASSERT_TRUE(read.Save());
+        const std::string first = ReadTestFile(path);
+        EXPECT_EQ(first.substr(0, 7), "322 2\r\n");
+        CQelDatei again(path);
+        ASSERT_TRUE(again.Save());
+        EXPECT_EQ(ReadTestFile(path), first);
+        CQelDatei third(path);
+        EXPECT_EQ(third.ToText(), first);
+        EXPECT_EQ(third.Fields[0]->Values[0][1], 12.5);
+        EXPECT_EQ(third.Fields[0]->Name, "Wand \xE4\xF6\xFC");
+    }
+}
+
+TEST(QelDatei, ShortCountAndForeignVersion)
+{
+    TempDir dir;
+    std::string text = ProjectText({"A", "B"}, 310);
+    text.replace(0, 5, "310 1");
+    WriteTestFile(dir / "p.qel", text);
+    CQelDatei p(dir / "p.qel");
+    ASSERT_EQ(p.Fields.size(), 1u);
+    EXPECT_EQ(p.Version, 310);
+    EXPECT_EQ(p.Fields[0]->Version, 310);
+    // The block beyond the count would be lost: the file is not written over.
+    EXPECT_TRUE(p.NotFullyRead);
+    EXPECT_FALSE(p.Save());
+}
+
+TEST(QelDatei, CountBeyondTheIndexIsReportedOnce)
+{
+    TempDir dir;
+    ScriptedServices services;
+    std::string text = ProjectText({"A"});
+    text.replace(0, 5, "322 2000000000");
+    WriteTestFile(dir / "p.qel", text);
+    CQelDatei p(dir / "p.qel");
+    EXPECT_EQ(p.Fields.size(), 1u);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].rfind("[2/2000000000] ", 0), 0u);
+    EXPECT_FALSE(p.Save());
+}
+
+TEST(QelDatei, BadBlockIsReportedAndKept)
+{
+    TempDir dir;
+    ScriptedServices services;
+    const std::string path = dir / "drei.qel";
+    TStringList lines = LinesOf(ProjectText({"A", "B", "C"}));
+    // Field B's header loses its type.
+    const int b = 2 + 10;
+    std::string header = lines[b];
+    header.replace(header.find("|0|0|"), 5, "|x|0|");
+    lines.Put(b, header);
+    WriteTestFile(path, lines.Text());
+
+    CQelDatei p(path);
+    ASSERT_EQ(p.Fields.size(), 2u);
+    EXPECT_EQ(p.Fields[0]->Name, "A");
+    EXPECT_EQ(p.Fields[1]->Name, "C");
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].rfind("[2/3] ", 0), 0u);
+    EXPECT_NE(services.messages[0].find(path), std::string::npos);
+
+    // Saving keeps the block it could not read.
+    ASSERT_TRUE(p.Save());
+    const std::string saved = ReadTestFile(path);
+    EXPECT_NE(saved.find(header + "\r\n"), std::string::npos);
+    EXPECT_EQ(saved.substr(0, 7), "322 3\r\n");
+    CQelDatei again(path);
+    EXPECT_EQ(again.Fields.size(), 2u);
+    EXPECT_EQ(services.messages.size(), 2u);
+}
+
+TEST(QelDatei, MalformedStructureRaises)
+{
+    TempDir dir;
+    const std::string cases[] = {"", "322\r\n", "322 x\r\n", "322 1\r\n", "322 1\r\nA|zwei|\r\n"};
+    for (const auto& content : cases) {
+        WriteTestFile(dir / "m.qel", content);
+        EXPECT_THROW(CQelDatei(dir / "m.qel"), Exception) << content;
+        int code = 0;
+        std::string reason;
+        EXPECT_EQ(CQelDatei::Open(dir / "m.qel", code, &reason), nullptr);
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(reason.empty());
+    }
+    int code = -1;
+    WriteTestFile(dir / "m.qel", "322 x\r\n");
+    CQelDatei::Open(dir / "m.qel", code);
+    EXPECT_EQ(code, 10048);
+    std::unique_ptr<CQelDatei> ok(CQelDatei::Open(dir / "fine.qel", code));
+    EXPECT_NE(ok, nullptr);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(QelDatei, AddFieldNamesUniquely)
+{
+    TempDir dir;
+    const std::string path = dir / "n.qel";
+    CQelDatei p(path);
+    ASSERT_TRUE(p.AddField());
+    EXPECT_EQ(p.Fields[0]->Name, "new_field");
+    EXPECT_EQ(ReadTestFile(path).substr(0, 7), "322 1\r\n");
+    ASSERT_TRUE(p.AddField());
+    EXPECT_EQ(p.Fields[1]->Name, "new_field(1)");
+
+    const std::pair<const char*, const char*> names[] = {
+        {"Wall", "Wall(1)"}, {"Wall(3)", "Wall(4)"}, {"Wall()", "Wall()(1)"}, {"Wall(x)", "Wall(x)(1)"}, {"(5)", "(6)"}};
+    for (auto [taken, expected] : names) {
+        CQelDatei q("");
+        q.AddField(NewField(taken));
+        ASSERT_TRUE(q.AddField(NewField(taken)));
+        EXPECT_EQ(q.Fields[1]->Name, expected);
+    }
+
+    CQelDatei full(dir / "full.qel");
+    ASSERT_TRUE(full.AddField(NewField("A(999)")));
+    const std::string before = ReadTestFile(dir / "full.qel");
+    std::unique_ptr<CMessfeld> extra(NewField("A(999)"));
+    EXPECT_FALSE(full.AddField(extra.get()));
+    EXPECT_EQ(extra->Name, "A(999)");
+    EXPECT_EQ(full.Fields.size(), 1u);
+    EXPECT_EQ(ReadTestFile(dir / "full.qel"), before);
+}
+
+TEST(QelDatei, DeleteField)
+{
+    TempDir dir;
+    const std::string path = dir / "d.qel";
+    CQelDatei p(path);
+    p.AddField(NewField("A"));
+    EXPECT_FALSE(p.DeleteField("B"));
+    EXPECT_TRUE(p.ErrorFlag);
+    EXPECT_TRUE(p.DeleteField("A"));
+    EXPECT_TRUE(p.Fields.empty());
+    EXPECT_EQ(ReadTestFile(path), "322 0\r\n\r\n");
+}
+
+TEST(QelDatei, FailedSaveIsReportedAndChangesNothing)
+{
+    TempDir dir;
+    const std::string path = dir / "s.qel";
+    CQelDatei p(path);
+    ASSERT_TRUE(p.AddField(NewField("A")));
+    const std::string before = ReadTestFile(path);
+    EXPECT_FALSE(p.Save(dir / "fehlt/x.qel"));
+
+    // The folder goes: the file cannot be written any more.
+    std::filesystem::remove_all(dir.Path());
+    std::unique_ptr<CMessfeld> b(NewField("B"));
+    EXPECT_FALSE(p.AddField(b.get()));
+    EXPECT_EQ(p.Fields.size(), 1u);
+    EXPECT_FALSE(p.DeleteField("A"));
+    ASSERT_EQ(p.Fields.size(), 1u);
+    EXPECT_EQ(p.Fields[0]->Name, "A");
+    std::filesystem::create_directories(dir.Path());
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(ReadTestFile(path), before);
+}
+
+// A writer killed in the middle of its saves leaves a file that reads whole:
+// the previous content or the new one, never a mix.
+TEST(QelDatei, WriterKilledMidSaveLeavesAReadableFile)
+{
+    TempDir dir;
+    const std::string path = dir / "k.qel";
+    std::string small, large;
+    {
+        CQelDatei p(path);
+        p.AddField(NewField("A", 50, 50));
+        small = p.ToText();
+        for (int i = 0; i < 40; ++i)
+            p.AddField(NewField("F", 100, 100));
+        large = p.ToText();
+        ASSERT_TRUE(p.Save());
+    }
+    for (int round = 0; round < 3; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CQelDatei p(path);
+            for (int i = 0;; ++i) {
+                while (p.Fields.size() > (i % 2 ? 1u : 41u))
+                    p.DeleteField(p.Fields.back()->Name);
+                while (p.Fields.size() < (i % 2 ? 1u : 41u))
+                    p.AddField(NewField("F", 100, 100));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 170 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ScriptedServices services;
+        CQelDatei back(path);
+        EXPECT_TRUE(services.messages.empty());
+        // Every save adds or deletes one field: any count from 1 to 41 is a
+        // whole file, and every field in it is complete.
+        EXPECT_GE(back.Fields.size(), 1u);
+        EXPECT_LE(back.Fields.size(), 41u);
+        for (const CMessfeld* f : back.Fields)
+            EXPECT_EQ(f->CountValues(), f->Name == "A" ? 2500 : 10000);
+    }
+}
+
+} // namespace
