@@ -1,9 +1,19 @@
 #include "app/GeneralOptionForm.h"
 
+#include "app/FirstRun.h"
+#include "app/Optionen.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +33,23 @@ Control* Place(QWidget* parent, const char* name, int textId, int left, int top,
     return control;
 }
 
+// The item a stored index selects; an index outside the list selects the
+// first item, so that a connection never reads a box without selection.
+int ValidIndex(const QComboBox* box, int index)
+{
+    return index >= 0 && index < box->count() ? index : 0;
+}
+
+std::string SelectedText(const QComboBox* box)
+{
+    return ItemText(box, box->currentIndex());
+}
+
+std::string Text(int id)
+{
+    return Optionen ? Optionen->GetText(id) : std::string();
+}
+
 } // namespace
 
 TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
@@ -32,6 +59,30 @@ TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
     setFont(MakeFont("MS Sans Serif", -11));
     SetTag(this, 1412);
     resize(ClientWidth, ClientHeight);
+
+    Label1 = Place<QLabel>(this, "Label1", 1031, 8, 8, 393, 13);
+    Edit_projectpath = Place<QLineEdit>(this, "Edit_projectpath", 0, 8, 24, 393, 21);
+    Button_Change_projectpath = Place<QPushButton>(this, "Button_Change_projectpath", 1032, 408, 24, 97, 21);
+    Label2 = Place<QLabel>(this, "Label2", 1035, 8, 56, 393, 13);
+    Edit_exportpath = Place<QLineEdit>(this, "Edit_exportpath", 0, 8, 72, 393, 21);
+    Button_exportpath = Place<QPushButton>(this, "Button_exportpath", 1032, 408, 72, 97, 21);
+    Label_externLanguagepath = Place<QLabel>(this, "Label_externLanguagepath", 1036, 8, 104, 393, 13);
+    Edit_externLanguage = Place<QLineEdit>(this, "Edit_externLanguage", 0, 8, 120, 393, 21);
+    Button_ExternLanguage = Place<QPushButton>(this, "Button_ExternLanguage", 1032, 408, 120, 97, 21);
+
+    Label3 = Place<QLabel>(this, "Label3", 1451, 8, 152, 81, 13);
+    Label4 = Place<QLabel>(this, "Label4", 1452, 96, 152, 81, 13);
+    Label5 = Place<QLabel>(this, "Label5", 1453, 184, 152, 81, 13);
+    Label6 = Place<QLabel>(this, "Label6", 1454, 272, 152, 129, 13);
+    Label7 = Place<QLabel>(this, "Label7", 1455, 408, 152, 97, 13);
+    ComboBox_Port = Place<QComboBox>(this, "ComboBox_Port", 0, 8, 168, 81, 21);
+    ComboBox_Baud = Place<QComboBox>(this, "ComboBox_Baud", 0, 96, 168, 81, 21);
+    ComboBox_handshake = Place<QComboBox>(this, "ComboBox_handshake", 0, 184, 168, 81, 21);
+    ComboBox_Protocol = Place<QComboBox>(this, "ComboBox_Protocol", 0, 272, 168, 129, 21);
+    Edit_delay_ifnoreceive = Place<QLineEdit>(this, "Edit_delay_ifnoreceive", 0, 408, 168, 33, 21);
+    Label8 = Place<QLabel>(this, "Label8", 0, 440, 170, 30, 13);
+    SetCaption(Label8, "[ms]");
+    CheckBox_commonitor = Place<QCheckBox>(this, "CheckBox_commonitor", 1212, 8, 192, 361, 17);
 
     Label_CalibDataPool = Place<QLabel>(this, "Label_CalibDataPool", 1456, 8, 224, 200, 13);
     Calibpool_TreeView = Place<QTreeWidget>(this, "Calibpool_TreeView", 0, 8, 240, 393, 97);
@@ -47,6 +98,40 @@ TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
     Button_Abbort = Place<QPushButton>(this, "Button_Abbort", 1004, 160, ClientHeight - ButtonsFromBottom, 75, 25);
     Button_Save = Place<QPushButton>(this, "Button_Save", 1033, 264, ClientHeight - ButtonsFromBottom, 75, 25);
     Button_Save->setEnabled(false);
+    PromptActive = false;
+
+    for (int port = 1; port <= 8; ++port)
+        AddItem(ComboBox_Port, "COM" + IntToStr(port), port);
+    for (const char* baud : {"4800", "9600", "19200", "38400", "57600", "115200"})
+        AddItem(ComboBox_Baud, baud);
+    const char* handshakes[] = {"default", "SW-handshake", "HW-handshake", "RTS-toggle"};
+    for (int kind = 0; kind < 4; ++kind)
+        AddItem(ComboBox_handshake, handshakes[kind], kind);
+    AddItem(ComboBox_Protocol, "QEL V2.0", 2);
+
+    for (QComboBox* box : {ComboBox_Port, ComboBox_Baud, ComboBox_handshake, ComboBox_Protocol})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { SettingChanged(); });
+    connect(Edit_delay_ifnoreceive, &QLineEdit::textChanged, this, [this] { SettingChanged(); });
+    connect(CheckBox_commonitor, &QCheckBox::clicked, this, [this] { SettingChanged(); });
+    // A folder typed by hand is a change too; it is tested on Save.
+    for (QLineEdit* edit : {Edit_projectpath, Edit_exportpath})
+        connect(edit, &QLineEdit::textEdited, this, [this] { SettingChanged(); });
+
+    connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
+    connect(Button_Abbort, &QPushButton::clicked, this, [this] { Button_AbbortClick(); });
+    connect(Button_Change_projectpath, &QPushButton::clicked, this, [this] { Button_Change_projectpathClick(); });
+    connect(Button_exportpath, &QPushButton::clicked, this, [this] { Button_exportpathClick(); });
+    connect(Button_ExternLanguage, &QPushButton::clicked, this, [this] { Button_ExternLanguageClick(); });
+    for (QLineEdit* edit : {Edit_projectpath, Edit_exportpath, Edit_externLanguage})
+        edit->installEventFilter(this);
+
+    EnablePortControls();
+}
+
+TGeneralOptionForm::~TGeneralOptionForm()
+{
+    if (GeneralOptionForm == this)
+        GeneralOptionForm = nullptr;
 }
 
 void TGeneralOptionForm::resizeEvent(QResizeEvent* event)
@@ -57,14 +142,223 @@ void TGeneralOptionForm::resizeEvent(QResizeEvent* event)
         button->move(button->x(), height() - ButtonsFromBottom);
 }
 
-void TGeneralOptionForm::LoadOptions()
+void TGeneralOptionForm::showEvent(QShowEvent* event)
 {
-    // The dialog's setting controls come with the dialog itself; until then
-    // there is nothing to copy.
+    QDialog::showEvent(event);
+    FormActivate();
 }
 
-TGeneralOptionForm::~TGeneralOptionForm()
+void TGeneralOptionForm::hideEvent(QHideEvent* event)
 {
-    if (GeneralOptionForm == this)
-        GeneralOptionForm = nullptr;
+    QDialog::hideEvent(event);
+    FormHide();
+}
+
+bool TGeneralOptionForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+bool TGeneralOptionForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into a path edit opens its choice.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Edit_projectpath)
+            Button_Change_projectpathClick();
+        else if (watched == Edit_exportpath)
+            Button_exportpathClick();
+        else if (watched == Edit_externLanguage)
+            Button_ExternLanguageClick();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TGeneralOptionForm::EnablePortControls()
+{
+    const bool free = !(Host && Host->MainPortConnected());
+    for (QWidget* control : std::initializer_list<QWidget*>{ComboBox_Port, ComboBox_Baud, ComboBox_handshake,
+                                                            ComboBox_Protocol, CheckBox_commonitor})
+        control->setEnabled(free);
+}
+
+void TGeneralOptionForm::SettingChanged()
+{
+    Button_Save->setEnabled(true);
+}
+
+void TGeneralOptionForm::LoadOptions()
+{
+    if (!Optionen)
+        return;
+    const COptionen& settings = *Optionen;
+    Label_externLanguagepath->setEnabled(true);
+    Edit_externLanguage->setEnabled(true);
+    Button_ExternLanguage->setEnabled(true);
+    SetText(Edit_externLanguage, settings.LanguageFilePath);
+
+    SetText(Edit_projectpath, settings.ProjectPath);
+    SetText(Edit_exportpath, settings.ExportPath);
+
+    ComboBox_Port->setCurrentIndex(ValidIndex(ComboBox_Port, settings.PortIndex));
+    ComboBox_Baud->setCurrentIndex(ValidIndex(ComboBox_Baud, settings.BaudIndex));
+    ComboBox_handshake->setCurrentIndex(ValidIndex(ComboBox_handshake, settings.HandshakeIndex));
+    ComboBox_Protocol->setCurrentIndex(ValidIndex(ComboBox_Protocol, settings.ProtocolIndex));
+    CheckBox_commonitor->setChecked(settings.ComMonitor);
+    SetText(Edit_delay_ifnoreceive, IntToStr(settings.DelayIfNoReceive));
+
+    comportstring = SelectedText(ComboBox_Port) + "/" + SelectedText(ComboBox_Baud) + "baud ["
+                    + SelectedText(ComboBox_handshake) + "] @ " + SelectedText(ComboBox_Protocol);
+    if (Host)
+        Host->ShowComPortString(comportstring);
+
+    // Last: filling the controls raised their change events.
+    Button_Save->setEnabled(false);
+}
+
+bool TGeneralOptionForm::TypedFolderAccepted(QLineEdit* edit, const std::string& stored)
+{
+    const std::string folder = GetText(edit);
+    if (folder == stored || IsDirectoryWritable(folder))
+        return true;
+    MessageBox(Text(1201) + "\r\n\r\n" + folder, GetCaption(this), MsgButtons::Ok, MsgIcon::Warning);
+    edit->setFocus();
+    return false;
+}
+
+void TGeneralOptionForm::Button_SaveClick()
+{
+    if (!Optionen)
+        return;
+    COptionen& settings = *Optionen;
+    if (!TypedFolderAccepted(Edit_projectpath, settings.ProjectPath)
+        || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath))
+        return;
+
+    settings.ProjectPath = GetText(Edit_projectpath);
+    settings.ExportPath = GetText(Edit_exportpath);
+    settings.LanguageFilePath = GetText(Edit_externLanguage);
+
+    settings.PortIndex = ComboBox_Port->currentIndex();
+    settings.BaudIndex = ComboBox_Baud->currentIndex();
+    settings.HandshakeIndex = ComboBox_handshake->currentIndex();
+    settings.ProtocolIndex = ComboBox_Protocol->currentIndex();
+
+    settings.ComMonitor = CheckBox_commonitor->isChecked();
+    if (Host)
+        Host->SetMainPortTrafficVuz(settings.ComMonitor);
+
+    // The port waits this long after every send without answer: a text
+    // that is no whole number, or a negative one, gives the default.
+    int delay = 0;
+    if (!TryStrToInt(GetText(Edit_delay_ifnoreceive), delay) || delay < 0)
+        delay = DefaultDelayIfNoReceive;
+    settings.DelayIfNoReceive = delay;
+    if (Host)
+        Host->SetMainPortDelayIfNoReceive(delay);
+
+    settings.Save(false);
+    hide();
+    LoadOptions();
+}
+
+void TGeneralOptionForm::Button_AbbortClick()
+{
+    if (!Button_Save->isEnabled() || !ControlBox) {
+        hide();
+        LoadOptions();
+        return;
+    }
+    TControlBox* box = ControlBox;
+    box->ShowText(Text(1210));
+    box->ShowTwoButtons(Text(1004), Text(1034));
+    box->show();
+    box->raise();
+    PromptActive = true;
+    int result = 0;
+    while (PromptActive && (result = box->TakeResult()) == 0) {
+        Application->ProcessMessages();
+        SleepMs(10);
+    }
+    box->hide();
+    PromptActive = false;
+    if (result == 1)
+        return;
+    hide();
+    LoadOptions();
+}
+
+void TGeneralOptionForm::FormActivate()
+{
+    if (PromptActive && ControlBox) {
+        ControlBox->raise();
+        ControlBox->activateWindow();
+    }
+    EnablePortControls();
+}
+
+void TGeneralOptionForm::FormHide()
+{
+    if (!PromptActive)
+        return;
+    if (ControlBox)
+        ControlBox->hide();
+    PromptActive = false;
+}
+
+bool TGeneralOptionForm::IsDirectoryWritable(const std::string& folder)
+{
+    return ::IsDirectoryWritable(folder);
+}
+
+bool TGeneralOptionForm::ChooseWritableDirectory(const std::string& caption, std::string& path)
+{
+    const std::string original = path;
+    for (;;) {
+        FolderRequest request;
+        request.Caption = caption;
+        request.Root = "/";
+        request.InitialDir = path;
+        std::string chosen;
+        if (!BrowseForFolder(request, chosen)) {
+            path = original;
+            return false;
+        }
+        if (IsDirectoryWritable(chosen)) {
+            path = chosen;
+            return true;
+        }
+        MessageBox(Text(1201), caption, MsgButtons::Ok, MsgIcon::Warning);
+    }
+}
+
+void TGeneralOptionForm::ChooseFolderInto(QLineEdit* edit, int captionId)
+{
+    std::string path = GetText(edit);
+    if (!ChooseWritableDirectory(Text(captionId), path))
+        return;
+    SetText(edit, path);
+    Button_Save->setEnabled(true);
+}
+
+void TGeneralOptionForm::Button_Change_projectpathClick()
+{
+    ChooseFolderInto(Edit_projectpath, 1031);
+}
+
+void TGeneralOptionForm::Button_exportpathClick()
+{
+    ChooseFolderInto(Edit_exportpath, 1035);
+}
+
+void TGeneralOptionForm::Button_ExternLanguageClick()
+{
+    if (!Optionen || !Optionen->ChooseLanguageFile())
+        return;
+    COptionen& settings = *Optionen;
+    SetText(Edit_externLanguage, settings.LanguageFilePath);
+    const int external = settings.LanguageList.Count() - 1;
+    if (settings.Language == external && Host)
+        Host->ApplyLanguageItem(static_cast<QObject*>(settings.LanguageList.Objects(external)));
 }

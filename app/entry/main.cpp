@@ -2,6 +2,7 @@
 // the subsystems above the settings plugged into them, then the start-up in
 // its fixed order (splash screen, prompt box, the six forms with the main
 // window first) and the message loop.
+#include "app/FirstRun.h"
 #include "app/GeneralOptionForm.h"
 #include "app/SettingsPools.h"
 #include "app/StartUp.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     SetCalibrationSetReader([](const std::string& path, TStringList& lines) {
         return std::unique_ptr<CalibrationPoolSet>(CCalibrationSet::CreateFromFile(path, lines));
     });
+    // The guided set-up of the first start runs inside the settings'
+    // construction.
+    InstallFirstRun();
 
     return RunStartUp({
         [] { Application->CreateForm(MainForm); },

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ public:
     // after typing text into the input when one is given.
     void Press(int button, std::optional<std::string> typed = std::nullopt)
     {
-        answers_.push_back({button, std::move(typed)});
+        answers_.push_back({button, std::move(typed), {}});
     }
+    // Does something else while the question is open, pressing nothing.
+    void Act(std::function<void()> action) { answers_.push_back({0, std::nullopt, std::move(action)}); }
     int Pending() const { return static_cast<int>(answers_.size()); }
 
     std::vector<PromptRecord> Seen;
@@ -54,6 +57,7 @@ private:
     struct Answer {
         int button;
         std::optional<std::string> typed;
+        std::function<void()> action;
     };
 
     static TControlBox* OpenBox()
@@ -90,6 +94,10 @@ private:
         if (!answers_.empty()) {
             const Answer answer = answers_.front();
             answers_.pop_front();
+            if (answer.action) {
+                answer.action();
+                return;
+            }
             if (answer.typed && box->StringInput->isVisible())
                 SetText(box->StringInput, *answer.typed);
             if (answer.button >= 1 && answer.button <= static_cast<int>(visible.size())

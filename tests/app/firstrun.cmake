@@ -1,6 +1,7 @@
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FirstRunTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/FirstRunTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GeneralOptionFormTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpOverviewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellIntegrationTest.cpp
 )
