@@ -1,7 +1,10 @@
 # Fuzz targets of the data readers. Built with clang, they are libFuzzer
 # targets; with another compiler the same targets run under a small mutation
-# driver. Each runs as a test for a bounded time.
-set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz test runs")
+# driver. Under the driver each test runs a fixed number of inputs from a
+# fixed seed, so a run is the same every time; libFuzzer runs for a bounded
+# time.
+set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
+set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
 function(kelmo_data_fuzz name source corpus)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
@@ -12,7 +15,7 @@ function(kelmo_data_fuzz name source corpus)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
   else()
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp)
-    set(_args -max_total_time=${KELMO_FUZZ_SECONDS})
+    set(_args -runs=${KELMO_FUZZ_RUNS} -seed=1)
   endif()
   # libFuzzer adds what it finds to the first folder: a scratch folder, the
   # seeds in the repository stay as they are.
