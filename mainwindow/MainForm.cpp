@@ -1,19 +1,41 @@
+// Construction, first paint and end of the main window. The constructor
+// builds the controls of every mode, reads the command line, creates the one
+// settings object and the two device ports and prepares each feature; all
+// that needs the other forms, the language or filled trees runs once, after
+// the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "mainwindow/MemoProtocol.h"
+#include "recording/MonitorOptionForm.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
 
 #include "app/GeneralOptionForm.h"
 #include "app/Optionen.h"
 #include "app/SplashScreen.h"
+#include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/FolderHelpers.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -22,9 +44,14 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr int kProgramNameTextId = 1270;
+constexpr int kCommandLineFailedTextId = 1271;
 constexpr int kLanguageErrorTextId = 1243;
+constexpr int kOtherLanguageTextId = 1411;
 // How much lower the general options dialog gets without its calibration pool.
 constexpr int kCalibrationPoolHeight = 145;
+constexpr int kVersionMajor = 3;
+constexpr int kVersionMinor = 25;
+constexpr int kMemoMaxLines = 1000;
 
 std::vector<std::string> CommandLineArguments()
 {
@@ -33,6 +60,18 @@ std::vector<std::string> CommandLineArguments()
     for (qsizetype i = 1; i < all.size(); ++i)
         arguments.push_back(QStringToAnsi(all[i]));
     return arguments;
+}
+
+void Show(QAction* entry, bool visible = true)
+{
+    if (entry)
+        entry->setVisible(visible);
+}
+
+void Show(QMenu* menu, bool visible = true)
+{
+    if (menu)
+        menu->menuAction()->setVisible(visible);
 }
 
 } // namespace
@@ -57,12 +96,38 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("MainForm");
-    resize(1024, 700);
 
-    CommandLineFile = ProjectFileFromCommandLine(CommandLineArguments());
+    // The controls of every mode; the features' sheets come from their parts.
+    Views = std::make_unique<CViewPages>();
+    Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
+                                             [this](const std::string& line) { WriteVuz(line); });
+    Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
+        [this](int mode) { SetMode(mode); },
+        [this](const std::string& line) { WriteVuz(line); },
+        [this] { return OfflineArchive; },
+        [this] { return CurrentProjectFile; },
+        [this] {
+            OfflineArchive = nullptr;
+            CurrentMessfeld = nullptr;
+            CurrentFieldNode = nullptr;
+        },
+        [this] { FormResize(); },
+    });
+    Reports = std::make_unique<CReportPart>(CReportPart::Shell{
+        [this](int mode) { SetMode(mode); },
+        [this] {
+            const QSignalBlocker quiet(Pages_Visualisation);
+            Pages_Visualisation->setCurrentWidget(Reports->PagePrintView);
+        },
+        [this](QObject* sender) { Messfeld_Submenu_SchliessenClick(sender); },
+    });
+    DeviceSetup = std::make_unique<CDeviceSetupPart>();
+    BuildControls();
+
+    CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 
     // The one settings object lives from the first main window to the end
-    // of the process.
+    // of the program.
     if (!Optionen)
         Optionen = new COptionen();
     if (SplashScreen)
@@ -86,36 +151,139 @@ TMainForm::TMainForm(QWidget* parent)
         Application->Terminate();
         return;
     }
+
+    LateRefeshTimer->start();
     CurrentColorProfile = Optionen->ActiveColorProfile.get();
-    BuildMenus();
+    SetCaption(this, GetCaption(this) + " V" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
+    Monitor->ResetValueVectors();
+    CurrentMessfeld = nullptr;
+
+    // Language menu: the entries sit in the object slots of the settings'
+    // language list; the last one is relabelled as "[other...]".
+    for (int i = 0; i < 4; ++i) {
+        SetCaption(SpracheSubMenue_x[i], Optionen->LanguageList[i]);
+        Optionen->LanguageList.PutObject(i, SpracheSubMenue_x[i]);
+    }
+    SetTag(SpracheSubMenue_x[3], kOtherLanguageTextId);
+
+    SetMode(0);
+    PlaceModeButtons();
+
+    // Recording.
+    Show(HelpTopic("Hilfethemen_monitor"));
+    Show(SubMenue_Monitor);
+    Show(MainMenue_Monitor);
+    Show(Monitor_Submenu_ModusBeenden);
+    // Online analysis.
+    Show(HelpTopic("Hilfethemen_onlineanalyse"));
+    Monitor->SubPagesMonitor->setTabVisible(Monitor->SubPagesMonitor->indexOf(Monitor->PageSubMonitor_OnlineAnalyse), true);
+    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
+    for (int column = 2; column <= 6; ++column)
+        SetCell(Monitor->OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    Monitor->RefreshOnlineAnalyse(0);
+    // Offline analysis.
+    OfflineArchive = nullptr;
+    CurrentProjectFile = nullptr;
+    Show(HelpTopic("Hilfethemen_offlineanalyse"));
+    Show(SubMenue_OfflineAnalyse, false);
+    Analyse->OfflineAnalyse_ComboboxMethodes->show();
+    Analyse->Button_StartOfflineAnalyse->show();
+    for (int column = 2; column <= 6; ++column)
+        SetCell(Analyse->OfflineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    Show(HelpTopic("Hilfethemen_Viewer"), false);
+    for (QWidget* control : std::initializer_list<QWidget*>{Analyse->OfflineAnalyse_Chart, Analyse->OfflineAnalyse_MethodParams,
+                                                            Analyse->Label_Diagramlegende, Analyse->Label_Blue,
+                                                            Analyse->Label_Red, Analyse->Label_Green})
+        control->show();
+    SetTag(Analyse->PageOfflineAnalyse, 1502);
+    Pages_Control->setTabText(Pages_Control->indexOf(Analyse->PageOfflineAnalyse), AnsiToQString(Optionen->GetText(1502)));
+    Show(MainMenue_Analyse);
+    Show(Analyse_Submenu_ModusBeenden);
+    // Reports.
+    Reports->FillReportsTree();
+    Show(MainMenue_Report);
+    Show(HelpTopic("Hilfethemen_Report"));
+    Show(Report_Submenu_ModusBeenden);
+    Reports->CurrentReport.reset();
+    Show(Menue_copyto_activReportPage);
+    Show(Menue_copyto_ReportElementPool);
+    // Diagram.
+    Show(SubMenue_Diagram);
+    Show(HelpTopic("Hilfethemen_Diagram"));
+    Monitor->BuildGraphControls([this](int flag) { return DiagramLayoutChanged(flag); });
+    // 2D plot.
+    Show(SubMenue_2DPlot);
+    Show(HelpTopic("Hilfethemen_2DPlot"));
+    Plot2D = nullptr;
+    Views->PrepareFieldImage();
+    Show(SubMenu_Ausrichtung);
+    for (QAction* entry : Startpoint)
+        Show(entry);
+    // 3D plot, table, memo and print view.
+    Show(SubMenue_3DPlot);
+    Show(HelpTopic("Hilfethemen_3DPlot"));
+    Plot3D = nullptr;
+    for (const char* topic : {"Hilfethemen_Table", "Hilfethemen_TextMemo", "Hilfethemen_PrintView"})
+        Show(HelpTopic(topic));
+    // Printing.
+    Reports->PreparePrinterControls();
+    Show(SubMenue_Report);
+    // File choice.
+    Show(SubMenue_Terminal);
+    FileChoosePanel->show();
+    for (const char* topic : {"Hilfethemen_CHOOSE_FILE", "Hilfethemen_CHOOSE_ACHIVE", "Hilfethemen_Terminal"})
+        Show(HelpTopic(topic));
+    Show(Analyse_Submenu_Archiv);
+    Show(Analyse_Submenu_File);
+    FieldKindList.Clear();
+    // Archives.
+    RebuildArchiveTree();
+    Show(Archiv_Submenu_Beenden, false);
+    Show(Archiv_Submenu_Splitter1, false);
+    Show(MainMenue_Archiv);
+    // Device data and projects.
+    Show(Terminal_Submenu_Beenden, false);
+    Show(Terminal_Submenu_Splitter1, false);
+    FileChoose_TerminalPanel->show();
+    Show(PRJ_aus_Terminal);
+    Show(Projekt_Submenu_PRJ_aus_Terminal);
+    FileChoose_FilePanel->show();
+    FillProjectTree(nullptr);
+    Show(MainMenue_Project);
+    Show(MainMenue_Messfeld);
+    Show(MainMenue_TML);
+    // Device setup.
+    Show(SubMenu_DeviceSetup);
+    for (const char* topic : {"Hilfethemen_DeviceSetupChoice", "Hilfethemen_DeviceSetupView", "Hilfethemen_DeviceSetupControl"})
+        Show(HelpTopic(topic));
+    Show(DeviceSetup_Submenu_Beenden, false);
+    Show(MainMenue_DeviceSetup);
+    Show(DeviceSetup_Submenu_ModusBeenden);
+    DeviceSetup->CB_ResultWobbelMode->setCurrentIndex(0);
+    DeviceSetup->CB_SimuWobbelRange->setCurrentIndex(1);
+
+    Show(MainMenu_Space1);
+    SetMode(0);
 }
 
 TMainForm::~TMainForm()
 {
+    // Tearing the controls down changes pages and texts: nothing of that
+    // may reach the handlers of a window that is going away.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->blockSignals(true);
+    delete Plot3D;
+    delete Plot2D;
+    delete TableView;
+    delete MemoProtocol;
+    MemoProtocol = nullptr;
     delete MainPort;
     delete SecondPort;
     if (MainForm == this)
         MainForm = nullptr;
-}
-
-void TMainForm::BuildMenus()
-{
-    OptionenMenue = menuBar()->addMenu(QString());
-    SetTag(OptionenMenue->menuAction(), 1400);
-    SpracheSubMenue = OptionenMenue->addMenu(QString());
-    SetTag(SpracheSubMenue->menuAction(), 1010);
-    for (int i = 0; i < 4; ++i) {
-        SpracheSubMenue_x[i] = SpracheSubMenue->addAction(QString());
-        SetCaption(SpracheSubMenue_x[i], Optionen->LanguageList[i]);
-        Optionen->LanguageList.PutObject(i, SpracheSubMenue_x[i]);
-        QAction* item = SpracheSubMenue_x[i];
-        QObject::connect(item, &QAction::triggered, this, [this, item] { SpracheSubMenue_xClick(item); });
-    }
-    HilfeMenue = menuBar()->addMenu(QString());
-    SetTag(HilfeMenue->menuAction(), 1008);
-    Hilfe_SubMenue_Info = HilfeMenue->addAction(QString());
-    SetTag(Hilfe_SubMenue_Info, 1403);
-    QObject::connect(Hilfe_SubMenue_Info, &QAction::triggered, this, [this] { Hilfe_SubMenue_InfoClick(); });
+    // Every change was saved when it was made; nothing is written here.
+    delete Optionen;
+    Optionen = nullptr;
 }
 
 void TMainForm::paintEvent(QPaintEvent* event)
@@ -124,13 +292,17 @@ void TMainForm::paintEvent(QPaintEvent* event)
     if (firstPaintSeen_)
         return;
     firstPaintSeen_ = true;
-    // The set-up may ask questions: run it after the paint, not inside it.
+    // The start-up may ask questions: it runs after the paint, not inside it.
     if (Optionen && Optionen->Ready)
-        QTimer::singleShot(0, this, [this] { FirstPaint(); });
+        QTimer::singleShot(0, this, [this] { InitialiseOnFirstPaint(); });
 }
 
-void TMainForm::FirstPaint()
+void TMainForm::InitialiseOnFirstPaint()
 {
+    if (initialised_)
+        return;
+    initialised_ = true;
+
     if (TGeneralOptionForm* options = GeneralOptionForm) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  options->Label_CalibDataPool, options->Calibpool_TreeView, options->Button_CalibClear,
@@ -144,8 +316,104 @@ void TMainForm::FirstPaint()
         SpracheSubMenue_xClick(SpracheSubMenue_x[language]);
     if (GeneralOptionForm)
         GeneralOptionForm->LoadOptions();
-    // The project file named on the command line (CommandLineFile) is opened
-    // here by the main window's general open routine once it exists.
+
+    // Recording.
+    if (MonitorOptionForm)
+        MonitorOptionForm->LoadFromOptions();
+    Monitor->ShowMonitorState(CMonitorPart::StateStopped);
+    Monitor->PrepareSensorStatusTable();
+    Monitor->AddDiagramValues(-1);
+
+    // 2D plot: the legend of the active profile and the start point entry.
+    DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+    if (Optionen->StartPoint >= 0 && Optionen->StartPoint < 4)
+        Startpoint[Optionen->StartPoint]->setChecked(true);
+
+    // Print view.
+    if (!Reports->CurrentReport) {
+        Reports->CB_ReportPageOrientation->setCurrentIndex(Reports->PrinterLandscape ? 1 : 0);
+        Reports->CB_ReportPageOrientationChange(nullptr);
+        Reports->CB_PrintPageFormat->setCurrentIndex(0);
+    }
+    Reports->FillElementPoolTable();
+
+    MemoProtocol = new CMemoProtocol(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo", kMemoMaxLines, 0);
+    CB_scannedLines->setCurrentIndex(0);
+
+    MainPort->VuzOn = Optionen->ComMonitor;
+    SecondPort->VuzOn = Optionen->ComMonitor;
+
+    FillDeviceDataTree();
+
+    // Device setup.
+    DeviceSetup->DeviceSetupViewPages->setCurrentWidget(DeviceSetup->DeviceSetupParaViewPageSheet);
+    DeviceSetup->DeviceSetupViewPagesChange(nullptr);
+    DeviceSetup->DeviceSetupButton_Write2File->show();
+    DeviceSetup->DeviceSetup_GroupBoxSimulation->show();
+    DeviceSetup->ResetDeviceSetupPage();
+
+    Show(PRJ_emptyMF, FieldKindList.Count() > 0);
+    Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);
+
+    ActivFeatureChange(nullptr);
+    Application->ProcessMessages();
+
+    if (!CommandLinePath.empty()) {
+        std::string message;
+        if (OpenCommandLineFile(CommandLinePath, message)) {
+            if (!message.empty())
+                ShowMessage(message);
+        } else {
+            ShowMessage(Optionen->GetText(kCommandLineFailedTextId) + "\r\n\r\n" + CommandLinePath + "\r\n\r\n" + message);
+        }
+    }
+}
+
+void TMainForm::xxx_Submenu_BeendenClick(QObject*)
+{
+    close();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    // An open question is never answered on the user's behalf: a lone
+    // message is acknowledged, a real choice keeps the window open and is
+    // brought to the front.
+    if (!TControlBox::CloseRequest())
+        return false;
+    switch (Mode) {
+    case 1:
+        Monitor->Button_MonitorBreakClick();
+        break;
+    case 2:
+        Analyse->Button_UnloadOfflineAnalyseClick(nullptr);
+        break;
+    case 3:
+        Reports->Button_CloseReportClick(nullptr);
+        break;
+    default:
+        return true;
+    }
+    Application->ProcessMessages();
+    return Mode == 0;
+}
+
+void TMainForm::FormClose()
+{
+    if (MainPort && MainPort->Connected)
+        MainPort->Disconnect();
+    if (SecondPort && SecondPort->Connected)
+        SecondPort->Disconnect();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (Optionen && Optionen->Ready && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
 }
 
 bool TMainForm::RelabelWindows()
@@ -154,6 +422,13 @@ bool TMainForm::RelabelWindows()
     for (QWidget* window : QApplication::topLevelWidgets())
         fits = Optionen->LocaliseControls(window) && fits;
     return fits;
+}
+
+void TMainForm::FillFieldKindList()
+{
+    FieldKindList.Clear();
+    for (int type = 0; type <= 3; ++type)
+        FieldKindList.AddObject(Optionen->GetText(5047 + type), reinterpret_cast<void*>(static_cast<intptr_t>(type)));
 }
 
 void TMainForm::SpracheSubMenue_xClick(QObject* sender)
@@ -169,6 +444,7 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
         ShowMessage(Optionen->GetText(kLanguageErrorTextId));
         RelabelWindows();
     }
+    FillFieldKindList();
 }
 
 void TMainForm::Hilfe_SubMenue_InfoClick()

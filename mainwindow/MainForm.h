@@ -1,32 +1,109 @@
 #pragma once
 // The main window of KelmoTools: the shell that the features plug into.
-// What the start of the program relies on lives here: the constructor reads
-// the command line, creates the one settings object, starts the splash
-// screen's timer, sets the caption and creates the two device ports; when
-// the settings did not become ready it shows the info view and ends the
-// program before the window is ever shown. Its first paint applies the
-// stored language and prepares the general options dialog.
+//
+// It holds the mode (0 start, 1 record, 2 analyse, 3 report, 4 device
+// setup), the open measurement field with its view objects, the two device
+// ports and the three page controls: the choosers on the left
+// (Pages_FileChoose), the control sheet of the running mode on the top right
+// (Pages_Control) and the views below it (Pages_Visualisation). The sheets
+// of the features come from their subsystems' parts (views, recording,
+// analysis, reports, device setup); the main window composes them.
+//
+// Its parts are split by subject:
+//   MainForm.cpp        construction, first paint and end
+//   MainFormLayout.cpp  the controls of the window and its menus
+//   OpenPath.cpp        the general open routine for a path
+//   MemoPage.cpp        the communication vuz page (MemoProtocol.h)
+//   Modes.cpp           modes, mode buttons, sheet visibility, sizes
+//   PageMemory.cpp      following sheet changes and the last active sheets
+//   FieldShell.cpp      the open field's views and the trees' filling, as
+//                       far as the shell needs them
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/StringList.h"
+
 class CComPortQEL2;
+class CDeviceSetupPart;
 class CFarbProfil;
+class CMemoProtocol;
+class CMessfeld;
+class CMessfeld2DPlot;
+class CMessfeld3DPlot;
+class CMessfeldTable;
+class CMonitorPart;
+class COfflineAnalysePart;
+class CQelArchiv;
+class CQelDatei;
+class CReportPart;
+class CViewPages;
 class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 // The project file named on the command line (arguments without the program
-// itself): when the last argument contains ".qel" or ".QEL", all arguments
-// joined with single blanks, since a path with blanks arrives as several
-// arguments; otherwise empty.
+// itself): when the last argument contains ".qel" or ".QEL", the arguments
+// joined with single blanks, since a path with blanks may arrive as several
+// arguments; a single argument is taken exactly as it is. Otherwise empty.
 std::string ProjectFileFromCommandLine(const std::vector<std::string>& arguments);
+
+// Imports the lines of a text table into measurement fields and, when there
+// are any, writes them as the terminal buffer file bufferPath. True when the
+// table could be imported. The import subsystem installs it; without it no
+// text table is imported.
+using TextTableImporter = std::function<bool(const TStringList& lines, const std::string& bufferPath)>;
+void SetTextTableImporter(TextTableImporter importer);
 
 class TMainForm : public QMainWindow {
 public:
+    // Sheet bits of the last active sheets (settings: LastActiveFeatures).
+    enum FeatureBit : int {
+        BitMonitor = 0x0001,
+        BitOfflineAnalyse = 0x0002,
+        Bit2DPlot = 0x0004,
+        BitDiagram = 0x0008,
+        BitFileChoose = 0x0010,
+        BitArchiveChoose = 0x0020,
+        BitMemo = 0x0040,
+        BitOldAnalyse = 0x0080,
+        BitReport = 0x0200,
+        BitPrintView = 0x0400,
+        BitTable = 0x0800,
+        Bit3DPlot = 0x1000,
+        BitDeviceSetup = 0x4000,
+    };
+    static constexpr int ControlMask = 0x4283;
+    static constexpr int ViewMask = 0x5C4C;
+    static constexpr int ChooserMask = 0x4230;
+
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // --- construction, first paint and end (MainForm.cpp)
+    // The deferred start-up; does its work once per process.
+    void InitialiseOnFirstPaint();
+    // The exit entries: close the window, which ends the program.
+    void xxx_Submenu_BeendenClick(QObject* sender);
+    // Whether the window may close now; asks running work to end first.
+    bool FormCloseQuery();
+    // Disconnects the ports.
+    void FormClose();
     // Switches to the language whose entry of the settings' language list
     // carries the menu item sender ("[default]" counts as German) and
     // relabels every window; falls back to German when a text does not fit.
@@ -34,30 +111,207 @@ public:
     // Help, Info: the splash screen as info view.
     void Hilfe_SubMenue_InfoClick();
 
-    // Opened after the first paint.
-    std::string CommandLineFile;
-    // The main and the second device port, owned from construction to the end.
+    // --- opening a path (OpenPath.cpp)
+    // Opens a report folder, an archive folder, a text table or a project
+    // file; message gets text 1053 when the device-data tree shows the result.
+    bool OpenCommandLineFile(const std::string& path, std::string& message);
+    // The import dialog's device file, shown by the device-data tree.
+    CQelDatei* DeviceFile() const { return deviceFile_.get(); }
+    void SetDeviceFile(std::unique_ptr<CQelDatei> file);
+
+    // --- communication vuz page (MemoPage.cpp)
+    void MemoChange();
+    void Button_MemoSaveClick();
+    void Button_MemoClearClick();
+    void Edit_LogfilenameExit();
+    void CB_scannedLinesChange();
+    void Edit_MaxMemoLinesExit();
+    // Adds a line to the communication vuz.
+    void WriteVuz(const std::string& line);
+
+    // --- modes and pages (Modes.cpp, PageMemory.cpp)
+    void SetMode(int mode);
+    void ModeButton_Click(QObject* sender);
+    void ActivFeatureChange(QObject* sender);
+    bool CanShowSheet(QWidget* sheet = nullptr) const;
+    bool FormCanResize(int newWidth, int newHeight) const;
+
+    // --- the open field and the trees, as far as the shell goes (FieldShell.cpp)
+    void FormResize();
+    void LateRefeshTimerTimer();
+    // The import from a device, as from the import menu.
+    void Terminal_Submenu_COM_LoadClick();
+    void ShowDeviceFileField(int fieldIndex, int layerIndex);
+    void Messfeld_Submenu_SchliessenClick(QObject* sender);
+    void FillDeviceDataTree();
+    void FillProjectTree(QTreeWidgetItem* node);
+    void RebuildArchiveTree();
+    bool DiagramLayoutChanged(int flag);
+
+    // --- state shared by the window's parts and the features
+    int Mode = 0;
+    std::string CommandLinePath;
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
     // The program's current colour profile: the settings' active one.
     CFarbProfil* CurrentColorProfile = nullptr;
+    CMessfeld* CurrentMessfeld = nullptr;
+    QTreeWidgetItem* CurrentFieldNode = nullptr;
+    CQelDatei* CurrentProjectFile = nullptr;
+    CQelDatei* SelectedProjectFile = nullptr;
+    CMessfeld* SelectedMessfeld = nullptr;
+    QTreeWidgetItem* SelectedFieldNode = nullptr;
+    std::vector<int> SelectedNodePath;
+    TStringList FieldKindList;
+    CQelArchiv* OfflineArchive = nullptr;
+    CMessfeld2DPlot* Plot2D = nullptr;
+    CMessfeld3DPlot* Plot3D = nullptr;
+    CMessfeldTable* TableView = nullptr;
+    CMemoProtocol* MemoProtocol = nullptr;
+    QWidget* ReportSourceControl = nullptr;
 
-    QMenu* OptionenMenue = nullptr;
-    QMenu* SpracheSubMenue = nullptr;
+    // --- the features' parts
+    std::unique_ptr<CViewPages> Views;
+    std::unique_ptr<CMonitorPart> Monitor;
+    std::unique_ptr<COfflineAnalysePart> Analyse;
+    std::unique_ptr<CReportPart> Reports;
+    std::unique_ptr<CDeviceSetupPart> DeviceSetup;
+
+    // --- controls
+    QSplitter* SplitterMainVert = nullptr;
+    QGroupBox* FileChoosePanel = nullptr;
+    QTabWidget* Pages_FileChoose = nullptr;
+    QWidget* PageFileChoose = nullptr;
+    QSplitter* FileChoose_Splitter = nullptr;
+    QFrame* FileChoose_TerminalPanel = nullptr;
+    QTreeWidget* Terminal_TreeView = nullptr;
+    QPushButton* Button_ReadDevice = nullptr;
+    QFrame* FileChoose_FilePanel = nullptr;
+    QTreeWidget* QELFiles_TreeView = nullptr;
+    QPushButton* Button_LinkFile = nullptr;
+    QPushButton* Button_LinkFolder = nullptr;
+    QPushButton* Button_UnlinkOrNewFileOrFolder = nullptr;
+    QPushButton* Button_CloseAllNodes = nullptr;
+    QWidget* PageArchiveChoose = nullptr;
+    QPushButton* Button_LinkArchive = nullptr;
+    QPushButton* Button_UnlinkArchiv = nullptr;
+    QPushButton* Button_CloseAllArchivNodes = nullptr;
+    QTreeWidget* Archive_TreeView = nullptr;
+
+    QWidget* RightPanel = nullptr;
+    QLabel* Label_ModusQuestion = nullptr;
+    QToolButton* ModeButton_Terminal = nullptr;
+    QToolButton* ModeButton_Monitor = nullptr;
+    QToolButton* ModeButton_Analyse = nullptr;
+    QToolButton* ModeButton_Report = nullptr;
+    QToolButton* ModeButton_Setup = nullptr;
+    QLabel* Label_ModulHelp = nullptr;
+    QSplitter* SplitterRightHoriz = nullptr;
+    QGroupBox* ControlPanel = nullptr;
+    QTabWidget* Pages_Control = nullptr;
+    QGroupBox* VisualisazionPanel = nullptr;
+    QTabWidget* Pages_Visualisation = nullptr;
+
+    QWidget* PageMemo = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QLabel* Label_Fileprefix = nullptr;
+    QLabel* Label_deltaModeLines = nullptr;
+    QLabel* Label_maxLines = nullptr;
+    QPushButton* Button_MemoSave = nullptr;
+    QPushButton* Button_MemoClear = nullptr;
+    QLineEdit* Edit_Logfilename = nullptr;
+    QComboBox* CB_scannedLines = nullptr;
+    QLineEdit* Edit_MaxMemoLines = nullptr;
+
+    QTimer* LateRefeshTimer = nullptr;
+
+    // --- menus
+    QMenu* MainMenue_Project = nullptr;
+    QMenu* MainMenue_Archiv = nullptr;
+    QMenu* MainMenue_TML = nullptr;
+    QMenu* MainMenue_Messfeld = nullptr;
+    QAction* MainMenu_Space1 = nullptr;
+    QMenu* MainMenue_Monitor = nullptr;
+    QMenu* MainMenue_Analyse = nullptr;
+    QMenu* MainMenue_Report = nullptr;
+    QMenu* MainMenue_DeviceSetup = nullptr;
+    QAction* MainMenu_Space2 = nullptr;
+    QMenu* MainMenue_Optionen = nullptr;
+    QMenu* MainMenue_Hilfe = nullptr;
+    QAction* Projekt_Submenu_Beenden = nullptr;
+    QAction* Projekt_Submenu_PRJ_aus_Terminal = nullptr;
+    QAction* Projekt_Submenu_PRJ_emptyMF = nullptr;
+    QAction* Archiv_Submenu_Beenden = nullptr;
+    QAction* Archiv_Submenu_Splitter1 = nullptr;
+    QAction* Terminal_Submenu_Beenden = nullptr;
+    QAction* Terminal_Submenu_Splitter1 = nullptr;
+    QAction* DeviceSetup_Submenu_Beenden = nullptr;
+    QAction* Monitor_Submenu_ModusBeenden = nullptr;
+    QAction* Analyse_Submenu_Archiv = nullptr;
+    QAction* Analyse_Submenu_File = nullptr;
+    QAction* Analyse_Submenu_ModusBeenden = nullptr;
+    QAction* Report_Submenu_ModusBeenden = nullptr;
+    QAction* DeviceSetup_Submenu_ModusBeenden = nullptr;
+    QAction* SubMenue_General = nullptr;
+    QMenu* SubMenu_Sprache = nullptr;
     QAction* SpracheSubMenue_x[4] = {};
-    QMenu* HilfeMenue = nullptr;
+    QAction* SubMenue_Monitor = nullptr;
+    QAction* SubMenue_OfflineAnalyse = nullptr;
+    QMenu* SubMenue_Diagram = nullptr;
+    QMenu* SubMenue_2DPlot = nullptr;
+    QAction* SubMenue_Terminal = nullptr;
+    QAction* SubMenue_Report = nullptr;
+    QMenu* SubMenue_3DPlot = nullptr;
+    QMenu* SubMenu_DeviceSetup = nullptr;
+    QMenu* SubMenu_Ausrichtung = nullptr;
+    QAction* Startpoint[4] = {};
+    QMenu* Hilfe_SubMenu_Themen = nullptr;
     QAction* Hilfe_SubMenue_Info = nullptr;
+    // Help topics by name (Hilfethemen_Overview ... Hilfethemen_DeviceSetupControl).
+    QAction* HelpTopic(const std::string& name) const;
+    // The device-data tree's popup menu and the report-element popup menu.
+    QMenu* TerminalMenue = nullptr;
+    QAction* PRJ_aus_Terminal = nullptr;
+    QAction* PRJ_emptyMF = nullptr;
+    QMenu* Menu_AddReportElement = nullptr;
+    QAction* Menue_copyto_activReportPage = nullptr;
+    QAction* Menue_copyto_ReportElementPool = nullptr;
+    QAction* Menue_copyto_Clipboard = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // MainFormLayout.cpp
+    void BuildControls();
+    void BuildFileChooser();
+    void BuildMemoPage();
     void BuildMenus();
-    void FirstPaint();
+    void PlaceModeButtons();
+    // Modes.cpp
+    void SetModeButtonDown(QToolButton* button);
+    void SetModuleHelp(int textId);
+    // PageMemory.cpp
+    void RestoreLastActiveFeatures();
+    void ReleaseLeftView(int oldBits);
+    // FieldShell.cpp: releasing the open field's views.
+    void Delete2DPlot();
+    void Delete3DPlot();
+    void DeleteTableView();
+    void ClearDiagram();
     // Relabels every top-level window; false when a text did not fit.
     bool RelabelWindows();
+    void FillFieldKindList();
 
+    std::vector<std::pair<std::string, QAction*>> helpTopics_;
+    std::unique_ptr<CQelDatei> deviceFile_;
+    // An archive opened from a path rather than from the archive tree.
+    std::unique_ptr<CQelArchiv> openedArchive_;
     bool firstPaintSeen_ = false;
+    bool initialised_ = false;
 };
 
 extern TMainForm* MainForm;

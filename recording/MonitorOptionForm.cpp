@@ -13,3 +13,8 @@ TMonitorOptionForm::~TMonitorOptionForm()
     if (MonitorOptionForm == this)
         MonitorOptionForm = nullptr;
 }
+
+void TMonitorOptionForm::LoadFromOptions()
+{
+    // The dialog's controls come with the recording settings dialog itself.
+}

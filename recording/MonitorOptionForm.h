@@ -7,6 +7,9 @@ class TMonitorOptionForm : public QDialog {
 public:
     explicit TMonitorOptionForm(QWidget* owner = nullptr);
     ~TMonitorOptionForm() override;
+
+    // Copies the recording settings into the dialog's controls.
+    void LoadFromOptions();
 };
 
 extern TMonitorOptionForm* MonitorOptionForm;

@@ -101,7 +101,7 @@ TEST_F(MainFormStartUp, ReadyStartCreatesSettingsCaptionPortsAndAppliesTheLangua
     ASSERT_NE(Optionen, nullptr);
     EXPECT_TRUE(Optionen->Ready);
     EXPECT_EQ(Application->MainForm(), MainForm);
-    EXPECT_EQ(GetCaption(MainForm), "KelmoTools");
+    EXPECT_EQ(GetCaption(MainForm), "KelmoTools V3.25");
     EXPECT_EQ(GetCaption(SplashScreen->Splash_Progname), "KelmoTools");
     EXPECT_TRUE(SplashScreen->Timer1->isActive());
     ASSERT_NE(MainForm->MainPort, nullptr);

@@ -1,0 +1,212 @@
+// The open field's views and the trees, as far as the shell of the main
+// window needs them: releasing the view objects, closing the field, the
+// window's resize processing and the filling of the trees. The views'
+// drawing, the trees' commands and the import belong to their own parts.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// Image indexes of tree nodes (the node's kind).
+constexpr int kNodeRoot = 11;
+constexpr int kNodeFolder = 1;
+constexpr int kNodeFileNotLoaded = 2;
+constexpr int kNodeField = 3;
+constexpr int kNodeLoadedFile = 8;
+constexpr int kNodeLayer = 9;
+constexpr int kChangeViewTextId = 5202;
+
+void SetImage(QTreeWidgetItem* node, int image)
+{
+    // The node's kind; the tree's pictures follow it.
+    node->setData(0, Qt::UserRole, image);
+}
+
+} // namespace
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    // The views of the open field are rebuilt once the size has settled.
+    if (LateRefeshTimer && !LateRefeshTimer->isActive() && CurrentMessfeld)
+        LateRefeshTimer->start();
+    if (Monitor)
+        Monitor->LayoutDiagramPage();
+}
+
+void TMainForm::LateRefeshTimerTimer()
+{
+    // The rebuild of the open field's views on the active sheet belongs to
+    // the field display; nothing is open before it is in place.
+}
+
+void TMainForm::ShowDeviceFileField(int, int)
+{
+    // Showing a field of the open project file on the active view sheet
+    // belongs to the field display.
+}
+
+bool TMainForm::DiagramLayoutChanged(int flag)
+{
+    Monitor->LayoutDiagramPage();
+    if (flag != 0)
+        Optionen->Save(false);
+    return true;
+}
+
+void TMainForm::Terminal_Submenu_COM_LoadClick()
+{
+    // The import dialog runs here once the import is in place; the tree
+    // shows what the device file holds.
+    FillDeviceDataTree();
+}
+
+void TMainForm::Delete2DPlot()
+{
+    delete Plot2D;
+    Plot2D = nullptr;
+    Views->Button_2DPlot_Export->setEnabled(false);
+}
+
+void TMainForm::Delete3DPlot()
+{
+    if (!Plot3D)
+        return;
+    delete Plot3D;
+    Plot3D = nullptr;
+    Views->Button_3DPlot_Export->setEnabled(false);
+    SetTag(Views->Button_3DPlot_ChangeView, kChangeViewTextId);
+    SetCaption(Views->Button_3DPlot_ChangeView, Optionen->GetText(kChangeViewTextId));
+}
+
+void TMainForm::DeleteTableView()
+{
+    delete TableView;
+    TableView = nullptr;
+    Views->Button_Table_Export->setEnabled(false);
+}
+
+void TMainForm::ClearDiagram()
+{
+    for (const auto& graph : Monitor->GraphControls) {
+        graph->Hide();
+        graph->ValueSum = 0;
+        graph->ValueCount = 0;
+    }
+    Monitor->MainChart->setGeometry(0, 25, Monitor->PageDiagram->width(), std::max(0, Monitor->PageDiagram->height() - 25));
+    Monitor->AddDiagramValues(-1);
+}
+
+void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
+{
+    if (Mode == 2) {
+        Analyse->Button_UnloadOfflineAnalyseClick(Analyse->Button_UnloadOfflineAnalyse);
+        Delete2DPlot();
+        DeleteTableView();
+        ClearDiagram();
+        Delete3DPlot();
+        CurrentProjectFile = nullptr;
+        OfflineArchive = nullptr;
+        CurrentFieldNode = nullptr;
+        CurrentMessfeld = nullptr;
+    } else if (Mode == 1 || Mode == 4) {
+        CurrentProjectFile = nullptr;
+        OfflineArchive = nullptr;
+        CurrentFieldNode = nullptr;
+        CurrentMessfeld = nullptr;
+    } else {
+        const bool all = !sender || sender == Reports->Button_CloseReport;
+        if (all) {
+            Delete2DPlot();
+            DeleteTableView();
+            ClearDiagram();
+            Delete3DPlot();
+        }
+        if (CurrentFieldNode) {
+            SetImage(CurrentFieldNode, kNodeField);
+            for (int i = 0; i < CurrentFieldNode->childCount(); ++i)
+                SetImage(CurrentFieldNode->child(i), kNodeLayer);
+        }
+        CurrentProjectFile = nullptr;
+        CurrentFieldNode = nullptr;
+        CurrentMessfeld = nullptr;
+        if (!Reports->CurrentReport && Mode == 3)
+            SetMode(0);
+    }
+    // The drawing profile goes back to the active profile of the pool.
+    const int index = Optionen->ActiveColorProfileIndex;
+    if (index >= 0 && index < static_cast<int>(Optionen->ColorProfiles.size())) {
+        try {
+            Optionen->ActiveColorProfile->FromText(Optionen->ColorProfiles[index]->ToText());
+        } catch (const Exception&) {
+            // A pool profile always reads back; should it not, the drawing
+            // profile stays as it was.
+        }
+    }
+    Views->Button_3DPlot_ChangeView->setEnabled(false);
+    Views->Button_3DPlot_Export->setEnabled(false);
+}
+
+void TMainForm::SetDeviceFile(std::unique_ptr<CQelDatei> file)
+{
+    deviceFile_ = std::move(file);
+}
+
+void TMainForm::FillDeviceDataTree()
+{
+    Terminal_TreeView->clear();
+    CQelDatei* file = DeviceFile();
+    if (!file)
+        return;
+    QTreeWidgetItem* root = AddNode(Terminal_TreeView, ExtractFileName(file->FileName));
+    SetImage(root, kNodeLoadedFile);
+    for (CMessfeld* field : file->Fields)
+        SetImage(AddChildNode(root, field->Name), kNodeField);
+    root->setExpanded(true);
+}
+
+void TMainForm::FillProjectTree(QTreeWidgetItem*)
+{
+    QELFiles_TreeView->clear();
+    QTreeWidgetItem* root = AddNode(QELFiles_TreeView, Optionen->GetText(1434));
+    SetImage(root, kNodeRoot);
+    for (int i = 0; i < Optionen->ProjectFileList.Count(); ++i) {
+        const std::string& path = Optionen->ProjectFileList[i];
+        QTreeWidgetItem* node = AddChildNode(root, ExtractFileName(path));
+        SetImage(node, DirectoryExists(path) ? kNodeFolder : FileExists(path) ? kNodeFileNotLoaded : -1);
+    }
+    root->setExpanded(true);
+}
+
+void TMainForm::RebuildArchiveTree()
+{
+    Archive_TreeView->clear();
+    QTreeWidgetItem* root = AddNode(Archive_TreeView, Optionen->GetText(1422));
+    SetImage(root, kNodeRoot);
+    for (int i = 0; i < Optionen->ArchiveList.Count(); ++i)
+        SetImage(AddChildNode(root, Optionen->ArchiveList[i]), kNodeFolder);
+    root->setExpanded(true);
+}

@@ -1,0 +1,448 @@
+// The controls of the main window: the file chooser on the left, the start
+// screen with its mode buttons, the control and view panels with their page
+// controls on the right, the communication vuz page, and the menus. The
+// sheets of the features come from their parts; their order in the page
+// controls is fixed here.
+#include "mainwindow/MainForm.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/FormControls.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sizes of the form.
+constexpr int kFormLeft = 241;
+constexpr int kFormTop = 128;
+constexpr int kFormWidth = 946;
+constexpr int kFormHeight = 800;
+constexpr int kChooserWidth = 170;
+constexpr int kSplitterMinSize = 170;
+constexpr int kControlPanelHeight = 177;
+constexpr int kModeButtonLeft = 8;
+constexpr int kModeButtonWidth = 313;
+constexpr int kModeButtonHeight = 35;
+constexpr int kFirstModeButtonTop = 40;
+
+QGroupBox* NewGroup(QWidget* parent, const char* name, int textId)
+{
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(name);
+    SetTag(group, textId);
+    return group;
+}
+
+QTabWidget* NewPageControl(QWidget* parent, const char* name, bool tabsLeft)
+{
+    auto* pages = new QTabWidget(parent);
+    pages->setObjectName(name);
+    if (tabsLeft)
+        pages->setTabPosition(QTabWidget::West);
+    return pages;
+}
+
+void FillWith(QWidget* container, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(content);
+}
+
+QMenu* NewMenu(QMenuBar* bar, const char* name, int textId)
+{
+    QMenu* menu = bar->addMenu(QString());
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    SetTag(menu->menuAction(), textId);
+    return menu;
+}
+
+QMenu* NewSubMenu(QMenu* parent, const char* name, int textId)
+{
+    QMenu* menu = parent->addMenu(QString());
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    SetTag(menu->menuAction(), textId);
+    return menu;
+}
+
+QAction* NewEntry(QMenu* menu, const char* name, int textId, bool visible = true)
+{
+    QAction* entry = menu->addAction(QString());
+    entry->setObjectName(name);
+    SetTag(entry, textId);
+    entry->setVisible(visible);
+    return entry;
+}
+
+} // namespace
+
+void TMainForm::BuildControls()
+{
+    setGeometry(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+
+    SplitterMainVert = new QSplitter(Qt::Horizontal, this);
+    SplitterMainVert->setObjectName("SplitterMainVert");
+    SplitterMainVert->setHandleWidth(5);
+    SplitterMainVert->setChildrenCollapsible(false);
+    setCentralWidget(SplitterMainVert);
+
+    FileChoosePanel = NewGroup(SplitterMainVert, "FileChoosePanel", 1700);
+    FileChoosePanel->setMinimumWidth(kSplitterMinSize);
+    Pages_FileChoose = NewPageControl(FileChoosePanel, "Pages_FileChoose", false);
+    FillWith(FileChoosePanel, Pages_FileChoose);
+    BuildFileChooser();
+
+    RightPanel = new QWidget(SplitterMainVert);
+    RightPanel->setObjectName("RightPanel");
+    RightPanel->installEventFilter(this);
+    SplitterMainVert->addWidget(FileChoosePanel);
+    SplitterMainVert->addWidget(RightPanel);
+    SplitterMainVert->setStretchFactor(0, 0);
+    SplitterMainVert->setStretchFactor(1, 1);
+    SplitterMainVert->setSizes({kChooserWidth, kFormWidth - kChooserWidth});
+
+    Label_ModusQuestion = new QLabel(RightPanel);
+    Label_ModusQuestion->setObjectName("Label_ModusQuestion");
+    SetTag(Label_ModusQuestion, 1439);
+    Label_ModusQuestion->setGeometry(kModeButtonLeft, 12, kModeButtonWidth, 20);
+    QFont question = Label_ModusQuestion->font();
+    question.setBold(true);
+    Label_ModusQuestion->setFont(question);
+
+    // The mode buttons stand in the form in an order of their own; the
+    // constructor lines them up (PlaceModeButtons).
+    struct ModeButtonDef {
+        QToolButton** button;
+        const char* name;
+        int textId;
+        int top;
+    };
+    const ModeButtonDef buttons[] = {
+        {&ModeButton_Terminal, "ModeButton_Terminal", 1438, kFirstModeButtonTop},
+        {&ModeButton_Analyse, "ModeButton_Analyse", 1433, 300},
+        {&ModeButton_Monitor, "ModeButton_Monitor", 1435, 345},
+        {&ModeButton_Setup, "ModeButton_Setup", 1437, 390},
+        {&ModeButton_Report, "ModeButton_Report", 1436, 435},
+    };
+    for (const ModeButtonDef& def : buttons) {
+        auto* button = new QToolButton(RightPanel);
+        button->setObjectName(def.name);
+        SetTag(button, def.textId);
+        button->setCheckable(true);
+        button->setGeometry(kModeButtonLeft, def.top, kModeButtonWidth, kModeButtonHeight);
+        button->hide();
+        QObject::connect(button, &QToolButton::clicked, this, [this, button] { ModeButton_Click(button); });
+        *def.button = button;
+    }
+    Label_ModulHelp = new QLabel(RightPanel);
+    Label_ModulHelp->setObjectName("Label_ModulHelp");
+    Label_ModulHelp->setWordWrap(true);
+    Label_ModulHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTag(Label_ModulHelp, 1446);
+    Label_ModulHelp->setGeometry(kModeButtonLeft, 480, kModeButtonWidth, 120);
+
+    SplitterRightHoriz = new QSplitter(Qt::Vertical, RightPanel);
+    SplitterRightHoriz->setObjectName("SplitterRightHoriz");
+    SplitterRightHoriz->setHandleWidth(4);
+    SplitterRightHoriz->setChildrenCollapsible(false);
+    ControlPanel = NewGroup(SplitterRightHoriz, "ControlPanel", 1500);
+    ControlPanel->setMinimumHeight(kSplitterMinSize);
+    Pages_Control = NewPageControl(ControlPanel, "Pages_Control", true);
+    FillWith(ControlPanel, Pages_Control);
+    VisualisazionPanel = NewGroup(SplitterRightHoriz, "VisualisazionPanel", 1600);
+    VisualisazionPanel->setMinimumHeight(kSplitterMinSize);
+    Pages_Visualisation = NewPageControl(VisualisazionPanel, "Pages_Visualisation", true);
+    FillWith(VisualisazionPanel, Pages_Visualisation);
+    SplitterRightHoriz->addWidget(ControlPanel);
+    SplitterRightHoriz->addWidget(VisualisazionPanel);
+    SplitterRightHoriz->setStretchFactor(0, 0);
+    SplitterRightHoriz->setStretchFactor(1, 1);
+    SplitterRightHoriz->setSizes({kControlPanelHeight, kFormHeight - kControlPanelHeight});
+
+    // Control sheets.
+    for (QWidget* sheet : {Monitor->PageMonitor, Analyse->PageOfflineAnalyse, Reports->PageReport,
+                           DeviceSetup->PageDevSetupControl})
+        Pages_Control->addTab(sheet, QString());
+    // View sheets, in their fixed order.
+    BuildMemoPage();
+    for (QWidget* sheet : {Views->PageTable, Views->Page2DPlot, Views->Page3DPlot, Monitor->PageDiagram,
+                           Reports->PagePrintView, PageMemo, DeviceSetup->PageDeviceSetupVisualisation})
+        Pages_Visualisation->addTab(sheet, QString());
+    // Chooser sheets after the two of the file trees.
+    Pages_FileChoose->addTab(Reports->PageReportChoose, QString());
+    Pages_FileChoose->addTab(DeviceSetup->PageDeviceSetupChoose, QString());
+
+    Pages_Control->setCurrentWidget(Reports->PageReport);
+    Pages_Visualisation->setCurrentWidget(Views->PageTable);
+    Pages_FileChoose->setCurrentWidget(PageFileChoose);
+    // The page controls report the user's tab changes; sheet changes made
+    // in code block these signals and call ActivFeatureChange themselves.
+    for (QTabWidget* pages : {Pages_Control, Pages_Visualisation, Pages_FileChoose})
+        QObject::connect(pages, &QTabWidget::currentChanged, this, [this, pages] { ActivFeatureChange(pages); });
+    QObject::connect(SplitterMainVert, &QSplitter::splitterMoved, this, [this] { FormResize(); });
+    QObject::connect(SplitterRightHoriz, &QSplitter::splitterMoved, this, [this] { FormResize(); });
+
+    LateRefeshTimer = new QTimer(this);
+    LateRefeshTimer->setObjectName("LateRefeshTimer");
+    LateRefeshTimer->setSingleShot(true);
+    LateRefeshTimer->setInterval(50);
+    QObject::connect(LateRefeshTimer, &QTimer::timeout, this, [this] { LateRefeshTimerTimer(); });
+
+    BuildMenus();
+}
+
+void TMainForm::BuildFileChooser()
+{
+    PageFileChoose = NewSheet("PageFileChoose", 1701);
+    FileChoose_Splitter = new QSplitter(Qt::Vertical, PageFileChoose);
+    FileChoose_Splitter->setObjectName("FileChoose_Splitter");
+    FillWith(PageFileChoose, FileChoose_Splitter);
+
+    FileChoose_TerminalPanel = new QFrame(FileChoose_Splitter);
+    FileChoose_TerminalPanel->setObjectName("FileChoose_TerminalPanel");
+    FileChoose_TerminalPanel->hide();
+    Terminal_TreeView = NewTree(FileChoose_TerminalPanel, "Terminal_TreeView");
+    Button_ReadDevice = NewButton(FileChoose_TerminalPanel, "Button_ReadDevice", 1438);
+    auto* terminalLayout = new QVBoxLayout(FileChoose_TerminalPanel);
+    terminalLayout->setContentsMargins(0, 0, 0, 0);
+    terminalLayout->addWidget(Terminal_TreeView);
+    terminalLayout->addWidget(Button_ReadDevice);
+
+    FileChoose_FilePanel = new QFrame(FileChoose_Splitter);
+    FileChoose_FilePanel->setObjectName("FileChoose_FilePanel");
+    FileChoose_FilePanel->hide();
+    QELFiles_TreeView = NewTree(FileChoose_FilePanel, "QELFiles_TreeView");
+    Button_LinkFile = NewButton(FileChoose_FilePanel, "Button_LinkFile", 1707);
+    Button_LinkFolder = NewButton(FileChoose_FilePanel, "Button_LinkFolder", 1704);
+    Button_UnlinkOrNewFileOrFolder = NewButton(FileChoose_FilePanel, "Button_UnlinkOrNewFileOrFolder", 1705);
+    Button_CloseAllNodes = NewButton(FileChoose_FilePanel, "Button_CloseAllNodes", 1706);
+    auto* fileLayout = new QVBoxLayout(FileChoose_FilePanel);
+    fileLayout->setContentsMargins(0, 0, 0, 0);
+    fileLayout->addWidget(QELFiles_TreeView);
+    for (QPushButton* button : {Button_LinkFile, Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_CloseAllNodes})
+        fileLayout->addWidget(button);
+    FileChoose_Splitter->addWidget(FileChoose_TerminalPanel);
+    FileChoose_Splitter->addWidget(FileChoose_FilePanel);
+
+    PageArchiveChoose = NewSheet("PageArchiveChoose", 1702);
+    Button_LinkArchive = NewButton(PageArchiveChoose, "Button_LinkArchive", 1707);
+    Button_UnlinkArchiv = NewButton(PageArchiveChoose, "Button_UnlinkArchiv", 1705);
+    Button_CloseAllArchivNodes = NewButton(PageArchiveChoose, "Button_CloseAllArchivNodes", 1706);
+    Archive_TreeView = NewTree(PageArchiveChoose, "Archive_TreeView");
+    auto* archiveLayout = new QVBoxLayout(PageArchiveChoose);
+    archiveLayout->setContentsMargins(2, 2, 2, 2);
+    archiveLayout->addWidget(Archive_TreeView);
+    for (QPushButton* button : {Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes})
+        archiveLayout->addWidget(button);
+
+    Pages_FileChoose->addTab(PageFileChoose, QString());
+    Pages_FileChoose->addTab(PageArchiveChoose, QString());
+}
+
+void TMainForm::BuildMemoPage()
+{
+    PageMemo = NewSheet("PageMemo", 1603);
+    auto label = [this](const char* name, int textId, int x) {
+        auto* l = new QLabel(PageMemo);
+        l->setObjectName(name);
+        SetTag(l, textId);
+        l->setGeometry(x, 6, 160, 16);
+        return l;
+    };
+    Label_Fileprefix = label("Label_Fileprefix", 1550, 4);
+    Label_deltaModeLines = label("Label_deltaModeLines", 1551, 150);
+    Label_maxLines = label("Label_maxLines", 1552, 330);
+    Edit_Logfilename = new QLineEdit(PageMemo);
+    Edit_Logfilename->setObjectName("Edit_Logfilename");
+    SetText(Edit_Logfilename, "TextMemo");
+    Edit_Logfilename->setGeometry(4, 24, 140, 22);
+    CB_scannedLines = new QComboBox(PageMemo);
+    CB_scannedLines->setObjectName("CB_scannedLines");
+    SetTag(CB_scannedLines, 1549);
+    // Eleven items: off and 1 to 10 lines; their texts come with the tag.
+    for (int i = 0; i <= 10; ++i)
+        AddItem(CB_scannedLines, std::to_string(i));
+    CB_scannedLines->setGeometry(150, 24, 170, 22);
+    Edit_MaxMemoLines = new QLineEdit(PageMemo);
+    Edit_MaxMemoLines->setObjectName("Edit_MaxMemoLines");
+    SetText(Edit_MaxMemoLines, "1000");
+    Edit_MaxMemoLines->setGeometry(330, 24, 70, 22);
+    Button_MemoSave = NewButton(PageMemo, "Button_MemoSave", 1011, 410, 23, 90, 24);
+    Button_MemoClear = NewButton(PageMemo, "Button_MemoClear", 1013, 506, 23, 90, 24);
+    Memo = new QPlainTextEdit(PageMemo);
+    Memo->setObjectName("Memo");
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setGeometry(4, 52, 600, 300);
+    PageMemo->installEventFilter(this);
+
+    QObject::connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
+    QObject::connect(Button_MemoSave, &QPushButton::clicked, this, [this] { Button_MemoSaveClick(); });
+    QObject::connect(Button_MemoClear, &QPushButton::clicked, this, [this] { Button_MemoClearClick(); });
+    QObject::connect(Edit_Logfilename, &QLineEdit::editingFinished, this, [this] { Edit_LogfilenameExit(); });
+    QObject::connect(Edit_MaxMemoLines, &QLineEdit::editingFinished, this, [this] { Edit_MaxMemoLinesExit(); });
+    QObject::connect(CB_scannedLines, &QComboBox::activated, this, [this] { CB_scannedLinesChange(); });
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    MainMenue_Project = NewMenu(bar, "MainMenue_Project", 1420);
+    Projekt_Submenu_PRJ_aus_Terminal = NewEntry(MainMenue_Project, "Projekt_Submenu_PRJ_aus_Terminal", 2133, false);
+    Projekt_Submenu_PRJ_emptyMF = NewEntry(MainMenue_Project, "Projekt_Submenu_PRJ_emptyMF", 2134);
+    MainMenue_Project->addSeparator();
+    Projekt_Submenu_Beenden = NewEntry(MainMenue_Project, "Projekt_Submenu_Beenden", 1421);
+
+    MainMenue_Archiv = NewMenu(bar, "MainMenue_Archiv", 1422);
+    Archiv_Submenu_Splitter1 = MainMenue_Archiv->addSeparator();
+    Archiv_Submenu_Beenden = NewEntry(MainMenue_Archiv, "Archiv_Submenu_Beenden", 1421);
+
+    MainMenue_TML = NewMenu(bar, "MainMenue_TML", 1423);
+    Terminal_Submenu_Splitter1 = MainMenue_TML->addSeparator();
+    Terminal_Submenu_Beenden = NewEntry(MainMenue_TML, "Terminal_Submenu_Beenden", 1421);
+
+    MainMenue_Messfeld = NewMenu(bar, "MainMenue_Messfeld", 1425);
+
+    MainMenu_Space1 = bar->addAction("|");
+    MainMenu_Space1->setObjectName("MainMenu_Space1");
+    MainMenu_Space1->setEnabled(false);
+    MainMenu_Space1->setVisible(false);
+
+    MainMenue_Monitor = NewMenu(bar, "MainMenue_Monitor", 1430);
+    Monitor_Submenu_ModusBeenden = NewEntry(MainMenue_Monitor, "Monitor_Submenu_ModusBeenden", 1444, false);
+    MainMenue_Analyse = NewMenu(bar, "MainMenue_Analyse", 1431);
+    Analyse_Submenu_Archiv = NewEntry(MainMenue_Analyse, "Analyse_Submenu_Archiv", 1850, false);
+    Analyse_Submenu_File = NewEntry(MainMenue_Analyse, "Analyse_Submenu_File", 1851, false);
+    Analyse_Submenu_ModusBeenden = NewEntry(MainMenue_Analyse, "Analyse_Submenu_ModusBeenden", 1442, false);
+    MainMenue_Report = NewMenu(bar, "MainMenue_Report", 1432);
+    Report_Submenu_ModusBeenden = NewEntry(MainMenue_Report, "Report_Submenu_ModusBeenden", 1445, false);
+    MainMenue_DeviceSetup = NewMenu(bar, "MainMenue_DeviceSetup", 5800);
+    DeviceSetup_Submenu_Beenden = NewEntry(MainMenue_DeviceSetup, "DeviceSetup_Submenu_Beenden", 5809);
+    DeviceSetup_Submenu_ModusBeenden = NewEntry(MainMenue_DeviceSetup, "DeviceSetup_Submenu_ModusBeenden", 1443, false);
+
+    MainMenu_Space2 = bar->addAction("|");
+    MainMenu_Space2->setObjectName("MainMenu_Space2");
+    MainMenu_Space2->setEnabled(false);
+
+    MainMenue_Optionen = NewMenu(bar, "MainMenue_Optionen", 1400);
+    SubMenue_General = NewEntry(MainMenue_Optionen, "SubMenue_General", 1412);
+    SubMenu_Sprache = NewSubMenu(MainMenue_Optionen, "SubMenu_Sprache", 1010);
+    for (int i = 0; i < 4; ++i) {
+        SpracheSubMenue_x[i] = SubMenu_Sprache->addAction(QString());
+        SpracheSubMenue_x[i]->setObjectName(QString("SpracheSubMenue_%1").arg(i));
+        QAction* item = SpracheSubMenue_x[i];
+        QObject::connect(item, &QAction::triggered, this, [this, item] { SpracheSubMenue_xClick(item); });
+    }
+    SubMenue_Monitor = NewEntry(MainMenue_Optionen, "SubMenue_Monitor", 1501, false);
+    SubMenue_OfflineAnalyse = NewEntry(MainMenue_Optionen, "SubMenue_OfflineAnalyse", 1502);
+    SubMenue_Diagram = NewSubMenu(MainMenue_Optionen, "SubMenue_Diagram", 1601);
+    SubMenue_Diagram->menuAction()->setVisible(false);
+    SubMenue_2DPlot = NewSubMenu(MainMenue_Optionen, "SubMenue_2DPlot", 1602);
+    SubMenue_2DPlot->menuAction()->setVisible(false);
+    SubMenu_Ausrichtung = NewSubMenu(SubMenue_2DPlot, "SubMenu_Ausrichtung", 1554);
+    SubMenu_Ausrichtung->menuAction()->setVisible(false);
+    for (int i = 0; i < 4; ++i) {
+        Startpoint[i] = NewEntry(SubMenu_Ausrichtung, "Startpoint", 1556 + i, false);
+        Startpoint[i]->setObjectName(QString("Startpoint%1").arg(i));
+        Startpoint[i]->setCheckable(true);
+    }
+    SubMenue_Terminal = NewEntry(MainMenue_Optionen, "SubMenue_Terminal", 1703, false);
+    SubMenue_Report = NewEntry(MainMenue_Optionen, "SubMenue_Report", 1612, false);
+    SubMenue_3DPlot = NewSubMenu(MainMenue_Optionen, "SubMenue_3DPlot", 1615);
+    SubMenue_3DPlot->menuAction()->setVisible(false);
+    SubMenu_DeviceSetup = NewSubMenu(MainMenue_Optionen, "SubMenu_DeviceSetup", 5962);
+    SubMenu_DeviceSetup->menuAction()->setVisible(false);
+
+    MainMenue_Hilfe = NewMenu(bar, "MainMenue_Hilfe", 1008);
+    Hilfe_SubMenu_Themen = NewSubMenu(MainMenue_Hilfe, "Hilfe_SubMenu_Themen", 1404);
+    const std::pair<const char*, int> topics[] = {
+        {"Hilfethemen_Overview", 1406}, {"Hilfethemen_General", 1405}, {"Hilfethemen_monitor", 1501},
+        {"Hilfethemen_Viewer", 1611}, {"Hilfethemen_offlineanalyse", 1502}, {"Hilfethemen_onlineanalyse", 2200},
+        {"Hilfethemen_Report", 1612}, {"Hilfethemen_Diagram", 1601}, {"Hilfethemen_2DPlot", 1602},
+        {"Hilfethemen_3DPlot", 1615}, {"Hilfethemen_Table", 1614}, {"Hilfethemen_PrintView", 1613},
+        {"Hilfethemen_TextMemo", 1603}, {"Hilfethemen_Terminal", 1703}, {"Hilfethemen_CHOOSE_FILE", 1709},
+        {"Hilfethemen_CHOOSE_ACHIVE", 1710}, {"Hilfethemen_DeviceSetupChoice", 5800},
+        {"Hilfethemen_DeviceSetupView", 5802}, {"Hilfethemen_DeviceSetupControl", 5801},
+    };
+    for (const auto& [name, textId] : topics) {
+        // Overview and general stand in the form; the feature topics are
+        // shown by the constructor.
+        const bool always = textId == 1406 || textId == 1405;
+        helpTopics_.emplace_back(name, NewEntry(Hilfe_SubMenu_Themen, name, textId, always));
+    }
+    Hilfe_SubMenue_Info = NewEntry(MainMenue_Hilfe, "Hilfe_SubMenue_Info", 1403);
+    QObject::connect(Hilfe_SubMenue_Info, &QAction::triggered, this, [this] { Hilfe_SubMenue_InfoClick(); });
+
+    for (QAction* exit : {Projekt_Submenu_Beenden, Archiv_Submenu_Beenden, Terminal_Submenu_Beenden,
+                          DeviceSetup_Submenu_Beenden})
+        QObject::connect(exit, &QAction::triggered, this, [this, exit] { xxx_Submenu_BeendenClick(exit); });
+
+    // Popup menus of the device-data tree and of the views' report export.
+    TerminalMenue = new QMenu(this);
+    TerminalMenue->setObjectName("TerminalMenue");
+    PRJ_aus_Terminal = NewEntry(TerminalMenue, "PRJ_aus_Terminal", 2133, false);
+    PRJ_emptyMF = NewEntry(TerminalMenue, "PRJ_emptyMF", 2134, false);
+    Menu_AddReportElement = new QMenu(this);
+    Menu_AddReportElement->setObjectName("Menu_AddReportElement");
+    Menue_copyto_activReportPage = NewEntry(Menu_AddReportElement, "Menue_copyto_activReportPage", 0, false);
+    Menue_copyto_ReportElementPool = NewEntry(Menu_AddReportElement, "Menue_copyto_ReportElementPool", 0, false);
+    Menue_copyto_Clipboard = NewEntry(Menu_AddReportElement, "Menue_copyto_Clipboard", 0);
+}
+
+QAction* TMainForm::HelpTopic(const std::string& name) const
+{
+    for (const auto& [topic, entry] : helpTopics_)
+        if (topic == name)
+            return entry;
+    return nullptr;
+}
+
+void TMainForm::PlaceModeButtons()
+{
+    int top = ModeButton_Terminal->y();
+    for (QToolButton* button : {ModeButton_Terminal, ModeButton_Monitor, ModeButton_Analyse, ModeButton_Report,
+                                ModeButton_Setup}) {
+        button->move(kModeButtonLeft, top);
+        button->show();
+        button->setChecked(false);
+        top += button->height() + 10;
+    }
+    Label_ModulHelp->setGeometry(kModeButtonLeft, top, kModeButtonWidth, Label_ModulHelp->height());
+    SetTag(Label_ModulHelp, 1446);
+    SetCaption(Label_ModulHelp, Optionen->GetText(1446));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == RightPanel && SplitterRightHoriz)
+            SplitterRightHoriz->setGeometry(RightPanel->rect());
+        if (watched == PageMemo && Memo)
+            Memo->setGeometry(4, 52, std::max(0, PageMemo->width() - 8), std::max(0, PageMemo->height() - 56));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,218 @@
+#include "mainwindow/MemoProtocol.h"
+
+#include "app/Optionen.h"
+#include "modules/ErrorTexts.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "platform/SystemInfo.h"
+#include "platform/WidgetText.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int kFirstRepeatTextId = 1039;
+constexpr int kLastRepeatTextId = 1040;
+constexpr int kBlockOfTextId = 1041;
+constexpr int kLinesRepeatedTextId = 1042;
+constexpr const char* kExtension = ".vuz";
+
+std::string Text(int id)
+{
+    return Optionen ? Optionen->GetText(id) : "?" + IntToStr(id) + "?";
+}
+
+// Suspends the memo's repainting while lines are taken away.
+class QuietMemo {
+public:
+    explicit QuietMemo(QPlainTextEdit* memo) : memo_(memo) { memo_->setUpdatesEnabled(false); }
+    ~QuietMemo() { memo_->setUpdatesEnabled(true); }
+
+private:
+    QPlainTextEdit* memo_;
+};
+
+} // namespace
+
+CMemoProtocol::CMemoProtocol(QPlainTextEdit* memo, const std::string& filePrefix, int maxLines, int blockSize)
+    : FilePrefix(filePrefix), MaxLines(maxLines), BlockSize(blockSize), memo_(memo)
+{
+}
+
+int CMemoProtocol::LineCount() const
+{
+    const QTextDocument* document = memo_->document();
+    if (document->blockCount() == 1 && document->firstBlock().length() <= 1)
+        return 0;
+    return document->blockCount();
+}
+
+std::string CMemoProtocol::Line(int index) const
+{
+    return QStringToAnsi(memo_->document()->findBlockByNumber(index).text());
+}
+
+void CMemoProtocol::AddLine(const std::string& line)
+{
+    if (LineCount() == 0)
+        memo_->setPlainText(AnsiToQString(line));
+    else
+        memo_->appendPlainText(AnsiToQString(line));
+}
+
+void CMemoProtocol::DeleteLastLines(int count)
+{
+    const int lines = LineCount();
+    if (count >= lines) {
+        memo_->clear();
+        return;
+    }
+    QTextCursor cursor(memo_->document()->findBlockByNumber(lines - count - 1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void CMemoProtocol::DeleteFirstLine()
+{
+    if (LineCount() <= 1) {
+        memo_->clear();
+        return;
+    }
+    QTextCursor cursor(memo_->document()->firstBlock());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void CMemoProtocol::ReplaceLastLine(const std::string& line)
+{
+    QTextCursor cursor(memo_->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(AnsiToQString(line));
+}
+
+bool CMemoProtocol::PrefixFolderExists() const
+{
+    const std::string folder = ExtractFilePath(FilePrefix);
+    return !folder.empty() && DirectoryExists(folder);
+}
+
+std::string CMemoProtocol::PageFileName(int page) const
+{
+    const std::string stem = FilePrefix + "_" + IntToStr(page) + "x" + IntToStr(MaxLines);
+    std::string name = stem + kExtension;
+    for (int n = 2; FileExists(name) || DirectoryExists(name); ++n)
+        name = stem + "(" + IntToStr(n) + ")" + kExtension;
+    return name;
+}
+
+std::string CMemoProtocol::SavedMemoFileName() const
+{
+    return FilePrefix + "_upto" + IntToStr(LineCount() + RemovedLines) + "x" + IntToStr(MaxLines) + kExtension;
+}
+
+bool CMemoProtocol::WriteLines(const std::string& path) const
+{
+    if (GetLines(memo_).SaveToFile(path))
+        return true;
+    const int error = GetLastOSError();
+    if (Application)
+        Application->ShowException(Exception(GetWinErrorText(path + ": ", static_cast<unsigned>(error))));
+    return false;
+}
+
+void CMemoProtocol::AddCounterLine()
+{
+    ++RepeatCount;
+    const std::string now = DateTimeToStr(Now());
+    std::string line = Text(kBlockOfTextId) + " " + IntToStr(BlockSize) + Text(kLinesRepeatedTextId) + ": "
+                       + IntToStr(RepeatCount);
+    if (RepeatCount == 1)
+        FirstRepeatTime = now;
+    else
+        line += " ( " + Text(kFirstRepeatTextId) + ": " + FirstRepeatTime + "  " + Text(kLastRepeatTextId) + ": " + now
+                + " )";
+    AddLine(line);
+    CounterPosition = LineCount() + RemovedLines;
+}
+
+void CMemoProtocol::AddLines()
+{
+    if (Busy)
+        return;
+    Busy = true;
+    const int block = BlockSize;
+    int lines = LineCount();
+
+    if (block >= 1) {
+        if (RepeatCount == 0 && lines >= 2 * block) {
+            bool repeated = true;
+            for (int i = 1; i <= block && repeated; ++i)
+                repeated = Line(lines - i) == Line(lines - i - block);
+            if (repeated) {
+                DeleteLastLines(block);
+                AddCounterLine();
+            }
+        } else if (lines + RemovedLines - CounterPosition == block && lines > 2 * block && RepeatCount > 0) {
+            // The new block against the block above the counter line.
+            bool repeated = true;
+            for (int i = 1; i <= block && repeated; ++i)
+                repeated = Line(lines - i) == Line(lines - i - block - 1);
+            if (repeated) {
+                DeleteLastLines(block + 1);
+                AddCounterLine();
+            } else {
+                RepeatCount = 0;
+            }
+        }
+    } else {
+        RepeatCount = 0;
+    }
+
+    lines = LineCount();
+    if (block == 0 && lines > 0)
+        ReplaceLastLine(IntToStr(lines + RemovedLines) + ") " + Line(lines - 1));
+
+    if (MaxLines > 0 && lines > MaxLines) {
+        // Several page boundaries within one change give the same page
+        // number and the same lines: one file is enough.
+        for (int k = lines - MaxLines; k >= 0; --k) {
+            if ((RemovedLines + k) % MaxLines == 0 && PrefixFolderExists()) {
+                WriteLines(PageFileName((lines + RemovedLines) / MaxLines));
+                break;
+            }
+        }
+        const QuietMemo quiet(memo_);
+        while (LineCount() > MaxLines) {
+            DeleteFirstLine();
+            ++RemovedLines;
+        }
+        RepeatCount = 0;
+    }
+    Busy = false;
+}
+
+bool CMemoProtocol::SaveToFile()
+{
+    if (!PrefixFolderExists())
+        return false;
+    return WriteLines(SavedMemoFileName());
+}
+
+void CMemoProtocol::Clear()
+{
+    const bool wasBusy = Busy;
+    Busy = true;
+    memo_->clear();
+    Busy = wasBusy;
+    RemovedLines = 0;
+    RepeatCount = 0;
+}

@@ -1,0 +1,123 @@
+// The general open routine for a path handed to the program: a report
+// folder goes to the reports, a recording archive folder to the offline
+// analysis, a text table is imported into the terminal buffer file and a
+// project file becomes the import dialog's device file; the last two end in
+// the device-data tree.
+#include "mainwindow/MainForm.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "reports/ReportPart.h"
+
+#include "app/Optionen.h"
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "modules/ErrorTexts.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kLoadedIntoDeviceViewTextId = 1053;
+constexpr int kLoadedFileImage = 8;
+
+TextTableImporter& InstalledImporter()
+{
+    static TextTableImporter importer;
+    return importer;
+}
+
+// Blanks and control characters at either end removed.
+std::string TrimPath(const std::string& path)
+{
+    std::size_t first = 0;
+    std::size_t last = path.size();
+    while (first < last && static_cast<unsigned char>(path[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(path[last - 1]) <= ' ')
+        --last;
+    return path.substr(first, last - first);
+}
+
+// A project file read without letting a damaged file end the program: null
+// and the reason in message when it cannot be read.
+std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string& message)
+{
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason));
+    if (!file)
+        message = GetErrorText("", error) + (reason.empty() ? "" : "\r\n" + reason);
+    return file;
+}
+
+} // namespace
+
+void SetTextTableImporter(TextTableImporter importer)
+{
+    InstalledImporter() = std::move(importer);
+}
+
+bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& message)
+{
+    std::string path = TrimPath(given);
+    if (path.empty())
+        return false;
+    message.clear();
+    bool result = false;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        if (DirectoryExists(path)) {
+            if (FileExists(AddTrailingBackslash(path) + CReport::RootFileName)) {
+                // A report that then fails to load has said so itself.
+                result = true;
+                Reports->OpenReport(path);
+            } else {
+                auto archive = std::make_unique<CQelArchiv>(path);
+                if (archive->State < 0) {
+                    if (OfflineArchive == openedArchive_.get())
+                        OfflineArchive = nullptr;
+                } else {
+                    result = true;
+                    openedArchive_ = std::move(archive);
+                    OfflineArchive = openedArchive_.get();
+                    CurrentProjectFile = nullptr;
+                    Analyse->LoadOfflineAnalyse(0, 0);
+                }
+            }
+        } else if (FileExists(path)) {
+            const std::string extension = UpperCase1252(ExtractFileExt(path));
+            if (extension == ".TXT" || extension == ".CSV") {
+                TStringList lines;
+                const TextTableImporter& import = InstalledImporter();
+                if (lines.LoadFromFile(path) && import && import(lines, Optionen->TerminalBuffer)) {
+                    if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message)) {
+                        SetDeviceFile(std::move(file));
+                        result = true;
+                    }
+                }
+            } else if (extension == ".QEL") {
+                if (auto file = ReadProjectFile(path, message)) {
+                    SetDeviceFile(std::move(file));
+                    result = true;
+                }
+            }
+            if (result) {
+                FillDeviceDataTree();
+                if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
+                    first->setData(0, Qt::UserRole, kLoadedFileImage);
+                    SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
+                }
+                message = Optionen->GetText(kLoadedIntoDeviceViewTextId);
+            }
+        }
+        if (result || pass == 1 || UpperCase1252(ExtractFileExt(path)) != ".RPT")
+            break;
+        // A file of a report folder stands for its folder.
+        path = ExtractFilePath(path);
+    }
+    return result;
+}

@@ -1,0 +1,224 @@
+// Following the sheet changes of the three page controls: the bits of the
+// last active sheets in the settings follow the new sheet, dependent sheets
+// and mode buttons follow, the settings are saved when the bits changed;
+// and at start-up the sheets of the last run come back.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// Set while a page change is handled: a change that arrives meanwhile
+// (through messages processed on the way) is ignored.
+bool pageChangeGuard = false;
+
+void Set(int& bits, int bit)
+{
+    bits |= bit;
+}
+
+void Clear(int& bits, int bit)
+{
+    bits &= ~bit;
+}
+
+} // namespace
+
+void TMainForm::ActivFeatureChange(QObject* sender)
+{
+    if (pageChangeGuard)
+        return;
+    pageChangeGuard = true;
+    int& bits = Optionen->LastActiveFeatures;
+    const int old = bits;
+    if (!sender) {
+        RestoreLastActiveFeatures();
+        pageChangeGuard = false;
+        return;
+    }
+
+    QWidget* deviceVisual = DeviceSetup->PageDeviceSetupVisualisation;
+    if (sender == Pages_Visualisation) {
+        QWidget* sheet = ActiveSheet(Pages_Visualisation);
+        const std::pair<QWidget*, int> viewBits[] = {
+            {Views->PageTable, BitTable}, {Views->Page2DPlot, Bit2DPlot}, {Views->Page3DPlot, Bit3DPlot},
+            {Monitor->PageDiagram, BitDiagram}, {Reports->PagePrintView, BitPrintView}, {PageMemo, BitMemo},
+            {deviceVisual, BitDeviceSetup},
+        };
+        for (const auto& [view, bit] : viewBits) {
+            if (view != sheet)
+                continue;
+            Clear(bits, ViewMask);
+            Set(bits, bit);
+        }
+        if (sheet == Reports->PagePrintView && (Mode == 0 || Mode == 3)) {
+            SetActiveSheet(Reports->PageReport);
+            Set(bits, BitReport);
+            Clear(bits, BitMonitor | BitOfflineAnalyse);
+            FormResize();
+        } else if (sheet == deviceVisual && Mode == 0) {
+            SetActiveSheet(DeviceSetup->PageDevSetupControl);
+            Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
+            SetActiveSheet(DeviceSetup->PageDeviceSetupChoose);
+            Clear(bits, BitFileChoose | BitArchiveChoose);
+            FormResize();
+        }
+        if (Mode == 2 && CanShowSheet(sheet))
+            Analyse->Button_ChooseOfflineAnalyseClick(nullptr);
+        // Report display: the view of the sheet that was left is released
+        // and the chosen field is shown on the new one.
+        if (ActiveSheet(Pages_Control) == Reports->PageReport && !SelectedNodePath.empty() && CurrentProjectFile
+            && sheet != PageMemo && sheet != Reports->PagePrintView) {
+            ReleaseLeftView(old & ViewMask);
+            ShowDeviceFileField(SelectedNodePath.back(), SelectedNodePath.size() == 2 ? SelectedNodePath.front() : -1);
+        }
+    } else if (sender == Pages_Control) {
+        QWidget* sheet = ActiveSheet(Pages_Control);
+        if (sheet == Analyse->PageOfflineAnalyse) {
+            SetModeButtonDown(ModeButton_Analyse);
+            Set(bits, BitOfflineAnalyse);
+            Clear(bits, BitMonitor | BitReport | BitDeviceSetup);
+        } else if (sheet == Monitor->PageMonitor) {
+            SetModeButtonDown(ModeButton_Monitor);
+            Set(bits, BitMonitor);
+            Clear(bits, BitOfflineAnalyse | BitReport | BitDeviceSetup);
+        } else if (sheet == Reports->PageReport) {
+            SetModeButtonDown(ModeButton_Report);
+            Set(bits, BitReport);
+            Clear(bits, BitMonitor | BitOfflineAnalyse | BitDeviceSetup);
+            SetActiveSheet(Reports->PagePrintView);
+            Set(bits, BitPrintView);
+            Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
+        } else if (sheet == DeviceSetup->PageDevSetupControl) {
+            SetModeButtonDown(ModeButton_Setup);
+            Set(bits, BitDeviceSetup);
+            Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
+            if (Mode == 0) {
+                SetActiveSheet(deviceVisual);
+                Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
+                SetActiveSheet(DeviceSetup->PageDeviceSetupChoose);
+                Clear(bits, BitFileChoose | BitArchiveChoose);
+                FormResize();
+            }
+        }
+        FormResize();
+    } else if (sender == Pages_FileChoose) {
+        QWidget* sheet = ActiveSheet(Pages_FileChoose);
+        if (sheet == PageFileChoose || sheet == PageArchiveChoose) {
+            const bool files = sheet == PageFileChoose;
+            Set(bits, files ? BitFileChoose : BitArchiveChoose);
+            Clear(bits, (files ? BitArchiveChoose : BitFileChoose) | BitDeviceSetup);
+            if (Mode == 0) {
+                SetModeButtonDown(ModeButton_Analyse);
+                SetModuleHelp(1447);
+            }
+        } else if (sheet == Reports->PageReportChoose) {
+            Clear(bits, BitFileChoose | BitArchiveChoose | BitDeviceSetup);
+            SetActiveSheet(Reports->PagePrintView);
+            SetModeButtonDown(ModeButton_Report);
+            SetModuleHelp(1448);
+            Set(bits, BitPrintView);
+            Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
+            SetActiveSheet(Reports->PageReport);
+            Set(bits, BitReport);
+            Clear(bits, BitMonitor | BitOfflineAnalyse);
+            FormResize();
+        } else if (sheet == DeviceSetup->PageDeviceSetupChoose) {
+            Set(bits, BitDeviceSetup);
+            Clear(bits, BitFileChoose | BitArchiveChoose);
+            if (Mode == 0) {
+                SetActiveSheet(deviceVisual);
+                Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
+                SetActiveSheet(DeviceSetup->PageDevSetupControl);
+                SetModeButtonDown(ModeButton_Setup);
+                SetModuleHelp(1469);
+                Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
+                FormResize();
+            }
+        }
+    }
+    if (bits != old)
+        Optionen->Save(false);
+    pageChangeGuard = false;
+}
+
+void TMainForm::RestoreLastActiveFeatures()
+{
+    const int bits = Optionen->LastActiveFeatures;
+    switch (bits & ControlMask) {
+    case BitMonitor:
+        SetActiveSheet(Monitor->PageMonitor);
+        SetModeButtonDown(ModeButton_Monitor);
+        SetModuleHelp(1449);
+        break;
+    case BitOfflineAnalyse:
+    case BitOldAnalyse:
+        SetActiveSheet(Analyse->PageOfflineAnalyse);
+        break;
+    case BitReport:
+        SetActiveSheet(Reports->PageReport);
+        SetModeButtonDown(ModeButton_Report);
+        SetModuleHelp(1448);
+        break;
+    case BitDeviceSetup:
+        SetActiveSheet(DeviceSetup->PageDevSetupControl);
+        SetModeButtonDown(ModeButton_Setup);
+        SetModuleHelp(1469);
+        break;
+    default:
+        break;
+    }
+    switch (bits & ViewMask) {
+    case BitPrintView: SetActiveSheet(Reports->PagePrintView); break;
+    case Bit2DPlot: SetActiveSheet(Views->Page2DPlot); break;
+    case BitDiagram: SetActiveSheet(Monitor->PageDiagram); break;
+    case BitMemo: SetActiveSheet(PageMemo); break;
+    case BitTable: SetActiveSheet(Views->PageTable); break;
+    case Bit3DPlot: SetActiveSheet(Views->Page3DPlot); break;
+    case BitDeviceSetup: SetActiveSheet(DeviceSetup->PageDeviceSetupVisualisation); break;
+    default: break;
+    }
+    switch (bits & ChooserMask) {
+    case BitFileChoose:
+    case BitFileChoose | BitReport: SetActiveSheet(PageFileChoose); break;
+    case BitArchiveChoose:
+    case BitArchiveChoose | BitReport: SetActiveSheet(PageArchiveChoose); break;
+    case BitReport: SetActiveSheet(Reports->PageReportChoose); break;
+    case BitDeviceSetup: SetActiveSheet(DeviceSetup->PageDeviceSetupChoose); break;
+    default: break;
+    }
+}
+
+void TMainForm::ReleaseLeftView(int oldBits)
+{
+    switch (oldBits) {
+    case Bit2DPlot:
+        Delete2DPlot();
+        break;
+    case BitDiagram:
+        ClearDiagram();
+        Delete3DPlot();
+        break;
+    case Bit3DPlot:
+        Delete3DPlot();
+        break;
+    case BitPrintView:
+        Messfeld_Submenu_SchliessenClick(nullptr);
+        break;
+    case BitTable:
+        DeleteTableView();
+        break;
+    default:
+        break;
+    }
+}

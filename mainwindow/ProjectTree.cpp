@@ -1,0 +1,948 @@
+// The project tree: filling it from the linked paths without parsing field
+// blocks, loading a project file on first use, linking and unlinking, the
+// mouse and opening a field.
+#include "mainwindow/ProjectTree.h"
+
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/ErrorTexts.h"
+#include "modules/FolderHelpers.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "views/FormatMessfeldForm.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <fstream>
+
+namespace {
+
+std::string T(int id)
+{
+    return GetText(id);
+}
+
+std::string WithoutTrailingDelimiter(std::string path)
+{
+    while (path.size() > 1 && path.back() == kPathDelimiter)
+        path.pop_back();
+    return path;
+}
+
+// The first maxLines lines of a file (a line ends at CR LF, LF or CR; a last
+// line without an end counts). False when the file cannot be read.
+bool ReadFirstLines(const std::string& path, int maxLines, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::string current;
+    bool pendingCr = false;
+    char buffer[16384];
+    while (static_cast<int>(lines.size()) < maxLines) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+            break;
+        for (std::streamsize i = 0; i < got && static_cast<int>(lines.size()) < maxLines; ++i) {
+            const char c = buffer[i];
+            if (pendingCr) {
+                pendingCr = false;
+                if (c == '\n')
+                    continue;
+            }
+            if (c == '\r' || c == '\n') {
+                lines.push_back(current);
+                current.clear();
+                pendingCr = c == '\r';
+            } else {
+                current += c;
+            }
+        }
+    }
+    if (static_cast<int>(lines.size()) < maxLines && !current.empty())
+        lines.push_back(current);
+    return true;
+}
+
+// Field names from the even items of an index line.
+std::vector<std::string> IndexNames(const std::string& indexLine)
+{
+    TStringList items;
+    SplitString(indexLine, '|', items);
+    std::vector<std::string> names;
+    for (int i = 0; i < items.Count(); i += 2)
+        names.push_back(items[i]);
+    return names;
+}
+
+// The project files of a folder, by name.
+std::vector<std::string> ProjectFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    TSearchRec rec;
+    if (FindFirst(AddTrailingBackslash(folder) + "*.qel", faHidden, rec) == 0) {
+        do {
+            if (!(rec.Attr & faDirectory))
+                names.push_back(rec.Name);
+        } while (FindNext(rec) == 0);
+    }
+    FindClose(rec);
+    return names;
+}
+
+std::string InParentheses(const std::string& text)
+{
+    return "(" + text + ")";
+}
+
+} // namespace
+
+CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder,
+                                   QPushButton* unlinkOrNew, QPushButton* closeAllNodes, State state, Shell shell)
+    : tree_(tree), linkFile_(linkFile), linkFolder_(linkFolder), unlinkOrNew_(unlinkOrNew),
+      closeAllNodes_(closeAllNodes), state_(state), shell_(std::move(shell))
+{
+    WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
+    RunFormatDialog = [](TFormatMessfeldForm& form) { form.exec(); };
+    PrepareFileTree(tree_);
+    tree_->viewport()->installEventFilter(this);
+    tree_->setDragEnabled(true);
+    tree_->setAcceptDrops(true);
+    tree_->setDragDropMode(QAbstractItemView::DragDrop);
+    tree_->setDefaultDropAction(Qt::CopyAction);
+    tree_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    BuildMenus();
+    if (linkFile_)
+        QObject::connect(linkFile_, &QPushButton::clicked, this, [this] { Button_LinkFileClick(); });
+    if (linkFolder_)
+        QObject::connect(linkFolder_, &QPushButton::clicked, this, [this] { Button_LinkFolderClick(); });
+    if (unlinkOrNew_)
+        QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
+    if (closeAllNodes_)
+        QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
+}
+
+CProjectTreePart::~CProjectTreePart() = default;
+
+void CProjectTreePart::BuildMenus()
+{
+    auto entry = [](QMenu* menu, const char* name, int textId) {
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(name);
+        SetTag(action, textId);
+        SetCaption(action, T(textId));
+        return action;
+    };
+    MessfeldMenue = new QMenu(tree_);
+    MessfeldMenue->setObjectName("MessfeldMenue");
+    MMFD_Oeffnen = entry(MessfeldMenue, "MMFD_Oeffnen", 2103);
+    MMFD_Formatieren = entry(MessfeldMenue, "MMFD_Formatieren", 2106);
+    MMFD_Eigenschaften = entry(MessfeldMenue, "MMFD_Eigenschaften", 2102);
+    MMFD_Eigenschaften->setVisible(false);
+    MMFD_Eigenschaften->setEnabled(false);
+    MMFD_Umbenennen = entry(MessfeldMenue, "MMFD_Umbenennen", 2104);
+    MMFD_Loeschen = entry(MessfeldMenue, "MMFD_Loeschen", 2100);
+    ProjectMenue = new QMenu(tree_);
+    ProjectMenue->setObjectName("ProjectMenue");
+    PRJ_New = entry(ProjectMenue, "PRJ_New", 2131);
+    PRJ_aus_Terminal = entry(ProjectMenue, "PRJ_aus_Terminal", 2133);
+    PRJ_Rename = entry(ProjectMenue, "PRJ_Rename", 2132);
+    PRJ_Clear = entry(ProjectMenue, "PRJ_Clear", 2130);
+    ProjectMenue->addSeparator();
+    PRJ_emptyMF = entry(ProjectMenue, "PRJ_emptyMF", 2134);
+    PRJ_emptyMF->setVisible(state_.FieldKindList.Count() > 0);
+    PRJ_joinMFs = entry(ProjectMenue, "PRJ_joinMFs", 2135);
+
+    QObject::connect(MMFD_Oeffnen, &QAction::triggered, this, [this] { MMFD_OeffnenClick(MMFD_Oeffnen); });
+    QObject::connect(MMFD_Formatieren, &QAction::triggered, this, [this] { MMFD_FormatierenClick(MMFD_Formatieren); });
+    QObject::connect(MMFD_Eigenschaften, &QAction::triggered, this, [this] { MMFD_EigenschaftenClick(); });
+    QObject::connect(MMFD_Umbenennen, &QAction::triggered, this, [this] { MMFD_UmbenennenClick(); });
+    QObject::connect(MMFD_Loeschen, &QAction::triggered, this, [this] { MMFD_LoeschenClick(); });
+    QObject::connect(PRJ_New, &QAction::triggered, this, [this] { PRJ_NewClick(); });
+    QObject::connect(PRJ_aus_Terminal, &QAction::triggered, this, [this] { PRJ_aus_TerminalClick(); });
+    QObject::connect(PRJ_Rename, &QAction::triggered, this, [this] { PRJ_RenameClick(); });
+    QObject::connect(PRJ_Clear, &QAction::triggered, this, [this] { PRJ_ClearClick(); });
+    QObject::connect(PRJ_emptyMF, &QAction::triggered, this, [this] { PRJ_emptyMFClick(); });
+    QObject::connect(PRJ_joinMFs, &QAction::triggered, this, [this] { PRJ_JoinMFClick(); });
+}
+
+int CProjectTreePart::Mode() const
+{
+    return shell_.Mode ? shell_.Mode() : 0;
+}
+
+void CProjectTreePart::Vuz(const std::string& line) const
+{
+    if (shell_.Vuz)
+        shell_.Vuz(line);
+}
+
+void CProjectTreePart::ProcessMessages() const
+{
+    if (Application)
+        Application->ProcessMessages();
+}
+
+int CProjectTreePart::AskPrompt()
+{
+    return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CProjectTreePart::SetUnlinkButton(int textId)
+{
+    if (!unlinkOrNew_)
+        return;
+    SetTag(unlinkOrNew_, textId);
+    SetCaption(unlinkOrNew_, T(textId));
+}
+
+QTreeWidgetItem* CProjectTreePart::Root() const
+{
+    return tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
+}
+
+void CProjectTreePart::SetRootCaption()
+{
+    const int links = Optionen ? Optionen->ProjectFileList.Count() : 0;
+    if (QTreeWidgetItem* root = Root())
+        SetNodeText(root, IntToStr(links) + " " + T(1708));
+}
+
+// --- rules
+
+std::string CProjectTreePart::LinkCaption(const std::string& path)
+{
+    const std::string p = WithoutTrailingDelimiter(path);
+    // A path directly below the file system's root keeps its full text; a
+    // deeper one shows its last part.
+    const std::size_t slash = p.size() > 1 ? p.find_last_of(kPathDelimiter, p.size() - 2) : std::string::npos;
+    if (slash != std::string::npos && slash >= 1)
+        return p.substr(slash + 1);
+    return p;
+}
+
+std::string CProjectTreePart::FolderCaption(const std::string& linkCaption, bool holdsProjectFiles)
+{
+    std::string caption = linkCaption;
+    if (caption.empty() || caption[0] != kPathDelimiter)
+        caption = std::string("..") + kPathDelimiter + caption;
+    return holdsProjectFiles ? caption : InParentheses(caption);
+}
+
+bool CProjectTreePart::IsProjectFile(const std::string& path)
+{
+    return path.size() >= 4 && UpperCase1252(path.substr(path.size() - 4)) == ".QEL" && FileExists(path);
+}
+
+bool CProjectTreePart::PeekFieldNames(const std::string& path, bool inFolder, std::vector<std::string>& names)
+{
+    names.clear();
+    std::vector<std::string> lines;
+    if (inFolder) {
+        ReadFirstLines(path, 2, lines);
+        const std::string index = lines.size() >= 2 ? lines[1] : std::string();
+        TStringList items;
+        SplitString(index, '|', items);
+        if (items.Count() < 2)
+            return false;
+        names = IndexNames(index);
+        return true;
+    }
+    if (!ReadFirstLines(path, 3, lines) || lines.size() < 3)
+        return false;
+    TStringList first;
+    SplitString(lines[0], ' ', first);
+    const int version = first.Count() > 0 ? StrToIntDef(first[0], -1) : -1;
+    if (version >= 300) {
+        names = IndexNames(lines[1]);
+    } else {
+        for (int i = 0; i < version; ++i)
+            names.push_back("MF(version250)");
+    }
+    return true;
+}
+
+std::string CProjectTreePart::NewProjectPath(const std::string& folder)
+{
+    const std::string base = AddTrailingBackslash(folder) + T(1714);
+    if (!FileExists(base + ".qel"))
+        return base + ".qel";
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string candidate = base + IntToStr(n) + ".qel";
+        if (!FileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+// --- filling
+
+void CProjectTreePart::AddFieldNodes(QTreeWidgetItem* node, const std::vector<std::string>& names, std::size_t from)
+{
+    QList<QTreeWidgetItem*> children;
+    for (std::size_t i = from; i < names.size(); ++i)
+        children.append(new CTreeNode(IMG_FIELD, names[i]));
+    node->addChildren(children);
+}
+
+void CProjectTreePart::AddProjectFileNode(QTreeWidgetItem* parent, const std::string& path,
+                                          const std::string& caption, bool inFolder, QTreeWidgetItem* into)
+{
+    std::vector<std::string> names;
+    const bool shows = PeekFieldNames(path, inFolder, names);
+    QTreeWidgetItem* node = into;
+    if (!node)
+        node = AddTreeNode(tree_, parent, "", IMG_PROJECT);
+    SetNodeText(node, shows ? caption : InParentheses(caption));
+    if (auto* own = dynamic_cast<CTreeNode*>(node)) {
+        own->HasPath = true;
+        own->Path = path;
+    }
+    AddFieldNodes(node, names, 0);
+}
+
+void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetItem* into)
+{
+    const std::string path = WithoutTrailingDelimiter(linkedPath);
+    const std::string caption = LinkCaption(path);
+    QTreeWidgetItem* root = Root();
+    if (IsProjectFile(path)) {
+        AddProjectFileNode(root, path, caption, into && NodeLevel(into) > 1, into);
+    } else if (DirectoryExists(path)) {
+        const std::vector<std::string> files = ProjectFilesIn(path);
+        QTreeWidgetItem* node = into ? into : AddTreeNode(tree_, root, "", IMG_FOLDER);
+        SetNodeText(node, FolderCaption(caption, !files.empty()));
+        if (auto* own = dynamic_cast<CTreeNode*>(node)) {
+            own->HasPath = true;
+            own->Path = path;
+        }
+        for (const std::string& name : files)
+            AddProjectFileNode(node, AddTrailingBackslash(path) + name, name, true);
+    } else if (!into) {
+        AddTreeNode(tree_, root, InParentheses(linkedPath), IMG_MISSING);
+    }
+}
+
+void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* selected = SelectedNode(tree_);
+    const int image = NodeImage(selected);
+    if (node && node == selected && (image == IMG_FOLDER || image == IMG_PROJECT) && NodePath(node)) {
+        AddLinkedPath(*NodePath(node), node);
+        ExpandOneLevel(node);
+        return;
+    }
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        BeforeRelease(tree_->topLevelItem(i));
+    tree_->clear();
+    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", IMG_ROOT);
+    SetRootCaption();
+    if (Optionen) {
+        for (int i = 0; i < Optionen->ProjectFileList.Count(); ++i)
+            AddLinkedPath(Optionen->ProjectFileList[i], nullptr);
+    }
+    tree_->setRootIsDecorated(false);
+    ExpandOneLevel(root);
+}
+
+bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStringList* paths)
+{
+    if (!node) {
+        node = Root();
+        if (!node)
+            return false;
+        SetRootCaption();
+    }
+    if (!paths) {
+        if (!Optionen)
+            return false;
+        paths = &Optionen->ProjectFileList;
+    }
+    bool handled = false;
+    for (int p = 0; p < paths->Count(); ++p) {
+        const std::string path = WithoutTrailingDelimiter((*paths)[p]);
+        const std::string caption = LinkCaption(path);
+        const bool projectFile = IsProjectFile(path);
+        bool matched = false;
+        for (int i = 0; i < node->childCount() && !matched; ++i) {
+            QTreeWidgetItem* child = node->child(i);
+            const int image = NodeImage(child);
+            const std::string* childPath = NodePath(child);
+            if (image == IMG_FOLDER && childPath && *childPath == path && DirectoryExists(path)) {
+                matched = true;
+                const std::vector<std::string> files = ProjectFilesIn(path);
+                // The folder keeps the caption of its kind; the parentheses
+                // follow its content.
+                SetNodeText(child, FolderCaption(caption, !files.empty()));
+                if (!files.empty()) {
+                    TStringList fullPaths;
+                    for (const std::string& name : files)
+                        fullPaths.Add(AddTrailingBackslash(path) + name);
+                    UpdateProjectTreeNode(child, &fullPaths);
+                }
+            } else if (projectFile && image == IMG_PROJECT && childPath && *childPath == path) {
+                matched = true;
+                std::vector<std::string> lines;
+                ReadFirstLines(path, 4, lines);
+                if (lines.size() > 3)
+                    AddFieldNodes(child, IndexNames(lines[1]), static_cast<std::size_t>(child->childCount()));
+            } else if (projectFile && image == IMG_LOADED_PROJECT && NodeProject(child)
+                       && NodeProject(child)->FileName == path) {
+                matched = true;
+                // A loaded project shows the fields added since its nodes were made.
+                CQelDatei* project = NodeProject(child);
+                for (std::size_t f = static_cast<std::size_t>(child->childCount()); f < project->Fields.size(); ++f)
+                    AddFieldNode(child, project->Fields[f]);
+                child->setExpanded(true);
+            }
+        }
+        if (!matched && projectFile) {
+            matched = true;
+            std::vector<std::string> lines;
+            ReadFirstLines(path, 3, lines);
+            QTreeWidgetItem* added = AddTreeNode(tree_, node, lines.size() < 3 ? InParentheses(caption) : caption,
+                                                 IMG_PROJECT);
+            auto* own = static_cast<CTreeNode*>(added);
+            own->HasPath = true;
+            own->Path = path;
+            if (lines.size() >= 3)
+                AddFieldNodes(added, IndexNames(lines[1]), 0);
+        }
+        handled = handled || matched;
+    }
+    return handled;
+}
+
+QTreeWidgetItem* CProjectTreePart::AddFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field)
+{
+    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+    if (field->Version >= 320) {
+        for (CLayer* layer : field->Layers) {
+            CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, layer->NoValue ? IMG_EMPTY_LAYER : IMG_LAYER);
+            if (layer->NoValue)
+                layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                    static_cast<int>(layer->Values.size()),
+                    layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+        }
+    }
+    return node;
+}
+
+// --- selection
+
+QTreeWidgetItem* CProjectTreePart::ProjectNodeOf(QTreeWidgetItem* node)
+{
+    for (QTreeWidgetItem* p = node; p; p = p->parent()) {
+        const int image = NodeImage(p);
+        if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
+            return p;
+    }
+    return nullptr;
+}
+
+bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
+{
+    ProcessMessages();
+    QTreeWidgetItem* node = SelectedNode(tree);
+    if (!node)
+        return false;
+    std::vector<int>& path = state_.SelectedNodePath;
+    path.clear();
+    for (;;) {
+        const int image = NodeImage(node);
+        if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
+            break;
+        if (!node->parent() || image == IMG_FOLDER || image == IMG_ROOT) {
+            path.clear();
+            return false;
+        }
+        path.push_back(NodeIndex(node));
+        // The open field's node (image 4) is a field node too: commands on
+        // it must act on it, not on the field node selected before.
+        if (image == IMG_FIELD || image == IMG_BAD_FIELD || image == IMG_OPEN_FIELD)
+            state_.SelectedFieldNode = node;
+        node = node->parent();
+    }
+    if (path.empty()) {
+        state_.SelectedFieldNode = nullptr;
+        state_.SelectedMessfeld = nullptr;
+        if (node->childCount() == 1)
+            state_.SelectedFieldNode = node->child(0);
+    }
+    if (NodeImage(node) == IMG_PROJECT) {
+        const std::string* filePath = NodePath(node);
+        if (!filePath)
+            return false;
+        int errorCode = 0;
+        std::string reason;
+        CQelDatei* loaded = CQelDatei::Open(*filePath, errorCode, &reason);
+        if (!loaded) {
+            // The node stays unloaded with its path.
+            ShowMessage(GetErrorText(*filePath + "\r\n", errorCode) + (reason.empty() ? "" : "\r\n" + reason));
+            return false;
+        }
+        auto* own = static_cast<CTreeNode*>(node);
+        own->HasPath = false;
+        own->Path.clear();
+        own->Project.reset(loaded);
+        SetNodeImage(node, IMG_LOADED_PROJECT);
+        state_.SelectedProjectFile = loaded;
+        // The nodes mirror the fields that could be read.
+        while (node->childCount() > static_cast<int>(loaded->Fields.size())) {
+            QTreeWidgetItem* surplus = node->child(node->childCount() - 1);
+            BeforeRelease(surplus);
+            delete surplus;
+        }
+        for (std::size_t i = 0; i < loaded->Fields.size(); ++i) {
+            CMessfeld* field = loaded->Fields[i];
+            QTreeWidgetItem* child = static_cast<int>(i) < node->childCount() ? node->child(static_cast<int>(i)) : nullptr;
+            if (!child)
+                child = AddTreeNode(tree, node, field->Name, IMG_FIELD);
+            SetNodeText(child, field->Name);
+            Vuz(field->Name + " " + T(1842) + " " + DateTimeToStr(Now()));
+            if (!field->Consistent) {
+                SetNodeImage(child, IMG_BAD_FIELD);
+                Vuz("->" + GetErrorText(T(1841), static_cast<int>(field->ConsistencyError)));
+            }
+            if (field->Version >= 320 && child->childCount() == 0) {
+                for (CLayer* layer : field->Layers) {
+                    CTreeNode* layerNode =
+                        AddTreeNode(tree, child, layer->QuantityName, layer->NoValue ? IMG_EMPTY_LAYER : IMG_LAYER);
+                    if (layer->NoValue)
+                        layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                            static_cast<int>(layer->Values.size()),
+                            layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+                }
+            }
+        }
+        if (state_.SelectedFieldNode && IsInSubtree(node, state_.SelectedFieldNode))
+            ExpandFully(state_.SelectedFieldNode);
+        ProcessMessages();
+        return true;
+    }
+    state_.SelectedProjectFile = NodeProject(node);
+    return state_.SelectedProjectFile != nullptr;
+}
+
+// --- releasing nodes
+
+void CProjectTreePart::BeforeRelease(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* n = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+        auto* own = dynamic_cast<CTreeNode*>(n);
+        CQelDatei* project = own ? own->Project.get() : nullptr;
+        if (!project)
+            continue;
+        bool holdsOpenField = state_.CurrentProjectFile == project;
+        for (CMessfeld* field : project->Fields)
+            holdsOpenField = holdsOpenField || (field && field == state_.CurrentMessfeld);
+        if (holdsOpenField) {
+            // The open field and its views must not outlive the project
+            // object that holds the field.
+            if (shell_.CloseField)
+                shell_.CloseField();
+            state_.CurrentMessfeld = nullptr;
+            state_.CurrentProjectFile = nullptr;
+            state_.CurrentFieldNode = nullptr;
+        }
+        if (state_.SelectedProjectFile == project) {
+            state_.SelectedProjectFile = nullptr;
+            state_.SelectedMessfeld = nullptr;
+        }
+    }
+    if (state_.CurrentFieldNode && IsInSubtree(node, state_.CurrentFieldNode))
+        state_.CurrentFieldNode = nullptr;
+    if (state_.SelectedFieldNode && IsInSubtree(node, state_.SelectedFieldNode))
+        state_.SelectedFieldNode = nullptr;
+    if (hoverNode_ && IsInSubtree(node, hoverNode_))
+        hoverNode_ = nullptr;
+}
+
+void CProjectTreePart::DeleteNode(QTreeWidgetItem* node)
+{
+    BeforeRelease(node);
+    delete node;
+}
+
+// --- buttons
+
+void CProjectTreePart::Button_LinkFolderClick()
+{
+    if (!ControlBox)
+        return;
+    ControlBox->SetTitle(T(1747));
+    ControlBox->ShowThreeButtons(T(1750), T(1749), T(1743));
+    ControlBox->ShowText(T(1748));
+    const int choice = AskPrompt();
+    std::string path;
+    if (choice == 1) {
+        FolderRequest request;
+        request.Caption = T(1253);
+        request.Root = "/";
+        if (!BrowseForFolder(request, path))
+            return;
+    } else if (choice == 2) {
+        std::string name = T(1754);
+        enum { AskName, AskLocation, Create } step = AskName;
+        for (;;) {
+            switch (step) {
+            case AskName:
+                ControlBox->SetThreeButtons(T(1755), T(1753), T(1743), true, false, true);
+                ControlBox->AskInput(T(1751), name, -1);
+                break;
+            case AskLocation:
+                ControlBox->SetThreeButtons(T(1752), T(1753), T(1743), true, false, true);
+                ControlBox->AskInput(T(1751), T(1756) + kPathDelimiter + name, -1);
+                break;
+            case Create:
+                ControlBox->SetThreeButtons(T(1752), T(1753), T(1743), false, true, true);
+                ControlBox->AskInput(T(1751), name, -1);
+                break;
+            }
+            const int button = AskPrompt();
+            const std::string input = ControlBox->GetInput();
+            if (button == 2) {
+                path = input;
+                break;
+            }
+            if (button != 1)
+                return;
+            if (step == AskName) {
+                name = input;
+                if (name != T(1754))
+                    step = AskLocation;
+            } else if (step == AskLocation) {
+                FolderRequest request;
+                request.Caption = T(1253);
+                request.Root = "/";
+                std::string location;
+                if (BrowseForFolder(request, location)) {
+                    name = AddTrailingBackslash(location) + name;
+                    step = Create;
+                }
+            }
+        }
+        ForceDirectories(path);
+    } else {
+        return;
+    }
+    if (!Optionen || !DirectoryExists(path))
+        return;
+    Optionen->ProjectFileList.Add(path);
+    Optionen->Save(false);
+    FillProjectTree(nullptr);
+}
+
+void CProjectTreePart::Button_LinkFileClick()
+{
+    FileDialogRequest request;
+    request.Filter = "*.qel|*.qel";
+    request.InitialDir = "/";
+    request.MultiSelect = true;
+    FileChoice choice;
+    if (!OpenFileDialog(request, choice) || !Optionen)
+        return;
+    std::vector<std::string> files = choice.Files;
+    if (files.empty() && !choice.FileName.empty())
+        files.push_back(choice.FileName);
+    for (const std::string& file : files)
+        Optionen->ProjectFileList.Add(file);
+    Optionen->Save(false);
+    FillProjectTree(nullptr);
+}
+
+void CProjectTreePart::Button_CloseAllNodesClick()
+{
+    ExpandOneLevel(Root());
+}
+
+void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    QTreeWidgetItem* root = Root();
+    if (!node || node == root) {
+        if (!Optionen || !root)
+            return;
+        const std::string path = NewProjectPath(Optionen->ProjectPath);
+        if (path.empty())
+            return;
+        int errorCode = 0;
+        CQelDatei* project = CQelDatei::Open(path, errorCode);
+        if (!project)
+            return;
+        CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_LOADED_PROJECT);
+        added->Project.reset(project);
+        root->setExpanded(true);
+        Optionen->ProjectFileList.Add(path);
+        Optionen->Save(false);
+        UpdateProjectTreeNode();
+        return;
+    }
+    if (node->parent() == root) {
+        const int index = NodeIndex(node);
+        const int image = NodeImage(node);
+        std::string filePath;
+        if (const std::string* p = NodePath(node))
+            filePath = *p;
+        else if (CQelDatei* project = NodeProject(node))
+            filePath = project->FileName;
+        if (Optionen && index >= 0 && index < Optionen->ProjectFileList.Count()) {
+            Optionen->ProjectFileList.Delete(index);
+            Optionen->Save(false);
+        }
+        DeleteNode(node);
+        SetRootCaption();
+        if (image == IMG_FOLDER) {
+            MessageBox(T(1715), T(1717), MsgButtons::Ok);
+        } else if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT) {
+            if (MessageBox(T(1715) + " " + T(1718), T(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+                DeleteFile(filePath);
+                SetUnlinkButton(1711);
+            }
+        }
+        return;
+    }
+    const bool loaded = LoadSelectedProjectFile(tree_);
+    if (state_.SelectedNodePath.empty())
+        PRJ_ClearClick();
+    else if (loaded)
+        MMFD_LoeschenClick();
+}
+
+// --- mouse
+
+void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint position)
+{
+    QTreeWidgetItem* node = tree_->itemAt(position);
+    if (!node) {
+        SelectNode(tree_, nullptr);
+        SetUnlinkButton(1711);
+        return;
+    }
+    SelectNode(tree_, node);
+    if (node == Root()) {
+        SetUnlinkButton(1711);
+        return;
+    }
+    SetUnlinkButton(1705);
+    if (button != Qt::RightButton || NodeImage(node) == IMG_FOLDER)
+        return;
+    const int mode = Mode();
+    if (!(mode == 0 || (mode == 2 && !state_.CurrentMessfeld)))
+        return;
+    if (!LoadSelectedProjectFile(tree_)) {
+        state_.SelectedFieldNode = nullptr;
+        return;
+    }
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (!state_.SelectedNodePath.empty()) {
+        const std::size_t index = static_cast<std::size_t>(state_.SelectedNodePath.back());
+        if (project->Fields.empty() || index >= project->Fields.size())
+            return;
+        state_.SelectedMessfeld = project->Fields[index];
+        MMFD_Oeffnen->setEnabled(state_.SelectedMessfeld->Consistent);
+        MMFD_Loeschen->setEnabled(true);
+        MMFD_Umbenennen->setEnabled(true);
+        MessfeldMenue->popup(QCursor::pos());
+    } else {
+        CQelDatei* deviceFile = shell_.DeviceFile ? shell_.DeviceFile() : nullptr;
+        PRJ_aus_Terminal->setEnabled(deviceFile && !deviceFile->Fields.empty());
+        PRJ_joinMFs->setEnabled(project->Fields.size() > 1);
+        PRJ_emptyMF->setVisible(state_.FieldKindList.Count() > 0);
+        ProjectMenue->popup(QCursor::pos());
+    }
+}
+
+void CProjectTreePart::QELFiles_TreeViewDblClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    if (node && node != Root()) {
+        if (LoadSelectedProjectFile(tree_)) {
+            MMFD_OeffnenClick();
+            const bool reportPrintView = shell_.ActiveControlSheet && shell_.ActiveControlSheet() == SheetReport
+                                         && shell_.PrintViewActive && shell_.PrintViewActive();
+            if (reportPrintView) {
+                ProcessMessages();
+                if (shell_.CloseField)
+                    shell_.CloseField();
+            }
+        }
+        return;
+    }
+    ExpandOneLevel(Root());
+    SetUnlinkButton(1711);
+}
+
+// --- opening
+
+void CProjectTreePart::ResetOpenFieldNode()
+{
+    QTreeWidgetItem* open = state_.CurrentFieldNode;
+    if (!open)
+        return;
+    SetNodeImage(open, IMG_FIELD);
+    for (int i = 0; i < open->childCount(); ++i)
+        SetNodeImage(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
+}
+
+void CProjectTreePart::MMFD_OeffnenClick(QObject*)
+{
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (!project)
+        return;
+    std::vector<int>& path = state_.SelectedNodePath;
+    CMessfeld*& selected = state_.SelectedMessfeld;
+    const auto fieldCount = project->Fields.size();
+    bool layerPath = false;
+    if (path.empty()) {
+        if (fieldCount == 1 && !selected) {
+            selected = project->Fields[0];
+            if (selected->Version < 320 || selected->Layers.size() == 1)
+                path = {0, 0};
+            else
+                return;
+        } else {
+            if (!selected)
+                return;
+            int index = -1;
+            for (std::size_t i = 0; i < fieldCount; ++i)
+                if (project->Fields[i] == selected)
+                    index = static_cast<int>(i);
+            if (index < 0)
+                return;
+            path = {0, index};
+        }
+        layerPath = true;
+    } else if (path.size() == 1) {
+        const std::size_t index = static_cast<std::size_t>(path[0]);
+        if (index >= fieldCount) {
+            selected = nullptr;
+            return;
+        }
+        selected = project->Fields[index];
+        if (selected->Version < 320 || selected->Layers.size() == 1) {
+            path = {0, static_cast<int>(index)};
+            layerPath = true;
+        } else if (selected->Layers.empty()) {
+            return;
+        }
+    } else {
+        const std::size_t index = static_cast<std::size_t>(path[1]);
+        if (index >= fieldCount) {
+            selected = nullptr;
+            return;
+        }
+        selected = project->Fields[index];
+        selected->SelectLayer(path[0]);
+        layerPath = true;
+    }
+    CMessfeld* field = selected;
+    if (field->Layers.empty()) {
+        MessageBox(T(1746), T(1007), MsgButtons::Ok);
+        return;
+    }
+    if (!field->Consistent && state_.SelectedFieldNode) {
+        SetNodeImage(state_.SelectedFieldNode, IMG_BAD_FIELD);
+        if (MessageBox(T(1712), T(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
+            MMFD_FormatierenClick();
+        if (!field->Consistent)
+            return;
+        if (state_.SelectedFieldNode)
+            SetNodeImage(state_.SelectedFieldNode, IMG_FIELD);
+    }
+    if (!layerPath || path.size() != 2)
+        return;
+    state_.CurrentProjectFile = project;
+    state_.OfflineArchive = nullptr;
+    const ControlSheet sheet = shell_.ActiveControlSheet ? shell_.ActiveControlSheet() : SheetOther;
+    bool opened = false;
+    if (sheet == SheetOfflineAnalyse) {
+        ResetOpenFieldNode();
+        opened = shell_.LoadOfflineAnalyse && shell_.LoadOfflineAnalyse(0, path[1]);
+    } else if (sheet == SheetReport) {
+        ResetOpenFieldNode();
+        if (shell_.ShowDeviceFileField)
+            shell_.ShowDeviceFileField(path[1], path[0]);
+        if (state_.CurrentMessfeld && shell_.ShowFieldSheets)
+            shell_.ShowFieldSheets();
+        opened = true;
+    }
+    if (!opened)
+        return;
+    for (QPushButton* button : {unlinkOrNew_, linkFolder_, linkFile_})
+        if (button)
+            button->setEnabled(false);
+    state_.CurrentFieldNode = state_.SelectedFieldNode;
+    if (QTreeWidgetItem* open = state_.CurrentFieldNode) {
+        SetNodeImage(open, IMG_OPEN_FIELD);
+        if (path[0] >= 0 && path[0] < open->childCount())
+            SetNodeImage(open->child(path[0]), IMG_SHOWN_LAYER);
+    }
+}
+
+// --- Qt events: mouse presses, double clicks and drops on the tree
+
+bool CProjectTreePart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tree_->viewport())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QELFiles_TreeViewMouseDown(mouse->button(), mouse->position().toPoint());
+        // The tree's own press handling prepares a drag of the pressed node.
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        QELFiles_TreeViewDblClick();
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        auto* source = qobject_cast<QTreeWidget*>(drag->source());
+        if (QELFiles_TreeViewsDragOver(source, drag->position().toPoint())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        auto* source = qobject_cast<QTreeWidget*>(drop->source());
+        // The drop changes files and nodes itself; the source tree must not
+        // remove its node as after a move of its own.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        QELFiles_TreeViewsDragDrop(source, drop->position().toPoint());
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,230 @@
+#pragma once
+// The project tree of the main window: the project files and project
+// folders the user has linked (the settings' project list), the measurement
+// fields of each project file and, once a file is loaded, their layers. Its
+// commands create, rename, format, join and delete projects, fields and
+// layers; fields, layers and project files are copied and moved by dragging
+// them within the tree, and fields and layers of the imported device data by
+// dragging them from the device-data tree.
+//
+// The part fills the tree and the buttons it is given; the main window owns
+// the controls and the selection state (the members listed in State) and
+// gives the part what it needs of the window through Shell.
+//
+// Files: ProjectTree.cpp (filling, loading, linking, opening),
+// ProjectTreeCommands.cpp (the commands of the popup menus and renaming),
+// ProjectTreeDragDrop.cpp (drag and drop).
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMessfeld;
+class CQelArchiv;
+class CQelDatei;
+class QAction;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFormatMessfeldForm;
+class TStringList;
+
+class CProjectTreePart : public QObject {
+public:
+    // The control sheet of the main window that is active; opening a field
+    // acts by it.
+    enum ControlSheet { SheetOther, SheetMonitor, SheetOfflineAnalyse, SheetReport };
+
+    // What the part needs of the main window. Every entry may be left empty:
+    // then the part does without (no mode means mode 0).
+    struct Shell {
+        std::function<int()> Mode;
+        // Adds a line to the communication vuz.
+        std::function<void(const std::string&)> Vuz;
+        std::function<ControlSheet()> ActiveControlSheet;
+        // Whether the view page control shows the report print view.
+        std::function<bool()> PrintViewActive;
+        // Loads CurrentProjectFile (or the archive) into the offline analysis.
+        std::function<bool(int recordIndex, int fieldIndex)> LoadOfflineAnalyse;
+        // Shows a field of the current project file for a report.
+        std::function<void(int fieldIndex, int layerIndex)> ShowDeviceFileField;
+        // Shows the tabs of the 2D, 3D, table and diagram sheets exactly when
+        // they can show the current field.
+        std::function<void()> ShowFieldSheets;
+        // Closes the open field and deletes its views.
+        std::function<void()> CloseField;
+        // The import dialog's loaded device file (null when none), whether
+        // the user agrees to delete from it, and the device-data tree's rebuild.
+        std::function<CQelDatei*()> DeviceFile;
+        std::function<bool()> AskClearDevice;
+        std::function<void()> FillDeviceDataTree;
+        // Shows the join dialog for the project modally.
+        std::function<void(CQelDatei* project)> RunJoinDialog;
+    };
+
+    // The main window's selection and open-field members.
+    struct State {
+        CQelDatei*& SelectedProjectFile;
+        CMessfeld*& SelectedMessfeld;
+        QTreeWidgetItem*& SelectedFieldNode;
+        std::vector<int>& SelectedNodePath;
+        CMessfeld*& CurrentMessfeld;
+        QTreeWidgetItem*& CurrentFieldNode;
+        CQelDatei*& CurrentProjectFile;
+        CQelArchiv*& OfflineArchive;
+        // Field kinds offered for a new empty field; object: the kind.
+        TStringList& FieldKindList;
+    };
+
+    CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder, QPushButton* unlinkOrNew,
+                     QPushButton* closeAllNodes, State state, Shell shell);
+    ~CProjectTreePart() override;
+    CProjectTreePart(const CProjectTreePart&) = delete;
+    CProjectTreePart& operator=(const CProjectTreePart&) = delete;
+
+    // The device-data tree: a source of drags, renamed in place like this one.
+    void AttachDeviceDataTree(QTreeWidget* deviceTree);
+
+    // --- filling and selection (ProjectTree.cpp)
+    // Full rebuild for a null node, or when the selected node is neither a
+    // folder nor an unloaded project file; otherwise re-lists that node,
+    // whose old children the caller has removed.
+    void FillProjectTree(QTreeWidgetItem* node);
+    // Adds nodes for new project files and new fields of unloaded files and
+    // refreshes captions, without removing or reordering anything. Null node:
+    // the root; null paths: the linked paths. True when a path was handled.
+    bool UpdateProjectTreeNode(QTreeWidgetItem* node = nullptr, const TStringList* paths = nullptr);
+    // Prepares the selection of tree (this tree or the device-data tree) for
+    // a command: SelectedNodePath, SelectedFieldNode, SelectedProjectFile,
+    // loading the project file when needed.
+    bool LoadSelectedProjectFile(QTreeWidget* tree);
+
+    // --- buttons and mouse (ProjectTree.cpp)
+    void Button_LinkFolderClick();
+    void Button_LinkFileClick();
+    void Button_CloseAllNodesClick();
+    void Button_UnlinkOrNewFileOrFolderClick();
+    void QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint position);
+    void QELFiles_TreeViewDblClick();
+    // Opens the selected field or layer (the path prepared by LoadSelectedProjectFile).
+    void MMFD_OeffnenClick(QObject* sender = nullptr);
+
+    // --- commands (ProjectTreeCommands.cpp)
+    void MMFD_FormatierenClick(QObject* sender = nullptr);
+    void MMFD_EigenschaftenClick();
+    void MMFD_LoeschenClick();
+    void MMFD_UmbenennenClick();
+    void PRJ_RenameClick();
+    void PRJ_NewClick();
+    void PRJ_aus_TerminalClick();
+    void PRJ_ClearClick();
+    void PRJ_emptyMFClick();
+    void PRJ_JoinMFClick();
+    // In-place renaming of a node of either tree: whether it may start, and
+    // the end of it (S the edited caption, which the handler may change and
+    // which then becomes the caption).
+    bool TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetItem* node);
+    void TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
+    // Save callback of the format dialog.
+    bool OnMessfeldFormatSaved(int flags);
+
+    // --- drag and drop (ProjectTreeDragDrop.cpp)
+    // Whether the selected node of source may be dropped on target (a node
+    // of this tree, or null for no node under the mouse).
+    bool DragOverNode(QTreeWidget* source, QTreeWidgetItem* target);
+    void DropOnNode(QTreeWidget* source, QTreeWidgetItem* target);
+    bool QELFiles_TreeViewsDragOver(QTreeWidget* source, QPoint position);
+    void QELFiles_TreeViewsDragDrop(QTreeWidget* source, QPoint position);
+
+    // --- rules, for the tree and its tests
+    // Level-1 caption of a linked path.
+    static std::string LinkCaption(const std::string& path);
+    // Caption of a linked folder from its level-1 caption.
+    static std::string FolderCaption(const std::string& linkCaption, bool holdsProjectFiles);
+    // Field names of a project file without loading it (its first lines).
+    // Level-1 files show old-format files as "MF(version250)" fields; files
+    // in a folder take the index line whatever the first line says. False
+    // (caption in parentheses, no fields) when the file cannot show fields.
+    static bool PeekFieldNames(const std::string& path, bool inFolder, std::vector<std::string>& names);
+    // Whether a path is a project file: an existing file ending in ".qel" in any case.
+    static bool IsProjectFile(const std::string& path);
+    // The first free name of a new project in folder: text 1714 with ".qel",
+    // then with 1 .. 1000; empty when every one exists.
+    static std::string NewProjectPath(const std::string& folder);
+    // The dimension check of a new empty field: true when input ("a * b [* c]")
+    // is valid for the kind.
+    static bool CheckFieldDimensions(int kind, const std::string& input, int& a, int& b, int& c);
+
+    // The menus of the tree.
+    QMenu* MessfeldMenue;
+    QAction* MMFD_Oeffnen;
+    QAction* MMFD_Formatieren;
+    QAction* MMFD_Eigenschaften;
+    QAction* MMFD_Umbenennen;
+    QAction* MMFD_Loeschen;
+    QMenu* ProjectMenue;
+    QAction* PRJ_New;
+    QAction* PRJ_aus_Terminal;
+    QAction* PRJ_Rename;
+    QAction* PRJ_Clear;
+    QAction* PRJ_emptyMF;
+    QAction* PRJ_joinMFs;
+
+    // Seams: the prompt box's wait for an answer and the modal run of the
+    // format dialog. Tests answer through them.
+    std::function<int()> WaitForPrompt;
+    std::function<void(TFormatMessfeldForm& form)> RunFormatDialog;
+
+    QTreeWidget* Tree() const { return tree_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Mode() const;
+    void Vuz(const std::string& line) const;
+    void ProcessMessages() const;
+    void SetUnlinkButton(int textId);
+    QTreeWidgetItem* Root() const;
+    void SetRootCaption();
+    // Adds the node of a linked path below the root (or fills node).
+    void AddLinkedPath(const std::string& path, QTreeWidgetItem* into);
+    void AddProjectFileNode(QTreeWidgetItem* parent, const std::string& path, const std::string& caption,
+                            bool inFolder, QTreeWidgetItem* into = nullptr);
+    void AddFieldNodes(QTreeWidgetItem* node, const std::vector<std::string>& names, std::size_t from);
+    // Field node below project node for field, with layer nodes for
+    // fields of version 320 and later.
+    QTreeWidgetItem* AddFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field);
+    // Before nodes are deleted or their data released: closes the open
+    // field when it lies in a project the subtree holds and forgets
+    // references into the subtree.
+    void BeforeRelease(QTreeWidgetItem* node);
+    void DeleteNode(QTreeWidgetItem* node);
+    // The field node's project node (a project-file node of either tree).
+    static QTreeWidgetItem* ProjectNodeOf(QTreeWidgetItem* node);
+    void ResetOpenFieldNode();
+    void ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field);
+    bool RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
+    void RenameField(QTreeWidgetItem* node, std::string& S);
+    void RenameLayer(QTreeWidgetItem* node, std::string& S);
+    void DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
+    void DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
+    void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
+    int AskPrompt();
+    void BuildMenus();
+
+    QTreeWidget* tree_;
+    QTreeWidget* deviceTree_ = nullptr;
+    QPushButton* linkFile_;
+    QPushButton* linkFolder_;
+    QPushButton* unlinkOrNew_;
+    QPushButton* closeAllNodes_;
+    State state_;
+    Shell shell_;
+    // Drag hover: the folder last hovered with a dragged field and its time.
+    QTreeWidgetItem* hoverNode_ = nullptr;
+    double hoverStamp_ = 0;
+};

@@ -1,0 +1,121 @@
+#include "recording/MonitorPart.h"
+#include "views/FormControls.h"
+
+#include "app/Optionen.h"
+#include "modules/DblVec.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+
+CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(const std::string&)> vuz)
+    : setMode_(std::move(setMode)), vuz_(std::move(vuz))
+{
+    PageMonitor = NewSheet("PageMonitor", 1501);
+    SubPagesMonitor = new QTabWidget(PageMonitor);
+    SubPagesMonitor->setObjectName("SubPagesMonitor");
+    SubPagesMonitor->setGeometry(0, 0, 700, 150);
+    PageSubMonitor_Status = NewSheet("PageSubMonitor_Status", 1511);
+    PageSubMonitor_OnlineAnalyse = NewSheet("PageSubMonitor_OnlineAnalyse", 0);
+    PageSubMonitor_Tuning = NewSheet("PageSubMonitor_Tuning", 1574);
+    SubPagesMonitor->addTab(PageSubMonitor_Status, QString());
+    SubPagesMonitor->addTab(PageSubMonitor_OnlineAnalyse, QString());
+    SubPagesMonitor->addTab(PageSubMonitor_Tuning, QString());
+    Label_MonitorState = new QLabel(PageSubMonitor_Status);
+    Label_MonitorState->setObjectName("Label_MonitorState");
+    Label_MonitorState->setGeometry(4, 4, 200, 16);
+    Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
+    Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
+    OnlineAnalyseMethode_Table = NewGrid(PageSubMonitor_OnlineAnalyse, "OnlineAnalyseMethode_Table", 7, 2);
+    OnlineAnalyseMethode_Table->setGeometry(4, 4, 600, 110);
+
+    PageDiagram = NewSheet("PageDiagram", 1601);
+    MainChart = new QWidget(PageDiagram);
+    MainChart->setObjectName("MainChart");
+    MainChart->setGeometry(0, 25, 600, 400);
+}
+
+CMonitorPart::~CMonitorPart()
+{
+    for (CDblVec*& vector : ValueVectors) {
+        delete vector;
+        vector = nullptr;
+    }
+}
+
+void CMonitorPart::ResetValueVectors()
+{
+    for (CDblVec*& vector : ValueVectors) {
+        delete vector;
+        vector = nullptr;
+    }
+    for (int i = 0; i <= 5; ++i)
+        ValueVectors[i] = new CDblVec(2, 0.0);
+    ValueVectorIndex = 5;
+}
+
+void CMonitorPart::BuildGraphControls(const std::function<bool(int)>& changed)
+{
+    GraphControls.clear();
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        GraphControls.push_back(std::make_unique<CGraphControl>(PageDiagram, 0, channel, MainChart, channel + 1, changed));
+}
+
+void CMonitorPart::ShowMonitorState(int state)
+{
+    if (state < 0 || state > 4)
+        return;
+    MonitorState[0] = state;
+    SetCaption(Label_MonitorState, Optionen ? Optionen->GetText(MonitorStateTexts[state]) : "");
+}
+
+void CMonitorPart::AddDiagramValues(int line)
+{
+    if (line != -1)
+        return;
+    LayoutDiagramPage();
+}
+
+void CMonitorPart::RefreshOnlineAnalyse(int)
+{
+    // Row 0 is the header; one row per stored step below it.
+    const int steps = Optionen ? Optionen->OnlineAnalysisSteps.Count() : 0;
+    OnlineAnalyseMethode_Table->setRowCount(1 + steps);
+    for (int i = 0; i < steps; ++i)
+        SetCell(OnlineAnalyseMethode_Table, 1, i + 1, Optionen->OnlineAnalysisSteps[i]);
+}
+
+void CMonitorPart::Button_MonitorBreakClick()
+{
+    MonitorState[0] = StateStopped;
+    if (RecordingRunning)
+        return; // the recording loop ends the mode when it stops
+    ShowMonitorState(StateStopped);
+    if (setMode_)
+        setMode_(0);
+}
+
+void CMonitorPart::LayoutDiagramPage()
+{
+    int top = 25;
+    for (const auto& graph : GraphControls)
+        if (graph->Panel->isVisibleTo(PageDiagram))
+            top = std::max(top, graph->Panel->geometry().bottom() + 1);
+    MainChart->setGeometry(0, top, std::max(0, PageDiagram->width()), std::max(0, PageDiagram->height() - top));
+}
+
+void CMonitorPart::PrepareSensorStatusTable()
+{
+    const int widths[] = {20, 75, 105, 800};
+    for (int column = 0; column < 4; ++column)
+        Table_MonitorSensorStatus->setColumnWidth(column, widths[column]);
+    SetCell(Table_MonitorSensorStatus, 0, 0, "ID");
+    SetCell(Table_MonitorSensorStatus, 1, 0, Optionen->GetText(1532));
+    SetCell(Table_MonitorSensorStatus, 2, 0, Optionen->GetText(1533));
+    SetCell(Table_MonitorSensorStatus, 3, 0, Optionen->GetText(1511));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The main window's report part: the report chooser sheet
+// (PageReportChoose with the report tree), the report control sheet
+// (PageReport with its print controls and element tables) and the print
+// view sheet (PagePrintView); the open report; opening a report folder and
+// closing the report. The main window creates it, puts its sheets into its
+// page controls and calls it from its start-up, the general open routine and
+// its close query. Report pages, printing and the element pool's editing are
+// the report subsystem's work.
+#include "reports/Report.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QObject;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QWidget;
+
+// The installed printers as the report controls show them.
+struct PrinterList {
+    std::vector<std::string> Names;
+    int Current = -1;
+    bool Landscape = false;
+};
+// Reads the installed printers; false when there is none. Tests answer it
+// themselves; an empty function restores the system's list.
+using PrinterQuery = std::function<bool(PrinterList&)>;
+void SetPrinterQuery(PrinterQuery query);
+// The printers through the query in force; false when there is none or the
+// query failed.
+bool QueryPrinters(PrinterList& printers);
+
+class CReportPart {
+public:
+    // What the part needs of the main window.
+    struct Shell {
+        std::function<void(int)> SetMode;
+        // Switches the view page control to the print view.
+        std::function<void()> ShowPrintView;
+        // The field menu's close command, with the given sender.
+        std::function<void(QObject*)> CloseField;
+    };
+
+    explicit CReportPart(Shell shell);
+    ~CReportPart();
+    CReportPart(const CReportPart&) = delete;
+    CReportPart& operator=(const CReportPart&) = delete;
+
+    // Closes the open report, shows the print view and opens the report
+    // folder; on failure shows text 5516 and closes the report again.
+    bool OpenReport(const std::string& folder);
+    // Closes the open report and sets mode 0.
+    void Button_CloseReportClick(QObject* sender);
+    // Fills the report tree with the report folders of the settings' report
+    // folder (sub-folders holding "root.rpt").
+    void FillReportsTree();
+    void FillElementPoolTable();
+    // Sets the current page's orientation from CB_ReportPageOrientation.
+    void CB_ReportPageOrientationChange(QObject* sender);
+    // The print controls from the installed printers; without a printer
+    // (or when the list cannot be read) text 5405, disabled controls and
+    // portrait.
+    void PreparePrinterControls();
+
+    std::unique_ptr<CReport> CurrentReport;
+    bool PrinterLandscape = false;
+
+    QWidget* PageReportChoose;
+    QTreeWidget* Reports_TreeView;
+    QPushButton* Button_NewDeleteReport;
+
+    QWidget* PageReport;
+    QPushButton* Button_CloseReport;
+    QPushButton* ButtonPrint;
+    QPushButton* Button_SaveReport;
+    QComboBox* CB_PrinterTyp;
+    QPushButton* ButtonPrinterProps;
+    QComboBox* CB_PrintPageFormat;
+    QComboBox* CB_ReportPageOrientation;
+    QComboBox* CB_ReportPageColumns;
+    QComboBox* CB_ReportPageRows;
+    QComboBox* CB_ReportPageAkt;
+    QTableWidget* Table_ElementPool;
+    QTableWidget* Table_OnPageElements;
+
+    QWidget* PagePrintView;
+
+private:
+    Shell shell_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Building the controls of the main window's sheets in code: each control
+// gets its name (so tests and the relabelling find it) and its text id, and
+// is placed where its sheet wants it. Shared by the main window and the
+// parts of the features that put sheets into it.
+#include <initializer_list>
+#include <string>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QWidget;
+
+// A sheet of a page control, not yet added to one.
+QWidget* NewSheet(const char* name, int textId);
+QPushButton* NewButton(QWidget* parent, const char* name, int textId, int x = 0, int y = 0, int width = 100,
+                       int height = 22);
+// A combo box holding the given items.
+QComboBox* NewCombo(QWidget* parent, const char* name, int x, int y, std::initializer_list<std::string> items);
+// A string grid without header bars.
+QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows);
+// A tree without header that keeps its popup menu to its owner.
+QTreeWidget* NewTree(QWidget* parent, const char* name);

@@ -1,0 +1,96 @@
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+#include "views/FormControls.h"
+
+#include "data/FarbProfil.h"
+#include "platform/Cp1252.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Export and view buttons wait for a field.
+QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x)
+{
+    QPushButton* button = NewButton(parent, name, textId, x, 2, 100, 25);
+    button->setEnabled(false);
+    return button;
+}
+
+QColor ColourOf(int windowsColour)
+{
+    return QColor(windowsColour & 0xFF, (windowsColour >> 8) & 0xFF, (windowsColour >> 16) & 0xFF);
+}
+
+} // namespace
+
+CViewPages::CViewPages()
+{
+    PageTable = NewSheet("PageTable", 1614);
+    MainTable = new QTableWidget(PageTable);
+    MainTable->setObjectName("MainTable");
+    MainTable->setGeometry(0, 30, 600, 400);
+    Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", 0, 0);
+
+    Page2DPlot = NewSheet("Page2DPlot", 1602);
+    BigImageScrollBox = new QScrollArea(Page2DPlot);
+    BigImageScrollBox->setObjectName("BigImageScrollBox");
+    BigImageScrollBox->setGeometry(0, 30, 500, 400);
+    SingleImage = new QLabel;
+    SingleImage->setObjectName("SingleImage");
+    SingleImage->resize(480, 380);
+    BigImageScrollBox->setWidget(SingleImage);
+    ImageFileSize = new QLabel(Page2DPlot);
+    ImageFileSize->setObjectName("ImageFileSize");
+    ImageFileSize->setGeometry(0, 432, 480, 16);
+    ImageFarbprofil = new QLabel(Page2DPlot);
+    ImageFarbprofil->setObjectName("ImageFarbprofil");
+    ImageFarbprofil->setGeometry(510, 30, 90, 300);
+    Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", 0, 0);
+
+    Page3DPlot = NewSheet("Page3DPlot", 1615);
+    Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", 0, 0);
+    Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
+}
+
+void CViewPages::PrepareFieldImage()
+{
+    QPixmap image(SingleImage->size());
+    image.fill(SingleImage->palette().color(QPalette::Button));
+    SingleImage->setPixmap(image);
+    QPixmap fileSize(SingleImage->width(), std::max(1, ImageFileSize->height()));
+    fileSize.fill(Qt::transparent);
+    ImageFileSize->setPixmap(fileSize);
+}
+
+void DrawColorLegend(QLabel* image, const CFarbProfil& profile)
+{
+    if (!image || image->width() <= 0 || image->height() <= 0)
+        return;
+    QPixmap legend(image->size());
+    legend.fill(Qt::white);
+    QPainter canvas(&legend);
+    const int bands = std::max<int>(1, static_cast<int>(profile.Entries.size()));
+    const int bandHeight = std::max(1, legend.height() / bands);
+    for (int i = 0; i < bands && i < static_cast<int>(profile.Entries.size()); ++i) {
+        // Highest band on top, as a scale reads.
+        const CFarbProfilEintrag& entry = profile.Entries[bands - 1 - i];
+        const QRect band(0, i * bandHeight, legend.width() / 3, bandHeight);
+        canvas.fillRect(band, ColourOf(entry.Colour));
+        canvas.setPen(Qt::black);
+        if (bands - 1 - i > 0)
+            canvas.drawText(band.right() + 4, band.bottom(), AnsiToQString(FormatFloat("0.##", entry.Threshold)));
+    }
+    canvas.end();
+    image->setPixmap(legend);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The main window's sheets of the field views: the table (PageTable), the 2D
+// colour map (Page2DPlot) and the 3D view (Page3DPlot). The main window puts
+// the sheets into its view page control; the table and plot subsystems fill
+// them. Until then each sheet holds the controls the main window's shell
+// touches.
+#include <QObject>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTableWidget;
+class QWidget;
+
+class CViewPages {
+public:
+    CViewPages();
+    CViewPages(const CViewPages&) = delete;
+    CViewPages& operator=(const CViewPages&) = delete;
+
+    // Table sheet.
+    QWidget* PageTable;
+    QTableWidget* MainTable;
+    QPushButton* Button_Table_Export;
+    // 2D sheet: the field image in its scroll box, the file-size image and
+    // the colour legend.
+    QWidget* Page2DPlot;
+    QScrollArea* BigImageScrollBox;
+    QLabel* SingleImage;
+    QLabel* ImageFileSize;
+    QLabel* ImageFarbprofil;
+    QPushButton* Button_2DPlot_Export;
+    // 3D sheet.
+    QWidget* Page3DPlot;
+    QPushButton* Button_3DPlot_Export;
+    QPushButton* Button_3DPlot_ChangeView;
+
+    // Gives SingleImage a bitmap of its size and ImageFileSize one of the
+    // same width, the first filled with the button-face colour.
+    void PrepareFieldImage();
+};
