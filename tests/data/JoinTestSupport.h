@@ -30,3 +30,77 @@ inline void MakeFlatField(CMessfeld& f, int columns, int rows, double v, int lay
 {
     MakeJoinField(f, columns, rows, layers, step, step, [v](int, int, int) { return v; });
 }
+
+// ---- the prompt box answered by script ----------------------------------------
+
+#include "modules/CControlBoxForm.h"
+#include "platform/WidgetText.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Answers every question of the prompt box with its one enabled button,
+// typing the queued text into the input first, and records what was asked.
+class PromptAnswers {
+public:
+    struct Question {
+        std::string Title;
+        std::string Message;
+        std::optional<std::string> Input; // the proposal, when there is an input
+    };
+
+    PromptAnswers()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+
+    // The text to type at the next question with an input.
+    void Type(const std::string& text) { typed_.push_back(text); }
+
+    std::vector<Question> Asked;
+
+private:
+    void Tick()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = dynamic_cast<TControlBox*>(window);
+            if (!box || !box->isVisible() || box->ResultCode != 0)
+                continue;
+            Question q{GetCaption(box), box->Message->isVisible() ? GetText(box->Message) : "", std::nullopt};
+            if (box->StringInput->isVisible()) {
+                q.Input = GetText(box->StringInput);
+                if (!typed_.empty()) {
+                    SetText(box->StringInput, typed_.front());
+                    typed_.pop_front();
+                }
+            }
+            Asked.push_back(q);
+            if (Asked.size() > 50) {
+                ADD_FAILURE() << "the questions do not end";
+                std::abort();
+            }
+            for (QPushButton* button : {box->Button_Left, box->Button_Middle, box->Button_Right}) {
+                if (button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+    }
+
+    QTimer timer_;
+    std::deque<std::string> typed_;
+};

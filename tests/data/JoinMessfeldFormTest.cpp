@@ -1,0 +1,328 @@
+// The join dialog offscreen: picking fields, placing them with the mouse,
+// the preview, the name and the joined field in the project file.
+#include "data/JoinMessfeldForm.h"
+
+#include "data/QelDatei.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
+#include "platform/WidgetText.h"
+#include "tests/data/DataTestSupport.h"
+#include "tests/data/JoinTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class JoinFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateControlBox());
+        path = dir / "project.qel";
+        project = std::make_unique<CQelDatei>(path);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        project.reset();
+        delete ControlBox;
+        ControlBox = nullptr;
+    }
+
+    // A field of 10 x 5 cells on a 100 mm grid holding value in every cell.
+    void AddField(const std::string& name, double value, int columns = 10, int rows = 5)
+    {
+        auto* field = new CMessfeld;
+        MakeFlatField(*field, columns, rows, value, 2);
+        field->Name = name;
+        ASSERT_TRUE(project->AddField(field));
+    }
+    TJoinMessfeldForm& Open()
+    {
+        form = std::make_unique<TJoinMessfeldForm>(nullptr, project.get(), 10);
+        form->show();
+        return *form;
+    }
+    void CheckRow(int row)
+    {
+        form->SourceFields_CheckListBox->item(row)->setCheckState(Qt::Checked);
+    }
+    std::vector<std::string> ListTexts() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < form->SourceFields_CheckListBox->count(); ++i)
+            texts.push_back(QStringToAnsi(form->SourceFields_CheckListBox->item(i)->text()));
+        return texts;
+    }
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, form->JoinFieldImage->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->JoinFieldImage, &event);
+    }
+    void Drag(int x, int y, int toX, int toY)
+    {
+        Mouse(QEvent::MouseButtonPress, x, y);
+        Mouse(QEvent::MouseMove, toX, toY);
+        Mouse(QEvent::MouseButtonRelease, toX, toY);
+    }
+    static std::string Caption(const QObject* control) { return GetCaption(control); }
+
+    TempDir dir;
+    std::string path;
+    std::unique_ptr<CQelDatei> project;
+    std::unique_ptr<TJoinMessfeldForm> form;
+    PromptAnswers prompts;
+    ScriptedServices services;
+};
+
+TEST_F(JoinFormTest, OpensWithTheFieldsAndNothingChosen)
+{
+    AddField("A", 1);
+    AddField("B", 2);
+    TJoinMessfeldForm& f = Open();
+    EXPECT_EQ(Caption(&f), GetText(TXT_JOIN_CAPTION));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(GetText(f.MFJoin_Memo), GetText(TXT_JOIN_HINT_START));
+    EXPECT_EQ(Caption(f.Label_Size_Item), "???");
+    EXPECT_EQ(Caption(f.Label_Size_Result), "???");
+    EXPECT_EQ(Caption(f.Button_CreateJoinField), GetText(TXT_JOIN_CREATE));
+    EXPECT_EQ(Caption(f.RB_ru_Orientation), GetText(TXT_JOIN_LOWER_RIGHT));
+    EXPECT_FALSE(f.Button_CreateJoinField->isEnabled());
+    EXPECT_FALSE(f.Button_TurnItem->isEnabled());
+    EXPECT_TRUE(f.RB_lo_Orientation->isChecked());
+    EXPECT_EQ(f.Corner(), JOIN_UPPER_LEFT);
+}
+
+TEST_F(JoinFormTest, PickingRefusesUnfitFieldsWithAMessage)
+{
+    AddField("A", 1);
+    AddField("B", 2);
+    AddField("C", 3, 4, 4);
+    project->Fields[1]->XRuler[3] = 333; // B: uneven X ruler
+    project->Fields[2]->YRuler = {0, 50, 100, 150}; // C: another Y step
+    TJoinMessfeldForm& f = Open();
+
+    CheckRow(1); // B as base: refused
+    ASSERT_EQ(prompts.Asked.size(), 1u);
+    EXPECT_EQ(prompts.Asked[0].Message, GetText(TXT_JOIN_REFUSED) + "\r\n" + GetText(TXT_JOIN_UNEVEN_X) + "\r\n");
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"A", "C"}));
+    EXPECT_FALSE(f.Join.BaseChosen);
+
+    CheckRow(0); // A as base: C leaves
+    ASSERT_EQ(prompts.Asked.size(), 2u);
+    EXPECT_EQ(prompts.Asked[1].Title, GetText(TXT_JOIN_UNFIT_TITLE));
+    EXPECT_NE(prompts.Asked[1].Message.find("A  <->  C )"), std::string::npos);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{GetText(TXT_JOIN_BASE) + "A"}));
+    EXPECT_EQ(GetText(f.MFJoin_Memo), GetText(TXT_JOIN_HINT_PLACE));
+    EXPECT_TRUE(f.Button_CreateJoinField->isEnabled());
+    EXPECT_EQ(Caption(f.Label_Size_Result), "(10x5) (900x400)mm");
+    EXPECT_EQ(Caption(f.Button_TurnItem), GetText(TXT_JOIN_TURN) + "0\xB0");
+    // The fields stay in the project.
+    EXPECT_EQ(project->Fields.size(), 3u);
+
+    // The base cannot be unchecked.
+    f.SourceFields_CheckListBox->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.SourceFields_CheckListBox->item(0)->checkState(), Qt::Checked);
+    EXPECT_NE(f.Join.Entries[0].Item, nullptr);
+}
+
+TEST_F(JoinFormTest, PreviewShowsCellsSelectionAndSizes)
+{
+    AddField("A", 1);
+    auto* holes = new CMessfeld;
+    MakeJoinField(*holes, 10, 5, 2, 100, 100, [](int c, int, int) { return c == 0 ? MF_NO_VALUE : 5.0; });
+    holes->Name = "H";
+    ASSERT_TRUE(project->AddField(holes));
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    CheckRow(1);
+    const MFJoinItem& base = *f.Join.Entries[0].Item;
+    const MFJoinItem& second = *f.Join.Entries[1].Item;
+    ASSERT_EQ(f.Join.SelectedItem, &second);
+    EXPECT_EQ(second.X, 0);
+    const QImage& image = f.Image();
+    const QColor background = f.Image_ScrollBox->palette().color(QPalette::Window);
+    // The base: a dot per cell; the selected item: no dot in its empty
+    // column, a red frame, and the circle on its first cell.
+    EXPECT_EQ(image.pixelColor(base.X + 4, base.Y + 4), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(base.X + 5, base.Y + 2), background);
+    EXPECT_EQ(image.pixelColor(second.X + 4 + 3, second.Y + 4 + 3), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(second.X + 1, second.Y + 4), background);
+    EXPECT_EQ(image.pixelColor(second.X + 30, second.Y + 1), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(second.X + 1, second.Y + 3), QColor(Qt::black)); // circle outline
+    EXPECT_EQ(Caption(f.Label_Size_Item), "(10x5) (900x400)mm");
+    EXPECT_TRUE(f.Button_TurnItem->isEnabled());
+
+    f.Button_TurnItem->click();
+    EXPECT_EQ(second.Rotation, 90);
+    EXPECT_EQ(Caption(f.Label_Size_Item), "(5x10) (400x900)mm");
+    EXPECT_EQ(Caption(f.Button_TurnItem), GetText(TXT_JOIN_TURN) + "90\xB0");
+
+    // Clicking the base in the list selects it; a click beside every item
+    // clears the selection.
+    f.SourceFields_CheckListBox->setCurrentRow(0);
+    EXPECT_EQ(f.Join.SelectedItem, &base);
+    Mouse(QEvent::MouseButtonPress, f.Join.ImageWidth - 1, f.Join.ImageHeight - 1);
+    Mouse(QEvent::MouseButtonRelease, f.Join.ImageWidth - 1, f.Join.ImageHeight - 1);
+    EXPECT_EQ(f.Join.SelectedItem, nullptr);
+    EXPECT_FALSE(f.Button_TurnItem->isEnabled());
+    EXPECT_EQ(Caption(f.Button_TurnItem), GetText(TXT_JOIN_TURN) + "??");
+    EXPECT_EQ(Caption(f.Label_Size_Item), "???");
+}
+
+TEST_F(JoinFormTest, PlacedWithTheMouseAndAddedToTheProject)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    CheckRow(1);
+    MFJoinItem& base = *f.Join.Entries[0].Item;
+    MFJoinItem& second = *f.Join.Entries[1].Item;
+    // Dragged from the image's corner to one cell right of the base.
+    const int targetX = base.X + 30 + 3;
+    const int targetY = base.Y;
+    Mouse(QEvent::MouseButtonPress, 1, 1);
+    Mouse(QEvent::MouseMove, 1 + targetX, 1 + targetY);
+    EXPECT_TRUE(f.Join.Dragging());
+    EXPECT_FALSE(f.Button_CreateJoinField->isEnabled());
+    Mouse(QEvent::MouseButtonRelease, 1 + targetX, 1 + targetY);
+    EXPECT_FALSE(f.Join.Dragging());
+    EXPECT_EQ(second.X, targetX);
+    EXPECT_EQ(second.Y, targetY);
+    EXPECT_EQ(Caption(f.Label_Size_Result), "(21x5) (2000x400)mm");
+    EXPECT_TRUE(f.Button_CreateJoinField->isEnabled());
+
+    f.RB_ru_Orientation->setChecked(true);
+    prompts.Type("Wand|Nord");
+    prompts.Type("Wand Nord");
+    f.Button_CreateJoinField->click();
+    ASSERT_EQ(prompts.Asked.size(), 2u);
+    EXPECT_EQ(prompts.Asked[0].Message, GetText(TXT_JOIN_NAME_PROMPT));
+    EXPECT_EQ(prompts.Asked[0].Input, GetText(TXT_JOIN_NAME_PROPOSAL) + "(21x5)");
+    EXPECT_EQ(prompts.Asked[1].Message, GetText(TXT_JOIN_NAME_PROMPT) + "\r\n\r\n" + GetText(TXT_JOIN_NAME_RULE));
+    EXPECT_EQ(prompts.Asked[1].Input, "Wand|Nord");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(project->Fields.size(), 3u);
+    EXPECT_EQ(f.ResultField, project->Fields[2]);
+
+    // The file holds the joined field: lower right origin, B's values at
+    // column 0, the gap without values, A's at the far end.
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    const CMessfeld& joined = *reread.Fields[2];
+    EXPECT_EQ(joined.Name, "Wand Nord");
+    EXPECT_EQ(joined.Flags, 3u);
+    EXPECT_EQ(joined.Columns, 21);
+    EXPECT_EQ(joined.Layers.size(), 2u);
+    EXPECT_EQ(joined.Layers[1]->Values[0][0], 4.0);
+    EXPECT_EQ(joined.Layers[1]->Values[10][4], MF_NO_VALUE);
+    EXPECT_EQ(joined.Layers[0]->Values[20][4], 2.0);
+    EXPECT_TRUE(joined.Consistent) << joined.ConsistencyError;
+    EXPECT_TRUE(services.messages.empty());
+}
+
+// When the joined field cannot be added, the user is told, the project
+// stays as it was and the dialog stays open for another try.
+TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"no free name",
+         [this] {
+             for (int k = 1; k <= 999; ++k) {
+                 auto* taken = new CMessfeld;
+                 taken->Name = "J(" + std::to_string(k) + ")";
+                 project->Fields.push_back(taken);
+             }
+         },
+         [this] {
+             delete project->Fields.back();
+             project->Fields.pop_back();
+         }},
+        {"file not writable",
+         [this] { std::filesystem::remove_all(dir / "sub"); },
+         [this] { std::filesystem::create_directories(dir / "sub"); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        form.reset();
+        std::filesystem::create_directories(dir / "sub");
+        path = dir / ("sub/" + std::string(k.what) + ".qel");
+        project = std::make_unique<CQelDatei>(path);
+        AddField("J", 1);
+        TJoinMessfeldForm& f = Open();
+        CheckRow(0);
+        k.spoil();
+        const size_t fields = project->Fields.size();
+        services.messages.clear();
+        prompts.Type("J");
+        f.Button_CreateJoinField->click();
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].rfind(GetText(TXT_JOIN_REFUSED), 0), 0u);
+        EXPECT_NE(services.messages[0].find(path), std::string::npos);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.ResultField, nullptr);
+        EXPECT_EQ(project->Fields.size(), fields);
+        EXPECT_TRUE(f.Button_CreateJoinField->isEnabled());
+        EXPECT_EQ(Caption(f.Button_CreateJoinField), GetText(TXT_JOIN_CREATE));
+
+        k.mend();
+        prompts.Type("J");
+        f.Button_CreateJoinField->click();
+        EXPECT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(project->Fields.back(), f.ResultField);
+        EXPECT_EQ(project->Fields.back()->Name.substr(0, 2), "J(");
+    }
+}
+
+// The project tree's entry: modal, true only when a field was added.
+TEST_F(JoinFormTest, EntryPointReportsWhetherAFieldWasAdded)
+{
+    AddField("A", 1);
+    AddField("B", 2);
+    const auto drive = [](bool create) {
+        QTimer::singleShot(0, [create] {
+            auto* dialog = dynamic_cast<TJoinMessfeldForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->SourceFields_CheckListBox->item(1)->setCheckState(Qt::Checked);
+            (create ? dialog->Button_CreateJoinField : dialog->Button_Abort)->click();
+        });
+    };
+    drive(false);
+    EXPECT_FALSE(JoinFieldsOfProject(*project, nullptr, 100));
+    EXPECT_EQ(project->Fields.size(), 2u);
+
+    drive(true);
+    prompts.Type("AB");
+    EXPECT_TRUE(JoinFieldsOfProject(*project, nullptr, 100));
+    ASSERT_EQ(project->Fields.size(), 3u);
+    EXPECT_EQ(project->Fields[2]->Name, "AB");
+    EXPECT_EQ(project->Fields[2]->Layers[0]->Values[0][0], 2.0);
+}
+
+} // namespace
