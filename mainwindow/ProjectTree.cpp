@@ -127,7 +127,7 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
     tree_->setAcceptDrops(true);
     tree_->setDragDropMode(QAbstractItemView::DragDrop);
     tree_->setDefaultDropAction(Qt::CopyAction);
-    tree_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    InstallNameEditor(tree_);
     BuildMenus();
     if (linkFile_)
         QObject::connect(linkFile_, &QPushButton::clicked, this, [this] { Button_LinkFileClick(); });

@@ -215,6 +215,14 @@ private:
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
     void BuildMenus();
+    // Lets the nodes of tree be renamed in place through the two handlers.
+    void InstallNameEditor(QTreeWidget* tree);
+    // Closes the open field when it is field or lies in project.
+    void CloseOpenFieldIn(const CQelDatei* project, const CMessfeld* field);
+    // A field node below projectNode for a field made here (new or joined):
+    // its layers get emptyImage when empty (with their size) or image 9.
+    QTreeWidgetItem* AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers, int columns,
+                                        int rows);
 
     QTreeWidget* tree_;
     QTreeWidget* deviceTree_ = nullptr;

@@ -1,0 +1,269 @@
+#include "mainwindow/ArchiveTree.h"
+
+#include "app/Optionen.h"
+#include "data/QelArchiv.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/WidgetText.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::string T(int id)
+{
+    return GetText(id);
+}
+
+// Leading and trailing blanks and line breaks removed.
+std::string Trimmed(const std::string& text)
+{
+    return QStringToAnsi(AnsiToQString(text).trimmed());
+}
+
+} // namespace
+
+CArchiveTreePart::CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll,
+                                   State state, Shell shell)
+    : tree_(tree), link_(link), unlink_(unlink), closeAll_(closeAll), state_(state), shell_(std::move(shell))
+{
+    PrepareFileTree(tree_);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->viewport()->installEventFilter(this);
+    if (unlink_)
+        unlink_->setEnabled(false);
+    if (link_)
+        QObject::connect(link_, &QPushButton::clicked, this, [this] { Button_LinkArchiveClick(link_); });
+    if (unlink_)
+        QObject::connect(unlink_, &QPushButton::clicked, this, [this] { Button_UnlinkArchivClick(); });
+    if (closeAll_)
+        QObject::connect(closeAll_, &QPushButton::clicked, this, [this] { Button_CloseAllArchivNodesClick(); });
+}
+
+CArchiveTreePart::~CArchiveTreePart() = default;
+
+QTreeWidgetItem* CArchiveTreePart::Root() const
+{
+    return tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
+}
+
+void CArchiveTreePart::SetRootCaption()
+{
+    const int count = Optionen ? Optionen->ArchiveList.Count() : 0;
+    if (QTreeWidgetItem* root = Root())
+        SetNodeText(root, IntToStr(count) + " " + T(983));
+}
+
+std::string CArchiveTreePart::DurationText(double days)
+{
+    double whole = 0;
+    double rest = 0;
+    if (std::isfinite(days)) {
+        whole = std::trunc(days);
+        rest = days - whole;
+    }
+    if (!std::isfinite(rest) || std::fabs(whole) > 1e9) {
+        whole = 0;
+        rest = 0;
+    }
+    return "  " + T(984) + " " + IntToStr(static_cast<int>(whole)) + "d " + TimeToStr(rest);
+}
+
+void CArchiveTreePart::RebuildArchiveTree()
+{
+    tree_->clear();
+    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", IMG_ROOT);
+    SetRootCaption();
+    const int count = Optionen ? Optionen->ArchiveList.Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* node = AddTreeNode(tree_, root, Optionen->ArchiveList[i], IMG_ARCHIVE);
+        node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+        const auto* archive = static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(i));
+        const int fields = archive ? archive->State : 0;
+        if (fields <= 0)
+            continue;
+        const int c = std::min(archive->Files.Count(), 3);
+        const std::string start = DateTimeToStr(archive->StartTime);
+        const std::string end = DateTimeToStr(archive->EndTime);
+        std::vector<std::pair<std::string, int>> choices;
+        if (c == 1) {
+            choices = {{start + "..." + end, IMG_WHOLE_RECORD}};
+        } else if (c == 2) {
+            choices = {{start, IMG_FIRST_RECORD}, {end, IMG_LAST_RECORD}};
+        } else if (c == 3) {
+            choices = {{start, IMG_FIRST_RECORD},
+                       {DurationText(archive->EndTime - archive->StartTime), IMG_WHOLE_RECORD},
+                       {end, IMG_LAST_RECORD}};
+        }
+        for (const auto& [caption, image] : choices) {
+            QTreeWidgetItem* choice = AddTreeNode(tree_, node, caption, image);
+            if (fields > 1) {
+                QList<QTreeWidgetItem*> fieldNodes;
+                for (int j = 0; j < fields; ++j)
+                    fieldNodes.append(new CTreeNode(IMG_FIELD, T(1562) + IntToStr(j)));
+                choice->addChildren(fieldNodes);
+            }
+        }
+    }
+    tree_->setRootIsDecorated(false);
+    ExpandOneLevel(root);
+}
+
+void CArchiveTreePart::Button_LinkArchiveClick(QObject* sender)
+{
+    if (sender != link_)
+        return;
+    FolderRequest request;
+    request.Root = Optionen ? Optionen->ProjectPath : std::string();
+    std::string folder;
+    if (!BrowseForFolder(request, folder))
+        folder.clear();
+    LinkFolder(folder);
+}
+
+void CArchiveTreePart::Button_LinkArchiveClick(const std::string& path)
+{
+    LinkFolder(Trimmed(path));
+}
+
+void CArchiveTreePart::LinkFolder(const std::string& path)
+{
+    if (path.empty() || !DirectoryExists(path) || !Optionen)
+        return;
+    auto archive = std::make_unique<CQelArchiv>(path);
+    if (archive->State < 0) {
+        MessageBox("not valid archive:" + path, T(1007), MsgButtons::Ok);
+    } else {
+        Optionen->ArchiveList.AddObject(archive->Caption, archive.get());
+        Optionen->Archives.push_back(std::move(archive));
+        Optionen->Save(false);
+    }
+    RebuildArchiveTree();
+}
+
+void CArchiveTreePart::Button_UnlinkArchivClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    QTreeWidgetItem* root = Root();
+    if (!node || node == root || !Optionen) {
+        if (unlink_)
+            unlink_->setEnabled(false);
+        return;
+    }
+    while (node->parent() && node->parent() != root)
+        node = node->parent();
+    const int index = NodeIndex(node);
+    if (index < 0 || index >= Optionen->ArchiveList.Count())
+        return;
+    auto* archive = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(index));
+    Optionen->ArchiveList.Delete(index);
+    auto owned = std::find_if(Optionen->Archives.begin(), Optionen->Archives.end(),
+                              [archive](const std::unique_ptr<CQelArchiv>& a) { return a.get() == archive; });
+    if (owned != Optionen->Archives.end()) {
+        // The offline analysis may still work on the archive.
+        if (archive && archive == state_.OfflineArchive)
+            retired_.push_back(std::move(*owned));
+        Optionen->Archives.erase(owned);
+    }
+    Optionen->Save(false);
+    SetRootCaption();
+    delete node;
+    ExpandOneLevel(root);
+}
+
+void CArchiveTreePart::Button_CloseAllArchivNodesClick()
+{
+    ExpandOneLevel(Root());
+}
+
+void CArchiveTreePart::Archive_TreeViewMouseDown(Qt::MouseButton, QPoint position)
+{
+    QTreeWidgetItem* node = tree_->itemAt(position);
+    if (!node) {
+        SelectNode(tree_, nullptr);
+        if (unlink_)
+            unlink_->setEnabled(false);
+        return;
+    }
+    SelectNode(tree_, node);
+    if (unlink_)
+        unlink_->setEnabled(node != Root());
+}
+
+void CArchiveTreePart::Archive_TreeViewDblClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    QTreeWidgetItem* root = Root();
+    if (!node || node == root || !Optionen) {
+        SelectNode(tree_, nullptr);
+        ExpandOneLevel(root);
+        return;
+    }
+    std::vector<int> path; // child indices from the selected node up, below the archive node
+    QTreeWidgetItem* archiveNode = node;
+    while (archiveNode->parent() && archiveNode->parent() != root) {
+        path.push_back(NodeIndex(archiveNode));
+        archiveNode = archiveNode->parent();
+    }
+    const int index = NodeIndex(archiveNode);
+    if (index < 0 || index >= Optionen->ArchiveList.Count())
+        return;
+    auto* archive = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(index));
+    if (!archive)
+        return;
+    state_.OfflineArchive = archive;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int check = archive->CheckFiles();
+    QApplication::restoreOverrideCursor();
+    if (check != 0) {
+        SetNodeText(archiveNode, "(" + GetNodeText(archiveNode) + ")");
+        state_.OfflineArchive = nullptr;
+        return;
+    }
+    state_.CurrentProjectFile = nullptr;
+    const int n = archive->Files.Count();
+    int record = 0;
+    int field = 0;
+    if (!path.empty()) {
+        const int choice = path.back();
+        if (choice == 1)
+            record = n >= 3 ? -1 : n - 1;
+        else if (choice == 2)
+            record = n - 1;
+        if (path.size() == 2)
+            field = path.front();
+    }
+    const bool loaded = shell_.LoadOfflineAnalyse && shell_.LoadOfflineAnalyse(record, field);
+    if (loaded) {
+        if (unlink_)
+            unlink_->setEnabled(false);
+        if (link_)
+            link_->setEnabled(false);
+    }
+}
+
+bool CArchiveTreePart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tree_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            Archive_TreeViewMouseDown(mouse->button(), mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            Archive_TreeViewDblClick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,680 @@
+// The commands of the project tree's popup menus and of in-place renaming:
+// format, delete, rename, new projects, a project from the imported data, a
+// new empty field and joining fields.
+#include "mainwindow/ProjectTree.h"
+
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/FolderHelpers.h"
+#include "modules/TextLookup.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+#include "views/FormatMessfeldForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+std::string T(int id)
+{
+    return GetText(id);
+}
+
+std::string InParentheses(const std::string& text)
+{
+    return "(" + text + ")";
+}
+
+QTreeWidgetItem* ItemFromIndex(QTreeWidget* tree, const QModelIndex& index)
+{
+    std::vector<int> rows;
+    for (QModelIndex i = index; i.isValid(); i = i.parent())
+        rows.push_back(i.row());
+    QTreeWidgetItem* item = nullptr;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        item = item ? item->child(*row) : tree->topLevelItem(*row);
+        if (!item)
+            return nullptr;
+    }
+    return item;
+}
+
+// The in-place editor of node captions: the part decides whether editing
+// may start and what the edited caption becomes.
+class NodeNameDelegate : public QStyledItemDelegate {
+public:
+    NodeNameDelegate(CProjectTreePart* part, QTreeWidget* tree) : QStyledItemDelegate(tree), part_(part), tree_(tree) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QTreeWidgetItem* node = ItemFromIndex(tree_, index);
+        if (!node || !part_->TreeViewNodeNameEditing(tree_, node))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        QTreeWidgetItem* node = ItemFromIndex(tree_, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!node || !line)
+            return;
+        std::string caption = GetText(line);
+        part_->TreeViewNodeNameEdited(tree_, node, caption);
+        SetNodeText(node, caption);
+    }
+
+private:
+    CProjectTreePart* part_;
+    QTreeWidget* tree_;
+};
+
+void RemoveBars(std::string& text)
+{
+    ReplaceChar(text, '|', "");
+}
+
+} // namespace
+
+void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
+{
+    tree->setItemDelegate(new NodeNameDelegate(this, tree));
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
+{
+    deviceTree_ = deviceTree;
+    if (!deviceTree_)
+        return;
+    deviceTree_->setDragEnabled(true);
+    deviceTree_->setDragDropMode(QAbstractItemView::DragOnly);
+    deviceTree_->setDefaultDropAction(Qt::CopyAction);
+    InstallNameEditor(deviceTree_);
+}
+
+void CProjectTreePart::CloseOpenFieldIn(const CQelDatei* project, const CMessfeld* field)
+{
+    bool open = state_.CurrentMessfeld && state_.CurrentMessfeld == field;
+    if (project && state_.CurrentProjectFile == project)
+        open = true;
+    if (project && state_.CurrentMessfeld)
+        for (const CMessfeld* f : project->Fields)
+            open = open || f == state_.CurrentMessfeld;
+    if (!open)
+        return;
+    if (shell_.CloseField)
+        shell_.CloseField();
+    state_.CurrentMessfeld = nullptr;
+    state_.CurrentProjectFile = nullptr;
+    state_.CurrentFieldNode = nullptr;
+}
+
+// --- format dialog
+
+void CProjectTreePart::MMFD_FormatierenClick(QObject*)
+{
+    delete FormatMessfeldForm;
+    FormatMessfeldForm = nullptr;
+    CQelDatei* project = state_.SelectedProjectFile;
+    const std::vector<int>& path = state_.SelectedNodePath;
+    if (!state_.CurrentFieldNode && project && !path.empty()) {
+        const std::size_t index = static_cast<std::size_t>(path.back());
+        if (index < project->Fields.size()) {
+            state_.SelectedMessfeld = project->Fields[index];
+            if (path.size() == 2)
+                state_.SelectedMessfeld->SelectLayer(path[0]);
+        }
+    }
+    CMessfeld* field = state_.SelectedMessfeld;
+    if (!field)
+        return;
+    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 1, [this](int flags) { return OnMessfeldFormatSaved(flags); },
+                                                 field);
+    FormatMessfeldForm->FormatPages->setCurrentWidget(
+        FormatMessfeldForm->FormatPages->isTabVisible(FormatMessfeldForm->FormatPages->indexOf(FormatMessfeldForm->DataFormatPage))
+            ? FormatMessfeldForm->DataFormatPage
+            : FormatMessfeldForm->PropertyPage);
+    if (RunFormatDialog)
+        RunFormatDialog(*FormatMessfeldForm);
+    QTreeWidgetItem* node = state_.SelectedFieldNode;
+    if (field->Consistent && state_.CurrentFieldNode) {
+        if (node)
+            SetNodeImage(node, IMG_OPEN_FIELD);
+        MMFD_OeffnenClick();
+    } else if (field->Consistent) {
+        if (node)
+            SetNodeImage(node, IMG_FIELD);
+    } else {
+        if (state_.CurrentMessfeld && shell_.CloseField)
+            shell_.CloseField();
+        if (node)
+            SetNodeImage(node, IMG_BAD_FIELD);
+    }
+    node = state_.SelectedFieldNode;
+    if (node)
+        ApplyLayerImages(node, field);
+}
+
+void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field)
+{
+    for (int i = 0; i < fieldNode->childCount() && i < static_cast<int>(field->Layers.size()); ++i) {
+        QTreeWidgetItem* child = fieldNode->child(i);
+        CLayer* layer = field->Layers[static_cast<std::size_t>(i)];
+        auto* own = dynamic_cast<CTreeNode*>(child);
+        if (layer->NoValue) {
+            if (own)
+                own->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                    static_cast<int>(layer->Values.size()),
+                    layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+            SetNodeImage(child, IMG_EMPTY_LAYER);
+        } else if (NodeImage(child) == IMG_EMPTY_LAYER) {
+            if (own)
+                own->EmptySize.reset();
+            SetNodeImage(child, IMG_LAYER);
+        }
+    }
+}
+
+void CProjectTreePart::MMFD_EigenschaftenClick()
+{
+    delete FormatMessfeldForm;
+    FormatMessfeldForm = nullptr;
+    if (!state_.SelectedMessfeld)
+        return;
+    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 0, [this](int flags) { return OnMessfeldFormatSaved(flags); },
+                                                 state_.SelectedMessfeld);
+    FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->PropertyPage);
+    if (RunFormatDialog)
+        RunFormatDialog(*FormatMessfeldForm);
+}
+
+bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
+{
+    CMessfeld* field = FormatMessfeldForm && FormatMessfeldForm->Field ? FormatMessfeldForm->Field : state_.SelectedMessfeld;
+    if (!field)
+        return false;
+    if ((flags & 4) && Optionen) {
+        Optionen->DefaultUserName = field->Editor;
+        Optionen->DefaultCompanyName = field->Company;
+        Optionen->Save(false);
+    }
+    const bool dialogActive = FormatMessfeldForm && FormatMessfeldForm->isVisible()
+                              && (FormatMessfeldForm->isActiveWindow() || QApplication::activeModalWidget() == FormatMessfeldForm);
+    if (!(flags & 3) || !dialogActive)
+        return false;
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (project && (flags == 2 || flags == 6)) {
+        for (CMessfeld* other : project->Fields)
+            if (other != field)
+                other->CopySignature(field);
+    }
+    if (project && (field->Modified || flags == 2 || flags == 6)) {
+        if (project->Save())
+            field->Modified = false;
+    }
+    unsigned code = 0;
+    if (state_.SelectedFieldNode)
+        SetNodeImage(state_.SelectedFieldNode, field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
+    return true;
+}
+
+// --- deleting fields and layers
+
+void CProjectTreePart::MMFD_LoeschenClick()
+{
+    const std::vector<int> path = state_.SelectedNodePath;
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (path.empty() || !project)
+        return;
+    const std::size_t fieldIndex = static_cast<std::size_t>(path.back());
+    if (fieldIndex >= project->Fields.size())
+        return;
+    CMessfeld* field = project->Fields[fieldIndex];
+    CQelDatei* deviceFile = shell_.DeviceFile ? shell_.DeviceFile() : nullptr;
+    bool deleted = false;
+    if (path.size() == 1) {
+        if (project->Fields.size() < 2) {
+            MessageBox(T(1720), T(1717), MsgButtons::Ok);
+            return;
+        }
+        if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        if (project == deviceFile && shell_.AskClearDevice && !shell_.AskClearDevice())
+            return;
+        // The views of the open field must not outlive it, and a project
+        // that is loaded again below must not hold the open field either.
+        CloseOpenFieldIn(project == deviceFile ? nullptr : project, field);
+        const std::string name = field->Name;
+        deleted = project->DeleteField(name);
+        if (deleted)
+            state_.SelectedMessfeld = nullptr;
+    } else {
+        if (field->Layers.size() <= 1) {
+            MessageBox(T(1721), T(1717), MsgButtons::Ok);
+            return;
+        }
+        if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        CloseOpenFieldIn(project == deviceFile ? nullptr : project, field);
+        deleted = field->DeleteLayer(path[0]);
+    }
+    if (!deleted) {
+        MessageBox(T(1719), T(1717), MsgButtons::Ok);
+        return;
+    }
+    project->Save();
+    if (project == deviceFile) {
+        if (shell_.FillDeviceDataTree)
+            shell_.FillDeviceDataTree();
+        return;
+    }
+    QTreeWidgetItem* projectNode = state_.SelectedFieldNode ? ProjectNodeOf(state_.SelectedFieldNode)
+                                                            : ProjectNodeOf(SelectedNode(tree_));
+    state_.SelectedFieldNode = nullptr;
+    auto* own = dynamic_cast<CTreeNode*>(projectNode);
+    if (!own || own->treeWidget() != tree_)
+        return;
+    // Back to an unloaded node, which is loaded again from the file.
+    const std::string fileName = project->FileName;
+    BeforeRelease(own);
+    while (own->childCount() > 0)
+        delete own->takeChild(own->childCount() - 1);
+    own->Project.reset();
+    own->HasPath = true;
+    own->Path = fileName;
+    SetNodeImage(own, IMG_PROJECT);
+    SelectNode(tree_, own);
+    FillProjectTree(own);
+    SetUnlinkButton(1705);
+    QELFiles_TreeViewDblClick();
+    ExpandOneLevel(own);
+}
+
+// --- renaming
+
+void CProjectTreePart::MMFD_UmbenennenClick()
+{
+    QTreeWidgetItem* node = state_.SelectedFieldNode;
+    if (!node)
+        return;
+    if (state_.SelectedNodePath.size() == 2) {
+        const int layer = state_.SelectedNodePath[0];
+        node = layer < node->childCount() ? node->child(layer) : nullptr;
+    } else if (state_.SelectedNodePath.size() != 1) {
+        return;
+    }
+    if (node && node->treeWidget()) {
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+        node->treeWidget()->editItem(node);
+    }
+}
+
+void CProjectTreePart::PRJ_RenameClick()
+{
+    if (QTreeWidgetItem* node = SelectedNode(tree_))
+        tree_->editItem(node);
+}
+
+bool CProjectTreePart::TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    const int mode = Mode();
+    if (!(mode == 0 || (mode == 2 && !state_.CurrentMessfeld)))
+        return false;
+    if (!node || !tree || node == tree->topLevelItem(0))
+        return false;
+    const int image = NodeImage(node);
+    return image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_FIELD || image == IMG_BAD_FIELD
+           || image == IMG_LAYER;
+}
+
+void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
+{
+    const std::string old = GetNodeText(node);
+    if (SelectedNode(tree) != node)
+        SelectNode(tree, node);
+    if ((Mode() == 2 && state_.CurrentMessfeld) || !LoadSelectedProjectFile(tree) || node == tree->topLevelItem(0)) {
+        S = old;
+        return;
+    }
+    const std::vector<int>& path = state_.SelectedNodePath;
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (!path.empty()) {
+        const std::size_t index = static_cast<std::size_t>(path.back());
+        if (index >= project->Fields.size()) {
+            S = old;
+            return;
+        }
+        state_.SelectedMessfeld = project->Fields[index];
+    }
+    if (path.empty())
+        RenameProjectFile(tree, node, S);
+    else if (path.size() == 1)
+        RenameField(node, S);
+    else
+        RenameLayer(node, S);
+}
+
+bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
+{
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (S.size() < 4 || UpperCase1252(S.substr(S.size() - 4)) != ".QEL")
+        S += ".qel";
+    const std::string oldPath = project->FileName;
+    const std::string newPath = ExtractFilePath(oldPath) + S;
+    bool moved = newPath == oldPath;
+    // A name is a name: no folder part. On this system a rename replaces an
+    // existing file silently, so an existing target is refused.
+    if (!moved && S.find(kPathDelimiter) == std::string::npos && !FileExists(newPath) && !DirectoryExists(newPath)) {
+        std::error_code error;
+        std::filesystem::rename(NativePath(oldPath), NativePath(newPath), error);
+        moved = !error;
+    }
+    if (moved) {
+        project->FileName = newPath;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        if (tree == tree_ && node->parent() == root && Optionen) {
+            const int index = NodeIndex(node);
+            if (index >= 0 && index < Optionen->ProjectFileList.Count()) {
+                Optionen->ProjectFileList.Put(index, newPath);
+                Optionen->Save(false);
+            }
+        }
+    } else {
+        S = ExtractFileName(oldPath);
+    }
+    if (project->Fields.empty())
+        S = InParentheses(S);
+    return moved;
+}
+
+void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
+{
+    CQelDatei* project = state_.SelectedProjectFile;
+    CMessfeld* field = state_.SelectedMessfeld;
+    RemoveBars(S);
+    auto borneByOther = [&](const std::string& name) {
+        for (CMessfeld* other : project->Fields)
+            if (other != field && other->Name == name)
+                return true;
+        return false;
+    };
+    auto borne = [&](const std::string& name) {
+        for (CMessfeld* f : project->Fields)
+            if (f->Name == name)
+                return true;
+        return false;
+    };
+    std::string name = S;
+    if (borneByOther(S)) {
+        name.clear();
+        for (int n = 1; n <= 999 && name.empty(); ++n) {
+            const std::string candidate = S + "(" + IntToStr(n) + ")";
+            if (!borne(candidate))
+                name = candidate;
+        }
+        if (name.empty()) {
+            S = field->Name;
+            return;
+        }
+    }
+    const std::string oldName = field->Name;
+    field->Name = name;
+    if (project->Save()) {
+        S = name;
+    } else {
+        field->Name = oldName;
+        S = oldName;
+    }
+}
+
+void CProjectTreePart::RenameLayer(QTreeWidgetItem* node, std::string& S)
+{
+    CQelDatei* project = state_.SelectedProjectFile;
+    CMessfeld* field = state_.SelectedMessfeld;
+    const int layerIndex = state_.SelectedNodePath[0];
+    if (layerIndex < 0 || layerIndex >= static_cast<int>(field->Layers.size())) {
+        S = GetNodeText(node);
+        return;
+    }
+    RemoveBars(S);
+    field->SelectLayer(layerIndex);
+    CLayer* layer = field->Layers[static_cast<std::size_t>(layerIndex)];
+    const std::string old = layer->QuantityName;
+    layer->QuantityName = S;
+    field->SelectLayer(layerIndex);
+    if (!project->Save()) {
+        S = old;
+        layer->QuantityName = old;
+        field->SelectLayer(layerIndex);
+    }
+}
+
+// --- projects
+
+void CProjectTreePart::PRJ_NewClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    QTreeWidgetItem* root = Root();
+    if (!node || node == root || !Optionen)
+        return;
+    const bool levelOne = node->parent() == root;
+    std::string folder;
+    if (levelOne) {
+        folder = Optionen->ProjectPath;
+    } else if (const std::string* linked = NodePath(node->parent())) {
+        folder = *linked;
+    } else {
+        return;
+    }
+    const std::string path = NewProjectPath(folder);
+    if (path.empty())
+        return;
+    int errorCode = 0;
+    CQelDatei* project = CQelDatei::Open(path, errorCode);
+    if (!project)
+        return;
+    CTreeNode* added = AddTreeNode(tree_, node->parent(), ExtractFileName(path), IMG_LOADED_PROJECT);
+    added->Project.reset(project);
+    if (levelOne) {
+        Optionen->ProjectFileList.Add(path);
+        Optionen->Save(false);
+        SetRootCaption();
+    }
+}
+
+void CProjectTreePart::PRJ_aus_TerminalClick()
+{
+    QTreeWidgetItem* root = Root();
+    if (!Optionen || !root)
+        return;
+    const std::string path = NewProjectPath(Optionen->ProjectPath);
+    if (path.empty() || !CopyFile(Optionen->TerminalBuffer, path, true))
+        return;
+    CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_PROJECT);
+    added->HasPath = true;
+    added->Path = path;
+    root->setExpanded(true);
+    Optionen->ProjectFileList.Add(path);
+    Optionen->Save(false);
+    UpdateProjectTreeNode();
+}
+
+void CProjectTreePart::PRJ_ClearClick()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    QTreeWidgetItem* root = Root();
+    if (!node || node == root)
+        return;
+    // The file of the node itself: a caption in parentheses names no file.
+    std::string filePath;
+    if (const std::string* p = NodePath(node))
+        filePath = *p;
+    else if (CQelDatei* project = NodeProject(node))
+        filePath = project->FileName;
+    if (node->parent() == root) {
+        const int index = NodeIndex(node);
+        if (Optionen && index >= 0 && index < Optionen->ProjectFileList.Count()) {
+            Optionen->ProjectFileList.Delete(index);
+            Optionen->Save(false);
+        }
+        DeleteNode(node);
+        SetRootCaption();
+        ExpandOneLevel(root);
+        if (MessageBox(T(1715) + " " + T(1718), T(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+            if (FileExists(filePath))
+                DeleteFile(filePath);
+            SetUnlinkButton(1711);
+        }
+        return;
+    }
+    const int image = NodeImage(node);
+    if (image != IMG_PROJECT && image != IMG_LOADED_PROJECT)
+        return;
+    if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    DeleteNode(node);
+    if (FileExists(filePath)) {
+        DeleteFile(filePath);
+        SetUnlinkButton(1711);
+    }
+}
+
+// --- new empty field
+
+bool CProjectTreePart::CheckFieldDimensions(int kind, const std::string& input, int& a, int& b, int& c)
+{
+    a = b = c = 0;
+    TStringList pieces;
+    SplitString(input, '*', pieces);
+    int* numbers[3] = {&a, &b, &c};
+    for (int i = 0; i < 3 && i < pieces.Count(); ++i) {
+        std::string piece = pieces[i];
+        const auto first = piece.find_first_not_of(' ');
+        const auto last = piece.find_last_not_of(' ');
+        piece = first == std::string::npos ? std::string() : piece.substr(first, last - first + 1);
+        double value = 0;
+        if (!TryStrToFloat(piece, value) || !std::isfinite(value) || std::fabs(value) > 1e9)
+            break;
+        *numbers[i] = static_cast<int>(std::trunc(value));
+    }
+    auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    switch (kind) {
+    case 0: return in(a, 2, 1000) && in(b, 2, 1000) && c == 0;
+    case 1: return in(a, 1, 1000) && in(b, 2, 100) && c == 0;
+    case 2: return in(a, 2, 1000) && in(b, 2, 1000) && in(c, 1, 32);
+    case 3: return in(a, 1, 1000) && in(b, 3, 10) && in(c, 1, 32);
+    default: return false;
+    }
+}
+
+QTreeWidgetItem* CProjectTreePart::AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers,
+                                                      int columns, int rows)
+{
+    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+    if (field->Version < 320)
+        return node;
+    for (CLayer* layer : field->Layers) {
+        CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, emptyLayers ? IMG_EMPTY_LAYER : IMG_LAYER);
+        if (emptyLayers)
+            layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{columns, rows});
+    }
+    return node;
+}
+
+void CProjectTreePart::PRJ_emptyMFClick()
+{
+    if (!LoadSelectedProjectFile(tree_) || !state_.SelectedNodePath.empty())
+        return;
+    const TStringList& kinds = state_.FieldKindList;
+    if (kinds.Count() == 0 || !ControlBox)
+        return;
+    int kind = 0;
+    if (kinds.Count() == 1) {
+        kind = static_cast<int>(reinterpret_cast<std::intptr_t>(kinds.Objects(0)));
+    } else {
+        std::string list;
+        for (int i = 0; i < kinds.Count(); ++i)
+            list += (i ? "#" : "") + kinds[i];
+        ControlBox->SetTitle(T(1732));
+        ControlBox->ShowTwoButtons(T(830), T(821));
+        ControlBox->AskInput(T(1728), list, 2);
+        if (AskPrompt() != 1)
+            return;
+        const int index = kinds.IndexOf(ControlBox->GetInput());
+        if (index < 0)
+            return;
+        kind = static_cast<int>(reinterpret_cast<std::intptr_t>(kinds.Objects(index)));
+    }
+    static const struct {
+        int rangeText;
+        const char* proposal;
+    } kDimensions[] = {{1734, "10 * 15"}, {1731, "15 * 8"}, {1730, "10 * 15 * 3"}, {1733, "25 * 10 * 3"}};
+    if (kind < 0 || kind > 3)
+        return;
+    const std::string hint = T(1729) + "\r\n" + T(kDimensions[kind].rangeText);
+    std::string input = kDimensions[kind].proposal;
+    std::string verdict;
+    const std::string valid = T(1047) + "\r\n";
+    int a = 0, b = 0, c = 0;
+    for (;;) {
+        ControlBox->SetThreeButtons(T(1045), T(830), T(821), true, verdict == valid, true);
+        ControlBox->AskInput(verdict + hint, input, -1);
+        const int button = AskPrompt();
+        if (button == 1) {
+            input = ControlBox->GetInput();
+            verdict = CheckFieldDimensions(kind, input, a, b, c) ? valid : T(1046) + "\r\n";
+            continue;
+        }
+        if (button == 2 && verdict == valid)
+            break;
+        if (button != 2)
+            return;
+    }
+    CQelDatei* project = state_.SelectedProjectFile;
+    auto* field = new CMessfeld;
+    const int layers = kind == 0 || kind == 1 ? 1 : c;
+    field->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
+    field->Name = T(5047 + kind);
+    if (!project->AddField(field)) {
+        delete field;
+        return;
+    }
+    QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
+    if (!projectNode)
+        return;
+    AppendNewFieldNode(projectNode, field, kind == 0 || kind == 2, a, b);
+    SetNodeText(projectNode, ExtractFileName(project->FileName));
+}
+
+// --- joining
+
+void CProjectTreePart::PRJ_JoinMFClick()
+{
+    CQelDatei* project = state_.SelectedProjectFile;
+    if (!project || !shell_.RunJoinDialog)
+        return;
+    const std::size_t before = project->Fields.size();
+    shell_.RunJoinDialog(project);
+    if (project->Fields.size() <= before)
+        return;
+    QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
+    if (!projectNode)
+        return;
+    AppendNewFieldNode(projectNode, project->Fields.back(), false, 0, 0);
+    SetNodeText(projectNode, ExtractFileName(project->FileName));
+}

@@ -1,0 +1,311 @@
+// Drag and drop in the project tree: a field into another project file, a
+// layer into an empty layer of another field, a project file into a linked
+// folder; fields and layers of the device-data tree are always copied.
+#include "mainwindow/ProjectTree.h"
+
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/FolderHelpers.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+std::string T(int id)
+{
+    return GetText(id);
+}
+
+bool IsFieldImage(int image)
+{
+    return image == IMG_FIELD || image == IMG_BAD_FIELD;
+}
+
+bool IsProjectImage(int image)
+{
+    return image == IMG_PROJECT || image == IMG_LOADED_PROJECT;
+}
+
+bool IsDraggedLayerImage(int image)
+{
+    return image == IMG_LAYER || image == IMG_SHOWN_LAYER;
+}
+
+// How long a dragged field hovers over a folder before it opens or closes (days).
+constexpr double kHoverDays = 0.00001;
+
+} // namespace
+
+bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target)
+{
+    if (!source || (source != tree_ && source != deviceTree_))
+        return false;
+    QTreeWidgetItem* s = SelectedNode(source);
+    if (!s)
+        return false;
+    const int sImage = NodeImage(s);
+    if (!target)
+        return IsFieldImage(sImage) || IsProjectImage(sImage);
+    const int tImage = NodeImage(target);
+
+    if (tImage == IMG_FOLDER && IsFieldImage(sImage)) {
+        // Hovering a dragged field over a folder opens or closes it.
+        const double now = Now();
+        if (target == hoverNode_) {
+            if (hoverStamp_ == 0) {
+                hoverStamp_ = now;
+            } else if (now - hoverStamp_ > kHoverDays) {
+                hoverStamp_ = now;
+                if (target->isExpanded())
+                    CollapseFully(target);
+                else
+                    ExpandOneLevel(target);
+                tree_->viewport()->update();
+                ProcessMessages();
+            }
+        } else {
+            hoverNode_ = target;
+            hoverStamp_ = now;
+        }
+    } else if (tImage != IMG_FOLDER && !IsProjectImage(tImage)) {
+        hoverNode_ = nullptr;
+        hoverStamp_ = 0;
+    }
+
+    if (IsFieldImage(sImage) && IsProjectImage(tImage))
+        return true;
+    if (IsProjectImage(sImage) && tImage == IMG_FOLDER)
+        return source == tree_;
+    if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER) {
+        const EmptyLayerSize* size = NodeEmptySize(target);
+        if (!size || !LoadSelectedProjectFile(source) || !s->parent())
+            return false;
+        const int fieldIndex = NodeIndex(s->parent());
+        CQelDatei* project = state_.SelectedProjectFile;
+        if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size()))
+            return false;
+        const CMessfeld* field = project->Fields[static_cast<std::size_t>(fieldIndex)];
+        return size->Columns >= field->Columns && size->Rows >= field->Rows;
+    }
+    return false;
+}
+
+bool CProjectTreePart::QELFiles_TreeViewsDragOver(QTreeWidget* source, QPoint position)
+{
+    return DragOverNode(source, tree_->itemAt(position));
+}
+
+void CProjectTreePart::QELFiles_TreeViewsDragDrop(QTreeWidget* source, QPoint position)
+{
+    DropOnNode(source, tree_->itemAt(position));
+}
+
+void CProjectTreePart::DropOnNode(QTreeWidget* source, QTreeWidgetItem* target)
+{
+    if (!source || (source != tree_ && source != deviceTree_) || !target)
+        return;
+    QTreeWidgetItem* s = SelectedNode(source);
+    if (!s)
+        return;
+    const int sImage = NodeImage(s);
+    const int tImage = NodeImage(target);
+    if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER)
+        DropLayer(source, s, target);
+    else if (IsProjectImage(sImage) && tImage == IMG_FOLDER && source == tree_)
+        DropProjectFile(source, s, target);
+    else if (IsFieldImage(sImage) && IsProjectImage(tImage))
+        DropField(source, s, target);
+}
+
+void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t)
+{
+    if (!s->parent() || !t->parent() || !LoadSelectedProjectFile(source))
+        return;
+    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    const int sourceFieldIndex = NodeIndex(s->parent());
+    const int sourceLayerIndex = NodeIndex(s);
+    if (sourceFieldIndex < 0 || sourceFieldIndex >= static_cast<int>(sourceProject->Fields.size()))
+        return;
+    CMessfeld* sourceField = sourceProject->Fields[static_cast<std::size_t>(sourceFieldIndex)];
+
+    SelectNode(tree_, t);
+    const bool targetLoaded = LoadSelectedProjectFile(tree_);
+    CQelDatei* targetProject = state_.SelectedProjectFile;
+    SelectNode(source, s);
+    LoadSelectedProjectFile(source);
+    if (!targetLoaded || !targetProject)
+        return;
+    const int targetFieldIndex = NodeIndex(t->parent());
+    const int targetLayerIndex = NodeIndex(t);
+    if (targetFieldIndex < 0 || targetFieldIndex >= static_cast<int>(targetProject->Fields.size()))
+        return;
+    CMessfeld* targetField = targetProject->Fields[static_cast<std::size_t>(targetFieldIndex)];
+    targetField->RoomTemperature = sourceField->RoomTemperature;
+    targetField->SurfaceTemperature = sourceField->SurfaceTemperature;
+    targetField->AirHumidity = sourceField->AirHumidity;
+    targetField->Material = sourceField->Material;
+
+    const bool bothExist = sourceLayerIndex >= 0 && sourceLayerIndex < static_cast<int>(sourceField->Layers.size())
+                           && targetLayerIndex >= 0 && targetLayerIndex < static_cast<int>(targetField->Layers.size());
+    if (bothExist) {
+        const CLayer* from = sourceField->Layers[static_cast<std::size_t>(sourceLayerIndex)];
+        CLayer* to = targetField->Layers[static_cast<std::size_t>(targetLayerIndex)];
+        const std::size_t rows = from->Values.empty() ? 0 : from->Values[0].size();
+        bool any = false;
+        // Only cells the target has: the drag test keeps a smaller target
+        // out, and a changed file must not let a drop write beyond it.
+        for (std::size_t col = 0; col < from->Values.size() && col < to->Values.size(); ++col) {
+            const std::size_t n = std::min({rows, from->Values[col].size(), to->Values[col].size()});
+            for (std::size_t row = 0; row < n; ++row) {
+                to->Values[col][row] = from->Values[col][row];
+                any = any || IsDefinedValue(from->Values[col][row]);
+            }
+        }
+        to->ColorProfile.FromText(from->ColorProfile.ToText());
+        to->Quantity = from->Quantity;
+        to->QuantityName = from->QuantityName;
+        to->QuantityUnit = from->QuantityUnit;
+        to->QuantityDescription = from->QuantityDescription;
+        to->SensorHeadId = from->SensorHeadId;
+        to->Reserved = from->Reserved;
+        to->Material = from->Material;
+        to->Time = from->Time;
+        to->DerivedFrom = from->DerivedFrom;
+        if (any)
+            to->NoValue = false;
+        if (auto* own = dynamic_cast<CTreeNode*>(t))
+            own->EmptySize.reset();
+        SetNodeImage(t, IMG_LAYER);
+        SetNodeText(t, to->QuantityName);
+        targetField->SelectLayer(-1);
+    }
+    targetProject->Save();
+}
+
+void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t)
+{
+    std::string sourcePath;
+    if (const std::string* p = NodePath(s))
+        sourcePath = *p;
+    else if (CQelDatei* project = NodeProject(s))
+        sourcePath = project->FileName;
+    const std::string* folder = NodePath(t);
+    if (sourcePath.empty() || !folder)
+        return;
+    const std::string destination = AddTrailingBackslash(*folder) + ExtractFileName(sourcePath);
+    bool move = false;
+    if (source == tree_) {
+        if (!ControlBox)
+            return;
+        ControlBox->SetTitle(T(1739));
+        ControlBox->ShowThreeButtons(T(1741), T(1742), T(1743));
+        ControlBox->ShowText(T(1744));
+        const int button = AskPrompt();
+        if (button != 1 && button != 2)
+            return;
+        move = button == 2;
+    }
+    const bool sameFile = destination == sourcePath;
+    const bool levelOne = s->parent() == Root();
+    const bool copied = !sameFile && CopyFile(sourcePath, destination, true);
+    if (!copied && !(sameFile && levelOne))
+        return;
+    // A copy leaves the dragged node and its link as they are; only a move
+    // takes the node, and with it its link, away, so that the level-1 nodes
+    // keep standing for the linked paths one to one.
+    if (move) {
+        if (levelOne && Optionen) {
+            const int index = NodeIndex(s);
+            if (index >= 0 && index < Optionen->ProjectFileList.Count()) {
+                Optionen->ProjectFileList.Delete(index);
+                Optionen->Save(false);
+            }
+        }
+        DeleteNode(s);
+        ProcessMessages();
+        if (!sameFile)
+            DeleteFile(sourcePath);
+    }
+    UpdateProjectTreeNode();
+}
+
+void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t)
+{
+    if (!LoadSelectedProjectFile(source))
+        return;
+    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    const int fieldIndex = NodeIndex(s);
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(sourceProject->Fields.size()))
+        return;
+    CMessfeld* sourceField = sourceProject->Fields[static_cast<std::size_t>(fieldIndex)];
+    SelectNode(tree_, t);
+    if (!LoadSelectedProjectFile(tree_))
+        return;
+    CQelDatei* targetProject = state_.SelectedProjectFile;
+
+    bool move = false;
+    if (source == tree_ && !sourceProject->Fields.empty()) {
+        if (!ControlBox)
+            return;
+        const bool storableAs300 = sourceField->Layers.size() == 1 && sourceField->Flags == 0
+                                   && (sourceField->Type == 0 || sourceField->Type == 2);
+        const bool warn = sourceField->Version > 300 && targetProject->Version == 300 && !storableAs300;
+        ControlBox->SetTitle(T(1739));
+        ControlBox->SetThreeButtons(T(1741), T(1742), T(1743), true, sourceProject->Fields.size() > 1, true);
+        ControlBox->ShowText((warn ? T(1757) + "\r\n\r\n" : std::string()) + T(1740));
+        const int button = AskPrompt();
+        if (button != 1 && button != 2)
+            return;
+        move = button == 2;
+    }
+
+    int lineCount = 0;
+    TStringList lines;
+    lines.SetText(sourceField->WriteToText(lineCount));
+    int readVersion = sourceField->Version;
+    int finalVersion = sourceField->Version;
+    if (sourceField->Version == 300 && targetProject->Version > 300) {
+        readVersion = 300;
+        finalVersion = 322;
+    } else if (sourceField->Version > 300 && targetProject->Version == 300 && sourceField->Layers.size() == 1
+               && sourceField->Flags == 0 && (sourceField->Type == 0 || sourceField->Type == 2)) {
+        finalVersion = 300;
+    }
+    auto* copy = new CMessfeld;
+    try {
+        copy->ReadFromText(lines, 0, lines.Count() - 1, readVersion);
+    } catch (const std::exception&) {
+        delete copy;
+        return;
+    }
+    copy->Version = finalVersion;
+    if (!targetProject->AddField(copy)) {
+        delete copy;
+        return;
+    }
+    AddFieldNode(t, copy);
+    SetNodeText(t, ExtractFileName(targetProject->FileName));
+    targetProject->Save();
+
+    if (move) {
+        // The moved field must not stay open with views on a deleted field.
+        CloseOpenFieldIn(nullptr, sourceField);
+        const std::string name = sourceField->Name;
+        if (sourceProject->DeleteField(name)) {
+            if (state_.SelectedMessfeld == sourceField)
+                state_.SelectedMessfeld = nullptr;
+            DeleteNode(s);
+        }
+    }
+}

@@ -1,0 +1,1 @@
+#include "tests/mainwindow/TreeFixture.h"

@@ -1,0 +1,368 @@
+// The project tree: captions of linked paths, field names read from the
+// first lines only, loading a project on first use, linking, unlinking, new
+// projects, the mouse and opening a field.
+#include "tests/mainwindow/TreeFixture.h"
+
+#include <QMenu>
+
+namespace {
+
+TEST(ProjectTreeRules, LinkCaptionsShowPathsBelowTheRootInFullAndDeeperOnesByTheirLastPart)
+{
+    struct Case {
+        const char* path;
+        const char* caption;
+        const char* folderCaption;
+    };
+    const Case cases[] = {
+        {"/Proj.qel", "/Proj.qel", "/Proj.qel"},
+        {"/Daten/Proj.qel", "Proj.qel", "../Proj.qel"},
+        {"/Daten", "/Daten", "/Daten"},
+        {"/Daten/", "/Daten", "/Daten"},
+        {"/A/B", "B", "../B"},
+        {"/A/B/", "B", "../B"},
+    };
+    for (const Case& c : cases) {
+        const std::string caption = CProjectTreePart::LinkCaption(c.path);
+        EXPECT_EQ(caption, c.caption) << c.path;
+        EXPECT_EQ(CProjectTreePart::FolderCaption(caption, true), c.folderCaption) << c.path;
+    }
+    EXPECT_EQ(CProjectTreePart::FolderCaption("B", false), "(../B)");
+}
+
+class ProjectTree : public TreeFixture {};
+
+TEST_F(ProjectTree, HeaderPeekReadsOnlyTheFirstLinesAndShowsOldFilesAsVersion250)
+{
+    WriteTestFile(Tmp / "new.qel", "322 0\r\n");
+    WriteTestFile(Tmp / "old.qel", "3\r\nwhatever\r\nblock\r\n");
+    WriteTestFile(Tmp / "cur.qel", "322 2\r\nA|2|B b|7|\r\nbroken block that is never parsed\r\n");
+    std::vector<std::string> names;
+    EXPECT_FALSE(CProjectTreePart::PeekFieldNames(Tmp / "new.qel", false, names));
+    ASSERT_TRUE(CProjectTreePart::PeekFieldNames(Tmp / "old.qel", false, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"MF(version250)", "MF(version250)", "MF(version250)"}));
+    ASSERT_TRUE(CProjectTreePart::PeekFieldNames(Tmp / "cur.qel", false, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B b"}));
+    // Inside a folder the index line decides, whatever the first line says.
+    EXPECT_FALSE(CProjectTreePart::PeekFieldNames(Tmp / "old.qel", true, names));
+    ASSERT_TRUE(CProjectTreePart::PeekFieldNames(Tmp / "cur.qel", true, names));
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(ProjectTree, FullBuildShowsLinkedFilesFoldersAndMissingLinksInListOrder)
+{
+    const std::string folder = Tmp / "A/B";
+    ForceDirectories(folder);
+    MakeProject(folder + "/one.qel", {"F1", "F2"});
+    WriteTestFile(folder + "/empty.qel", "322 0\r\n");
+    ForceDirectories(Tmp / "A/C");
+    const std::string direct = MakeProject(ProjectDir + "/direct.qel", {"X"});
+    Link(direct);
+    Link(folder);
+    Link(Tmp / "A/C");
+    Link(Tmp / "gone.qel");
+    Link(folder + "/");
+    Part->FillProjectTree(nullptr);
+
+    ASSERT_EQ(Root()->childCount(), 5);
+    EXPECT_EQ(Caption(Root()), "5 qel-file(s)/folder(s)");
+    EXPECT_EQ(NodeImage(Root()), IMG_ROOT);
+    EXPECT_EQ(Caption(Level1(0)), "direct.qel");
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    ASSERT_EQ(Level1(0)->childCount(), 1);
+    EXPECT_EQ(Caption(Level1(0)->child(0)), "X");
+    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_FIELD);
+
+    EXPECT_EQ(Caption(Level1(1)), "../B");
+    EXPECT_EQ(NodeImage(Level1(1)), IMG_FOLDER);
+    ASSERT_EQ(Level1(1)->childCount(), 2);
+    EXPECT_EQ(Caption(Level1(1)->child(0)), "(empty.qel)");
+    EXPECT_EQ(Level1(1)->child(0)->childCount(), 0);
+    EXPECT_EQ(Caption(Level1(1)->child(1)), "one.qel");
+    EXPECT_EQ(Level1(1)->child(1)->childCount(), 2);
+
+    EXPECT_EQ(Caption(Level1(2)), "(../C)");
+    EXPECT_EQ(Caption(Level1(3)), "(" + Tmp / "gone.qel" + ")");
+    EXPECT_EQ(NodeImage(Level1(3)), IMG_MISSING);
+    // The same folder linked twice gives two nodes.
+    EXPECT_EQ(Caption(Level1(4)), "../B");
+    EXPECT_TRUE(Root()->isExpanded());
+    EXPECT_FALSE(Level1(1)->isExpanded());
+}
+
+TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistentFields)
+{
+    const std::string path = ProjectDir + "/p.qel";
+    {
+        CQelDatei project(path);
+        project.AddField(NewField("Wall", 2, 2));
+        project.AddField(NewField("Floor", 2, 1, 3, 4, true));
+        project.AddField(NewField("Raw", 2, 1, 3, 4, false, false));
+    }
+    Link(path);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* projectNode = Level1(0);
+    ASSERT_EQ(projectNode->childCount(), 3);
+
+    ASSERT_TRUE(Prepare(projectNode->child(1)));
+    EXPECT_EQ(NodeImage(projectNode), IMG_LOADED_PROJECT);
+    ASSERT_NE(SelectedProjectFile, nullptr);
+    EXPECT_EQ(SelectedProjectFile, NodeProject(projectNode));
+    EXPECT_EQ(NodePath(projectNode), nullptr);
+    EXPECT_EQ(SelectedNodePath, (std::vector<int>{1}));
+    EXPECT_EQ(SelectedFieldNode, projectNode->child(1));
+
+    QTreeWidgetItem* wall = projectNode->child(0);
+    ASSERT_EQ(wall->childCount(), 2);
+    EXPECT_EQ(NodeImage(wall->child(0)), IMG_LAYER);
+    QTreeWidgetItem* floorLayer = projectNode->child(1)->child(0);
+    EXPECT_EQ(NodeImage(floorLayer), IMG_EMPTY_LAYER);
+    ASSERT_NE(NodeEmptySize(floorLayer), nullptr);
+    EXPECT_EQ(NodeEmptySize(floorLayer)->Columns, 3);
+    EXPECT_EQ(NodeEmptySize(floorLayer)->Rows, 4);
+    EXPECT_EQ(NodeImage(projectNode->child(2)), IMG_BAD_FIELD);
+
+    ASSERT_EQ(VuzLines.size(), 4u);
+    EXPECT_EQ(VuzLines[0].rfind("Wall QEL-file was loaded! ", 0), 0u);
+    EXPECT_EQ(VuzLines[3].rfind("->formatting error:", 0), 0u);
+
+    // A second command works on the same object.
+    CQelDatei* loaded = SelectedProjectFile;
+    ASSERT_TRUE(Prepare(wall->child(1)));
+    EXPECT_EQ(SelectedProjectFile, loaded);
+    EXPECT_EQ(SelectedNodePath, (std::vector<int>{1, 0}));
+    EXPECT_EQ(SelectedFieldNode, wall);
+    EXPECT_FALSE(Prepare(Root()));
+}
+
+TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
+{
+    WriteTestFile(ProjectDir + "/bad.qel", "322 x\r\nA|2|\r\nline\r\n");
+    Link(ProjectDir + "/bad.qel");
+    Part->FillProjectTree(nullptr);
+    EXPECT_FALSE(Prepare(Level1(0)->child(0)));
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    ASSERT_NE(NodePath(Level1(0)), nullptr);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find("bad.qel"), std::string::npos);
+}
+
+TEST_F(ProjectTree, NewProjectTakesTheFirstFreeNameAndIsLinked)
+{
+    WriteTestFile(ProjectDir + "/new_project.qel", "322 0\r\n");
+    WriteTestFile(ProjectDir + "/new_project1.qel", "322 0\r\n");
+    EXPECT_EQ(CProjectTreePart::NewProjectPath(ProjectDir), ProjectDir + "/new_project2.qel");
+
+    Part->FillProjectTree(nullptr);
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project2.qel"), "322 0\r\n");
+    ASSERT_EQ(Root()->childCount(), 1);
+    EXPECT_EQ(Caption(Level1(0)), "new_project2.qel");
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_LOADED_PROJECT);
+    EXPECT_EQ(Caption(Root()), "1 qel-file(s)/folder(s)");
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_NE(ReadTestFile(ProgDir + COptionen::SettingsFileName).find("new_project2.qel"), std::string::npos);
+}
+
+TEST_F(ProjectTree, UnlinkingRemovesTheLinkAtTheNodesIndexAndDeletesTheFileOnlyOnOk)
+{
+    const std::string a = MakeProject(ProjectDir + "/a.qel", {"F"});
+    const std::string b = MakeProject(ProjectDir + "/b.qel", {"F"});
+    ForceDirectories(Tmp / "dir");
+    Link(Tmp / "dir");
+    Link(a);
+    Link(Tmp / "dir");
+    Link(b);
+    Part->FillProjectTree(nullptr);
+
+    Select(Level1(2));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 3);
+    EXPECT_EQ(Optionen->ProjectFileList[0], Tmp / "dir");
+    EXPECT_EQ(Optionen->ProjectFileList[2], b);
+    EXPECT_EQ(Dialogs.Last().Text, "The link to the selected data was removed.");
+
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    Select(Level1(1));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    EXPECT_TRUE(FileExists(a));
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    Select(Level1(1));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    EXPECT_FALSE(FileExists(b));
+    EXPECT_EQ(Root()->childCount(), 1);
+    EXPECT_EQ(Caption(Root()), "1 qel-file(s)/folder(s)");
+    EXPECT_EQ(GetCaption(UnlinkOrNew), "new project");
+}
+
+TEST_F(ProjectTree, UnlinkingTheProjectOfTheOpenFieldClosesTheFieldFirst)
+{
+    const std::string a = MakeProject(ProjectDir + "/a.qel", {"F"}, 1);
+    Link(a);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+    Part->MMFD_OeffnenClick();
+    ASSERT_NE(CurrentMessfeld, nullptr);
+    ASSERT_EQ(CurrentFieldNode, Level1(0)->child(0));
+
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    Select(Level1(0));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    EXPECT_EQ(Calls.back(), "close");
+    EXPECT_EQ(CurrentMessfeld, nullptr);
+    EXPECT_EQ(CurrentProjectFile, nullptr);
+    EXPECT_EQ(CurrentFieldNode, nullptr);
+    EXPECT_EQ(SelectedProjectFile, nullptr);
+    EXPECT_EQ(SelectedFieldNode, nullptr);
+}
+
+TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
+{
+    ForceDirectories(Tmp / "dir");
+    MakeProject(Tmp / "dir/p.qel", {"F", "G"});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    Tree->show();
+    ExpandFully(Root());
+    auto rightClick = [this](QTreeWidgetItem* node) {
+        Part->MessfeldMenue->hide();
+        Part->ProjectMenue->hide();
+        Part->QELFiles_TreeViewMouseDown(Qt::RightButton, Tree->visualItemRect(node).center());
+    };
+    QTreeWidgetItem* folder = Level1(0);
+    QTreeWidgetItem* project = folder->child(0);
+    QTreeWidgetItem* field = project->child(1);
+
+    rightClick(folder);
+    EXPECT_FALSE(Part->MessfeldMenue->isVisible() || Part->ProjectMenue->isVisible());
+    EXPECT_EQ(GetCaption(UnlinkOrNew), "remove");
+
+    for (int mode : {1, 3, 4}) {
+        Mode = mode;
+        rightClick(field);
+        EXPECT_FALSE(Part->MessfeldMenue->isVisible()) << mode;
+    }
+    Mode = 2;
+    CurrentMessfeld = NewField("open");
+    rightClick(field);
+    EXPECT_FALSE(Part->MessfeldMenue->isVisible());
+    delete CurrentMessfeld;
+    CurrentMessfeld = nullptr;
+
+    rightClick(field);
+    EXPECT_TRUE(Part->MessfeldMenue->isVisible());
+    EXPECT_EQ(SelectedMessfeld, SelectedProjectFile->Fields[1]);
+    EXPECT_TRUE(Part->MMFD_Oeffnen->isEnabled());
+
+    Mode = 0;
+    rightClick(project);
+    EXPECT_TRUE(Part->ProjectMenue->isVisible());
+    EXPECT_TRUE(Part->PRJ_joinMFs->isEnabled());
+    EXPECT_FALSE(Part->PRJ_aus_Terminal->isEnabled());
+    Part->ProjectMenue->hide();
+
+    // A press beside the nodes clears the selection.
+    Part->QELFiles_TreeViewMouseDown(Qt::LeftButton, QPoint(390, 790));
+    EXPECT_EQ(SelectedNode(Tree.get()), nullptr);
+    EXPECT_EQ(GetCaption(UnlinkOrNew), "new project");
+}
+
+TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
+{
+    {
+        CQelDatei project(ProjectDir + "/p.qel");
+        project.AddField(NewField("Single", 2, 1));
+        project.AddField(NewField("Multi", 2, 3));
+    }
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* single = Level1(0)->child(0);
+    QTreeWidgetItem* multi = Level1(0)->child(1);
+
+    // A field of several layers opens only from a layer node.
+    ASSERT_TRUE(Prepare(multi));
+    Part->MMFD_OeffnenClick();
+    EXPECT_TRUE(Calls.empty());
+    ASSERT_TRUE(Prepare(multi->child(2)));
+    Part->MMFD_OeffnenClick();
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_EQ(Calls[0], "show 1 2");
+    EXPECT_EQ(Calls[1], "sheets");
+    EXPECT_EQ(CurrentFieldNode, multi);
+    EXPECT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_SHOWN_LAYER);
+    EXPECT_FALSE(LinkFile->isEnabled() || LinkFolder->isEnabled() || UnlinkOrNew->isEnabled());
+
+    // Another field on the analysis sheet: the previous node goes back.
+    Sheet = CProjectTreePart::SheetOfflineAnalyse;
+    ASSERT_TRUE(Prepare(single));
+    Part->MMFD_OeffnenClick();
+    EXPECT_EQ(Calls.back(), "analyse 0 0");
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(single), IMG_OPEN_FIELD);
+
+    // On the recording sheet nothing opens; only the project and archive change.
+    Sheet = CProjectTreePart::SheetMonitor;
+    Calls.clear();
+    CurrentProjectFile = nullptr;
+    ASSERT_TRUE(Prepare(single));
+    Part->MMFD_OeffnenClick();
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(CurrentProjectFile, SelectedProjectFile);
+}
+
+TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
+{
+    {
+        CQelDatei project(ProjectDir + "/p.qel");
+        project.AddField(NewField("Raw", 2, 1, 3, 4, false, false));
+        project.AddField(NewField("Other", 2, 1));
+    }
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+    Dialogs.AnswerButton(MsgAnswer::No);
+    Part->MMFD_OeffnenClick();
+    EXPECT_EQ(Dialogs.Last().Caption, "formatting error");
+    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_BAD_FIELD);
+    EXPECT_TRUE(Calls.empty());
+
+    CMessfeld* other = SelectedProjectFile->Fields[1];
+    for (CLayer* layer : other->Layers)
+        delete layer;
+    other->Layers.clear();
+    other->CurrentLayer = nullptr;
+    other->CurrentLayerIndex = -1;
+    // Before version 320 a field without layers is reported; later ones open nothing.
+    other->Version = 300;
+    ASSERT_TRUE(Prepare(Level1(0)->child(1)));
+    Part->MMFD_OeffnenClick();
+    EXPECT_EQ(Dialogs.Last().Text, "The measurement array contains no data layers!");
+}
+
+TEST_F(ProjectTree, UpdateAddsNewFilesAndFieldsWithoutRemovingAnything)
+{
+    ForceDirectories(Tmp / "dir");
+    const std::string a = MakeProject(Tmp / "dir/a.qel", {"F"});
+    Link(Tmp / "dir");
+    Link(Tmp / "gone.qel");
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(Level1(0)->childCount(), 1);
+
+    MakeProject(Tmp / "dir/b.qel", {"X", "Y"});
+    {
+        CQelDatei project(a);
+        project.AddField(NewField("G"));
+    }
+    EXPECT_TRUE(Part->UpdateProjectTreeNode());
+    QTreeWidgetItem* folder = Level1(0);
+    ASSERT_EQ(folder->childCount(), 2);
+    EXPECT_EQ(Caption(folder->child(0)->child(1)), "G");
+    EXPECT_EQ(Caption(folder->child(1)), "b.qel");
+    EXPECT_EQ(folder->child(1)->childCount(), 2);
+    EXPECT_EQ(Caption(folder), "../dir");
+    EXPECT_EQ(Root()->childCount(), 2);
+}
+
+} // namespace
