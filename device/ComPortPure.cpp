@@ -35,12 +35,18 @@ std::string ComDevicePath(int portNumber)
     return path;
 }
 
-std::string HexBytes(const uint8_t* bytes, int count)
+// Two hex digits and a blank per byte; a hidden byte shows as "** ".
+template <typename Mask>
+std::string HexBytes(const uint8_t* bytes, int count, const Mask* hidden)
 {
     std::string text;
     text.reserve(static_cast<size_t>(std::max(count, 0)) * 3);
-    for (int i = 0; i < count; ++i)
-        text += Byte2HexString(bytes[i]) + " ";
+    for (int i = 0; i < count; ++i) {
+        if (hidden && static_cast<size_t>(i) < hidden->size() && hidden->test(static_cast<size_t>(i)))
+            text += "** ";
+        else
+            text += Byte2HexString(bytes[i]) + " ";
+    }
     return text;
 }
 
@@ -104,10 +110,32 @@ void CComPort::VuzAppend(const std::string& text) const
         DebugAppend(text);
 }
 
-void CComPort::VuzBytes(const uint8_t* bytes, int count) const
+void CComPort::VuzBytes(const uint8_t* bytes, int count, const ByteMask* hidden) const
 {
     if (VuzOn)
-        DebugAppend(HexBytes(bytes, count));
+        DebugAppend(HexBytes(bytes, count, hidden));
+}
+
+void CComPort::VuzReceived(const uint8_t* bytes, int count) const
+{
+    if (!VuzOn)
+        return;
+    if (!hideReceived_) {
+        VuzBytes(bytes, count);
+        return;
+    }
+    // A line that echoes the request (the host's own frame heard back)
+    // would show the secret: nothing received in such a transaction is shown.
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "** ";
+    DebugAppend(text);
+}
+
+void CComPort::HideInVuz(int offset, int count)
+{
+    for (int i = std::max(offset, 0); i < offset + count && i < TransmitSize; ++i)
+        hiddenPayload_.set(static_cast<size_t>(i));
 }
 
 bool CComPort::OwnsPhysicalPort() const
@@ -390,6 +418,10 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     ReadState& state = SharedReadState();
     if (expectedCount_ != 0)
         return false;
+    // The secret of this transaction, if any; the next one starts clear.
+    const ByteMask hiddenPayload = hiddenPayload_;
+    hiddenPayload_.reset();
+    hideReceived_ = hiddenPayload.any();
     // Nothing to talk through: no transport (never connected, or disconnected),
     // or a tunnel without its parent.
     if (!Connected || (parent_ ? !parent_->Connected : !state.transport)) {
@@ -400,6 +432,8 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         mode = DefaultMode;
     if (timeout == 0)
         timeout = DefaultTimeout;
+    lastExpected_ = expectedLength;
+    lastTimeout_ = timeout;
     const bool framed = (mode == TransactionFramed || mode == TransactionRawAnswer) && protocolKind_ == ProtocolKindQEL2 && Codec;
     const int sourceLimit = relayedFrame ? BufferSize : TransmitSize;
     const int payloadLimit = framed ? QelFrame::MaxPayload : sourceLimit;
@@ -477,6 +511,19 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         Vuz(" use(unwraped) ");
     }
 
+    // Where the secret stands in the bytes sent: behind the frame header,
+    // and the frame's CRC, which is computed over it.
+    ByteMask sentHidden;
+    if (hiddenPayload.any()) {
+        if (framed && (mode == TransactionFramed || mode == TransactionRawAnswer)) {
+            sentHidden = hiddenPayload << QelFrame::PayloadOffset;
+            if (sendCount >= QelFrame::Overhead)
+                sentHidden.set(static_cast<size_t>(sendCount - 2));
+        } else {
+            sentHidden = hiddenPayload;
+        }
+    }
+
     const bool nothingExpected = expectedCount_ == 0;
     ProcessMessages();
     // What ran in there may have disconnected the port.
@@ -488,10 +535,13 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
 
     if (parent_) {
         const uint8_t* handed = mode == TransactionUnwrapped ? TransmitPayload : FrameBuffer;
-        VuzBytes(handed, sendCount);
+        VuzBytes(handed, sendCount, &sentHidden);
         VuzAppend("(" + std::to_string(sendCount) + " Byte)");
         const int parentExpected = expectedLength > 0 ? expectedLength + tunnelOverhead_ : expectedLength;
         CComPort* parent = parent_;
+        // The parent carries these bytes as its payload: it hides the same.
+        if (sentHidden.any() && parent->expectedCount_ == 0)
+            parent->hiddenPayload_ = sentHidden;
         const bool parentResult = parent->SendReceive(sendCount, parentExpected, timeout, parentMode_,
                                                       portNumber_, handed, g_relayBuffer);
         if (!parentResult) {
@@ -511,7 +561,7 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             int error = 0;
             if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
                 VuzAppend("send: ");
-                VuzBytes(FrameBuffer, written);
+                VuzBytes(FrameBuffer, written, &sentHidden);
                 VuzAppend("(" + std::to_string(written) + "/" + std::to_string(sendCount) + " Byte)");
             } else {
                 const std::string text = "Schreib-Fehler an Stelle " + std::to_string(written) + " :" + SerialErrorText(error);
@@ -630,7 +680,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
                 Vuz(std::string(externalOn_ ? " received at external_inbuf[" : " received at inbuf[")
                     + std::to_string(oldCount) + "-" + std::to_string(ReceivedCount - 1) + "]: ");
             }
-            VuzBytes(chunk, chunkCount);
+            VuzReceived(chunk, chunkCount);
         }
 
         if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec) {
@@ -685,7 +735,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         if (VuzOn) {
             if (LastError != 0)
                 DebugPrint("");
-            VuzBytes(ReceiveTarget(), StoredReceiveCount());
+            VuzReceived(ReceiveTarget(), StoredReceiveCount());
             DebugPrint(name_ + " " + GetErrorText("", LastError));
         }
 
@@ -706,7 +756,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     } else if (readError == 0 && expectedCount_ == 0) {
         if (VuzOn) {
             Vuz(" undemanded received : ");
-            VuzBytes(chunk, chunkCount);
+            VuzReceived(chunk, chunkCount);
         }
         if (protocolKind_ == ProtocolKindQEL2 && state.reader)
             state.reader->RequestSuspend();

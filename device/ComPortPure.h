@@ -17,6 +17,7 @@
 // each other; a parent going away detaches its tunnels.
 #include "device/ProtocolQEL2.h"
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,17 @@ public:
                      uint8_t* relayTarget = nullptr);
     // Ends reception: purges the input and suspends the reader thread.
     bool StopReceive();
+
+    // The transmit payload bytes [offset, offset + count) of the next
+    // transaction are a secret (an access code): the vuz shows them, the CRC
+    // of every frame that carries them and every byte received in that
+    // transaction as "** ", also on the parent of a tunnel port.
+    void HideInVuz(int offset, int count);
+
+    // The expected length and the time-out in effect of the last transaction
+    // that was started (not refused as busy); for the vuz and tests.
+    int LastExpectedLength() const { return lastExpected_; }
+    int LastTimeoutMs() const { return lastTimeout_; }
 
     bool AttachTunnel(CComPort* child, int channel);
     // Broadcast polling: the next framed send goes to receiverId without an
@@ -132,7 +144,10 @@ public:
 private:
     void Vuz(const std::string& text) const;       // new line, port name first
     void VuzAppend(const std::string& text) const; // appended to the last line
-    void VuzBytes(const uint8_t* bytes, int count) const;
+    using ByteMask = std::bitset<2 * BufferSize>;
+    void VuzBytes(const uint8_t* bytes, int count, const ByteMask* hidden = nullptr) const;
+    // The received bytes of a transaction that carries a secret are hidden.
+    void VuzReceived(const uint8_t* bytes, int count) const;
     bool FailConnect(const std::string& logText, bool threadFailed);
     bool OwnsPhysicalPort() const;
     int StoredReceiveCount() const;
@@ -164,6 +179,12 @@ private:
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;
     int tunnelOverhead_ = 0;
+    int lastExpected_ = 0;
+    int lastTimeout_ = 0;
+    // Payload positions of the next transaction that the vuz hides, and
+    // whether the running transaction carries a secret.
+    ByteMask hiddenPayload_;
+    bool hideReceived_ = false;
 
 public:
     // The running transaction's state, for the command layer and tests.

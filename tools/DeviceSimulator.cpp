@@ -124,6 +124,18 @@ SimDevice::SimDevice(uint8_t id) : id_(id)
 
 void SimDevice::On(uint8_t command, Handler handler)
 {
+    handlers_[command] = [handler = std::move(handler)](const Bytes& request) -> std::optional<Bytes> {
+        std::optional<Bytes> data = handler(request);
+        if (!data)
+            return std::nullopt;
+        Bytes payload = {request[0]};
+        payload.insert(payload.end(), data->begin(), data->end());
+        return payload;
+    };
+}
+
+void SimDevice::OnFull(uint8_t command, FullHandler handler)
+{
     handlers_[command] = std::move(handler);
 }
 
@@ -134,12 +146,7 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
     auto it = handlers_.find(request[0]);
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented
-    std::optional<Bytes> data = it->second(request);
-    if (!data)
-        return std::nullopt;
-    Bytes payload = {request[0]};
-    payload.insert(payload.end(), data->begin(), data->end());
-    return payload;
+    return it->second(request);
 }
 
 struct DeviceSimulator::Impl {

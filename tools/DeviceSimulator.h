@@ -10,11 +10,21 @@
 // 0x2F) carry a whole frame for a device behind the addressed one; the answer
 // carries that device's whole answer frame. Garbage between frames is skipped.
 //
+// A device made a bus sensor (SimDevice::MakeSensor) answers the sensor
+// commands from a model: a 64 KiB memory of little-endian words that block
+// and word writes change only in service mode, entered with its access code
+// and left with 'Q' or by the restart after a finished block-write sequence;
+// a frequency sweep over a configured range; settings, calibration curves,
+// records, value blocks and data sets; and the device's error answers
+// (101 writes outside service mode, 106 a missing curve, 116 a sweep outside
+// its range, 119 a request too short).
+//
 // Tests script how it misbehaves (silent, slow, in chunks with gaps, a wrong
 // echo, a bad CRC, a missing ETX, a foreign source, an error answer, an
 // endless trickle) and read back every request it got. Thread-safe: one
 // thread of its own serves the line.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,16 +85,73 @@ struct Reaction {
     }
 };
 
+// A calibration curve in a simulated sensor.
+struct SimCurve {
+    std::string name;
+    std::string unit;
+    // 'L' parameters 0 to 12; index 10 (the point count) is answered from
+    // points unless pointCount is set.
+    uint16_t parameters[13] = {};
+    std::optional<uint16_t> pointCount;
+    std::vector<std::pair<uint16_t, uint16_t>> points; // FI value, target value
+};
+
+// What a bus sensor's commands read and change.
+struct SensorModel {
+    // The access code built into the simulated sensors.
+    static constexpr uint32_t BuiltInAccessCode = 0x6B3E29D1;
+    static constexpr size_t MemorySize = 0x10000;
+
+    Bytes memory = Bytes(MemorySize, 0xFF); // words little-endian
+    uint32_t accessCode = BuiltInAccessCode;
+    bool inService = false;
+    int16_t temperature = 231; // 0.1 degC
+    uint16_t sweepLow = 2000;  // the range the sensor sweeps
+    uint16_t sweepHigh = 4000;
+    std::map<uint8_t, uint16_t> settings;       // 'A' / 'M'
+    std::map<uint8_t, uint16_t> configWords;    // 'K'; 1 defaults to the curve count
+    std::map<uint8_t, uint16_t> tableAddresses; // 0xEF
+    // Statuses the next data blocks answer instead of taking the block
+    // (5 takes it); the finishing request answers finishStatus.
+    std::deque<uint8_t> blockStatuses;
+    uint8_t finishStatus = 6;
+    std::vector<SimCurve> curves; // curve number n (from 1) is curves[n - 1]
+    // 0xA2 hands out stored records from the front, each recordWidth bytes;
+    // 0xA1 the current record.
+    int recordWidth = 6;
+    std::deque<Bytes> storedRecords;
+    uint8_t recordStatus = 0;
+    Bytes currentRecord;
+    uint16_t valueBase = 1000; // 'y' answers valueBase, valueBase + 1, ...
+    std::map<uint8_t, uint8_t> channelKinds;                      // 0x94
+    std::map<std::pair<uint8_t, uint8_t>, int8_t> dataSetInfo;    // 0x90
+    std::map<uint8_t, std::string> dataSetTexts;                  // 0x91
+    std::map<uint8_t, uint16_t> dataSetValues;                    // 0x92
+    int blocksWritten = 0;
+    int restarts = 0;
+
+    uint16_t Word(size_t address) const;
+    // The first and second value of a sweep point at frequency f.
+    static uint16_t SweepFirst(int f);
+    static uint16_t SweepSecond(int f);
+};
+
 // One device on the bus: its id and how it answers each command. A handler
 // gets the request payload (command first) and gives the data behind the
-// echo; no value means no answer.
+// echo; no value means no answer. A full handler gives the whole answer
+// payload, echo included (0x00 and a code for an error answer).
 class SimDevice {
 public:
     using Handler = std::function<std::optional<Bytes>(const Bytes& request)>;
+    using FullHandler = std::function<std::optional<Bytes>(const Bytes& request)>;
 
     explicit SimDevice(uint8_t id);
     uint8_t Id() const { return id_; }
     void On(uint8_t command, Handler handler);
+    void OnFull(uint8_t command, FullHandler handler);
+    // Makes this device a bus sensor answering from sensor.
+    void MakeSensor();
+    SensorModel sensor;
     // The answer payload to a request (echo first), or nothing.
     std::optional<Bytes> Answer(const Bytes& request) const;
 
@@ -97,7 +164,7 @@ public:
 
 private:
     uint8_t id_;
-    std::map<uint8_t, Handler> handlers_;
+    std::map<uint8_t, FullHandler> handlers_;
 };
 
 class DeviceSimulator {

@@ -1,8 +1,11 @@
-// kelmo-devsim: a simulated Kelmo device on a pseudo-terminal, for trying the
+// kelmo-devsim: a simulated Kelmo sensor on a pseudo-terminal, for trying the
 // program without hardware. It prints the device path and the setting that
-// puts it behind a COM name, then answers until Ctrl-C.
+// puts it behind a COM name, then answers until Ctrl-C. The sensor takes
+// writes in service mode after the access code, which the program reads from
+// the key serviceaccesscode of section [devicesetup] of its settings.
 //
 //   kelmo-devsim [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]
+//                [--sweep LOW-HIGH]
 #include "tools/DeviceSimulator.h"
 
 #include <csignal>
@@ -21,7 +24,8 @@ void OnSignal(int)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: kelmo-devsim [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]\n");
+    std::fprintf(stderr, "usage: kelmo-devsim [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
+                         " [--sweep LOW-HIGH]\n");
     return 2;
 }
 } // namespace
@@ -33,6 +37,8 @@ int main(int argc, char** argv)
     unsigned long serial = 74565;
     std::string version = "V2.0";
     std::string ident = "Kelmo Sensor (simulated)";
+    unsigned long sweepLow = 2000;
+    unsigned long sweepHigh = 4000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -55,6 +61,13 @@ int main(int argc, char** argv)
             version = value;
         } else if (arg == "--ident") {
             ident = value;
+        } else if (arg == "--sweep") {
+            sweepLow = std::strtoul(value, &end, 10);
+            if (*end != '-')
+                return Usage();
+            sweepHigh = std::strtoul(end + 1, &end, 10);
+            if (*end || sweepLow < 1 || sweepHigh > 0xFFFF || sweepHigh < sweepLow)
+                return Usage();
         } else {
             return Usage();
         }
@@ -71,6 +84,9 @@ int main(int argc, char** argv)
         device.serialNumber = static_cast<uint32_t>(serial);
         device.version = version;
         device.identification = ident;
+        device.MakeSensor();
+        device.sensor.sweepLow = static_cast<uint16_t>(sweepLow);
+        device.sensor.sweepHigh = static_cast<uint16_t>(sweepHigh);
     });
 
     std::signal(SIGINT, OnSignal);

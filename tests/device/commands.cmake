@@ -1,0 +1,5 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SensorTestSupport.h
+)
+list(APPEND TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MemoryImageTest.cpp)
