@@ -1,1 +1,254 @@
+// Drag and drop in the project tree: fields between projects with the
+// version rules, layers into empty layers, project files into folders, and
+// drags from the device-data tree that always copy.
 #include "tests/mainwindow/TreeFixture.h"
+
+#include "platform/Clock.h"
+
+#include <QPushButton>
+
+namespace {
+
+class ProjectTreeDragDrop : public TreeFixture {
+protected:
+    // Two linked projects, "src.qel" and "dst.qel", their fields as given.
+    void TwoProjects(const std::vector<CMessfeld*>& source, const std::vector<CMessfeld*>& target, int targetVersion = 322)
+    {
+        src_ = ProjectDir + "/src.qel";
+        dst_ = ProjectDir + "/dst.qel";
+        {
+            CQelDatei s(src_);
+            for (CMessfeld* f : source)
+                s.AddField(f);
+            CQelDatei d(dst_);
+            d.Version = targetVersion;
+            for (CMessfeld* f : target)
+                d.AddField(f);
+            d.Save();
+        }
+        Link(src_);
+        Link(dst_);
+        Part->FillProjectTree(nullptr);
+    }
+    // Drags node of source onto target and drops it, as the mouse would.
+    bool Drag(QTreeWidgetItem* node, QTreeWidgetItem* target)
+    {
+        Select(node);
+        const bool accepted = Part->DragOverNode(node->treeWidget(), target);
+        if (accepted)
+            Part->DropOnNode(node->treeWidget(), target);
+        return accepted;
+    }
+    std::string src_;
+    std::string dst_;
+};
+
+TEST_F(ProjectTreeDragDrop, CopyingAFieldFollowsTheVersionRulesAndWarnsWhenItCannotBeStoredAs300)
+{
+    CMessfeld* single = NewField("Single", 0, 1);
+    CMessfeld* two = NewField("Two", 2, 2);
+    TwoProjects({single, two}, {NewField("T", 0, 1)}, 300);
+    QTreeWidgetItem* target = Level1(1);
+
+    Prompts.push_back([](TControlBox& box) {
+        EXPECT_EQ(GetText(box.Message).find("Attention"), std::string::npos);
+        return 1;
+    });
+    EXPECT_TRUE(Drag(Level1(0)->child(0), target));
+    Prompts.push_back([](TControlBox& box) {
+        EXPECT_EQ(GetText(box.Message).rfind("Attention: the target project has the older format 300.", 0), 0u);
+        return 1;
+    });
+    EXPECT_TRUE(Drag(Level1(0)->child(1), target));
+
+    CQelDatei reread(dst_);
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    EXPECT_EQ(reread.Fields[1]->Name, "Single");
+    EXPECT_EQ(NodeProject(target)->Fields[1]->Version, 300);
+    EXPECT_EQ(NodeProject(target)->Fields[2]->Version, 322);
+    ASSERT_EQ(target->childCount(), 3);
+    EXPECT_EQ(Caption(target->child(2)), "Two");
+    EXPECT_EQ(target->child(2)->childCount(), 2);
+    EXPECT_EQ(Caption(target), "dst.qel");
+    // A copy leaves the source as it was.
+    EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+}
+
+TEST_F(ProjectTreeDragDrop, AFieldOfVersion300BecomesVersion322InANewerProject)
+{
+    TwoProjects({NewField("Old", 0, 1), NewField("Other", 0, 1)}, {NewField("T", 0, 1)});
+    {
+        CQelDatei s(src_);
+        s.Version = 300;
+        s.Save();
+    }
+    Part->FillProjectTree(nullptr);
+    Answer(1);
+    EXPECT_TRUE(Drag(Level1(0)->child(0), Level1(1)));
+    EXPECT_EQ(NodeProject(Level1(1))->Fields.back()->Version, 322);
+}
+
+TEST_F(ProjectTreeDragDrop, MovingIsOfferedOnlyWithSeveralFieldsAndIntoTheOwnProjectRenames)
+{
+    TwoProjects({NewField("Only", 2, 1)}, {NewField("A", 2, 1), NewField("B", 2, 1)});
+    Prompts.push_back([](TControlBox& box) {
+        EXPECT_FALSE(box.Button_Middle->isEnabled());
+        return 3;
+    });
+    EXPECT_TRUE(Drag(Level1(0)->child(0), Level1(1)));
+    EXPECT_EQ(CQelDatei(dst_).Fields.size(), 2u);
+
+    // Move A within its own project: it comes back as A(1) at the end.
+    QTreeWidgetItem* dst = Level1(1);
+    Prompts.push_back([](TControlBox& box) {
+        EXPECT_TRUE(box.Button_Middle->isEnabled());
+        return 2;
+    });
+    EXPECT_TRUE(Drag(dst->child(0), dst));
+    CQelDatei reread(dst_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Name, "B");
+    EXPECT_EQ(reread.Fields[1]->Name, "A(1)");
+    ASSERT_EQ(dst->childCount(), 2);
+    EXPECT_EQ(Caption(dst->child(1)), "A(1)");
+    EXPECT_EQ(SelectedNode(Tree.get()), dst);
+}
+
+TEST_F(ProjectTreeDragDrop, TheOpenFieldCannotBeDragged)
+{
+    TwoProjects({NewField("A", 2, 1), NewField("B", 2, 1)}, {NewField("T", 2, 1)});
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+    Part->MMFD_OeffnenClick();
+    ASSERT_NE(CurrentMessfeld, nullptr);
+    EXPECT_FALSE(Drag(Level1(0)->child(0), Level1(1)));
+    EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+    EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
+}
+
+TEST_F(ProjectTreeDragDrop, FieldsFromTheDeviceTreeAreAlwaysCopiedWithoutAPrompt)
+{
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
+    CQelDatei device(buffer);
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", IMG_DEVICE_FILE);
+    SetNodeDeviceFile(root, &device);
+    AddTreeNode(DeviceTree.get(), root, "D1", IMG_FIELD);
+    AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
+    EXPECT_TRUE(Drag(root->child(1), Level1(1)));
+    EXPECT_EQ(CQelDatei(dst_).Fields.back()->Name, "D2");
+    EXPECT_EQ(device.Fields.size(), 2u);
+    EXPECT_EQ(root->childCount(), 2);
+    // Neither a folder nor another tree's field onto the device tree's root.
+    EXPECT_FALSE(Part->DragOverNode(DeviceTree.get(), Root()));
+    EXPECT_FALSE(Part->DragOverNode(nullptr, Level1(1)));
+}
+
+TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
+{
+    TwoProjects({NewField("Src", 2, 1, 3, 4)},
+                {NewField("Small", 2, 1, 2, 4, true), NewField("Large", 2, 2, 5, 6, true)});
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+    ASSERT_TRUE(Prepare(Level1(1)->child(0)));
+    QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
+    QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
+    QTreeWidgetItem* large = Level1(1)->child(1)->child(1);
+    ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
+    NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
+    NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
+
+    EXPECT_FALSE(Drag(sourceLayer, small));
+    EXPECT_TRUE(Drag(sourceLayer, large));
+    EXPECT_EQ(NodeImage(large), IMG_LAYER);
+    EXPECT_EQ(Caption(large), "Moisture");
+    EXPECT_EQ(NodeEmptySize(large), nullptr);
+    EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
+
+    CQelDatei reread(dst_);
+    const CMessfeld* target = reread.Fields[1];
+    EXPECT_EQ(target->Material, "Estrich");
+    const CLayer* filled = target->Layers[1];
+    EXPECT_EQ(filled->QuantityName, "Moisture");
+    EXPECT_EQ(filled->Values[0][0], 100);
+    EXPECT_EQ(filled->Values[2][3], 100);
+    EXPECT_EQ(filled->Values[3][0], MF_NO_VALUE);
+    EXPECT_EQ(filled->Values[0][4], MF_NO_VALUE);
+}
+
+TEST_F(ProjectTreeDragDrop, AProjectFileIsCopiedOrMovedIntoALinkedFolder)
+{
+    ForceDirectories(Tmp / "dir");
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* folder = Level1(2);
+
+    Answer(1);
+    EXPECT_TRUE(Drag(Level1(0), folder));
+    EXPECT_TRUE(FileExists(Tmp / "dir/src.qel"));
+    EXPECT_TRUE(FileExists(src_));
+    // The copy keeps the dragged node and its link.
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 3);
+    EXPECT_EQ(Root()->childCount(), 3);
+    ASSERT_EQ(folder->childCount(), 1);
+    EXPECT_EQ(Caption(folder->child(0)), "src.qel");
+    EXPECT_EQ(Caption(folder), "../dir");
+
+    // A file of that name is there: nothing changes.
+    Answer(2);
+    EXPECT_TRUE(Drag(Level1(0), folder));
+    EXPECT_TRUE(FileExists(src_));
+    EXPECT_EQ(Root()->childCount(), 3);
+
+    Answer(2);
+    EXPECT_TRUE(Drag(Level1(1), folder));
+    EXPECT_FALSE(FileExists(dst_));
+    EXPECT_TRUE(FileExists(Tmp / "dir/dst.qel"));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 2);
+    EXPECT_EQ(Optionen->ProjectFileList[1], Tmp / "dir");
+    EXPECT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(Level1(1)->childCount(), 2);
+}
+
+TEST_F(ProjectTreeDragDrop, MovingALinkedFileOntoTheFolderThatHoldsItRemovesOnlyItsLink)
+{
+    ForceDirectories(Tmp / "dir");
+    const std::string inside = MakeProject(Tmp / "dir/p.qel", {"A"});
+    Link(inside);
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    Answer(2);
+    EXPECT_TRUE(Drag(Level1(0), Level1(1)));
+    EXPECT_TRUE(FileExists(inside));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(Root()->childCount(), 1);
+    EXPECT_EQ(Level1(0)->childCount(), 1);
+}
+
+TEST_F(ProjectTreeDragDrop, HoveringAFieldOverAFolderOpensAndClosesIt)
+{
+    ForceDirectories(Tmp / "dir");
+    MakeProject(Tmp / "dir/p.qel", {"A"});
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* folder = Level1(2);
+    ManualClock clock;
+    SetClockSource(&clock);
+    Select(Level1(0)->child(0));
+    EXPECT_FALSE(Part->DragOverNode(Tree.get(), folder));
+    EXPECT_FALSE(folder->isExpanded());
+    EXPECT_FALSE(Part->DragOverNode(Tree.get(), folder));
+    clock.Advance(800);
+    Part->DragOverNode(Tree.get(), folder);
+    EXPECT_FALSE(folder->isExpanded());
+    clock.Advance(100);
+    EXPECT_FALSE(Part->DragOverNode(Tree.get(), folder));
+    EXPECT_TRUE(folder->isExpanded());
+    clock.Advance(900);
+    Part->DragOverNode(Tree.get(), folder);
+    EXPECT_FALSE(folder->isExpanded());
+    SetClockSource(nullptr);
+}
+
+} // namespace
