@@ -1,1 +1,185 @@
+// The archive tree: linked recording archives with their record choices and
+// fields, linking and unlinking, and handing a choice to the offline analysis.
 #include "tests/mainwindow/TreeFixture.h"
+
+#include "data/QelArchiv.h"
+#include "platform/DateTime.h"
+
+#include <cstdio>
+
+namespace {
+
+class ArchiveTree : public TreeFixture {
+protected:
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        ArchiveView = std::make_unique<QTreeWidget>();
+        ArchiveView->resize(400, 600);
+        Link = new QPushButton(ArchiveView.get());
+        Unlink = new QPushButton(ArchiveView.get());
+        CArchiveTreePart::Shell shell;
+        shell.LoadOfflineAnalyse = [this](int record, int field) {
+            Loads.push_back({record, field});
+            return LoadSucceeds;
+        };
+        Archives = std::make_unique<CArchiveTreePart>(ArchiveView.get(), Link, Unlink, nullptr,
+                                                      CArchiveTreePart::State{OfflineArchive, CurrentProjectFile}, shell);
+        Archives->RebuildArchiveTree();
+    }
+    void TearDown() override
+    {
+        Archives.reset();
+        ArchiveView.reset();
+        TreeFixture::TearDown();
+    }
+
+    // An archive folder started 21.05.2013 14:30:05 with files whose first
+    // fields are dated by endOffsets (days after the start); fields per file.
+    std::string MakeArchive(const std::string& name, const std::vector<double>& endOffsets, int fields,
+                            const std::vector<std::string>& companies = {})
+    {
+        const std::string folder = Tmp / name;
+        ForceDirectories(folder + "/000000");
+        const TDateTime start = EncodeDate(2013, 5, 21) + EncodeTime(14, 30, 5, 0);
+        for (std::size_t i = 0; i < endOffsets.size(); ++i) {
+            char file[32];
+            std::snprintf(file, sizeof file, "/000000/%06d.qel", static_cast<int>(i));
+            char date[64];
+            std::snprintf(date, sizeof date, "%.9f", start + endOffsets[i]);
+            const std::string company = i < companies.size() ? companies[i] : "Quendra";
+            WriteTestFile(folder + file, "322 " + std::to_string(fields) + "\r\nA|2|\r\nx|Estrich|0|x|Halle|" + date
+                                             + "|" + company + "|Kim|\r\nx\r\nx\r\nx\r\n");
+        }
+        return folder;
+    }
+    QTreeWidgetItem* ARoot() const { return ArchiveView->topLevelItem(0); }
+    void Open(QTreeWidgetItem* node)
+    {
+        SelectNode(ArchiveView.get(), node);
+        Archives->Archive_TreeViewDblClick();
+    }
+
+    std::unique_ptr<QTreeWidget> ArchiveView;
+    QPushButton* Link = nullptr;
+    QPushButton* Unlink = nullptr;
+    std::unique_ptr<CArchiveTreePart> Archives;
+    std::vector<std::pair<int, int>> Loads;
+    bool LoadSucceeds = true;
+};
+
+TEST_F(ArchiveTree, WithoutArchivesTheRootStandsAlone)
+{
+    EXPECT_EQ(Caption(ARoot()), "0 archive(s)");
+    EXPECT_EQ(NodeImage(ARoot()), IMG_ROOT);
+    EXPECT_EQ(ARoot()->childCount(), 0);
+    EXPECT_FALSE(Unlink->isEnabled());
+}
+
+TEST_F(ArchiveTree, FiveFilesOfFourFieldsGiveThreeChoicesWithFourFieldsEach)
+{
+    const std::string folder = MakeArchive("20130521_143005_Estrich", {0.1, 0.2, 0.3, 0.4, 1.0 + (2 * 60 + 3) / 1440.0}, 4);
+    Archives->Button_LinkArchiveClick("  " + folder + "\r\n");
+    ASSERT_EQ(ARoot()->childCount(), 1);
+    EXPECT_EQ(Caption(ARoot()), "1 archive(s)");
+    QTreeWidgetItem* archive = ARoot()->child(0);
+    EXPECT_EQ(Caption(archive), "Estrich/Halle/Quendra/Kim[20130521_143005_Estrich x 5]");
+    EXPECT_EQ(NodeImage(archive), IMG_ARCHIVE);
+    ASSERT_EQ(archive->childCount(), 3);
+    EXPECT_EQ(NodeImage(archive->child(0)), IMG_FIRST_RECORD);
+    EXPECT_EQ(NodeImage(archive->child(1)), IMG_WHOLE_RECORD);
+    EXPECT_EQ(NodeImage(archive->child(2)), IMG_LAST_RECORD);
+    EXPECT_EQ(Caption(archive->child(0)), DateTimeToStr(EncodeDate(2013, 5, 21) + EncodeTime(14, 30, 5, 0)));
+    EXPECT_EQ(Caption(archive->child(1)), "  duration: 1d " + TimeToStr(EncodeTime(2, 3, 0, 0)));
+    ASSERT_EQ(archive->child(1)->childCount(), 4);
+    EXPECT_EQ(Caption(archive->child(1)->child(3)), "measurement array3");
+    EXPECT_NE(ReadTestFile(ProgDir + COptionen::SettingsFileName).find(folder), std::string::npos);
+
+    Open(archive->child(1));
+    Open(archive->child(1)->child(2));
+    Open(archive->child(2));
+    Open(archive);
+    EXPECT_EQ(Loads, (std::vector<std::pair<int, int>>{{-1, 0}, {-1, 2}, {4, 0}, {0, 0}}));
+    EXPECT_EQ(OfflineArchive, static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0)));
+    EXPECT_EQ(CurrentProjectFile, nullptr);
+    EXPECT_FALSE(Link->isEnabled());
+    EXPECT_FALSE(Unlink->isEnabled());
+}
+
+TEST_F(ArchiveTree, OneOrTwoFilesGiveOneOrTwoChoices)
+{
+    Archives->Button_LinkArchiveClick(MakeArchive("20130521_143005_One", {0.5}, 1));
+    Archives->Button_LinkArchiveClick(MakeArchive("20130522_143005_Two", {0.1, 0.2}, 1));
+    QTreeWidgetItem* one = ARoot()->child(0);
+    ASSERT_EQ(one->childCount(), 1);
+    EXPECT_EQ(NodeImage(one->child(0)), IMG_WHOLE_RECORD);
+    EXPECT_NE(Caption(one->child(0)).find("..."), std::string::npos);
+    EXPECT_EQ(one->child(0)->childCount(), 0);
+    QTreeWidgetItem* two = ARoot()->child(1);
+    ASSERT_EQ(two->childCount(), 2);
+    Open(two->child(1));
+    EXPECT_EQ(Loads, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST_F(ArchiveTree, LinkingRefusesInvalidFoldersAndUnlinkingRemovesOnlyTheChosenEntry)
+{
+    ForceDirectories(Tmp / "not-a-date");
+    Archives->Button_LinkArchiveClick(Tmp / "not-a-date");
+    EXPECT_EQ(Dialogs.Last().Text, "not valid archive:" + Tmp / "not-a-date");
+    EXPECT_EQ(Dialogs.Last().Caption, "warning");
+    Archives->Button_LinkArchiveClick(Tmp / "missing");
+    EXPECT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Optionen->ArchiveList.Count(), 0);
+
+    const std::string folder = MakeArchive("20130521_143005_Estrich", {0.1}, 1);
+    Archives->Button_LinkArchiveClick(folder);
+    Archives->Button_LinkArchiveClick(folder);
+    ASSERT_EQ(ARoot()->childCount(), 2);
+    EXPECT_EQ(Caption(ARoot()->child(0)), Caption(ARoot()->child(1)));
+    auto* first = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0));
+    SelectNode(ArchiveView.get(), ARoot()->child(1)->child(0));
+    Archives->Button_UnlinkArchivClick();
+    ASSERT_EQ(Optionen->ArchiveList.Count(), 1);
+    EXPECT_EQ(Optionen->ArchiveList.Objects(0), first);
+    EXPECT_EQ(ARoot()->childCount(), 1);
+    EXPECT_EQ(Caption(ARoot()), "1 archive(s)");
+
+    // The archive the analysis holds stays usable after its unlink.
+    Open(ARoot()->child(0));
+    ASSERT_EQ(OfflineArchive, first);
+    SelectNode(ArchiveView.get(), ARoot()->child(0));
+    Archives->Button_UnlinkArchivClick();
+    EXPECT_EQ(Optionen->ArchiveList.Count(), 0);
+    EXPECT_EQ(OfflineArchive->Files.Count(), 1);
+}
+
+TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)
+{
+    const std::string folder = MakeArchive("20130521_143005_Estrich", {0.1, 0.2, 0.3}, 1, {"Q", "Q", "Other"});
+    Archives->Button_LinkArchiveClick(folder);
+    Open(ARoot()->child(0)->child(0));
+    EXPECT_TRUE(Loads.empty());
+    EXPECT_EQ(OfflineArchive, nullptr);
+    EXPECT_EQ(Caption(ARoot()->child(0)).front(), '(');
+    EXPECT_TRUE(Link->isEnabled());
+}
+
+TEST_F(ArchiveTree, PressesKeepTheUnlinkButtonInStepWithTheItem)
+{
+    Archives->Button_LinkArchiveClick(MakeArchive("20130521_143005_Estrich", {0.1}, 1));
+    ArchiveView->show();
+    Archives->Archive_TreeViewMouseDown(Qt::RightButton, ArchiveView->visualItemRect(ARoot()->child(0)).center());
+    EXPECT_TRUE(Unlink->isEnabled());
+    Archives->Archive_TreeViewMouseDown(Qt::LeftButton, ArchiveView->visualItemRect(ARoot()).center());
+    EXPECT_FALSE(Unlink->isEnabled());
+    Archives->Archive_TreeViewMouseDown(Qt::LeftButton, ArchiveView->visualItemRect(ARoot()->child(0)).center());
+    EXPECT_TRUE(Unlink->isEnabled());
+    Archives->Archive_TreeViewMouseDown(Qt::LeftButton, QPoint(390, 590));
+    EXPECT_FALSE(Unlink->isEnabled());
+    EXPECT_EQ(SelectedNode(ArchiveView.get()), nullptr);
+    // Nothing selected: the unlink button only disables itself.
+    Archives->Button_UnlinkArchivClick();
+    EXPECT_EQ(Optionen->ArchiveList.Count(), 1);
+}
+
+} // namespace
