@@ -1,0 +1,86 @@
+// The terminal converter object: construction, the entry point of a read
+// and cancelling. The readers live in their own files by source.
+#include "device/TerminalConverter.h"
+
+#include "device/ComPortQEL2.h"
+
+#include <exception>
+
+CTerminalConverter::CTerminalConverter(CComPortQEL2* mainPort, CComPortQEL2* secondPort, int mode,
+                                       const CFarbProfil* colourSource, uint32_t lowColour, uint32_t highColour)
+    : MainPort(mainPort), SecondPort(secondPort), Mode(mode), LowColour(lowColour), HighColour(highColour),
+      ColourSource(colourSource)
+{
+    if (colourSource && !colourSource->Entries.empty()) {
+        LowColour = static_cast<uint32_t>(colourSource->Entries.front().Colour);
+        HighColour = static_cast<uint32_t>(colourSource->Entries.back().Colour);
+    }
+}
+
+CTerminalConverter::~CTerminalConverter()
+{
+    ClearWorkingList();
+    for (CMessfeld* field : Results)
+        delete field;
+}
+
+void CTerminalConverter::ClearWorkingList()
+{
+    for (CMessfeld* field : WorkingList)
+        delete field;
+    WorkingList.clear();
+}
+
+bool CTerminalConverter::Convert(TStringList* text)
+{
+    Status = ConverterReading;
+    ProgressText.clear();
+    PartialResults = false;
+    cancelled_ = false;
+    downloading_ = true;
+    bool result = false;
+    try {
+        switch (Mode) {
+        case ConverterRawHandheld: result = ReadRawStream(false); break;
+        case ConverterFramedHandheld: result = ReadHandheldDevice(false); break;
+        case ConverterLabDevice: result = ReadLabDevice(false); break;
+        default:
+            if (text && text->Count() > 0) {
+                result = ImportTextTable(text);
+            } else {
+                Status = ConverterNothing;
+                result = false;
+            }
+            break;
+        }
+    } catch (const std::exception&) {
+        // A reader that raised leaves nothing half-built behind.
+        ClearWorkingList();
+        Status = ConverterFailed;
+        result = false;
+    }
+    downloading_ = false;
+    return result;
+}
+
+void CTerminalConverter::Cancel()
+{
+    if (!downloading_)
+        return;
+    cancelled_ = true;
+    // A raw stream is one long transaction: closing the line ends it now.
+    if (Mode == ConverterRawHandheld && MainPort && MainPort->Connected)
+        MainPort->Disconnect();
+}
+
+bool CTerminalConverter::CommitPartial()
+{
+    if (WorkingList.empty())
+        return false;
+    const int failedStatus = cancelled_ ? ConverterDeclined : ConverterFailed;
+    if (!CommitFields())
+        return false;
+    PartialResults = true;
+    Status = failedStatus;
+    return false;
+}

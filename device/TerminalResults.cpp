@@ -1,0 +1,151 @@
+// What every read ends with: the hand-over of the working list into the
+// result list with unique names, the terminal buffer file, and the erase of
+// a raw-stream handheld after its data were downloaded and saved.
+#include "device/TerminalConverter.h"
+
+#include "data/FieldTextRules.h"
+#include "device/ComPortQEL2.h"
+#include "device/TerminalImportSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+bool CTerminalConverter::CommitFields()
+{
+    if (WorkingList.empty()) {
+        Status = ConverterNothing;
+        return false;
+    }
+    if (!Results.empty()
+        && MessageBox(terminal::Text(2021), terminal::Text(2009), MsgButtons::YesNo, MsgIcon::Question)
+               != MsgAnswer::Yes) {
+        Status = ConverterDeclined;
+        ClearWorkingList();
+        return false;
+    }
+    for (CMessfeld* field : Results)
+        delete field;
+    Results = std::move(WorkingList);
+    WorkingList.clear();
+    ResultsSaved = false;
+    Status = ConverterFieldsRead;
+
+    // Every pass renames all fields of one repeated name, so each pass
+    // removes that name for good; the bound only guards against surprises.
+    const size_t maxPasses = Results.size() * Results.size() + 1;
+    for (size_t pass = 0; pass < maxPasses; ++pass) {
+        const std::string name = FindDuplicateName();
+        if (name.empty())
+            break;
+        int number = 1;
+        for (CMessfeld* field : Results) {
+            if (field->Name == name)
+                field->Name += "-" + IntToStr(number++);
+        }
+    }
+    return true;
+}
+
+std::string CTerminalConverter::FindDuplicateName() const
+{
+    for (size_t i = 1; i < Results.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (Results[j]->Name == Results[i]->Name)
+                return Results[i]->Name;
+        }
+    }
+    return {};
+}
+
+bool CTerminalConverter::SaveToFile(const std::string& path)
+{
+    std::string index;
+    std::string body;
+    int line = 2;
+    for (size_t i = 0; i < Results.size(); ++i) {
+        CMessfeld* field = Results[i];
+        int lineCount = 0;
+        field->AppendText(body, lineCount);
+        if (i > 0)
+            index += '|';
+        index += PieceText(field->Name) + "|" + IntToStr(line);
+        line += lineCount;
+    }
+    const int version = Results.empty() ? 322 : Results.front()->Version;
+    std::string text = IntToStr(version) + " " + IntToStr(static_cast<long long>(Results.size())) + "\r\n";
+    text += index;
+    text += "\r\n";
+    text += body;
+
+    // Written beside the old file and renamed over it: a failed write leaves
+    // the previous buffer file whole.
+    std::string error;
+    if (!WriteFileAtomic(path, text, &error)) {
+        MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    ResultsSaved = true;
+    return true;
+}
+
+bool CTerminalConverter::CheckDevice()
+{
+    SameDevice = false;
+    switch (Mode) {
+    case ConverterRawHandheld:
+        // The device must be the one read last and hold exactly what was
+        // downloaded: its memory is compared with the downloaded stream.
+        if (!ReadRawStream(true))
+            return false;
+        return !downloadedStream_.empty() && checkedStream_ == downloadedStream_;
+    case ConverterFramedHandheld: return ReadHandheldDevice(true);
+    default: return false;
+    }
+}
+
+bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data sets*/)
+{
+    // Only the raw-stream handheld has an erase command; nothing is offered
+    // where it cannot work.
+    if (!CanClearDevice() || !MainPort || !MainPort->Connected) {
+        Status = ConverterEraseNotSent;
+        return false;
+    }
+    // Data that were downloaded but not saved are never erased (a download
+    // that was not complete keeps no stream to compare, see CheckDevice).
+    if (!downloadedStream_.empty() && !ResultsSaved) {
+        Status = ConverterEraseNotSent;
+        return false;
+    }
+    if (!CheckDevice()) {
+        Status = ConverterNothing;
+        MessageBox(terminal::Text(2015), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
+        return false;
+    }
+    if (MessageBox(terminal::Text(2016), terminal::Text(2003), MsgButtons::YesNo, MsgIcon::Question)
+        != MsgAnswer::Yes) {
+        Status = ConverterDeclined;
+        return false;
+    }
+    Status = ConverterErasing;
+    if (!SendClearCommand()) {
+        Status = ConverterEraseNotSent;
+        return false;
+    }
+    // Erased only when the device answers with an empty memory; a device
+    // that does not answer may still hold its data.
+    int count = 0;
+    RequestRawStream(RawStreamRequest, count);
+    const bool answered = count > 0 && MainPort->LastError == 14;
+    const int8_t left = static_cast<int8_t>(ReceiveBuffer[0]);
+    if (answered && left <= 0) {
+        Status = ConverterNothing;
+        downloadedStream_.clear();
+        LastStreamComplete = false;
+    } else {
+        Status = ConverterFieldsRead;
+    }
+    return Status == ConverterNothing;
+}

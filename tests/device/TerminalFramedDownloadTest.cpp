@@ -1,0 +1,294 @@
+// The framed handheld end to end on the simulator: the directory walk, grid
+// layers from word streams, the single values, the check before an erase, a
+// device that dies or never ends a measurement, cancelling, and the
+// calibration set of the sensing head read through the tunnel.
+#include "tests/device/ImportTestSupport.h"
+
+#include "modules/MaterialTable.h"
+#include "modules/QuantityCatalogue.h"
+#include "tools/HandheldProfiles.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+using devsim::HandheldDataSet;
+using devsim::HandheldItem;
+
+constexpr double NV = MF_NO_VALUE;
+
+HandheldItem Grid(std::vector<uint16_t> words, std::map<int, uint16_t> values = {},
+                  std::map<int, std::string> texts = {})
+{
+    HandheldItem item;
+    item.words = std::move(words);
+    item.values = std::move(values);
+    item.texts = std::move(texts);
+    return item;
+}
+
+HandheldItem Single(uint16_t value, std::map<int, uint16_t> values = {}, std::map<int, std::string> texts = {})
+{
+    HandheldItem item = Grid({}, std::move(values), std::move(texts));
+    item.single = true;
+    item.values[134] = value;
+    return item;
+}
+
+std::vector<HandheldDataSet> Directory()
+{
+    HandheldDataSet wall;
+    wall.texts = {{0, "Wall"}, {1, "north side"}};
+    wall.values = {{0, 2}, {1, 50}, {2, 100}};
+    wall.items = {
+        Grid({5, 0xFFFE, 7, 0xFFFF}, {{128, 99}, {130, 0x0C0A}, {133, 10}, {131, 1}, {132, 2}},
+             {{128, "A"}, {131, "261214103000"}}),
+        Grid({0xFFFF}, {{129, 4}, {130, 0x0004}}),
+    };
+    HandheldDataSet floor;
+    floor.values = {{0, 0}, {1, 10}, {2, 10}};
+    floor.items = {Grid({1, 2, 0xFFFD, 0xFFFF})};
+    HandheldDataSet singles;
+    singles.items = {Single(123, {{133, 10}}, {{130, "Label"}, {129, "rem"}, {131, "261214103000"}}), Single(5)};
+    return {wall, floor, singles};
+}
+
+class FramedDownloadTest : public ImportDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        handheld = std::make_unique<devsim::FramedHandheld>(sim);
+        handheld->SetSerial(4711);
+        ASSERT_TRUE(Connect(57600));
+    }
+
+    std::unique_ptr<devsim::FramedHandheld> handheld;
+    CTerminalConverter converter {&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000};
+};
+
+TEST_F(FramedDownloadTest, DirectoryBecomesGridFieldsAndSingleValues)
+{
+    handheld->SetDataSets(Directory());
+    ASSERT_TRUE(converter.Convert(nullptr)) << converter.Status;
+    EXPECT_EQ(converter.DeviceSerial, 4711u);
+    ASSERT_EQ(converter.Results.size(), 3u);
+
+    const CMessfeld& wall = *converter.Results[0];
+    EXPECT_EQ(wall.Name, "Wall");
+    EXPECT_EQ(wall.Memo, "north side");
+    EXPECT_EQ(wall.Type, 2);
+    EXPECT_EQ(wall.Version, 322);
+    EXPECT_EQ(wall.SensorHeadId, 4711);
+    ASSERT_EQ(wall.Layers.size(), 2u);
+    // 5, next column, 7, end with divisor 10; then a measurement of only the
+    // end code: 2 x 2 cells without value. Both padded to the field's size.
+    EXPECT_EQ(wall.Layers[0]->Values, (CDoubleVectorVector {{0.5, NV}, {0.7, NV}}));
+    EXPECT_EQ(wall.Layers[1]->Values, (CDoubleVectorVector {{NV, NV}, {NV, NV}}));
+    EXPECT_EQ(wall.Layers[0]->SensorHeadId, 2 + 65536);
+    EXPECT_EQ(wall.Layers[0]->QuantityName, "A: " + LookupQuantityText(2, 1, 2) + " (" + LookupMaterialText(3, 2) + ")");
+    EXPECT_EQ(wall.Layers[0]->Quantity, 2);
+    EXPECT_EQ(wall.Layers[0]->Material, 3u);
+    EXPECT_EQ(wall.Layers[1]->QuantityName, Q(1, 1) + " " + T(5089) + " " + Q(4, 1));
+    EXPECT_EQ(wall.Layers[1]->Time, MF_NO_VALUE);
+    // The date is the latest time stamp; a layer without one does not count.
+    EXPECT_EQ(wall.Date, wall.Layers[0]->Time);
+    EXPECT_NE(wall.Date, MF_NO_VALUE);
+    EXPECT_EQ(wall.XRuler, (std::vector<int> {0, 50}));
+    EXPECT_EQ(wall.YRuler, (std::vector<int> {0, 100}));
+    EXPECT_EQ(wall.Width, 50);
+    EXPECT_TRUE(wall.Consistent);
+    EXPECT_EQ(wall.Material, LookupMaterialText(3, 2));
+    EXPECT_EQ(wall.DryDensity, MaterialConstant(3, 0));
+
+    const CMessfeld& floor = *converter.Results[1];
+    EXPECT_EQ(floor.Name, T(2050) + "2") << "an unnamed data set is numbered";
+    EXPECT_EQ(floor.Type, 0);
+    EXPECT_TRUE(floor.Consistent) << "a 2D single-layer grid is formatted";
+    EXPECT_EQ(floor.Layers[0]->Values, (CDoubleVectorVector {{1, 2, NV}, {NV, NV, NV}}));
+    EXPECT_EQ(floor.Layers[0]->QuantityName, T(1275)) << "no name, no quantity word";
+
+    const CMessfeld& singles = *converter.Results[2];
+    EXPECT_EQ(singles.Name, T(2056));
+    EXPECT_EQ(singles.Type, MF_TYPE_TIME_VECTOR);
+    EXPECT_EQ(singles.RowQuantities, (std::vector<int> {6, 7, 0, 25}));
+    ASSERT_EQ(singles.Layers[0]->Values.size(), 2u);
+    EXPECT_EQ(singles.Layers[0]->Values[0][2], 12.3);
+    EXPECT_GT(singles.Layers[0]->Values[0][0], 40000) << "the date of the time stamp";
+    EXPECT_EQ(singles.Layers[0]->Values[1], (CDoubleVector {NV, NV, 5}));
+    EXPECT_EQ(singles.Layers[0]->ColumnTexts.Lines(), (std::vector<std::string> {"Label rem", "[?] "}));
+
+    std::unique_ptr<CQelDatei> file = SaveAndReload(converter);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Fields.size(), 3u);
+    EXPECT_EQ(file->Version, 322);
+}
+
+TEST_F(FramedDownloadTest, NoDataWrongTypeAndNoAnswer)
+{
+    handheld->SetDataSets({});
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterNothing);
+
+    handheld->SetDeviceType(9);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+
+    port.SetTimeout(200);
+    sim.RemoveDevice(1);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, T(1272));
+}
+
+TEST_F(FramedDownloadTest, CheckStopsAtTheFirstMeasurement)
+{
+    handheld->SetDataSets(Directory());
+    EXPECT_TRUE(converter.CheckDevice());
+    EXPECT_TRUE(converter.Results.empty());
+    handheld->SetDataSets({});
+    EXPECT_FALSE(converter.CheckDevice());
+    EXPECT_EQ(converter.Status, ConverterNothing);
+}
+
+TEST_F(FramedDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
+{
+    handheld->SetDataSets(Directory());
+    port.SetTimeout(150);
+    // Enough answers for the first data set, not for the second's words.
+    handheld->AnswerOnly(42);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_TRUE(converter.PartialResults);
+    ASSERT_EQ(converter.Results.size(), 1u);
+    EXPECT_EQ(converter.Results[0]->Name, "Wall");
+    EXPECT_TRUE(converter.SaveToFile(Optionen->TerminalBuffer));
+}
+
+TEST_F(FramedDownloadTest, MeasurementWithoutEndCodeEnds)
+{
+    handheld->SetDataSets(Directory());
+    handheld->EmptyChunks(true);
+    ASSERT_TRUE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Results.size(), 3u);
+    EXPECT_LT(handheld->DataSetRequests(), 200);
+}
+
+TEST_F(FramedDownloadTest, ColourRangeRefusedOnceIsNotAskedAgain)
+{
+    auto rangeRequests = [this](bool failFirst) {
+        std::vector<HandheldDataSet> sets = Directory();
+        for (HandheldDataSet& set : sets)
+            for (HandheldItem& item : set.items)
+                {
+                item.values[135] = 0;
+                item.values[136] = 4000;
+            }
+        sets[0].items[0].failColourRange = failFirst;
+        handheld->SetDataSets(sets);
+        sim.ClearRecord();
+        CTerminalConverter fresh(&port, nullptr, ConverterFramedHandheld, nullptr, 0, 0);
+        EXPECT_TRUE(fresh.Convert(nullptr));
+        int asked = 0;
+        for (const devsim::Frame& f : sim.Requests())
+            if (f.payload.size() >= 2 && f.payload[0] == 0x92 && f.payload[1] == 135)
+                ++asked;
+        return asked;
+    };
+    EXPECT_EQ(rangeRequests(false), 3) << "once per grid measurement";
+    EXPECT_EQ(rangeRequests(true), 1);
+}
+
+TEST_F(FramedDownloadTest, CancelStopsBeforeTheNextCommand)
+{
+    handheld->SetDataSets(Directory());
+    QTimer::singleShot(1, QCoreApplication::instance(), [this] { converter.Cancel(); });
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterDeclined);
+    EXPECT_LT(handheld->DataSetRequests(), 10);
+}
+
+// ------------------------------------------------------- calibration read
+
+class RecordingSet : public SensorCalibrationTarget {
+public:
+    void SetIdentity(const std::string& name, uint32_t number, int revision, int curveCount, int base) override
+    {
+        Name = name;
+        Number = number;
+        Revision = revision;
+        Count = curveCount;
+        Base = base;
+        State = 1;
+    }
+    std::unique_ptr<CalibrationCurveData> NewCurve(int number) override
+    {
+        return std::make_unique<CalibrationCurveData>(number);
+    }
+    void AddCurve(std::unique_ptr<CalibrationCurveData> curve) override { Curves.push_back(std::move(curve)); }
+    void SetCurveCount(int count) override { Count = count; }
+
+    std::string Name;
+    uint32_t Number = 0;
+    int Revision = 0;
+    int Count = 0;
+    int Base = 0;
+    int State = 0;
+    std::vector<std::unique_ptr<CalibrationCurveData>> Curves;
+};
+
+devsim::HeadCurve Curve(const std::string& name, bool broken = false)
+{
+    devsim::HeadCurve c;
+    c.name = name;
+    c.unit = "%";
+    c.parameters[10] = 2;
+    c.parameters[11] = 10;
+    c.points = {{100, 0}, {900, 250}};
+    c.broken = broken;
+    return c;
+}
+
+TEST_F(FramedDownloadTest, CalibrationSetOfTheSensingHeadThroughTheTunnel)
+{
+    devsim::SensingHead head;
+    head.serial = 0x00012345;
+    head.revision = 7;
+    head.curves = {Curve("Beton"), Curve("broken", true), Curve("Estrich")};
+    handheld->SetSensingHead(head);
+    port.SetTimeout(300); // the tunnel takes the port's time-out
+
+    RecordingSet set;
+    ASSERT_TRUE(converter.ReadSensorCalibration(&set));
+    EXPECT_EQ(set.Name, "Sensor_74565");
+    EXPECT_EQ(set.Number, 74565u);
+    EXPECT_EQ(set.Revision, 7);
+    EXPECT_EQ(set.Base, 0x0400);
+    ASSERT_EQ(set.Curves.size(), 2u);
+    EXPECT_EQ(set.Curves[1]->Name, "Estrich");
+    EXPECT_EQ(set.Curves[1]->PrimaryValues, (std::vector<int> {100, 900}));
+    EXPECT_EQ(set.Count, 2) << "the curve that failed is not counted";
+
+    // The tunnel was released: a second read works as well.
+    RecordingSet again;
+    EXPECT_TRUE(converter.ReadSensorCalibration(&again));
+    EXPECT_EQ(again.Curves.size(), 2u);
+
+    // Every curve failing is no success.
+    head.curves = {Curve("x", true), Curve("y", true)};
+    handheld->SetSensingHead(head);
+    RecordingSet none;
+    EXPECT_FALSE(converter.ReadSensorCalibration(&none));
+
+    // Other device types cannot do it.
+    for (int mode : {ConverterRawHandheld, ConverterLabDevice}) {
+        CTerminalConverter other(&port, nullptr, mode, nullptr, 0, 0);
+        EXPECT_FALSE(other.ReadSensorCalibration(&none));
+        EXPECT_EQ(other.Status, ConverterNoCalibration);
+    }
+}
+
+} // namespace

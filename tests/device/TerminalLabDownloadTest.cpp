@@ -1,0 +1,190 @@
+// The lab device end to end on the simulator: channels become rows, records
+// columns, blocks layers; material-index channels select curve divisors;
+// chunks, progress, a record width of 0 and a device that dies midway.
+#include "tests/device/ImportTestSupport.h"
+
+#include "tools/HandheldProfiles.h"
+
+namespace {
+
+using devsim::Bytes;
+using devsim::LabDataSet;
+
+constexpr double NV = MF_NO_VALUE;
+
+void Le16(Bytes& out, int v)
+{
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+// Calendar digits YYMMDDhhmmss as digit values, material index, moisture.
+Bytes CalendarRecord(const char* digits, int material, int moisture)
+{
+    Bytes r;
+    for (int i = 0; i < 12; ++i)
+        r.push_back(static_cast<uint8_t>(digits[i] - '0'));
+    Le16(r, material);
+    Le16(r, moisture);
+    return r;
+}
+
+Bytes TwoBytes(int v)
+{
+    Bytes r;
+    Le16(r, v);
+    return r;
+}
+
+Bytes FourBytes(int a, int b)
+{
+    Bytes r = TwoBytes(a);
+    Le16(r, b);
+    return r;
+}
+
+class LabDownloadTest : public ImportDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        lab = std::make_unique<devsim::LabDevice>(sim);
+        lab->SetSerial(815);
+        lab->SetCurves({{"FI", "", 1}, {"Beton", "%", 10}});
+        ASSERT_TRUE(Connect(9600));
+    }
+
+    std::unique_ptr<devsim::LabDevice> lab;
+    CTerminalConverter converter {&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000};
+};
+
+TEST_F(LabDownloadTest, ChannelsBecomeRowsAndRecordsColumns)
+{
+    LabDataSet set;
+    set.channelKinds = {18, 22, 2};
+    set.blocks = {{CalendarRecord("261214103000", 1, 250), CalendarRecord("261214103010", 1, 260)}};
+    lab->SetDataSets({set});
+    ASSERT_TRUE(converter.Convert(nullptr)) << converter.Status;
+    ASSERT_EQ(converter.Results.size(), 1u);
+    const CMessfeld& f = *converter.Results[0];
+    EXPECT_EQ(f.Name, "KelmoLab");
+    EXPECT_EQ(f.Type, MF_TYPE_TIME_VECTOR);
+    EXPECT_EQ(f.Version, 321);
+    EXPECT_EQ(f.SensorHeadId, 815);
+    EXPECT_EQ(f.RowQuantities, (std::vector<int> {6, 7, 22, 2, 25}));
+    EXPECT_EQ(f.YRuler, f.RowQuantities);
+    ASSERT_EQ(f.Layers.size(), 1u);
+    const CLayer& layer = *f.Layers[0];
+    ASSERT_EQ(layer.Values.size(), 2u);
+    EXPECT_EQ(layer.Values[0][2], 1);
+    EXPECT_EQ(layer.Values[0][3], 25) << "divided by the divisor of curve 1";
+    EXPECT_EQ(layer.Values[1][3], 26);
+    EXPECT_EQ(layer.ColumnTexts[0], "%;Beton");
+    EXPECT_EQ(layer.Material, 1u);
+    EXPECT_EQ(layer.Reserved, -1);
+    EXPECT_EQ(layer.Quantity, QUANTITY_MEASURAND_SET);
+    EXPECT_EQ(f.Material, "%;Beton") << "the same index over the data set: its information text";
+    EXPECT_DOUBLE_EQ(f.Date, layer.Values[0][0] + layer.Values[0][1]);
+    EXPECT_GT(f.Date, 40000);
+
+    std::unique_ptr<CQelDatei> file = SaveAndReload(converter);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Version, 321);
+}
+
+TEST_F(LabDownloadTest, TemperatureWithoutCalendar)
+{
+    LabDataSet set;
+    set.channelKinds = {19};
+    set.blocks = {{TwoBytes(215), TwoBytes(-15)}};
+    lab->SetDataSets({set});
+    ASSERT_TRUE(converter.Convert(nullptr));
+    const CMessfeld& f = *converter.Results[0];
+    EXPECT_EQ(f.RowQuantities, (std::vector<int> {6, 7, 8}));
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector {{0, 0, 21.5}, {0, 0, -1.5}}));
+    EXPECT_EQ(f.Date, 0);
+    EXPECT_EQ(f.Layers[0]->Material, 13u) << "no material index followed";
+}
+
+TEST_F(LabDownloadTest, MaterialOfTheLayerFollowsTheIndex)
+{
+    struct Case {
+        std::vector<int> indexes;
+        unsigned material;
+    };
+    for (const Case& c : {Case {{3, 3}, 3}, Case {{3, 4}, 13}, Case {{0, 0}, 12}}) {
+        LabDataSet set;
+        set.channelKinds = {22};
+        set.blocks.resize(1);
+        for (int index : c.indexes)
+            set.blocks[0].push_back(TwoBytes(index));
+        lab->SetDataSets({set});
+        CTerminalConverter fresh(&port, nullptr, ConverterLabDevice, nullptr, 0, 0);
+        ASSERT_TRUE(fresh.Convert(nullptr));
+        EXPECT_EQ(fresh.Results[0]->Layers[0]->Material, c.material) << c.indexes[0] << "," << c.indexes[1];
+    }
+}
+
+TEST_F(LabDownloadTest, LongBlocksInChunksAndProgressOverThreeBlocks)
+{
+    LabDataSet set;
+    set.channelKinds = {3, 4};
+    std::vector<Bytes> block;
+    for (int i = 0; i < 130; ++i)
+        block.push_back(FourBytes(i, 1000 + i));
+    set.blocks = {block, {FourBytes(1, 0)}, {FourBytes(2, 0)}};
+    lab->SetDataSets({set});
+    ASSERT_TRUE(converter.Convert(nullptr));
+    const CMessfeld& f = *converter.Results[0];
+    ASSERT_EQ(f.Layers.size(), 3u);
+    ASSERT_EQ(f.Layers[0]->Values.size(), 130u);
+    EXPECT_EQ(f.Layers[0]->Values[129][3], 1129);
+    EXPECT_EQ(converter.ProgressText, "100 %");
+    int chunks = 0;
+    for (const devsim::Frame& frame : sim.Requests())
+        if (frame.payload.size() == 2 && frame.payload[0] == 0xA2 && frame.payload[1] == 0x9D)
+            ++chunks;
+    EXPECT_EQ(chunks, 5 + 1 + 1) << "130 records of 4 bytes in chunks of 29, then one chunk per short block";
+}
+
+TEST_F(LabDownloadTest, NoDataSetsAndWrongType)
+{
+    lab->SetDataSets({});
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterNothing);
+    EXPECT_TRUE(converter.Results.empty());
+
+    lab->SetDeviceType(45);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+}
+
+TEST_F(LabDownloadTest, RecordWidthOfZeroFailsWithoutDividing)
+{
+    LabDataSet good;
+    good.channelKinds = {19};
+    good.blocks = {{TwoBytes(1)}};
+    LabDataSet zero;
+    zero.channelKinds = {8}; // a quantity without a raw width
+    zero.blocks = {{Bytes {1, 2}}};
+    lab->SetDataSets({good, zero});
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_TRUE(converter.PartialResults);
+    EXPECT_EQ(converter.Results.size(), 1u) << "the data set read before is kept";
+}
+
+TEST_F(LabDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
+{
+    LabDataSet set;
+    set.channelKinds = {19};
+    set.blocks = {{TwoBytes(1), TwoBytes(2)}};
+    lab->SetDataSets({set, set, set});
+    port.SetTimeout(100);
+    lab->AnswerOnly(12);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_EQ(converter.Results.size(), 1u);
+}
+
+} // namespace
