@@ -3,6 +3,11 @@
 #include "app/Optionen.h"
 #include "platform/IniStore.h"
 
+#include <string>
+
+namespace {
+
+// A 32-bit unsigned number: decimal, or hex after "0x" or "$".
 bool ParseAccessCode(const std::string& text, uint32_t& code)
 {
     code = 0;
@@ -39,6 +44,8 @@ bool ParseAccessCode(const std::string& text, uint32_t& code)
     code = static_cast<uint32_t>(value);
     return true;
 }
+
+} // namespace
 
 bool ReadServiceAccessCode(const IniInterface& store, uint32_t& code)
 {

@@ -6,7 +6,6 @@
 // hex with "0x" or "$". The program never shows or logs it; the device port
 // keeps it out of the vuz.
 #include <cstdint>
-#include <string>
 
 class IniInterface;
 
@@ -21,6 +20,3 @@ bool ReadServiceAccessCode(const IniInterface& store, uint32_t& code);
 // The code from the program's settings store; false while there are no
 // settings or no code is configured.
 bool ServiceAccessCode(uint32_t& code);
-
-// Reads a 32-bit unsigned number: decimal, or hex after "0x" or "$".
-bool ParseAccessCode(const std::string& text, uint32_t& code);
