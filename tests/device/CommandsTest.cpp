@@ -371,6 +371,21 @@ TEST_F(Commands, TimeOutsAreWaitedInFull)
     }
 }
 
+TEST_F(Commands, FixedTimeOutsDoNotFollowThePortsDefault)
+{
+    port.SetTimeout(500);
+    int error = 0;
+    uint16_t word = 0;
+    ASSERT_TRUE(port.ReadWord(error, 0x10, word));
+    EXPECT_EQ(port.LastTimeoutMs(), 2000);
+    int status = 0;
+    ASSERT_TRUE(port.WriteBlock(error, 0xFFFF, 255, nullptr, status));
+    EXPECT_EQ(port.LastTimeoutMs(), 3000);
+    uint32_t serial = 0;
+    ASSERT_TRUE(port.ReadSerialNumber(error, serial));
+    EXPECT_EQ(port.LastTimeoutMs(), 500);
+}
+
 TEST_F(Commands, RequestsThatCannotBeCarriedAreNotSent)
 {
     struct Case {
