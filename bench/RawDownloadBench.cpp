@@ -34,16 +34,19 @@ devsim::Bytes FullStream()
     return stream;
 }
 
-void BM_ConvertRawDownloadAndSave(benchmark::State& state)
+// state.range(0): 1 also writes the terminal buffer file (which is synced
+// to the disk before it replaces the old one).
+void BM_ConvertRawDownload(benchmark::State& state)
 {
     const devsim::Bytes stream = FullStream();
+    const bool save = state.range(0) != 0;
     QTemporaryDir folder;
     const std::string path = folder.path().toStdString() + "/TerminalBuffer.qel";
     size_t fields = 0;
     for (auto _ : state) {
         CTerminalConverter converter(nullptr, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000);
         std::memcpy(converter.ReceiveBuffer, stream.data(), stream.size());
-        if (!converter.ConvertRawStream(static_cast<int>(stream.size())) || !converter.SaveToFile(path)) {
+        if (!converter.ConvertRawStream(static_cast<int>(stream.size())) || (save && !converter.SaveToFile(path))) {
             state.SkipWithError("conversion failed");
             break;
         }
@@ -52,7 +55,7 @@ void BM_ConvertRawDownloadAndSave(benchmark::State& state)
     state.counters["fields"] = static_cast<double>(fields);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
 }
-BENCHMARK(BM_ConvertRawDownloadAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertRawDownload)->Arg(0)->Arg(1)->ArgName("save")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two data sets of one 20 x 20 grid each, read over the simulated line.
 std::vector<devsim::HandheldDataSet> GridDirectory()

@@ -116,6 +116,18 @@ public:
     bool ReadSensorCalibration(SensorCalibrationTarget* set);
     bool ReadSensorCalibrationViaTunnel(SensorCalibrationTarget* set, int& error);
 
+    // Recognising the device behind the port before a download.
+    // The raw handheld answers its identify request with '2' first.
+    static bool IsRawHandheldAnswer(const uint8_t* answer, int count);
+    // A lab device's version or identification text: "KLab" at its start,
+    // or "KLab" or "VUZ" of a "KControl" right after its first '@'.
+    static bool IsLabDeviceText(const std::string& text);
+    enum class LabIdentity { Failed = -1, Incompatible = 0, Recognised = 1 };
+    // 'V', and when its text is not recognised 'n'. A device that does not
+    // answer 'n' is not taken for a lab device. text gets the recognised
+    // text; error the code of a failed 'V'.
+    static LabIdentity IdentifyLabDevice(CComPortQEL2& port, std::string& text, int& error);
+
     // Asks a running download to stop: framed walks stop before their next
     // command, a raw stream ends at once (the line is closed). What was
     // received completely is kept.

@@ -87,23 +87,33 @@ public:
         });
     }
     int LastError() const { return error_; }
+    bool Gone() const { return gone_; }
 
 private:
+    // A command that brought no answer in all its attempts means the device
+    // is gone: later commands fail at once instead of waiting out their
+    // time-outs one by one.
     template <typename F>
     bool Repeat(int attempts, F command)
     {
+        if (gone_)
+            return false;
         for (int a = 0; a < attempts && !cancelled_; ++a) {
             if (command(error_))
                 return true;
-            if (DeviceAnswered(error_) || !port_.Connected)
+            if (DeviceAnswered(error_))
                 return false;
+            if (!port_.Connected)
+                break;
         }
+        gone_ = !cancelled_;
         return false;
     }
 
     CComPortQEL2& port_;
     const bool& cancelled_;
     int error_ = 0;
+    bool gone_ = false;
 };
 
 // Date and clock time from a calendar text (12 digit characters).
@@ -221,8 +231,12 @@ bool HandheldWalk::GridLayer(int /*item*/)
         layer->QuantityUnit = terminal::QuantityText(layer->Quantity, 2, language);
         layer->QuantityDescription = terminal::QuantityText(layer->Quantity, 3, language);
     }
-    if (layer->DerivedFrom != 0)
-        name += " " + terminal::Text(5089) + " " + terminal::QuantityText(static_cast<int>(layer->DerivedFrom), 1, language);
+    if (layer->DerivedFrom != 0) {
+        name += ' ';
+        name += terminal::Text(5089);
+        name += ' ';
+        name += terminal::QuantityText(static_cast<int>(layer->DerivedFrom), 1, language);
+    }
     if (walk.Text(129, text))
         name += " (" + text + ")";
     else if (layer->Material != 0)
@@ -371,6 +385,12 @@ void HandheldWalk::FinishGrid()
         f.DryDensity = f.EquilibriumWaterContent = f.SaturationWaterContent = MF_NO_VALUE;
         f.Material.clear();
     }
+    if (walk.Gone()) {
+        // The device died while its data set's properties were read.
+        failed = true;
+        grid.reset();
+        return;
+    }
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;
     f.SelectLayer(0);
@@ -481,6 +501,9 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
         for (int i = 0; i < MaxIndex && !cancelled_; ++i) {
             w.Progress(terminal::Text(2054) + " [" + IntToStr(w.n) + "/?]");
             if (!w.walk.Flags(w.n, i, flags)) {
+                // A device that stopped answering fails the download; the
+                // data sets read whole are kept all the same.
+                w.failed = w.walk.Gone();
                 walkEnded = true;
                 break;
             }
@@ -510,6 +533,8 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
                 break;
             }
             const bool goOn = w.GridLayer(i);
+            if (w.walk.Gone())
+                w.failed = true; // the device died inside this measurement
             if (w.failed)
                 break;
             if (!goOn || !(flags & FlagMoreItems))
@@ -517,9 +542,15 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
         }
         if (w.failed || cancelled_)
             break;
+        if (w.walk.Gone()) {
+            w.failed = true;
+            break;
+        }
         if ((flags & FlagExists) && !(flags & FlagSingle) && !walkEnded && w.grid && !w.grid->Layers.empty())
             w.FinishGrid();
     }
+    if (w.walk.Gone())
+        w.failed = true;
     if (w.singles)
         WorkingList.push_back(w.singles.release());
     if (w.failed || cancelled_) {

@@ -41,8 +41,10 @@ bool CTerminalConverter::CommitFields()
             break;
         int number = 1;
         for (CMessfeld* field : Results) {
-            if (field->Name == name)
-                field->Name += "-" + IntToStr(number++);
+            if (field->Name == name) {
+                field->Name += '-';
+                field->Name += IntToStr(number++);
+            }
         }
     }
     return true;

@@ -6,6 +6,7 @@ list(APPEND DEVICE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TerminalConverter.h
   ${CMAKE_CURRENT_LIST_DIR}/TerminalImportSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminalHandheldDownload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerminalIdentify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminalImportSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/TerminalLabDownload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminalRawDownload.cpp

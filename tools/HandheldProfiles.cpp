@@ -35,8 +35,9 @@ uint8_t Arg(const Bytes& request, size_t i)
 // A whole answer payload: the echoed command and the data.
 Bytes Ok(const Bytes& request, const Bytes& data)
 {
-    Bytes out {Arg(request, 0)};
-    out.insert(out.end(), data.begin(), data.end());
+    Bytes out(data.size() + 1);
+    out[0] = Arg(request, 0);
+    std::copy(data.begin(), data.end(), out.begin() + 1);
     return out;
 }
 

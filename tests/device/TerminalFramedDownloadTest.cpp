@@ -156,16 +156,21 @@ TEST_F(FramedDownloadTest, CheckStopsAtTheFirstMeasurement)
 
 TEST_F(FramedDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
 {
-    handheld->SetDataSets(Directory());
     port.SetTimeout(150);
-    // Enough answers for the first data set, not for the second's words.
-    handheld->AnswerOnly(42);
-    EXPECT_FALSE(converter.Convert(nullptr));
-    EXPECT_EQ(converter.Status, ConverterFailed);
-    EXPECT_TRUE(converter.PartialResults);
-    ASSERT_EQ(converter.Results.size(), 1u);
-    EXPECT_EQ(converter.Results[0]->Name, "Wall");
-    EXPECT_TRUE(converter.SaveToFile(Optionen->TerminalBuffer));
+    // Answers enough for the first data set: the device dies before the
+    // second one, in its properties, or just before its words.
+    for (int answers : {31, 35, 42}) {
+        SCOPED_TRACE(answers);
+        handheld->SetDataSets(Directory());
+        handheld->AnswerOnly(answers);
+        CTerminalConverter fresh(&port, nullptr, ConverterFramedHandheld, nullptr, 0, 0);
+        EXPECT_FALSE(fresh.Convert(nullptr));
+        EXPECT_EQ(fresh.Status, ConverterFailed);
+        EXPECT_TRUE(fresh.PartialResults);
+        ASSERT_EQ(fresh.Results.size(), 1u);
+        EXPECT_EQ(fresh.Results[0]->Name, "Wall");
+        EXPECT_TRUE(fresh.SaveToFile(Optionen->TerminalBuffer));
+    }
 }
 
 TEST_F(FramedDownloadTest, MeasurementWithoutEndCodeEnds)

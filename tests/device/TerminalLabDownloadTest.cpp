@@ -188,3 +188,50 @@ TEST_F(LabDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeviceRecognition, LabDeviceTexts)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"KLab 2.4", true},        {"KControl V1@VUZ 3", true}, {"KControl V1 VUZ", false},
+        {"Logger@KLab", true},     {"Other@VUZ", false},        {"", false},
+        {"KControl@", false},      {"kelmo640", false},
+    };
+    for (const auto& [text, lab] : cases)
+        EXPECT_EQ(CTerminalConverter::IsLabDeviceText(text), lab) << text;
+    const uint8_t two[] = {'2', 0, 1};
+    const uint8_t other[] = {'3', 0, 1};
+    EXPECT_TRUE(CTerminalConverter::IsRawHandheldAnswer(two, 3));
+    EXPECT_FALSE(CTerminalConverter::IsRawHandheldAnswer(other, 3));
+    EXPECT_FALSE(CTerminalConverter::IsRawHandheldAnswer(two, 0));
+}
+
+TEST_F(LabDownloadTest, UnrecognisedVersionAsksForTheIdentification)
+{
+    using Identity = CTerminalConverter::LabIdentity;
+    std::string text;
+    int error = 0;
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Recognised);
+    EXPECT_EQ(text, "KLab 2.4");
+
+    sim.Configure(1, [](devsim::SimDevice& d) {
+        d.version = "KControl V1 VUZ";
+        d.identification = "KLab logger";
+    });
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Recognised);
+    EXPECT_EQ(text, "KLab logger");
+
+    // No answer to 'n' is no lab device.
+    port.SetTimeout(200);
+    sim.Configure(1, [](devsim::SimDevice& d) {
+        d.OnFull('n', [](const devsim::Bytes&) -> std::optional<devsim::Bytes> { return std::nullopt; });
+    });
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Incompatible);
+
+    sim.RemoveDevice(1);
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Failed);
+    EXPECT_EQ(error, 14);
+}
+
+} // namespace
