@@ -19,6 +19,7 @@
 #include "app/SplashScreen.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "device/TerminalConverter.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Application.h"

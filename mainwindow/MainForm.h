@@ -40,6 +40,7 @@ class COfflineAnalysePart;
 class CQelArchiv;
 class CQelDatei;
 class CReportPart;
+class CTerminalConverter;
 class CViewPages;
 class QAction;
 class QComboBox;
@@ -65,8 +66,8 @@ std::string ProjectFileFromCommandLine(const std::vector<std::string>& arguments
 
 // Imports the lines of a text table into measurement fields and, when there
 // are any, writes them as the terminal buffer file bufferPath. True when the
-// table could be imported. The import subsystem installs it; without it no
-// text table is imported.
+// table could be imported. Tests install their own; without one the main
+// window imports with the terminal converter in text-table mode.
 using TextTableImporter = std::function<bool(const TStringList& lines, const std::string& bufferPath)>;
 void SetTextTableImporter(TextTableImporter importer);
 
@@ -115,6 +116,8 @@ public:
     // Opens a report folder, an archive folder, a text table or a project
     // file; message gets text 1053 when the device-data tree shows the result.
     bool OpenCommandLineFile(const std::string& path, std::string& message);
+    // Imports a text table into the terminal buffer file.
+    bool ImportTextTable(const TStringList& lines);
     // The import dialog's device file, shown by the device-data tree.
     CQelDatei* DeviceFile() const { return deviceFile_.get(); }
     void SetDeviceFile(std::unique_ptr<CQelDatei> file);
@@ -310,6 +313,8 @@ private:
     std::unique_ptr<CQelDatei> deviceFile_;
     // An archive opened from a path rather than from the archive tree.
     std::unique_ptr<CQelArchiv> openedArchive_;
+    // The converter of the last text table opened from a path.
+    std::unique_ptr<CTerminalConverter> textTableConverter_;
     bool firstPaintSeen_ = false;
     bool initialised_ = false;
 };

@@ -103,6 +103,8 @@ QAction* NewEntry(QMenu* menu, const char* name, int textId, bool visible = true
 void TMainForm::BuildControls()
 {
     setGeometry(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+    // The smallest size FormCanResize accepts.
+    setMinimumSize(kSplitterMinSize + 471, 2 * kSplitterMinSize + 51);
 
     SplitterMainVert = new QSplitter(Qt::Horizontal, this);
     SplitterMainVert->setObjectName("SplitterMainVert");
@@ -169,6 +171,8 @@ void TMainForm::BuildControls()
     SplitterRightHoriz->setObjectName("SplitterRightHoriz");
     SplitterRightHoriz->setHandleWidth(4);
     SplitterRightHoriz->setChildrenCollapsible(false);
+    // The panels cover the start screen in the modes that show them.
+    SplitterRightHoriz->setAutoFillBackground(true);
     ControlPanel = NewGroup(SplitterRightHoriz, "ControlPanel", 1500);
     ControlPanel->setMinimumHeight(kSplitterMinSize);
     Pages_Control = NewPageControl(ControlPanel, "Pages_Control", true);

@@ -11,6 +11,7 @@
 #include "app/Optionen.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Files.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kLoadedIntoDeviceViewTextId = 1053;
 constexpr int kLoadedFileImage = 8;
+// Any converter mode other than the devices' is a text table.
+constexpr int kTextTableMode = 9;
 
 TextTableImporter& InstalledImporter()
 {
@@ -61,6 +64,20 @@ void SetTextTableImporter(TextTableImporter importer)
     InstalledImporter() = std::move(importer);
 }
 
+bool TMainForm::ImportTextTable(const TStringList& lines)
+{
+    if (const TextTableImporter& import = InstalledImporter())
+        return import(lines, Optionen->TerminalBuffer);
+    textTableConverter_ = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode,
+                                                               CurrentColorProfile, 0, 0);
+    TStringList table = lines;
+    if (!textTableConverter_->Convert(&table))
+        return false;
+    // A buffer file that could not be written (the user was told why) would
+    // show the previous import as if it were this one.
+    return textTableConverter_->Results.empty() || textTableConverter_->SaveToFile(Optionen->TerminalBuffer);
+}
+
 bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& message)
 {
     std::string path = TrimPath(given);
@@ -76,7 +93,11 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 result = true;
                 Reports->OpenReport(path);
             } else {
-                auto archive = std::make_unique<CQelArchiv>(path);
+                // The archive's name is its folder's own name.
+                std::string folder = path;
+                while (folder.size() > 1 && folder.back() == kPathDelimiter)
+                    folder.pop_back();
+                auto archive = std::make_unique<CQelArchiv>(folder);
                 if (archive->State < 0) {
                     if (OfflineArchive == openedArchive_.get())
                         OfflineArchive = nullptr;
@@ -92,8 +113,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             const std::string extension = UpperCase1252(ExtractFileExt(path));
             if (extension == ".TXT" || extension == ".CSV") {
                 TStringList lines;
-                const TextTableImporter& import = InstalledImporter();
-                if (lines.LoadFromFile(path) && import && import(lines, Optionen->TerminalBuffer)) {
+                if (lines.LoadFromFile(path) && ImportTextTable(lines)) {
                     if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message)) {
                         SetDeviceFile(std::move(file));
                         result = true;

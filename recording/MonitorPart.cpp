@@ -21,7 +21,7 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     SubPagesMonitor->setObjectName("SubPagesMonitor");
     SubPagesMonitor->setGeometry(0, 0, 700, 150);
     PageSubMonitor_Status = NewSheet("PageSubMonitor_Status", 1511);
-    PageSubMonitor_OnlineAnalyse = NewSheet("PageSubMonitor_OnlineAnalyse", 0);
+    PageSubMonitor_OnlineAnalyse = NewSheet("PageSubMonitor_OnlineAnalyse", 2200);
     PageSubMonitor_Tuning = NewSheet("PageSubMonitor_Tuning", 1574);
     SubPagesMonitor->addTab(PageSubMonitor_Status, QString());
     SubPagesMonitor->addTab(PageSubMonitor_OnlineAnalyse, QString());

@@ -1,0 +1,236 @@
+// The main window's construction, its first paint and its end.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "modules/DblVec.h"
+#include "recording/MonitorPart.h"
+#include "tools/DeviceSimulator.h"
+#include "views/ViewPages.h"
+
+#include "mainwindow/MemoProtocol.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+TEST(CommandLineArguments, OneArgumentIsTakenAsItIs)
+{
+    // A path with two blanks in a row arrives whole as one argument.
+    EXPECT_EQ(ProjectFileFromCommandLine({"/data/My  Data/x.qel"}), "/data/My  Data/x.qel");
+    EXPECT_EQ(ProjectFileFromCommandLine({"/data/My", "Data/x.qel"}), "/data/My Data/x.qel");
+    EXPECT_EQ(ProjectFileFromCommandLine({"/data/x.QEL.bak"}), "/data/x.QEL.bak");
+}
+
+TEST_F(MainWindowTest, ConstructionPreparesEveryModeAndStartsInModeZero)
+{
+    TMainForm* form = Create();
+    EXPECT_EQ(GetCaption(form), "KelmoTools V3.25");
+    EXPECT_EQ(form->Mode, 0);
+    EXPECT_TRUE(form->CommandLinePath.empty()) << "the test runs without arguments";
+
+    // The mode buttons stand in one column, 10 pixels apart, the help below.
+    const QToolButton* column[] = {form->ModeButton_Terminal, form->ModeButton_Monitor, form->ModeButton_Analyse,
+                                   form->ModeButton_Report, form->ModeButton_Setup};
+    int top = 40;
+    for (const QToolButton* button : column) {
+        EXPECT_EQ(button->geometry(), QRect(8, top, 313, 35)) << button->objectName().toStdString();
+        EXPECT_TRUE(button->isVisibleTo(form));
+        EXPECT_FALSE(button->isChecked());
+        top += 45;
+    }
+    EXPECT_EQ(form->Label_ModulHelp->geometry().topLeft(), QPoint(8, 265));
+    EXPECT_EQ(form->Label_ModulHelp->width(), 313);
+    EXPECT_EQ(GetCaption(form->Label_ModulHelp), Optionen->GetText(1446));
+    EXPECT_FALSE(form->ControlPanel->isVisibleTo(form));
+    EXPECT_FALSE(form->VisualisazionPanel->isVisibleTo(form));
+    EXPECT_TRUE(form->FileChoosePanel->isVisibleTo(form));
+
+    // Of the exit entries only the project menu's stays; the leave-mode
+    // entries are shown; the offline-analysis options entry never is.
+    EXPECT_TRUE(form->Projekt_Submenu_Beenden->isVisible());
+    for (QAction* exit : {form->Archiv_Submenu_Beenden, form->Terminal_Submenu_Beenden, form->DeviceSetup_Submenu_Beenden})
+        EXPECT_FALSE(exit->isVisible()) << exit->objectName().toStdString();
+    for (QAction* leave : {form->Monitor_Submenu_ModusBeenden, form->Analyse_Submenu_ModusBeenden,
+                           form->Report_Submenu_ModusBeenden, form->DeviceSetup_Submenu_ModusBeenden})
+        EXPECT_TRUE(leave->isVisible()) << leave->objectName().toStdString();
+    EXPECT_FALSE(form->SubMenue_OfflineAnalyse->isVisible());
+    EXPECT_FALSE(form->HelpTopic("Hilfethemen_Viewer")->isVisible());
+    EXPECT_TRUE(form->HelpTopic("Hilfethemen_DeviceSetupControl")->isVisible());
+    EXPECT_EQ(GetTag(form->SpracheSubMenue_x[3]), 1411);
+
+    // Recording: six zero vectors, the newest in slot 5; eight panels.
+    for (int i = 0; i < CMonitorPart::ValueVectorSlots; ++i) {
+        if (i <= 5) {
+            ASSERT_NE(form->Monitor->ValueVectors[i], nullptr);
+            EXPECT_EQ(form->Monitor->ValueVectors[i]->ToText(), "0 0");
+        } else {
+            EXPECT_EQ(form->Monitor->ValueVectors[i], nullptr);
+        }
+    }
+    EXPECT_EQ(form->Monitor->ValueVectorIndex, 5);
+    EXPECT_EQ(std::vector<int>(std::begin(form->Monitor->MonitorStateTexts), std::end(form->Monitor->MonitorStateTexts)),
+              (std::vector<int>{1512, 1513, 1514, 1515, 1546}));
+    ASSERT_EQ(form->Monitor->GraphControls.size(), 8u);
+    EXPECT_EQ(form->Monitor->GraphControls[7]->Channel, 7);
+    EXPECT_EQ(form->Monitor->GraphControls[7]->Series, 8);
+    EXPECT_TRUE(form->LateRefeshTimer->isActive()) << "the view rebuild runs once after construction";
+}
+
+TEST_F(MainWindowTest, PrintControlsFollowTheInstalledPrinters)
+{
+    struct Case {
+        const char* name;
+        PrinterQuery query;
+        std::vector<std::string> items;
+        int selected;
+        bool enabled;
+        int orientation;
+    };
+    const Case cases[] = {
+        {"no printer", [](PrinterList&) { return false; }, {"kein Drucker installiert"}, 0, false, 0},
+        {"list unreadable", [](PrinterList&) -> bool { throw std::runtime_error("spooler"); }, {"kein Drucker installiert"}, 0, false, 0},
+        {"two printers, landscape",
+         [](PrinterList& p) {
+             p.Names = {"Laser", "Plotter"};
+             p.Current = 1;
+             p.Landscape = true;
+             return true;
+         },
+         {"Laser", "Plotter"}, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPrinterQuery(c.query);
+        TMainForm* form = CreateAndShow();
+        CReportPart& reports = *form->Reports;
+        EXPECT_EQ(GetItems(reports.CB_PrinterTyp).Lines(), c.items);
+        EXPECT_EQ(reports.CB_PrinterTyp->currentIndex(), c.selected);
+        for (QWidget* control : std::initializer_list<QWidget*>{reports.CB_PrinterTyp, reports.ButtonPrinterProps, reports.ButtonPrint})
+            EXPECT_EQ(control->isEnabled(), c.enabled) << control->objectName().toStdString();
+        EXPECT_EQ(reports.CB_ReportPageOrientation->currentIndex(), c.orientation);
+        Application->DestroyForms();
+    }
+}
+
+TEST_F(MainWindowTest, FirstPaintStartUpRunsOnceWhateverThePaints)
+{
+    TMainForm* form = CreateAndShow();
+    CMemoProtocol* protocol = form->MemoProtocol;
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_EQ(protocol->FilePrefix, projects_ + "/TextMemo");
+    EXPECT_EQ(protocol->MaxLines, 1000);
+    EXPECT_EQ(protocol->BlockSize, 0);
+    const int optionsHeight = GeneralOptionForm->height();
+    EXPECT_EQ(optionsHeight, TGeneralOptionForm::ClientHeight - 145);
+    // The stored language is applied and fills the field kinds.
+    EXPECT_EQ(GetCaption(form->ModeButton_Monitor), "Aufzeichnen");
+    EXPECT_EQ(form->FieldKindList.Count(), 4);
+    EXPECT_TRUE(form->PRJ_emptyMF->isVisible());
+    EXPECT_EQ(form->Monitor->MonitorState[0], 3);
+
+    for (int i = 0; i < 3; ++i) {
+        form->repaint();
+        form->InitialiseOnFirstPaint();
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(form->MemoProtocol, protocol);
+    EXPECT_EQ(GeneralOptionForm->height(), optionsHeight);
+}
+
+TEST_F(MainWindowTest, CommandLinePathIsOpenedAfterTheFirstPaint)
+{
+    const std::string project = projects_ + "/My  Project.qel";
+    { CQelDatei file(project); ASSERT_TRUE(file.AddField()); }
+
+    TMainForm* form = Create();
+    form->CommandLinePath = project;
+    EXPECT_EQ(form->DeviceFile(), nullptr) << "nothing is opened before the first paint";
+    Show();
+    ASSERT_NE(form->DeviceFile(), nullptr);
+    EXPECT_EQ(form->DeviceFile()->FileName, project);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1053));
+}
+
+TEST_F(MainWindowTest, CommandLinePathThatCannotBeOpenedIsReported)
+{
+    const std::string missing = projects_ + "/gone.qel";
+    TMainForm* form = Create();
+    form->CommandLinePath = missing;
+    Show();
+    EXPECT_EQ(form->DeviceFile(), nullptr);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1271) + "\r\n\r\n" + missing + "\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, CloseQueryNeverAnswersAnOpenChoice)
+{
+    TMainForm* form = CreateAndShow();
+    // A question waits for its answer while the user closes the window.
+    TControlBox* box = ControlBox;
+    int answer = -1;
+    bool closedWhileAsking = true;
+    QTimer::singleShot(0, [&] {
+        closedWhileAsking = form->close();
+        EXPECT_TRUE(box->isVisible()) << "the question stays open";
+        box->Button_Right->click();
+    });
+    box->SetTitle("?");
+    box->ShowTwoButtons("Ja", "Nein");
+    box->ShowText("Sind Sie sicher?");
+    answer = box->WaitForResult();
+    EXPECT_FALSE(closedWhileAsking);
+    EXPECT_EQ(answer, 2) << "the user's own answer, not the left button";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainWindowTest, CloseInAModeAsksItsWorkToEndFirst)
+{
+    TMainForm* form = CreateAndShow();
+    // Recording, analysis and report end at once when nothing runs.
+    for (int mode : {1, 2, 3}) {
+        form->SetMode(mode);
+        EXPECT_TRUE(form->FormCloseQuery()) << mode;
+        EXPECT_EQ(form->Mode, 0) << mode;
+    }
+    // A recording that is still running keeps the window open.
+    form->SetMode(1);
+    form->Monitor->RecordingRunning = true;
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(form->Monitor->MonitorState[0], CMonitorPart::StateStopped) << "asked to stop";
+    EXPECT_TRUE(form->isVisible());
+    form->Monitor->RecordingRunning = false;
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainWindowTest, ClosingDisconnectsBothPorts)
+{
+    devsim::DeviceSimulator sim;
+    ASSERT_TRUE(sim.Ok());
+    const std::string map = "COM5=" + sim.SlavePath();
+    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    ASSERT_TRUE(form->MainPort->Connect(5, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
+    ASSERT_TRUE(form->SecondPort->Connect(1, ProtocolKindQEL2, 0, 57600, form->MainPort, -1));
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->MainPort->Connected);
+    EXPECT_FALSE(form->SecondPort->Connected);
+    EXPECT_FALSE(CComPort::ReaderExists());
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// A main window built the way the program builds it, in a private program
+// folder with an ini settings file, a project folder, the prompt box and the
+// general options dialog; printers answered by the test. Show() paints it
+// and lets the first-paint start-up run.
+#include "app/GeneralOptionForm.h"
+#include "app/Optionen.h"
+#include "mainwindow/MainForm.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/DialogScript.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/SystemInfo.h"
+#include "reports/ReportPart.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedDir_ = GetCurrentDir();
+        prog_ = tmp_ / "prog";
+        projects_ = tmp_ / "projects";
+        ForceDirectories(prog_);
+        ForceDirectories(projects_);
+        SetProgramFilePath(prog_ + "/KelmoTools");
+        SetRegistryFolder(tmp_ / "registry");
+        SetReportedWindowsVersion(6, 1);
+        COptionen::Hooks() = {};
+        SetPrinterQuery([](PrinterList&) { return false; });
+        delete Optionen;
+        Optionen = nullptr;
+        WriteSettings("");
+    }
+    void TearDown() override
+    {
+        Application->DestroyForms();
+        delete ControlBox;
+        ControlBox = nullptr;
+        delete Optionen;
+        Optionen = nullptr;
+        COptionen::Hooks() = {};
+        SetPrinterQuery(nullptr);
+        ResetReportedWindowsVersion();
+        SetRegistryFolder("");
+        SetProgramFilePath("");
+        SetCurrentDir(savedDir_);
+        EXPECT_TRUE(dialogs_.Problems().empty()) << dialogs_.Problems().front();
+    }
+
+    // The settings file; extra lines go into section defaults.
+    void WriteSettings(const std::string& defaults)
+    {
+        WriteTestFile(prog_ + "/KelmoToolsSettings.ini",
+                      "[defaults]\r\nprojectpath=" + projects_ + "\r\nfirstrun=0\r\nlanguage=2\r\n" + defaults);
+    }
+    std::string ReadSettings() const { return ReadTestFile(prog_ + "/KelmoToolsSettings.ini"); }
+
+    // Creates the prompt box, the main window and the general options dialog.
+    TMainForm* Create()
+    {
+        if (!ControlBox)
+            EXPECT_TRUE(CreateControlBox());
+        Application->CreateForm(MainForm);
+        Application->CreateForm(GeneralOptionForm);
+        return MainForm;
+    }
+    // Shows the window and runs the first-paint start-up.
+    void Show()
+    {
+        MainForm->show();
+        for (int i = 0; i < 5; ++i)
+            Application->ProcessMessages();
+    }
+    TMainForm* CreateAndShow()
+    {
+        Create();
+        Show();
+        return MainForm;
+    }
+
+    TempDir tmp_;
+    std::string prog_;
+    std::string projects_;
+    ScopedDialogScript dialogs_;
+
+private:
+    std::string savedDir_;
+};

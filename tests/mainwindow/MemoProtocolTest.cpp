@@ -1,0 +1,175 @@
+// The communication vuz memo: numbering, collapsed repetitions, the line
+// limit with its page files, and saving.
+#include "mainwindow/MemoProtocol.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+#include <regex>
+
+namespace {
+
+// A memo whose every change reaches its keeper, as on the vuz page.
+class Memo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Optionen, nullptr) << "the texts' ids stand in the lines"; }
+    void Start(int maxLines, int blockSize, const std::string& prefix = "")
+    {
+        protocol = std::make_unique<CMemoProtocol>(&memo, prefix.empty() ? folder / "TextMemo" : prefix, maxLines, blockSize);
+        QObject::connect(&memo, &QPlainTextEdit::textChanged, [this] { protocol->AddLines(); });
+    }
+    void Add(const std::string& line) { AddLine(&memo, line); }
+    std::vector<std::string> Lines() const { return GetLines(&memo).Lines(); }
+    std::vector<std::string> FileLines(const std::string& name) const
+    {
+        TStringList lines;
+        EXPECT_TRUE(lines.LoadFromFile(folder / name)) << name;
+        return lines.Lines();
+    }
+
+    TempDir folder;
+    QPlainTextEdit memo;
+    std::unique_ptr<CMemoProtocol> protocol;
+};
+
+TEST_F(Memo, NumbersEveryLineAcrossScrollOutAndFromOneAfterAClear)
+{
+    Start(10, 0);
+    for (int i = 1; i <= 12; ++i)
+        Add("line " + std::to_string(i));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.front(), "3) line 3");
+    EXPECT_EQ(lines.back(), "12) line 12");
+    EXPECT_EQ(protocol->RemovedLines, 2);
+    protocol->Clear();
+    Add("after");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1) after"}));
+}
+
+TEST_F(Memo, RepeatedBlocksCollapseIntoACounterLine)
+{
+    // Without a language the counter line shows its texts' ids.
+    const std::string counter = "?1041? 1?1042?: ";
+    struct Step {
+        const char* line;
+        std::vector<std::string> memo; // without the times of the counter line
+        int repeats;
+    };
+    Start(1000, 1);
+    const Step steps[] = {
+        {"x", {"x"}, 0},
+        {"x", {"x", counter + "1"}, 1},
+        {"x", {"x", counter + "2 ( ?1039?: T  ?1040?: T )"}, 2},
+        {"y", {"x", counter + "2 ( ?1039?: T  ?1040?: T )", "y"}, 0},
+        {"y", {"x", counter + "2 ( ?1039?: T  ?1040?: T )", "y", counter + "1"}, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        Add(step.line);
+        // The times are the clock's; their place is what counts.
+        std::vector<std::string> lines = Lines();
+        for (std::string& line : lines)
+            line = std::regex_replace(line, std::regex(R"((\?1039\?: ).*(  \?1040\?: ).*( \)))"), "$1T$2T$3");
+        EXPECT_EQ(lines, step.memo);
+        EXPECT_EQ(protocol->RepeatCount, step.repeats);
+    }
+    EXPECT_FALSE(protocol->FirstRepeatTime.empty());
+}
+
+TEST_F(Memo, BlocksCollapseOnlyWhenTheWholeBlockRepeats)
+{
+    Start(1000, 3);
+    for (const char* line : {"a", "b", "c", "a", "b"})
+        Add(line);
+    EXPECT_EQ(Lines().size(), 5u) << "five lines hold no repeated block of three";
+    Add("c");
+    EXPECT_EQ(Lines().size(), 4u);
+    EXPECT_EQ(Lines()[3].rfind("?1041? 3?1042?: 1", 0), 0u);
+}
+
+TEST_F(Memo, PageFilesKeepTheLinesThatScrollOutAndNeverReplaceEarlierOnes)
+{
+    Start(10, 0);
+    for (int i = 1; i <= 11; ++i)
+        Add("L" + std::to_string(i));
+    std::vector<std::string> page;
+    for (int i = 1; i <= 11; ++i)
+        page.push_back(std::to_string(i) + ") L" + std::to_string(i));
+    EXPECT_EQ(FileLines("TextMemo_1x10.vuz"), page);
+    EXPECT_EQ(Lines().front(), "2) L2");
+
+    // After a clear (or in the next run) the numbering starts again: the
+    // first page of the new lines goes beside the earlier one.
+    protocol->Clear();
+    for (int i = 1; i <= 11; ++i)
+        Add("N" + std::to_string(i));
+    EXPECT_EQ(FileLines("TextMemo_1x10.vuz"), page);
+    EXPECT_EQ(FileLines("TextMemo_1x10(2).vuz").front(), "1) N1");
+}
+
+TEST_F(Memo, WithoutAFolderNoPageIsWrittenButLinesStillGo)
+{
+    Start(10, 0, folder / "missing/TextMemo");
+    for (int i = 1; i <= 11; ++i)
+        Add("L" + std::to_string(i));
+    EXPECT_EQ(Lines().size(), 10u);
+    EXPECT_FALSE(DirectoryExists(folder / "missing"));
+    EXPECT_FALSE(protocol->SaveToFile());
+}
+
+TEST_F(Memo, SaveNamesTheLinesReceived)
+{
+    Start(1000, 0);
+    for (int i = 1; i <= 1234; ++i)
+        Add("line");
+    ASSERT_TRUE(protocol->SaveToFile());
+    const std::vector<std::string> saved = FileLines("TextMemo_upto1234x1000.vuz");
+    ASSERT_EQ(saved.size(), 1000u);
+    EXPECT_EQ(saved.back(), "1234) line");
+    EXPECT_TRUE(FileExists(folder / "TextMemo_1x1000.vuz"));
+}
+
+// The controls of the vuz page.
+TEST_F(MainWindowTest, MemoPageControlsSetTheKeeper)
+{
+    TMainForm* form = CreateAndShow();
+    CMemoProtocol& protocol = *form->MemoProtocol;
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int maxLines;
+    };
+    const Case cases[] = {{"20", "20", 20}, {"5", "1000", 1000}, {"many", "1000", 1000}, {"10", "10", 10}};
+    for (const Case& c : cases) {
+        SetText(form->Edit_MaxMemoLines, c.typed);
+        form->Edit_MaxMemoLinesExit();
+        EXPECT_EQ(GetText(form->Edit_MaxMemoLines), c.shown) << c.typed;
+        EXPECT_EQ(protocol.MaxLines, c.maxLines) << c.typed;
+    }
+    SetText(form->Edit_Logfilename, "Messung");
+    EXPECT_EQ(protocol.FilePrefix, projects_ + "/TextMemo") << "only when the edit is left";
+    form->Edit_LogfilenameExit();
+    EXPECT_EQ(protocol.FilePrefix, projects_ + "/Messung");
+    form->CB_scannedLines->setCurrentIndex(2);
+    form->CB_scannedLinesChange();
+    EXPECT_EQ(protocol.BlockSize, 2);
+    EXPECT_EQ(GetItems(form->CB_scannedLines).Count(), 11);
+
+    form->CB_scannedLines->setCurrentIndex(0);
+    form->CB_scannedLinesChange();
+    form->WriteVuz("COM1: open");
+    form->Button_MemoSaveClick();
+    EXPECT_TRUE(FileExists(projects_ + "/Messung_upto1x10.vuz"));
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1226));
+    form->Button_MemoClearClick();
+    EXPECT_TRUE(GetLines(form->Memo).Lines().empty());
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The general open routine for a path: report folders, archive folders,
+// text tables and project files.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "platform/Locale.h"
+#include "platform/WidgetText.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+class OpenPath : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        CreateAndShow();
+        Optionen->TerminalBuffer = tmp_ / "terminal.qel";
+        dialogs_.Clear();
+    }
+    void TearDown() override
+    {
+        SetTextTableImporter(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    // A project file with the given number of fields.
+    std::string Project(const std::string& name, int fields)
+    {
+        const std::string path = projects_ + "/" + name;
+        CQelDatei file(path);
+        for (int i = 0; i < fields; ++i)
+            EXPECT_TRUE(file.AddField());
+        return path;
+    }
+    std::string Folder(const std::string& name, bool report)
+    {
+        const std::string path = projects_ + "/" + name;
+        ForceDirectories(path);
+        if (report)
+            WriteTestFile(path + "/root.rpt", "1\r\n");
+        return path;
+    }
+    bool Open(const std::string& path, std::string& message) { return MainForm->OpenCommandLineFile(path, message); }
+    std::string TreeCaption() const
+    {
+        const QTreeWidgetItem* first = MainForm->Terminal_TreeView->topLevelItem(0);
+        return first ? GetNodeText(first) : "";
+    }
+};
+
+TEST_F(OpenPath, ProjectFilesOfEveryCaseBecomeTheDeviceFile)
+{
+    for (const char* name : {"a.qel", "b.QEL", "c.Qel", "  d.qel  "}) {
+        SCOPED_TRACE(name);
+        const std::string trimmed = std::string(name).find(' ') == 0 ? "d.qel" : name;
+        Project(trimmed, 2);
+        std::string message = "old";
+        ASSERT_TRUE(Open(projects_ + "/" + trimmed, message));
+        EXPECT_EQ(message, Optionen->GetText(1053));
+        ASSERT_NE(MainForm->DeviceFile(), nullptr);
+        EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 2u);
+        EXPECT_EQ(TreeCaption(), trimmed);
+        EXPECT_EQ(MainForm->Terminal_TreeView->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 8);
+        EXPECT_EQ(MainForm->Mode, 0) << "a file leaves the mode alone";
+    }
+    // Blanks around the path are not part of it.
+    std::string message;
+    EXPECT_TRUE(Open("  " + projects_ + "/a.qel \t", message));
+}
+
+TEST_F(OpenPath, NothingToOpenLeavesEverythingAsItWas)
+{
+    const std::string kept = Project("kept.qel", 1);
+    std::string message;
+    ASSERT_TRUE(Open(kept, message));
+    CQelDatei* device = MainForm->DeviceFile();
+    WriteTestFile(projects_ + "/notes.dat", "x");
+    struct Case {
+        std::string path;
+        std::string messageAfter;
+    };
+    const Case cases[] = {
+        {"", "caller's"},
+        {"   ", "caller's"},
+        {projects_ + "/missing.qel", ""},
+        {projects_ + "/notes.dat", ""},
+        {Folder("not a date", false), ""},
+        {Folder("19991332_250000", false), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        message = "caller's";
+        EXPECT_FALSE(Open(c.path, message));
+        EXPECT_EQ(message, c.messageAfter);
+        EXPECT_EQ(MainForm->DeviceFile(), device);
+        EXPECT_EQ(MainForm->OfflineArchive, nullptr);
+        EXPECT_EQ(MainForm->Mode, 0);
+    }
+}
+
+TEST_F(OpenPath, DamagedProjectFileIsReportedAndKeepsTheDeviceFile)
+{
+    const std::string kept = Project("kept.qel", 1);
+    std::string message;
+    ASSERT_TRUE(Open(kept, message));
+    CQelDatei* device = MainForm->DeviceFile();
+    const std::string damaged = projects_ + "/damaged.qel";
+    WriteTestFile(damaged, "322 x\r\n");
+    message.clear();
+    EXPECT_FALSE(Open(damaged, message));
+    EXPECT_FALSE(message.empty()) << "the reason reaches the caller's message box";
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+}
+
+TEST_F(OpenPath, ReportFoldersOpenAsReports)
+{
+    const std::string report = Folder("Report0001_Estrich", true);
+    for (const std::string& path : {report, report + "/root.rpt", report + "/ROOT.RPT", report + "/page.rpt"}) {
+        SCOPED_TRACE(path);
+        if (path.find("page.rpt") != std::string::npos || path.find("ROOT") != std::string::npos)
+            WriteTestFile(path, "1\r\n");
+        std::string message = "x";
+        ASSERT_TRUE(Open(path, message));
+        EXPECT_TRUE(message.empty());
+        ASSERT_NE(MainForm->Reports->CurrentReport, nullptr);
+        EXPECT_EQ(MainForm->Reports->CurrentReport->Folder, report + "/");
+        EXPECT_EQ(MainForm->Mode, 3);
+        MainForm->Reports->Button_CloseReportClick(nullptr);
+        EXPECT_EQ(MainForm->Mode, 0);
+    }
+}
+
+TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
+{
+    // An empty archive counts as opened.
+    const std::string archive = Folder("20240101_120000", false);
+    std::string message = "x";
+    ASSERT_TRUE(Open(archive, message));
+    EXPECT_TRUE(message.empty());
+    ASSERT_NE(MainForm->OfflineArchive, nullptr);
+    EXPECT_EQ(MainForm->OfflineArchive->State, ARCHIVE_EMPTY);
+    EXPECT_EQ(MainForm->CurrentProjectFile, nullptr);
+    EXPECT_EQ(MainForm->Mode, 2);
+    ASSERT_TRUE(MainForm->FormCloseQuery());
+
+    // A ".rpt" file in a folder without "root.rpt" tries the folder as an archive.
+    const std::string second = Folder("20240202_080000", false);
+    WriteTestFile(second + "/old.RPT", "1\r\n");
+    ASSERT_TRUE(Open(second + "/old.RPT", message));
+    EXPECT_EQ(MainForm->OfflineArchive->FolderPath, second);
+    EXPECT_EQ(MainForm->Mode, 2);
+
+    // A folder holding both a report and archive files is a report only.
+    const std::string both = Folder("20240303_090000", true);
+    ForceDirectories(both + "/0");
+    ASSERT_TRUE(Open(both, message));
+    EXPECT_NE(MainForm->Reports->CurrentReport, nullptr);
+    EXPECT_EQ(MainForm->Mode, 3);
+}
+
+TEST_F(OpenPath, TextTablesAreImportedIntoTheTerminalBuffer)
+{
+    std::vector<std::string> seen;
+    SetTextTableImporter([&](const TStringList& lines, const std::string& buffer) {
+        seen = lines.Lines();
+        if (lines.Count() == 0)
+            return false;
+        CQelDatei imported(buffer);
+        EXPECT_TRUE(imported.AddField());
+        return true;
+    });
+    for (const char* name : {"table.txt", "TABLE.CSV"}) {
+        SCOPED_TRACE(name);
+        const std::string table = projects_ + "/" + name;
+        WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
+        std::string message;
+        ASSERT_TRUE(Open(table, message));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1;2;3", "4;5;6"}));
+        EXPECT_EQ(message, Optionen->GetText(1053));
+        ASSERT_NE(MainForm->DeviceFile(), nullptr);
+        EXPECT_EQ(MainForm->DeviceFile()->FileName, Optionen->TerminalBuffer);
+        EXPECT_EQ(TreeCaption(), "terminal.qel");
+        DeleteFile(Optionen->TerminalBuffer);
+    }
+    // An empty table cannot be imported: the device file stays.
+    CQelDatei* device = MainForm->DeviceFile();
+    const std::string empty = projects_ + "/empty.csv";
+    WriteTestFile(empty, "");
+    std::string message;
+    EXPECT_FALSE(Open(empty, message));
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+}
+
+TEST_F(OpenPath, TextTablesGoThroughTheTerminalConverter)
+{
+    LocaleGuard locale(FormatSettings::English());
+    const std::string table = projects_ + "/table.csv";
+    WriteTestFile(table, "1;2;3\r\n4;5\r\n");
+    std::string message;
+    ASSERT_TRUE(Open(table, message));
+    ASSERT_NE(MainForm->DeviceFile(), nullptr);
+    EXPECT_EQ(MainForm->DeviceFile()->FileName, Optionen->TerminalBuffer);
+    ASSERT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+    EXPECT_EQ(MainForm->DeviceFile()->Fields[0]->Columns, 3);
+    EXPECT_EQ(MainForm->Terminal_TreeView->topLevelItem(0)->childCount(), 1);
+
+    // Text that is no table leaves the buffer and the device file alone.
+    CQelDatei* device = MainForm->DeviceFile();
+    const std::string before = ReadTestFile(Optionen->TerminalBuffer);
+    WriteTestFile(table, "no table here\r\n");
+    EXPECT_FALSE(Open(table, message));
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+    EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), before);
+}
+
+} // namespace
