@@ -86,7 +86,6 @@ public:
             return true;
         });
     }
-    int LastError() const { return error_; }
     bool Gone() const { return gone_; }
 
 private:
@@ -168,14 +167,14 @@ struct HandheldWalk {
 
     void Progress(const std::string& text) { c.ProgressText = text; }
 
-    // One grid measurement (item i) as a new layer; false when the data
+    // The selected grid measurement as a new layer; false when the data
     // set's items end here.
-    bool GridLayer(int item);
+    bool GridLayer();
     void FinishGrid();
     void SingleValues(int item);
 };
 
-bool HandheldWalk::GridLayer(int /*item*/)
+bool HandheldWalk::GridLayer()
 {
     Progress(terminal::Text(2054) + " [" + IntToStr(n) + "/" + IntToStr(h) + "]");
     if (h == 1 || !grid) {
@@ -532,7 +531,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
                 walkEnded = true;
                 break;
             }
-            const bool goOn = w.GridLayer(i);
+            const bool goOn = w.GridLayer();
             if (w.walk.Gone())
                 w.failed = true; // the device died inside this measurement
             if (w.failed)
@@ -546,8 +545,12 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
             w.failed = true;
             break;
         }
-        if ((flags & FlagExists) && !(flags & FlagSingle) && !walkEnded && w.grid && !w.grid->Layers.empty())
+        // Every grid measurement read belongs into its field, however the
+        // device marks the end of the data set or of the walk.
+        if (w.grid && !w.grid->Layers.empty())
             w.FinishGrid();
+        if (w.failed)
+            break;
     }
     if (w.walk.Gone())
         w.failed = true;

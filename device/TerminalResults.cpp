@@ -21,8 +21,7 @@ bool CTerminalConverter::CommitFields()
     if (!Results.empty()
         && MessageBox(terminal::Text(2021), terminal::Text(2009), MsgButtons::YesNo, MsgIcon::Question)
                != MsgAnswer::Yes) {
-        Status = ConverterDeclined;
-        ClearWorkingList();
+        Status = ConverterDeclined; // both lists stay as they are
         return false;
     }
     for (CMessfeld* field : Results)

@@ -268,7 +268,7 @@ struct FramedHandheld::State {
             const HandheldDataSet& s = sets[set];
             if (set + 1 < sets.size())
                 flags |= 0x20;
-            if (item < s.items.size()) {
+            if (item < s.items.size() && s.items[item].exists) {
                 const HandheldItem& it = s.items[item];
                 flags |= 0x10;
                 if (it.measurement)

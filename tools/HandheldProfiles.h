@@ -75,6 +75,7 @@ private:
 // One item of a framed handheld's data set: a grid measurement or a single
 // value. Texts and values the device cannot give are left out.
 struct HandheldItem {
+    bool exists = true;       // false: answered as "no such item" (the data set's end)
     bool measurement = true;
     bool single = false;
     std::map<int, std::string> texts;   // 128 name, 129 remark, 130 unit/label, 131 time stamp

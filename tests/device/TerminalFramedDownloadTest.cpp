@@ -173,6 +173,23 @@ TEST_F(FramedDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
     }
 }
 
+TEST_F(FramedDownloadTest, DataSetEndingWithoutItemKeepsItsGrid)
+{
+    // The device marks the end of the data set, and of the walk, by an item
+    // that does not exist after one that announced more.
+    HandheldDataSet set;
+    set.texts = {{0, "Only"}};
+    set.values = {{0, 2}, {1, 10}, {2, 10}};
+    HandheldItem none;
+    none.exists = false;
+    set.items = {Grid({3, 4, 0xFFFF}), none};
+    handheld->SetDataSets({set});
+    ASSERT_TRUE(converter.Convert(nullptr));
+    ASSERT_EQ(converter.Results.size(), 1u);
+    EXPECT_EQ(converter.Results[0]->Name, "Only");
+    EXPECT_EQ(converter.Results[0]->Layers[0]->Values[0], (CDoubleVector {3, 4}));
+}
+
 TEST_F(FramedDownloadTest, MeasurementWithoutEndCodeEnds)
 {
     handheld->SetDataSets(Directory());

@@ -59,8 +59,8 @@ TEST_F(ResultsTest, ReplacingEarlierResultsIsAsked)
     EXPECT_EQ(Dialogs.Last().Text, T(2021));
     EXPECT_EQ(Dialogs.Last().Caption, T(2009));
     EXPECT_EQ(Dialogs.Last().Buttons, MsgButtons::YesNo);
+    EXPECT_EQ(converter.WorkingList.size(), 1u) << "both lists stay as they were";
 
-    converter.WorkingList.push_back(Field("new", 2, 2));
     Dialogs.AnswerButton(MsgAnswer::Yes);
     EXPECT_TRUE(converter.CommitFields());
     EXPECT_EQ(Names(converter), std::vector<std::string> {"new"});
