@@ -92,6 +92,20 @@ TEST_F(LabDownloadTest, ChannelsBecomeRowsAndRecordsColumns)
     EXPECT_EQ(file->Version, 321);
 }
 
+TEST_F(LabDownloadTest, IndexBeyondTheCurvesGivesNoValueInsteadOfFailing)
+{
+    LabDataSet set;
+    set.channelKinds = {22, 2};
+    set.blocks = {{FourBytes(1, 250), FourBytes(5, 250)}};
+    lab->SetDataSets({set});
+    ASSERT_TRUE(converter.Convert(nullptr));
+    const CLayer& layer = *converter.Results[0]->Layers[0];
+    EXPECT_EQ(layer.Values[0][3], 25);
+    EXPECT_EQ(layer.Values[1][3], NV) << "curve 5 is not in the device";
+    EXPECT_EQ(layer.ColumnTexts[1], "");
+    EXPECT_EQ(layer.Material, 13u) << "the index changes";
+}
+
 TEST_F(LabDownloadTest, TemperatureWithoutCalendar)
 {
     LabDataSet set;
