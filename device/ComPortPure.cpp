@@ -146,9 +146,12 @@ bool CComPort::OwnsPhysicalPort() const
 int CComPort::OverallLimitMs(int timeout) const
 {
     // Twice the time-out plus the time a full receive buffer takes on the
-    // line (10 bits a byte) at the port's rate.
+    // line (10 bits a byte) at the port's rate; with an external buffer (a
+    // long raw download) the time that buffer takes to fill.
     const int baud = std::max(baudRate_, 300);
-    return 2 * timeout + BufferSize * 10 * 1000 / baud;
+    const long long bytes = externalOn_ ? std::max(externalLimit_, BufferSize) : BufferSize;
+    const long long limit = 2LL * timeout + bytes * 10 * 1000 / baud;
+    return static_cast<int>(std::min<long long>(limit, INT32_MAX));
 }
 
 bool CComPort::FailConnect(const std::string& logText, bool threadFailed)

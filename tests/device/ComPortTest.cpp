@@ -339,6 +339,20 @@ TEST_F(SimulatedDevice, EndlessTrickleHitsTheOverallLimit)
     EXPECT_LT(ms, port.OverallLimitMs(300) + 1000);
 }
 
+TEST_F(SimulatedDevice, OverallLimitCoversAFullExternalBuffer)
+{
+    // A long raw download fills an external buffer far larger than a frame:
+    // its overall limit must leave the whole buffer the time it takes on the
+    // line, or a slow device's stream is cut short.
+    const int frameLimit = port.OverallLimitMs(300);
+    std::vector<uint8_t> buffer(32767);
+    port.SetExternalBuffer(true, static_cast<int>(buffer.size()), buffer.data());
+    const int lineMs = static_cast<int>(32767LL * 10 * 1000 / std::max(port.BaudRate(), 300));
+    EXPECT_GE(port.OverallLimitMs(300), 600 + lineMs);
+    port.SetExternalBuffer(false, 0, nullptr);
+    EXPECT_EQ(port.OverallLimitMs(300), frameLimit);
+}
+
 TEST_F(SimulatedDevice, ReadFailureEndsTheTransactionWithItsCode)
 {
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
