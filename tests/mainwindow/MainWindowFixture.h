@@ -64,8 +64,9 @@ protected:
     // Creates the prompt box, the main window and the general options dialog.
     TMainForm* Create()
     {
-        if (!ControlBox)
+        if (!ControlBox) {
             EXPECT_TRUE(CreateControlBox());
+        }
         Application->CreateForm(MainForm);
         Application->CreateForm(GeneralOptionForm);
         return MainForm;

@@ -197,8 +197,9 @@ TEST_F(Modes, ModeButtonsSwitchModeSheetAndHelp)
         EXPECT_EQ(button->isChecked(), c.staysDown);
         EXPECT_EQ(GetCaption(form->Label_ModulHelp), Optionen->GetText(c.help));
         EXPECT_EQ(form->Label_ModulHelp->width(), 313);
-        if (c.controlSheet)
+        if (c.controlSheet) {
             EXPECT_EQ(ActiveSheet(form->Pages_Control), Sheet(c.controlSheet));
+        }
     }
     // The report button also shows the print view.
     form->ModeButton_Report->click();
