@@ -99,8 +99,8 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     folder.pop_back();
                 auto archive = std::make_unique<CQelArchiv>(folder);
                 if (archive->State < 0) {
-                    if (OfflineArchive == openedArchive_.get())
-                        OfflineArchive = nullptr;
+                    // Not an archive: the offline analysis is left without one.
+                    OfflineArchive = nullptr;
                 } else {
                     result = true;
                     openedArchive_ = std::move(archive);
