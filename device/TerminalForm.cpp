@@ -1,15 +1,410 @@
+// The import dialog: controls, the terminal buffer file, the data sources
+// and the timers. Connecting, loading and erasing are in TerminalFormLoad.cpp.
 #include "device/TerminalForm.h"
 
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalImportSupport.h"
+#include "modules/BasisDefs.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+#include "platform/Tags.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <exception>
+
 TTerminalForm* TerminalForm = nullptr;
+
+namespace {
+
+TTerminalForm::PortListReader& PortReader()
+{
+    static TTerminalForm::PortListReader reader;
+    return reader;
+}
+
+bool ReadRegistryPorts(std::vector<std::pair<std::string, std::string>>& values)
+{
+    Registry registry(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly("\\HARDWARE\\DEVICEMAP\\SERIALCOMM"))
+        return false;
+    TStringList names;
+    registry.GetValueNames(names);
+    for (int i = 0; i < names.Count(); ++i)
+        values.emplace_back(names[i], registry.ReadString(names[i]));
+    return true;
+}
+
+} // namespace
+
+void TTerminalForm::SetPortListReader(PortListReader reader)
+{
+    PortReader() = std::move(reader);
+}
 
 TTerminalForm::TTerminalForm(QWidget* owner)
     : QDialog(owner)
 {
     setObjectName("TerminalForm");
+    SetTag(this, 2042);
+    setWindowTitle(AnsiToQString(terminal::Text(2042)));
+    BuildControls();
+    OpenDeviceFile();
 }
 
 TTerminalForm::~TTerminalForm()
 {
     if (TerminalForm == this)
         TerminalForm = nullptr;
+}
+
+void TTerminalForm::BuildControls()
+{
+    auto* grid = new QGridLayout(this);
+    Label_DataSource = new QLabel(this);
+    Label_DataSource->setObjectName("Label_DataSource");
+    SetTag(Label_DataSource, 2001);
+    Label_DataSource->setText(AnsiToQString(terminal::Text(2001)));
+    ComboBox_TerminalPort = new QComboBox(this);
+    ComboBox_TerminalPort->setObjectName("ComboBox_TerminalPort");
+    ComboBox_TerminalPort->setMaxVisibleItems(32); // the drop-down shows every source at once
+    Label_DeviceType = new QLabel(this);
+    Label_DeviceType->setObjectName("Label_DeviceType");
+    SetTag(Label_DeviceType, 2000);
+    Label_DeviceType->setText(AnsiToQString(terminal::Text(2000)));
+    ComboBox_Terminaltype = new QComboBox(this);
+    ComboBox_Terminaltype->setObjectName("ComboBox_Terminaltype");
+    SetTag(ComboBox_Terminaltype, 2004);
+    TStringList types;
+    SplitString(terminal::Text(2004), '#', types);
+    for (int i = 0; i < types.Count(); ++i)
+        ComboBox_Terminaltype->addItem(AnsiToQString(types[i]), ConverterRawHandheld + i);
+    ComboBox_Terminaltype->setCurrentIndex(-1);
+    Button_load = new QPushButton(this);
+    Button_load->setObjectName("Button_load");
+    SetTag(Button_load, 2002);
+    Button_load->setText(AnsiToQString(terminal::Text(2002)));
+    Button_load->setEnabled(false);
+    Button_clear = new QPushButton(this);
+    Button_clear->setObjectName("Button_clear");
+    SetTag(Button_clear, 2003);
+    Button_clear->setText(AnsiToQString(terminal::Text(2003)));
+    Button_clear->setEnabled(false);
+    MemoTerminalState = new QPlainTextEdit(this);
+    MemoTerminalState->setObjectName("MemoTerminalState");
+    MemoTerminalState->setReadOnly(true);
+
+    grid->addWidget(Label_DataSource, 0, 0);
+    grid->addWidget(ComboBox_TerminalPort, 0, 1);
+    grid->addWidget(Label_DeviceType, 1, 0);
+    grid->addWidget(ComboBox_Terminaltype, 1, 1);
+    grid->addWidget(Button_load, 2, 0);
+    grid->addWidget(Button_clear, 2, 1);
+    grid->addWidget(MemoTerminalState, 3, 0, 1, 2);
+
+    AutoHide = new QTimer(this);
+    AutoHide->setObjectName("AutoHide");
+    AutoHide->setInterval(1000);
+    AskForProgress = new QTimer(this);
+    AskForProgress->setObjectName("AskForProgress");
+    AskForProgress->setInterval(750);
+
+    connect(ComboBox_TerminalPort, &QComboBox::activated, this, [this] { ComboBox_TerminalTypeOrPortChange(); });
+    connect(ComboBox_Terminaltype, &QComboBox::activated, this, [this] { ComboBox_TerminalTypeOrPortChange(); });
+    connect(Button_load, &QPushButton::clicked, this, [this] { Button_loadClick(Button_load); });
+    connect(Button_clear, &QPushButton::clicked, this, [this] { Button_clearClick(); });
+    connect(AutoHide, &QTimer::timeout, this, [this] { AutoHideTimer(); });
+    connect(AskForProgress, &QTimer::timeout, this, [this] { AskForProgressTimer(); });
+}
+
+void TTerminalForm::SetPorts(CComPortQEL2* mainPort, CComPortQEL2* secondPort)
+{
+    MainPort = mainPort;
+    SecondPort = secondPort;
+}
+
+// ---- the terminal buffer file
+
+void TTerminalForm::OpenDeviceFile()
+{
+    DeviceFile.reset();
+    if (!Optionen)
+        return;
+    int error = 0;
+    DeviceFile.reset(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    if (!DeviceFile)
+        RelocateBufferFile();
+}
+
+void TTerminalForm::RelocateBufferFile()
+{
+    TStringList empty;
+    empty.Add("322 0");
+    std::string path = Optionen->TerminalBuffer;
+
+    if (!FileExists(path)) {
+        std::string folder;
+        if (GetSpecialFolderPath(SpecialFolder::AppData, false, folder)) {
+            folder += "/Quendra/KelmoTools";
+            if (!ForceDirectories(folder))
+                folder.clear();
+        } else {
+            folder.clear();
+        }
+        if (folder.empty())
+            folder = Optionen->ProjectPath;
+        if (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        const std::string oldFolder = ExtractFilePath(path);
+        const std::string name = ExtractFileName(path);
+        path = folder + "/" + name;
+        Optionen->TerminalBuffer = path;
+        Optionen->Save(false);
+        ShowMessage(terminal::Text(2057) + name + terminal::Text(2051) + "\n\n" + oldFolder + "\n\n" +
+                    terminal::Text(2052) + "\n\n" + path);
+    } else {
+        // A buffer file that exists but cannot be read may still hold the
+        // last import: it is kept under a name of its own before the empty
+        // file takes its place.
+        std::string keep = path + ".bak";
+        for (int n = 2; FileExists(keep) && n < 1000; ++n)
+            keep = path + ".bak" + IntToStr(n);
+        if (!FileExists(keep))
+            CopyFile(path, keep, true);
+    }
+
+    int error = 0;
+    if (empty.SaveToFile(path))
+        DeviceFile.reset(CQelDatei::Open(path, error));
+    if (!DeviceFile)
+        ShowMessage(terminal::Text(2058) + "\n\n" + path);
+}
+
+bool TTerminalForm::StoreResults()
+{
+    if (!Converter || Converter->Results.empty() || !Optionen)
+        return false;
+    const std::string path = Optionen->TerminalBuffer;
+    if (!Converter->SaveToFile(path))
+        return false;
+    int error = 0;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
+    if (!file)
+        return false;
+    DeviceFile = std::move(file);
+    return true;
+}
+
+// ---- showing and choosing
+
+void TTerminalForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TTerminalForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    FormHide();
+}
+
+void TTerminalForm::reject()
+{
+    // Closing while a download runs stops the download; the dialog closes
+    // once it has ended, so that its results are kept and reported.
+    if (busy_) {
+        CancelDownload();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TTerminalForm::CancelDownload()
+{
+    if (busy_ && Converter)
+        Converter->Cancel();
+}
+
+bool TTerminalForm::ShowModal()
+{
+    return exec() == QDialog::Accepted;
+}
+
+void TTerminalForm::FormShow()
+{
+    DeviceText.clear();
+    MemoClear();
+    MemoAdd(terminal::Text(2007));
+    if (ComboBox_TerminalPort->currentIndex() >= 0)
+        SourceText = QStringToAnsi(ComboBox_TerminalPort->currentText());
+    FillSources();
+
+    const int found = SourceText.empty() ? -1 : ComboBox_TerminalPort->findText(AnsiToQString(SourceText));
+    ComboBox_TerminalPort->setCurrentIndex(found);
+    if (found < 0)
+        ComboBox_TerminalPort->setEditText(QString());
+
+    ComboBox_TerminalTypeOrPortChange();
+    const int source = ChosenSource();
+    const bool ready = (source > 0 && ChosenMode() != 0) || source < 0;
+    Button_load->setEnabled(ready);
+    if (!ready)
+        Button_clear->setEnabled(false);
+
+    setResult(0);
+    if (LoadOnShow)
+        Button_loadClick(this);
+}
+
+void TTerminalForm::FormHide()
+{
+    LoadOnShow = false;
+}
+
+void TTerminalForm::FillSources()
+{
+    const QSignalBlocker blocker(ComboBox_TerminalPort);
+    ComboBox_TerminalPort->clear();
+    const std::string device = terminal::Text(2038);
+    std::vector<std::pair<std::string, std::string>> values;
+    bool readable = true;
+    try {
+        if (PortReader() ? PortReader()(values) : ReadRegistryPorts(values)) {
+            for (const auto& [name, data] : values) {
+                int number = 0;
+                if (data.find("COM") == std::string::npos || data.size() < 4 ||
+                    !TryStrToInt(data.substr(3), number))
+                    continue;
+                std::string text = device + data;
+                if (name.find("VCP") != std::string::npos)
+                    text += " " + terminal::Text(2053);
+                ComboBox_TerminalPort->addItem(AnsiToQString(text), number);
+                if (SourceText.empty() && Optionen && number == Optionen->PortIndex + 1) {
+                    SourceText = text;
+                    LoadOnShow = false;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        readable = false;
+    }
+    if (!readable) {
+        ComboBox_TerminalPort->clear();
+        for (int n = 1; n <= 8; ++n)
+            ComboBox_TerminalPort->addItem(AnsiToQString(device + "COM" + IntToStr(n)), n);
+    }
+    ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2037)), SourceTextFile);
+    ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2036)), SourceClipboard);
+}
+
+int TTerminalForm::ChosenSource() const
+{
+    const int index = ComboBox_TerminalPort->currentIndex();
+    return index < 0 ? 0 : ComboBox_TerminalPort->itemData(index).toInt();
+}
+
+int TTerminalForm::ChosenMode() const
+{
+    const int index = ComboBox_Terminaltype->currentIndex();
+    return index < 0 ? 0 : ConverterRawHandheld + index;
+}
+
+void TTerminalForm::NewConverter(int mode)
+{
+    Converter.reset();
+    const CFarbProfil* colours = Optionen ? Optionen->ActiveColorProfile.get() : nullptr;
+    Converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, mode, colours, 0, 0);
+}
+
+void TTerminalForm::ComboBox_TerminalTypeOrPortChange()
+{
+    MemoClear();
+    const int source = ChosenSource();
+    if (source > 0) {
+        if (ChosenMode() != 0) {
+            NewConverter(ChosenMode());
+            Button_load->setEnabled(true);
+        } else {
+            ComboBox_Terminaltype->setEnabled(true);
+            Label_DeviceType->setEnabled(true);
+            Button_load->setEnabled(false);
+        }
+        // An erase is offered only for a device type that has one.
+        if (!Converter || !Converter->CanClearDevice())
+            Button_clear->setEnabled(false);
+    } else if (source < 0) {
+        ComboBox_Terminaltype->setCurrentIndex(-1);
+        ComboBox_Terminaltype->setEnabled(false);
+        Label_DeviceType->setEnabled(false);
+        NewConverter(ConverterTextTable);
+        Button_load->setEnabled(true);
+        Button_clear->setEnabled(false);
+    }
+}
+
+// ---- timers
+
+void TTerminalForm::AskForProgressTimer()
+{
+    if (Converter)
+        MemoSetLast(terminal::Text(2009) + " " + Converter->ProgressText);
+}
+
+void TTerminalForm::AutoHideTimer()
+{
+    setResult(QDialog::Accepted);
+    AutoHide->stop();
+    hide(); // ends a modal run with the result OK
+
+}
+
+// ---- the status memo
+
+std::vector<std::string> TTerminalForm::MemoLines() const
+{
+    std::vector<std::string> lines;
+    const QString text = MemoTerminalState->toPlainText();
+    if (text.isEmpty())
+        return lines;
+    for (const QString& line : text.split('\n'))
+        lines.push_back(QStringToAnsi(line));
+    return lines;
+}
+
+void TTerminalForm::MemoClear()
+{
+    MemoTerminalState->clear();
+}
+
+void TTerminalForm::MemoAdd(const std::string& line)
+{
+    MemoTerminalState->appendPlainText(AnsiToQString(line));
+}
+
+void TTerminalForm::MemoSetLast(const std::string& line)
+{
+    QTextDocument* document = MemoTerminalState->document();
+    if (document->isEmpty()) {
+        MemoAdd(line);
+        return;
+    }
+    QTextCursor cursor(document->lastBlock());
+    cursor.select(QTextCursor::BlockUnderCursor);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(AnsiToQString(line));
 }

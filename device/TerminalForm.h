@@ -1,13 +1,130 @@
 #pragma once
-// The import dialog for data stored in devices, data files and clipboard
-// tables. Created once at start-up as the last form (its constructor may
-// read the settings, which exist by then); the import builds its controls.
+// The import dialog: reads measurement fields from a device on a COM port, a
+// text file or the clipboard through the terminal converter, reports every
+// step in its status memo, writes the result list as the terminal buffer
+// file and reloads that file as DeviceFile. It also erases a raw-stream
+// handheld after a download and reads a sensing head's calibration set.
+//
+// One instance lives for the whole run (created at start-up as the last
+// form). The main window hands it its two device ports (SetPorts), shows it
+// and reads DeviceFile, Converter and DeviceText for its device-data tree.
 #include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CComPortQEL2;
+class CQelDatei;
+class CTerminalConverter;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class SensorCalibrationTarget;
 
 class TTerminalForm : public QDialog {
 public:
+    // Item numbers of the two text sources in the source combo (a COM port
+    // item carries its port number).
+    static constexpr int SourceTextFile = -1;
+    static constexpr int SourceClipboard = -2;
+
     explicit TTerminalForm(QWidget* owner = nullptr);
     ~TTerminalForm() override;
+
+    // The main window's device ports: the main port is the one the dialog
+    // opens; both go to every new converter.
+    void SetPorts(CComPortQEL2* mainPort, CComPortQEL2* secondPort);
+
+    // Event handlers.
+    void FormShow();
+    void FormHide();
+    void ComboBox_TerminalTypeOrPortChange();
+    // sender null: called from code (nothing happens without a complete choice).
+    void Button_loadClick(QObject* sender);
+    void Button_clearClick();
+    void AutoHideTimer();
+    void AskForProgressTimer();
+
+    // Opens the main port for the chosen device type and identifies the
+    // device; false (port closed) when that fails.
+    bool ConnectTerminalDevice();
+    // Asked before the imported fields are deleted: true when the device may
+    // be considered cleared.
+    bool AskClearDevice();
+    // Fills set from the sensing head behind a framed handheld.
+    bool LoadSensorCalibration(SensorCalibrationTarget* set);
+    // Shows the dialog modally; true when it closes with OK.
+    bool ShowModal();
+    // Asks a running download to stop (the close button or Escape while a
+    // download runs); what arrived whole is kept.
+    void CancelDownload();
+    // Escape and the close button: while a download runs, they cancel it.
+    void reject() override;
+    bool Busy() const { return busy_; }
+
+    // The status memo's lines.
+    std::vector<std::string> MemoLines() const;
+
+    // The values of the registry's list of serial ports (name, data) in the
+    // order of their names. False: the key could not be opened. A reader
+    // that throws counts as a list that could not be read. Tests install
+    // their own; empty restores the registry.
+    using PortListReader = std::function<bool(std::vector<std::pair<std::string, std::string>>& values)>;
+    static void SetPortListReader(PortListReader reader);
+
+    // Controls.
+    QLabel* Label_DataSource = nullptr;
+    QComboBox* ComboBox_TerminalPort = nullptr;
+    QLabel* Label_DeviceType = nullptr;
+    QComboBox* ComboBox_Terminaltype = nullptr;
+    QPushButton* Button_load = nullptr;
+    QPushButton* Button_clear = nullptr;
+    QPlainTextEdit* MemoTerminalState = nullptr;
+    QTimer* AutoHide = nullptr;
+    QTimer* AskForProgress = nullptr;
+
+    // Members read and written by the main window and the open routine.
+    SensorCalibrationTarget* TargetCalibrationSet = nullptr;
+    std::string TextFolder = "\\";
+    std::string SourceText;
+    bool LoadOnShow = false;
+    std::string DeviceText;
+    std::unique_ptr<CTerminalConverter> Converter;
+    std::unique_ptr<CQelDatei> DeviceFile;
+
+    CComPortQEL2* MainPort = nullptr;
+    CComPortQEL2* SecondPort = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void BuildControls();
+    void OpenDeviceFile();
+    void RelocateBufferFile();
+    void FillSources();
+    // The number of the chosen source item; 0 when none is chosen.
+    int ChosenSource() const;
+    // The converter mode of the chosen device type; 0 when none is chosen.
+    int ChosenMode() const;
+    void NewConverter(int mode);
+    // Writes the result list as the terminal buffer file and reloads it.
+    bool StoreResults();
+    void LoadText(int source, bool& finished);
+    void LoadDevice(bool& finished, bool& clearEnabled);
+
+    void MemoClear();
+    void MemoAdd(const std::string& line);
+    void MemoSetLast(const std::string& line);
+
+    bool busy_ = false;
+    bool calibrationRead_ = false;
 };
 
 extern TTerminalForm* TerminalForm;

@@ -1,0 +1,324 @@
+// The import dialog's work: connecting and identifying the device, loading
+// from a device, a text file or the clipboard, erasing a raw-stream handheld,
+// the question before imported fields are deleted and the calibration read.
+#include "device/TerminalForm.h"
+
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalImportSupport.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// "(S-Nr:", the serial number, ")@COM" and the port number.
+std::string SerialAndPort(uint32_t serial, int port)
+{
+    return "(S-Nr:" + IntToStr(static_cast<long long>(serial)) + ")@COM" + IntToStr(port);
+}
+
+} // namespace
+
+bool TTerminalForm::ConnectTerminalDevice()
+{
+    if (!MainPort)
+        return false;
+    if (MainPort->Connected) {
+        ShowMessage(terminal::Text(2013));
+        return false;
+    }
+    MemoClear();
+    MemoAdd(terminal::Text(2007));
+    const int port = ChosenSource();
+    const int mode = ChosenMode();
+    if (port <= 0 || mode == 0)
+        return false;
+    const int baud = mode == ConverterFramedHandheld ? 57600 : 9600;
+    if (!MainPort->Connect(port, ProtocolKindQEL2, 0, baud)) {
+        ShowMessage(terminal::Text(1213));
+        MainPort->Disconnect();
+        return false;
+    }
+    MemoAdd(terminal::Text(2014));
+    const std::string deviceType = QStringToAnsi(ComboBox_Terminaltype->currentText());
+    bool connected = false;
+
+    if (mode == ConverterRawHandheld) {
+        MainPort->TransmitPayload[0] = CTerminalConverter::RawIdentifyRequest;
+        MainPort->SendReceive(1, 3, 2000, TransactionUnwrapped);
+        const int count = MainPort->GetReceivedCount();
+        if (count <= 0) {
+            MemoAdd(terminal::Text(2012));
+        } else if (!CTerminalConverter::IsRawHandheldAnswer(MainPort->ReceiveBuffer, count)) {
+            MemoAdd(terminal::Text(2011));
+        } else {
+            DeviceText = deviceType + "@COM" + IntToStr(port);
+            connected = true;
+        }
+    } else {
+        if (MainPort->Codec)
+            MainPort->Codec->SetPeerId(1);
+        int error = 0;
+        if (mode == ConverterFramedHandheld) {
+            std::string version;
+            uint32_t serial = 0;
+            if (MainPort->ReadVersion(error, version) && MainPort->ReadSerialNumber(error, serial)) {
+                DeviceText = version + SerialAndPort(serial, port);
+                connected = true;
+            } else if (error == 14) {
+                ShowMessage(terminal::Text(1272));
+                MemoAdd(terminal::Text(2012));
+            } else {
+                if (error == 5 || error == 16)
+                    ShowMessage(terminal::Text(1273));
+                MemoAdd(terminal::Text(2011));
+            }
+        } else {
+            std::string text;
+            switch (CTerminalConverter::IdentifyLabDevice(*MainPort, text, error)) {
+            case CTerminalConverter::LabIdentity::Recognised: {
+                DeviceText = text;
+                uint32_t serial = 0;
+                int serialError = 0;
+                if (MainPort->ReadSerialNumber(serialError, serial))
+                    DeviceText += SerialAndPort(serial, port);
+                connected = true;
+                break;
+            }
+            case CTerminalConverter::LabIdentity::Incompatible: MemoAdd(terminal::Text(2035)); break;
+            case CTerminalConverter::LabIdentity::Failed:
+                MemoAdd(terminal::Text(2012));
+                MemoAdd(terminal::Text(error == 14 ? 2012 : 2011));
+                break;
+            }
+        }
+    }
+    if (!connected)
+        MainPort->Disconnect();
+    return connected;
+}
+
+void TTerminalForm::Button_loadClick(QObject* sender)
+{
+    LoadOnShow = false;
+    const int source = ChosenSource();
+    if (busy_ || source == 0 || (source > 0 && ChosenMode() == 0)) {
+        if (sender)
+            MemoAdd(terminal::Text(2029));
+        return;
+    }
+    if (!Converter)
+        NewConverter(source < 0 ? ConverterTextTable : ChosenMode());
+
+    bool clearEnabled = Button_clear->isEnabled();
+    const bool typeEnabled = ComboBox_Terminaltype->isEnabled();
+    Button_load->setEnabled(false);
+    Button_clear->setEnabled(false);
+    ComboBox_TerminalPort->setEnabled(false);
+    ComboBox_Terminaltype->setEnabled(false);
+    MemoClear();
+    busy_ = true;
+    calibrationRead_ = false;
+
+    bool finished = false;
+    if (source < 0)
+        LoadText(source, finished);
+    else
+        LoadDevice(finished, clearEnabled);
+
+    busy_ = false;
+    if (finished)
+        AutoHide->start();
+    else
+        AutoHide->stop();
+    Button_load->setEnabled(true);
+    ComboBox_TerminalPort->setEnabled(true);
+    Button_clear->setEnabled(clearEnabled && Converter && Converter->CanClearDevice());
+    ComboBox_Terminaltype->setEnabled(typeEnabled);
+}
+
+void TTerminalForm::LoadText(int source, bool& finished)
+{
+    TStringList lines;
+    bool haveText = false;
+    if (source == SourceTextFile) {
+        MemoAdd(terminal::Text(2039));
+        FileDialogRequest request;
+        request.Filter = "*.*|*.*|*.txt|*.txt|*.csv|*.csv";
+        request.InitialDir = TextFolder == "\\" ? std::string() : TextFolder;
+        request.MustExist = true;
+        FileChoice choice;
+        if (OpenFileDialog(request, choice)) {
+            TextFolder = ExtractFilePath(choice.FileName);
+            haveText = lines.LoadFromFile(choice.FileName);
+            if (!haveText)
+                MemoAdd(terminal::Text(2011));
+        } else {
+            MemoAdd(terminal::Text(2020));
+        }
+    } else {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = clipboard ? clipboard->text() : QString();
+        if (!text.isEmpty()) {
+            lines.SetText(QStringToAnsi(text));
+            haveText = true;
+        } else {
+            MemoAdd(terminal::Text(2049));
+            MemoAdd(terminal::Text(2020));
+        }
+    }
+    if (!haveText)
+        return;
+
+    if (Converter->Convert(&lines)) {
+        MemoClear();
+        MemoAdd(Converter->ProgressText);
+        MemoAdd(terminal::Text(2010));
+        finished = Converter->Results.empty() || StoreResults();
+    } else if (Converter->Status == ConverterNoTable) {
+        MemoAdd(Converter->ProgressText);
+    } else if (Converter->Status == ConverterDeclined) {
+        MemoAdd(terminal::Text(2020));
+    } else if (Converter->Status == ConverterFailed) {
+        MemoAdd(terminal::Text(2011));
+    }
+}
+
+void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
+{
+    MemoAdd(terminal::Text(2008));
+    if (!ConnectTerminalDevice()) {
+        setResult(0);
+        return;
+    }
+    MemoAdd(terminal::Text(2033));
+    if (TargetCalibrationSet) {
+        MemoAdd(terminal::Text(2030));
+        if (Converter->ReadSensorCalibration(TargetCalibrationSet)) {
+            MemoAdd(terminal::Text(2010));
+            calibrationRead_ = true;
+            finished = true;
+        } else if (Converter->Status == ConverterNoCalibration) {
+            MemoAdd(terminal::Text(2032));
+        } else {
+            MemoAdd(terminal::Text(2031));
+        }
+    } else {
+        MemoAdd(terminal::Text(2009));
+        AskForProgress->start();
+        const bool read = Converter->Convert(nullptr);
+        AskForProgress->stop();
+        if (read) {
+            MemoSetLast(terminal::Text(2009) + " 100 %");
+            MemoAdd(terminal::Text(2010));
+            finished = StoreResults();
+            // A raw stream that ended before every announced data set
+            // arrived gave only the data sets read whole: the user is told,
+            // and the dialog stays open.
+            if (Converter->Mode == ConverterRawHandheld && !Converter->LastStreamComplete) {
+                MemoAdd(terminal::Text(2011));
+                finished = false;
+            }
+        } else {
+            MemoSetLast(terminal::Text(2009) + " ?? %");
+            // What a failed or cancelled read received whole is kept like a
+            // successful read's results; the failure is still reported.
+            if (Converter->PartialResults)
+                StoreResults();
+            switch (Converter->Status) {
+            case ConverterNoTable: MemoAdd(Converter->ProgressText); break;
+            case ConverterNothing: MemoAdd(terminal::Text(2015)); break;
+            case ConverterDeclined:
+                MemoAdd(terminal::Text(2020));
+                clearEnabled = true; // the earlier results were kept; the device may be erased now
+                break;
+            default: MemoAdd(terminal::Text(2011)); break;
+            }
+        }
+    }
+    if (MainPort->Connected)
+        MainPort->Disconnect();
+    terminal::ProcessMessages();
+}
+
+void TTerminalForm::Button_clearClick()
+{
+    AutoHide->stop();
+    if (busy_ || !Converter || !Converter->CanClearDevice())
+        return;
+    Button_load->setEnabled(false);
+    Button_clear->setEnabled(false);
+    ComboBox_TerminalPort->setEnabled(false);
+    ComboBox_Terminaltype->setEnabled(false);
+    busy_ = true;
+    bool clearEnabled = false;
+    if (ConnectTerminalDevice()) {
+        MemoAdd(terminal::Text(2018));
+        if (Converter->ClearDevice(-1)) {
+            AutoHide->start();
+            MemoAdd(terminal::Text(2019));
+        } else {
+            switch (Converter->Status) {
+            case ConverterEraseNotSent:
+            case ConverterFieldsRead:
+                MemoAdd(terminal::Text(2011));
+                clearEnabled = true;
+                break;
+            case ConverterDeclined:
+                MemoAdd(terminal::Text(2020));
+                clearEnabled = true;
+                break;
+            default: break; // nothing to erase: already reported
+            }
+        }
+        if (MainPort->Connected)
+            MainPort->Disconnect();
+    } else {
+        clearEnabled = true; // the device could not be reached: the user may try again
+    }
+    busy_ = false;
+    Button_load->setEnabled(true);
+    Button_clear->setEnabled(clearEnabled);
+    ComboBox_TerminalPort->setEnabled(true);
+    ComboBox_Terminaltype->setEnabled(true);
+}
+
+bool TTerminalForm::AskClearDevice()
+{
+    if (!Converter)
+        return true;
+    if (!Converter->CanClearDevice() || ChosenMode() != ConverterRawHandheld)
+        return false;
+    if (MessageBox(terminal::Text(2022) + terminal::Text(2016), terminal::Text(2018), MsgButtons::YesNo,
+                   MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    Button_clearClick();
+    if (Converter->Status == ConverterNothing)
+        return true;
+    return ShowModal();
+}
+
+bool TTerminalForm::LoadSensorCalibration(SensorCalibrationTarget* set)
+{
+    TargetCalibrationSet = set;
+    bool read = false;
+    if (Button_load->isEnabled()) {
+        Button_loadClick(Button_load);
+        read = calibrationRead_;
+    }
+    if (!read)
+        read = ShowModal();
+    TargetCalibrationSet = nullptr;
+    return read;
+}

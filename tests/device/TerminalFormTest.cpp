@@ -1,0 +1,543 @@
+// The import dialog offscreen with the simulator behind COM7: the data
+// sources from the registry, device recognition and download of each device
+// type, progress and automatic close, the replacement question and the
+// erase, partial results, the text sources and the terminal buffer file.
+#include "tests/device/ImportTestSupport.h"
+
+#include "device/TerminalForm.h"
+#include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "tests/support/TempDir.h"
+#include "tools/HandheldProfiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::RawStreamBuilder;
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+Bytes TwoGrids()
+{
+    return RawStreamBuilder()
+        .Add("A", "Feuchteindex", 0x1234, {{1, 2}})
+        .Add("B", "Feuchteindex", 0x1234, {{3}})
+        .Build();
+}
+
+// Lets the window messages flow until done() or the limit.
+void WaitFor(const std::function<bool()>& done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class DialogSettingsTest : public ImportSettingsTest {
+protected:
+    void TearDown() override
+    {
+        TTerminalForm::SetPortListReader({});
+        ImportSettingsTest::TearDown();
+    }
+    std::vector<std::string> SourceItems(TTerminalForm& form) const
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < form.ComboBox_TerminalPort->count(); ++i)
+            items.push_back(QStringToAnsi(form.ComboBox_TerminalPort->itemText(i)) + "=" +
+                            std::to_string(form.ComboBox_TerminalPort->itemData(i).toInt()));
+        return items;
+    }
+    void Choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+    void ChooseSource(TTerminalForm& form, int number)
+    {
+        Choose(form.ComboBox_TerminalPort, form.ComboBox_TerminalPort->findData(number));
+    }
+    bool Has(const TTerminalForm& form, const std::string& line) const
+    {
+        for (const std::string& l : form.MemoLines())
+            if (l == line)
+                return true;
+        return false;
+    }
+    ScopedDialogScript dialogs;
+};
+
+TEST_F(DialogSettingsTest, SourcesFromTheRegistryList)
+{
+    TTerminalForm form;
+    const std::string dev = T(2038);
+    const std::string file = T(2037) + "=-1";
+    const std::string clip = T(2036) + "=-2";
+
+    TTerminalForm::SetPortListReader([](Values& v) {
+        v = {{"\\Device\\Serial_ttyS0", "COM1"},
+             {"\\Device\\VCP_ttyUSB0", "COM5"},
+             {"\\Device\\Serial_x", "COMX"},
+             {"\\Device\\Serial_y", "LPT2"}};
+        return true;
+    });
+    form.FormShow();
+    EXPECT_EQ(SourceItems(form),
+              (std::vector<std::string> {dev + "COM1=1", dev + "COM5 " + T(2053) + "=5", file, clip}));
+    EXPECT_EQ(form.ComboBox_TerminalPort->currentIndex(), 0) << "the settings' port COM1 is preselected";
+
+    // A key that cannot be opened gives no port; a list that cannot be read
+    // gives COM1 to COM8.
+    form.SourceText.clear();
+    form.ComboBox_TerminalPort->setCurrentIndex(-1);
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.FormShow();
+    EXPECT_EQ(SourceItems(form), (std::vector<std::string> {file, clip}));
+    EXPECT_EQ(form.ComboBox_TerminalPort->currentIndex(), -1);
+    EXPECT_FALSE(form.Button_load->isEnabled());
+
+    TTerminalForm::SetPortListReader([](Values& v) -> bool {
+        v = {{"\\Device\\Serial_ttyS0", "COM1"}};
+        throw std::runtime_error("registry");
+    });
+    form.FormShow();
+    ASSERT_EQ(form.ComboBox_TerminalPort->count(), 10);
+    EXPECT_EQ(SourceItems(form)[7], dev + "COM8=8");
+    EXPECT_EQ(SourceItems(form)[8], file);
+}
+
+TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
+{
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    form.ComboBox_Terminaltype->setCurrentIndex(1);
+    ChooseSource(form, TTerminalForm::SourceClipboard);
+    EXPECT_EQ(form.ComboBox_Terminaltype->currentIndex(), -1);
+    EXPECT_FALSE(form.ComboBox_Terminaltype->isEnabled());
+    EXPECT_FALSE(form.Label_DeviceType->isEnabled());
+    EXPECT_TRUE(form.Button_load->isEnabled());
+    ASSERT_TRUE(form.Converter);
+    EXPECT_EQ(form.Converter->Mode, ConverterTextTable);
+
+    // An empty clipboard.
+    QApplication::clipboard()->clear();
+    form.Button_loadClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines(), (std::vector<std::string> {T(2049), T(2020)}));
+    EXPECT_FALSE(form.AutoHide->isActive());
+
+    QApplication::clipboard()->setText("1;2\n3;4");
+    form.Button_loadClick(form.Button_load);
+    ASSERT_EQ(form.MemoLines().size(), 2u);
+    EXPECT_EQ(form.MemoLines()[1], T(2010));
+    ASSERT_TRUE(form.DeviceFile);
+    ASSERT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(form.DeviceFile->FileName, Optionen->TerminalBuffer);
+    EXPECT_TRUE(form.Button_load->isEnabled());
+    EXPECT_FALSE(form.Button_clear->isEnabled()) << "a table has nothing to erase";
+
+    // The automatic close after 1000 ms, with the answer OK.
+    EXPECT_EQ(form.AutoHide->interval(), 1000);
+    EXPECT_TRUE(form.AutoHide->isActive());
+    EXPECT_TRUE(form.isVisible());
+    WaitFor([&] { return !form.isVisible(); });
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.AutoHide->isActive());
+}
+
+TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
+{
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.FormShow();
+    ChooseSource(form, TTerminalForm::SourceTextFile);
+
+    dialogs.AnswerCancel();
+    form.Button_loadClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines(), (std::vector<std::string> {T(2039), T(2020)}));
+    EXPECT_EQ(form.TextFolder, "\\");
+
+    const std::string table = Tmp / "tables/wall.txt";
+    ForceDirectories(Tmp / "tables");
+    WriteTestFile(table, "5 6 7\r\n8 9 10\r\n");
+    dialogs.AnswerFile(table);
+    form.Button_loadClick(form.Button_load);
+    EXPECT_EQ(dialogs.Last().File.Filter, "*.*|*.*|*.txt|*.txt|*.csv|*.csv");
+    EXPECT_EQ(form.TextFolder, Tmp / "tables/");
+    EXPECT_EQ(form.MemoLines().back(), T(2010));
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
+
+    // A file without a table keeps the previous buffer file.
+    WriteTestFile(table, "a b c\r\n");
+    dialogs.AnswerFile(table);
+    form.Button_loadClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines().back(), T(2045));
+    EXPECT_FALSE(form.AutoHide->isActive());
+    EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
+TEST_F(DialogSettingsTest, BufferFileMissingFolderIsRelocated)
+{
+    Optionen->TerminalBuffer = Tmp / "gone/TerminalBuffer.qel";
+    TTerminalForm form;
+    ASSERT_TRUE(form.DeviceFile);
+    std::string appData;
+    ASSERT_TRUE(GetSpecialFolderPath(SpecialFolder::AppData, false, appData));
+    const std::string moved = appData + "/Quendra/KelmoTools/TerminalBuffer.qel";
+    EXPECT_EQ(Optionen->TerminalBuffer, moved);
+    EXPECT_EQ(form.DeviceFile->FileName, moved);
+    EXPECT_TRUE(form.DeviceFile->Fields.empty());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2057) + "TerminalBuffer.qel" + T(2051) + "\n\n" + Tmp / "gone/" + "\n\n" +
+                                       T(2052) + "\n\n" + moved);
+}
+
+TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    WriteTestFile(path, "322 garbage that is no project\r\n");
+    TTerminalForm form;
+    ASSERT_TRUE(form.DeviceFile);
+    EXPECT_TRUE(form.DeviceFile->Fields.empty());
+    EXPECT_EQ(Optionen->TerminalBuffer, path);
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak", kept));
+    EXPECT_EQ(kept, "322 garbage that is no project\r\n");
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(path, now));
+    EXPECT_EQ(now, "322 0\r\n");
+
+    // A second unreadable file does not overwrite the first copy.
+    WriteTestFile(path, "322 more garbage\r\n");
+    TTerminalForm again;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak2", kept));
+    EXPECT_EQ(kept, "322 more garbage\r\n");
+}
+
+// ---------------------------------------------------------------- devices
+
+class DialogDeviceTest : public ImportDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ImportDeviceTest::SetUp();
+        Optionen->PortIndex = kCom - 1;
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ImportDeviceTest::TearDown();
+    }
+    // Shows the dialog with the simulator's port preselected and a type.
+    void Prepare(int type)
+    {
+        form->show();
+        ASSERT_EQ(form->ComboBox_TerminalPort->currentData().toInt(), kCom);
+        form->ComboBox_Terminaltype->setCurrentIndex(type);
+        Q_EMIT form->ComboBox_Terminaltype->activated(type);
+        ASSERT_TRUE(form->Converter);
+        ASSERT_EQ(form->Converter->Mode, ConverterRawHandheld + type);
+        form->Converter->RawSilenceMs = 300;
+    }
+    bool Has(const std::string& line) const
+    {
+        for (const std::string& l : form->MemoLines())
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    ScopedDialogScript dialogs;
+    std::unique_ptr<TTerminalForm> form;
+};
+
+TEST_F(DialogDeviceTest, RawHandheldDownloadWithProgressThenClose)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    Prepare(0);
+    EXPECT_EQ(QStringToAnsi(form->ComboBox_TerminalPort->currentText()), T(2038) + "COM7");
+    form->Converter->RawSilenceMs = 1200; // long enough for the progress timer to tick
+
+    std::vector<std::string> seen;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!form->MemoLines().empty())
+            seen.push_back(form->MemoLines().back());
+    });
+    sampler.start(100);
+    form->Button_loadClick(form->Button_load);
+    sampler.stop();
+
+    EXPECT_EQ(form->AskForProgress->interval(), 750);
+    EXPECT_FALSE(form->AskForProgress->isActive());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), T(2009) + " " + form->Converter->ProgressText), seen.end())
+        << "the progress timer showed the converter's progress";
+    const std::vector<std::string> lines = form->MemoLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " 100 %");
+    EXPECT_EQ(lines.back(), T(2010));
+    EXPECT_TRUE(Has(T(2033)));
+    EXPECT_EQ(form->DeviceText, T(2004).substr(0, T(2004).find('#')) + "@COM7");
+    EXPECT_FALSE(port.Connected);
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 2u);
+    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_TRUE(form->Button_load->isEnabled());
+    EXPECT_TRUE(form->ComboBox_TerminalPort->isEnabled());
+    EXPECT_TRUE(dialogs.Asked().empty());
+    WaitFor([&] { return !form->isVisible(); });
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    Prepare(0);
+    form->Button_loadClick(form->Button_load);
+    ASSERT_EQ(form->DeviceFile->Fields.size(), 2u);
+    EXPECT_FALSE(form->Button_clear->isEnabled());
+    form->AutoHide->stop();
+
+    dialogs.AnswerButton(MsgAnswer::No); // keep the earlier results
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(dialogs.Last().Text, T(2021));
+    EXPECT_EQ(form->MemoLines().back(), T(2020));
+    EXPECT_EQ(form->MemoLines()[form->MemoLines().size() - 2], T(2009) + " ?? %");
+    EXPECT_TRUE(form->Button_clear->isEnabled());
+    EXPECT_FALSE(form->AutoHide->isActive());
+
+    dialogs.AnswerButton(MsgAnswer::Yes); // erase all?
+    form->Button_clearClick();
+    EXPECT_EQ(dialogs.Last().Text, T(2016));
+    EXPECT_EQ(device.EraseCount(), 1);
+    EXPECT_EQ(form->MemoLines().back(), T(2019));
+    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_FALSE(port.Connected);
+    EXPECT_FALSE(form->Button_clear->isEnabled());
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
+TEST_F(DialogDeviceTest, AskClearDeviceByDeviceType)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    EXPECT_TRUE(form->AskClearDevice()) << "no converter yet";
+    Prepare(1);
+    EXPECT_FALSE(form->AskClearDevice()) << "a framed handheld has no erase";
+
+    Prepare(0);
+    form->Button_loadClick(form->Button_load);
+    form->AutoHide->stop();
+    dialogs.AnswerButton(MsgAnswer::No);
+    EXPECT_FALSE(form->AskClearDevice());
+    EXPECT_EQ(dialogs.Last().Text, T(2022) + T(2016));
+    EXPECT_EQ(dialogs.Last().Caption, T(2018));
+    EXPECT_EQ(device.EraseCount(), 0);
+
+    dialogs.AnswerButton(MsgAnswer::Yes); // the question of the dialog
+    dialogs.AnswerButton(MsgAnswer::Yes); // the erase's own question
+    EXPECT_TRUE(form->AskClearDevice());
+    EXPECT_EQ(device.EraseCount(), 1);
+    EXPECT_EQ(form->Converter->Status, ConverterNothing);
+}
+
+TEST_F(DialogDeviceTest, RawHandheldWrongAnswerLeavesThePortClosed)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    device.SetIdentifyAnswer({'X', 0, 1});
+    Prepare(0);
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->MemoLines(), (std::vector<std::string> {T(2007), T(2014), T(2011)}));
+    EXPECT_FALSE(port.Connected);
+    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_TRUE(form->DeviceText.empty());
+
+    // The next attempt is not refused as a port in use.
+    device.SetIdentifyAnswer({'2', 0, 1});
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    EXPECT_TRUE(dialogs.Asked().empty());
+
+    // A port that some other part of the program holds is refused.
+    ASSERT_TRUE(Connect(9600));
+    form->Button_loadClick(form->Button_load);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2013));
+    EXPECT_TRUE(port.Connected) << "the holder keeps its port";
+}
+
+TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = RawStreamBuilder()
+                           .Add("A", "Feuchteindex", 1, {{1, 2}})
+                           .Add("B", "Feuchteindex", 1, {{3}})
+                           .Add("C", "Feuchteindex", 1, {{4, 5, 6}})
+                           .Build();
+    device.SetMemory(full);
+    device.CutStreamAfter(static_cast<int>(full.size()) - 4);
+    Prepare(0);
+    form->Converter->RawSilenceMs = 2000;
+    QTimer::singleShot(400, [this] { sim.HangUp(); });
+    form->Button_loadClick(form->Button_load);
+    EXPECT_TRUE(form->Converter->PartialResults);
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 2u) << "what arrived whole is in the buffer file";
+    const std::vector<std::string> lines = form->MemoLines();
+    EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+    EXPECT_EQ(lines.back(), T(2011));
+    EXPECT_FALSE(form->AutoHide->isActive());
+}
+
+TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = TwoGrids();
+    device.SetMemory(full);
+    device.CutStreamAfter(static_cast<int>(full.size()) - 1);
+    Prepare(0);
+    form->Converter->RawSilenceMs = 5000;
+    QTimer::singleShot(300, [this] {
+        EXPECT_TRUE(form->Busy());
+        form->reject();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form->Button_loadClick(form->Button_load);
+    EXPECT_LT(clock.elapsed(), 4000) << "the stream ended at the cancel, not at its silence";
+    EXPECT_EQ(form->Converter->Status, ConverterDeclined);
+    EXPECT_EQ(form->MemoLines().back(), T(2020));
+    EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
+}
+
+TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)
+{
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    devsim::HandheldDataSet set;
+    set.texts = {{0, "Floor"}};
+    set.values = {{0, 0}, {1, 10}, {2, 10}};
+    devsim::HandheldItem grid;
+    grid.words = {1, 2, 0xFFFD, 0xFFFF};
+    set.items = {grid};
+    handheld.SetDataSets({set});
+    sim.Configure(1, [](devsim::SimDevice& d) { d.version = "Kelmo640 V3"; });
+    Prepare(1);
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->DeviceText, "Kelmo640 V3(S-Nr:4711)@COM7");
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->DeviceFile);
+    ASSERT_EQ(form->DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(form->DeviceFile->Fields[0]->Name, "Floor");
+    EXPECT_FALSE(form->Button_clear->isEnabled());
+
+    // A silent device: the no-answer message and memo line.
+    sim.RemoveDevice(1);
+    port.SetTimeout(200);
+    form->Button_loadClick(form->Button_load);
+    ASSERT_FALSE(dialogs.Asked().empty());
+    EXPECT_EQ(dialogs.Last().Text, T(1272));
+    EXPECT_EQ(form->MemoLines().back(), T(2012));
+    EXPECT_FALSE(port.Connected);
+}
+
+TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
+{
+    devsim::LabDevice lab(sim);
+    lab.SetSerial(815);
+    lab.SetCurves({{"FI", "", 1}});
+    devsim::LabDataSet set;
+    set.channelKinds = {19};
+    set.blocks = {{Bytes {215, 0}, Bytes {216, 0}}};
+    lab.SetDataSets({set});
+    sim.Configure(1, [](devsim::SimDevice& d) { d.version = "KControl V1@VUZ 2"; });
+    Prepare(2);
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->DeviceText, "KControl V1@VUZ 2(S-Nr:815)@COM7");
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
+    form->AutoHide->stop();
+
+    sim.Configure(1, [](devsim::SimDevice& d) {
+        d.version = "Kelmo640 V3";
+        d.identification = "Kelmo Sensor";
+    });
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->MemoLines().back(), T(2035));
+    EXPECT_FALSE(port.Connected);
+    EXPECT_FALSE(form->AutoHide->isActive());
+}
+
+// The least calibration set: the curves read.
+class CurveCounter : public SensorCalibrationTarget {
+public:
+    void SetIdentity(const std::string& name, uint32_t, int, int, int) override { Name = name; }
+    std::unique_ptr<CalibrationCurveData> NewCurve(int number) override
+    {
+        return std::make_unique<CalibrationCurveData>(number);
+    }
+    void AddCurve(std::unique_ptr<CalibrationCurveData>) override { ++Curves; }
+    void SetCurveCount(int) override {}
+    std::string Name;
+    int Curves = 0;
+};
+
+TEST_F(DialogDeviceTest, LoadOnShowAndTheSensingHeadsCalibration)
+{
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    devsim::SensingHead head;
+    head.serial = 42;
+    devsim::HeadCurve curve;
+    curve.name = "Beton";
+    curve.parameters[10] = 2;
+    curve.points = {{100, 0}, {900, 250}};
+    head.curves = {curve};
+    handheld.SetSensingHead(head);
+    port.SetTimeout(300);
+
+    // A download that starts as the dialog shows, from the source the
+    // caller names.
+    form->SourceText = T(2038) + "COM7";
+    form->ComboBox_Terminaltype->setCurrentIndex(1);
+    form->LoadOnShow = true;
+    form->show();
+    EXPECT_FALSE(form->LoadOnShow);
+    EXPECT_TRUE(Has(T(2033)));
+    EXPECT_EQ(form->MemoLines().back(), T(2015)) << "the handheld holds no data sets";
+    EXPECT_FALSE(port.Connected);
+
+    CurveCounter set;
+    ASSERT_TRUE(form->LoadSensorCalibration(&set));
+    EXPECT_EQ(set.Name, "Sensor_42");
+    EXPECT_EQ(set.Curves, 1);
+    EXPECT_EQ(form->TargetCalibrationSet, nullptr);
+    EXPECT_EQ(form->MemoLines(), (std::vector<std::string> {T(2007), T(2014), T(2033), T(2030), T(2010)}));
+    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_FALSE(port.Connected);
+}
+
+} // namespace
