@@ -3,7 +3,9 @@
 // window's resize processing and the filling of the trees. The views'
 // drawing, the trees' commands and the import belong to their own parts.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ArchiveTree.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 
 #include "analysis/OfflineAnalysePart.h"
 #include "recording/MonitorPart.h"
@@ -188,25 +190,12 @@ void TMainForm::FillDeviceDataTree()
     root->setExpanded(true);
 }
 
-void TMainForm::FillProjectTree(QTreeWidgetItem*)
+void TMainForm::FillProjectTree(QTreeWidgetItem* node)
 {
-    QELFiles_TreeView->clear();
-    QTreeWidgetItem* root = AddNode(QELFiles_TreeView, Optionen->GetText(1434));
-    SetImage(root, kNodeRoot);
-    for (int i = 0; i < Optionen->ProjectFileList.Count(); ++i) {
-        const std::string& path = Optionen->ProjectFileList[i];
-        QTreeWidgetItem* node = AddChildNode(root, ExtractFileName(path));
-        SetImage(node, DirectoryExists(path) ? kNodeFolder : FileExists(path) ? kNodeFileNotLoaded : -1);
-    }
-    root->setExpanded(true);
+    ProjectTree->FillProjectTree(node);
 }
 
 void TMainForm::RebuildArchiveTree()
 {
-    Archive_TreeView->clear();
-    QTreeWidgetItem* root = AddNode(Archive_TreeView, Optionen->GetText(1422));
-    SetImage(root, kNodeRoot);
-    for (int i = 0; i < Optionen->ArchiveList.Count(); ++i)
-        SetImage(AddChildNode(root, Optionen->ArchiveList[i]), kNodeFolder);
-    root->setExpanded(true);
+    ArchiveTree->RebuildArchiveTree();
 }

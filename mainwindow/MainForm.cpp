@@ -7,7 +7,9 @@
 
 #include "analysis/OfflineAnalysePart.h"
 #include "devicesetup/DeviceSetupPart.h"
+#include "mainwindow/ArchiveTree.h"
 #include "mainwindow/MemoProtocol.h"
+#include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
@@ -124,6 +126,7 @@ TMainForm::TMainForm(QWidget* parent)
     });
     DeviceSetup = std::make_unique<CDeviceSetupPart>();
     BuildControls();
+    BuildTrees();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 

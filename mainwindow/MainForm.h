@@ -28,6 +28,7 @@
 #include "platform/StringList.h"
 
 class CComPortQEL2;
+class CArchiveTreePart;
 class CDeviceSetupPart;
 class CFarbProfil;
 class CMemoProtocol;
@@ -38,6 +39,7 @@ class CMessfeldTable;
 class CMonitorPart;
 class COfflineAnalysePart;
 class CQelArchiv;
+class CProjectTreePart;
 class CQelDatei;
 class CReportPart;
 class CTerminalConverter;
@@ -179,6 +181,9 @@ public:
     std::unique_ptr<COfflineAnalysePart> Analyse;
     std::unique_ptr<CReportPart> Reports;
     std::unique_ptr<CDeviceSetupPart> DeviceSetup;
+    // The project tree and the archive tree (MainFormTrees.cpp).
+    std::unique_ptr<CProjectTreePart> ProjectTree;
+    std::unique_ptr<CArchiveTreePart> ArchiveTree;
 
     // --- controls
     QSplitter* SplitterMainVert = nullptr;
@@ -290,6 +295,7 @@ protected:
 private:
     // MainFormLayout.cpp
     void BuildControls();
+    void BuildTrees();
     void BuildFileChooser();
     void BuildMemoPage();
     void BuildMenus();

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kDeviceFileRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole;
+constexpr int kDeviceFileRole = Qt::UserRole + 1;
 
 // A small square in the colour of the kind, framed; the standard folder and
 // file pictures where the kind is one.

@@ -1,6 +1,7 @@
 list(APPEND MAINWINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveTree.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormTrees.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTree.h
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTreeCommands.cpp

@@ -1,0 +1,62 @@
+// The main window's file trees: the project tree and the archive tree are
+// parts of their own (ProjectTree.h, ArchiveTree.h); here the window hands
+// them its controls, its selection members and what they need of it.
+#include "mainwindow/MainForm.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "data/JoinMessfeldForm.h"
+#include "mainwindow/ArchiveTree.h"
+#include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+void TMainForm::BuildTrees()
+{
+    CProjectTreePart::Shell shell;
+    shell.Mode = [this] { return Mode; };
+    shell.Vuz = [this](const std::string& line) { WriteVuz(line); };
+    shell.ActiveControlSheet = [this] {
+        QWidget* sheet = ActiveSheet(Pages_Control);
+        if (sheet == Analyse->PageOfflineAnalyse)
+            return CProjectTreePart::SheetOfflineAnalyse;
+        if (sheet == Reports->PageReport)
+            return CProjectTreePart::SheetReport;
+        if (sheet == Monitor->PageMonitor)
+            return CProjectTreePart::SheetMonitor;
+        return CProjectTreePart::SheetOther;
+    };
+    shell.PrintViewActive = [this] { return ActiveSheet(Pages_Visualisation) == Reports->PagePrintView; };
+    shell.LoadOfflineAnalyse = [this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); };
+    shell.ShowDeviceFileField = [this](int field, int layer) { ShowDeviceFileField(field, layer); };
+    shell.ShowFieldSheets = [this] {
+        for (QWidget* sheet : {Views->Page2DPlot, Views->Page3DPlot, Views->PageTable, Monitor->PageDiagram})
+            SetTabShown(sheet, CanShowSheet(sheet));
+    };
+    shell.CloseField = [this] { Messfeld_Submenu_SchliessenClick(nullptr); };
+    shell.DeviceFile = [this] { return DeviceFile(); };
+    shell.FillDeviceDataTree = [this] { FillDeviceDataTree(); };
+    shell.RunJoinDialog = [this](CQelDatei* project) {
+        JoinFieldsOfProject(*project, this, Optionen ? Optionen->LengthUnit : 100);
+    };
+    ProjectTree = std::make_unique<CProjectTreePart>(
+        QELFiles_TreeView, Button_LinkFile, Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_CloseAllNodes,
+        CProjectTreePart::State{SelectedProjectFile, SelectedMessfeld, SelectedFieldNode, SelectedNodePath,
+                                CurrentMessfeld, CurrentFieldNode, CurrentProjectFile, OfflineArchive, FieldKindList},
+        std::move(shell));
+    ProjectTree->AttachDeviceDataTree(Terminal_TreeView);
+    QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
+                     [this] { ProjectTree->PRJ_aus_TerminalClick(); });
+    QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });
+
+    ArchiveTree = std::make_unique<CArchiveTreePart>(
+        Archive_TreeView, Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes,
+        CArchiveTreePart::State{OfflineArchive, CurrentProjectFile},
+        CArchiveTreePart::Shell{[this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); }});
+}
