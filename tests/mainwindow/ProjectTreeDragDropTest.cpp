@@ -210,6 +210,24 @@ TEST_F(ProjectTreeDragDrop, AProjectFileIsCopiedOrMovedIntoALinkedFolder)
     EXPECT_EQ(Level1(1)->childCount(), 2);
 }
 
+TEST_F(ProjectTreeDragDrop, MovingTheProjectOfTheOpenFieldClosesTheFieldFirst)
+{
+    ForceDirectories(Tmp / "dir");
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+    Part->MMFD_OeffnenClick();
+    ASSERT_NE(CurrentMessfeld, nullptr);
+    Answer(2);
+    EXPECT_TRUE(Drag(Level1(0), Level1(2)));
+    EXPECT_EQ(Calls.back(), "close");
+    EXPECT_EQ(CurrentMessfeld, nullptr);
+    EXPECT_EQ(CurrentProjectFile, nullptr);
+    EXPECT_EQ(CurrentFieldNode, nullptr);
+    EXPECT_TRUE(FileExists(Tmp / "dir/src.qel"));
+}
+
 TEST_F(ProjectTreeDragDrop, MovingALinkedFileOntoTheFolderThatHoldsItRemovesOnlyItsLink)
 {
     ForceDirectories(Tmp / "dir");

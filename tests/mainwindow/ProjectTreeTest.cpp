@@ -292,6 +292,10 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     EXPECT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
     EXPECT_EQ(NodeImage(multi->child(2)), IMG_SHOWN_LAYER);
     EXPECT_FALSE(LinkFile->isEnabled() || LinkFolder->isEnabled() || UnlinkOrNew->isEnabled());
+    // The open field's node is the selected field node when it is chosen again.
+    SelectedFieldNode = nullptr;
+    ASSERT_TRUE(Prepare(multi));
+    EXPECT_EQ(SelectedFieldNode, multi);
 
     // Another field on the analysis sheet: the previous node goes back.
     Sheet = CProjectTreePart::SheetOfflineAnalyse;
