@@ -279,6 +279,10 @@ void CProjectTreePart::MMFD_LoeschenClick()
     }
     project->Save();
     if (project == deviceFile) {
+        // The rebuild replaces every node of the device-data tree.
+        state_.SelectedFieldNode = nullptr;
+        if (state_.CurrentFieldNode && state_.CurrentFieldNode->treeWidget() == deviceTree_)
+            state_.CurrentFieldNode = nullptr;
         if (shell_.FillDeviceDataTree)
             shell_.FillDeviceDataTree();
         return;

@@ -171,6 +171,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
     EXPECT_EQ(SelectedProjectFile, &device);
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "device tree");
+    EXPECT_EQ(SelectedFieldNode, nullptr);
     EXPECT_EQ(CQelDatei(buffer).Fields.size(), 1u);
 }
 
