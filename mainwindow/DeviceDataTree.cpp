@@ -1,0 +1,338 @@
+// The device-data tree: filling it from the import dialog, its mouse
+// handling and popup menu, and the choice of the terminal buffer file.
+#include "mainwindow/DeviceDataTree.h"
+
+#include "app/FirstRun.h"
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace {
+
+std::string T(int id)
+{
+    return Optionen ? Optionen->GetText(id) : "?" + std::to_string(id) + "?";
+}
+
+QAction* NewEntry(QMenu* menu, QAction* before, const char* name, int textId)
+{
+    auto* action = new QAction(menu);
+    action->setObjectName(name);
+    SetTag(action, textId);
+    SetCaption(action, T(textId));
+    menu->insertAction(before, action);
+    return action;
+}
+
+// A path in one spelling, for comparing paths.
+std::string Normalised(const std::string& path)
+{
+    return std::filesystem::absolute(std::filesystem::path(NativePath(path))).lexically_normal().string();
+}
+
+} // namespace
+
+CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, State state,
+                                 FieldMenu fieldMenu, Shell shell)
+    : tree_(tree), readDevice_(readDevice), terminalMenu_(terminalMenu), state_(state), fieldMenu_(fieldMenu),
+      shell_(std::move(shell))
+{
+    if (terminalMenu_) {
+        QAction* first = terminalMenu_->actions().isEmpty() ? nullptr : terminalMenu_->actions().first();
+        TML_COM_Load = NewEntry(terminalMenu_, first, "TML_COM_Load", 2120);
+        TML_COM_Clear = NewEntry(terminalMenu_, first, "TML_COM_Clear", 2121);
+        TML_File_Load = NewEntry(terminalMenu_, first, "TML_File_Load", 2122);
+        TML_Clipboard_Load = NewEntry(terminalMenu_, first, "TML_Clipboard_Load", 2123);
+        connect(TML_COM_Load, &QAction::triggered, this, [this] { TML_COM_LoadClick(); });
+        connect(TML_COM_Clear, &QAction::triggered, this, [this] { TML_COM_ClearClick(); });
+        connect(TML_File_Load, &QAction::triggered, this, [this] { TML_File_LoadClick(); });
+        connect(TML_Clipboard_Load, &QAction::triggered, this, [this] { TML_Clipboard_LoadClick(); });
+    }
+    if (readDevice_)
+        connect(readDevice_, &QPushButton::clicked, this, [this] { Button_ReadDeviceClick(); });
+    if (tree_)
+        tree_->viewport()->installEventFilter(this);
+}
+
+CDeviceDataTree::~CDeviceDataTree()
+{
+    if (tree_)
+        tree_->viewport()->removeEventFilter(this);
+}
+
+int CDeviceDataTree::Mode() const
+{
+    return shell_.Mode ? shell_.Mode() : 0;
+}
+
+TTerminalForm* CDeviceDataTree::Dialog() const
+{
+    return shell_.ImportDialog ? shell_.ImportDialog() : nullptr;
+}
+
+void CDeviceDataTree::Popup(QMenu* menu, QPoint position)
+{
+    if (!menu)
+        return;
+    if (shell_.Popup)
+        shell_.Popup(menu, position);
+    else
+        menu->popup(tree_->viewport()->mapToGlobal(position));
+}
+
+bool CDeviceDataTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (tree_ && watched == tree_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint position = mouse->position().toPoint();
+            // The node under the mouse is selected for either button.
+            if (QTreeWidgetItem* node = tree_->itemAt(position))
+                SelectNode(tree_, node);
+            Terminal_TreeViewMouseDown(mouse->button(), position);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            Terminal_TreeViewDblClick(tree_);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- filling
+
+void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields)
+{
+    for (CMessfeld* field : fields) {
+        CTreeNode* node = AddTreeNode(tree_, root, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+        for (const CLayer* layer : field->Layers)
+            AddTreeNode(tree_, node, layer->QuantityName, IMG_LAYER);
+        ExpandFully(node);
+    }
+}
+
+void CDeviceDataTree::FillDeviceDataTree()
+{
+    tree_->clear();
+    TTerminalForm* dialog = Dialog();
+    const std::string deviceText = dialog ? dialog->DeviceText : std::string();
+    CTreeNode* root = AddTreeNode(tree_, nullptr, deviceText.empty() ? T(2000) + " ???" : deviceText,
+                                  IMG_DEVICE_FILE);
+    if (dialog && dialog->DeviceFile) {
+        AddFieldNodes(root, dialog->DeviceFile->Fields);
+        SetNodeDeviceFile(root, dialog->DeviceFile.get());
+        if (deviceText.empty() && Optionen)
+            SetNodeText(root, ExtractFileName(Optionen->TerminalBuffer));
+    } else if (dialog && dialog->Converter && !dialog->Converter->Results.empty()) {
+        AddFieldNodes(root, dialog->Converter->Results);
+    }
+    root->setExpanded(true); // the field nodes keep their expansion
+}
+
+// ---- mouse
+
+bool CDeviceDataTree::SelectField()
+{
+    if (!shell_.LoadSelectedProjectFile || !shell_.LoadSelectedProjectFile(tree_))
+        return false;
+    CQelDatei* file = state_.SelectedProjectFile;
+    if (!file || state_.SelectedNodePath.empty())
+        return false;
+    const int index = state_.SelectedNodePath.back();
+    if (index < 0 || index >= static_cast<int>(file->Fields.size()))
+        return false;
+    state_.SelectedMessfeld = file->Fields[static_cast<size_t>(index)];
+    return true;
+}
+
+void CDeviceDataTree::Terminal_TreeViewMouseDown(Qt::MouseButton button, QPoint position)
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    if (!node)
+        return;
+    if (!tree_->itemAt(position)) {
+        SelectNode(tree_, nullptr);
+        return;
+    }
+    const bool isRoot = NodeLevel(node) == 0;
+    if (button == Qt::LeftButton) {
+        if (isRoot) {
+            CollapseFully(node);
+            ExpandOneLevel(node);
+        } else {
+            SelectField();
+        }
+    } else if (button == Qt::RightButton) {
+        if (isRoot) {
+            TTerminalForm* dialog = Dialog();
+            if (TML_COM_Clear)
+                TML_COM_Clear->setEnabled(dialog && dialog->Button_clear->isEnabled() &&
+                                          !dialog->Button_clear->isHidden());
+            if (TML_File_Load)
+                TML_File_Load->setEnabled(true);
+            if (TML_Clipboard_Load) {
+                const QClipboard* clipboard = QGuiApplication::clipboard();
+                TML_Clipboard_Load->setEnabled(clipboard && !clipboard->text().isEmpty());
+            }
+            Popup(terminalMenu_, position);
+        } else if (Mode() == 0 && SelectField()) {
+            const bool layer = NodeLevel(node) == 2;
+            if (fieldMenu_.Open)
+                fieldMenu_.Open->setEnabled(state_.SelectedMessfeld->Consistent);
+            if (fieldMenu_.Delete)
+                fieldMenu_.Delete->setEnabled(!layer);
+            if (fieldMenu_.Rename)
+                fieldMenu_.Rename->setEnabled(!layer);
+            Popup(fieldMenu_.Menu, position);
+        }
+    }
+}
+
+void CDeviceDataTree::Terminal_TreeViewDblClick(QObject* sender)
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    if (!sender || (node && NodeLevel(node) == 0)) {
+        SelectNode(tree_, nullptr);
+        if (TTerminalForm* dialog = Dialog())
+            dialog->ShowModal();
+        FillDeviceDataTree();
+        return;
+    }
+    if (!node || !state_.SelectedMessfeld)
+        return;
+    if (state_.SelectedMessfeld->Consistent) {
+        if (shell_.OpenField)
+            shell_.OpenField();
+    } else if (shell_.FormatField) {
+        shell_.FormatField();
+    }
+}
+
+void CDeviceDataTree::Button_ReadDeviceClick()
+{
+    Terminal_TreeViewDblClick(nullptr);
+}
+
+// ---- popup menu
+
+void CDeviceDataTree::TML_COM_LoadClick()
+{
+    if (TTerminalForm* dialog = Dialog()) {
+        if (dialog->Button_load->isEnabled()) {
+            dialog->show();
+            dialog->Button_loadClick(dialog->Button_load);
+        } else {
+            dialog->ShowModal();
+        }
+    }
+    FillDeviceDataTree();
+}
+
+void CDeviceDataTree::TML_COM_ClearClick()
+{
+    if (TTerminalForm* dialog = Dialog()) {
+        dialog->show();
+        if (!dialog->Button_clear->isHidden())
+            dialog->Button_clearClick();
+    }
+    FillDeviceDataTree();
+}
+
+void CDeviceDataTree::TML_File_LoadClick()
+{
+    if (shell_.ImportFromFile)
+        shell_.ImportFromFile();
+}
+
+void CDeviceDataTree::TML_Clipboard_LoadClick()
+{
+    if (shell_.ImportFromClipboard)
+        shell_.ImportFromClipboard();
+}
+
+// ---- the terminal buffer file
+
+bool CDeviceDataTree::UsableBufferPath(const std::string& path)
+{
+    if (!IsDirectoryWritable(ExtractFilePath(path)))
+        return false;
+    if (!Optionen)
+        return true;
+    const std::string canonical = Normalised(path);
+    for (const std::string& linked : Optionen->ProjectFileList.Lines()) {
+        if (linked.empty())
+            continue;
+        std::string other = Normalised(linked);
+        while (other.size() > 1 && other.back() == '/')
+            other.pop_back();
+        if (other == canonical)
+            return false;
+        // A file in a linked folder (or below it) is a project file of its own.
+        const std::string folder = other + "/";
+        if (DirectoryExists(linked) && canonical.compare(0, folder.size(), folder) == 0)
+            return false;
+    }
+    return true;
+}
+
+void CDeviceDataTree::SubMenu_TerminalBufferfileClick()
+{
+    if (!Optionen || !ControlBox)
+        return;
+    TControlBox* box = ControlBox;
+    std::string chosen = Optionen->TerminalBuffer;
+    box->SetTitle(T(2023));
+    box->SetThreeButtons(T(2026), T(2027), T(2028), true, false, true);
+    box->AskInput(T(2025), chosen, -1);
+    bool accept = false;
+    for (;;) {
+        const int result = box->WaitForResult();
+        if (result == 1) {
+            FileDialogRequest request;
+            request.Filter = "*.qel|*.qel";
+            request.InitialDir = ExtractFilePath(chosen);
+            request.FileName = chosen;
+            FileChoice choice;
+            if (OpenFileDialog(request, choice)) {
+                // The buffer file is rewritten whole by every import: only a
+                // writable place that is no linked project is taken.
+                accept = UsableBufferPath(choice.FileName);
+                if (accept)
+                    chosen = choice.FileName;
+            } else {
+                accept = true;
+            }
+            box->SetThreeButtons(T(2026), T(2027), T(2028), true, accept, true);
+            box->AskInput(T(2025) + "\n\n" + chosen, chosen, -1);
+        } else if (result == 2) {
+            box->hide();
+            QTreeWidgetItem* root = tree_->topLevelItem(0);
+            if (root && GetNodeText(root) == ExtractFileName(Optionen->TerminalBuffer))
+                SetNodeText(root, ExtractFileName(chosen));
+            Optionen->TerminalBuffer = chosen;
+            Optionen->Save(false);
+            return;
+        } else {
+            box->hide();
+            return;
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The device-data tree of the file chooser: one root for the device file
+// (the terminal buffer file the import dialog loaded, or a project file the
+// open routine put in its place), one node per field and one per layer. From
+// it the user starts an import, erases a device, opens or formats a field
+// and chooses where the terminal buffer file lies.
+//
+// The tree holds no state beyond its nodes: it mirrors the import dialog's
+// device file (or its converter's results) at the last FillDeviceDataTree.
+// The root refers to the device file without owning it. The field commands
+// belong to the project tree; the main window hands them in through Shell.
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMessfeld;
+class CQelDatei;
+class QAction;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TTerminalForm;
+
+class CDeviceDataTree : public QObject {
+public:
+    // What the tree needs of the main window. Entries may be left empty:
+    // then the tree does without (no mode means mode 0).
+    struct Shell {
+        std::function<int()> Mode;
+        // The import dialog (null before it exists).
+        std::function<TTerminalForm*()> ImportDialog;
+        // Resolves the tree's selected node into SelectedProjectFile and
+        // SelectedNodePath (the project tree's resolution).
+        std::function<bool(QTreeWidget*)> LoadSelectedProjectFile;
+        // The project tree's field commands on the selection.
+        std::function<void()> OpenField;
+        std::function<void()> FormatField;
+        // The import menu's text-file and clipboard imports.
+        std::function<void()> ImportFromFile;
+        std::function<void()> ImportFromClipboard;
+        // Pops a menu up at a position of the tree's viewport (default: at
+        // once, not waiting for the choice).
+        std::function<void(QMenu*, QPoint)> Popup;
+    };
+
+    // The project tree's field menu, whose entries the tree enables.
+    struct FieldMenu {
+        QMenu* Menu = nullptr;
+        QAction* Open = nullptr;
+        QAction* Delete = nullptr;
+        QAction* Rename = nullptr;
+    };
+
+    // The main window's selection members.
+    struct State {
+        CQelDatei*& SelectedProjectFile;
+        CMessfeld*& SelectedMessfeld;
+        std::vector<int>& SelectedNodePath;
+    };
+
+    // terminalMenu: the tree's popup menu; the four import entries are put
+    // in front of what it holds.
+    CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, State state,
+                    FieldMenu fieldMenu, Shell shell);
+    ~CDeviceDataTree() override;
+    CDeviceDataTree(const CDeviceDataTree&) = delete;
+    CDeviceDataTree& operator=(const CDeviceDataTree&) = delete;
+
+    // Rebuilds the tree from the import dialog.
+    void FillDeviceDataTree();
+
+    // Handlers.
+    void Terminal_TreeViewMouseDown(Qt::MouseButton button, QPoint position);
+    void Terminal_TreeViewDblClick(QObject* sender);
+    void Button_ReadDeviceClick();
+    void TML_COM_LoadClick();
+    void TML_COM_ClearClick();
+    void TML_File_LoadClick();
+    void TML_Clipboard_LoadClick();
+    // The options menu's choice of the terminal buffer file, in the prompt box.
+    void SubMenu_TerminalBufferfileClick();
+
+    // Whether path may become the terminal buffer file, which every import
+    // rewrites whole: its folder passes a write test, and it is none of the
+    // linked project files and lies in no linked folder.
+    static bool UsableBufferPath(const std::string& path);
+
+    QTreeWidget* Tree() const { return tree_; }
+    QAction* TML_COM_Load = nullptr;
+    QAction* TML_COM_Clear = nullptr;
+    QAction* TML_File_Load = nullptr;
+    QAction* TML_Clipboard_Load = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Mode() const;
+    TTerminalForm* Dialog() const;
+    void Popup(QMenu* menu, QPoint position);
+    // Resolves the selection and sets SelectedMessfeld; false when it fails.
+    bool SelectField();
+    void AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields);
+
+    QTreeWidget* tree_;
+    QPushButton* readDevice_;
+    QMenu* terminalMenu_;
+    State state_;
+    FieldMenu fieldMenu_;
+    Shell shell_;
+};

@@ -1,0 +1,345 @@
+// The device-data tree on its own: captions and images from the import
+// dialog, the mouse by button, node and mode, the double click, the popup
+// entries and the choice of the terminal buffer file in the prompt box.
+#include "mainwindow/DeviceDataTree.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/DialogScript.h"
+#include "platform/Files.h"
+#include "platform/WidgetText.h"
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace {
+
+class DeviceDataTreeTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        WriteNormalIni();
+        settings_ = Construct();
+        ASSERT_TRUE(settings_->Ready);
+        Optionen = settings_.get();
+        Optionen->TerminalBuffer = Tmp / "TerminalBuffer.qel";
+        ASSERT_TRUE(ControlBox || CreateControlBox());
+        TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+
+        dialog = std::make_unique<TTerminalForm>();
+        treeView = std::make_unique<QTreeWidget>();
+        PrepareFileTree(treeView.get());
+        treeView->resize(300, 400);
+        readDevice = new QPushButton(treeView.get());
+        terminalMenu = new QMenu(treeView.get());
+        projectEntry = terminalMenu->addAction("project from import");
+        fieldMenu = new QMenu(treeView.get());
+        open = fieldMenu->addAction("open");
+        remove = fieldMenu->addAction("delete");
+        rename = fieldMenu->addAction("rename");
+
+        CDeviceDataTree::Shell shell;
+        shell.Mode = [this] { return mode; };
+        shell.ImportDialog = [this] { return dialog.get(); };
+        shell.LoadSelectedProjectFile = [this](QTreeWidget* t) { return Resolve(t); };
+        shell.OpenField = [this] { calls.push_back("open"); };
+        shell.FormatField = [this] { calls.push_back("format"); };
+        shell.ImportFromFile = [this] { calls.push_back("file"); };
+        shell.ImportFromClipboard = [this] { calls.push_back("clipboard"); };
+        shell.Popup = [this](QMenu* menu, QPoint) { popped.push_back(menu); };
+        tree = std::make_unique<CDeviceDataTree>(
+            treeView.get(), readDevice, terminalMenu,
+            CDeviceDataTree::State {selectedFile, selectedField, selectedPath},
+            CDeviceDataTree::FieldMenu {fieldMenu, open, remove, rename}, std::move(shell));
+    }
+    void TearDown() override
+    {
+        tree.reset();
+        treeView.reset();
+        dialog.reset();
+        TTerminalForm::SetPortListReader({});
+        Optionen = nullptr;
+        settings_.reset();
+        SettingsTest::TearDown();
+    }
+
+    // The project tree's resolution, as far as this tree needs it.
+    bool Resolve(QTreeWidget* t)
+    {
+        QTreeWidgetItem* node = SelectedNode(t);
+        selectedPath.clear();
+        while (node && node->parent()) {
+            selectedPath.push_back(NodeIndex(node));
+            node = node->parent();
+        }
+        selectedFile = node ? NodeProject(node) : nullptr;
+        return selectedFile != nullptr;
+    }
+
+    // A device file of two fields with one layer each, the second field
+    // not consistent.
+    void LoadDeviceFile()
+    {
+        dialog->DeviceFile = std::make_unique<CQelDatei>(Optionen->TerminalBuffer);
+        for (const char* name : {"Wall", "Floor"}) {
+            auto* field = new CMessfeld;
+            field->Name = name;
+            field->Consistent = std::string(name) == "Wall";
+            auto* layer = new CLayer;
+            layer->QuantityName = std::string(name) + " moisture";
+            field->Layers.push_back(layer);
+            dialog->DeviceFile->Fields.push_back(field);
+        }
+    }
+    QTreeWidgetItem* Root() const { return treeView->topLevelItem(0); }
+    QPoint At(QTreeWidgetItem* node) const { return treeView->visualItemRect(node).center(); }
+    void Press(Qt::MouseButton button, QTreeWidgetItem* node)
+    {
+        SelectNode(treeView.get(), node);
+        tree->Terminal_TreeViewMouseDown(button, At(node));
+    }
+    std::string T(int id) const { return Optionen->GetText(id); }
+
+    std::unique_ptr<TTerminalForm> dialog;
+    std::unique_ptr<QTreeWidget> treeView;
+    QPushButton* readDevice = nullptr;
+    QMenu* terminalMenu = nullptr;
+    QAction* projectEntry = nullptr;
+    QMenu* fieldMenu = nullptr;
+    QAction* open = nullptr;
+    QAction* remove = nullptr;
+    QAction* rename = nullptr;
+    std::unique_ptr<CDeviceDataTree> tree;
+
+    int mode = 0;
+    CQelDatei* selectedFile = nullptr;
+    CMessfeld* selectedField = nullptr;
+    std::vector<int> selectedPath;
+    std::vector<std::string> calls;
+    std::vector<QMenu*> popped;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(DeviceDataTreeTest, CaptionsImagesAndData)
+{
+    // Nothing imported: only the root.
+    dialog->DeviceFile.reset();
+    tree->FillDeviceDataTree();
+    ASSERT_EQ(treeView->topLevelItemCount(), 1);
+    EXPECT_EQ(GetNodeText(Root()), T(2000) + " ???");
+    EXPECT_EQ(NodeImage(Root()), IMG_DEVICE_FILE);
+    EXPECT_EQ(Root()->childCount(), 0);
+
+    // A device file without device identification: the buffer file's name.
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    ASSERT_EQ(treeView->topLevelItemCount(), 1);
+    EXPECT_EQ(GetNodeText(Root()), "TerminalBuffer.qel");
+    EXPECT_EQ(NodeProject(Root()), dialog->DeviceFile.get());
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(GetNodeText(Root()->child(0)), "Wall");
+    EXPECT_EQ(NodeImage(Root()->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeImage(Root()->child(1)), IMG_BAD_FIELD);
+    ASSERT_EQ(Root()->child(1)->childCount(), 1);
+    EXPECT_EQ(GetNodeText(Root()->child(1)->child(0)), "Floor moisture");
+    EXPECT_EQ(NodeImage(Root()->child(1)->child(0)), IMG_LAYER);
+    EXPECT_TRUE(Root()->isExpanded());
+
+    // The device's identification names the root.
+    dialog->DeviceText = "Kelmo640 V3(S-Nr:4711)@COM7";
+    tree->FillDeviceDataTree();
+    EXPECT_EQ(GetNodeText(Root()), dialog->DeviceText);
+
+    // Without a device file, the converter's results, and the root keeps no data.
+    dialog->DeviceFile.reset();
+    dialog->DeviceText.clear();
+    dialog->Converter = std::make_unique<CTerminalConverter>(nullptr, nullptr, ConverterTextTable, nullptr, 0, 0);
+    TStringList lines;
+    lines.SetText("1;2\r\n3;4");
+    ASSERT_TRUE(dialog->Converter->Convert(&lines));
+    tree->FillDeviceDataTree();
+    EXPECT_EQ(GetNodeText(Root()), T(2000) + " ???");
+    EXPECT_EQ(NodeProject(Root()), nullptr);
+    EXPECT_EQ(Root()->childCount(), 1);
+}
+
+TEST_F(DeviceDataTreeTest, LeftClicksSelectFieldsAndCollapse)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    treeView->show();
+    QTreeWidgetItem* floor = Root()->child(1);
+    ASSERT_TRUE(floor->isExpanded());
+
+    Press(Qt::LeftButton, floor->child(0));
+    EXPECT_EQ(selectedFile, dialog->DeviceFile.get());
+    EXPECT_EQ(selectedPath, (std::vector<int> {0, 1}));
+    EXPECT_EQ(selectedField, dialog->DeviceFile->Fields[1]);
+
+    Press(Qt::LeftButton, Root());
+    EXPECT_FALSE(floor->isExpanded());
+    EXPECT_FALSE(Root()->child(0)->isExpanded());
+    EXPECT_TRUE(Root()->isExpanded());
+
+    // A press beside the nodes clears the selection.
+    SelectNode(treeView.get(), floor);
+    tree->Terminal_TreeViewMouseDown(Qt::LeftButton, QPoint(5, treeView->viewport()->height() - 5));
+    EXPECT_EQ(SelectedNode(treeView.get()), nullptr);
+}
+
+TEST_F(DeviceDataTreeTest, RightClicksByNodeAndMode)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    treeView->show();
+
+    // A layer in mode 0: the field menu without delete and rename.
+    Press(Qt::RightButton, Root()->child(0)->child(0));
+    ASSERT_EQ(popped, (std::vector<QMenu*> {fieldMenu}));
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(rename->isEnabled());
+
+    // An inconsistent field: no open.
+    Press(Qt::RightButton, Root()->child(1));
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(rename->isEnabled());
+    EXPECT_EQ(selectedField, dialog->DeviceFile->Fields[1]);
+
+    // Other modes: nothing.
+    popped.clear();
+    mode = 2;
+    Press(Qt::RightButton, Root()->child(0)->child(0));
+    EXPECT_TRUE(popped.empty());
+
+    // The root: the import menu, its entries before what the menu held.
+    QApplication::clipboard()->clear();
+    Press(Qt::RightButton, Root());
+    ASSERT_EQ(popped, (std::vector<QMenu*> {terminalMenu}));
+    ASSERT_EQ(terminalMenu->actions().size(), 5);
+    EXPECT_EQ(terminalMenu->actions()[0], tree->TML_COM_Load);
+    EXPECT_EQ(terminalMenu->actions()[4], projectEntry);
+    EXPECT_EQ(GetCaption(tree->TML_COM_Clear), T(2121));
+    EXPECT_FALSE(tree->TML_COM_Clear->isEnabled()) << "the dialog offers no erase";
+    EXPECT_TRUE(tree->TML_File_Load->isEnabled());
+    EXPECT_FALSE(tree->TML_Clipboard_Load->isEnabled());
+    dialog->Button_clear->setEnabled(true);
+    QApplication::clipboard()->setText("1 2");
+    Press(Qt::RightButton, Root());
+    EXPECT_TRUE(tree->TML_COM_Clear->isEnabled());
+    EXPECT_TRUE(tree->TML_Clipboard_Load->isEnabled());
+    dialog->Button_clear->hide();
+    Press(Qt::RightButton, Root());
+    EXPECT_FALSE(tree->TML_COM_Clear->isEnabled()) << "a hidden erase button";
+
+    tree->TML_File_Load->trigger();
+    tree->TML_Clipboard_Load->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string> {"file", "clipboard"}));
+}
+
+TEST_F(DeviceDataTreeTest, DoubleClicksOpenFormatOrImport)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    treeView->show();
+    Press(Qt::LeftButton, Root()->child(0));
+    tree->Terminal_TreeViewDblClick(treeView.get());
+    Press(Qt::LeftButton, Root()->child(1)->child(0));
+    tree->Terminal_TreeViewDblClick(treeView.get());
+    EXPECT_EQ(calls, (std::vector<std::string> {"open", "format"}));
+
+    // The root, and the read button: the import dialog modally, then the
+    // tree shows what the dialog holds now.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = dialog->isVisible() && dialog->isModal();
+            dialog->DeviceFile.reset();
+            dialog->reject();
+        });
+        if (pass == 0) {
+            SelectNode(treeView.get(), Root());
+            tree->Terminal_TreeViewDblClick(treeView.get());
+        } else {
+            readDevice->click();
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(Root()->childCount(), 0);
+        EXPECT_EQ(SelectedNode(treeView.get()), nullptr);
+        LoadDeviceFile();
+    }
+}
+
+TEST_F(DeviceDataTreeTest, BufferFileChooserWithItsWriteTest)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    const std::string old = Optionen->TerminalBuffer;
+    const std::string unwritable = Tmp / "missing/folder/Buffer.qel";
+    const std::string linked = Tmp / "Project.qel";
+    const std::string good = Tmp / "elsewhere/Buffer.qel";
+    ForceDirectories(Tmp / "elsewhere");
+    WriteTestFile(linked, "322 0\r\n");
+    Optionen->ProjectFileList.Add(linked);
+
+    PromptScript prompts;
+    // A folder that cannot be written, then a linked project file: accept
+    // stays disabled; a cancelled file dialog enables it with the old path.
+    Dialogs.AnswerFile(unwritable);
+    Dialogs.AnswerFile(linked);
+    Dialogs.AnswerCancel();
+    prompts.Press(1);
+    prompts.Press(1);
+    prompts.Press(1);
+    prompts.Press(2);
+    tree->SubMenu_TerminalBufferfileClick();
+    ASSERT_EQ(prompts.Seen.size(), 4u);
+    EXPECT_EQ(prompts.Seen[0].Title, T(2023));
+    EXPECT_EQ(prompts.Seen[0].Buttons, (std::vector<std::string> {T(2026), T(2027), T(2028)}));
+    EXPECT_EQ(prompts.Seen[0].Enabled, (std::vector<bool> {true, false, true}));
+    EXPECT_EQ(prompts.Seen[0].Input, old);
+    EXPECT_EQ(prompts.Seen[1].Enabled[1], false);
+    EXPECT_EQ(prompts.Seen[2].Enabled[1], false);
+    EXPECT_EQ(prompts.Seen[3].Enabled[1], true);
+    EXPECT_EQ(prompts.Seen[3].Message, T(2025) + "\r\n\r\n" + old);
+    EXPECT_EQ(Dialogs.Asked()[0].File.Filter, "*.qel|*.qel");
+    EXPECT_EQ(Dialogs.Asked()[0].File.FileName, old);
+    EXPECT_EQ(Optionen->TerminalBuffer, old);
+    EXPECT_TRUE(prompts.Problems.empty());
+    EXPECT_TRUE(FileExists(linked));
+    EXPECT_TRUE(std::filesystem::is_empty(Tmp / "elsewhere")) << "the write test leaves nothing behind";
+
+    // A writable place: stored, saved, and the root renamed.
+    Dialogs.AnswerFile(good);
+    prompts.Press(1);
+    prompts.Press(2);
+    tree->SubMenu_TerminalBufferfileClick();
+    EXPECT_EQ(Optionen->TerminalBuffer, good);
+    EXPECT_EQ(GetNodeText(Root()), "Buffer.qel");
+    EXPECT_NE(ReadIni().find("Buffer.qel"), std::string::npos) << "the settings were saved";
+
+    // Cancel changes nothing.
+    prompts.Press(3);
+    tree->SubMenu_TerminalBufferfileClick();
+    EXPECT_EQ(Optionen->TerminalBuffer, good);
+}
+
+} // namespace
