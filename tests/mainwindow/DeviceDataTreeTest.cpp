@@ -6,6 +6,7 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
@@ -15,15 +16,19 @@
 #include "platform/WidgetText.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tools/HandheldProfiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -340,6 +345,56 @@ TEST_F(DeviceDataTreeTest, BufferFileChooserWithItsWriteTest)
     prompts.Press(3);
     tree->SubMenu_TerminalBufferfileClick();
     EXPECT_EQ(Optionen->TerminalBuffer, good);
+}
+
+TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
+{
+    devsim::DeviceSimulator sim;
+    ASSERT_TRUE(sim.Ok());
+    const std::string map = "COM7=" + sim.SlavePath();
+    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    struct MapGuard {
+        ~MapGuard() { ::unsetenv("KELMO_COM_MAP"); }
+    } guard;
+    devsim::RawHandheld device(sim);
+    device.SetMemory(devsim::RawStreamBuilder()
+                         .Add("Wall", "Feuchteindex", 7, {{1, 2}, {3, 4}})
+                         .Add("Log", "Feuchteindex", 7, {{5, 6}})
+                         .Build());
+    CComPortQEL2 port;
+    dialog->SetPorts(&port, nullptr);
+    TTerminalForm::SetPortListReader({}); // the registry's list of ports
+    Optionen->PortIndex = 6;
+    dialog->show();
+    ASSERT_EQ(dialog->ComboBox_TerminalPort->currentData().toInt(), 7);
+    dialog->ComboBox_Terminaltype->setCurrentIndex(0);
+    Q_EMIT dialog->ComboBox_Terminaltype->activated(0);
+    ASSERT_TRUE(dialog->Converter);
+    dialog->Converter->RawSilenceMs = 300;
+
+    tree->TML_COM_Load->trigger();
+    ASSERT_TRUE(dialog->DeviceFile);
+    EXPECT_EQ(GetNodeText(Root()), dialog->DeviceText);
+    EXPECT_EQ(dialog->DeviceText.substr(dialog->DeviceText.size() - 5), "@COM7");
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(NodeProject(Root()), dialog->DeviceFile.get());
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog->isVisible() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(dialog->isVisible()) << "the dialog closed itself";
+
+    treeView->show();
+    for (int i = 0; i < 2; ++i) {
+        calls.clear();
+        Press(Qt::LeftButton, Root()->child(i));
+        tree->Terminal_TreeViewDblClick(treeView.get());
+        CMessfeld* field = dialog->DeviceFile->Fields[static_cast<size_t>(i)];
+        EXPECT_EQ(selectedFile, dialog->DeviceFile.get());
+        EXPECT_EQ(selectedField, field);
+        EXPECT_EQ(calls, (std::vector<std::string> {field->Consistent ? "open" : "format"}));
+    }
+    EXPECT_FALSE(port.Connected);
 }
 
 } // namespace
