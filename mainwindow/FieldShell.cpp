@@ -4,6 +4,7 @@
 // drawing, the trees' commands and the import belong to their own parts.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ArchiveTree.h"
+#include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/ProjectTree.h"
 
@@ -15,6 +16,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "device/TerminalForm.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Tags.h"
@@ -81,9 +83,11 @@ bool TMainForm::DiagramLayoutChanged(int flag)
 
 void TMainForm::Terminal_Submenu_COM_LoadClick()
 {
-    // The import dialog runs here once the import is in place; the tree
-    // shows what the device file holds.
-    FillDeviceDataTree();
+    // The import dialog modally, then the tree shows what the device file holds.
+    if (DeviceDataTree && TerminalForm)
+        DeviceDataTree->Button_ReadDeviceClick();
+    else
+        FillDeviceDataTree();
 }
 
 void TMainForm::Delete2DPlot()
@@ -172,13 +176,26 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
     Views->Button_3DPlot_Export->setEnabled(false);
 }
 
+CQelDatei* TMainForm::DeviceFile() const
+{
+    // The import dialog owns the device file once it exists.
+    return TerminalForm ? TerminalForm->DeviceFile.get() : deviceFile_.get();
+}
+
 void TMainForm::SetDeviceFile(std::unique_ptr<CQelDatei> file)
 {
-    deviceFile_ = std::move(file);
+    if (TerminalForm)
+        TerminalForm->DeviceFile = std::move(file);
+    else
+        deviceFile_ = std::move(file);
 }
 
 void TMainForm::FillDeviceDataTree()
 {
+    if (DeviceDataTree && TerminalForm) {
+        DeviceDataTree->FillDeviceDataTree();
+        return;
+    }
     Terminal_TreeView->clear();
     CQelDatei* file = DeviceFile();
     if (!file)

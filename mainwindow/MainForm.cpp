@@ -8,6 +8,7 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "mainwindow/ArchiveTree.h"
+#include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
@@ -22,6 +23,7 @@
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Application.h"
@@ -346,6 +348,8 @@ void TMainForm::InitialiseOnFirstPaint()
 
     MainPort->VuzOn = Optionen->ComMonitor;
     SecondPort->VuzOn = Optionen->ComMonitor;
+    if (TerminalForm)
+        TerminalForm->SetPorts(MainPort, SecondPort);
 
     FillDeviceDataTree();
 

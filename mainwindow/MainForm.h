@@ -29,6 +29,7 @@
 
 class CComPortQEL2;
 class CArchiveTreePart;
+class CDeviceDataTree;
 class CDeviceSetupPart;
 class CFarbProfil;
 class CMemoProtocol;
@@ -121,7 +122,8 @@ public:
     // Imports a text table into the terminal buffer file.
     bool ImportTextTable(const TStringList& lines);
     // The import dialog's device file, shown by the device-data tree.
-    CQelDatei* DeviceFile() const { return deviceFile_.get(); }
+    // The import dialog's device file, shown by the device-data tree.
+    CQelDatei* DeviceFile() const;
     void SetDeviceFile(std::unique_ptr<CQelDatei> file);
 
     // --- communication vuz page (MemoPage.cpp)
@@ -184,6 +186,8 @@ public:
     // The project tree and the archive tree (MainFormTrees.cpp).
     std::unique_ptr<CProjectTreePart> ProjectTree;
     std::unique_ptr<CArchiveTreePart> ArchiveTree;
+    // The device-data tree (DeviceDataTree.h), built with the trees.
+    std::unique_ptr<CDeviceDataTree> DeviceDataTree;
 
     // --- controls
     QSplitter* SplitterMainVert = nullptr;

@@ -6,6 +6,7 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "data/JoinMessfeldForm.h"
 #include "mainwindow/ArchiveTree.h"
+#include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorPart.h"
@@ -13,6 +14,7 @@
 #include "views/ViewPages.h"
 
 #include "app/Optionen.h"
+#include "device/TerminalForm.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -42,6 +44,7 @@ void TMainForm::BuildTrees()
     shell.CloseField = [this] { Messfeld_Submenu_SchliessenClick(nullptr); };
     shell.DeviceFile = [this] { return DeviceFile(); };
     shell.FillDeviceDataTree = [this] { FillDeviceDataTree(); };
+    shell.AskClearDevice = [] { return !TerminalForm || TerminalForm->AskClearDevice(); };
     shell.RunJoinDialog = [this](CQelDatei* project) {
         JoinFieldsOfProject(*project, this, Optionen ? Optionen->LengthUnit : 100);
     };
@@ -51,6 +54,19 @@ void TMainForm::BuildTrees()
                                 CurrentMessfeld, CurrentFieldNode, CurrentProjectFile, OfflineArchive, FieldKindList},
         std::move(shell));
     ProjectTree->AttachDeviceDataTree(Terminal_TreeView);
+
+    CDeviceDataTree::Shell deviceShell;
+    deviceShell.Mode = [this] { return Mode; };
+    deviceShell.ImportDialog = [] { return TerminalForm; };
+    deviceShell.LoadSelectedProjectFile = [this](QTreeWidget* tree) { return ProjectTree->LoadSelectedProjectFile(tree); };
+    deviceShell.OpenField = [this] { ProjectTree->MMFD_OeffnenClick(); };
+    deviceShell.FormatField = [this] { ProjectTree->MMFD_FormatierenClick(); };
+    DeviceDataTree = std::make_unique<CDeviceDataTree>(
+        Terminal_TreeView, Button_ReadDevice, TerminalMenue,
+        CDeviceDataTree::State{SelectedProjectFile, SelectedMessfeld, SelectedNodePath},
+        CDeviceDataTree::FieldMenu{ProjectTree->MessfeldMenue, ProjectTree->MMFD_Oeffnen, ProjectTree->MMFD_Loeschen,
+                                   ProjectTree->MMFD_Umbenennen},
+        std::move(deviceShell));
     QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
                      [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });
