@@ -1,0 +1,77 @@
+// The device-data tree inside the main window: it shows the import dialog's
+// device file from the first paint on, follows an import and opens a field.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "device/TerminalForm.h"
+#include "mainwindow/DeviceDataTree.h"
+#include "mainwindow/TreeNodes.h"
+#include "platform/WidgetText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class DeviceDataWiringTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        TTerminalForm::SetPortListReader({});
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    Create();
+    Application->CreateForm(TerminalForm);
+    ASSERT_TRUE(TerminalForm);
+    Show();
+    ASSERT_TRUE(MainForm->DeviceDataTree);
+    EXPECT_EQ(TerminalForm->MainPort, MainForm->MainPort);
+    EXPECT_EQ(TerminalForm->SecondPort, MainForm->SecondPort);
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    EXPECT_EQ(MainForm->DeviceFile(), TerminalForm->DeviceFile.get());
+    QTreeWidgetItem* root = MainForm->Terminal_TreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(NodeImage(root), IMG_DEVICE_FILE);
+    EXPECT_EQ(GetNodeText(root), ExtractFileName(Optionen->TerminalBuffer));
+
+    // An import from the clipboard, then the tree's rebuild.
+    TerminalForm->show();
+    const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
+    TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
+    Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
+    QApplication::clipboard()->setText("1;2\n3;4");
+    TerminalForm->Button_loadClick(TerminalForm->Button_load);
+    TerminalForm->hide();
+    MainForm->FillDeviceDataTree();
+    root = MainForm->Terminal_TreeView->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(NodeProject(root), TerminalForm->DeviceFile.get());
+    CMessfeld* field = TerminalForm->DeviceFile->Fields[0];
+    EXPECT_EQ(NodeImage(root->child(0)), IMG_BAD_FIELD) << "a table is not formatted yet";
+    // Formatted, as the format dialog would leave it.
+    field->Consistent = true;
+    MainForm->FillDeviceDataTree();
+    root = MainForm->Terminal_TreeView->topLevelItem(0);
+
+    // A press and a double click on the field open it from the device file
+    // (what the open shows depends on the active control sheet).
+    QTreeWidgetItem* node = root->child(0);
+    SelectNode(MainForm->Terminal_TreeView, node);
+    MainForm->DeviceDataTree->Terminal_TreeViewMouseDown(
+        Qt::LeftButton, MainForm->Terminal_TreeView->visualItemRect(node).center());
+    EXPECT_EQ(MainForm->SelectedMessfeld, field);
+    EXPECT_EQ(MainForm->SelectedProjectFile, TerminalForm->DeviceFile.get());
+    MainForm->DeviceDataTree->Terminal_TreeViewDblClick(MainForm->Terminal_TreeView);
+    EXPECT_EQ(MainForm->CurrentProjectFile, TerminalForm->DeviceFile.get());
+}
+
+} // namespace
