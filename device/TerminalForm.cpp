@@ -80,7 +80,6 @@ void TTerminalForm::BuildControls()
     Label_DataSource->setText(AnsiToQString(terminal::Text(2001)));
     ComboBox_TerminalPort = new QComboBox(this);
     ComboBox_TerminalPort->setObjectName("ComboBox_TerminalPort");
-    ComboBox_TerminalPort->setMaxVisibleItems(32); // the drop-down shows every source at once
     Label_DeviceType = new QLabel(this);
     Label_DeviceType->setObjectName("Label_DeviceType");
     SetTag(Label_DeviceType, 2000);
@@ -309,6 +308,8 @@ void TTerminalForm::FillSources()
     }
     ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2037)), SourceTextFile);
     ComboBox_TerminalPort->addItem(AnsiToQString(terminal::Text(2036)), SourceClipboard);
+    // The drop-down shows every source at once.
+    ComboBox_TerminalPort->setMaxVisibleItems(ComboBox_TerminalPort->count());
 }
 
 int TTerminalForm::ChosenSource() const

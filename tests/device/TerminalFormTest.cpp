@@ -116,6 +116,7 @@ TEST_F(DialogSettingsTest, SourcesFromTheRegistryList)
     ASSERT_EQ(form.ComboBox_TerminalPort->count(), 10);
     EXPECT_EQ(SourceItems(form)[7], dev + "COM8=8");
     EXPECT_EQ(SourceItems(form)[8], file);
+    EXPECT_EQ(form.ComboBox_TerminalPort->maxVisibleItems(), 10) << "the drop-down shows every source";
 }
 
 TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
