@@ -48,6 +48,18 @@ bool ReadRegistryPorts(std::vector<std::pair<std::string, std::string>>& values)
     return true;
 }
 
+// Keeps a copy of a buffer file that could not be read whole before it is
+// replaced: it may still hold an earlier import. The copy takes the first
+// free name of path ".bak", ".bak2", ...
+void KeepCopy(const std::string& path)
+{
+    std::string keep = path + ".bak";
+    for (int n = 2; FileExists(keep) && n < 1000; ++n)
+        keep = path + ".bak" + IntToStr(n);
+    if (!FileExists(keep))
+        CopyFile(path, keep, true);
+}
+
 } // namespace
 
 void TTerminalForm::SetPortListReader(PortListReader reader)
@@ -175,14 +187,7 @@ void TTerminalForm::RelocateBufferFile()
         ShowMessage(terminal::Text(2057) + name + terminal::Text(2051) + "\n\n" + oldFolder + "\n\n" +
                     terminal::Text(2052) + "\n\n" + path);
     } else {
-        // A buffer file that exists but cannot be read may still hold the
-        // last import: it is kept under a name of its own before the empty
-        // file takes its place.
-        std::string keep = path + ".bak";
-        for (int n = 2; FileExists(keep) && n < 1000; ++n)
-            keep = path + ".bak" + IntToStr(n);
-        if (!FileExists(keep))
-            CopyFile(path, keep, true);
+        KeepCopy(path);
     }
 
     int error = 0;
@@ -197,6 +202,8 @@ bool TTerminalForm::StoreResults()
     if (!Converter || Converter->Results.empty() || !Optionen)
         return false;
     const std::string path = Optionen->TerminalBuffer;
+    if (DeviceFile && DeviceFile->NotFullyRead && FileExists(path))
+        KeepCopy(path);
     if (!Converter->SaveToFile(path))
         return false;
     int error = 0;

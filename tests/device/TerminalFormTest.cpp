@@ -228,6 +228,21 @@ TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
     TTerminalForm again;
     ASSERT_TRUE(ReadWholeFile(path + ".bak2", kept));
     EXPECT_EQ(kept, "322 more garbage\r\n");
+
+    // A file that opens but was not read whole is kept before an import
+    // replaces it.
+    WriteTestFile(path, "not a project\r\n");
+    TTerminalForm third;
+    ASSERT_TRUE(third.DeviceFile);
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    third.FormShow();
+    ChooseSource(third, TTerminalForm::SourceClipboard);
+    QApplication::clipboard()->setText("1;2");
+    third.Button_loadClick(third.Button_load);
+    ASSERT_TRUE(ReadWholeFile(path + ".bak3", kept));
+    EXPECT_EQ(kept, "not a project\r\n");
+    ASSERT_TRUE(third.DeviceFile);
+    EXPECT_EQ(third.DeviceFile->Fields.size(), 1u);
 }
 
 // ---------------------------------------------------------------- devices
