@@ -96,6 +96,7 @@ public:
         DelayIfNoReceive = ms;
         return true;
     }
+    int GetDelayIfNoReceive() const { return DelayIfNoReceive; }
     // The default time-out in ms; 0 or less listens without time-out.
     void SetTimeout(int ms) { DefaultTimeout = ms; }
     int GetReceivedCount() const { return ReceivedCount; }

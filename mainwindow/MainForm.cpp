@@ -18,6 +18,7 @@
 #include "views/ViewPages.h"
 
 #include "app/GeneralOptionForm.h"
+#include "mainwindow/GeneralOptionLink.h"
 #include "app/Optionen.h"
 #include "app/SplashScreen.h"
 #include "data/QelDatei.h"
@@ -283,6 +284,8 @@ TMainForm::~TMainForm()
     delete TableView;
     delete MemoProtocol;
     MemoProtocol = nullptr;
+    if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())
+        GeneralOptionForm->Host = nullptr;
     delete MainPort;
     delete SecondPort;
     if (MainForm == this)
@@ -320,8 +323,11 @@ void TMainForm::InitialiseOnFirstPaint()
     const int language = Optionen->Language;
     if (language >= 0 && language < 4)
         SpracheSubMenue_xClick(SpracheSubMenue_x[language]);
-    if (GeneralOptionForm)
+    if (GeneralOptionForm) {
+        GeneralOptionLink = std::make_unique<CGeneralOptionLink>(*this);
+        GeneralOptionForm->Host = GeneralOptionLink.get();
         GeneralOptionForm->LoadOptions();
+    }
 
     // Recording.
     if (MonitorOptionForm)

@@ -37,6 +37,7 @@ class CMessfeld;
 class CMessfeld2DPlot;
 class CMessfeld3DPlot;
 class CMessfeldTable;
+class CGeneralOptionLink;
 class CMonitorPart;
 class COfflineAnalysePart;
 class CQelArchiv;
@@ -180,6 +181,8 @@ public:
     // --- the features' parts
     std::unique_ptr<CViewPages> Views;
     std::unique_ptr<CMonitorPart> Monitor;
+    // The general options dialog reaches the main port and the language menu through it.
+    std::unique_ptr<CGeneralOptionLink> GeneralOptionLink;
     std::unique_ptr<COfflineAnalysePart> Analyse;
     std::unique_ptr<CReportPart> Reports;
     std::unique_ptr<CDeviceSetupPart> DeviceSetup;

@@ -29,6 +29,12 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     Label_MonitorState = new QLabel(PageSubMonitor_Status);
     Label_MonitorState->setObjectName("Label_MonitorState");
     Label_MonitorState->setGeometry(4, 4, 200, 16);
+    // The line settings of the main port, as the general options describe
+    // them; enabled while the port is connected.
+    Label_comportstring = new QLabel(PageSubMonitor_Status);
+    Label_comportstring->setObjectName("Label_comportstring");
+    Label_comportstring->setGeometry(210, 4, 390, 16);
+    Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
     Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
     OnlineAnalyseMethode_Table = NewGrid(PageSubMonitor_OnlineAnalyse, "OnlineAnalyseMethode_Table", 7, 2);

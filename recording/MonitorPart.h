@@ -70,6 +70,7 @@ public:
     QWidget* PageSubMonitor_OnlineAnalyse;
     QWidget* PageSubMonitor_Tuning;
     QLabel* Label_MonitorState;
+    QLabel* Label_comportstring;
     QTableWidget* Table_MonitorSensorStatus;
     QTableWidget* OnlineAnalyseMethode_Table;
 
