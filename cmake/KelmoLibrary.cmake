@@ -26,3 +26,18 @@ function(kelmo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
+
+# kelmo_folder_tests(<library>)
+# The test binary test_<library> of one folder: every *.cmake file beside
+# the calling CMakeLists.txt lists an area's test sources by appending to
+# TEST_SOURCES.
+function(kelmo_folder_tests lib)
+  set(TEST_SOURCES)
+  file(GLOB _area_lists ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(_list ${_area_lists})
+    include(${_list})
+  endforeach()
+  if(TEST_SOURCES)
+    kelmo_test(test_${lib} SOURCES ${TEST_SOURCES} LINKS ${lib})
+  endif()
+endfunction()
