@@ -23,7 +23,6 @@
 #include "platform/WidgetText.h"
 
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -45,33 +44,6 @@ void SetImage(QTreeWidgetItem* node, int image)
 }
 
 } // namespace
-
-void TMainForm::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    FormResize();
-}
-
-void TMainForm::FormResize()
-{
-    // The views of the open field are rebuilt once the size has settled.
-    if (LateRefeshTimer && !LateRefeshTimer->isActive() && CurrentMessfeld)
-        LateRefeshTimer->start();
-    if (Monitor)
-        Monitor->LayoutDiagramPage();
-}
-
-void TMainForm::LateRefeshTimerTimer()
-{
-    // The rebuild of the open field's views on the active sheet belongs to
-    // the field display; nothing is open before it is in place.
-}
-
-void TMainForm::ShowDeviceFileField(int, int)
-{
-    // Showing a field of the open project file on the active view sheet
-    // belongs to the field display.
-}
 
 bool TMainForm::DiagramLayoutChanged(int flag)
 {

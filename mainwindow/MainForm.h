@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/FieldDisplay.h"
 #include "platform/StringList.h"
 
 class CComPortQEL2;
@@ -61,6 +62,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QPoint;
 
 // The project file named on the command line (arguments without the program
 // itself): when the last argument contains ".qel" or ".QEL", the arguments
@@ -155,6 +157,17 @@ public:
     void FillProjectTree(QTreeWidgetItem* node);
     void RebuildArchiveTree();
     bool DiagramLayoutChanged(int flag);
+
+    // --- the field display (FieldDisplay.cpp)
+    // Rebuilds so far (each timer run that was not skipped).
+    int RebuildCount = 0;
+    // What the last rebuild handed to the 2D map and the table view.
+    int Plot2DFlags = 0;
+    int TableOptions = 0;
+    // The diagram of the last time-related vector shown.
+    std::vector<TimeVectorChannel> DiagramChannels;
+    // Pops up a menu and returns when it is closed; tests install their own.
+    std::function<void(QMenu*, QPoint)> PopupMenu;
 
     // --- state shared by the window's parts and the features
     int Mode = 0;
@@ -318,6 +331,11 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // FieldDisplay.cpp
+    void BuildTableView(int options);
+    void Build3DView();
+    void FillTimeVectorDiagram();
+    void PopupReportElementMenu();
     // Relabels every top-level window; false when a text did not fit.
     bool RelabelWindows();
     void FillFieldKindList();

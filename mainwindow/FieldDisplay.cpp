@@ -1,0 +1,313 @@
+// The deferred rebuild of the open field's views and the display of a field
+// of the open project file on the active view sheet.
+//
+// Rebuilding a view is slow and a dragged border sends many resize events,
+// so a resize only hides the affected view and arms the one-shot timer
+// LateRefeshTimer (50 ms); an armed timer is never re-armed, so a burst of
+// events gives a single rebuild after its first event.
+#include "mainwindow/FieldDisplay.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int kNoValidFileTextId = 1246;
+constexpr int kFileChooserBits = 0x4282;
+constexpr int kTableOptionsField = 12;
+constexpr int kTableOptionsTimeVector = 4;
+constexpr int kDiagramChannels = 8;
+
+// Set while a rebuild runs: a timer event arriving from messages processed
+// inside it is skipped and comes again 50 ms later.
+bool rebuildRunning = false;
+
+int Plot2DSetting(const char* key)
+{
+    if (!Optionen || !Optionen->SettingsStore)
+        return 0;
+    return Optionen->SettingsStore->ReadInteger("plot2D", key, 0);
+}
+
+// x of column c, or false when a cell involved is empty.
+bool TimeOf(const CMessfeld& field, int column, bool timeRow, double& x)
+{
+    const auto& cells = field.Values[column];
+    if (timeRow) {
+        if (cells.size() < 3 || !IsDefinedValue(cells[2]))
+            return false;
+        x = cells[2];
+        return true;
+    }
+    if (cells.size() < 2 || !IsDefinedValue(cells[0]) || !IsDefinedValue(cells[1]))
+        return false;
+    x = cells[0] + cells[1];
+    return true;
+}
+
+} // namespace
+
+int Plot2DDrawFlags(int valueView, int rasterView, int linealView)
+{
+    int flags = 1 | 2;
+    if (rasterView == 0)
+        flags |= 4;
+    if (linealView == 0)
+        flags |= 8;
+    if (valueView > 0)
+        flags |= 64;
+    return flags;
+}
+
+std::vector<TimeVectorChannel> TimeVectorDiagram(const CMessfeld& field)
+{
+    std::vector<TimeVectorChannel> channels;
+    const int rows = field.Rows;
+    const bool timeRow = field.RowQuantities.size() > 2 && field.RowQuantities[2] == QUANTITY_TIME_STAMP;
+    const int first = timeRow ? 3 : 2;
+    const bool textRow = !field.RowQuantities.empty() && field.RowQuantities.back() == QUANTITY_INFO_TEXT;
+    const int dataEnd = textRow ? rows - 1 : rows;
+    for (int j = 0; first + j < rows && j < kDiagramChannels; ++j) {
+        TimeVectorChannel channel;
+        const int row = first + j;
+        channel.Name = row < field.RowNames.Count() ? field.RowNames[row] : std::string();
+        channel.Unit = row < field.RowUnits.Count() ? field.RowUnits[row] : std::string();
+        channels.push_back(std::move(channel));
+    }
+    for (int c = 0; c < static_cast<int>(field.Values.size()); ++c) {
+        double x = 0;
+        if (!TimeOf(field, c, timeRow, x))
+            continue;
+        const auto& cells = field.Values[c];
+        // Marked-empty cells are no readings either: both markers are skipped.
+        for (int o = first; o < dataEnd && o - first < kDiagramChannels && o < static_cast<int>(cells.size()); ++o) {
+            if (IsDefinedValue(cells[o]))
+                channels[o - first].Points.emplace_back(x, cells[o]);
+        }
+    }
+    return channels;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    if (!Optionen)
+        return;
+    FileChoosePanel->setVisible((Optionen->LastActiveFeatures & kFileChooserBits) != 0 || ControlPanel->isHidden()
+                                || VisualisazionPanel->isHidden());
+    if (Monitor)
+        Monitor->LayoutDiagramPage();
+    if (LateRefeshTimer->isActive())
+        return;
+    if (IsActiveSheet(Views->Page2DPlot)) {
+        // The picture is blanked and hidden until the rebuild draws it anew.
+        QLabel* image = Views->SingleImage;
+        const QSize size = Views->BigImageScrollBox->viewport()->size();
+        if (!size.isEmpty()) {
+            QPixmap blank(size);
+            blank.fill(image->palette().color(QPalette::Window));
+            image->setPixmap(blank);
+            image->resize(size);
+        }
+        image->hide();
+        Views->ImageFileSize->hide();
+        LateRefeshTimer->start();
+    } else if (IsActiveSheet(Views->Page3DPlot)) {
+        LateRefeshTimer->start();
+    } else if (IsActiveSheet(Views->PageTable)) {
+        Views->MainTable->hide();
+        LateRefeshTimer->start();
+    }
+}
+
+void TMainForm::LateRefeshTimerTimer()
+{
+    if (rebuildRunning) {
+        LateRefeshTimer->start();
+        return;
+    }
+    rebuildRunning = true;
+    ++RebuildCount;
+    const bool fieldModes = Mode == 0 || Mode == 2 || Mode == 3;
+
+    // 2D map.
+    if (Mode == 1) {
+        if (Monitor)
+            Monitor->PageMonitor->update();
+    } else if (fieldModes && CurrentMessfeld) {
+        if (Plot2D && Plot2D->Field != CurrentMessfeld)
+            Delete2DPlot();
+        if (IsActiveSheet(Views->Page2DPlot)) {
+            if (!Plot2D)
+                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
+            Plot2DFlags = Plot2DDrawFlags(Plot2DSetting("valueview"), Plot2DSetting("rasterview"),
+                                          Plot2DSetting("linealview"));
+            const bool legend = Plot2DSetting("colorprofileview") > 0;
+            Views->ImageFarbprofil->setVisible(legend);
+            if (legend)
+                DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+            Views->Button_2DPlot_Export->setEnabled(true);
+        }
+    }
+    Views->SingleImage->show();
+    Views->ImageFileSize->show();
+
+    // Table.
+    if (fieldModes && CurrentMessfeld) {
+        if (TableView && TableView->Field != CurrentMessfeld)
+            DeleteTableView();
+        if (IsActiveSheet(Views->PageTable))
+            BuildTableView(kTableOptionsField);
+    } else if (fieldModes) {
+        delete TableView;
+        TableView = nullptr;
+        Views->MainTable->setColumnCount(1);
+        Views->MainTable->setRowCount(1);
+        Views->MainTable->setItem(0, 0, new QTableWidgetItem());
+    }
+    Views->MainTable->show();
+
+    // Without an open field the close command releases the 2D map, the 3D
+    // view and the diagram (and leaves an empty report display).
+    if (fieldModes && !CurrentMessfeld)
+        Messfeld_Submenu_SchliessenClick(nullptr);
+
+    LateRefeshTimer->stop();
+    rebuildRunning = false;
+}
+
+void TMainForm::BuildTableView(int options)
+{
+    // The table view is made anew for every display.
+    DeleteTableView();
+    ReportSourceControl = Views->MainTable;
+    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld);
+    TableOptions = options;
+    Views->Button_Table_Export->setEnabled(true);
+}
+
+void TMainForm::Build3DView()
+{
+    Delete3DPlot();
+    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld);
+    Views->Button_3DPlot_ChangeView->setEnabled(true);
+    Views->Button_3DPlot_Export->setEnabled(true);
+}
+
+void TMainForm::FillTimeVectorDiagram()
+{
+    DiagramChannels = TimeVectorDiagram(*CurrentMessfeld);
+    for (size_t j = 0; j < DiagramChannels.size() && j < Optionen->DiagramGraphs.size(); ++j) {
+        TStringList& graph = Optionen->DiagramGraphs[j];
+        while (graph.Count() < 2)
+            graph.Add("");
+        graph.Put(0, DiagramChannels[j].Name);
+        graph.Put(1, DiagramChannels[j].Unit);
+        Optionen->Save(false);
+    }
+    if (Monitor) {
+        Monitor->LayoutDiagramPage();
+        Monitor->AddDiagramValues(-1);
+    }
+}
+
+void TMainForm::PopupReportElementMenu()
+{
+    ReportSourceControl = nullptr;
+    Menue_copyto_Clipboard->setEnabled(false);
+    if (PopupMenu)
+        PopupMenu(Menu_AddReportElement, QCursor::pos());
+    else
+        Menu_AddReportElement->exec(QCursor::pos());
+    Menue_copyto_Clipboard->setEnabled(true);
+}
+
+void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
+{
+    if (OfflineArchive || !CurrentProjectFile)
+        return;
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(CurrentProjectFile->Fields.size())) {
+        ShowMessage(Optionen->GetText(kNoValidFileTextId));
+        return;
+    }
+    CurrentMessfeld = CurrentProjectFile->Fields[fieldIndex];
+    QWidget* printView = Reports->PagePrintView;
+    switch (CurrentMessfeld->Type) {
+    case MF_TYPE_2D:
+    case MF_TYPE_2D_LAYERS:
+        if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->Page2DPlot) && !IsActiveSheet(Views->PageTable)
+            && !IsActiveSheet(printView))
+            SetActiveSheet(Views->Page2DPlot);
+        if (!CurrentMessfeld->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
+            Build3DView();
+        } else if (layerIndex >= 0 && IsActiveSheet(Views->PageTable)) {
+            BuildTableView(kTableOptionsField);
+        } else if (layerIndex >= 0 && IsActiveSheet(Views->Page2DPlot)) {
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
+            if (Plot2D && Plot2D->Field != CurrentMessfeld)
+                Delete2DPlot();
+            if (!Plot2D)
+                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
+            Views->Button_2DPlot_Export->setEnabled(true);
+        } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
+            ReportSourceControl = nullptr;
+            Menue_copyto_activReportPage->trigger();
+        } else {
+            PopupReportElementMenu();
+        }
+        break;
+    case MF_TYPE_3D_POINTS:
+        if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->PageTable))
+            SetActiveSheet(Views->Page3DPlot);
+        if (IsActiveSheet(Views->Page3DPlot))
+            Build3DView();
+        else
+            BuildTableView(kTableOptionsField);
+        break;
+    case MF_TYPE_TIME_VECTOR:
+        if (!Monitor)
+            break;
+        if (!IsActiveSheet(Monitor->PageDiagram) && !IsActiveSheet(Views->PageTable))
+            SetActiveSheet(Monitor->PageDiagram);
+        if (IsActiveSheet(Monitor->PageDiagram))
+            FillTimeVectorDiagram();
+        else
+            BuildTableView(kTableOptionsTimeVector);
+        break;
+    default:
+        break;
+    }
+    if (IsActiveSheet(Reports->PageReport) && Mode != 3)
+        SetMode(3);
+}

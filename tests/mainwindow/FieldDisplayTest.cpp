@@ -1,0 +1,242 @@
+// The deferred rebuild of the open field's views and the display of a field
+// of the open project file on the active view sheet.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "mainwindow/FieldDisplay.h"
+#include "mainwindow/PageControls.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class FieldDisplay : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form = CreateAndShow();
+        WaitForRebuild();
+        form->PopupMenu = [this](QMenu* menu, QPoint) { popups.push_back(menu); };
+    }
+    void TearDown() override
+    {
+        form->CurrentMessfeld = nullptr;
+        form->CurrentProjectFile = nullptr;
+        MainWindowTest::TearDown();
+    }
+    // A project file with a field of each given type, each with one layer.
+    void MakeProject(std::initializer_list<int> types)
+    {
+        project = std::make_unique<CQelDatei>(projects_ + "/p.qel");
+        for (int type : types) {
+            auto* field = new CMessfeld();
+            field->Init(type, 3, 4, 1, nullptr, false);
+            project->Fields.push_back(field);
+        }
+        form->CurrentProjectFile = project.get();
+    }
+    void WaitForRebuild()
+    {
+        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i)
+        {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
+    TMainForm* form = nullptr;
+    std::unique_ptr<CQelDatei> project;
+    std::vector<QMenu*> popups;
+};
+
+TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
+{
+    MakeProject({MF_TYPE_2D});
+    form->CurrentMessfeld = project->Fields[0];
+    SetActiveSheet(form->Views->PageTable);
+    const int before = form->RebuildCount;
+    for (int i = 0; i < 10; ++i)
+        form->FormResize();
+    EXPECT_TRUE(form->Views->MainTable->isHidden()) << "the table hides until the rebuild";
+    WaitForRebuild();
+    EXPECT_EQ(form->RebuildCount, before + 1);
+    ASSERT_NE(form->TableView, nullptr);
+    EXPECT_EQ(form->TableView->Field, project->Fields[0]);
+    EXPECT_EQ(form->TableOptions, 12);
+    EXPECT_FALSE(form->Views->MainTable->isHidden());
+}
+
+TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
+{
+    MakeProject({MF_TYPE_2D});
+    form->CurrentMessfeld = project->Fields[0];
+    const struct {
+        QWidget* sheet;
+        bool arms;
+    } cases[] = {
+        {form->PageMemo, false},          {form->Monitor->PageDiagram, false}, {form->Reports->PagePrintView, false},
+        {form->Views->PageTable, true},   {form->Views->Page2DPlot, true},    {form->Views->Page3DPlot, true},
+    };
+    form->SetMode(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet->objectName().toStdString());
+        form->Pages_Visualisation->blockSignals(true);
+        SetActiveSheet(c.sheet);
+        form->Pages_Visualisation->blockSignals(false);
+        form->LateRefeshTimer->stop();
+        form->FormResize();
+        EXPECT_EQ(form->LateRefeshTimer->isActive(), c.arms);
+        form->LateRefeshTimer->stop();
+    }
+}
+
+TEST_F(FieldDisplay, AnotherFieldReplacesTheViewsAndStaysOpen)
+{
+    MakeProject({MF_TYPE_2D, MF_TYPE_2D});
+    form->CurrentMessfeld = project->Fields[0];
+    SetActiveSheet(form->Views->Page2DPlot);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(form->Plot2D->Field, project->Fields[0]);
+    EXPECT_EQ(form->Plot2DFlags & 3, 3);
+
+    form->CurrentMessfeld = project->Fields[1];
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(form->Plot2D->Field, project->Fields[1]);
+    EXPECT_EQ(form->CurrentMessfeld, project->Fields[1]);
+    EXPECT_EQ(form->CurrentProjectFile, project.get());
+}
+
+TEST_F(FieldDisplay, WithoutAFieldTheRebuildClosesTheViews)
+{
+    // In report display without a report the window returns to mode 0.
+    form->SetMode(3);
+    form->CurrentMessfeld = nullptr;
+    form->LateRefeshTimerTimer();
+    EXPECT_EQ(form->Mode, 0);
+    EXPECT_EQ(form->Views->MainTable->rowCount(), 1);
+    EXPECT_EQ(form->Views->MainTable->columnCount(), 1);
+
+    // Device setup: only the pictures and the table come back.
+    MakeProject({MF_TYPE_2D});
+    form->SetMode(4);
+    form->CurrentMessfeld = project->Fields[0];
+    form->Views->SingleImage->hide();
+    form->Views->MainTable->hide();
+    form->LateRefeshTimerTimer();
+    EXPECT_EQ(form->Plot2D, nullptr);
+    EXPECT_EQ(form->TableView, nullptr);
+    EXPECT_TRUE(form->Views->SingleImage->isVisibleTo(form->Views->Page2DPlot));
+    EXPECT_TRUE(form->Views->MainTable->isVisibleTo(form->Views->PageTable));
+}
+
+TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
+{
+    MakeProject({MF_TYPE_2D, MF_TYPE_3D_POINTS});
+
+    // An index beyond the fields: message, nothing changes.
+    form->ShowDeviceFileField(2, 0);
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1246));
+    EXPECT_EQ(form->CurrentMessfeld, nullptr);
+
+    // A whole 2D field on the 2D sheet offers the report elements.
+    SetActiveSheet(form->Views->Page2DPlot);
+    form->ShowDeviceFileField(0, -1);
+    EXPECT_EQ(form->CurrentMessfeld, project->Fields[0]);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], form->Menu_AddReportElement);
+    EXPECT_TRUE(form->Menue_copyto_Clipboard->isEnabled());
+    EXPECT_EQ(form->Plot2D, nullptr);
+
+    // One of its layers is drawn.
+    form->ShowDeviceFileField(0, 0);
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(form->Plot2D->Field, project->Fields[0]);
+
+    // A 3D point field moves to the 3D sheet.
+    form->ShowDeviceFileField(1, -1);
+    EXPECT_TRUE(IsActiveSheet(form->Views->Page3DPlot));
+    ASSERT_NE(form->Plot3D, nullptr);
+    EXPECT_EQ(form->Plot3D->Field, project->Fields[1]);
+}
+
+std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool textRow)
+{
+    auto made = std::make_unique<CMessfeld>();
+    CMessfeld& field = *made;
+    field.Init(MF_TYPE_TIME_VECTOR, columns, rows, 1, nullptr, false);
+    field.Rows = rows;
+    field.RowQuantities.assign(rows, 0);
+    if (timeRow)
+        field.RowQuantities[2] = QUANTITY_TIME_STAMP;
+    if (textRow)
+        field.RowQuantities[rows - 1] = QUANTITY_INFO_TEXT;
+    field.Values.assign(columns, std::vector<double>(rows, 0.0));
+    field.RowNames.Clear();
+    field.RowUnits.Clear();
+    for (int r = 0; r < rows; ++r) {
+        field.RowNames.Add("row" + std::to_string(r));
+        field.RowUnits.Add("u" + std::to_string(r));
+    }
+    for (int c = 0; c < columns; ++c) {
+        field.Values[c][0] = 100 + c;
+        field.Values[c][1] = 0.5;
+        for (int r = 2; r < rows; ++r)
+            field.Values[c][r] = r * 10 + c;
+    }
+    return made;
+}
+
+TEST(TimeVectorDiagram, ChannelsRowsAndEmptyCells)
+{
+    // Twelve data rows feed only eight channels; x is date plus time.
+    auto wide = TimeVector(14, 2, false, false);
+    auto channels = TimeVectorDiagram(*wide);
+    ASSERT_EQ(channels.size(), 8u);
+    EXPECT_EQ(channels[0].Name, "row2");
+    EXPECT_EQ(channels[0].Unit, "u2");
+    ASSERT_EQ(channels[0].Points.size(), 2u);
+    EXPECT_DOUBLE_EQ(channels[0].Points[1].first, 101.5);
+    EXPECT_DOUBLE_EQ(channels[0].Points[1].second, 21);
+
+    // Row 2 a point in time: data from row 3, x from row 2; an information
+    // last row gives no points.
+    auto timed = TimeVector(5, 2, true, true);
+    channels = TimeVectorDiagram(*timed);
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[0].Name, "row3");
+    EXPECT_DOUBLE_EQ(channels[0].Points[0].first, 20);
+    EXPECT_TRUE(channels[1].Points.empty());
+
+    // Empty and marked-empty cells are no readings.
+    auto gaps = TimeVector(4, 4, false, false);
+    gaps->Values[0][0] = MF_NO_VALUE;
+    gaps->Values[1][2] = MF_NO_VALUE;
+    gaps->Values[2][2] = MF_MARKED_NO_VALUE;
+    channels = TimeVectorDiagram(*gaps);
+    EXPECT_EQ(channels[0].Points.size(), 1u);
+    EXPECT_EQ(channels[1].Points.size(), 3u);
+}
+
+TEST(Plot2DDrawFlags, FromThePlotSettings)
+{
+    EXPECT_EQ(Plot2DDrawFlags(0, 1, 1), 3);
+    EXPECT_EQ(Plot2DDrawFlags(1, 0, 0), 3 | 4 | 8 | 64);
+}
+
+} // namespace
