@@ -53,15 +53,6 @@ bool TMainForm::DiagramLayoutChanged(int flag)
     return true;
 }
 
-void TMainForm::Terminal_Submenu_COM_LoadClick()
-{
-    // The import dialog modally, then the tree shows what the device file holds.
-    if (DeviceDataTree && TerminalForm)
-        DeviceDataTree->Button_ReadDeviceClick();
-    else
-        FillDeviceDataTree();
-}
-
 void TMainForm::Delete2DPlot()
 {
     delete Plot2D;

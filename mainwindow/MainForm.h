@@ -151,6 +151,9 @@ public:
     void LateRefeshTimerTimer();
     // The import from a device, as from the import menu.
     void Terminal_Submenu_COM_LoadClick();
+    // The import from a character-separated text file or from the clipboard.
+    void Terminal_Submenu_File_LoadClick();
+    void Terminal_Submenu_WinClipboard_LoadClick();
     void ShowDeviceFileField(int fieldIndex, int layerIndex);
     void Messfeld_Submenu_SchliessenClick(QObject* sender);
     void FillDeviceDataTree();
@@ -273,6 +276,10 @@ public:
     QAction* Archiv_Submenu_Splitter1 = nullptr;
     QAction* Terminal_Submenu_Beenden = nullptr;
     QAction* Terminal_Submenu_Splitter1 = nullptr;
+    QAction* Terminal_Submenu_COM_Load = nullptr;
+    QAction* Terminal_Submenu_File_Load = nullptr;
+    QAction* Terminal_Submenu_WinClipboard_Load = nullptr;
+    QAction* SubMenu_TerminalBufferfile = nullptr;
     QAction* DeviceSetup_Submenu_Beenden = nullptr;
     QAction* Monitor_Submenu_ModusBeenden = nullptr;
     QAction* Analyse_Submenu_Archiv = nullptr;
@@ -331,6 +338,9 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // MainMenus.cpp
+    void BuildImportMenus();
+    void ImportFromSource(int sourceTextId);
     // FieldDisplay.cpp
     void BuildTableView(int options);
     void Build3DView();

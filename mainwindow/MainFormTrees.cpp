@@ -61,12 +61,15 @@ void TMainForm::BuildTrees()
     deviceShell.LoadSelectedProjectFile = [this](QTreeWidget* tree) { return ProjectTree->LoadSelectedProjectFile(tree); };
     deviceShell.OpenField = [this] { ProjectTree->MMFD_OeffnenClick(); };
     deviceShell.FormatField = [this] { ProjectTree->MMFD_FormatierenClick(); };
+    deviceShell.ImportFromFile = [this] { Terminal_Submenu_File_LoadClick(); };
+    deviceShell.ImportFromClipboard = [this] { Terminal_Submenu_WinClipboard_LoadClick(); };
     DeviceDataTree = std::make_unique<CDeviceDataTree>(
         Terminal_TreeView, Button_ReadDevice, TerminalMenue,
         CDeviceDataTree::State{SelectedProjectFile, SelectedMessfeld, SelectedNodePath},
         CDeviceDataTree::FieldMenu{ProjectTree->MessfeldMenue, ProjectTree->MMFD_Oeffnen, ProjectTree->MMFD_Loeschen,
                                    ProjectTree->MMFD_Umbenennen},
         std::move(deviceShell));
+    BuildImportMenus();
     QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
                      [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });

@@ -1,3 +1,4 @@
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FieldDisplayTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportMenuTest.cpp
 )
