@@ -47,13 +47,6 @@ constexpr int kDiagramChannels = 8;
 // inside it is skipped and comes again 50 ms later.
 bool rebuildRunning = false;
 
-int Plot2DSetting(const char* key)
-{
-    if (!Optionen || !Optionen->SettingsStore)
-        return 0;
-    return Optionen->SettingsStore->ReadInteger("plot2D", key, 0);
-}
-
 // x of column c, or false when a cell involved is empty.
 bool TimeOf(const CMessfeld& field, int column, bool timeRow, double& x)
 {
@@ -171,12 +164,7 @@ void TMainForm::LateRefeshTimerTimer()
             if (!Plot2D)
                 Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
-            Plot2DFlags = Plot2DDrawFlags(Plot2DSetting("valueview"), Plot2DSetting("rasterview"),
-                                          Plot2DSetting("linealview"));
-            const bool legend = Plot2DSetting("colorprofileview") > 0;
-            Views->ImageFarbprofil->setVisible(legend);
-            if (legend)
-                DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+            Refresh2DPlot();
             Views->Button_2DPlot_Export->setEnabled(true);
         }
     }
@@ -205,6 +193,15 @@ void TMainForm::LateRefeshTimerTimer()
 
     LateRefeshTimer->stop();
     rebuildRunning = false;
+}
+
+void TMainForm::Refresh2DPlot()
+{
+    Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
+    const bool legend = Optionen->ColorProfileView > 0;
+    Views->ImageFarbprofil->setVisible(legend);
+    if (legend)
+        DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
 }
 
 void TMainForm::BuildTableView(int options)
@@ -279,6 +276,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
                 Delete2DPlot();
             if (!Plot2D)
                 Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
+            Refresh2DPlot();
             Views->Button_2DPlot_Export->setEnabled(true);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
             ReportSourceControl = nullptr;

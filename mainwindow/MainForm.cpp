@@ -338,8 +338,8 @@ void TMainForm::InitialiseOnFirstPaint()
 
     // 2D plot: the legend of the active profile and the start point entry.
     DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
-    if (Optionen->StartPoint >= 0 && Optionen->StartPoint < 4)
-        Startpoint[Optionen->StartPoint]->setChecked(true);
+    // Every check mark of the view options shows the stored setting.
+    SyncViewMenus();
 
     // Print view.
     if (!Reports->CurrentReport) {

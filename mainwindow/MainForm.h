@@ -169,6 +169,26 @@ public:
     int TableOptions = 0;
     // The diagram of the last time-related vector shown.
     std::vector<TimeVectorChannel> DiagramChannels;
+    // Draws the open field's 2D map anew with the current display settings.
+    void Refresh2DPlot();
+
+    // --- view entries of the options menu (ViewMenus.cpp); sender is the
+    // entry, or null to bring the check marks into line with the settings.
+    void SubMenu_ZahlenanzeigeClick(QObject* sender);
+    void SubMenu_LinealanzeigeClick(QObject* sender);
+    void SubMenu_RasteranzeigeClick(QObject* sender);
+    void SubMenu_ColorprofileanzeigeClick(QObject* sender);
+    void StartpointClick(QObject* sender);
+    void Startposition_3DClick(QObject* sender);
+    void MenuItem_showonlychangableClick(QObject* sender);
+    void SyncViewMenus();
+    QAction* SubMenu_Zahlenanzeige = nullptr;
+    QAction* SubMenu_Linealanzeige = nullptr;
+    QAction* SubMenu_Rasteranzeige = nullptr;
+    QAction* SubMenu_Colorprofileanzeige = nullptr;
+    QAction* Start3d_Position[3] = {};
+    QAction* MenuItem_showonlychangable = nullptr;
+
     // Pops up a menu and returns when it is closed; tests install their own.
     std::function<void(QMenu*, QPoint)> PopupMenu;
 
@@ -338,6 +358,9 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // ViewMenus.cpp
+    void BuildViewMenus();
+    bool ToggleViewSetting(QAction* entry, QObject* sender, int& setting);
     // MainMenus.cpp
     void BuildImportMenus();
     void ImportFromSource(int sourceTextId);

@@ -70,6 +70,7 @@ void TMainForm::BuildTrees()
                                    ProjectTree->MMFD_Umbenennen},
         std::move(deviceShell));
     BuildImportMenus();
+    BuildViewMenus();
     QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
                      [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });

@@ -1,0 +1,159 @@
+// The view entries of the options menu: the display toggles of the 2D map,
+// the start corner of the recording view, the start position of the 3D view
+// and the device-setup choice of showing only changeable parameters. Each
+// entry changes one setting and saves the settings at once; called without
+// its entry as sender, a handler only brings its check marks into line with
+// the settings.
+#include "mainwindow/MainForm.h"
+
+#include "app/Optionen.h"
+#include "platform/Cp1252.h"
+#include "platform/Tags.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+constexpr int kStartPositions3D[3] = {90, -90, 0};
+
+QAction* NewCheckEntry(QMenu* menu, QAction* before, const QString& name, int textId)
+{
+    auto* entry = new QAction(menu);
+    entry->setObjectName(name);
+    entry->setCheckable(true);
+    SetTag(entry, textId);
+    if (Optionen)
+        entry->setText(AnsiToQString(Optionen->GetText(textId)));
+    menu->insertAction(before, entry);
+    return entry;
+}
+
+} // namespace
+
+void TMainForm::BuildViewMenus()
+{
+    QAction* before = SubMenu_Ausrichtung->menuAction();
+    SubMenu_Zahlenanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Zahlenanzeige", 1553);
+    SubMenu_Linealanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Linealanzeige", 1589);
+    SubMenu_Rasteranzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Rasteranzeige", 1587);
+    SubMenu_Colorprofileanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Colorprofileanzeige", 1588);
+    // The handlers flip the check marks themselves.
+    for (QAction* toggle : {SubMenu_Zahlenanzeige, SubMenu_Linealanzeige, SubMenu_Rasteranzeige,
+                            SubMenu_Colorprofileanzeige})
+        toggle->setCheckable(false);
+    QObject::connect(SubMenu_Zahlenanzeige, &QAction::triggered, this,
+                     [this] { SubMenu_ZahlenanzeigeClick(SubMenu_Zahlenanzeige); });
+    QObject::connect(SubMenu_Linealanzeige, &QAction::triggered, this,
+                     [this] { SubMenu_LinealanzeigeClick(SubMenu_Linealanzeige); });
+    QObject::connect(SubMenu_Rasteranzeige, &QAction::triggered, this,
+                     [this] { SubMenu_RasteranzeigeClick(SubMenu_Rasteranzeige); });
+    QObject::connect(SubMenu_Colorprofileanzeige, &QAction::triggered, this,
+                     [this] { SubMenu_ColorprofileanzeigeClick(SubMenu_Colorprofileanzeige); });
+    for (QAction* entry : Startpoint)
+        QObject::connect(entry, &QAction::triggered, this, [this, entry] { StartpointClick(entry); });
+
+    for (int i = 0; i < 3; ++i) {
+        Start3d_Position[i] = NewCheckEntry(SubMenue_3DPlot, nullptr, QString("Start3d_Position%1").arg(i), 1568 + i);
+        QAction* entry = Start3d_Position[i];
+        QObject::connect(entry, &QAction::triggered, this, [this, entry] { Startposition_3DClick(entry); });
+    }
+    MenuItem_showonlychangable = NewCheckEntry(SubMenu_DeviceSetup, nullptr, "MenuItem_showonlychangable", 5963);
+    MenuItem_showonlychangable->setCheckable(false);
+    QObject::connect(MenuItem_showonlychangable, &QAction::triggered, this,
+                     [this] { MenuItem_showonlychangableClick(MenuItem_showonlychangable); });
+}
+
+bool TMainForm::ToggleViewSetting(QAction* entry, QObject* sender, int& setting)
+{
+    entry->setCheckable(true);
+    if (sender == entry) {
+        entry->setChecked(setting <= 0);
+        setting = entry->isChecked() ? 1 : 0;
+        Optionen->Save(false);
+        return true;
+    }
+    entry->setChecked(setting > 0);
+    return false;
+}
+
+void TMainForm::SubMenu_ZahlenanzeigeClick(QObject* sender)
+{
+    ToggleViewSetting(SubMenu_Zahlenanzeige, sender, Optionen->ValueView);
+    Refresh2DPlot();
+}
+
+void TMainForm::SubMenu_LinealanzeigeClick(QObject* sender)
+{
+    ToggleViewSetting(SubMenu_Linealanzeige, sender, Optionen->LinealView);
+    Refresh2DPlot();
+}
+
+void TMainForm::SubMenu_RasteranzeigeClick(QObject* sender)
+{
+    ToggleViewSetting(SubMenu_Rasteranzeige, sender, Optionen->RasterView);
+    Refresh2DPlot();
+}
+
+void TMainForm::SubMenu_ColorprofileanzeigeClick(QObject* sender)
+{
+    ToggleViewSetting(SubMenu_Colorprofileanzeige, sender, Optionen->ColorProfileView);
+    Refresh2DPlot();
+}
+
+void TMainForm::MenuItem_showonlychangableClick(QObject* sender)
+{
+    ToggleViewSetting(MenuItem_showonlychangable, sender, Optionen->ShowOnlyChangeable);
+}
+
+void TMainForm::StartpointClick(QObject* sender)
+{
+    int chosen = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (sender == Startpoint[i])
+            chosen = i;
+        Startpoint[i]->setChecked(false);
+    }
+    if (chosen >= 0) {
+        Optionen->StartPoint = chosen;
+        Startpoint[chosen]->setChecked(true);
+        Optionen->Save(false);
+    } else if (Optionen->StartPoint >= 0 && Optionen->StartPoint < 4) {
+        Startpoint[Optionen->StartPoint]->setChecked(true);
+    }
+}
+
+void TMainForm::Startposition_3DClick(QObject* sender)
+{
+    int chosen = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (sender == Start3d_Position[i])
+            chosen = i;
+        Start3d_Position[i]->setChecked(false);
+    }
+    if (chosen >= 0) {
+        Optionen->StartPosition3D = kStartPositions3D[chosen];
+        Start3d_Position[chosen]->setChecked(true);
+        Optionen->Save(false);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (Optionen->StartPosition3D == kStartPositions3D[i])
+            Start3d_Position[i]->setChecked(true);
+    }
+}
+
+void TMainForm::SyncViewMenus()
+{
+    SubMenu_ZahlenanzeigeClick(nullptr);
+    SubMenu_LinealanzeigeClick(nullptr);
+    SubMenu_RasteranzeigeClick(nullptr);
+    SubMenu_ColorprofileanzeigeClick(nullptr);
+    StartpointClick(nullptr);
+    Startposition_3DClick(nullptr);
+    MenuItem_showonlychangableClick(nullptr);
+}
