@@ -3,6 +3,7 @@
 // by the device-data tree, which shows the device file afterwards.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DeviceDataTree.h"
+#include "mainwindow/MenuEntries.h"
 
 #include "app/Optionen.h"
 #include "device/TerminalForm.h"
@@ -24,7 +25,9 @@ constexpr int kDeviceOnTextId = 2038;
 constexpr int kTextFileSourceTextId = 2037;
 constexpr int kClipboardSourceTextId = 2036;
 
-QAction* NewMenuEntry(QMenu* menu, QAction* before, const char* name, int textId)
+} // namespace
+
+QAction* NewTaggedEntry(QMenu* menu, QAction* before, const QString& name, int textId)
 {
     auto* entry = new QAction(menu);
     entry->setObjectName(name);
@@ -35,15 +38,13 @@ QAction* NewMenuEntry(QMenu* menu, QAction* before, const char* name, int textId
     return entry;
 }
 
-} // namespace
-
 void TMainForm::BuildImportMenus()
 {
     Terminal_Submenu_COM_Load =
-        NewMenuEntry(MainMenue_TML, Terminal_Submenu_Splitter1, "Terminal_Submenu_COM_Load", kComLoadTextId);
+        NewTaggedEntry(MainMenue_TML, Terminal_Submenu_Splitter1, "Terminal_Submenu_COM_Load", kComLoadTextId);
     Terminal_Submenu_File_Load =
-        NewMenuEntry(MainMenue_TML, Terminal_Submenu_Splitter1, "Terminal_Submenu_File_Load", kFileLoadTextId);
-    Terminal_Submenu_WinClipboard_Load = NewMenuEntry(MainMenue_TML, Terminal_Submenu_Splitter1,
+        NewTaggedEntry(MainMenue_TML, Terminal_Submenu_Splitter1, "Terminal_Submenu_File_Load", kFileLoadTextId);
+    Terminal_Submenu_WinClipboard_Load = NewTaggedEntry(MainMenue_TML, Terminal_Submenu_Splitter1,
                                                       "Terminal_Submenu_WinClipboard_Load", kClipboardLoadTextId);
     QObject::connect(Terminal_Submenu_COM_Load, &QAction::triggered, this, [this] { Terminal_Submenu_COM_LoadClick(); });
     QObject::connect(Terminal_Submenu_File_Load, &QAction::triggered, this,
@@ -55,7 +56,7 @@ void TMainForm::BuildImportMenus()
     auto* terminalOptions = new QMenu(this);
     terminalOptions->setObjectName("SubMenue_TerminalMenu");
     SubMenue_Terminal->setMenu(terminalOptions);
-    SubMenu_TerminalBufferfile = NewMenuEntry(terminalOptions, nullptr, "SubMenu_TerminalBufferfile", kBufferFileTextId);
+    SubMenu_TerminalBufferfile = NewTaggedEntry(terminalOptions, nullptr, "SubMenu_TerminalBufferfile", kBufferFileTextId);
     QObject::connect(SubMenu_TerminalBufferfile, &QAction::triggered, this, [this] {
         if (DeviceDataTree)
             DeviceDataTree->SubMenu_TerminalBufferfileClick();

@@ -5,6 +5,7 @@
 // its entry as sender, a handler only brings its check marks into line with
 // the settings.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MenuEntries.h"
 
 #include "app/Optionen.h"
 #include "platform/Cp1252.h"
@@ -23,13 +24,8 @@ constexpr int kStartPositions3D[3] = {90, -90, 0};
 
 QAction* NewCheckEntry(QMenu* menu, QAction* before, const QString& name, int textId)
 {
-    auto* entry = new QAction(menu);
-    entry->setObjectName(name);
+    QAction* entry = NewTaggedEntry(menu, before, name, textId);
     entry->setCheckable(true);
-    SetTag(entry, textId);
-    if (Optionen)
-        entry->setText(AnsiToQString(Optionen->GetText(textId)));
-    menu->insertAction(before, entry);
     return entry;
 }
 
