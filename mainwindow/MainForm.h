@@ -77,6 +77,11 @@ std::string ProjectFileFromCommandLine(const std::vector<std::string>& arguments
 using TextTableImporter = std::function<bool(const TStringList& lines, const std::string& bufferPath)>;
 void SetTextTableImporter(TextTableImporter importer);
 
+// The help page of a help menu entry: the program folder, the folder of the
+// user-interface language (2 doc_german, 3 doc_other, otherwise doc_english)
+// and the entry's file; empty for an unknown entry.
+std::string HelpPagePath(const std::string& programFolder, int language, const std::string& entry);
+
 class TMainForm : public QMainWindow {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
@@ -154,6 +159,13 @@ public:
     // The import from a character-separated text file or from the clipboard.
     void Terminal_Submenu_File_LoadClick();
     void Terminal_Submenu_WinClipboard_LoadClick();
+    // Main menus (MainMenus.cpp): the help pages, leaving a mode, and the
+    // import entries' enabled state, recomputed when the menu opens.
+    void Hilfethemen_xxxClick(QObject* sender);
+    void Monitor_Submenu_ModusBeendenClick();
+    void Analyse_Submenu_ModusBeendenClick();
+    void Report_Submenu_ModusBeendenClick();
+    void UpdateImportMenu();
     void ShowDeviceFileField(int fieldIndex, int layerIndex);
     void Messfeld_Submenu_SchliessenClick(QObject* sender);
     void FillDeviceDataTree();
@@ -363,6 +375,7 @@ private:
     bool ToggleViewSetting(QAction* entry, QObject* sender, int& setting);
     // MainMenus.cpp
     void BuildImportMenus();
+    void BuildHelpMenus();
     void ImportFromSource(int sourceTextId);
     // FieldDisplay.cpp
     void BuildTableView(int options);

@@ -11,9 +11,20 @@
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 
+#include "analysis/OfflineAnalysePart.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -51,6 +62,15 @@ void TMainForm::BuildImportMenus()
                      [this] { Terminal_Submenu_File_LoadClick(); });
     QObject::connect(Terminal_Submenu_WinClipboard_Load, &QAction::triggered, this,
                      [this] { Terminal_Submenu_WinClipboard_LoadClick(); });
+
+    QObject::connect(MainMenue_TML, &QMenu::aboutToShow, this, [this] { UpdateImportMenu(); });
+    QObject::connect(Monitor_Submenu_ModusBeenden, &QAction::triggered, this,
+                     [this] { Monitor_Submenu_ModusBeendenClick(); });
+    QObject::connect(Analyse_Submenu_ModusBeenden, &QAction::triggered, this,
+                     [this] { Analyse_Submenu_ModusBeendenClick(); });
+    QObject::connect(Report_Submenu_ModusBeenden, &QAction::triggered, this,
+                     [this] { Report_Submenu_ModusBeendenClick(); });
+    BuildHelpMenus();
 
     // The terminal options hold the choice of the terminal buffer file.
     auto* terminalOptions = new QMenu(this);
@@ -99,4 +119,116 @@ void TMainForm::Terminal_Submenu_File_LoadClick()
 void TMainForm::Terminal_Submenu_WinClipboard_LoadClick()
 {
     ImportFromSource(kClipboardSourceTextId);
+}
+
+// ---- help pages
+
+namespace {
+
+struct HelpPage {
+    const char* entry;
+    const char* file;
+};
+
+constexpr HelpPage kHelpPages[] = {
+    {"Hilfethemen_Overview", "help_overview.html"},
+    {"Hilfethemen_General", "help_general.html"},
+    {"Hilfethemen_monitor", "help_monitor.html"},
+    {"Hilfethemen_Viewer", "help_viewer.html"},
+    {"Hilfethemen_offlineanalyse", "help_offlineanalyse.html"},
+    {"Hilfethemen_onlineanalyse", "help_onlineanalyse.html"},
+    {"Hilfethemen_Report", "help_report.html"},
+    {"Hilfethemen_Diagram", "help_diagram.html"},
+    {"Hilfethemen_2DPlot", "help_2Dplot.html"},
+    {"Hilfethemen_3DPlot", "help_3Dplot.html"},
+    {"Hilfethemen_Table", "help_table.html"},
+    {"Hilfethemen_PrintView", "help_printview.html"},
+    {"Hilfethemen_TextMemo", "help_textmemo.html"},
+    {"Hilfethemen_Terminal", "help_terminal.html"},
+    {"Hilfethemen_CHOOSE_FILE", "help_choosefile.html"},
+    {"Hilfethemen_CHOOSE_ACHIVE", "help_choosearchive.html"},
+    {"Hilfethemen_DeviceSetupChoice", "help_KelmoSetup.html"},
+    {"Hilfethemen_DeviceSetupView", "help_KelmoSetup.html"},
+    {"Hilfethemen_DeviceSetupControl", "help_KelmoSetup.html"},
+};
+
+constexpr int kHelpNotOpenedTextId = 741;
+constexpr int kFileMissingTextId = 1241;
+
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+} // namespace
+
+std::string HelpPagePath(const std::string& programFolder, int language, const std::string& entry)
+{
+    for (const HelpPage& page : kHelpPages) {
+        if (entry != page.entry)
+            continue;
+        const char* folder = language == 2 ? "doc_german" : language == 3 ? "doc_other" : "doc_english";
+        return WithSlash(programFolder) + folder + "/" + page.file;
+    }
+    return {};
+}
+
+void TMainForm::BuildHelpMenus()
+{
+    for (const HelpPage& page : kHelpPages) {
+        if (QAction* entry = HelpTopic(page.entry))
+            QObject::connect(entry, &QAction::triggered, this, [this, entry] { Hilfethemen_xxxClick(entry); });
+    }
+}
+
+void TMainForm::Hilfethemen_xxxClick(QObject* sender)
+{
+    std::string path;
+    for (const HelpPage& page : kHelpPages) {
+        if (sender && sender == HelpTopic(page.entry))
+            path = HelpPagePath(Optionen->ProgPath, Optionen->Language, page.entry);
+    }
+    if (path.empty())
+        return;
+    if (!FileExists(path)) {
+        ShowMessage(Optionen->GetText(kFileMissingTextId) + "\r\n " + path);
+        return;
+    }
+    if (!ShellOpen(path))
+        MessageBox(Optionen->GetText(kHelpNotOpenedTextId) + path, "", MsgButtons::Ok, MsgIcon::None);
+}
+
+// ---- leaving a mode
+
+void TMainForm::Monitor_Submenu_ModusBeendenClick()
+{
+    SetMode(0);
+    SetActiveSheet(Analyse->PageOfflineAnalyse);
+    ActivFeatureChange(Pages_Control);
+    FormResize();
+    SetActiveSheet(PageArchiveChoose);
+    ActivFeatureChange(Pages_FileChoose);
+}
+
+void TMainForm::Analyse_Submenu_ModusBeendenClick()
+{
+    Analyse->Button_UnloadOfflineAnalyseClick(Analyse->Button_UnloadOfflineAnalyse);
+    SetMode(0);
+}
+
+void TMainForm::Report_Submenu_ModusBeendenClick()
+{
+    SetMode(0);
+}
+
+// ---- the import menu on opening
+
+void TMainForm::UpdateImportMenu()
+{
+    const bool clipboardText = QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
+    // An import would replace the buffer file that is open as the project.
+    const bool bufferOpen = CurrentProjectFile && CurrentProjectFile == DeviceFile();
+    Terminal_Submenu_COM_Load->setEnabled(!bufferOpen);
+    Terminal_Submenu_File_Load->setEnabled(!bufferOpen);
+    Terminal_Submenu_WinClipboard_Load->setEnabled(!bufferOpen && clipboardText);
 }

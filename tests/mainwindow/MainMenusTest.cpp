@@ -1,0 +1,102 @@
+// The main menus: help pages by language, the import entries' enabled state
+// and the entries that leave a mode.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "device/TerminalForm.h"
+#include "platform/Shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+namespace {
+
+TEST(HelpPagePath, FolderByLanguage)
+{
+    const struct {
+        int language;
+        const char* entry;
+        const char* path;
+    } cases[] = {
+        {2, "Hilfethemen_Overview", "/p/doc_german/help_overview.html"},
+        {3, "Hilfethemen_2DPlot", "/p/doc_other/help_2Dplot.html"},
+        {0, "Hilfethemen_DeviceSetupView", "/p/doc_english/help_KelmoSetup.html"},
+        {1, "Hilfethemen_CHOOSE_ACHIVE", "/p/doc_english/help_choosearchive.html"},
+        {2, "Hilfethemen_Nothing", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPagePath("/p", c.language, c.entry), c.path) << c.entry;
+}
+
+class MainMenus : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form = CreateAndShow();
+    }
+    void TearDown() override
+    {
+        SetProgramLauncher({});
+        form->CurrentProjectFile = nullptr;
+        MainWindowTest::TearDown();
+    }
+    TMainForm* form = nullptr;
+};
+
+TEST_F(MainMenus, AHelpEntryOpensItsPageOrNamesTheMissingFile)
+{
+    QAction* overview = form->HelpTopic("Hilfethemen_Overview");
+    ASSERT_TRUE(overview);
+    const std::string page = HelpPagePath(Optionen->ProgPath, Optionen->Language, "Hilfethemen_Overview");
+    overview->trigger();
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1241) + "\r\n " + page);
+
+    ForceDirectories(ExtractFilePath(page));
+    WriteTestFile(page, "<html></html>");
+    ASSERT_TRUE(FileExists(page));
+    std::vector<std::string> opened;
+    SetProgramLauncher([&opened](const std::string&, const std::vector<std::string>& arguments) {
+        opened.insert(opened.end(), arguments.begin(), arguments.end());
+        return true;
+    });
+    dialogs_.Clear();
+    overview->trigger();
+    EXPECT_TRUE(dialogs_.Asked().empty()) << (dialogs_.Asked().empty() ? "" : dialogs_.Last().Text);
+    EXPECT_NE(std::find(opened.begin(), opened.end(), page), opened.end());
+}
+
+TEST_F(MainMenus, TheImportEntriesAreOffWhileTheBufferFileIsTheOpenProject)
+{
+    Application->CreateForm(TerminalForm);
+    QApplication::clipboard()->setText("1;2");
+    form->UpdateImportMenu();
+    EXPECT_TRUE(form->Terminal_Submenu_COM_Load->isEnabled());
+    EXPECT_TRUE(form->Terminal_Submenu_WinClipboard_Load->isEnabled());
+    QApplication::clipboard()->clear();
+    form->UpdateImportMenu();
+    EXPECT_FALSE(form->Terminal_Submenu_WinClipboard_Load->isEnabled()) << "no text to import";
+
+    form->CurrentProjectFile = form->DeviceFile();
+    ASSERT_TRUE(form->CurrentProjectFile);
+    QApplication::clipboard()->setText("1;2");
+    form->UpdateImportMenu();
+    EXPECT_FALSE(form->Terminal_Submenu_COM_Load->isEnabled());
+    EXPECT_FALSE(form->Terminal_Submenu_File_Load->isEnabled());
+    EXPECT_FALSE(form->Terminal_Submenu_WinClipboard_Load->isEnabled());
+}
+
+TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
+{
+    for (int mode : {1, 2, 3}) {
+        form->SetMode(mode);
+        QAction* leave = mode == 1 ? form->Monitor_Submenu_ModusBeenden
+                       : mode == 2 ? form->Analyse_Submenu_ModusBeenden
+                                   : form->Report_Submenu_ModusBeenden;
+        leave->trigger();
+        EXPECT_EQ(form->Mode, 0) << mode;
+    }
+}
+
+} // namespace
