@@ -194,6 +194,13 @@ public:
     void Startposition_3DClick(QObject* sender);
     void MenuItem_showonlychangableClick(QObject* sender);
     void SyncViewMenus();
+    // The diagram prompts (DiagramPrompts.cpp).
+    void SubMenue_DiagramPointsPerPageClick();
+    void SubMenue_DiagramFixedTimeClick();
+    void SubMenue_DiagramWertebereich_untenClick();
+    void SubMenue_DiagramWertebereich_obenClick();
+    void SubMenue_DiagramZielbereich_untenClick();
+    void SubMenue_DiagramZielbereich_obenClick();
     QAction* SubMenu_Zahlenanzeige = nullptr;
     QAction* SubMenu_Linealanzeige = nullptr;
     QAction* SubMenu_Rasteranzeige = nullptr;
@@ -372,6 +379,13 @@ private:
     void ClearDiagram();
     // ViewMenus.cpp
     void BuildViewMenus();
+    // DiagramPrompts.cpp: asks until accept takes the input (true) or the
+    // user cancels (false; the diagram settings are put back).
+    void BuildDiagramMenus();
+    bool RunDiagramPrompt(int titleId, const std::function<std::string()>& prompt,
+                          const std::function<std::string()>& defaultText,
+                          const std::function<bool(const std::string&)>& accept);
+    void SaveAndRefreshDiagram(bool refresh);
     bool ToggleViewSetting(QAction* entry, QObject* sender, int& setting);
     // MainMenus.cpp
     void BuildImportMenus();

@@ -71,6 +71,7 @@ void TMainForm::BuildTrees()
         std::move(deviceShell));
     BuildImportMenus();
     BuildViewMenus();
+    BuildDiagramMenus();
     QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
                      [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });

@@ -1,0 +1,118 @@
+// The diagram prompts of the options menu, answered through the prompt box.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "tests/support/LocaleGuard.h"
+#include "platform/Cp1252.h"
+#include "platform/Locale.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+
+struct Answer {
+    std::string input; // typed into the input line
+    bool accept;
+};
+
+class DiagramPrompts : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form = CreateAndShow();
+    }
+    // Runs the prompt and answers each pass in turn; returns what each pass
+    // showed: its default input and its message.
+    std::vector<std::pair<std::string, std::string>> Run(void (TMainForm::*prompt)(), std::deque<Answer> answers)
+    {
+        std::vector<std::pair<std::string, std::string>> shown;
+        // While it waits, the global box points at a spare for nested questions.
+        TControlBox* box = ControlBox;
+        QTimer answerer;
+        answerer.setInterval(5);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (!box->isVisible() || answers.empty() || !box->Button_Left->isEnabled())
+                return;
+            shown.emplace_back(QStringToAnsi(box->StringInput->text()),
+                               QStringToAnsi(box->Message->toPlainText()));
+            const Answer a = answers.front();
+            answers.pop_front();
+            box->StringInput->setText(AnsiToQString(a.input));
+            (a.accept ? box->Button_Left : box->Button_Right)->click();
+        });
+        answerer.start();
+        (form->*prompt)();
+        EXPECT_TRUE(answers.empty()) << "unused answers";
+        return shown;
+    }
+    TMainForm* form = nullptr;
+};
+
+TEST_F(DiagramPrompts, PointsPerPageRefusesValuesOutsideTheRange)
+{
+    const auto shown = Run(&TMainForm::SubMenue_DiagramPointsPerPageClick,
+                           {{"9", true}, {"10001", true}, {"abc", true}, {"10000", true}});
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].second.find(QStringToAnsi(AnsiToQString(Optionen->GetText(1249)).trimmed())),
+              std::string::npos);
+    EXPECT_NE(shown[1].second.find(QStringToAnsi(AnsiToQString(Optionen->GetText(1249)).trimmed())),
+              std::string::npos);
+    EXPECT_EQ(Optionen->MaxPoints, 10000);
+    EXPECT_NE(ReadSettings().find("maxpoints=10000"), std::string::npos);
+}
+
+TEST_F(DiagramPrompts, ValueRangeBottomAboveTheTopIsAdjustedAndAskedAgain)
+{
+    Optionen->AllRangeUp = 40;
+    const auto shown = Run(&TMainForm::SubMenue_DiagramWertebereich_untenClick, {{"50", true}, {"39", true}});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].first, "39");
+    EXPECT_EQ(Optionen->AllRangeDown, 39);
+
+    // Cleared top: autoscale; the bottom keeps its value.
+    Run(&TMainForm::SubMenue_DiagramWertebereich_obenClick, {{"", true}});
+    EXPECT_EQ(Optionen->AllRangeUp, COptionen::UnsetBound);
+    EXPECT_EQ(Optionen->AllRangeDown, 39);
+}
+
+TEST_F(DiagramPrompts, CancelPutsBackAValueAdjustedByAnEarlierPass)
+{
+    Optionen->AllRangeUp = 40;
+    Optionen->AllRangeDown = 10;
+    Run(&TMainForm::SubMenue_DiagramWertebereich_untenClick, {{"50", true}, {"", false}});
+    EXPECT_EQ(Optionen->AllRangeDown, 10);
+}
+
+TEST_F(DiagramPrompts, MarkerRangeBoundsFollowEachOther)
+{
+    Optionen->RangeUp = COptionen::UnsetBound;
+    Run(&TMainForm::SubMenue_DiagramZielbereich_untenClick, {{"30", true}});
+    EXPECT_EQ(Optionen->RangeDown, 30);
+    EXPECT_EQ(Optionen->RangeUp, 30);
+    Run(&TMainForm::SubMenue_DiagramZielbereich_untenClick, {{"", true}});
+    EXPECT_EQ(Optionen->RangeDown, COptionen::UnsetBound);
+    EXPECT_EQ(Optionen->RangeUp, COptionen::UnsetBound);
+}
+
+TEST_F(DiagramPrompts, NumbersAreTruncatedAndTheFixedTimeKeepsFractions)
+{
+    LocaleGuard locale(FormatSettings::English());
+    Optionen->AllRangeUp = COptionen::UnsetBound;
+    Run(&TMainForm::SubMenue_DiagramWertebereich_untenClick, {{"12.7", true}});
+    EXPECT_EQ(Optionen->AllRangeDown, 12);
+    Run(&TMainForm::SubMenue_DiagramWertebereich_untenClick, {{"-3.9", true}});
+    EXPECT_EQ(Optionen->AllRangeDown, -3);
+
+    Run(&TMainForm::SubMenue_DiagramFixedTimeClick, {{"0", true}});
+    const auto shown = Run(&TMainForm::SubMenue_DiagramFixedTimeClick, {{"1.5", true}});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, Optionen->GetText(1627));
+    EXPECT_DOUBLE_EQ(Optionen->FixedTimeRange, 1.5);
+}
+
+} // namespace
