@@ -166,6 +166,14 @@ public:
     void Analyse_Submenu_ModusBeendenClick();
     void Report_Submenu_ModusBeendenClick();
     void UpdateImportMenu();
+    // The field entries' enabled state, recomputed when the field menu opens.
+    void UpdateFieldMenu();
+    QAction* Messfeld_Submenu_Oeffnen = nullptr;
+    QAction* Messfeld_Submenu_Formatieren = nullptr;
+    QAction* Messfeld_Submenu_Eigenschaften = nullptr;
+    QAction* Messfeld_Submenu_Umbenennen = nullptr;
+    QAction* Messfeld_Submenu_Loeschen = nullptr;
+    QAction* Messfeld_Submenu_Schliessen = nullptr;
     void ShowDeviceFileField(int fieldIndex, int layerIndex);
     void Messfeld_Submenu_SchliessenClick(QObject* sender);
     void FillDeviceDataTree();
@@ -390,6 +398,7 @@ private:
     // MainMenus.cpp
     void BuildImportMenus();
     void BuildHelpMenus();
+    void BuildFieldMenu();
     void ImportFromSource(int sourceTextId);
     // FieldDisplay.cpp
     void BuildTableView(int options);

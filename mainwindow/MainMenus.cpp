@@ -12,7 +12,9 @@
 #include "platform/Tags.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -71,6 +74,7 @@ void TMainForm::BuildImportMenus()
     QObject::connect(Report_Submenu_ModusBeenden, &QAction::triggered, this,
                      [this] { Report_Submenu_ModusBeendenClick(); });
     BuildHelpMenus();
+    BuildFieldMenu();
 
     // The terminal options hold the choice of the terminal buffer file.
     auto* terminalOptions = new QMenu(this);
@@ -231,4 +235,83 @@ void TMainForm::UpdateImportMenu()
     Terminal_Submenu_COM_Load->setEnabled(!bufferOpen);
     Terminal_Submenu_File_Load->setEnabled(!bufferOpen);
     Terminal_Submenu_WinClipboard_Load->setEnabled(!bufferOpen && clipboardText);
+}
+
+// ---- the field menu
+
+void TMainForm::BuildFieldMenu()
+{
+    const struct {
+        QAction** entry;
+        const char* name;
+        int textId;
+    } entries[] = {
+        {&Messfeld_Submenu_Oeffnen, "Messfeld_Submenu_Oeffnen", 2103},
+        {&Messfeld_Submenu_Formatieren, "Messfeld_Submenu_Formatieren", 2106},
+        {&Messfeld_Submenu_Eigenschaften, "Messfeld_Submenu_Eigenschaften", 0},
+        {&Messfeld_Submenu_Umbenennen, "Messfeld_Submenu_Umbenennen", 2104},
+        {&Messfeld_Submenu_Loeschen, "Messfeld_Submenu_Loeschen", 2100},
+        {&Messfeld_Submenu_Schliessen, "Messfeld_Submenu_Schliessen", 2105},
+    };
+    for (const auto& e : entries)
+        *e.entry = NewTaggedEntry(MainMenue_Messfeld, nullptr, e.name, e.textId);
+    Messfeld_Submenu_Eigenschaften->setVisible(false);
+    QObject::connect(Messfeld_Submenu_Oeffnen, &QAction::triggered, this, [this] { ProjectTree->MMFD_OeffnenClick(); });
+    QObject::connect(Messfeld_Submenu_Formatieren, &QAction::triggered, this,
+                     [this] { ProjectTree->MMFD_FormatierenClick(); });
+    QObject::connect(Messfeld_Submenu_Eigenschaften, &QAction::triggered, this,
+                     [this] { ProjectTree->MMFD_EigenschaftenClick(); });
+    QObject::connect(Messfeld_Submenu_Umbenennen, &QAction::triggered, this,
+                     [this] { ProjectTree->MMFD_UmbenennenClick(); });
+    QObject::connect(Messfeld_Submenu_Loeschen, &QAction::triggered, this, [this] { ProjectTree->MMFD_LoeschenClick(); });
+    QObject::connect(Messfeld_Submenu_Schliessen, &QAction::triggered, this,
+                     [this] { Messfeld_Submenu_SchliessenClick(Messfeld_Submenu_Schliessen); });
+    QObject::connect(MainMenue_Messfeld, &QMenu::aboutToShow, this, [this] { UpdateFieldMenu(); });
+}
+
+void TMainForm::UpdateFieldMenu()
+{
+    QTreeWidgetItem* node = QELFiles_TreeView->currentItem();
+    const bool belowRoot = node && node->parent();
+    QAction* const fieldEntries[] = {Messfeld_Submenu_Oeffnen, Messfeld_Submenu_Formatieren,
+                                     Messfeld_Submenu_Eigenschaften, Messfeld_Submenu_Umbenennen,
+                                     Messfeld_Submenu_Loeschen};
+    const auto enableAll = [&](bool on) {
+        for (QAction* entry : fieldEntries)
+            entry->setEnabled(on);
+    };
+    if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld)) && belowRoot) {
+        if (ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView) && SelectedProjectFile) {
+            int warning = 0;
+            if (SelectedProjectFile->Fields.empty())
+                warning = 1467;
+            else if (SelectedNodePath.empty())
+                warning = 1468;
+            if (warning) {
+                enableAll(false);
+                Messfeld_Submenu_Schliessen->setEnabled(false);
+                MessageBox(Optionen->GetText(warning), Optionen->GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
+                return;
+            }
+            const int index = SelectedNodePath.back();
+            SelectedMessfeld = index >= 0 && index < static_cast<int>(SelectedProjectFile->Fields.size())
+                                   ? SelectedProjectFile->Fields[index]
+                                   : nullptr;
+            enableAll(SelectedMessfeld != nullptr);
+            Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld && SelectedMessfeld->Consistent);
+        } else {
+            enableAll(false);
+        }
+        Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
+        return;
+    }
+    Messfeld_Submenu_Oeffnen->setEnabled(Mode == 3 && belowRoot
+                                         && ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView)
+                                         && !SelectedNodePath.empty());
+    const bool fieldOpen = CurrentFieldNode && CurrentProjectFile;
+    Messfeld_Submenu_Formatieren->setEnabled(fieldOpen);
+    Messfeld_Submenu_Eigenschaften->setEnabled(fieldOpen);
+    Messfeld_Submenu_Umbenennen->setEnabled(false);
+    Messfeld_Submenu_Loeschen->setEnabled(false);
+    Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
 }

@@ -2,6 +2,8 @@
 // and the entries that leave a mode.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "device/TerminalForm.h"
 #include "platform/Shell.h"
 
@@ -97,6 +99,25 @@ TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
         leave->trigger();
         EXPECT_EQ(form->Mode, 0) << mode;
     }
+}
+
+TEST_F(MainMenus, TheFieldMenuClosesTheOpenField)
+{
+    form->UpdateFieldMenu();
+    EXPECT_FALSE(form->Messfeld_Submenu_Schliessen->isEnabled());
+    EXPECT_FALSE(form->Messfeld_Submenu_Oeffnen->isEnabled());
+    EXPECT_FALSE(form->Messfeld_Submenu_Loeschen->isEnabled());
+
+    CQelDatei project(projects_ + "/p.qel");
+    CMessfeld field;
+    form->CurrentProjectFile = &project;
+    form->CurrentMessfeld = &field;
+    form->UpdateFieldMenu();
+    ASSERT_TRUE(form->Messfeld_Submenu_Schliessen->isEnabled());
+    form->Messfeld_Submenu_Schliessen->trigger();
+    EXPECT_EQ(form->CurrentProjectFile, nullptr);
+    EXPECT_EQ(form->CurrentMessfeld, nullptr);
+    EXPECT_EQ(form->Mode, 0);
 }
 
 } // namespace
