@@ -165,6 +165,10 @@ public:
     void Monitor_Submenu_ModusBeendenClick();
     void Analyse_Submenu_ModusBeendenClick();
     void Report_Submenu_ModusBeendenClick();
+    // Disconnects the main port when connected, then mode 0.
+    void DeviceSetup_Submenu_ModusBeendenClick();
+    // The general options dialog, not modal.
+    void SubMenue_GeneralClick();
     void UpdateImportMenu();
     // The field entries' enabled state, recomputed when the field menu opens.
     void UpdateFieldMenu();

@@ -12,6 +12,10 @@
 #include "platform/Tags.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "app/GeneralOptionForm.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "platform/Application.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "mainwindow/ProjectTree.h"
@@ -26,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -75,6 +80,9 @@ void TMainForm::BuildImportMenus()
                      [this] { Report_Submenu_ModusBeendenClick(); });
     BuildHelpMenus();
     BuildFieldMenu();
+    QObject::connect(DeviceSetup_Submenu_ModusBeenden, &QAction::triggered, this,
+                     [this] { DeviceSetup_Submenu_ModusBeendenClick(); });
+    QObject::connect(SubMenue_General, &QAction::triggered, this, [this] { SubMenue_GeneralClick(); });
 
     // The terminal options hold the choice of the terminal buffer file.
     auto* terminalOptions = new QMenu(this);
@@ -223,6 +231,27 @@ void TMainForm::Analyse_Submenu_ModusBeendenClick()
 void TMainForm::Report_Submenu_ModusBeendenClick()
 {
     SetMode(0);
+}
+
+void TMainForm::DeviceSetup_Submenu_ModusBeendenClick()
+{
+    if (MainPort && MainPort->Connected) {
+        MainPort->Disconnect();
+        // Lets the reader's last messages arrive before the mode changes.
+        Application->ProcessMessages();
+        if (QTreeWidgetItem* root = DeviceSetup->DeviceSetup_TreeView->topLevelItem(0))
+            root->setText(0, AnsiToQString(Optionen->GetText(5807) + Optionen->GetText(5808)));
+    }
+    SetMode(0);
+}
+
+void TMainForm::SubMenue_GeneralClick()
+{
+    // Not modal: the main window stays usable while the options are open.
+    if (!GeneralOptionForm)
+        return;
+    GeneralOptionForm->show();
+    GeneralOptionForm->Button_Abbort->setFocus();
 }
 
 // ---- the import menu on opening

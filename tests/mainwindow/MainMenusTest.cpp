@@ -91,14 +91,19 @@ TEST_F(MainMenus, TheImportEntriesAreOffWhileTheBufferFileIsTheOpenProject)
 
 TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
 {
-    for (int mode : {1, 2, 3}) {
+    for (int mode : {1, 2, 3, 4}) {
         form->SetMode(mode);
         QAction* leave = mode == 1 ? form->Monitor_Submenu_ModusBeenden
                        : mode == 2 ? form->Analyse_Submenu_ModusBeenden
-                                   : form->Report_Submenu_ModusBeenden;
+                       : mode == 3 ? form->Report_Submenu_ModusBeenden
+                                   : form->DeviceSetup_Submenu_ModusBeenden;
         leave->trigger();
         EXPECT_EQ(form->Mode, 0) << mode;
     }
+    form->SubMenue_General->trigger();
+    EXPECT_TRUE(GeneralOptionForm->isVisible());
+    EXPECT_FALSE(GeneralOptionForm->isModal());
+    GeneralOptionForm->hide();
 }
 
 TEST_F(MainMenus, TheFieldMenuClosesTheOpenField)
