@@ -80,6 +80,11 @@ void SetTextTableImporter(TextTableImporter importer);
 // The help page of a help menu entry: the program folder, the folder of the
 // user-interface language (2 doc_german, 3 doc_other, otherwise doc_english)
 // and the entry's file; empty for an unknown entry.
+// The length units offered by the unit prompt: the current one first, then
+// the others in the order mm, cm, m, inch, joined by '#'; empty for an
+// unknown unit setting.
+std::string LengthUnitChoices();
+
 std::string HelpPagePath(const std::string& programFolder, int language, const std::string& entry);
 
 class TMainForm : public QMainWindow {
@@ -206,6 +211,11 @@ public:
     void Startposition_3DClick(QObject* sender);
     void MenuItem_showonlychangableClick(QObject* sender);
     void SyncViewMenus();
+    // The choice prompts of the length unit and the sweeps per probe.
+    void SubMenu_DimensionUnitClick();
+    void MenuItem_SweepsPerProbeClick();
+    QAction* SubMenu_DimensionUnit = nullptr;
+    QAction* MenuItem_SweepsPerProbe = nullptr;
     // The diagram prompts (DiagramPrompts.cpp).
     void SubMenue_DiagramPointsPerPageClick();
     void SubMenue_DiagramFixedTimeClick();

@@ -8,6 +8,10 @@
 #include "mainwindow/MenuEntries.h"
 
 #include "app/Optionen.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/Numbers.h"
 #include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "views/ViewObjects.h"
@@ -34,6 +38,8 @@ QAction* NewCheckEntry(QMenu* menu, QAction* before, const QString& name, int te
 void TMainForm::BuildViewMenus()
 {
     QAction* before = SubMenu_Ausrichtung->menuAction();
+    SubMenu_DimensionUnit = NewTaggedEntry(SubMenue_2DPlot, before, "SubMenu_DimensionUnit", 600);
+    QObject::connect(SubMenu_DimensionUnit, &QAction::triggered, this, [this] { SubMenu_DimensionUnitClick(); });
     SubMenu_Zahlenanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Zahlenanzeige", 1553);
     SubMenu_Linealanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Linealanzeige", 1589);
     SubMenu_Rasteranzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Rasteranzeige", 1587);
@@ -60,6 +66,8 @@ void TMainForm::BuildViewMenus()
     }
     MenuItem_showonlychangable = NewCheckEntry(SubMenu_DeviceSetup, nullptr, "MenuItem_showonlychangable", 5963);
     MenuItem_showonlychangable->setCheckable(false);
+    MenuItem_SweepsPerProbe = NewTaggedEntry(SubMenu_DeviceSetup, nullptr, "MenuItem_SweepsPerProbe", 761);
+    QObject::connect(MenuItem_SweepsPerProbe, &QAction::triggered, this, [this] { MenuItem_SweepsPerProbeClick(); });
     QObject::connect(MenuItem_showonlychangable, &QAction::triggered, this,
                      [this] { MenuItem_showonlychangableClick(MenuItem_showonlychangable); });
 }
@@ -152,4 +160,74 @@ void TMainForm::SyncViewMenus()
     StartpointClick(nullptr);
     Startposition_3DClick(nullptr);
     MenuItem_showonlychangableClick(nullptr);
+}
+
+// ---- choice prompts: length unit and sweeps per probe
+
+namespace {
+
+constexpr int kUnitQuantities[4] = {14, 15, 16, 17}; // mm, cm, m, inch
+constexpr int kUnitFactors[4] = {10, 100, 10000, 254};
+
+// Runs one choice prompt with cancel left and accept right; true and the
+// input when accepted.
+bool AskChoicePrompt(int titleId, int promptId, const std::string& choices, int itemIndex, std::string& input)
+{
+    if (!ControlBox)
+        return false;
+    TControlBox* box = ControlBox;
+    box->SetTitle(Optionen->GetText(titleId));
+    box->ShowTwoButtons(Optionen->GetText(1004), Optionen->GetText(1033));
+    box->EnableTwoButtons(true, true);
+    box->AskInput(Optionen->GetText(promptId), choices, itemIndex);
+    const bool accepted = box->WaitForResult() == 2;
+    if (accepted)
+        input = box->GetInput();
+    box->hide();
+    return accepted;
+}
+
+} // namespace
+
+std::string LengthUnitChoices()
+{
+    int current = -1;
+    for (int i = 0; i < 4; ++i)
+        if (kUnitFactors[i] == Optionen->LengthUnit)
+            current = i;
+    if (current < 0)
+        return {};
+    std::string list = Optionen->GetQuantityText(kUnitQuantities[current], 2);
+    for (int i = 0; i < 4; ++i)
+        if (i != current)
+            list += "#" + Optionen->GetQuantityText(kUnitQuantities[i], 2);
+    return list;
+}
+
+void TMainForm::SubMenu_DimensionUnitClick()
+{
+    std::string chosen;
+    if (!AskChoicePrompt(600, 601, LengthUnitChoices(), 0, chosen))
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (chosen == Optionen->GetQuantityText(kUnitQuantities[i], 2))
+            Optionen->LengthUnit = kUnitFactors[i];
+    Optionen->Save(false);
+    Refresh2DPlot();
+}
+
+void TMainForm::MenuItem_SweepsPerProbeClick()
+{
+    std::string chosen;
+    if (!AskChoicePrompt(761, 762, Optionen->GetText(763), Optionen->SweepsPerProbe, chosen))
+        return;
+    try {
+        Optionen->SweepsPerProbe = StrToInt(chosen);
+    } catch (const EConvertError& error) {
+        // A typed text that is no whole number: the general error message,
+        // and the setting stays.
+        Application->ShowException(error);
+        return;
+    }
+    Optionen->Save(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Locale.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +114,34 @@ TEST_F(DiagramPrompts, NumbersAreTruncatedAndTheFixedTimeKeepsFractions)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, Optionen->GetText(1627));
     EXPECT_DOUBLE_EQ(Optionen->FixedTimeRange, 1.5);
+}
+
+TEST_F(DiagramPrompts, SweepsPerProbePreselectsTheStoredValueAndTheUnitListStartsWithTheCurrentUnit)
+{
+    Optionen->SweepsPerProbe = 5;
+    TControlBox* box = ControlBox;
+    std::string preselected;
+    QTimer answerer;
+    answerer.setInterval(5);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (!box->isVisible() || !preselected.empty())
+            return;
+        preselected = QStringToAnsi(box->AuswahlInput->currentText());
+        box->Button_Right->click();
+    });
+    answerer.start();
+    Optionen->SweepsPerProbe = 5;
+    form->MenuItem_SweepsPerProbeClick();
+    EXPECT_EQ(preselected, "5 Wobbelungen");
+    EXPECT_EQ(Optionen->SweepsPerProbe, 5);
+    EXPECT_NE(ReadSettings().find("sweepsperprobe=5"), std::string::npos);
+
+    Optionen->LengthUnit = 254;
+    const std::string mm = Optionen->GetQuantityText(14, 2), cm = Optionen->GetQuantityText(15, 2),
+                      m = Optionen->GetQuantityText(16, 2), inch = Optionen->GetQuantityText(17, 2);
+    EXPECT_EQ(LengthUnitChoices(), inch + "#" + mm + "#" + cm + "#" + m);
+    Optionen->LengthUnit = 7;
+    EXPECT_EQ(LengthUnitChoices(), "");
 }
 
 } // namespace
