@@ -174,6 +174,8 @@ public:
     void DeviceSetup_Submenu_ModusBeendenClick();
     // The general options dialog, not modal.
     void SubMenue_GeneralClick();
+    // Makes a control sheet active when the mode shows it, as its menu opens.
+    void ShowControlSheet(QWidget* sheet);
     void UpdateImportMenu();
     // The field entries' enabled state, recomputed when the field menu opens.
     void UpdateFieldMenu();

@@ -12,6 +12,8 @@
 #include "platform/Tags.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "recording/MonitorPart.h"
+#include "reports/ReportPart.h"
 #include "app/GeneralOptionForm.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/DeviceSetupPart.h"
@@ -83,6 +85,19 @@ void TMainForm::BuildImportMenus()
     QObject::connect(DeviceSetup_Submenu_ModusBeenden, &QAction::triggered, this,
                      [this] { DeviceSetup_Submenu_ModusBeendenClick(); });
     QObject::connect(SubMenue_General, &QAction::triggered, this, [this] { SubMenue_GeneralClick(); });
+    // Opening the record, analyse or report menu brings up its control sheet.
+    QObject::connect(MainMenue_Monitor, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Monitor->PageMonitor); });
+    QObject::connect(MainMenue_Analyse, &QMenu::aboutToShow, this,
+                     [this] { ShowControlSheet(Analyse->PageOfflineAnalyse); });
+    QObject::connect(MainMenue_Report, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Reports->PageReport); });
+    QObject::connect(Analyse_Submenu_Archiv, &QAction::triggered, this, [this] {
+        SetActiveSheet(PageArchiveChoose);
+        ActivFeatureChange(Pages_FileChoose);
+    });
+    QObject::connect(Analyse_Submenu_File, &QAction::triggered, this, [this] {
+        SetActiveSheet(PageFileChoose);
+        ActivFeatureChange(Pages_FileChoose);
+    });
 
     // The terminal options hold the choice of the terminal buffer file.
     auto* terminalOptions = new QMenu(this);
@@ -252,6 +267,14 @@ void TMainForm::SubMenue_GeneralClick()
         return;
     GeneralOptionForm->show();
     GeneralOptionForm->Button_Abbort->setFocus();
+}
+
+void TMainForm::ShowControlSheet(QWidget* sheet)
+{
+    if (!TabShown(sheet))
+        return;
+    SetActiveSheet(sheet);
+    ActivFeatureChange(Pages_Control);
 }
 
 // ---- the import menu on opening

@@ -4,6 +4,7 @@
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "analysis/OfflineAnalysePart.h"
 #include "device/TerminalForm.h"
 #include "platform/Shell.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace {
 
@@ -100,6 +102,12 @@ TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
         leave->trigger();
         EXPECT_EQ(form->Mode, 0) << mode;
     }
+    // Opening the analyse menu in mode 0 brings up the analysis sheet.
+    Q_EMIT form->MainMenue_Analyse->aboutToShow();
+    EXPECT_EQ(form->Pages_Control->currentWidget(), form->Analyse->PageOfflineAnalyse);
+    form->Analyse_Submenu_Archiv->trigger();
+    EXPECT_EQ(form->Pages_FileChoose->currentWidget(), form->PageArchiveChoose);
+
     form->SubMenue_General->trigger();
     EXPECT_TRUE(GeneralOptionForm->isVisible());
     EXPECT_FALSE(GeneralOptionForm->isModal());
