@@ -176,6 +176,9 @@ public:
     void SubMenue_GeneralClick();
     // Makes a control sheet active when the mode shows it, as its menu opens.
     void ShowControlSheet(QWidget* sheet);
+    // The project, import and field menus switch the recording control
+    // sheet to the analysis sheet.
+    void LeaveRecordingPage();
     void UpdateImportMenu();
     // The field entries' enabled state, recomputed when the field menu opens.
     void UpdateFieldMenu();

@@ -116,6 +116,7 @@ void TMainForm::Terminal_Submenu_COM_LoadClick()
         FillDeviceDataTree();
         return;
     }
+    LeaveRecordingPage();
     // Without a chosen COM source the dialog preselects the default port.
     QComboBox* sources = TerminalForm->ComboBox_TerminalPort;
     const bool comChosen = sources->currentIndex() >= 0 && sources->currentText().contains("COM");
@@ -269,6 +270,14 @@ void TMainForm::SubMenue_GeneralClick()
     GeneralOptionForm->Button_Abbort->setFocus();
 }
 
+void TMainForm::LeaveRecordingPage()
+{
+    if (ActiveSheet(Pages_Control) != Monitor->PageMonitor)
+        return;
+    SetActiveSheet(Analyse->PageOfflineAnalyse);
+    ActivFeatureChange(Pages_Control);
+}
+
 void TMainForm::ShowControlSheet(QWidget* sheet)
 {
     if (!TabShown(sheet))
@@ -281,6 +290,7 @@ void TMainForm::ShowControlSheet(QWidget* sheet)
 
 void TMainForm::UpdateImportMenu()
 {
+    LeaveRecordingPage();
     const bool clipboardText = QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
     // An import would replace the buffer file that is open as the project.
     const bool bufferOpen = CurrentProjectFile && CurrentProjectFile == DeviceFile();
@@ -323,6 +333,7 @@ void TMainForm::BuildFieldMenu()
 
 void TMainForm::UpdateFieldMenu()
 {
+    LeaveRecordingPage();
     QTreeWidgetItem* node = QELFiles_TreeView->currentItem();
     const bool belowRoot = node && node->parent();
     QAction* const fieldEntries[] = {Messfeld_Submenu_Oeffnen, Messfeld_Submenu_Formatieren,

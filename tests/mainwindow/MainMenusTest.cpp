@@ -6,6 +6,7 @@
 #include "data/QelDatei.h"
 #include "analysis/OfflineAnalysePart.h"
 #include "device/TerminalForm.h"
+#include "recording/MonitorPart.h"
 #include "platform/Shell.h"
 
 #include <QAction>
@@ -107,6 +108,12 @@ TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
     EXPECT_EQ(form->Pages_Control->currentWidget(), form->Analyse->PageOfflineAnalyse);
     form->Analyse_Submenu_Archiv->trigger();
     EXPECT_EQ(form->Pages_FileChoose->currentWidget(), form->PageArchiveChoose);
+
+    // The field menu leaves the recording sheet.
+    Q_EMIT form->MainMenue_Monitor->aboutToShow();
+    ASSERT_EQ(form->Pages_Control->currentWidget(), form->Monitor->PageMonitor);
+    form->UpdateFieldMenu();
+    EXPECT_EQ(form->Pages_Control->currentWidget(), form->Analyse->PageOfflineAnalyse);
 
     form->SubMenue_General->trigger();
     EXPECT_TRUE(GeneralOptionForm->isVisible());
