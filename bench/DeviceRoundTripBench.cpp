@@ -76,13 +76,3 @@ void BM_RawRoundTrip(benchmark::State& state)
 BENCHMARK(BM_RawRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The port hands chunks to the window thread through its event queue.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -113,12 +113,3 @@ void BM_FramedDownloadPayloadShare(benchmark::State& state)
 BENCHMARK(BM_FramedDownloadPayloadShare)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    QCoreApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

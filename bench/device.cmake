@@ -1,2 +1,2 @@
 add_executable(bench_device_roundtrip ${CMAKE_CURRENT_LIST_DIR}/DeviceRoundTripBench.cpp)
-target_link_libraries(bench_device_roundtrip PRIVATE device kelmo_simulator benchmark::benchmark)
+target_link_libraries(bench_device_roundtrip PRIVATE device kelmo_simulator kelmo_bench_main)
