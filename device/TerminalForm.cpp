@@ -351,9 +351,9 @@ void TTerminalForm::ComboBox_TerminalTypeOrPortChange()
             Label_DeviceType->setEnabled(true);
             Button_load->setEnabled(false);
         }
-        // An erase is offered only for a device type that has one.
-        if (!Converter || !Converter->CanClearDevice())
-            Button_clear->setEnabled(false);
+        // An erase is offered only after this converter downloaded the
+        // device's data: a fresh one has nothing to compare the device with.
+        Button_clear->setEnabled(false);
     } else if (source < 0) {
         ComboBox_Terminaltype->setCurrentIndex(-1);
         ComboBox_Terminaltype->setEnabled(false);

@@ -121,6 +121,14 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
         return false;
     }
     if (!CheckDevice()) {
+        // Without a whole download of its own (none yet, or one that broke
+        // off) the converter cannot compare; it says the device is empty only
+        // when the device itself reported no data sets.
+        const bool reportedEmpty = !checkedStream_.empty() && static_cast<int8_t>(checkedStream_[0]) <= 0;
+        if (downloadedStream_.empty() && !reportedEmpty) {
+            Status = ConverterEraseNotSent;
+            return false;
+        }
         Status = ConverterNothing;
         MessageBox(terminal::Text(2015), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
         return false;

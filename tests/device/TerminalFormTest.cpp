@@ -352,6 +352,33 @@ TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+TEST_F(DialogDeviceTest, ShownAgainTheDialogOffersNoEraseUntilItDownloaded)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    Prepare(0);
+    form->Button_loadClick(form->Button_load);
+    form->AutoHide->stop();
+    dialogs.AnswerButton(MsgAnswer::No); // keep the earlier results
+    form->Button_loadClick(form->Button_load);
+    ASSERT_TRUE(form->Button_clear->isEnabled());
+
+    // Shown again, the dialog has a fresh converter that downloaded nothing.
+    form->hide();
+    Prepare(0);
+    EXPECT_FALSE(form->Button_clear->isEnabled());
+
+    // Reached anyway (the device-data tree's delete asks for it), the erase
+    // is not sent and the device is not called empty.
+    dialogs.Clear();
+    form->Button_clearClick();
+    EXPECT_EQ(device.EraseCount(), 0);
+    EXPECT_EQ(form->Converter->Status, ConverterEraseNotSent);
+    for (const auto& asked : dialogs.Asked())
+        EXPECT_NE(asked.Text, T(2015));
+    EXPECT_FALSE(port.Connected);
+}
+
 TEST_F(DialogDeviceTest, AskClearDeviceByDeviceType)
 {
     devsim::RawHandheld device(sim);

@@ -289,11 +289,14 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
         EXPECT_EQ(device->EraseCount(), 0);
     }
 
-    // A converter that never downloaded erases nothing.
+    // A converter that never downloaded erases nothing and does not claim
+    // that the device is empty: it has nothing to compare the device with.
     CTerminalConverter never(&port, nullptr, ConverterRawHandheld, nullptr, 0, 0);
     never.RawSilenceMs = 300;
+    Dialogs.Clear();
     EXPECT_FALSE(never.ClearDevice(-1));
-    EXPECT_EQ(never.Status, ConverterNothing);
+    EXPECT_EQ(never.Status, ConverterEraseNotSent);
+    EXPECT_TRUE(Dialogs.Asked().empty());
     EXPECT_EQ(device->EraseCount(), 0);
 
     // Declined.
