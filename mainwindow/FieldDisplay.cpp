@@ -186,10 +186,15 @@ void TMainForm::LateRefeshTimerTimer()
     }
     Views->MainTable->show();
 
-    // Without an open field the close command releases the 2D map, the 3D
-    // view and the diagram (and leaves an empty report display).
-    if (fieldModes && !CurrentMessfeld)
-        Messfeld_Submenu_SchliessenClick(nullptr);
+    // Without an open field the close command releases the 2D map, the
+    // diagram and, outside the report mode (whose 3D view the report shows),
+    // the 3D view.
+    if (fieldModes && !CurrentMessfeld) {
+        Messfeld_Submenu_SchliessenClick(Views->Button_Close_2DPlot);
+        if (Mode != 3)
+            Messfeld_Submenu_SchliessenClick(Views->Button_Close_3DPlot);
+        Messfeld_Submenu_SchliessenClick(Monitor->Button_Close_Diagram);
+    }
 
     LateRefeshTimer->stop();
     rebuildRunning = false;

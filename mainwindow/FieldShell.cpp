@@ -107,13 +107,17 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         CurrentFieldNode = nullptr;
         CurrentMessfeld = nullptr;
     } else {
-        const bool all = !sender || sender == Reports->Button_CloseReport;
-        if (all) {
+        // The field menu, the report's close button and a null sender close
+        // every view; a view's own close button closes that view only.
+        const bool all = !sender || sender == Reports->Button_CloseReport || sender == Messfeld_Submenu_Schliessen;
+        if (all || sender == Views->Button_Close_2DPlot)
             Delete2DPlot();
+        if (all || sender == Views->Button_Close_TableView)
             DeleteTableView();
+        if (all || sender == Monitor->Button_Close_Diagram)
             ClearDiagram();
+        if (all || sender == Views->Button_Close_3DPlot)
             Delete3DPlot();
-        }
         if (CurrentFieldNode) {
             SetImage(CurrentFieldNode, kNodeField);
             for (int i = 0; i < CurrentFieldNode->childCount(); ++i)
@@ -135,6 +139,7 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             // profile stays as it was.
         }
     }
+    Refresh2DPlot();
     Views->Button_3DPlot_ChangeView->setEnabled(false);
     Views->Button_3DPlot_Export->setEnabled(false);
 }

@@ -8,10 +8,15 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <algorithm>
+
+namespace {
+constexpr int kCloseTextId = 2105;
+}
 
 CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(const std::string&)> vuz)
     : setMode_(std::move(setMode)), vuz_(std::move(vuz))
@@ -44,6 +49,7 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     MainChart = new QWidget(PageDiagram);
     MainChart->setObjectName("MainChart");
     MainChart->setGeometry(0, 25, 600, 400);
+    Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
 }
 
 CMonitorPart::~CMonitorPart()

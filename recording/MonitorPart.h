@@ -17,6 +17,7 @@
 
 class CDblVec;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -76,6 +77,8 @@ public:
 
     QWidget* PageDiagram;
     QWidget* MainChart;
+    // Closes the diagram of the open field.
+    QPushButton* Button_Close_Diagram;
 
 private:
     std::function<void(int)> setMode_;

@@ -19,12 +19,20 @@
 
 namespace {
 
+constexpr int kCloseTextId = 2105;
+
 // Export and view buttons wait for a field.
 QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x)
 {
     QPushButton* button = NewButton(parent, name, textId, x, 2, 100, 25);
     button->setEnabled(false);
     return button;
+}
+
+// Closing a view is possible at any time.
+QPushButton* NewCloseButton(QWidget* parent, const char* name, int x)
+{
+    return NewButton(parent, name, kCloseTextId, x, 2, 100, 25);
 }
 
 QColor ColourOf(int windowsColour)
@@ -41,6 +49,7 @@ CViewPages::CViewPages()
     MainTable->setObjectName("MainTable");
     MainTable->setGeometry(0, 30, 600, 400);
     Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", 0, 0);
+    Button_Close_TableView = NewCloseButton(PageTable, "Button_Close_TableView", 110);
 
     Page2DPlot = NewSheet("Page2DPlot", 1602);
     BigImageScrollBox = new QScrollArea(Page2DPlot);
@@ -57,10 +66,12 @@ CViewPages::CViewPages()
     ImageFarbprofil->setObjectName("ImageFarbprofil");
     ImageFarbprofil->setGeometry(510, 30, 90, 300);
     Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", 0, 0);
+    Button_Close_2DPlot = NewCloseButton(Page2DPlot, "Button_Close_2DPlot", 110);
 
     Page3DPlot = NewSheet("Page3DPlot", 1615);
     Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", 0, 0);
     Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
+    Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
 }
 
 void CViewPages::PrepareFieldImage()

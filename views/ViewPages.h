@@ -3,7 +3,7 @@
 // colour map (Page2DPlot) and the 3D view (Page3DPlot). The main window puts
 // the sheets into its view page control; the table and plot subsystems fill
 // them. Until then each sheet holds the controls the main window's shell
-// touches.
+// touches. Each sheet's close button closes its own view of the open field.
 #include <QObject>
 
 class QLabel;
@@ -22,6 +22,7 @@ public:
     QWidget* PageTable;
     QTableWidget* MainTable;
     QPushButton* Button_Table_Export;
+    QPushButton* Button_Close_TableView;
     // 2D sheet: the field image in its scroll box, the file-size image and
     // the colour legend.
     QWidget* Page2DPlot;
@@ -30,10 +31,12 @@ public:
     QLabel* ImageFileSize;
     QLabel* ImageFarbprofil;
     QPushButton* Button_2DPlot_Export;
+    QPushButton* Button_Close_2DPlot;
     // 3D sheet.
     QWidget* Page3DPlot;
     QPushButton* Button_3DPlot_Export;
     QPushButton* Button_3DPlot_ChangeView;
+    QPushButton* Button_Close_3DPlot;
 
     // Gives SingleImage a bitmap of its size and ImageFileSize one of the
     // same width, the first filled with the button-face colour.

@@ -7,6 +7,7 @@
 #include "data/QelDatei.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PageControls.h"
+#include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QEventLoop>
 #include <QTimer>
@@ -143,6 +145,63 @@ TEST_F(FieldDisplay, WithoutAFieldTheRebuildClosesTheViews)
     EXPECT_EQ(form->TableView, nullptr);
     EXPECT_TRUE(form->Views->SingleImage->isVisibleTo(form->Views->Page2DPlot));
     EXPECT_TRUE(form->Views->MainTable->isVisibleTo(form->Views->PageTable));
+}
+
+TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
+{
+    MakeProject({MF_TYPE_2D});
+    CMessfeld* field = project->Fields[0];
+    ASSERT_FALSE(form->Monitor->GraphControls.empty());
+    CGraphControl& channel = *form->Monitor->GraphControls[0];
+    struct Case {
+        int mode;
+        QObject* sender;
+        const char* closed; // 2D, table, 3D, diagram
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {0, form->Messfeld_Submenu_Schliessen, "++++", 0},
+        {0, nullptr, "++++", 0},
+        {0, form->Reports->Button_CloseReport, "++++", 0},
+        {0, form->Views->Button_Close_2DPlot, "+---", 0},
+        {0, form->Views->Button_Close_TableView, "-+--", 0},
+        {0, form->Views->Button_Close_3DPlot, "--+-", 0},
+        {0, form->Monitor->Button_Close_Diagram, "---+", 0},
+        {3, form->Views->Button_Close_2DPlot, "+---", 0}, // no report open: back to the start
+        {2, form->Views->Button_Close_TableView, "++++", 2},
+        {1, form->Messfeld_Submenu_Schliessen, "----", 1},
+        {4, nullptr, "----", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + (c.sender ? c.sender->objectName().toStdString() : "null"));
+        form->SetMode(c.mode);
+        form->CurrentProjectFile = project.get();
+        form->CurrentMessfeld = field;
+        form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
+        form->TableView = new CMessfeldTable(form->Views->PageTable, field);
+        form->Plot3D = new CMessfeld3DPlot(form->Views->Page3DPlot, field);
+        channel.ValueSum = 5;
+        form->Messfeld_Submenu_SchliessenClick(c.sender);
+        const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
+                                    channel.ValueSum == 0 ? '+' : '-'};
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(form->CurrentMessfeld, nullptr);
+        EXPECT_EQ(form->CurrentProjectFile, nullptr);
+        EXPECT_EQ(form->CurrentFieldNode, nullptr);
+        EXPECT_EQ(form->Mode, c.modeAfter);
+        // Whatever stayed open goes now.
+        form->SetMode(0);
+        form->Messfeld_Submenu_SchliessenClick(nullptr);
+    }
+    // The views' own buttons are bound to the close command.
+    form->CurrentMessfeld = field;
+    form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
+    form->TableView = new CMessfeldTable(form->Views->PageTable, field);
+    form->Views->Button_Close_2DPlot->click();
+    EXPECT_EQ(form->Plot2D, nullptr);
+    EXPECT_NE(form->TableView, nullptr);
+    form->Views->Button_Close_TableView->click();
+    EXPECT_EQ(form->TableView, nullptr);
 }
 
 TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
