@@ -18,6 +18,9 @@
 //   PageMemory.cpp      following sheet changes and the last active sheets
 //   FieldShell.cpp      the open field's views and the trees' filling, as
 //                       far as the shell needs them
+//   FieldDisplay.cpp    the deferred rebuild of the open field's views
+//   MainMenus.cpp, ChooserMenus.cpp, ReportMenu.cpp, ViewMenus.cpp,
+//   DiagramPrompts.cpp  the menus
 #include <QMainWindow>
 
 #include <functional>
@@ -164,8 +167,8 @@ public:
     // The import from a character-separated text file or from the clipboard.
     void Terminal_Submenu_File_LoadClick();
     void Terminal_Submenu_WinClipboard_LoadClick();
-    // Main menus (MainMenus.cpp): the help pages, leaving a mode, and the
-    // import entries' enabled state, recomputed when the menu opens.
+    // Main menus (MainMenus.cpp): the help pages, leaving a mode, the record
+    // and analyse menus and the option dialogs.
     void Hilfethemen_xxxClick(QObject* sender);
     void Monitor_Submenu_ModusBeendenClick();
     void Analyse_Submenu_ModusBeendenClick();
@@ -176,12 +179,41 @@ public:
     void SubMenue_GeneralClick();
     // Makes a control sheet active when the mode shows it, as its menu opens.
     void ShowControlSheet(QWidget* sheet);
-    // The project, import and field menus switch the recording control
-    // sheet to the analysis sheet.
+    // The recording settings dialog, not modal.
+    void SubMenue_MonitorClick();
+    // The project, import, field and archive menus switch the recording
+    // control sheet to the analysis sheet.
     void LeaveRecordingPage();
-    void UpdateImportMenu();
-    // The field entries' enabled state, recomputed when the field menu opens.
-    void UpdateFieldMenu();
+    // Chooser menus (ChooserMenus.cpp). Opening the project, import or field
+    // menu (sender) shows the project chooser and enables the entries that
+    // can run for the mode, the tree's selection and the open field.
+    void MainMenue_ProjectClick(QMenu* sender);
+    // Expands the selected project-tree node with all its descendants.
+    void Projekt_Submenu_PRJ_OpenClick();
+    // Opening the archive menu shows the archive chooser and its rules.
+    void MainMenue_ArchivClick();
+    // Links an archive folder that the user chooses.
+    void Archiv_Submenu_LinkClick();
+    // Report menu (ReportMenu.cpp): the entries follow the report buttons.
+    void MainMenue_ReportClick();
+    void Report_Submenu_OpenClick();
+    void Report_Submenu_NewClick();
+    void Report_Submenu_ClearClick();
+    void Report_Submenu_PrintClick();
+    QAction* Projekt_Submenu_PRJ_New = nullptr;
+    QAction* Projekt_Submenu_PRJ_Open = nullptr;
+    QAction* Projekt_Submenu_PRJ_Rename = nullptr;
+    QAction* Projekt_Submenu_PRJ_Clear = nullptr;
+    QAction* Archiv_Submenu_Open = nullptr;
+    QAction* Archiv_Submenu_Link = nullptr;
+    QAction* Archiv_Submenu_Unlink = nullptr;
+    QAction* Archiv_Submenu_Close = nullptr;
+    QAction* Report_Submenu_Open = nullptr;
+    QAction* Report_Submenu_New = nullptr;
+    QAction* Report_Submenu_Print = nullptr;
+    QAction* Report_Submenu_Save = nullptr;
+    QAction* Report_Submenu_Clear = nullptr;
+    QAction* Report_Submenu_Close = nullptr;
     QAction* Messfeld_Submenu_Oeffnen = nullptr;
     QAction* Messfeld_Submenu_Formatieren = nullptr;
     QAction* Messfeld_Submenu_Eigenschaften = nullptr;
@@ -214,8 +246,15 @@ public:
     void SubMenu_ColorprofileanzeigeClick(QObject* sender);
     void StartpointClick(QObject* sender);
     void Startposition_3DClick(QObject* sender);
+    // From its entry it also tells the user, while device setup shows a
+    // parameter set, that the choice takes effect when the parameters are
+    // read again.
     void MenuItem_showonlychangableClick(QObject* sender);
     void SyncViewMenus();
+    // The colour-profile dialog for the settings' profile pool, modal; a
+    // change redraws the 2D map.
+    void FarbscalaClick();
+    QAction* SubMenu_Farbskala = nullptr;
     // The choice prompts of the length unit and the sweeps per probe.
     void SubMenu_DimensionUnitClick();
     void MenuItem_SweepsPerProbeClick();
@@ -417,7 +456,9 @@ private:
     // MainMenus.cpp
     void BuildImportMenus();
     void BuildHelpMenus();
-    void BuildFieldMenu();
+    // ChooserMenus.cpp, ReportMenu.cpp
+    void BuildChooserMenus();
+    void BuildReportMenu();
     void ImportFromSource(int sourceTextId);
     // FieldDisplay.cpp
     void BuildTableView(int options);

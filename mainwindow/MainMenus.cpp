@@ -1,6 +1,8 @@
-// The data-import menu of the main window and the terminal buffer-file entry
-// of the options menu. Every import entry ends in the import dialog, shown
-// by the device-data tree, which shows the device file afterwards.
+// The main menus that belong to no chooser: the data-import entries (each
+// ends in the import dialog, shown by the device-data tree, which shows the
+// device file afterwards), the terminal buffer-file entry and the option
+// dialogs of the options menu, the help pages, the record and analyse menus
+// and the entries that leave a mode.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/MenuEntries.h"
@@ -12,6 +14,7 @@
 #include "platform/Tags.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "app/GeneralOptionForm.h"
@@ -73,7 +76,6 @@ void TMainForm::BuildImportMenus()
     QObject::connect(Terminal_Submenu_WinClipboard_Load, &QAction::triggered, this,
                      [this] { Terminal_Submenu_WinClipboard_LoadClick(); });
 
-    QObject::connect(MainMenue_TML, &QMenu::aboutToShow, this, [this] { UpdateImportMenu(); });
     QObject::connect(Monitor_Submenu_ModusBeenden, &QAction::triggered, this,
                      [this] { Monitor_Submenu_ModusBeendenClick(); });
     QObject::connect(Analyse_Submenu_ModusBeenden, &QAction::triggered, this,
@@ -81,15 +83,16 @@ void TMainForm::BuildImportMenus()
     QObject::connect(Report_Submenu_ModusBeenden, &QAction::triggered, this,
                      [this] { Report_Submenu_ModusBeendenClick(); });
     BuildHelpMenus();
-    BuildFieldMenu();
+    BuildChooserMenus();
+    BuildReportMenu();
     QObject::connect(DeviceSetup_Submenu_ModusBeenden, &QAction::triggered, this,
                      [this] { DeviceSetup_Submenu_ModusBeendenClick(); });
     QObject::connect(SubMenue_General, &QAction::triggered, this, [this] { SubMenue_GeneralClick(); });
+    QObject::connect(SubMenue_Monitor, &QAction::triggered, this, [this] { SubMenue_MonitorClick(); });
     // Opening the record, analyse or report menu brings up its control sheet.
     QObject::connect(MainMenue_Monitor, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Monitor->PageMonitor); });
     QObject::connect(MainMenue_Analyse, &QMenu::aboutToShow, this,
                      [this] { ShowControlSheet(Analyse->PageOfflineAnalyse); });
-    QObject::connect(MainMenue_Report, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Reports->PageReport); });
     QObject::connect(Analyse_Submenu_Archiv, &QAction::triggered, this, [this] {
         SetActiveSheet(PageArchiveChoose);
         ActivFeatureChange(Pages_FileChoose);
@@ -270,6 +273,15 @@ void TMainForm::SubMenue_GeneralClick()
     GeneralOptionForm->Button_Abbort->setFocus();
 }
 
+void TMainForm::SubMenue_MonitorClick()
+{
+    // Not modal either: the recording settings sit beside the main window.
+    if (!MonitorOptionForm)
+        return;
+    MonitorOptionForm->show();
+    MonitorOptionForm->Button_Abbort->setFocus();
+}
+
 void TMainForm::LeaveRecordingPage()
 {
     if (ActiveSheet(Pages_Control) != Monitor->PageMonitor)
@@ -284,97 +296,4 @@ void TMainForm::ShowControlSheet(QWidget* sheet)
         return;
     SetActiveSheet(sheet);
     ActivFeatureChange(Pages_Control);
-}
-
-// ---- the import menu on opening
-
-void TMainForm::UpdateImportMenu()
-{
-    LeaveRecordingPage();
-    const bool clipboardText = QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
-    // An import would replace the buffer file that is open as the project.
-    const bool bufferOpen = CurrentProjectFile && CurrentProjectFile == DeviceFile();
-    Terminal_Submenu_COM_Load->setEnabled(!bufferOpen);
-    Terminal_Submenu_File_Load->setEnabled(!bufferOpen);
-    Terminal_Submenu_WinClipboard_Load->setEnabled(!bufferOpen && clipboardText);
-}
-
-// ---- the field menu
-
-void TMainForm::BuildFieldMenu()
-{
-    const struct {
-        QAction** entry;
-        const char* name;
-        int textId;
-    } entries[] = {
-        {&Messfeld_Submenu_Oeffnen, "Messfeld_Submenu_Oeffnen", 2103},
-        {&Messfeld_Submenu_Formatieren, "Messfeld_Submenu_Formatieren", 2106},
-        {&Messfeld_Submenu_Eigenschaften, "Messfeld_Submenu_Eigenschaften", 0},
-        {&Messfeld_Submenu_Umbenennen, "Messfeld_Submenu_Umbenennen", 2104},
-        {&Messfeld_Submenu_Loeschen, "Messfeld_Submenu_Loeschen", 2100},
-        {&Messfeld_Submenu_Schliessen, "Messfeld_Submenu_Schliessen", 2105},
-    };
-    for (const auto& e : entries)
-        *e.entry = NewTaggedEntry(MainMenue_Messfeld, nullptr, e.name, e.textId);
-    Messfeld_Submenu_Eigenschaften->setVisible(false);
-    QObject::connect(Messfeld_Submenu_Oeffnen, &QAction::triggered, this, [this] { ProjectTree->MMFD_OeffnenClick(); });
-    QObject::connect(Messfeld_Submenu_Formatieren, &QAction::triggered, this,
-                     [this] { ProjectTree->MMFD_FormatierenClick(); });
-    QObject::connect(Messfeld_Submenu_Eigenschaften, &QAction::triggered, this,
-                     [this] { ProjectTree->MMFD_EigenschaftenClick(); });
-    QObject::connect(Messfeld_Submenu_Umbenennen, &QAction::triggered, this,
-                     [this] { ProjectTree->MMFD_UmbenennenClick(); });
-    QObject::connect(Messfeld_Submenu_Loeschen, &QAction::triggered, this, [this] { ProjectTree->MMFD_LoeschenClick(); });
-    QObject::connect(Messfeld_Submenu_Schliessen, &QAction::triggered, this,
-                     [this] { Messfeld_Submenu_SchliessenClick(Messfeld_Submenu_Schliessen); });
-    QObject::connect(MainMenue_Messfeld, &QMenu::aboutToShow, this, [this] { UpdateFieldMenu(); });
-}
-
-void TMainForm::UpdateFieldMenu()
-{
-    LeaveRecordingPage();
-    QTreeWidgetItem* node = QELFiles_TreeView->currentItem();
-    const bool belowRoot = node && node->parent();
-    QAction* const fieldEntries[] = {Messfeld_Submenu_Oeffnen, Messfeld_Submenu_Formatieren,
-                                     Messfeld_Submenu_Eigenschaften, Messfeld_Submenu_Umbenennen,
-                                     Messfeld_Submenu_Loeschen};
-    const auto enableAll = [&](bool on) {
-        for (QAction* entry : fieldEntries)
-            entry->setEnabled(on);
-    };
-    if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld)) && belowRoot) {
-        if (ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView) && SelectedProjectFile) {
-            int warning = 0;
-            if (SelectedProjectFile->Fields.empty())
-                warning = 1467;
-            else if (SelectedNodePath.empty())
-                warning = 1468;
-            if (warning) {
-                enableAll(false);
-                Messfeld_Submenu_Schliessen->setEnabled(false);
-                MessageBox(Optionen->GetText(warning), Optionen->GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
-                return;
-            }
-            const int index = SelectedNodePath.back();
-            SelectedMessfeld = index >= 0 && index < static_cast<int>(SelectedProjectFile->Fields.size())
-                                   ? SelectedProjectFile->Fields[index]
-                                   : nullptr;
-            enableAll(SelectedMessfeld != nullptr);
-            Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld && SelectedMessfeld->Consistent);
-        } else {
-            enableAll(false);
-        }
-        Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
-        return;
-    }
-    Messfeld_Submenu_Oeffnen->setEnabled(Mode == 3 && belowRoot
-                                         && ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView)
-                                         && !SelectedNodePath.empty());
-    const bool fieldOpen = CurrentFieldNode && CurrentProjectFile;
-    Messfeld_Submenu_Formatieren->setEnabled(fieldOpen);
-    Messfeld_Submenu_Eigenschaften->setEnabled(fieldOpen);
-    Messfeld_Submenu_Umbenennen->setEnabled(false);
-    Messfeld_Submenu_Loeschen->setEnabled(false);
-    Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
 }

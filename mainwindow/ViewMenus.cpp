@@ -14,6 +14,8 @@
 #include "platform/Numbers.h"
 #include "platform/Cp1252.h"
 #include "platform/Tags.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "views/FarbOptionForm.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
@@ -38,6 +40,8 @@ QAction* NewCheckEntry(QMenu* menu, QAction* before, const QString& name, int te
 void TMainForm::BuildViewMenus()
 {
     QAction* before = SubMenu_Ausrichtung->menuAction();
+    SubMenu_Farbskala = NewTaggedEntry(SubMenue_2DPlot, before, "SubMenu_Farbskala", 800);
+    QObject::connect(SubMenu_Farbskala, &QAction::triggered, this, [this] { FarbscalaClick(); });
     SubMenu_DimensionUnit = NewTaggedEntry(SubMenue_2DPlot, before, "SubMenu_DimensionUnit", 600);
     QObject::connect(SubMenu_DimensionUnit, &QAction::triggered, this, [this] { SubMenu_DimensionUnitClick(); });
     SubMenu_Zahlenanzeige = NewCheckEntry(SubMenue_2DPlot, before, "SubMenu_Zahlenanzeige", 1553);
@@ -111,7 +115,28 @@ void TMainForm::SubMenu_ColorprofileanzeigeClick(QObject* sender)
 
 void TMainForm::MenuItem_showonlychangableClick(QObject* sender)
 {
-    ToggleViewSetting(MenuItem_showonlychangable, sender, Optionen->ShowOnlyChangeable);
+    if (!ToggleViewSetting(MenuItem_showonlychangable, sender, Optionen->ShowOnlyChangeable))
+        return;
+    // The parameter tree on screen keeps its parameters until they are read
+    // again; the user is told so.
+    if (!DeviceSetup->SelectedParaSet || !ControlBox)
+        return;
+    TControlBox* box = ControlBox;
+    box->SetTitle(Optionen->GetText(5964));
+    box->ShowOneButton(Optionen->GetText(1034));
+    box->ShowText(Optionen->GetText(5963) + ": " + Optionen->GetText(Optionen->ShowOnlyChangeable > 0 ? 5967 : 5968)
+                  + "\r\n\r\n" + Optionen->GetText(5966));
+    box->WaitForResult();
+    box->hide();
+}
+
+void TMainForm::FarbscalaClick()
+{
+    if (!FarbOptionForm)
+        return;
+    FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, CurrentColorProfile, 0.0, 0.0,
+                                        [this](int) { Refresh2DPlot(); }, &Optionen->ActiveColorProfileIndex);
+    FarbOptionForm->exec();
 }
 
 void TMainForm::StartpointClick(QObject* sender)

@@ -1,7 +1,10 @@
 #pragma once
 // The recording settings dialog. Created once at start-up, after the main
-// window; the recording subsystem builds its controls.
+// window; the options menu shows it without making it modal. The recording
+// subsystem builds its setting controls.
 #include <QDialog>
+
+class QPushButton;
 
 class TMonitorOptionForm : public QDialog {
 public:
@@ -10,6 +13,9 @@ public:
 
     // Copies the recording settings into the dialog's controls.
     void LoadFromOptions();
+
+    // Closes the dialog without taking anything over.
+    QPushButton* Button_Abbort = nullptr;
 };
 
 extern TMonitorOptionForm* MonitorOptionForm;

@@ -25,6 +25,8 @@ namespace {
 constexpr int kNoPrinterTextId = 5405;
 constexpr int kReportNotOpenedTextId = 5516;
 constexpr int kEmptyPageTextId = 5518;
+constexpr int kNewReportTextId = 1723;
+constexpr int kDeleteReportTextId = 1724;
 
 PrinterQuery& InstalledQuery()
 {
@@ -109,6 +111,10 @@ CReportPart::CReportPart(Shell shell)
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
 
     PagePrintView = NewSheet("PagePrintView", 1613);
+
+    QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
+    QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
+                     [this] { Reports_TreeViewDblClick(); });
 }
 
 CReportPart::~CReportPart() = default;
@@ -184,9 +190,51 @@ void CReportPart::FillReportsTree()
     TStringList folders;
     ListSubDirs(folder, folders);
     for (int i = 0; i < folders.Count(); ++i)
-        if (FileExists(folder + folders[i] + "/" + CReport::RootFileName))
-            AddChildNode(root, folders[i]);
+        if (FileExists(folder + folders[i] + "/" + CReport::RootFileName)) {
+            QTreeWidgetItem* node = AddChildNode(root, folders[i]);
+            // The open report's node is the selection.
+            if (CurrentReport && CurrentReport->Folder == AddTrailingBackslash(folder + folders[i]))
+                Reports_TreeView->setCurrentItem(node);
+        }
     root->setExpanded(true);
+    Reports_TreeViewClick();
+}
+
+void CReportPart::Reports_TreeViewClick()
+{
+    const QTreeWidgetItem* node = Reports_TreeView->currentItem();
+    const int action = node && node->parent() ? kDeleteReportTextId : kNewReportTextId;
+    SetTag(Button_NewDeleteReport, action);
+    Button_NewDeleteReport->setText(AnsiToQString(Optionen ? Optionen->GetText(action) : std::string()));
+}
+
+void CReportPart::Reports_TreeViewDblClick()
+{
+    QTreeWidgetItem* node = Reports_TreeView->currentItem();
+    QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
+    if (!node || !node->parent()) {
+        Reports_TreeView->setCurrentItem(nullptr);
+        Reports_TreeView->clearSelection();
+        if (root)
+            root->setExpanded(true);
+        return;
+    }
+    const std::string folder = AddTrailingBackslash(Optionen ? Optionen->ReportFolder : std::string())
+                               + QStringToAnsi(node->text(0));
+    if (OpenReport(folder))
+        FillReportsTree();
+}
+
+void CReportPart::Button_NewDeleteReportClick()
+{
+}
+
+void CReportPart::Button_SaveReportClick(QObject*)
+{
+}
+
+void CReportPart::ButtonPrintClick(QObject*)
+{
 }
 
 void CReportPart::FillElementPoolTable()

@@ -59,6 +59,19 @@ public:
     // Fills the report tree with the report folders of the settings' report
     // folder (sub-folders holding "root.rpt").
     void FillReportsTree();
+    // The tree's selection chooses the action of Button_NewDeleteReport:
+    // "delete" (tag 1724) on a report, "create new" (1723) otherwise.
+    void Reports_TreeViewClick();
+    // Opens the report of the selected node and marks it in the refilled
+    // tree; on the root (or without a selection) it clears the selection and
+    // expands the root.
+    void Reports_TreeViewDblClick();
+    // The commands behind the report page's buttons. Creating, deleting,
+    // saving and printing reports are the report subsystem's work; until it
+    // provides them these do nothing.
+    void Button_NewDeleteReportClick();
+    void Button_SaveReportClick(QObject* sender);
+    void ButtonPrintClick(QObject* sender);
     void FillElementPoolTable();
     // Sets the current page's orientation from CB_ReportPageOrientation.
     void CB_ReportPageOrientationChange(QObject* sender);

@@ -76,17 +76,17 @@ TEST_F(MainMenus, TheImportEntriesAreOffWhileTheBufferFileIsTheOpenProject)
 {
     Application->CreateForm(TerminalForm);
     QApplication::clipboard()->setText("1;2");
-    form->UpdateImportMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_TML);
     EXPECT_TRUE(form->Terminal_Submenu_COM_Load->isEnabled());
     EXPECT_TRUE(form->Terminal_Submenu_WinClipboard_Load->isEnabled());
     QApplication::clipboard()->clear();
-    form->UpdateImportMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_TML);
     EXPECT_FALSE(form->Terminal_Submenu_WinClipboard_Load->isEnabled()) << "no text to import";
 
     form->CurrentProjectFile = form->DeviceFile();
     ASSERT_TRUE(form->CurrentProjectFile);
     QApplication::clipboard()->setText("1;2");
-    form->UpdateImportMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_TML);
     EXPECT_FALSE(form->Terminal_Submenu_COM_Load->isEnabled());
     EXPECT_FALSE(form->Terminal_Submenu_File_Load->isEnabled());
     EXPECT_FALSE(form->Terminal_Submenu_WinClipboard_Load->isEnabled());
@@ -112,7 +112,7 @@ TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
     // The field menu leaves the recording sheet.
     Q_EMIT form->MainMenue_Monitor->aboutToShow();
     ASSERT_EQ(form->Pages_Control->currentWidget(), form->Monitor->PageMonitor);
-    form->UpdateFieldMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_Messfeld);
     EXPECT_EQ(form->Pages_Control->currentWidget(), form->Analyse->PageOfflineAnalyse);
 
     form->SubMenue_General->trigger();
@@ -123,7 +123,7 @@ TEST_F(MainMenus, TheModeEntriesReturnToTheStart)
 
 TEST_F(MainMenus, TheFieldMenuClosesTheOpenField)
 {
-    form->UpdateFieldMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_Messfeld);
     EXPECT_FALSE(form->Messfeld_Submenu_Schliessen->isEnabled());
     EXPECT_FALSE(form->Messfeld_Submenu_Oeffnen->isEnabled());
     EXPECT_FALSE(form->Messfeld_Submenu_Loeschen->isEnabled());
@@ -132,7 +132,7 @@ TEST_F(MainMenus, TheFieldMenuClosesTheOpenField)
     CMessfeld field;
     form->CurrentProjectFile = &project;
     form->CurrentMessfeld = &field;
-    form->UpdateFieldMenu();
+    form->MainMenue_ProjectClick(form->MainMenue_Messfeld);
     ASSERT_TRUE(form->Messfeld_Submenu_Schliessen->isEnabled());
     form->Messfeld_Submenu_Schliessen->trigger();
     EXPECT_EQ(form->CurrentProjectFile, nullptr);

@@ -5,7 +5,15 @@
 #include <QAction>
 #include <QLabel>
 
+#include "devicesetup/DeviceSetupPart.h"
+#include "platform/Cp1252.h"
+#include "recording/MonitorOptionForm.h"
+#include "views/FarbOptionForm.h"
 #include "views/ViewPages.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -77,6 +85,68 @@ TEST_F(ViewMenus, RadioGroupsStoreTheChosenItemAndFollowTheSettings)
     for (QAction* entry : form->Startpoint)
         EXPECT_FALSE(entry->isChecked());
     EXPECT_TRUE(SettingsHold("startposition_3D=0")) << "nothing saved";
+}
+
+TEST_F(ViewMenus, ShowOnlyChangeableWarnsOnlyWhileAParameterSetIsShown)
+{
+    TControlBox* box = ControlBox;
+    std::vector<std::string> shown;
+    QTimer answerer;
+    answerer.setInterval(5);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (!box->isVisible() || !box->Button_Middle->isVisible())
+            return;
+        shown.push_back(QStringToAnsi(box->Message->toPlainText()));
+        box->Button_Middle->click();
+    });
+    answerer.start();
+
+    const int first = Optionen->ShowOnlyChangeable;
+    form->MenuItem_showonlychangable->trigger();
+    EXPECT_EQ(Optionen->ShowOnlyChangeable, first > 0 ? 0 : 1);
+    EXPECT_TRUE(shown.empty()) << "no parameter set in device setup";
+
+    // Any parameter set will do: the warning does not look into it.
+    int parameterSet = 0;
+    form->DeviceSetup->SelectedParaSet = reinterpret_cast<CParaSet*>(&parameterSet);
+    form->MenuItem_showonlychangable->trigger();
+    form->DeviceSetup->SelectedParaSet = nullptr;
+    EXPECT_EQ(Optionen->ShowOnlyChangeable, first);
+    EXPECT_TRUE(SettingsHold("showonlychangable=" + std::to_string(first)));
+    ASSERT_EQ(shown.size(), 1u);
+    // The box shows lines; the message's line breaks are CR LF.
+    const std::string answer = Optionen->GetText(first > 0 ? 5967 : 5968);
+    EXPECT_EQ(shown[0], Optionen->GetText(5963) + ": " + answer + "\n\n" + Optionen->GetText(5966));
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(ViewMenus, TheColourScaleEditsThePoolModallyAndTheRecordingOptionsOpenBeside)
+{
+    Application->CreateForm(FarbOptionForm);
+    Application->CreateForm(MonitorOptionForm);
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        modal = FarbOptionForm->isModal() && FarbOptionForm->isVisible();
+        FarbOptionForm->reject();
+    });
+    form->SubMenu_Farbskala->trigger();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(FarbOptionForm->Pool, &Optionen->ColorProfiles);
+    EXPECT_EQ(FarbOptionForm->Profile, form->CurrentColorProfile);
+    EXPECT_EQ(FarbOptionForm->ActiveIndex, &Optionen->ActiveColorProfileIndex);
+    EXPECT_EQ(FarbOptionForm->MinValue, 0.0);
+    EXPECT_EQ(FarbOptionForm->MaxValue, 0.0);
+    // A change redraws the 2D map.
+    ASSERT_TRUE(FarbOptionForm->ChangeCallback);
+    Optionen->ColorProfileView = 0;
+    FarbOptionForm->ChangeCallback(0);
+    EXPECT_TRUE(form->Views->ImageFarbprofil->isHidden());
+
+    form->SubMenue_Monitor->trigger();
+    EXPECT_TRUE(MonitorOptionForm->isVisible());
+    EXPECT_FALSE(MonitorOptionForm->isModal());
+    MonitorOptionForm->Button_Abbort->click();
+    EXPECT_FALSE(MonitorOptionForm->isVisible());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ChooserMenusTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiagramPromptsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldDisplayTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportMenuTest.cpp

@@ -1,0 +1,101 @@
+// The report menu of the main window. Opening it brings up the report control
+// sheet and enables each entry as its button on the report sheets is
+// enabled; the entries run the report part's commands with the sheets they
+// need in front.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/MenuEntries.h"
+#include "mainwindow/PageControls.h"
+
+#include "platform/Tags.h"
+#include "reports/ReportPart.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+constexpr int kNewReportTextId = 1723;
+constexpr int kDeleteReportTextId = 1724;
+
+int NodeCount(QTreeWidget* tree)
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++count;
+    return count;
+}
+
+void ShowIfHidden(QWidget* sheet)
+{
+    if (!IsActiveSheet(sheet))
+        SetActiveSheet(sheet);
+}
+
+} // namespace
+
+void TMainForm::BuildReportMenu()
+{
+    const struct {
+        QAction** entry;
+        const char* name;
+        int textId;
+    } entries[] = {
+        {&Report_Submenu_Open, "Report_Submenu_Open", 5561},   {&Report_Submenu_New, "Report_Submenu_New", 5562},
+        {&Report_Submenu_Print, "Report_Submenu_Print", 5563}, {&Report_Submenu_Save, "Report_Submenu_Save", 5564},
+        {&Report_Submenu_Clear, "Report_Submenu_Clear", 5565}, {&Report_Submenu_Close, "Report_Submenu_Close", 5566},
+    };
+    for (const auto& e : entries)
+        *e.entry = NewTaggedEntry(MainMenue_Report, Report_Submenu_ModusBeenden, e.name, e.textId);
+    QObject::connect(Report_Submenu_Open, &QAction::triggered, this, [this] { Report_Submenu_OpenClick(); });
+    QObject::connect(Report_Submenu_New, &QAction::triggered, this, [this] { Report_Submenu_NewClick(); });
+    QObject::connect(Report_Submenu_Clear, &QAction::triggered, this, [this] { Report_Submenu_ClearClick(); });
+    QObject::connect(Report_Submenu_Print, &QAction::triggered, this, [this] { Report_Submenu_PrintClick(); });
+    QObject::connect(Report_Submenu_Save, &QAction::triggered, this,
+                     [this] { Reports->Button_SaveReportClick(Report_Submenu_Save); });
+    QObject::connect(Report_Submenu_Close, &QAction::triggered, this,
+                     [this] { Reports->Button_CloseReportClick(Report_Submenu_Close); });
+    QObject::connect(MainMenue_Report, &QMenu::aboutToShow, this, [this] { MainMenue_ReportClick(); });
+}
+
+void TMainForm::MainMenue_ReportClick()
+{
+    ShowControlSheet(Reports->PageReport);
+    // The tree's root counts as one node: "open" needs a report below it.
+    Report_Submenu_Open->setEnabled(NodeCount(Reports->Reports_TreeView) > 1);
+    Report_Submenu_Close->setEnabled(Reports->Button_CloseReport->isEnabled());
+    Report_Submenu_Print->setEnabled(Reports->ButtonPrint->isEnabled());
+    Report_Submenu_Save->setEnabled(Reports->Button_SaveReport->isEnabled());
+    const bool newOrDelete = Reports->Button_NewDeleteReport->isEnabled();
+    const int action = GetTag(Reports->Button_NewDeleteReport);
+    Report_Submenu_New->setEnabled(newOrDelete && action == kNewReportTextId);
+    Report_Submenu_Clear->setEnabled(newOrDelete && action == kDeleteReportTextId);
+}
+
+void TMainForm::Report_Submenu_OpenClick()
+{
+    ShowIfHidden(Reports->PageReportChoose);
+    ShowIfHidden(Reports->PagePrintView);
+    Reports->Reports_TreeViewDblClick();
+}
+
+void TMainForm::Report_Submenu_NewClick()
+{
+    SetActiveSheet(Reports->PageReportChoose);
+    Reports->Button_NewDeleteReportClick();
+}
+
+void TMainForm::Report_Submenu_ClearClick()
+{
+    SetActiveSheet(Reports->PageReportChoose);
+    Reports->Button_NewDeleteReportClick();
+}
+
+void TMainForm::Report_Submenu_PrintClick()
+{
+    SetActiveSheet(Reports->PagePrintView);
+    ActivFeatureChange(Pages_Visualisation);
+    Reports->ButtonPrintClick(Report_Submenu_Print);
+}
