@@ -21,22 +21,16 @@
 #include "device/ComPortQEL2.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "platform/Application.h"
-#include "data/Messfeld.h"
-#include "data/QelDatei.h"
-#include "mainwindow/ProjectTree.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidgetItem>
-#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
