@@ -44,15 +44,6 @@ QTreeWidgetItem* SelectedBelowRoot(const QTreeWidget* tree)
     return node && node->parent() ? node : nullptr;
 }
 
-// Expands the node and everything below it; children that expanding adds
-// (a project file read on demand) are expanded as well.
-void ExpandWithDescendants(QTreeWidgetItem* node)
-{
-    node->setExpanded(true);
-    for (int i = 0; i < node->childCount(); ++i)
-        ExpandWithDescendants(node->child(i));
-}
-
 } // namespace
 
 void TMainForm::BuildChooserMenus()
@@ -212,8 +203,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
 void TMainForm::Projekt_Submenu_PRJ_OpenClick()
 {
     LeaveRecordingPage();
-    if (QTreeWidgetItem* node = QELFiles_TreeView->currentItem())
-        ExpandWithDescendants(node);
+    ExpandFully(QELFiles_TreeView->currentItem());
 }
 
 void TMainForm::MainMenue_ArchivClick()

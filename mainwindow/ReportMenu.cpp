@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kNewReportTextId = 1723;
-constexpr int kDeleteReportTextId = 1724;
-
 int NodeCount(QTreeWidget* tree)
 {
     int count = 0;
@@ -70,8 +67,8 @@ void TMainForm::MainMenue_ReportClick()
     Report_Submenu_Save->setEnabled(Reports->Button_SaveReport->isEnabled());
     const bool newOrDelete = Reports->Button_NewDeleteReport->isEnabled();
     const int action = GetTag(Reports->Button_NewDeleteReport);
-    Report_Submenu_New->setEnabled(newOrDelete && action == kNewReportTextId);
-    Report_Submenu_Clear->setEnabled(newOrDelete && action == kDeleteReportTextId);
+    Report_Submenu_New->setEnabled(newOrDelete && action == CReportPart::NewReportTag);
+    Report_Submenu_Clear->setEnabled(newOrDelete && action == CReportPart::DeleteReportTag);
 }
 
 void TMainForm::Report_Submenu_OpenClick()

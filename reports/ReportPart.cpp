@@ -25,8 +25,6 @@ namespace {
 constexpr int kNoPrinterTextId = 5405;
 constexpr int kReportNotOpenedTextId = 5516;
 constexpr int kEmptyPageTextId = 5518;
-constexpr int kNewReportTextId = 1723;
-constexpr int kDeleteReportTextId = 1724;
 
 PrinterQuery& InstalledQuery()
 {
@@ -85,7 +83,7 @@ CReportPart::CReportPart(Shell shell)
     PageReportChoose = NewSheet("PageReportChoose", 1612);
     Reports_TreeView = NewTree(PageReportChoose, "Reports_TreeView");
     Reports_TreeView->setGeometry(0, 0, 160, 400);
-    Button_NewDeleteReport = NewButton(PageReportChoose, "Button_NewDeleteReport", 1723, 0, 404);
+    Button_NewDeleteReport = NewButton(PageReportChoose, "Button_NewDeleteReport", NewReportTag, 0, 404);
 
     PageReport = NewSheet("PageReport", 1612);
     Button_CloseReport = NewButton(PageReport, "Button_CloseReport", 5566, 4, 4);
@@ -203,7 +201,7 @@ void CReportPart::FillReportsTree()
 void CReportPart::Reports_TreeViewClick()
 {
     const QTreeWidgetItem* node = Reports_TreeView->currentItem();
-    const int action = node && node->parent() ? kDeleteReportTextId : kNewReportTextId;
+    const int action = node && node->parent() ? DeleteReportTag : NewReportTag;
     SetTag(Button_NewDeleteReport, action);
     Button_NewDeleteReport->setText(AnsiToQString(Optionen ? Optionen->GetText(action) : std::string()));
 }

@@ -37,6 +37,11 @@ bool QueryPrinters(PrinterList& printers);
 
 class CReportPart {
 public:
+    // The tags (caption text ids) of Button_NewDeleteReport, which choose
+    // its action.
+    static constexpr int NewReportTag = 1723;
+    static constexpr int DeleteReportTag = 1724;
+
     // What the part needs of the main window.
     struct Shell {
         std::function<void(int)> SetMode;
