@@ -2,6 +2,8 @@
 # Build helper for KelmoTools.
 #   ./build.sh run    installs what is missing, builds and starts KelmoTools
 #   ./build.sh test   installs what is missing, builds and runs every test
+#   ./build.sh sanitize  the same tests built with AddressSanitizer and
+#                        UndefinedBehaviorSanitizer, in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,7 +13,8 @@ PACKAGES=(
   libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat
+  xvfb xauth socat ccache
+  qt6-translations-l10n
 )
 
 install_missing() {
@@ -27,27 +30,47 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The compiler cache keys on paths below this folder, so clones and
+# worktrees of the project share it.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+
+# No debug information: it doubles the build's time and size and nobody
+# steps through a test run; configure a build folder of your own with
+# -DCMAKE_BUILD_TYPE=Debug for that.
 build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build --parallel "$(nproc)"
+  local dir="$1"; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_tests() {
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cd "$1"
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 300
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build
+    build build
     exec ./build/app/entry/KelmoTools "${@:2}"
     ;;
   test)
     install_missing
-    build
-    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-    chmod 700 "$XDG_RUNTIME_DIR"
-    cd build
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    build build
+    run_tests build
+    ;;
+  sanitize)
+    install_missing
+    build build-sanitize -DKELMO_SANITIZE=ON -DKELMO_BUILD_BENCH=OFF
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    run_tests build-sanitize
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|sanitize" >&2
     exit 2
     ;;
 esac

@@ -1,3 +1,13 @@
+# kelmo_precompile(<target> [EXTRA header...])
+# Every library and test binary compiles the shared standard-library and Qt
+# headers once; test binaries add GoogleTest.
+function(kelmo_precompile target)
+  if(KELMO_PCH)
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/KelmoPch.h>" ${ARGN})
+  endif()
+endfunction()
+
 # kelmo_library(<name> SOURCES ... LINKS ...)
 # Every folder of the system is one static library; its public include root is
 # the source tree's top, so headers are included as "folder/Header.h".
@@ -7,6 +17,7 @@ function(kelmo_library name)
     add_library(${name} STATIC ${KL_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${KL_LINKS})
+    kelmo_precompile(${name})
   else()
     # A folder whose code is still to come: an interface library keeps the
     # links between the folders visible.
@@ -23,6 +34,7 @@ function(kelmo_test name)
   cmake_parse_arguments(KT "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LINKS} kelmo_testmain GTest::gtest GTest::gmock)
+  kelmo_precompile(${name} "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
