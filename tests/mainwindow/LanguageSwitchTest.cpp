@@ -56,6 +56,13 @@ std::vector<std::string> Items(const char* text)
     }
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 bool HasLetter(const std::string& text)
 {
     for (unsigned char c : text)
@@ -71,18 +78,20 @@ class ForeignTexts {
 public:
     explicit ForeignTexts(int shown)
     {
+        // Items are compared without case: "Handshake" and "handshake" are
+        // one word in both languages.
         std::set<std::string> own;
         std::string ownAll;
         for (int i = 1; i < CatalogueFirstPosition; ++i) {
             const char* text = shown == kEnglish ? TextTable[i].English : TextTable[i].German;
             for (const std::string& item : Items(text))
-                own.insert(item);
+                own.insert(Lower(item));
             ownAll += std::string(text ? text : "") + "\n";
         }
         for (int i = 1; i < CatalogueFirstPosition; ++i) {
             const char* text = shown == kEnglish ? TextTable[i].German : TextTable[i].English;
             for (const std::string& item : Items(text)) {
-                if (item.size() < 3 || !HasLetter(item) || own.count(item))
+                if (item.size() < 3 || !HasLetter(item) || own.count(Lower(item)))
                     continue;
                 whole_.insert(item);
                 if (item.size() >= 8 && ownAll.find(item) == std::string::npos)
@@ -214,6 +223,15 @@ protected:
         const ForeignTexts& foreign = shown == kEnglish ? english : german;
         std::vector<Shown> texts;
         Collect(MainForm, texts);
+        // The popup menus of trees and buttons.
+        for (const QMenu* menu : MainForm->findChildren<QMenu*>())
+            AddMenu(menu, Name(menu), texts);
+        // The dialogs the main window opens, as they would show.
+        for (const QWidget* dialog : std::initializer_list<const QWidget*>{GeneralOptionForm, TerminalForm})
+            if (dialog)
+                for (const QObject* child : dialog->children())
+                    if (child->isWidgetType())
+                        Collect(static_cast<const QWidget*>(child), texts);
         std::vector<std::string> found;
         for (const Shown& shownText : texts) {
             // Paths are the user's names, in no language of the program.
@@ -251,9 +269,18 @@ TEST_F(LanguageSwitch, NoTextOfTheOtherLanguageStaysInAnyMode)
 
 TEST_F(LanguageSwitch, LabelsAndTreeTabsFitAtTheWindowsSizeInBothLanguages)
 {
-    CreateAndShow();
+    Create();
+    Application->CreateForm(TerminalForm);
+    Show();
     for (int language : {kGerman, kEnglish}) {
         Switch(language);
+        for (QWidget* dialog : std::initializer_list<QWidget*>{GeneralOptionForm, TerminalForm}) {
+            dialog->show();
+            Application->ProcessMessages();
+            for (const std::string& cut : CutTexts(dialog))
+                ADD_FAILURE() << Name(dialog) << ", language " << language << ": " << cut;
+            dialog->hide();
+        }
         for (int mode = 0; mode <= 4; ++mode) {
             MainForm->SetMode(mode);
             Application->ProcessMessages();
