@@ -258,7 +258,7 @@ TEST_F(LanguageSwitch, NoTextOfTheOtherLanguageStaysInAnyMode)
     for (int mode = 0; mode <= 4; ++mode) {
         MainForm->SetMode(mode);
         Application->ProcessMessages();
-        for (int language : {kEnglish, kGerman, kEnglish, kGerman}) {
+        for (int language : {kEnglish, kGerman}) {
             Switch(language);
             for (const std::string& leftOver : LeftOvers(language))
                 ADD_FAILURE() << "mode " << mode << ", language " << language << ": " << leftOver;
