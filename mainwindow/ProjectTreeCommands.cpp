@@ -93,7 +93,10 @@ void RemoveBars(std::string& text)
 void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
 {
     tree->setItemDelegate(new NodeNameDelegate(this, tree));
-    tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // A rename starts from the rename commands or the edit key, never from
+    // the mouse: a click on the selected node, or the first click of a
+    // double click that opens a field, would otherwise start one.
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
 }
 
 void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
