@@ -207,6 +207,15 @@ private:
     static QTreeWidgetItem* ProjectNodeOf(QTreeWidgetItem* node);
     void ResetOpenFieldNode();
     void ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field);
+    // Saves project over its own file; true when the file now holds it. A
+    // failed save is reported; for a file that is never written over (the
+    // old format, or not read whole) the user is told why and may save the
+    // data in the current format under a new name, which is then linked.
+    bool SaveProject(CQelDatei* project);
+    // Puts a loaded project back to what its file holds, keeping the object.
+    void ReloadFromFile(CQelDatei* project);
+    // Adds a node for a new project file below the root and links it.
+    void LinkNewProjectFile(const std::string& path);
     bool RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
     void RenameField(QTreeWidgetItem* node, std::string& S);
     void RenameLayer(QTreeWidgetItem* node, std::string& S);
