@@ -152,7 +152,8 @@ public:
     // Whether a path is a project file: an existing file ending in ".qel" in any case.
     static bool IsProjectFile(const std::string& path);
     // The first free name of a new project in folder: text 1714 with ".qel",
-    // then with 1 .. 1000; empty when every one exists.
+    // then with 1 .. 1000; empty when every one is taken (by a file, a
+    // folder or a link).
     static std::string NewProjectPath(const std::string& folder);
     // The dimension check of a new empty field: true when input ("a * b [* c]")
     // is valid for the kind.

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <filesystem>
+
 namespace {
 
 class ProjectTreeCommands : public TreeFixture {
@@ -333,6 +335,36 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     EXPECT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project.qel"), ReadTestFile(Tmp / "buffer.qel"));
     EXPECT_EQ(Optionen->ProjectFileList[1], ProjectDir + "/new_project.qel");
+}
+
+TEST_F(ProjectTreeCommands, AProjectFromTheImportedDataNeverTakesTheNameOfSomethingThere)
+{
+    Optionen->TerminalBuffer = MakeProject(Tmp / "buffer.qel", {"D1"});
+    const std::string taken = ProjectDir + "/new_project.qel";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"a project", [&] { WriteTestFile(taken, "322 0\r\n"); }, [&] { return ReadTestFile(taken) == "322 0\r\n"; }},
+        {"a folder", [&] { ForceDirectories(taken); }, [&] { return DirectoryExists(taken); }},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(Tmp / "nowhere.qel", taken); },
+         [&] { return std::filesystem::is_symlink(taken) && !FileExists(Tmp / "nowhere.qel"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ProjectDir);
+        ForceDirectories(ProjectDir);
+        Optionen->ProjectFileList.Clear();
+        Part->FillProjectTree(nullptr);
+        c.make();
+        Part->PRJ_aus_TerminalClick();
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project1.qel"), ReadTestFile(Optionen->TerminalBuffer));
+        EXPECT_EQ(Optionen->ProjectFileList.Text(), ProjectDir + "/new_project1.qel\r\n");
+        EXPECT_EQ(CProjectTreePart::NewProjectPath(ProjectDir), ProjectDir + "/new_project2.qel");
+    }
 }
 
 TEST_F(ProjectTreeCommands, ClearingAProjectInAFolderDeletesItsFileEvenWhenItShowsNoFields)
