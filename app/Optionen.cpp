@@ -81,7 +81,9 @@ COptionen::COptionen()
     SettingsStore = Hooks().CreateStore ? Hooks().CreateStore(StorePath, StoreIsRegistry)
                                         : CreateDefaultStore(StorePath, StoreIsRegistry);
 
-    Language = SettingsStore->ReadInteger("defaults", "language", 2);
+    Language = SettingsStore->ReadInteger("defaults", "language", CTexts::German);
+    if (Language < CTexts::DefaultLanguage || Language > CTexts::LanguageFile)
+        Language = CTexts::DefaultLanguage; // a damaged value; the next save mends it
     // The language list and the id maps were built with the text table.
     MaterialRecords.AddBuiltInRecords();
 
