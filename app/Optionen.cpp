@@ -151,6 +151,13 @@ void COptionen::ChooseRootDirectory()
         Hooks().ChooseRootDirectory(*this);
 }
 
+bool COptionen::KeepMissingProjectFolder()
+{
+    if (FirstRun != 0 || ProjectPath.empty())
+        return false;
+    return Hooks().KeepMissingProjectFolder ? Hooks().KeepMissingProjectFolder(*this) : true;
+}
+
 void COptionen::AddCalibration(const std::string& path, std::unique_ptr<CalibrationPoolSet> set)
 {
     CalibrationPool.AddObject(path, set.get());
