@@ -145,7 +145,21 @@ void SettingsWriter::Erase(const std::string& section)
 void SettingsWriter::List(const std::string& section, const std::string& prefix,
                           const std::vector<std::string>& values)
 {
-    Erase(section);
+    // A list written before holds prefix0, prefix1, ... in this order: its
+    // values are overwritten where they stand and surplus keys removed from
+    // the end, which leaves the same keys in the same order as erasing and
+    // writing anew, without moving every key of a long list twice.
+    TStringList keys;
+    store_.ReadSection(section, keys);
+    bool numbered = true;
+    for (int i = 0; i < keys.Count() && numbered; ++i)
+        numbered = keys[i] == prefix + std::to_string(i);
+    if (!numbered) {
+        Erase(section);
+    } else {
+        for (int i = keys.Count(); i-- > static_cast<int>(values.size());)
+            store_.DeleteKey(section, keys[i]);
+    }
     for (size_t i = 0; i < values.size(); ++i)
         Text(section, prefix + std::to_string(i), values[i]);
 }

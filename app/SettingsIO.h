@@ -57,7 +57,8 @@ public:
     void Text(const std::string& section, const std::string& key, const std::string& value);
     void Integer(const std::string& section, const std::string& key, int value);
     void Boolean(const std::string& section, const std::string& key, bool value);
-    // Empties the section, then writes prefix0, prefix1, ... in order.
+    // The section then holds prefix0, prefix1, ... with the values in order
+    // and no other key.
     void List(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
     void Erase(const std::string& section);
 
