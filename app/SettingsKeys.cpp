@@ -43,7 +43,6 @@ struct SettingKey {
     int (*NumberOf)(const COptionen&) = nullptr; // for a value that is no plain member
     bool COptionen::*Flag = nullptr;
     double COptionen::*Real = nullptr;
-    const char* TextDefault = "";
     int NumberDefault = 0;
     // A default that follows other settings (read before it).
     std::string (*TextDefaultOf)(const COptionen&) = nullptr;
@@ -51,43 +50,28 @@ struct SettingKey {
     Reading Read = Reading::Always;
 };
 
-constexpr SettingKey Text(Group run, const char* section, const char* key, std::string COptionen::*member,
-                          const char* fallback = "")
+// A key on a member; Integer, WholeText and BoundText keys give their
+// default, the others default to the empty text, 0 or false.
+constexpr SettingKey Key(Group run, const char* section, const char* key, std::string COptionen::*member)
 {
     SettingKey k{run, section, key, Form::Text};
     k.Text = member;
-    k.TextDefault = fallback;
     return k;
 }
 
-constexpr SettingKey Integer(Group run, const char* section, const char* key, int COptionen::*member, int fallback)
+constexpr SettingKey Key(Group run, const char* section, const char* key, Form kind, int COptionen::*member,
+                         int fallback)
 {
-    SettingKey k{run, section, key, Form::Integer};
+    SettingKey k{run, section, key, kind};
     k.Number = member;
     k.NumberDefault = fallback;
     return k;
 }
 
-constexpr SettingKey Boolean(Group run, const char* section, const char* key, bool COptionen::*member)
+constexpr SettingKey Key(Group run, const char* section, const char* key, bool COptionen::*member)
 {
     SettingKey k{run, section, key, Form::Boolean};
     k.Flag = member;
-    return k;
-}
-
-constexpr SettingKey WholeText(Group run, const char* section, const char* key, int COptionen::*member, int fallback)
-{
-    SettingKey k{run, section, key, Form::WholeText};
-    k.Number = member;
-    k.NumberDefault = fallback;
-    return k;
-}
-
-constexpr SettingKey BoundText(Group run, const char* section, const char* key, int COptionen::*member)
-{
-    SettingKey k{run, section, key, Form::BoundText};
-    k.Number = member;
-    k.NumberDefault = COptionen::UnsetBound;
     return k;
 }
 
@@ -157,10 +141,10 @@ int LanguageOf(const COptionen& settings)
 
 // Every single key, in the order of writing.
 const SettingKey kKeys[] = {
-    Reads(Text(Group::Identity, "features", "progname", &COptionen::ProgName), Reading::Never),
-    Reads(WholeText(Group::Identity, "features", "version", &COptionen::ProgVersion, 325), Reading::Never),
+    Reads(Key(Group::Identity, "features", "progname", &COptionen::ProgName), Reading::Never),
+    Reads(Key(Group::Identity, "features", "version", Form::WholeText, &COptionen::ProgVersion, 325), Reading::Never),
 
-    Reads(Integer(Group::Defaults, "defaults", "firstrun", &COptionen::FirstRun, 1), Reading::Never),
+    Reads(Key(Group::Defaults, "defaults", "firstrun", Form::Integer, &COptionen::FirstRun, 1), Reading::Never),
     [] {
         // Read by the constructor before the text table is set up.
         SettingKey k{Group::Defaults, "defaults", "language", Form::Integer};
@@ -168,90 +152,89 @@ const SettingKey kKeys[] = {
         k.Read = Reading::Never;
         return k;
     }(),
-    Text(Group::Defaults, "defaults", "projectpath", &COptionen::ProjectPath),
-    Text(Group::Defaults, "defaults", "exportpath", &COptionen::ExportPath),
+    Key(Group::Defaults, "defaults", "projectpath", &COptionen::ProjectPath),
+    Key(Group::Defaults, "defaults", "exportpath", &COptionen::ExportPath),
     [] {
         SettingKey k{Group::Defaults, "defaults", "extern_otherlanguagepath", Form::Text};
         k.TextAt = LanguageFilePathOf;
         return k;
     }(),
-    Reads(Computed(Text(Group::Defaults, "defaults", "progpath", &COptionen::ProgPath), ProgramFolderDefault),
+    Reads(Computed(Key(Group::Defaults, "defaults", "progpath", &COptionen::ProgPath), ProgramFolderDefault),
           Reading::OnFirstRun),
-    Integer(Group::Defaults, "defaults", "portindex", &COptionen::PortIndex, 0),
-    Integer(Group::Defaults, "defaults", "baudindex", &COptionen::BaudIndex, 0),
-    Integer(Group::Defaults, "defaults", "handshakeindex", &COptionen::HandshakeIndex, 0),
-    Integer(Group::Defaults, "defaults", "protocolindex", &COptionen::ProtocolIndex, 0),
-    Boolean(Group::Defaults, "defaults", "commonitor", &COptionen::ComMonitor),
-    Integer(Group::Defaults, "defaults", "delay_ifnoreceive", &COptionen::DelayIfNoReceive, 20),
-    WholeText(Group::Defaults, "defaults", "lastaktivfeatures", &COptionen::LastActiveFeatures, 18),
+    Key(Group::Defaults, "defaults", "portindex", Form::Integer, &COptionen::PortIndex, 0),
+    Key(Group::Defaults, "defaults", "baudindex", Form::Integer, &COptionen::BaudIndex, 0),
+    Key(Group::Defaults, "defaults", "handshakeindex", Form::Integer, &COptionen::HandshakeIndex, 0),
+    Key(Group::Defaults, "defaults", "protocolindex", Form::Integer, &COptionen::ProtocolIndex, 0),
+    Key(Group::Defaults, "defaults", "commonitor", &COptionen::ComMonitor),
+    Key(Group::Defaults, "defaults", "delay_ifnoreceive", Form::Integer, &COptionen::DelayIfNoReceive, 20),
+    Key(Group::Defaults, "defaults", "lastaktivfeatures", Form::WholeText, &COptionen::LastActiveFeatures, 18),
 
-    Text(Group::Names, "defaults", "default_user_name", &COptionen::DefaultUserName),
-    Text(Group::Names, "defaults", "default_company_name", &COptionen::DefaultCompanyName),
+    Key(Group::Names, "defaults", "default_user_name", &COptionen::DefaultUserName),
+    Key(Group::Names, "defaults", "default_company_name", &COptionen::DefaultCompanyName),
 
-    Integer(Group::Monitor, "monitor", "sensorID_first", &COptionen::SensorIdFirst, 1),
-    Integer(Group::Monitor, "monitor", "sensorID_last", &COptionen::SensorIdLast, 1),
-    Integer(Group::Monitor, "monitor", "monitortriggervalue", &COptionen::MonitorTriggerValue, -1),
-    Integer(Group::Monitor, "monitor", "monitortrigger", &COptionen::MonitorTrigger, 0),
-    Integer(Group::Monitor, "monitor", "subsensorID_first", &COptionen::SubSensorIdFirst, 16),
-    Integer(Group::Monitor, "monitor", "subsensorID_last", &COptionen::SubSensorIdLast, 17),
-    Integer(Group::Monitor, "monitor", "transmitiv", &COptionen::Transmitiv, 0),
-    Integer(Group::Monitor, "monitor", "methode", &COptionen::Methode, 32),
-    Integer(Group::Monitor, "monitor", "dim_x", &COptionen::DimX, 10),
-    Integer(Group::Monitor, "monitor", "dim_y", &COptionen::DimY, 2),
-    Integer(Group::Monitor, "monitor", "raster_x", &COptionen::RasterX, 100),
-    Integer(Group::Monitor, "monitor", "raster_y", &COptionen::RasterY, 100),
-    Integer(Group::Monitor, "monitor", "overlap", &COptionen::Overlap, 0),
-    Text(Group::Monitor, "monitor", "factor", &COptionen::Factor),
-    Text(Group::Monitor, "monitor", "divisor", &COptionen::Divisor),
-    Text(Group::Monitor, "monitor", "offset", &COptionen::Offset),
-    Integer(Group::Monitor, "monitor", "visualisation", &COptionen::Visualisation, 0),
+    Key(Group::Monitor, "monitor", "sensorID_first", Form::Integer, &COptionen::SensorIdFirst, 1),
+    Key(Group::Monitor, "monitor", "sensorID_last", Form::Integer, &COptionen::SensorIdLast, 1),
+    Key(Group::Monitor, "monitor", "monitortriggervalue", Form::Integer, &COptionen::MonitorTriggerValue, -1),
+    Key(Group::Monitor, "monitor", "monitortrigger", Form::Integer, &COptionen::MonitorTrigger, 0),
+    Key(Group::Monitor, "monitor", "subsensorID_first", Form::Integer, &COptionen::SubSensorIdFirst, 16),
+    Key(Group::Monitor, "monitor", "subsensorID_last", Form::Integer, &COptionen::SubSensorIdLast, 17),
+    Key(Group::Monitor, "monitor", "transmitiv", Form::Integer, &COptionen::Transmitiv, 0),
+    Key(Group::Monitor, "monitor", "methode", Form::Integer, &COptionen::Methode, 32),
+    Key(Group::Monitor, "monitor", "dim_x", Form::Integer, &COptionen::DimX, 10),
+    Key(Group::Monitor, "monitor", "dim_y", Form::Integer, &COptionen::DimY, 2),
+    Key(Group::Monitor, "monitor", "raster_x", Form::Integer, &COptionen::RasterX, 100),
+    Key(Group::Monitor, "monitor", "raster_y", Form::Integer, &COptionen::RasterY, 100),
+    Key(Group::Monitor, "monitor", "overlap", Form::Integer, &COptionen::Overlap, 0),
+    Key(Group::Monitor, "monitor", "factor", &COptionen::Factor),
+    Key(Group::Monitor, "monitor", "divisor", &COptionen::Divisor),
+    Key(Group::Monitor, "monitor", "offset", &COptionen::Offset),
+    Key(Group::Monitor, "monitor", "visualisation", Form::Integer, &COptionen::Visualisation, 0),
 
-    Computed(Integer(Group::Algorithms, "algorithms", "fixedfiltercount", &COptionen::FixedFilterCount, 0),
+    Computed(Key(Group::Algorithms, "algorithms", "fixedfiltercount", Form::Integer, &COptionen::FixedFilterCount, 0),
              FixedFilterCountDefault),
 
-    Integer(Group::Archiv, "archiv", "enablearchiv", &COptionen::EnableArchiv, 1),
-    Text(Group::Archiv, "archiv", "location", &COptionen::ArchivLocation),
-    Text(Group::Archiv, "archiv", "firma", &COptionen::ArchivFirma),
-    Text(Group::Archiv, "archiv", "material", &COptionen::ArchivMaterial),
-    Text(Group::Archiv, "archiv", "person", &COptionen::ArchivPerson),
+    Key(Group::Archiv, "archiv", "enablearchiv", Form::Integer, &COptionen::EnableArchiv, 1),
+    Key(Group::Archiv, "archiv", "location", &COptionen::ArchivLocation),
+    Key(Group::Archiv, "archiv", "firma", &COptionen::ArchivFirma),
+    Key(Group::Archiv, "archiv", "material", &COptionen::ArchivMaterial),
+    Key(Group::Archiv, "archiv", "person", &COptionen::ArchivPerson),
 
-    Computed(Text(Group::Terminal, "terminal", "terminalbuffer", &COptionen::TerminalBuffer), DefaultTerminalBuffer),
+    Computed(Key(Group::Terminal, "terminal", "terminalbuffer", &COptionen::TerminalBuffer), DefaultTerminalBuffer),
 
-    Integer(Group::Diagram, "diagram", "maxpoints", &COptionen::MaxPoints, 300),
-    BoundText(Group::Diagram, "diagram", "allrange_down", &COptionen::AllRangeDown),
-    BoundText(Group::Diagram, "diagram", "allrange_up", &COptionen::AllRangeUp),
-    BoundText(Group::Diagram, "diagram", "range_down", &COptionen::RangeDown),
-    BoundText(Group::Diagram, "diagram", "range_up", &COptionen::RangeUp),
+    Key(Group::Diagram, "diagram", "maxpoints", Form::Integer, &COptionen::MaxPoints, 300),
+    Key(Group::Diagram, "diagram", "allrange_down", Form::BoundText, &COptionen::AllRangeDown, COptionen::UnsetBound),
+    Key(Group::Diagram, "diagram", "allrange_up", Form::BoundText, &COptionen::AllRangeUp, COptionen::UnsetBound),
+    Key(Group::Diagram, "diagram", "range_down", Form::BoundText, &COptionen::RangeDown, COptionen::UnsetBound),
+    Key(Group::Diagram, "diagram", "range_up", Form::BoundText, &COptionen::RangeUp, COptionen::UnsetBound),
     [] {
         SettingKey k{Group::Diagram, "diagram", "fixed_time_range", Form::RealText};
-        k.Real = &COptionen::FixedTimeRange;
-        k.TextDefault = "0.0";
+        k.Real = &COptionen::FixedTimeRange; // a text that is no number gives 0.0
         return k;
     }(),
 
-    Integer(Group::Plot2D, "plot2D", "activfarbprofilindex", &COptionen::ActiveColorProfileIndex, 0),
-    Integer(Group::Plot2D, "plot2D", "startpoint", &COptionen::StartPoint, 0),
-    Integer(Group::Plot2D, "plot2D", "valueview", &COptionen::ValueView, 1),
-    Integer(Group::Plot2D, "plot2D", "dimfactor100mym", &COptionen::LengthUnit, 100),
-    Integer(Group::Plot2D, "plot2D", "rasterview", &COptionen::RasterView, 1),
-    Integer(Group::Plot2D, "plot2D", "colorprofileview", &COptionen::ColorProfileView, 1),
-    Integer(Group::Plot2D, "plot2D", "linealview", &COptionen::LinealView, 1),
+    Key(Group::Plot2D, "plot2D", "activfarbprofilindex", Form::Integer, &COptionen::ActiveColorProfileIndex, 0),
+    Key(Group::Plot2D, "plot2D", "startpoint", Form::Integer, &COptionen::StartPoint, 0),
+    Key(Group::Plot2D, "plot2D", "valueview", Form::Integer, &COptionen::ValueView, 1),
+    Key(Group::Plot2D, "plot2D", "dimfactor100mym", Form::Integer, &COptionen::LengthUnit, 100),
+    Key(Group::Plot2D, "plot2D", "rasterview", Form::Integer, &COptionen::RasterView, 1),
+    Key(Group::Plot2D, "plot2D", "colorprofileview", Form::Integer, &COptionen::ColorProfileView, 1),
+    Key(Group::Plot2D, "plot2D", "linealview", Form::Integer, &COptionen::LinealView, 1),
 
-    Integer(Group::Plot3D, "plot3D", "startposition_3D", &COptionen::StartPosition3D, 0),
+    Key(Group::Plot3D, "plot3D", "startposition_3D", Form::Integer, &COptionen::StartPosition3D, 0),
 
-    Computed(Text(Group::Reports, "reports", "reportfolder", &COptionen::ReportFolder), ReportFolderDefault),
+    Computed(Key(Group::Reports, "reports", "reportfolder", &COptionen::ReportFolder), ReportFolderDefault),
 
-    Text(Group::DeviceSetup, "devicesetup", "lastconnecteddevice", &COptionen::LastConnectedDevice),
+    Key(Group::DeviceSetup, "devicesetup", "lastconnecteddevice", &COptionen::LastConnectedDevice),
     // connecteddevicelist comes between, from the device setup's own step.
-    Integer(Group::DeviceSetupCounts, "devicesetup", "showonlychangable", &COptionen::ShowOnlyChangeable, 1),
-    Integer(Group::DeviceSetupCounts, "devicesetup", "sweepsperprobe", &COptionen::SweepsPerProbe, 5),
+    Key(Group::DeviceSetupCounts, "devicesetup", "showonlychangable", Form::Integer, &COptionen::ShowOnlyChangeable, 1),
+    Key(Group::DeviceSetupCounts, "devicesetup", "sweepsperprobe", Form::Integer, &COptionen::SweepsPerProbe, 5),
 };
 
 void ReadKey(COptionen& settings, const SettingsReader& in, const SettingKey& k)
 {
     switch (k.Kind) {
     case Form::Text:
-        TextOf(settings, k) = in.Text(k.Section, k.Key, k.TextDefaultOf ? k.TextDefaultOf(settings) : k.TextDefault);
+        TextOf(settings, k) = in.Text(k.Section, k.Key, k.TextDefaultOf ? k.TextDefaultOf(settings) : "");
         break;
     case Form::Integer:
         settings.*k.Number =
@@ -266,7 +249,7 @@ void ReadKey(COptionen& settings, const SettingsReader& in, const SettingKey& k)
         break;
     case Form::RealText: {
         double value = 0.0;
-        if (!TryStrToFloatAnySep(in.Text(k.Section, k.Key, k.TextDefault), value) || !std::isfinite(value))
+        if (!TryStrToFloatAnySep(in.Text(k.Section, k.Key, ""), value) || !std::isfinite(value))
             value = 0.0;
         settings.*k.Real = value;
         break;
