@@ -1,10 +1,11 @@
 // COptionen::Save runs after every change of a setting and writes the whole
 // store: with about 1000 keys (the general sections plus long lists of linked
-// project files, filters and colour profiles) one save must stay under 8 ms,
-// and its time must grow no more than linearly with the list of linked
-// project files (10 to 2000 entries). Measured for the ini file and for the
-// registry key, each in a temporary folder, with the atomic write of the
-// store included.
+// project files, filters and colour profiles) one save must take under 8 ms
+// of processor time, and that time must grow no more than linearly with the
+// list of linked project files (10 to 2000 entries). Measured for the ini
+// file and for the registry key, each in a temporary folder, with the atomic
+// write of the store included; the wall time adds the wait for the disk to
+// take the file (fsync), which depends on the machine.
 #include "app/Optionen.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
