@@ -20,6 +20,7 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
 
 #include <QAction>
 #include <QCursor>
@@ -32,7 +33,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -180,9 +180,10 @@ void TMainForm::LateRefeshTimerTimer()
     } else if (fieldModes) {
         delete TableView;
         TableView = nullptr;
-        Views->MainTable->setColumnCount(1);
-        Views->MainTable->setRowCount(1);
-        Views->MainTable->setItem(0, 0, new QTableWidgetItem());
+        Views->MainTable->SetFixedCols(0);
+        Views->MainTable->SetFixedRows(0);
+        Views->MainTable->SetSize(1, 1);
+        Views->MainTable->SetCell(0, 0, "");
     }
     Views->MainTable->show();
 
@@ -214,7 +215,11 @@ void TMainForm::BuildTableView(int options)
     // The table view is made anew for every display.
     DeleteTableView();
     ReportSourceControl = Views->MainTable;
-    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld);
+    TableView = new CMessfeldTable(this, Views->PageTable, Views->MainTable, CurrentMessfeld, &ReportSourceControl,
+                                   Menu_AddReportElement);
+    TableView->SetViewOptions(static_cast<unsigned char>(options),
+                              WinColourOf(Views->PageTable->palette().color(QPalette::Window)), nullptr, 0);
+    TableView->FitCellSizes();
     TableOptions = options;
     Views->Button_Table_Export->setEnabled(true);
 }

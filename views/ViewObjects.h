@@ -5,6 +5,8 @@
 // and deleted by the main window when it shows another field, when the
 // field is closed or when its sheet is left in report display. Filling and
 // drawing them is the table's and the plots' own work.
+#include "views/MessfeldTable.h"
+
 #include <string>
 
 class CFarbProfil;
@@ -23,11 +25,6 @@ public:
 
     QWidget* Sheet;
     CMessfeld* Field;
-};
-
-class CMessfeldTable : public CFieldView {
-public:
-    using CFieldView::CFieldView;
 };
 
 class CMessfeld2DPlot : public CFieldView {

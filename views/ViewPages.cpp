@@ -1,10 +1,12 @@
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+
 #include "views/FormControls.h"
 
 #include "data/FarbProfil.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
+#include "platform/StringGrid.h"
 #include "platform/Tags.h"
 
 #include <QLabel>
@@ -13,7 +15,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ QColor ColourOf(int windowsColour)
 CViewPages::CViewPages()
 {
     PageTable = NewSheet("PageTable", 1614);
-    MainTable = new QTableWidget(PageTable);
+    MainTable = new TStringGrid(PageTable);
     MainTable->setObjectName("MainTable");
     MainTable->setGeometry(0, 30, 600, 400);
     Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", 0, 0);

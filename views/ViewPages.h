@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QTableWidget;
+class TStringGrid;
 class QWidget;
 
 class CViewPages {
@@ -20,7 +20,7 @@ public:
 
     // Table sheet.
     QWidget* PageTable;
-    QTableWidget* MainTable;
+    TStringGrid* MainTable;
     QPushButton* Button_Table_Export;
     QPushButton* Button_Close_TableView;
     // 2D sheet: the field image in its scroll box, the file-size image and

@@ -131,8 +131,8 @@ TEST_F(FieldDisplay, WithoutAFieldTheRebuildClosesTheViews)
     form->CurrentMessfeld = nullptr;
     form->LateRefeshTimerTimer();
     EXPECT_EQ(form->Mode, 0);
-    EXPECT_EQ(form->Views->MainTable->rowCount(), 1);
-    EXPECT_EQ(form->Views->MainTable->columnCount(), 1);
+    EXPECT_EQ(form->Views->MainTable->RowCount(), 1);
+    EXPECT_EQ(form->Views->MainTable->ColCount(), 1);
 
     // Device setup: only the pictures and the table come back.
     MakeProject({MF_TYPE_2D});

@@ -1,0 +1,934 @@
+#include "views/MessfeldTable.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "modules/BasisDefs.h"
+#include "modules/ErrorTexts.h"
+#include "modules/QuantityCatalogue.h"
+#include "platform/DateTime.h"
+#include "platform/Locale.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* kNoValue = "?/?";
+constexpr const char* kMarkedNoValue = "?/!";
+constexpr const char* kValueFormat = "0.###";
+
+bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
+
+std::string ListItem(const TStringList& list, int index)
+{
+    return index >= 0 && index < list.Count() ? list[index] : std::string();
+}
+
+double MatrixAt(const CDoubleVectorVector& m, std::size_t col, std::size_t row)
+{
+    if (col >= m.size() || row >= m[col].size())
+        return MF_NO_VALUE;
+    return m[col][row];
+}
+
+// The locale's date and time forms with every digit 0: what a record
+// without date or time shows.
+std::string ZeroForm(const std::string& pattern, char separator, char patternSeparator)
+{
+    std::string out;
+    for (char c : pattern) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            out += '0';
+        else if (c == patternSeparator)
+            out += separator;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string ZeroDate()
+{
+    const FormatSettings& f = CurrentFormat();
+    return ZeroForm(f.ShortDateFormat, f.DateSeparator, '/');
+}
+
+std::string ZeroTime()
+{
+    const FormatSettings& f = CurrentFormat();
+    return ZeroForm(f.LongTimeFormat, f.TimeSeparator, ':');
+}
+
+std::string DateText(double value) { return value == MF_NO_VALUE ? ZeroDate() : DateToStr(value); }
+std::string TimeText(double value) { return value == MF_NO_VALUE ? ZeroTime() : TimeToStr(value); }
+
+bool IsNoDateText(const std::string& t)
+{
+    return t.empty() || t == "00.00.00" || t == "00.00.0000" || t == ZeroDate();
+}
+
+bool IsNoTimeText(const std::string& t) { return t.empty() || t == "00:00:00" || t == ZeroTime(); }
+
+// A position in whole millimetres; false when it does not fit an int.
+bool ToMillimetres(double mm, int& out)
+{
+    const double rounded = std::round(mm);
+    if (!(std::fabs(rounded) < 2147483647.0))
+        return false;
+    out = static_cast<int>(rounded);
+    return true;
+}
+
+std::string Language(const std::string& german, const std::string& english)
+{
+    return Optionen && Optionen->Language == 1 ? english : german;
+}
+
+} // namespace
+
+bool IsDryBaseMoisture(int q) { return q == 2 || q == 48 || q == 54 || q == 68; }
+bool IsWetBaseMoisture(int q) { return q == 3 || q == 49 || q == 55 || q == 69; }
+
+// --- life -------------------------------------------------------------------
+
+CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* grid, CMessfeld* field,
+                               QWidget** reportSourceSlot, QMenu* reportMenu)
+    : Grid(grid), ReportSourceSlot(reportSourceSlot), ReportMenu(reportMenu), BackgroundColour(clBtnFace),
+      Field(field), parent_(parent)
+{
+    Grid->OnDrawCell = nullptr;
+    ValueEdit = new QLineEdit(parent);
+    SecondEdit = new QLineEdit(parent);
+    ChoiceBox = new QComboBox(parent);
+    for (QWidget* edit : {static_cast<QWidget*>(ValueEdit), static_cast<QWidget*>(SecondEdit)}) {
+        static_cast<QLineEdit*>(edit)->setFrame(false);
+        edit->hide();
+    }
+    SetTag(ValueEdit, -1);
+    ChoiceBox->hide();
+    editors_[0] = ValueEdit;
+    editors_[1] = SecondEdit;
+    editors_[2] = ChoiceBox;
+    BuildPopup(owner);
+    FillRulers();
+    FillValues();
+    RulersChanged = ValuesChanged = EditValues = EditRulers = MoveMode = false;
+    BackgroundColour = clBtnFace;
+    ChangeCallback = nullptr;
+    CheckRulers();
+}
+
+CMessfeldTable::~CMessfeldTable()
+{
+    for (QPointer<QWidget>& editor : editors_)
+        delete editor.data();
+    EditValues = EditRulers = AllowExport = false;
+    Grid->OnMouseDown = nullptr;
+    Grid->OnMouseUp = nullptr;
+    Grid->OnMouseMove = nullptr;
+    Grid->OnKeyDown = nullptr;
+    Grid->OnDblClick = nullptr;
+    Grid->SetFixedCols(0);
+    Grid->SetFixedRows(0);
+    Grid->SetRowCount(1);
+    Grid->SetColCount(1);
+    Grid->SetCell(0, 0, "");
+    Grid->OnDrawCell = nullptr;
+    ColumnWidth = 0;
+    if (Layout) {
+        if (ValuesChanged) {
+            Field->Modified = true;
+            if (ChangeCallback)
+                ChangeCallback(1);
+        }
+        Layout.reset();
+    }
+    ColumnTextItems.clear();
+}
+
+void CMessfeldTable::BuildPopup(QWidget* owner)
+{
+    TablePopup = std::make_unique<QMenu>();
+    ActivePopup = TablePopup.get();
+    auto entry = [this](QMenu* menu, int tag) {
+        QAction* action = menu->addAction(QString());
+        SetTag(action, tag);
+        return action;
+    };
+    QMenu* m = TablePopup.get();
+    Item_MarkUnmeasured = entry(m, 5104);
+    Item_FillDiagonally = entry(m, 5120);
+    Item_SwapRowsColumns = entry(m, 5101);
+    Item_MirrorVertical = entry(m, 5102);
+    Item_MirrorHorizontal = entry(m, 5103);
+    Item_MoveContent = entry(m, 5118);
+    Item_DeleteRow = entry(m, 5107);
+    Item_DeleteColumn = entry(m, 5106);
+    Item_AddCells = m->addMenu(QString());
+    SetTag(Item_AddCells, 5105);
+    Item_InsertBefore = entry(Item_AddCells, 5108);
+    Item_InsertBehind = entry(Item_AddCells, 5109);
+    Item_ChangeValue = entry(m, 5110);
+    Item_PasteClipboard = entry(m, 5126);
+    Item_UndoAll = entry(m, 5117);
+    Item_DryWetBase = entry(m, 5139);
+    QuantityId = Field->CurrentLayer ? Field->CurrentLayer->Quantity : 0;
+    UpdateDryWetTag();
+    Item_DryWetBase->setEnabled(false);
+    Item_UndoAll->setEnabled(false);
+    Item_CopyTable = entry(m, 5119);
+    Item_CopyTable->setEnabled(false);
+    Item_CopyTable->setVisible(ReportMenu != nullptr);
+    if (Optionen) {
+        if (owner)
+            Optionen->LocaliseControls(owner);
+        Optionen->LocaliseControls(TablePopup.get());
+    }
+}
+
+void CMessfeldTable::UpdateDryWetTag()
+{
+    if (IsDryBaseMoisture(QuantityId))
+        SetTag(Item_DryWetBase, 5137);
+    else if (IsWetBaseMoisture(QuantityId))
+        SetTag(Item_DryWetBase, 5138);
+    else
+        return;
+    if (Optionen)
+        SetCaption(Item_DryWetBase, Optionen->GetText(GetTag(Item_DryWetBase)));
+}
+
+// --- view options and sizes -------------------------------------------------
+
+void CMessfeldTable::SetViewOptions(unsigned char flags, int backgroundColour, TableChangeCallback callback,
+                                    int columnWidth)
+{
+    Grid->show();
+    ChangeCallback = callback;
+    EditValues = flags & 1;
+    EditRulers = flags & 2;
+    AllowExport = flags & 4;
+    ColouredCells = flags & 8;
+    if (ColouredCells && (IsPlanar(Field->Type) || Field->Type == MF_TYPE_3D_POINTS) && !Refused)
+        Grid->OnDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, TGridDrawState s) {
+            DrawColouredCell(p, c, r, rect, s);
+        };
+    else
+        Grid->OnDrawCell = nullptr;
+    if (columnWidth != ColumnWidth) {
+        ColumnWidth = columnWidth;
+        FitCellSizes();
+    }
+    BackgroundColour = backgroundColour;
+    CheckRulers();
+}
+
+void CMessfeldTable::FitCellSizes()
+{
+    const int cw = Grid->ClientWidth();
+    const int ch = Grid->ClientHeight();
+    const int cols = Grid->ColCount();
+    const int rows = Grid->RowCount();
+    if (Refused) {
+        Grid->SetDefaultColWidth(std::max(cw - 2, 50));
+        Grid->SetDefaultRowHeight(24);
+        return;
+    }
+    const int type = Field->Type;
+    if (!IsPlanar(type) && type != MF_TYPE_3D_POINTS && type != MF_TYPE_TIME_VECTOR)
+        return;
+    if (IsPlanar(type) && ColumnWidth > 0) {
+        Grid->SetDefaultColWidth(ColumnWidth);
+        Grid->SetDefaultRowHeight(ColumnWidth);
+        return;
+    }
+    const int barAllowance = type == MF_TYPE_TIME_VECTOR ? 15 : 17;
+    const int colWidth = std::max((cw - cols - 2) / cols, 50);
+    const int rowHeight = colWidth == 50 ? std::max((ch - rows - barAllowance) / rows, 18)
+                                         : std::max((ch - rows - 2) / rows, 18);
+    Grid->SetDefaultColWidth(colWidth);
+    Grid->SetDefaultRowHeight(rowHeight);
+    if (IsPlanar(type) && rowHeight == 18 && colWidth > 50)
+        Grid->SetDefaultColWidth(std::max((cw - cols - 15) / cols, 50));
+    Grid->AllowColSizing = type == MF_TYPE_TIME_VECTOR;
+}
+
+// --- rulers -----------------------------------------------------------------
+
+int CMessfeldTable::Unit() const { return Optionen ? Optionen->LengthUnit : 100; }
+
+// Enough decimals that every whole millimetre comes back exactly.
+std::string CMessfeldTable::UnitFormat() const
+{
+    switch (Unit()) {
+    case 10: return "0";
+    case 100: return "0.0";
+    case 254: return "0.0##";
+    case 10000: return "0.0##";
+    default: return {};
+    }
+}
+
+std::string CMessfeldTable::PositionText(double mm) const
+{
+    const double shown = Unit() != 0 ? mm * 10.0 / Unit() : mm;
+    const std::string format = UnitFormat();
+    return format.empty() ? FloatToStr(shown) : FormatFloat(format, shown);
+}
+
+std::string CMessfeldTable::RulerText(const std::vector<int>& ruler, int index) const
+{
+    if (index < 0 || index >= static_cast<int>(ruler.size()) || ruler[index] == MF_UNDEF_INT)
+        return kNoValue;
+    return PositionText(ruler[index]);
+}
+
+std::string CMessfeldTable::ValueText(double value, bool markedText)
+{
+    if (value == MF_NO_VALUE)
+        return kNoValue;
+    if (markedText && value == MF_MARKED_NO_VALUE)
+        return kMarkedNoValue;
+    return FormatFloat(kValueFormat, value);
+}
+
+bool CMessfeldTable::HasTimePointRow() const
+{
+    return Field->RowQuantities.size() > 2 && Field->RowQuantities[2] == QUANTITY_TIME_STAMP;
+}
+
+void CMessfeldTable::FillRulers()
+{
+    CMessfeld& f = *Field;
+    Refused = false;
+    std::string caption;
+    switch (Unit()) {
+    case 10: caption = LookupQuantityText(14, 2, 0); break;
+    case 100: caption = LookupQuantityText(15, 2, 0); break;
+    case 254: caption = LookupQuantityText(17, 2, 0); break;
+    case 10000: caption = LookupQuantityText(16, 2, 0); break;
+    default: break;
+    }
+    auto text = [](int id) { return Optionen ? Optionen->GetText(id) : std::string(); };
+    long long cells = 0;
+    for (const CDoubleVector& column : f.Values)
+        cells += static_cast<long long>(column.size());
+    if (cells > MaxTableCells) {
+        Refused = true;
+        Grid->OnDrawCell = nullptr;
+        Grid->SetFixedCols(0);
+        Grid->SetFixedRows(0);
+        Grid->SetSize(1, 1);
+        Grid->SetCell(0, 0, Language("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
+                                IntToStr(cells) + Language(" Werte (h\xf6" "chstens ", " values (at most ") +
+                                IntToStr(MaxTableCells) + ").");
+        FitCellSizes();
+        return;
+    }
+
+    if (IsPlanar(f.Type)) {
+        const int cols = static_cast<int>(f.Values.size());
+        const int rows = f.Values.empty() ? 0 : static_cast<int>(f.Values[0].size());
+        Grid->SetSize(cols + 2, rows + 2);
+        Grid->SetFixedCols(2);
+        Grid->SetFixedRows(2);
+        Grid->SetCell(0, 0, caption);
+        Grid->SetCell(0, 1, text(5115));
+        Grid->SetCell(1, 0, text(5116));
+        Grid->SetCell(1, 1, text(5123));
+        const bool mirrorX = f.Flags & 1;
+        const bool mirrorY = f.Flags & 2;
+        for (int j = 0; j < cols; ++j) {
+            Grid->SetCell(j + 2, 1, IntToStr(mirrorX ? f.Columns - 1 - j : j));
+            Grid->SetCell(j + 2, 0, RulerText(f.XRuler, j));
+        }
+        for (int i = 0; i < rows; ++i) {
+            Grid->SetCell(1, i + 2, IntToStr(mirrorY ? f.Rows - 1 - i : i));
+            Grid->SetCell(0, i + 2, RulerText(f.YRuler, i));
+        }
+    } else if (f.Type == MF_TYPE_3D_POINTS) {
+        Grid->SetSize(f.Steps + 3, f.Columns + 2);
+        Grid->SetFixedCols(3);
+        Grid->SetFixedRows(2);
+        Grid->SetCell(0, 0, caption);
+        Grid->SetCell(1, 0, caption);
+        Grid->SetCell(2, 0, text(5122));
+        Grid->SetCell(0, 1, text(5116));
+        Grid->SetCell(1, 1, text(5115));
+        Grid->SetCell(2, 1, text(5123));
+        for (int p = 0; p < f.Columns; ++p) {
+            Grid->SetCell(2, p + 2, IntToStr(p));
+            if (p < static_cast<int>(f.XRuler.size()) && p < static_cast<int>(f.YRuler.size())) {
+                Grid->SetCell(0, p + 2, RulerText(f.XRuler, p));
+                Grid->SetCell(1, p + 2, RulerText(f.YRuler, p));
+            }
+        }
+        for (int s = 0; s < f.Steps; ++s) {
+            Grid->SetCell(s + 3, 1, IntToStr(s));
+            Grid->SetCell(s + 3, 0, RulerText(f.ZRuler, s));
+        }
+    } else if (f.Type == MF_TYPE_TIME_VECTOR) {
+        const int quantities = static_cast<int>(f.RowQuantities.size());
+        const bool hidden = HasTimePointRow();
+        Grid->SetSize(hidden ? quantities - 1 : quantities, static_cast<int>(f.Values.size()) + 2);
+        for (int g = hidden ? 3 : 2; g < f.Rows; ++g) {
+            const int col = hidden ? g - 1 : g;
+            Grid->SetCell(col, 0, ListItem(f.RowNames, g));
+            Grid->SetCell(col, 1, ListItem(f.RowUnits, g));
+        }
+        Grid->SetFixedCols(2);
+        Grid->SetFixedRows(2);
+        Grid->SetCell(0, 0, text(5113));
+        Grid->SetCell(1, 0, text(5114));
+        Grid->SetCell(0, 1, text(5124));
+        Grid->SetCell(1, 1, text(5125));
+    }
+    FitCellSizes();
+}
+
+// One header line (row 0 across the data columns, or column 0 down the
+// data rows): ends must be numbers; inner cells all "?/?" after an edit of
+// an end are interpolated, else the line must run strictly one way.
+bool CMessfeldTable::CheckRulerLine(bool across, int editIndex)
+{
+    const int first = across ? Grid->FixedCols() : Grid->FixedRows();
+    const int last = (across ? Grid->ColCount() : Grid->RowCount()) - 1;
+    auto cell = [&](int i) { return across ? Grid->Cell(i, 0) : Grid->Cell(0, i); };
+    if (last < first)
+        return true;
+    double x0 = 0, xN = 0;
+    if (!TryStrToFloat(cell(first), x0) || !TryStrToFloat(cell(last), xN))
+        return false;
+    const int steps = last - first;
+    if (steps == 0)
+        return true; // one position has no neighbour to be ordered against
+    const double step = (xN - x0) / steps;
+    const bool ascending = x0 < xN;
+    bool innerUndefined = true;
+    for (int i = first + 1; i < last && innerUndefined; ++i)
+        innerUndefined = cell(i) == kNoValue;
+    if (innerUndefined && steps > 1 && (editIndex == first || editIndex == last)) {
+        const std::string format = UnitFormat();
+        for (int k = 1; k < steps; ++k) {
+            const double x = x0 + k * step;
+            const std::string t = format.empty() ? FloatToStr(x) : FormatFloat(format, x);
+            if (across)
+                Grid->SetCell(first + k, 0, t);
+            else
+                Grid->SetCell(0, first + k, t);
+        }
+        return true;
+    }
+    double previous = x0;
+    for (int i = first + 1; i <= last; ++i) {
+        double x = 0;
+        if (!TryStrToFloat(cell(i), x))
+            return false;
+        if (ascending ? !(previous < x) : !(previous > x))
+            return false;
+        previous = x;
+    }
+    return true;
+}
+
+bool CMessfeldTable::CheckRulers()
+{
+    bool ok = true;
+    if (!Refused) {
+        const int type = Field->Type;
+        if (IsPlanar(type) || type == MF_TYPE_3D_POINTS)
+            ok = CheckRulerLine(true, EditCol);
+        if (ok && IsPlanar(type))
+            ok = CheckRulerLine(false, EditRow);
+        if (ok && type == MF_TYPE_3D_POINTS) {
+            for (int r = Grid->FixedRows(); r < Grid->RowCount() && ok; ++r)
+                ok = !Grid->CellIs(0, r, kNoValue) && !Grid->CellIs(1, r, kNoValue);
+        }
+    }
+    Grid->SetFixedColor(ok ? BackgroundColour : clBtnFace);
+    return ok;
+}
+
+// --- values -----------------------------------------------------------------
+
+bool CMessfeldTable::FillValues()
+{
+    HideEditors();
+    Grid->SetScrollBars(TScrollStyle::Both);
+    RulersValid = CheckRulers();
+    CMessfeld& f = *Field;
+    QuantityId = f.CurrentLayer ? f.CurrentLayer->Quantity : 0;
+    UpdateDryWetTag();
+    if (Refused)
+        return false;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    if (IsPlanar(f.Type)) {
+        const bool mirrorX = f.Flags & 1;
+        const bool mirrorY = f.Flags & 2;
+        for (int c = 0; c < f.Columns; ++c) {
+            const int fieldCol = mirrorX ? f.Columns - 1 - c : c;
+            for (int r = 0; r < f.Rows; ++r) {
+                const int fieldRow = mirrorY ? f.Rows - 1 - r : r;
+                Grid->SetCell(fc + c, fr + r, ValueText(MatrixAt(f.Values, fieldCol, fieldRow), true));
+            }
+        }
+        return true;
+    }
+    if (f.Type == MF_TYPE_3D_POINTS) {
+        for (std::size_t p = 0; p < f.Values.size(); ++p)
+            for (std::size_t s = 0; s < f.Values[p].size(); ++s)
+                Grid->SetCell(fc + static_cast<int>(s), fr + static_cast<int>(p), ValueText(f.Values[p][s], false));
+        return true;
+    }
+    if (f.Type == MF_TYPE_TIME_VECTOR) {
+        if (!FillTimeVectorLayout())
+            FillTimeVectorDefault();
+        return true;
+    }
+    return false;
+}
+
+void CMessfeldTable::FillTimeVectorDefault()
+{
+    CMessfeld& f = *Field;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    const int first = FirstValueRow();
+    for (std::size_t w = 0; w < f.Values.size(); ++w) {
+        const int row = fr + static_cast<int>(w);
+        for (int a = first; a < static_cast<int>(f.Values[w].size()); ++a)
+            Grid->SetCell(fc + a - first, row, ValueText(f.Values[w][a], false));
+        if (f.ColumnTexts.Count() > 0 && static_cast<int>(w) < f.ColumnTexts.Count())
+            Grid->SetCell(Grid->ColCount() - 1, row, f.ColumnTexts[static_cast<int>(w)]);
+    }
+    for (int w = 0; w < f.Columns && w < static_cast<int>(f.Values.size()); ++w) {
+        Grid->SetCell(0, fr + w, DateText(MatrixAt(f.Values, w, 0)));
+        Grid->SetCell(1, fr + w, TimeText(MatrixAt(f.Values, w, 1)));
+    }
+}
+
+// The layout part of filling a time-vector table; false when the default
+// filling is to run.
+bool CMessfeldTable::FillTimeVectorLayout()
+{
+    CMessfeld& f = *Field;
+    ColumnTextItems.clear();
+    Layout.reset();
+    int items = 0;
+    if (f.ColumnTexts.Count() > 0) {
+        const int n = std::min(static_cast<int>(f.Values.size()), f.ColumnTexts.Count());
+        int largest = 0;
+        int smallest = std::numeric_limits<int>::max();
+        for (int w = 0; w < n; ++w) {
+            const std::string& text = f.ColumnTexts[w];
+            TStringList list;
+            SplitString(text, ';', list);
+            if (!text.empty() && text.back() == ';')
+                list.Add("");
+            largest = std::max(largest, list.Count());
+            smallest = std::min(smallest, list.Count());
+            ColumnTextItems.push_back(std::move(list));
+        }
+        items = largest;
+        if (n > 0 && largest != smallest)
+            items = smallest;
+    }
+    std::string name;
+    for (std::size_t i = 0; i < f.RowQuantities.size(); ++i)
+        name += (i ? "|" : "") + IntToStr(f.RowQuantities[i]);
+    if (items > 1)
+        name += "-" + IntToStr(items);
+
+    int found = -1;
+    if (Optionen)
+        for (int i = 0; i < Optionen->TablePatches.Count() && found < 0; ++i)
+            if (Optionen->TablePatchName(i) == name)
+                found = i;
+    if (found < 0) {
+        ColumnTextItems.clear();
+        return false;
+    }
+    const std::string patch = Optionen->TablePatches[found];
+    Layout = std::make_unique<CTablePatcher>(patch, name);
+    const CTablePatcher& layout = *Layout;
+    Grid->SetColCount(layout.ShownCount);
+    FitCellSizes();
+    const int records = static_cast<int>(layout.ColumnIndex.size());
+    for (int q = 0; q < records; ++q) {
+        const int index = layout.ColumnIndex[q];
+        if (index == 0)
+            continue;
+        const int col = std::abs(index) - 1;
+        const bool fieldRow = q < layout.TextItemRecord;
+        if (Grid->FixedRows() >= 1) {
+            const std::string title = layout.Title(q);
+            Grid->SetCell(col, 0, !title.empty() || !fieldRow ? title : ListItem(f.RowNames, q));
+        }
+        if (Grid->FixedRows() >= 2) {
+            const std::string constraint = layout.Constraint(q);
+            Grid->SetCell(col, 1, !constraint.empty() || !fieldRow ? constraint : ListItem(f.RowUnits, q));
+        }
+    }
+
+    if (layout.TrailingCount > 0) {
+        const int wanted = layout.TrailingCount + items;
+        for (TStringList& list : ColumnTextItems) {
+            for (int k = 0; list.Count() < wanted && k < layout.TrailingCount; ++k)
+                list.Add(layout.Default(records - layout.TrailingCount + k));
+        }
+        // A name without a count gets one, so the derived layout never has
+        // a bare number for a name.
+        const auto dash = name.find('-');
+        const std::string derived = (dash == std::string::npos ? name + "-" : name.substr(0, dash + 1)) + IntToStr(wanted);
+        bool exists = false;
+        for (int i = 0; i < Optionen->TablePatches.Count() && !exists; ++i)
+            exists = Optionen->TablePatchName(i) == derived;
+        if (!exists) {
+            Optionen->AddTablePatch(derived, patch);
+            Optionen->Save(false);
+        }
+    }
+
+    if (items == 0 || ColumnTextItems.empty())
+        return false;
+    const int fr = Grid->FixedRows();
+    for (std::size_t w = 0; w < ColumnTextItems.size(); ++w) {
+        const int row = fr + static_cast<int>(w);
+        for (int d = 0; d < records; ++d) {
+            const int index = layout.ColumnIndex[d];
+            if (index == 0)
+                continue;
+            const int col = std::abs(index) - 1;
+            std::string t;
+            if (d < layout.TextItemRecord) {
+                const double v = MatrixAt(f.Values, w, d);
+                if (v == MF_NO_VALUE)
+                    t = col == 0 ? ZeroDate() : col == 1 ? ZeroTime() : kNoValue;
+                else if (col == 0)
+                    t = DateText(MatrixAt(f.Values, w, 0));
+                else if (col == 1)
+                    t = TimeText(MatrixAt(f.Values, w, 1));
+                else
+                    t = FormatFloat(kValueFormat, v);
+            } else {
+                t = ListItem(ColumnTextItems[w], d - layout.TextItemRecord);
+            }
+            Grid->SetCell(col, row, t);
+        }
+    }
+    return true;
+}
+
+void CMessfeldTable::HideEditors()
+{
+    bool open = false;
+    for (QPointer<QWidget>& editor : editors_) {
+        if (editor && editor->isVisible()) {
+            open = true;
+            editor->hide();
+        }
+    }
+    LayoutEditActive = false;
+    MoveMode = false;
+    EditCol = EditRow = -1;
+    if (open)
+        Grid->SetScrollBars(TScrollStyle::Both);
+}
+
+void CMessfeldTable::HideAll()
+{
+    HideEditors();
+    Grid->hide();
+}
+
+// --- coloured cells ---------------------------------------------------------
+
+void CMessfeldTable::DrawColouredCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state)
+{
+    if (col < Grid->FixedCols() || row < Grid->FixedRows())
+        return;
+    double v = MF_NO_VALUE;
+    if (IsPlanar(Field->Type)) {
+        if (Grid->CellIs(col, row, kMarkedNoValue))
+            v = MF_MARKED_NO_VALUE;
+        else if (!Grid->CellIs(col, row, kNoValue) && !TryStrToFloat(Grid->Cell(col, row), v))
+            v = MF_NO_VALUE;
+    } else if (Field->Type == MF_TYPE_3D_POINTS) {
+        v = MatrixAt(Field->Values, row - Grid->FixedRows(), col - Grid->FixedCols());
+    } else {
+        return;
+    }
+    std::string text;
+    int brush = Grid->Color;
+    if (v == MF_NO_VALUE)
+        text = kNoValue;
+    else if (v == MF_MARKED_NO_VALUE)
+        text = kMarkedNoValue;
+    else {
+        text = FloatToStr(v);
+        brush = Field->ColorProfile.GetColor(v);
+    }
+    if (state.Selected) {
+        brush = (~brush) & 0xFFFFFF;
+        if (brush == 0 && ColumnWidth == 0)
+            brush = 0xAAAAAA;
+    }
+    painter.fillRect(rect, WinColour(brush));
+    if (ColumnWidth == 0) {
+        painter.setPen(Qt::black);
+        painter.drawText(rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, DisplayText(text));
+    }
+}
+
+// --- write-back -------------------------------------------------------------
+
+bool CMessfeldTable::StoreRulersToField()
+{
+    StoreError.clear();
+    CMessfeld& f = *Field;
+    const double mmPerUnit = Unit() * 0.1;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    auto fail = [this](const std::string& text) {
+        StoreError = GetErrorText("\"" + text + "\": ", 10048);
+        return false;
+    };
+    // One ruler from a header line; first and last are the end positions
+    // (negative when undefined).
+    struct Line {
+        std::vector<int> ruler;
+        double first = -1.0, last = -1.0, maximum = 0;
+        bool anyDefined = false;
+    };
+    auto read = [&](bool across, int fixedIndex, Line& line) {
+        const int begin = across ? fc : fr;
+        const int end = across ? Grid->ColCount() : Grid->RowCount();
+        for (int i = begin; i < end; ++i) {
+            const std::string t = across ? Grid->Cell(i, fixedIndex) : Grid->Cell(fixedIndex, i);
+            if (t == kNoValue || t.empty()) {
+                line.ruler.push_back(MF_UNDEF_INT);
+                continue;
+            }
+            double n = 0;
+            int mm = 0;
+            if (!TryStrToFloat(t, n) || !ToMillimetres(n * mmPerUnit, mm))
+                return fail(t);
+            if (i == begin)
+                line.first = mm;
+            if (i == end - 1)
+                line.last = mm;
+            line.maximum = line.anyDefined ? std::max(line.maximum, static_cast<double>(mm)) : mm;
+            line.anyDefined = true;
+            line.ruler.push_back(mm);
+        }
+        return true;
+    };
+    auto span = [](const Line& line, int& extent, int& offset) {
+        if (line.first >= 0 && line.last >= 0) {
+            extent = static_cast<int>(std::fabs(line.last - line.first));
+            offset = static_cast<int>(std::min(line.first, line.last));
+        }
+    };
+
+    if (IsPlanar(f.Type)) {
+        Line x, y;
+        if (!read(true, 0, x) || !read(false, 0, y))
+            return false;
+        f.XRuler = std::move(x.ruler);
+        span(x, f.Width, f.XOffset);
+        f.YRuler = std::move(y.ruler);
+        span(y, f.Height, f.YOffset);
+        return true;
+    }
+    if (f.Type == MF_TYPE_3D_POINTS) {
+        Line z, x, y;
+        if (!read(true, 0, z) || !read(false, 0, x) || !read(false, 1, y))
+            return false;
+        f.ZRuler = std::move(z.ruler);
+        span(z, f.Depth, f.ZOffset);
+        f.XRuler = std::move(x.ruler);
+        f.YRuler = std::move(y.ruler);
+        // The extents are the largest defined positions; without any they stay.
+        if (x.anyDefined)
+            f.Width = static_cast<int>(x.maximum);
+        if (y.anyDefined)
+            f.Height = static_cast<int>(y.maximum);
+        return true;
+    }
+    if (f.Type == MF_TYPE_TIME_VECTOR) {
+        std::vector<std::pair<double, double>> stamps;
+        for (int r = fr; r < Grid->RowCount(); ++r) {
+            const std::string d = Grid->Cell(0, r);
+            const std::string t = Grid->Cell(1, r);
+            double date = MF_NO_VALUE, time = MF_NO_VALUE;
+            if (!IsNoDateText(d) && !TryStrToDateTime(d, date))
+                return fail(d);
+            if (!IsNoTimeText(t) && !TryStrToDateTime(t, time))
+                return fail(t);
+            stamps.emplace_back(date, time);
+        }
+        for (std::size_t m = 0; m < stamps.size() && m < f.Values.size(); ++m) {
+            CDoubleVector& column = f.Values[m];
+            if (column.size() < 2)
+                continue;
+            column[0] = stamps[m].first;
+            column[1] = stamps[m].second;
+            if (HasTimePointRow() && column.size() > 2 && column[2] == MF_NO_VALUE && column[0] != MF_NO_VALUE &&
+                column[1] != MF_NO_VALUE)
+                column[2] = column[0] + column[1];
+        }
+    }
+    return true;
+}
+
+void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
+{
+    CMessfeld& f = *Field;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    const int dataCols = Grid->ColCount() - fc;
+    const int dataRows = Grid->RowCount() - fr;
+    bool seen = false;
+    auto note = [&](double v) {
+        if (!seen) {
+            smallest = largest = v;
+            seen = true;
+        } else {
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+        }
+    };
+    // A cell text still showing the old value keeps that value unrounded.
+    auto number = [&](const std::string& t, double old) {
+        double v = MF_NO_VALUE;
+        if (IsDefinedValue(old) && t == FormatFloat(kValueFormat, old))
+            v = old;
+        else if (!TryStrToFloat(t, v))
+            return MF_NO_VALUE;
+        note(v);
+        return v;
+    };
+
+    if (IsPlanar(f.Type) || f.Type == MF_TYPE_3D_POINTS) {
+        if (Refused)
+            return;
+        const CDoubleVectorVector old = std::move(f.Values);
+        f.Values.clear();
+        const bool planar = IsPlanar(f.Type);
+        const bool mirrorX = planar && (f.Flags & 1);
+        const bool mirrorY = planar && (f.Flags & 2);
+        // Planar: a matrix column per data column; points: one per data row.
+        const int outer = planar ? dataCols : dataRows;
+        const int inner = planar ? dataRows : dataCols;
+        for (int k = 0; k < outer; ++k) {
+            CDoubleVector column;
+            column.reserve(static_cast<std::size_t>(std::max(inner, 0)));
+            const int a = mirrorX ? outer - 1 - k : k;
+            for (int j = 0; j < inner; ++j) {
+                const int b = mirrorY ? inner - 1 - j : j;
+                const int col = fc + (planar ? a : b);
+                const int row = fr + (planar ? b : a);
+                const double before = MatrixAt(old, k, j);
+                if (Grid->CellIs(col, row, kNoValue))
+                    column.push_back(MF_NO_VALUE);
+                else if (planar && Grid->CellIs(col, row, kMarkedNoValue))
+                    column.push_back(MF_MARKED_NO_VALUE);
+                else
+                    column.push_back(number(Grid->Cell(col, row), before));
+            }
+            f.Values.push_back(std::move(column));
+        }
+        return;
+    }
+    if (f.Type != MF_TYPE_TIME_VECTOR)
+        return;
+
+    if (Layout) {
+        if (f.ColumnTexts.Count() == 0 || ColumnTextItems.empty())
+            return;
+        f.ColumnTexts.Clear();
+        const int records = static_cast<int>(Layout->ColumnIndex.size());
+        for (int h = 0; h < dataRows; ++h) {
+            // A record without its item list starts from an empty one.
+            if (h >= static_cast<int>(ColumnTextItems.size()))
+                ColumnTextItems.emplace_back();
+            TStringList& list = ColumnTextItems[h];
+            for (int e = Layout->TextItemRecord; e < records; ++e) {
+                const int g = Layout->ColumnIndex[e];
+                if (g <= 0)
+                    continue;
+                const int position = e - Layout->TextItemRecord;
+                while (list.Count() <= position)
+                    list.Add("");
+                list.Put(position, Grid->Cell(g - 1, fr + h));
+            }
+            std::string line;
+            for (int i = 0; i < list.Count(); ++i)
+                line += (i ? ";" : "") + list[i];
+            f.ColumnTexts.Add(line);
+        }
+        return;
+    }
+
+    const CDoubleVectorVector old = std::move(f.Values);
+    f.Values.clear();
+    const bool texts = f.ColumnTexts.Count() > 0;
+    const int last = texts ? Grid->ColCount() - 1 : Grid->ColCount();
+    const bool timePoint = HasTimePointRow();
+    for (int h = 0; h < dataRows; ++h) {
+        const int row = fr + h;
+        CDoubleVector m;
+        // A record without date or time keeps the no-value marker, as the
+        // header write-back gives it; an unchanged text keeps its stamp.
+        const std::string d = Grid->Cell(0, row);
+        const std::string t = Grid->Cell(1, row);
+        const double oldDate = MatrixAt(old, h, 0);
+        const double oldTime = MatrixAt(old, h, 1);
+        double date = MF_NO_VALUE, time = MF_NO_VALUE;
+        if (d == DateText(oldDate))
+            date = oldDate;
+        else if (IsNoDateText(d) || !TryStrToDate(d, date))
+            date = MF_NO_VALUE;
+        if (t == TimeText(oldTime))
+            time = oldTime;
+        else if (IsNoTimeText(t) || !TryStrToTime(t, time))
+            time = MF_NO_VALUE;
+        m.push_back(date);
+        m.push_back(time);
+        if (timePoint) {
+            // The table shows no column for the point in time: it keeps its
+            // value while date and time stay, else follows them.
+            const double oldPoint = MatrixAt(old, h, 2);
+            if (date == oldDate && time == oldTime && oldPoint != MF_NO_VALUE)
+                m.push_back(oldPoint);
+            else
+                m.push_back(date != MF_NO_VALUE && time != MF_NO_VALUE ? date + time : MF_NO_VALUE);
+        }
+        const int first = FirstValueRow();
+        for (int g = fc; g < last; ++g) {
+            const double before = MatrixAt(old, h, first + (g - fc));
+            if (Grid->CellIs(g, row, kNoValue))
+                m.push_back(MF_NO_VALUE);
+            else
+                m.push_back(number(Grid->Cell(g, row), before));
+        }
+        f.Values.push_back(std::move(m));
+    }
+    if (texts) {
+        f.ColumnTexts.Clear();
+        for (int h = 0; h < dataRows; ++h)
+            f.ColumnTexts.Add(Grid->Cell(last, fr + h));
+    }
+}
