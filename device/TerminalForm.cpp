@@ -211,6 +211,7 @@ bool TTerminalForm::StoreResults()
     if (!file)
         return false;
     DeviceFile = std::move(file);
+    resultsStored_ = true;
     return true;
 }
 
