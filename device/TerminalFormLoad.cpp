@@ -201,6 +201,7 @@ void TTerminalForm::LoadText(int source, bool& finished)
         MemoClear();
         MemoAdd(Converter->ProgressText);
         MemoAdd(terminal::Text(2010));
+        terminal::ProcessMessages();
         finished = Converter->Results.empty() || StoreResults();
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -66,10 +67,48 @@ void SplitTokens(std::string_view line, char separator, std::vector<std::string_
     }
 }
 
+// Plain decimals ("-12.5", "7", "3,25"), by far the most common tokens,
+// read directly: m / 10^k with m below 2^53 and k at most 22 is exactly the
+// correctly rounded value that the general reader gives. False: not plain,
+// left to the general reader.
+bool PlainDecimal(std::string_view token, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool mark = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            decimals += mark ? 1 : 0;
+        } else if ((c == '.' || c == ',') && !mark && digits > 0) {
+            mark = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (mark && decimals == 0))
+        return false;
+    const double v = static_cast<double>(mantissa) / powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 // A token as a number: trimmed, every '.' and ',' read as the decimal mark.
 bool TokenValue(std::string_view token, char decimal, double& value)
 {
     token = TrimBlanks(token);
+    if (PlainDecimal(token, value))
+        return true;
     char buffer[512];
     std::string longToken;
     char* out = buffer;

@@ -6,8 +6,15 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include "device/TerminalImportSupport.h"
+#include "platform/Numbers.h"
+
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -80,6 +87,48 @@ INSTANTIATE_TEST_SUITE_P(Tables, TextImportTest, ::testing::Combine(::testing::V
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_Text" : "_Lines");
                          });
+
+// Random tables of tokens that look like numbers, and some that nearly do,
+// against the rule itself: each token trimmed, '.' and ',' replaced by the
+// decimal separator, read by the general reader. Bit for bit, with both
+// decimal separators.
+TEST_F(ImportSettingsTest, CellsFollowTheGeneralReaderBitForBit)
+{
+    std::mt19937 random(2510);
+    const std::string pieces[] = {"0", "1", "7", "9", "00", "123", "4567", "99999999", "31415926535", ".", ",", "-", "+",
+                                  " ", "\t", "e", "E-3", "x", "1e5"};
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 6);
+    for (char decimal : {'.', ','}) {
+        LocaleGuard locale(decimal == ',' ? FormatSettings::German() : FormatSettings::English());
+        std::string table = "1";
+        std::vector<std::string> tokens;
+        for (int cell = 0; cell < 20000; ++cell) {
+            std::string token;
+            for (int n = length(random); n > 0; --n)
+                token += pieces[piece(random)];
+            if (token.find(';') == std::string::npos && token.find('\n') == std::string::npos) {
+                tokens.push_back(token);
+                table += ";" + token;
+            }
+        }
+        CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0, 0);
+        ASSERT_TRUE(converter.ConvertText(table));
+        const CLayer& layer = *converter.Results[0]->Layers[0];
+        ASSERT_EQ(layer.Values.size(), tokens.size() + 1);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            std::string token = terminal::TrimBlanks(tokens[i]);
+            std::replace(token.begin(), token.end(), '.', decimal);
+            std::replace(token.begin(), token.end(), ',', decimal);
+            double expected = MF_NO_VALUE;
+            if (!TryStrToFloat(token, expected, decimal))
+                expected = MF_NO_VALUE;
+            const double cell = layer.Values[i + 1][0];
+            EXPECT_EQ(std::memcmp(&cell, &expected, sizeof cell), 0)
+                << "'" << tokens[i] << "' gave " << cell << ", not " << expected;
+        }
+    }
+}
 
 // A clock that moves 100 ms at every look, so that the import looks at the
 // window messages at every chance it has.
