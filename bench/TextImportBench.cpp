@@ -8,15 +8,12 @@
 // (reset before each one), max_gap_ms the longest time the window thread
 // processed no messages, progress_lines the distinct progress lines the memo
 // showed.
-#include "app/Optionen.h"
+#include "bench/BenchProgramFolder.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
-#include "platform/SystemInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,39 +38,25 @@ namespace {
 constexpr int kRows = 385000;
 constexpr int kColumns = 20;
 
-// A temporary program folder with default settings; removed at the end.
+// The settings object on default settings, with the terminal buffer file
+// in the benchmark's folder.
 class BenchSettings {
 public:
     BenchSettings()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-        std::filesystem::create_directories(path_ + "/prog");
-        std::filesystem::create_directories(path_ + "/projects");
-        SetProgramFilePath(path_ + "/prog/KelmoTools");
-        SetRegistryFolder(path_ + "/registry");
-        SetReportedWindowsVersion(6, 1);
-        std::ofstream(path_ + "/prog/" + COptionen::SettingsFileName)
-            << "[defaults]\r\nfirstrun=0\r\nprojectpath=" << path_ << "/projects\r\n";
         settings_ = std::make_unique<COptionen>();
         Optionen = settings_.get();
-        Optionen->TerminalBuffer = path_ + "/TerminalBuffer.qel";
+        Optionen->TerminalBuffer = folder_.Path() + "/TerminalBuffer.qel";
     }
     ~BenchSettings()
     {
         Optionen = nullptr;
         settings_.reset();
-        SetProgramFilePath("");
-        SetRegistryFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
 
 private:
-    std::string path_;
+    BenchProgramFolder folder_;
     std::unique_ptr<COptionen> settings_;
 };
 
