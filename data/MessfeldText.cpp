@@ -160,7 +160,13 @@ std::string CLayer::ValuesToText(int& lineCount) const
 
 std::string CLayer::WriteToText(int& lineCount) const
 {
+    // Room for the values up front: a layer of millions of values would be
+    // copied at every growth of its text.
+    size_t cells = 0;
+    for (const CDoubleVector& column : Values)
+        cells += column.size();
     std::string out;
+    out.reserve(cells * 8 + 4096);
     AppendValuesText(out, lineCount);
     out += ColorProfile.ToText();
     EndLine(out, lineCount);
