@@ -133,3 +133,55 @@ void BM_ToCharsWrite(benchmark::State& state)
 BENCHMARK(BM_ToCharsWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The terminal buffer file after a big text import: one unformatted field of
+// 20 columns by 385,000 rows with unset rulers, as the text import makes it.
+const std::string& ImportBufferPath()
+{
+    static const std::string path = [] {
+        const std::string p = Scratch("puffer.qel");
+        std::filesystem::remove(p);
+        CQelDatei project(p);
+        constexpr int columns = 20, rows = 385'000;
+        auto* field = new CMessfeld;
+        field->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
+        field->Type = MF_TYPE_UNFORMATTED;
+        field->Version = 322;
+        field->Name = "Textimport";
+        field->Width = field->Height = field->XOffset = field->YOffset = MF_UNDEF_INT;
+        field->XRuler.assign(columns, MF_UNDEF_INT);
+        field->YRuler.assign(rows, MF_UNDEF_INT);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> reading(0, 1000);
+        for (auto& column : field->Values)
+            for (double& cell : column)
+                cell = std::round(reading(rng) * 1000) / 1000;
+        project.Fields.push_back(field);
+        project.Save();
+        return p;
+    }();
+    return path;
+}
+
+void BM_ImportBufferRead(benchmark::State& state)
+{
+    const std::string& path = ImportBufferPath();
+    for (auto _ : state) {
+        CQelDatei project(path);
+        benchmark::DoNotOptimize(project.Fields.size());
+    }
+}
+BENCHMARK(BM_ImportBufferRead)->Unit(benchmark::kMillisecond);
+
+void BM_ImportBufferWrite(benchmark::State& state)
+{
+    CQelDatei project(ImportBufferPath());
+    const std::string target = Scratch("puffer-kopie.qel");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.Save(target));
+}
+BENCHMARK(BM_ImportBufferWrite)->Unit(benchmark::kMillisecond);
+
+} // namespace
