@@ -398,6 +398,8 @@ void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
 // A real written with either '.' or ',' as the decimal separator.
 bool TryRealAnySep(std::string_view text, double& value)
 {
+    if (text.find(',') == std::string_view::npos)
+        return TryStrToFloat(text, value, '.');
     char buf[64];
     if (text.size() >= sizeof buf)
         return TryStrToFloatAnySep(text, value);
