@@ -1,8 +1,9 @@
-// Reading and writing a project of 100 fields of 100 x 100 cells in 3 layers
-// against the plain standard conversions of the same numbers: reading the
-// file and converting every token with std::from_chars, and converting every
-// value with std::to_chars and writing the text (both sides through the
-// same whole-file read and atomic write).
+// Reading and writing a project of 100 fields of 100 x 100 cells in 3 layers,
+// and the terminal buffer file of a big text import (one field of 20 columns
+// by 385,000 rows); the first against the plain standard conversions of the
+// same numbers: reading the file and converting every token with
+// std::from_chars, and converting every value with std::to_chars and writing
+// the text (both sides through the same whole-file read and atomic write).
 #include "data/QelDatei.h"
 #include "platform/FileIO.h"
 
@@ -62,80 +63,6 @@ const std::string& ProjectPath()
     return path;
 }
 
-void BM_ProjectRead(benchmark::State& state)
-{
-    const std::string& path = ProjectPath();
-    for (auto _ : state) {
-        CQelDatei project(path);
-        benchmark::DoNotOptimize(project.Fields.size());
-    }
-}
-BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
-
-void BM_FromCharsRead(benchmark::State& state)
-{
-    const std::string& path = ProjectPath();
-    for (auto _ : state) {
-        std::string data;
-        ReadWholeFile(path, data);
-        std::vector<double> values;
-        values.reserve(3'100'000);
-        const char* p = data.data();
-        const char* end = p + data.size();
-        while (p < end) {
-            while (p < end && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '|'))
-                ++p;
-            double v;
-            auto r = std::from_chars(p, end, v);
-            if (r.ec == std::errc())
-                values.push_back(v);
-            p = r.ptr;
-            while (p < end && *p != ' ' && *p != '\r' && *p != '\n' && *p != '|')
-                ++p;
-        }
-        benchmark::DoNotOptimize(values.data());
-    }
-}
-BENCHMARK(BM_FromCharsRead)->Unit(benchmark::kMillisecond);
-
-void BM_ProjectWrite(benchmark::State& state)
-{
-    CQelDatei project(ProjectPath());
-    const std::string target = Scratch("kopie.qel");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(project.Save(target));
-}
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
-
-void BM_ToCharsWrite(benchmark::State& state)
-{
-    CQelDatei project(ProjectPath());
-    const std::string target = Scratch("zahlen.txt");
-    for (auto _ : state) {
-        std::string text;
-        text.reserve(24'000'000);
-        char buf[32];
-        for (const CMessfeld* field : project.Fields) {
-            for (const CLayer* layer : field->Layers) {
-                for (const auto& column : layer->Values) {
-                    for (double v : column) {
-                        auto r = std::to_chars(buf, buf + sizeof buf, v);
-                        text.append(buf, r.ptr);
-                        text += ' ';
-                    }
-                    text += "\r\n";
-                }
-            }
-        }
-        benchmark::DoNotOptimize(WriteFileAtomic(target, text));
-    }
-}
-BENCHMARK(BM_ToCharsWrite)->Unit(benchmark::kMillisecond);
-
-} // namespace
-
-namespace {
-
 // The terminal buffer file after a big text import: one unformatted field of
 // 20 columns by 385,000 rows with unset rulers, as the text import makes it.
 const std::string& ImportBufferPath()
@@ -165,23 +92,78 @@ const std::string& ImportBufferPath()
     return path;
 }
 
-void BM_ImportBufferRead(benchmark::State& state)
+using ProjectFile = const std::string& (*)();
+
+void BM_ProjectRead(benchmark::State& state, ProjectFile file)
 {
-    const std::string& path = ImportBufferPath();
+    const std::string& path = file();
     for (auto _ : state) {
         CQelDatei project(path);
         benchmark::DoNotOptimize(project.Fields.size());
     }
 }
-BENCHMARK(BM_ImportBufferRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectRead, hundred_fields, &ProjectPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectRead, import_buffer, &ImportBufferPath)->Unit(benchmark::kMillisecond);
 
-void BM_ImportBufferWrite(benchmark::State& state)
+void BM_FromCharsRead(benchmark::State& state)
 {
-    CQelDatei project(ImportBufferPath());
-    const std::string target = Scratch("puffer-kopie.qel");
+    const std::string& path = ProjectPath();
+    for (auto _ : state) {
+        std::string data;
+        ReadWholeFile(path, data);
+        std::vector<double> values;
+        values.reserve(3'100'000);
+        const char* p = data.data();
+        const char* end = p + data.size();
+        while (p < end) {
+            while (p < end && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '|'))
+                ++p;
+            double v;
+            auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc())
+                values.push_back(v);
+            p = r.ptr;
+            while (p < end && *p != ' ' && *p != '\r' && *p != '\n' && *p != '|')
+                ++p;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+BENCHMARK(BM_FromCharsRead)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectWrite(benchmark::State& state, ProjectFile file)
+{
+    CQelDatei project(file());
+    const std::string target = Scratch("kopie.qel");
     for (auto _ : state)
         benchmark::DoNotOptimize(project.Save(target));
 }
-BENCHMARK(BM_ImportBufferWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectWrite, hundred_fields, &ProjectPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectWrite, import_buffer, &ImportBufferPath)->Unit(benchmark::kMillisecond);
+
+void BM_ToCharsWrite(benchmark::State& state)
+{
+    CQelDatei project(ProjectPath());
+    const std::string target = Scratch("zahlen.txt");
+    for (auto _ : state) {
+        std::string text;
+        text.reserve(24'000'000);
+        char buf[32];
+        for (const CMessfeld* field : project.Fields) {
+            for (const CLayer* layer : field->Layers) {
+                for (const auto& column : layer->Values) {
+                    for (double v : column) {
+                        auto r = std::to_chars(buf, buf + sizeof buf, v);
+                        text.append(buf, r.ptr);
+                        text += ' ';
+                    }
+                    text += "\r\n";
+                }
+            }
+        }
+        benchmark::DoNotOptimize(WriteFileAtomic(target, text));
+    }
+}
+BENCHMARK(BM_ToCharsWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace

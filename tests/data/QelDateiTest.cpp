@@ -45,6 +45,17 @@ std::string StableProjectText(const TempDir& dir, std::initializer_list<std::str
     return CQelDatei(path).ToText();
 }
 
+// The headers of the given fields (blocks of 10 lines from line 2) lose their
+// type, so that those blocks do not read.
+void BreakFields(TStringList& lines, std::initializer_list<int> fields)
+{
+    for (int f : fields) {
+        std::string header = lines[2 + 10 * f];
+        header.replace(header.find("|0|0|"), 5, "|x|0|");
+        lines.Put(2 + 10 * f, header);
+    }
+}
+
 TEST(QelDatei, MissingPathCreatesAnEmptyProject)
 {
     TempDir dir;
@@ -169,11 +180,8 @@ TEST(QelDatei, BadBlockIsReportedAndKept)
     ScriptedServices services;
     const std::string path = dir / "drei.qel";
     TStringList lines = LinesOf(StableProjectText(dir, {"A", "B", "C"}));
-    // Field B's header loses its type.
-    const int b = 2 + 10;
-    std::string header = lines[b];
-    header.replace(header.find("|0|0|"), 5, "|x|0|");
-    lines.Put(b, header);
+    BreakFields(lines, {1});
+    const std::string header = lines[12];
     WriteTestFile(path, lines.Text());
 
     CQelDatei p(path);
@@ -207,11 +215,7 @@ TEST(QelDatei, SeveralBadBlocksGiveOneMessage)
     ScriptedServices services;
     const std::string path = dir / "vier.qel";
     TStringList lines = LinesOf(StableProjectText(dir, {"A", "B", "C", "D"}));
-    for (int first : {2, 12, 32}) { // A, B and D lose their type
-        std::string header = lines[first];
-        header.replace(header.find("|0|0|"), 5, "|x|0|");
-        lines.Put(first, header);
-    }
+    BreakFields(lines, {0, 1, 3});
     WriteTestFile(path, lines.Text());
 
     CQelDatei p(path);
