@@ -35,15 +35,32 @@ std::string Scratch(const char* name)
     return (dir.path / name).string();
 }
 
-// The project file, written once: readings with two decimals.
+// Readings from 0 to top with the given number of decimals.
+void FillReadings(CDoubleVectorVector& values, std::mt19937& rng, double top, int decimals)
+{
+    std::uniform_real_distribution<double> reading(0, top);
+    const double scale = std::pow(10.0, decimals);
+    for (auto& column : values)
+        for (double& cell : column)
+            cell = std::round(reading(rng) * scale) / scale;
+}
+
+// A scratch project file of the fields that make adds, written once.
+std::string WriteProject(const char* name, void (*make)(CQelDatei&))
+{
+    const std::string p = Scratch(name);
+    std::filesystem::remove(p);
+    CQelDatei project(p);
+    make(project);
+    project.Save();
+    return p;
+}
+
+// The project file: 100 fields of 3 layers, readings with two decimals.
 const std::string& ProjectPath()
 {
-    static const std::string path = [] {
-        const std::string p = Scratch("projekt.qel");
-        std::filesystem::remove(p);
-        CQelDatei project(p);
+    static const std::string path = WriteProject("projekt.qel", [](CQelDatei& project) {
         std::mt19937 rng(11);
-        std::uniform_real_distribution<double> reading(0, 100);
         for (int f = 0; f < 100; ++f) {
             auto* field = new CMessfeld;
             field->Init(MF_TYPE_2D_LAYERS, 100, 100, 3, nullptr, false);
@@ -51,15 +68,11 @@ const std::string& ProjectPath()
             field->Name = "Feld " + std::to_string(f);
             for (int l = 2; l >= 0; --l) {
                 field->SelectLayer(l);
-                for (auto& column : field->Values)
-                    for (double& cell : column)
-                        cell = std::round(reading(rng) * 100) / 100;
+                FillReadings(field->Values, rng, 100, 2);
             }
             project.Fields.push_back(field);
         }
-        project.Save();
-        return p;
-    }();
+    });
     return path;
 }
 
@@ -67,10 +80,7 @@ const std::string& ProjectPath()
 // 20 columns by 385,000 rows with unset rulers, as the text import makes it.
 const std::string& ImportBufferPath()
 {
-    static const std::string path = [] {
-        const std::string p = Scratch("puffer.qel");
-        std::filesystem::remove(p);
-        CQelDatei project(p);
+    static const std::string path = WriteProject("puffer.qel", [](CQelDatei& project) {
         constexpr int columns = 20, rows = 385'000;
         auto* field = new CMessfeld;
         field->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
@@ -81,14 +91,9 @@ const std::string& ImportBufferPath()
         field->XRuler.assign(columns, MF_UNDEF_INT);
         field->YRuler.assign(rows, MF_UNDEF_INT);
         std::mt19937 rng(5);
-        std::uniform_real_distribution<double> reading(0, 1000);
-        for (auto& column : field->Values)
-            for (double& cell : column)
-                cell = std::round(reading(rng) * 1000) / 1000;
+        FillReadings(field->Values, rng, 1000, 3);
         project.Fields.push_back(field);
-        project.Save();
-        return p;
-    }();
+    });
     return path;
 }
 
