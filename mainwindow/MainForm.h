@@ -467,6 +467,11 @@ private:
     void PopupReportElementMenu();
     // Relabels every top-level window; false when a text did not fit.
     bool RelabelWindows();
+    // Texts the code composes rather than the controls' tags (tree roots,
+    // the recording state, the empty report page), in the current language.
+    void RelabelComposedTexts();
+    // The device-setup tree's root as "computer(disconnected)".
+    void ShowComputerDisconnected();
     void FillFieldKindList();
 
     std::vector<std::pair<std::string, QAction*>> helpTopics_;

@@ -179,6 +179,9 @@ public:
     std::function<void(TFormatMessfeldForm& form)> RunFormatDialog;
 
     QTreeWidget* Tree() const { return tree_; }
+    // The root's caption: the number of links and text 1708, in the
+    // current language.
+    void SetRootCaption();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,7 +192,6 @@ private:
     void ProcessMessages() const;
     void SetUnlinkButton(int textId);
     QTreeWidgetItem* Root() const;
-    void SetRootCaption();
     // Adds the node of a linked path below the root (or fills node).
     void AddLinkedPath(const std::string& path, QTreeWidgetItem* into);
     void AddProjectFileNode(QTreeWidgetItem* parent, const std::string& path, const std::string& caption,
