@@ -5,6 +5,7 @@
 #include "tests/device/ImportTestSupport.h"
 
 #include "platform/FileIO.h"
+#include "tests/device/PortTestClock.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,44 @@ TEST_F(RawDownloadTest, StreamLongerThanTheBufferIsReadOnlyAsFarAsItHolds)
     EXPECT_FALSE(converter.LastStreamComplete);
     EXPECT_LT(converter.Results.size(), 100u);
     EXPECT_GT(converter.Results.size(), 40u);
+}
+
+TEST_F(RawDownloadTest, ASlowDeviceGetsItsFullMemoryReadWhole)
+{
+    // A full memory is 34 s on the line at 9600 Bd; a device that pauses
+    // between bytes takes longer. Here every byte takes 1.3 times its line
+    // time, and the download still ends only when the line falls silent.
+    PortTestClock clock;
+    converter.RawSilenceMs = 2000;
+    RawStreamBuilder builder;
+    const std::vector<int16_t> values(127, 42);
+    for (int i = 0; i < 41; ++i)
+        builder.Add("G" + std::to_string(i), "Feuchteindex", 9, {values, values, values});
+    const Bytes stream = builder.Build(41);
+    ASSERT_LE(stream.size(), 32767u);
+    ASSERT_GT(stream.size(), 32500u);
+    device->SetMemory(stream);
+    clock.PaceBytes(port, 1.3 * 10 * 1000 / 9600);
+    clock.AdvanceWhen([&] { return port.GetReceivedCount() >= static_cast<int>(stream.size()); }, 2000);
+    ASSERT_TRUE(converter.Convert(nullptr)) << port.LastError;
+    EXPECT_EQ(port.LastError, ErrorCode::Timeout);
+    EXPECT_TRUE(converter.LastStreamComplete);
+    EXPECT_EQ(converter.Results.size(), 41u);
+}
+
+TEST_F(RawDownloadTest, AStreamThatOutlastsTheOverallLimitIsReportedCut)
+{
+    // Two seconds a byte: the line never falls silent for the time-out, and
+    // the stream takes longer than even a full memory may. It is cut, and
+    // the download says so instead of passing it off as complete.
+    PortTestClock clock;
+    converter.RawSilenceMs = 2000;
+    device->SetMemory(ThreeDataSets());
+    clock.PaceBytes(port, 2000);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(port.LastError, ErrorCode::TransactionLimit);
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_FALSE(converter.LastStreamComplete);
 }
 
 TEST_F(RawDownloadTest, DeviceDyingMidwayKeepsTheWholeDataSets)
