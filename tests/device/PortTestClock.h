@@ -6,10 +6,12 @@
 // byte a port receives take its time on the line.
 #include "device/ComPortPure.h"
 #include "platform/Clock.h"
+#include "tools/DeviceSimulator.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,7 +53,58 @@ public:
         When(std::move(done), [this, ms] { Advance(ms); });
     }
 
-    // From now on every byte that port receives moves the clock by
+    // For every request the device gets from now on that unanswered(index,
+    // request) picks (index counts the device's record of requests, from
+    // where it stood now), moves the clock by totalMs in steps of stepMs, one
+    // step a millisecond: a request the device leaves unanswered times out
+    // at once, and an answer is never overtaken by the clock, since only the
+    // requests picked move it. A picker may keep state: it sees every
+    // request once, in order.
+    void TimeOutUnanswered(const devsim::DeviceSimulator& sim,
+                           std::function<bool(size_t index, const devsim::Frame& request)> unanswered,
+                           uint64_t totalMs, uint64_t stepMs = 0)
+    {
+        if (stepMs == 0 || stepMs > totalMs)
+            stepMs = totalMs;
+        const uint64_t steps = (totalMs + stepMs - 1) / stepMs;
+        struct Watch {
+            size_t seen;
+            uint64_t pendingSteps = 0;
+        };
+        auto watch = std::make_shared<Watch>(Watch {sim.Requests().size()});
+        When(
+            [this, &sim, watch, unanswered = std::move(unanswered), steps, stepMs] {
+                const std::vector<devsim::Frame> requests = sim.Requests();
+                for (; watch->seen < requests.size(); ++watch->seen) {
+                    if (unanswered(watch->seen, requests[watch->seen]))
+                        watch->pendingSteps += steps;
+                }
+                if (watch->pendingSteps > 0) {
+                    --watch->pendingSteps;
+                    Advance(stepMs);
+                }
+                return false;
+            },
+            [] {});
+    }
+    static bool Every(size_t, const devsim::Frame&) { return true; }
+
+    // An answer of open length ends only when the line falls silent for the
+    // time-out (a relay of open length always does): whenever port waits in
+    // such a transaction and what it received has passed the frame test,
+    // moves the clock by ms.
+    void EndOpenLengthAnswers(const CComPort& port, uint64_t ms)
+    {
+        When(
+            [this, &port, ms] {
+                if (port.ExpectedCount() == -1 && port.LastError == ErrorCode::None && port.GetReceivedCount() > 0)
+                    Advance(ms);
+                return false;
+            },
+            [] {});
+    }
+
+    // From now on every byte that port receives moves the clock by    // From now on every byte that port receives moves the clock by
     // msPerByte, as a device that sends at that pace would.
     void PaceBytes(const CComPort& port, double msPerByte)
     {
