@@ -221,5 +221,6 @@ private:
 public:
     // The running transaction's state, for the command layer and tests.
     int ExpectedCount() const { return expectedCount_; }
+    int CurrentMode() const { return currentMode_; }
     bool ExternalReceiveOn() const { return externalOn_; }
 };

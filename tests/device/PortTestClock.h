@@ -89,16 +89,18 @@ public:
     }
     static bool Every(size_t, const devsim::Frame&) { return true; }
 
-    // An answer of open length ends only when the line falls silent for the
-    // time-out (a relay of open length always does): whenever port waits in
-    // such a transaction and what it received has passed the frame test,
-    // moves the clock by ms.
-    void EndOpenLengthAnswers(const CComPort& port, uint64_t ms)
+    // A framed answer is one frame. Whenever port still waits after a frame
+    // has passed its test (an open-length text without its final zero, a
+    // relay of open length, a tunnel device's error answer shorter than the
+    // relay expects), the device has said all it will: the clock moves by
+    // the transaction's time-out.
+    void TimeOutAfterEachFrame(const CComPort& port)
     {
         When(
-            [this, &port, ms] {
-                if (port.ExpectedCount() == -1 && port.LastError == ErrorCode::None && port.GetReceivedCount() > 0)
-                    Advance(ms);
+            [this, &port] {
+                if (port.CurrentMode() == TransactionFramed && port.ExpectedCount() != 0
+                    && port.LastError == ErrorCode::None && port.GetReceivedCount() > 0)
+                    Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
                 return false;
             },
             [] {});
