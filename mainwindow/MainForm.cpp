@@ -53,6 +53,9 @@ constexpr int kProgramNameTextId = 1270;
 constexpr int kCommandLineFailedTextId = 1271;
 constexpr int kLanguageErrorTextId = 1243;
 constexpr int kOtherLanguageTextId = 1411;
+constexpr int kEmptyReportPageTextId = 5518;
+constexpr int kComputerTextId = 5807;
+constexpr int kDisconnectedTextId = 5808;
 // How much lower the general options dialog gets without its calibration pool.
 constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
@@ -428,6 +431,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     QMainWindow::closeEvent(event);
+    // Closing the main window ends the program. The application's own watch
+    // on the close cannot be relied on here: the close query processes
+    // pending messages while the window is still visible, and the watch
+    // would look then and see the program still running.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
 }
 
 bool TMainForm::RelabelWindows()
@@ -458,7 +467,29 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
         ShowMessage(Optionen->GetText(kLanguageErrorTextId));
         RelabelWindows();
     }
+    RelabelComposedTexts();
     FillFieldKindList();
+}
+
+void TMainForm::RelabelComposedTexts()
+{
+    ProjectTree->SetRootCaption();
+    ArchiveTree->SetRootCaption();
+    if (DeviceDataTree)
+        DeviceDataTree->RelabelRoot();
+    Monitor->ShowMonitorState(Monitor->MonitorState[0]);
+    Monitor->PrepareSensorStatusTable();
+    if (!(MainPort && MainPort->Connected))
+        ShowComputerDisconnected();
+    // Without a report the page choice holds the one entry "empty".
+    if (!Reports->CurrentReport && Reports->CB_ReportPageAkt->count() == 1)
+        SetItemText(Reports->CB_ReportPageAkt, 0, Optionen->GetText(kEmptyReportPageTextId));
+}
+
+void TMainForm::ShowComputerDisconnected()
+{
+    if (QTreeWidgetItem* root = DeviceSetup->DeviceSetup_TreeView->topLevelItem(0))
+        root->setText(0, AnsiToQString(Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId)));
 }
 
 void TMainForm::Hilfe_SubMenue_InfoClick()
