@@ -20,7 +20,7 @@ bool CComPortQEL2::Command(int& error, int sendCount, int expected, int timeout,
     const uint8_t command = TransmitPayload[0];
     if (!SendReceive(sendCount, expected, timeout, -1)) {
         // A refusal of a busy parent leaves no code of its own.
-        error = LastError != 0 ? LastError : ErrorCode::DevicePortBusy;
+        error = LastError != ErrorCode::None ? LastError : ErrorCode::DevicePortBusy;
         return false;
     }
     const int count = std::min(GetReceivedCount(), int(BufferSize));
