@@ -77,11 +77,11 @@ bool TTerminalForm::ConnectTerminalDevice()
             if (MainPort->ReadVersion(error, version) && MainPort->ReadSerialNumber(error, serial)) {
                 DeviceText = version + SerialAndPort(serial, port);
                 connected = true;
-            } else if (error == 14) {
+            } else if (error == ErrorCode::Timeout) {
                 ShowMessage(terminal::Text(1272));
                 MemoAdd(terminal::Text(2012));
             } else {
-                if (error == 5 || error == 16)
+                if (error == ErrorCode::FrameCrc || error == ErrorCode::FrameChecksum)
                     ShowMessage(terminal::Text(1273));
                 MemoAdd(terminal::Text(2011));
             }
@@ -100,7 +100,7 @@ bool TTerminalForm::ConnectTerminalDevice()
             case CTerminalConverter::LabIdentity::Incompatible: MemoAdd(terminal::Text(2035)); break;
             case CTerminalConverter::LabIdentity::Failed:
                 MemoAdd(terminal::Text(2012));
-                MemoAdd(terminal::Text(error == 14 ? 2012 : 2011));
+                MemoAdd(terminal::Text(error == ErrorCode::Timeout ? 2012 : 2011));
                 break;
             }
         }

@@ -158,7 +158,7 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
     // that does not answer may still hold its data.
     int count = 0;
     RequestRawStream(RawStreamRequest, count);
-    const bool answered = count > 0 && MainPort->LastError == 14;
+    const bool answered = count > 0 && MainPort->LastError == ErrorCode::Timeout;
     const int8_t left = static_cast<int8_t>(ReceiveBuffer[0]);
     if (answered && left <= 0) {
         Status = ConverterNothing;
