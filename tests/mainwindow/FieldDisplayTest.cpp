@@ -7,6 +7,8 @@
 #include "data/QelDatei.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PageControls.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
 #include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -80,6 +81,27 @@ TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
     EXPECT_EQ(form->TableView->Field, project->Fields[0]);
     EXPECT_EQ(form->TableOptions, 12);
     EXPECT_FALSE(form->Views->MainTable->isHidden());
+}
+
+TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
+{
+    MakeProject({MF_TYPE_2D});
+    CMessfeld* field = project->Fields[0];
+    field->Values[2][1] = 12.5;
+    form->CurrentMessfeld = field;
+    SetActiveSheet(form->Views->PageTable);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->TableView, nullptr);
+    EXPECT_FALSE(form->TableView->EditValues);
+    EXPECT_FALSE(form->TableView->EditRulers);
+    EXPECT_TRUE(form->TableView->AllowExport);
+    EXPECT_TRUE(form->TableView->ColouredCells);
+    TStringGrid* grid = form->Views->MainTable;
+    EXPECT_EQ(grid->ColCount(), 3 + 2);
+    EXPECT_EQ(grid->RowCount(), 4 + 2);
+    EXPECT_EQ(grid->Cell(4, 3), FormatFloat("0.###", 12.5));
+    EXPECT_EQ(grid->Cell(2, 2), "?/?");
+    EXPECT_EQ(form->ReportSourceControl, grid);
 }
 
 TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
@@ -178,7 +200,7 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->CurrentProjectFile = project.get();
         form->CurrentMessfeld = field;
         form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
-        form->TableView = new CMessfeldTable(form->Views->PageTable, field);
+        form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
         form->Plot3D = new CMessfeld3DPlot(form->Views->Page3DPlot, field);
         channel.ValueSum = 5;
         form->Messfeld_Submenu_SchliessenClick(c.sender);
@@ -196,7 +218,7 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     // The views' own buttons are bound to the close command.
     form->CurrentMessfeld = field;
     form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
-    form->TableView = new CMessfeldTable(form->Views->PageTable, field);
+    form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
     form->Views->Button_Close_2DPlot->click();
     EXPECT_EQ(form->Plot2D, nullptr);
     EXPECT_NE(form->TableView, nullptr);
