@@ -157,13 +157,13 @@ void TMainForm::LateRefeshTimerTimer()
     if (Mode == 1) {
         if (Monitor)
             Monitor->PageMonitor->update();
-    } else if (fieldModes && CurrentMessfeld) {
-        if (Plot2D && Plot2D->Field != CurrentMessfeld)
+    } else if (fieldModes && CurrentMessfeld()) {
+        if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
         if (IsActiveSheet(Views->Page2DPlot)) {
             if (!Plot2D)
-                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
-            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
+                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld());
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             Refresh2DPlot();
             Views->Button_2DPlot_Export->setEnabled(true);
         }
@@ -172,8 +172,8 @@ void TMainForm::LateRefeshTimerTimer()
     Views->ImageFileSize->show();
 
     // Table.
-    if (fieldModes && CurrentMessfeld) {
-        if (TableView && TableView->Field != CurrentMessfeld)
+    if (fieldModes && CurrentMessfeld()) {
+        if (TableView && TableView->Field != CurrentMessfeld())
             DeleteTableView();
         if (IsActiveSheet(Views->PageTable))
             BuildTableView(kTableOptionsField);
@@ -189,7 +189,7 @@ void TMainForm::LateRefeshTimerTimer()
     // Without an open field the close command releases the 2D map, the
     // diagram and, outside the report mode (whose 3D view the report shows),
     // the 3D view.
-    if (fieldModes && !CurrentMessfeld) {
+    if (fieldModes && !CurrentMessfeld()) {
         Messfeld_Submenu_SchliessenClick(Views->Button_Close_2DPlot);
         if (Mode != 3)
             Messfeld_Submenu_SchliessenClick(Views->Button_Close_3DPlot);
@@ -214,7 +214,7 @@ void TMainForm::BuildTableView(int options)
     // The table view is made anew for every display.
     DeleteTableView();
     ReportSourceControl = Views->MainTable;
-    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld);
+    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld());
     TableOptions = options;
     Views->Button_Table_Export->setEnabled(true);
 }
@@ -222,14 +222,14 @@ void TMainForm::BuildTableView(int options)
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld);
+    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld());
     Views->Button_3DPlot_ChangeView->setEnabled(true);
     Views->Button_3DPlot_Export->setEnabled(true);
 }
 
 void TMainForm::FillTimeVectorDiagram()
 {
-    DiagramChannels = TimeVectorDiagram(*CurrentMessfeld);
+    DiagramChannels = TimeVectorDiagram(*CurrentMessfeld());
     for (size_t j = 0; j < DiagramChannels.size() && j < Optionen->DiagramGraphs.size(); ++j) {
         TStringList& graph = Optionen->DiagramGraphs[j];
         while (graph.Count() < 2)
@@ -257,30 +257,30 @@ void TMainForm::PopupReportElementMenu()
 
 void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
 {
-    if (OfflineArchive || !CurrentProjectFile)
+    if (OfflineArchive() || !CurrentProjectFile())
         return;
-    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(CurrentProjectFile->Fields.size())) {
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(CurrentProjectFile()->Fields.size())) {
         ShowMessage(Optionen->GetText(kNoValidFileTextId));
         return;
     }
-    CurrentMessfeld = CurrentProjectFile->Fields[fieldIndex];
+    Workspace.SetCurrentMessfeld(CurrentProjectFile()->Fields[fieldIndex]);
     QWidget* printView = Reports->PagePrintView;
-    switch (CurrentMessfeld->Type) {
+    switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
         if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->Page2DPlot) && !IsActiveSheet(Views->PageTable)
             && !IsActiveSheet(printView))
             SetActiveSheet(Views->Page2DPlot);
-        if (!CurrentMessfeld->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
+        if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
             Build3DView();
         } else if (layerIndex >= 0 && IsActiveSheet(Views->PageTable)) {
             BuildTableView(kTableOptionsField);
         } else if (layerIndex >= 0 && IsActiveSheet(Views->Page2DPlot)) {
-            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
-            if (Plot2D && Plot2D->Field != CurrentMessfeld)
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
+            if (Plot2D && Plot2D->Field != CurrentMessfeld())
                 Delete2DPlot();
             if (!Plot2D)
-                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld);
+                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld());
             Refresh2DPlot();
             Views->Button_2DPlot_Export->setEnabled(true);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {

@@ -97,15 +97,15 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         DeleteTableView();
         ClearDiagram();
         Delete3DPlot();
-        CurrentProjectFile = nullptr;
-        OfflineArchive = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetOfflineArchive(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
     } else if (Mode == 1 || Mode == 4) {
-        CurrentProjectFile = nullptr;
-        OfflineArchive = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetOfflineArchive(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
     } else {
         // The field menu, the report's close button and a null sender close
         // every view; a view's own close button closes that view only.
@@ -118,14 +118,14 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             ClearDiagram();
         if (all || sender == Views->Button_Close_3DPlot)
             Delete3DPlot();
-        if (CurrentFieldNode) {
-            SetImage(CurrentFieldNode, kNodeField);
-            for (int i = 0; i < CurrentFieldNode->childCount(); ++i)
-                SetImage(CurrentFieldNode->child(i), kNodeLayer);
+        if (CurrentFieldNode()) {
+            SetImage(CurrentFieldNode(), kNodeField);
+            for (int i = 0; i < CurrentFieldNode()->childCount(); ++i)
+                SetImage(CurrentFieldNode()->child(i), kNodeLayer);
         }
-        CurrentProjectFile = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
         if (!Reports->CurrentReport && Mode == 3)
             SetMode(0);
     }

@@ -104,18 +104,24 @@ TMainForm::TMainForm(QWidget* parent)
     setObjectName("MainForm");
 
     // The controls of every mode; the features' sheets come from their parts.
+    // A field that goes away while it is open is closed first, so that no
+    // view outlives it.
+    Workspace.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::FieldClosing)
+            Messfeld_Submenu_SchliessenClick(nullptr);
+    });
     Views = std::make_unique<CViewPages>();
     Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
                                              [this](const std::string& line) { WriteVuz(line); });
     Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
         [this](int mode) { SetMode(mode); },
         [this](const std::string& line) { WriteVuz(line); },
-        [this] { return OfflineArchive; },
-        [this] { return CurrentProjectFile; },
+        [this] { return OfflineArchive(); },
+        [this] { return CurrentProjectFile(); },
         [this] {
-            OfflineArchive = nullptr;
-            CurrentMessfeld = nullptr;
-            CurrentFieldNode = nullptr;
+            Workspace.SetOfflineArchive(nullptr);
+            Workspace.SetCurrentMessfeld(nullptr);
+            Workspace.SetCurrentFieldNode(nullptr);
         },
         [this] { FormResize(); },
     });
@@ -163,7 +169,7 @@ TMainForm::TMainForm(QWidget* parent)
     CurrentColorProfile = Optionen->ActiveColorProfile.get();
     SetCaption(this, GetCaption(this) + " V" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
     Monitor->ResetValueVectors();
-    CurrentMessfeld = nullptr;
+    Workspace.SetCurrentMessfeld(nullptr);
 
     // Language menu: the entries sit in the object slots of the settings'
     // language list; the last one is relabelled as "[other...]".
@@ -189,8 +195,8 @@ TMainForm::TMainForm(QWidget* parent)
         SetCell(Monitor->OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
     Monitor->RefreshOnlineAnalyse(0);
     // Offline analysis.
-    OfflineArchive = nullptr;
-    CurrentProjectFile = nullptr;
+    Workspace.SetOfflineArchive(nullptr);
+    Workspace.SetCurrentProjectFile(nullptr);
     Show(HelpTopic("Hilfethemen_offlineanalyse"));
     Show(SubMenue_OfflineAnalyse, false);
     Analyse->OfflineAnalyse_ComboboxMethodes->show();

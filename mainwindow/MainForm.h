@@ -30,6 +30,7 @@
 
 #include "mainwindow/FieldDisplay.h"
 #include "platform/StringList.h"
+#include "workspace/Workspace.h"
 
 class CComPortQEL2;
 class CArchiveTreePart;
@@ -284,15 +285,18 @@ public:
     CComPortQEL2* SecondPort = nullptr;
     // The program's current colour profile: the settings' active one.
     CFarbProfil* CurrentColorProfile = nullptr;
-    CMessfeld* CurrentMessfeld = nullptr;
-    QTreeWidgetItem* CurrentFieldNode = nullptr;
-    CQelDatei* CurrentProjectFile = nullptr;
-    CQelDatei* SelectedProjectFile = nullptr;
-    CMessfeld* SelectedMessfeld = nullptr;
-    QTreeWidgetItem* SelectedFieldNode = nullptr;
-    std::vector<int> SelectedNodePath;
+    // The loaded project files, the open field and the selection; the trees
+    // are views of it. Declared before the parts, which refer to it.
+    CWorkspace Workspace;
+    CMessfeld* CurrentMessfeld() const { return Workspace.CurrentMessfeld(); }
+    QTreeWidgetItem* CurrentFieldNode() const { return Workspace.CurrentFieldNode(); }
+    CQelDatei* CurrentProjectFile() const { return Workspace.CurrentProjectFile(); }
+    CQelDatei* SelectedProjectFile() const { return Workspace.SelectedProjectFile(); }
+    CMessfeld* SelectedMessfeld() const { return Workspace.SelectedMessfeld(); }
+    QTreeWidgetItem* SelectedFieldNode() const { return Workspace.SelectedFieldNode(); }
+    const std::vector<int>& SelectedNodePath() const { return Workspace.SelectedNodePath(); }
+    CQelArchiv* OfflineArchive() const { return Workspace.OfflineArchive(); }
     TStringList FieldKindList;
-    CQelArchiv* OfflineArchive = nullptr;
     CMessfeld2DPlot* Plot2D = nullptr;
     CMessfeld3DPlot* Plot3D = nullptr;
     CMessfeldTable* TableView = nullptr;

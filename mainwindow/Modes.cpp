@@ -52,11 +52,11 @@ bool TMainForm::CanShowSheet(QWidget* sheet) const
 {
     if (!sheet)
         sheet = ActiveSheet(Pages_Visualisation);
-    if (OfflineArchive && sheet == Views->Page3DPlot)
+    if (OfflineArchive() && sheet == Views->Page3DPlot)
         return false;
-    if (!CurrentMessfeld)
+    if (!CurrentMessfeld())
         return false;
-    switch (CurrentMessfeld->Type) {
+    switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
         return sheet == Views->Page2DPlot || sheet == Views->PageTable || sheet == Views->Page3DPlot;
@@ -95,7 +95,7 @@ void TMainForm::SetMode(int mode)
     auto tab = [this, mode](const char* row, QWidget* sheet) {
         const char cell = row[mode];
         if (cell == 'f')
-            SetTabShown(sheet, !CurrentMessfeld || CanShowSheet(sheet));
+            SetTabShown(sheet, !CurrentMessfeld() || CanShowSheet(sheet));
         else
             SetTabShown(sheet, cell == '+');
     };
@@ -135,9 +135,9 @@ void TMainForm::SetMode(int mode)
         SetModuleHelp(1449);
         break;
     case 2: {
-        const char cell = CurrentMessfeld ? '-' : '+';
+        const char cell = CurrentMessfeld() ? '-' : '+';
         ApplyEnabled(cell, {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
-        if (!CurrentMessfeld)
+        if (!CurrentMessfeld())
             SetActiveSheet(Views->Page2DPlot);
         break;
     }

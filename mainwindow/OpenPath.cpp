@@ -100,12 +100,12 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 auto archive = std::make_unique<CQelArchiv>(folder);
                 if (archive->State < 0) {
                     // Not an archive: the offline analysis is left without one.
-                    OfflineArchive = nullptr;
+                    Workspace.SetOfflineArchive(nullptr);
                 } else {
                     result = true;
                     openedArchive_ = std::move(archive);
-                    OfflineArchive = openedArchive_.get();
-                    CurrentProjectFile = nullptr;
+                    Workspace.SetOfflineArchive(openedArchive_.get());
+                    Workspace.SetCurrentProjectFile(nullptr);
                     Analyse->LoadOfflineAnalyse(0, 0);
                 }
             }

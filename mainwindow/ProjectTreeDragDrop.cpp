@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 
 #include <QTreeWidget>
 
@@ -92,7 +93,7 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
         if (!size || !LoadSelectedProjectFile(source) || !s->parent())
             return false;
         const int fieldIndex = NodeIndex(s->parent());
-        CQelDatei* project = state_.SelectedProjectFile;
+        CQelDatei* project = ws_.SelectedProjectFile();
         if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size()))
             return false;
         const CMessfeld* field = project->Fields[static_cast<std::size_t>(fieldIndex)];
@@ -132,7 +133,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 {
     if (!s->parent() || !t->parent() || !LoadSelectedProjectFile(source))
         return;
-    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    CQelDatei* sourceProject = ws_.SelectedProjectFile();
     const int sourceFieldIndex = NodeIndex(s->parent());
     const int sourceLayerIndex = NodeIndex(s);
     if (sourceFieldIndex < 0 || sourceFieldIndex >= static_cast<int>(sourceProject->Fields.size()))
@@ -141,7 +142,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 
     SelectNode(tree_, t);
     const bool targetLoaded = LoadSelectedProjectFile(tree_);
-    CQelDatei* targetProject = state_.SelectedProjectFile;
+    CQelDatei* targetProject = ws_.SelectedProjectFile();
     SelectNode(source, s);
     LoadSelectedProjectFile(source);
     if (!targetLoaded || !targetProject)
@@ -244,7 +245,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 {
     if (!LoadSelectedProjectFile(source))
         return;
-    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    CQelDatei* sourceProject = ws_.SelectedProjectFile();
     const int fieldIndex = NodeIndex(s);
     if (fieldIndex < 0 || fieldIndex >= static_cast<int>(sourceProject->Fields.size()))
         return;
@@ -252,7 +253,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     SelectNode(tree_, t);
     if (!LoadSelectedProjectFile(tree_))
         return;
-    CQelDatei* targetProject = state_.SelectedProjectFile;
+    CQelDatei* targetProject = ws_.SelectedProjectFile();
 
     bool move = false;
     if (source == tree_ && !sourceProject->Fields.empty()) {
@@ -300,11 +301,11 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 
     if (move) {
         // The moved field must not stay open with views on a deleted field.
-        CloseOpenFieldIn(nullptr, sourceField);
+        ws_.CloseFieldOf(nullptr, sourceField);
         const std::string name = sourceField->Name;
         if (sourceProject->DeleteField(name)) {
-            if (state_.SelectedMessfeld == sourceField)
-                state_.SelectedMessfeld = nullptr;
+            if (ws_.SelectedMessfeld() == sourceField)
+                ws_.SetSelectedMessfeld(nullptr);
             DeleteNode(s);
         }
     }

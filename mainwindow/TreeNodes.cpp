@@ -88,7 +88,7 @@ CQelDatei* NodeProject(const QTreeWidgetItem* node)
     if (!node)
         return nullptr;
     if (const auto* own = dynamic_cast<const CTreeNode*>(node); own && own->Project)
-        return own->Project.get();
+        return own->Project;
     const QVariant file = node->data(0, kDeviceFileRole);
     return file.isValid() ? reinterpret_cast<CQelDatei*>(file.value<quintptr>()) : nullptr;
 }
@@ -113,17 +113,6 @@ EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node)
 {
     const auto* own = dynamic_cast<const CTreeNode*>(node);
     return own ? own->EmptySize.get() : nullptr;
-}
-
-void ReleaseNodeData(QTreeWidgetItem* node)
-{
-    auto* own = dynamic_cast<CTreeNode*>(node);
-    if (!own)
-        return;
-    own->HasPath = false;
-    own->Path.clear();
-    own->Project.reset();
-    own->EmptySize.reset();
 }
 
 CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int image)

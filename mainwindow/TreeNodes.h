@@ -2,8 +2,8 @@
 // The nodes of the main window's file trees (project tree, device-data tree,
 // archive tree). Every node carries an image index that is its kind; all
 // code tests these numbers. A project-tree node owns its data: the path text
-// of a folder or of a project file not loaded yet, the loaded project file,
-// or the size of an empty layer. The device-data tree's root refers to the
+// of a folder or of a project file not loaded yet, or the size of an empty
+// layer; a loaded project file is the workspace's, the node only names it. The device-data tree's root refers to the
 // import's device file without owning it.
 #include <QTreeWidgetItem>
 
@@ -49,8 +49,8 @@ public:
     // Folder or project file not loaded: its full path.
     bool HasPath = false;
     std::string Path;
-    // Project file loaded from Path.
-    std::unique_ptr<CQelDatei> Project;
+    // Project file loaded from Path; the workspace owns it.
+    CQelDatei* Project = nullptr;
     // Empty layer.
     std::unique_ptr<EmptyLayerSize> EmptySize;
 };
@@ -60,7 +60,7 @@ int NodeImage(const QTreeWidgetItem* node);
 // Sets image and selected image alike.
 void SetNodeImage(QTreeWidgetItem* node, int image);
 
-// The project file of a loaded node: the owned one, or the device file a
+// The project file of a loaded node: its own, or the device file a
 // device-data root refers to. Null when none.
 CQelDatei* NodeProject(const QTreeWidgetItem* node);
 // Lets a node refer to a project file it does not own (the device file).
@@ -68,8 +68,6 @@ void SetNodeDeviceFile(QTreeWidgetItem* node, CQelDatei* file);
 // The path text of a folder or unloaded project node; null when none.
 const std::string* NodePath(const QTreeWidgetItem* node);
 EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node);
-// Releases the node's own data (path, project, empty-layer size).
-void ReleaseNodeData(QTreeWidgetItem* node);
 
 // Adds a node with its caption and image below parent, or as a top node of
 // tree when parent is null.

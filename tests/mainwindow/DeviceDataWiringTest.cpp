@@ -68,10 +68,10 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     SelectNode(MainForm->Terminal_TreeView, node);
     MainForm->DeviceDataTree->Terminal_TreeViewMouseDown(
         Qt::LeftButton, MainForm->Terminal_TreeView->visualItemRect(node).center());
-    EXPECT_EQ(MainForm->SelectedMessfeld, field);
-    EXPECT_EQ(MainForm->SelectedProjectFile, TerminalForm->DeviceFile.get());
+    EXPECT_EQ(MainForm->SelectedMessfeld(), field);
+    EXPECT_EQ(MainForm->SelectedProjectFile(), TerminalForm->DeviceFile.get());
     MainForm->DeviceDataTree->Terminal_TreeViewDblClick(MainForm->Terminal_TreeView);
-    EXPECT_EQ(MainForm->CurrentProjectFile, TerminalForm->DeviceFile.get());
+    EXPECT_EQ(MainForm->CurrentProjectFile(), TerminalForm->DeviceFile.get());
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(OpenPath, NothingToOpenLeavesEverythingAsItWas)
         EXPECT_FALSE(Open(c.path, message));
         EXPECT_EQ(message, c.messageAfter);
         EXPECT_EQ(MainForm->DeviceFile(), device);
-        EXPECT_EQ(MainForm->OfflineArchive, nullptr);
+        EXPECT_EQ(MainForm->OfflineArchive(), nullptr);
         EXPECT_EQ(MainForm->Mode, 0);
     }
 }
@@ -141,9 +141,9 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     std::string message = "x";
     ASSERT_TRUE(Open(archive, message));
     EXPECT_TRUE(message.empty());
-    ASSERT_NE(MainForm->OfflineArchive, nullptr);
-    EXPECT_EQ(MainForm->OfflineArchive->State, ARCHIVE_EMPTY);
-    EXPECT_EQ(MainForm->CurrentProjectFile, nullptr);
+    ASSERT_NE(MainForm->OfflineArchive(), nullptr);
+    EXPECT_EQ(MainForm->OfflineArchive()->State, ARCHIVE_EMPTY);
+    EXPECT_EQ(MainForm->CurrentProjectFile(), nullptr);
     EXPECT_EQ(MainForm->Mode, 2);
     ASSERT_TRUE(MainForm->FormCloseQuery());
 
@@ -151,7 +151,7 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     const std::string second = Folder("20240202_080000", false);
     WriteTestFile(second + "/old.RPT", "1\r\n");
     ASSERT_TRUE(Open(second + "/old.RPT", message));
-    EXPECT_EQ(MainForm->OfflineArchive->FolderPath, second);
+    EXPECT_EQ(MainForm->OfflineArchive()->FolderPath, second);
     EXPECT_EQ(MainForm->Mode, 2);
 
     // A folder holding both a report and archive files is a report only.

@@ -69,7 +69,7 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
     for (const Case& c : cases) {
         QTreeWidgetItem* node = project->child(c.field);
         EXPECT_EQ(Rename(node, c.typed), c.name) << c.typed;
-        EXPECT_EQ(SelectedProjectFile->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
+        EXPECT_EQ(SelectedProjectFile()->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
     }
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 3u);
@@ -103,12 +103,12 @@ TEST_F(ProjectTreeCommands, EditingIsOfferedOnlyForProjectsFieldsAndLayersInMode
     Mode = 2;
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     CMessfeld open;
-    CurrentMessfeld = &open;
+    Workspace.SetCurrentMessfeld(&open);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     // A rename that arrives anyway keeps the old caption.
     EXPECT_EQ(Rename(field, "New"), "A");
     EXPECT_EQ(NodeProject(project)->Fields[0]->Name, "A");
-    CurrentMessfeld = nullptr;
+    Workspace.SetCurrentMessfeld(nullptr);
     Mode = 1;
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
 }
@@ -130,7 +130,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     QTreeWidgetItem* project = LinkedProject({"A", "B", "C"}, 1);
     ASSERT_TRUE(Prepare(project->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld, nullptr);
+    ASSERT_NE(CurrentMessfeld(), nullptr);
     CQelDatei* before = NodeProject(project);
 
     Dialogs.AnswerButton(MsgAnswer::Cancel);
@@ -142,8 +142,8 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld, nullptr);
-    EXPECT_EQ(CurrentProjectFile, nullptr);
+    EXPECT_EQ(CurrentMessfeld(), nullptr);
+    EXPECT_EQ(CurrentProjectFile(), nullptr);
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 2u);
     EXPECT_EQ(reread.Fields[1]->Name, "C");
@@ -168,10 +168,10 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
     AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
-    EXPECT_EQ(SelectedProjectFile, &device);
+    EXPECT_EQ(SelectedProjectFile(), &device);
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "device tree");
-    EXPECT_EQ(SelectedFieldNode, nullptr);
+    EXPECT_EQ(SelectedFieldNode(), nullptr);
     EXPECT_EQ(CQelDatei(buffer).Fields.size(), 1u);
 }
 
