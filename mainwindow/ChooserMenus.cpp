@@ -179,7 +179,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(false);
         } else {
             enable(projectFileEntries, false);
-            const bool linkNode = NodeImage(node) == 1;
+            const bool linkNode = NodeKind(node) == 1;
             Projekt_Submenu_PRJ_New->setEnabled(!linkNode);
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(deviceDataLoaded && !linkNode);
         }

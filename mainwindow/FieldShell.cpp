@@ -17,6 +17,7 @@
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Tags.h"
@@ -28,20 +29,7 @@
 
 namespace {
 
-// Image indexes of tree nodes (the node's kind).
-constexpr int kNodeRoot = 11;
-constexpr int kNodeFolder = 1;
-constexpr int kNodeFileNotLoaded = 2;
-constexpr int kNodeField = 3;
-constexpr int kNodeLoadedFile = 8;
-constexpr int kNodeLayer = 9;
 constexpr int kChangeViewTextId = 5202;
-
-void SetImage(QTreeWidgetItem* node, int image)
-{
-    // The node's kind; the tree's pictures follow it.
-    node->setData(0, Qt::UserRole, image);
-}
 
 } // namespace
 
@@ -119,9 +107,9 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         if (all || sender == Views->Button_Close_3DPlot)
             Delete3DPlot();
         if (CurrentFieldNode()) {
-            SetImage(CurrentFieldNode(), kNodeField);
+            SetNodeKind(CurrentFieldNode(), IMG_FIELD);
             for (int i = 0; i < CurrentFieldNode()->childCount(); ++i)
-                SetImage(CurrentFieldNode()->child(i), kNodeLayer);
+                SetNodeKind(CurrentFieldNode()->child(i), IMG_LAYER);
         }
         Workspace.SetCurrentProjectFile(nullptr);
         Workspace.SetCurrentFieldNode(nullptr);
@@ -168,10 +156,9 @@ void TMainForm::FillDeviceDataTree()
     CQelDatei* file = DeviceFile();
     if (!file)
         return;
-    QTreeWidgetItem* root = AddNode(Terminal_TreeView, ExtractFileName(file->FileName));
-    SetImage(root, kNodeLoadedFile);
+    QTreeWidgetItem* root = AddTreeNode(Terminal_TreeView, nullptr, ExtractFileName(file->FileName), IMG_LOADED_PROJECT);
     for (CMessfeld* field : file->Fields)
-        SetImage(AddChildNode(root, field->Name), kNodeField);
+        AddTreeNode(Terminal_TreeView, root, field->Name, IMG_FIELD);
     root->setExpanded(true);
 }
 

@@ -12,6 +12,7 @@
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
+#include "mainwindow/TreeNodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Files.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kLoadedIntoDeviceViewTextId = 1053;
-constexpr int kLoadedFileImage = 8;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
 
@@ -128,7 +128,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             if (result) {
                 FillDeviceDataTree();
                 if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
-                    first->setData(0, Qt::UserRole, kLoadedFileImage);
+                    SetNodeKind(first, IMG_LOADED_PROJECT);
                     SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
                 }
                 message = Optionen->GetText(kLoadedIntoDeviceViewTextId);

@@ -345,7 +345,7 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
 void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* selected = SelectedNode(tree_);
-    const int image = NodeImage(selected);
+    const int image = NodeKind(selected);
     if (node && node == selected && (image == IMG_FOLDER || image == IMG_PROJECT) && NodePath(node)) {
         AddLinkedPath(*NodePath(node), node);
         ExpandOneLevel(node);
@@ -385,7 +385,7 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
         bool matched = false;
         for (int i = 0; i < node->childCount() && !matched; ++i) {
             QTreeWidgetItem* child = node->child(i);
-            const int image = NodeImage(child);
+            const int image = NodeKind(child);
             const std::string* childPath = NodePath(child);
             if (image == IMG_FOLDER && childPath && *childPath == path && DirectoryExists(path)) {
                 matched = true;
@@ -452,7 +452,7 @@ QTreeWidgetItem* CProjectTreePart::AddFieldNode(QTreeWidgetItem* projectNode, CM
 QTreeWidgetItem* CProjectTreePart::ProjectNodeOf(QTreeWidgetItem* node)
 {
     for (QTreeWidgetItem* p = node; p; p = p->parent()) {
-        const int image = NodeImage(p);
+        const int image = NodeKind(p);
         if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
             return p;
     }
@@ -468,7 +468,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     std::vector<int> path;
     ws_.SetSelectedNodePath({});
     for (;;) {
-        const int image = NodeImage(node);
+        const int image = NodeKind(node);
         if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
             break;
         if (!node->parent() || image == IMG_FOLDER || image == IMG_ROOT)
@@ -487,7 +487,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         if (node->childCount() == 1)
             ws_.SetSelectedFieldNode(node->child(0));
     }
-    if (NodeImage(node) == IMG_PROJECT) {
+    if (NodeKind(node) == IMG_PROJECT) {
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
@@ -503,7 +503,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         own->HasPath = false;
         own->Path.clear();
         own->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(loaded));
-        SetNodeImage(node, IMG_LOADED_PROJECT);
+        SetNodeKind(node, IMG_LOADED_PROJECT);
         ws_.SetSelectedProjectFile(loaded);
         // The nodes mirror the fields that could be read.
         while (node->childCount() > static_cast<int>(loaded->Fields.size())) {
@@ -519,7 +519,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             SetNodeText(child, field->Name);
             Vuz(field->Name + " " + T(1842) + " " + DateTimeToStr(Now()));
             if (!field->Consistent) {
-                SetNodeImage(child, IMG_BAD_FIELD);
+                SetNodeKind(child, IMG_BAD_FIELD);
                 Vuz("->" + GetErrorText(T(1841), static_cast<int>(field->ConsistencyError)));
             }
             if (field->Version >= 320 && child->childCount() == 0) {
@@ -692,7 +692,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
     }
     if (node->parent() == root) {
         const int index = NodeIndex(node);
-        const int image = NodeImage(node);
+        const int image = NodeKind(node);
         std::string filePath;
         if (const std::string* p = NodePath(node))
             filePath = *p;
@@ -737,7 +737,7 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         return;
     }
     SetUnlinkButton(1705);
-    if (button != Qt::RightButton || NodeImage(node) == IMG_FOLDER)
+    if (button != Qt::RightButton || NodeKind(node) == IMG_FOLDER)
         return;
     const int mode = Mode();
     if (!(mode == 0 || (mode == 2 && !ws_.CurrentMessfeld())))
@@ -792,9 +792,9 @@ void CProjectTreePart::ResetOpenFieldNode()
     QTreeWidgetItem* open = ws_.CurrentFieldNode();
     if (!open)
         return;
-    SetNodeImage(open, IMG_FIELD);
+    SetNodeKind(open, IMG_FIELD);
     for (int i = 0; i < open->childCount(); ++i)
-        SetNodeImage(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
+        SetNodeKind(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
 }
 
 void CProjectTreePart::MMFD_OeffnenClick(QObject*)
@@ -867,13 +867,13 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
         return;
     }
     if (!field->Consistent && ws_.SelectedFieldNode()) {
-        SetNodeImage(ws_.SelectedFieldNode(), IMG_BAD_FIELD);
+        SetNodeKind(ws_.SelectedFieldNode(), IMG_BAD_FIELD);
         if (MessageBox(T(1712), T(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
             MMFD_FormatierenClick();
         if (!field->Consistent)
             return;
         if (ws_.SelectedFieldNode())
-            SetNodeImage(ws_.SelectedFieldNode(), IMG_FIELD);
+            SetNodeKind(ws_.SelectedFieldNode(), IMG_FIELD);
     }
     if (!layerPath || path.size() != 2)
         return;
@@ -899,9 +899,9 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
             button->setEnabled(false);
     ws_.SetCurrentFieldNode(ws_.SelectedFieldNode());
     if (QTreeWidgetItem* open = ws_.CurrentFieldNode()) {
-        SetNodeImage(open, IMG_OPEN_FIELD);
+        SetNodeKind(open, IMG_OPEN_FIELD);
         if (path[0] >= 0 && path[0] < open->childCount())
-            SetNodeImage(open->child(path[0]), IMG_SHOWN_LAYER);
+            SetNodeKind(open->child(path[0]), IMG_SHOWN_LAYER);
     }
 }
 

@@ -138,16 +138,16 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
-            SetNodeImage(node, IMG_OPEN_FIELD);
+            SetNodeKind(node, IMG_OPEN_FIELD);
         MMFD_OeffnenClick();
     } else if (field->Consistent) {
         if (node)
-            SetNodeImage(node, IMG_FIELD);
+            SetNodeKind(node, IMG_FIELD);
     } else {
         if (ws_.CurrentMessfeld() && shell_.CloseField)
             shell_.CloseField();
         if (node)
-            SetNodeImage(node, IMG_BAD_FIELD);
+            SetNodeKind(node, IMG_BAD_FIELD);
     }
     node = ws_.SelectedFieldNode();
     if (node)
@@ -165,11 +165,11 @@ void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* f
                 own->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
                     static_cast<int>(layer->Values.size()),
                     layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
-            SetNodeImage(child, IMG_EMPTY_LAYER);
-        } else if (NodeImage(child) == IMG_EMPTY_LAYER) {
+            SetNodeKind(child, IMG_EMPTY_LAYER);
+        } else if (NodeKind(child) == IMG_EMPTY_LAYER) {
             if (own)
                 own->EmptySize.reset();
-            SetNodeImage(child, IMG_LAYER);
+            SetNodeKind(child, IMG_LAYER);
         }
     }
 }
@@ -213,7 +213,7 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
     }
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
-        SetNodeImage(ws_.SelectedFieldNode(), field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
+        SetNodeKind(ws_.SelectedFieldNode(), field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
     return true;
 }
 
@@ -284,7 +284,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         delete own->takeChild(own->childCount() - 1);
     own->HasPath = true;
     own->Path = fileName;
-    SetNodeImage(own, IMG_PROJECT);
+    SetNodeKind(own, IMG_PROJECT);
     SelectNode(tree_, own);
     FillProjectTree(own);
     SetUnlinkButton(1705);
@@ -324,7 +324,7 @@ bool CProjectTreePart::TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetIte
         return false;
     if (!node || !tree || node == tree->topLevelItem(0))
         return false;
-    const int image = NodeImage(node);
+    const int image = NodeKind(node);
     return image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_FIELD || image == IMG_BAD_FIELD
            || image == IMG_LAYER;
 }
@@ -529,7 +529,7 @@ void CProjectTreePart::PRJ_ClearClick()
         }
         return;
     }
-    const int image = NodeImage(node);
+    const int image = NodeKind(node);
     if (image != IMG_PROJECT && image != IMG_LOADED_PROJECT)
         return;
     if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)

@@ -55,10 +55,10 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return false;
-    const int sImage = NodeImage(s);
+    const int sImage = NodeKind(s);
     if (!target)
         return IsFieldImage(sImage) || IsProjectImage(sImage);
-    const int tImage = NodeImage(target);
+    const int tImage = NodeKind(target);
 
     if (tImage == IMG_FOLDER && IsFieldImage(sImage)) {
         // Hovering a dragged field over a folder opens or closes it.
@@ -119,8 +119,8 @@ void CProjectTreePart::DropOnNode(QTreeWidget* source, QTreeWidgetItem* target)
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return;
-    const int sImage = NodeImage(s);
-    const int tImage = NodeImage(target);
+    const int sImage = NodeKind(s);
+    const int tImage = NodeKind(target);
     if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER)
         DropLayer(source, s, target);
     else if (IsProjectImage(sImage) && tImage == IMG_FOLDER && source == tree_)
@@ -187,7 +187,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
             to->NoValue = false;
         if (auto* own = dynamic_cast<CTreeNode*>(t))
             own->EmptySize.reset();
-        SetNodeImage(t, IMG_LAYER);
+        SetNodeKind(t, IMG_LAYER);
         SetNodeText(t, to->QuantityName);
         targetField->SelectLayer(-1);
     }

@@ -4,6 +4,7 @@
 
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
@@ -64,7 +65,7 @@ TEST_F(OpenPath, ProjectFilesOfEveryCaseBecomeTheDeviceFile)
         ASSERT_NE(MainForm->DeviceFile(), nullptr);
         EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 2u);
         EXPECT_EQ(TreeCaption(), trimmed);
-        EXPECT_EQ(MainForm->Terminal_TreeView->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 8);
+        EXPECT_EQ(NodeKind(MainForm->Terminal_TreeView->topLevelItem(0)), IMG_LOADED_PROJECT);
         EXPECT_EQ(MainForm->Mode, 0) << "a file leaves the mode alone";
     }
     // Blanks around the path are not part of it.

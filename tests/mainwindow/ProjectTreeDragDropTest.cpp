@@ -152,14 +152,14 @@ TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
     QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
     QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
     QTreeWidgetItem* large = Level1(1)->child(1)->child(1);
-    ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
-    ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeKind(small), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeKind(large), IMG_EMPTY_LAYER);
     NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
     NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
 
     EXPECT_FALSE(Drag(sourceLayer, small));
     EXPECT_TRUE(Drag(sourceLayer, large));
-    EXPECT_EQ(NodeImage(large), IMG_LAYER);
+    EXPECT_EQ(NodeKind(large), IMG_LAYER);
     EXPECT_EQ(Caption(large), "Moisture");
     EXPECT_EQ(NodeEmptySize(large), nullptr);
     EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
