@@ -13,6 +13,7 @@
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr int kChangeViewTextId = 5202;
-
 } // namespace
 
 bool TMainForm::DiagramLayoutChanged(int flag)
@@ -45,7 +44,7 @@ void TMainForm::Delete2DPlot()
 {
     delete Plot2D;
     Plot2D = nullptr;
-    Views->Button_2DPlot_Export->setEnabled(false);
+    Views->Plot2DOpened(false);
 }
 
 void TMainForm::Delete3DPlot()
@@ -54,33 +53,25 @@ void TMainForm::Delete3DPlot()
         return;
     delete Plot3D;
     Plot3D = nullptr;
-    Views->Button_3DPlot_Export->setEnabled(false);
-    SetTag(Views->Button_3DPlot_ChangeView, kChangeViewTextId);
-    SetCaption(Views->Button_3DPlot_ChangeView, Optionen->GetText(kChangeViewTextId));
+    Views->Plot3DClosed();
 }
 
 void TMainForm::DeleteTableView()
 {
     delete TableView;
     TableView = nullptr;
-    Views->Button_Table_Export->setEnabled(false);
+    Views->TableOpened(false);
 }
 
 void TMainForm::ClearDiagram()
 {
-    for (const auto& graph : Monitor->GraphControls) {
-        graph->Hide();
-        graph->ValueSum = 0;
-        graph->ValueCount = 0;
-    }
-    Monitor->MainChart->setGeometry(0, 25, Monitor->PageDiagram->width(), std::max(0, Monitor->PageDiagram->height() - 25));
-    Monitor->AddDiagramValues(-1);
+    Monitor->ClearDiagram();
 }
 
 void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
 {
     if (Mode == 2) {
-        Analyse->Button_UnloadOfflineAnalyseClick(Analyse->Button_UnloadOfflineAnalyse);
+        Analyse->Unload();
         Delete2DPlot();
         DeleteTableView();
         ClearDiagram();
@@ -128,8 +119,9 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         }
     }
     Refresh2DPlot();
-    Views->Button_3DPlot_ChangeView->setEnabled(false);
-    Views->Button_3DPlot_Export->setEnabled(false);
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->FieldClosed();
 }
 
 CQelDatei* TMainForm::DeviceFile() const

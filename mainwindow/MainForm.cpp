@@ -16,6 +16,7 @@
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/GeneralOptionForm.h"
 #include "mainwindow/GeneralOptionLink.h"
@@ -189,35 +190,23 @@ TMainForm::TMainForm(QWidget* parent)
     Show(Monitor_Submenu_ModusBeenden);
     // Online analysis.
     Show(HelpTopic("Hilfethemen_onlineanalyse"));
-    Monitor->SubPagesMonitor->setTabVisible(Monitor->SubPagesMonitor->indexOf(Monitor->PageSubMonitor_OnlineAnalyse), true);
-    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column <= 6; ++column)
-        SetCell(Monitor->OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
-    Monitor->RefreshOnlineAnalyse(0);
+    Monitor->Prepare();
     // Offline analysis.
     Workspace.SetOfflineArchive(nullptr);
     Workspace.SetCurrentProjectFile(nullptr);
     Show(HelpTopic("Hilfethemen_offlineanalyse"));
     Show(SubMenue_OfflineAnalyse, false);
-    Analyse->OfflineAnalyse_ComboboxMethodes->show();
-    Analyse->Button_StartOfflineAnalyse->show();
-    for (int column = 2; column <= 6; ++column)
-        SetCell(Analyse->OfflineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    Analyse->Prepare();
     Show(HelpTopic("Hilfethemen_Viewer"), false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Analyse->OfflineAnalyse_Chart, Analyse->OfflineAnalyse_MethodParams,
-                                                            Analyse->Label_Diagramlegende, Analyse->Label_Blue,
-                                                            Analyse->Label_Red, Analyse->Label_Green})
-        control->show();
     SetTag(Analyse->PageOfflineAnalyse, 1502);
     Pages_Control->setTabText(Pages_Control->indexOf(Analyse->PageOfflineAnalyse), AnsiToQString(Optionen->GetText(1502)));
     Show(MainMenue_Analyse);
     Show(Analyse_Submenu_ModusBeenden);
     // Reports.
-    Reports->FillReportsTree();
+    Reports->Prepare();
     Show(MainMenue_Report);
     Show(HelpTopic("Hilfethemen_Report"));
     Show(Report_Submenu_ModusBeenden);
-    Reports->CurrentReport.reset();
     Show(Menue_copyto_activReportPage);
     Show(Menue_copyto_ReportElementPool);
     // Diagram.
@@ -228,7 +217,7 @@ TMainForm::TMainForm(QWidget* parent)
     Show(SubMenue_2DPlot);
     Show(HelpTopic("Hilfethemen_2DPlot"));
     Plot2D = nullptr;
-    Views->PrepareFieldImage();
+    Views->Prepare();
     Show(SubMenu_Ausrichtung);
     for (QAction* entry : Startpoint)
         Show(entry);
@@ -239,7 +228,6 @@ TMainForm::TMainForm(QWidget* parent)
     for (const char* topic : {"Hilfethemen_Table", "Hilfethemen_TextMemo", "Hilfethemen_PrintView"})
         Show(HelpTopic(topic));
     // Printing.
-    Reports->PreparePrinterControls();
     Show(SubMenue_Report);
     // File choice.
     Show(SubMenue_Terminal);
@@ -272,8 +260,7 @@ TMainForm::TMainForm(QWidget* parent)
     Show(DeviceSetup_Submenu_Beenden, false);
     Show(MainMenue_DeviceSetup);
     Show(DeviceSetup_Submenu_ModusBeenden);
-    DeviceSetup->CB_ResultWobbelMode->setCurrentIndex(0);
-    DeviceSetup->CB_SimuWobbelRange->setCurrentIndex(1);
+    DeviceSetup->Prepare();
 
     Show(MainMenu_Space1);
     SetMode(0);
@@ -338,22 +325,15 @@ void TMainForm::InitialiseOnFirstPaint()
     // Recording.
     if (MonitorOptionForm)
         MonitorOptionForm->LoadFromOptions();
-    Monitor->ShowMonitorState(CMonitorPart::StateStopped);
-    Monitor->PrepareSensorStatusTable();
-    Monitor->AddDiagramValues(-1);
+    Monitor->Start();
 
     // 2D plot: the legend of the active profile and the start point entry.
-    DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+    Views->Start();
     // Every check mark of the view options shows the stored setting.
     SyncViewMenus();
 
     // Print view.
-    if (!Reports->CurrentReport) {
-        Reports->CB_ReportPageOrientation->setCurrentIndex(Reports->PrinterLandscape ? 1 : 0);
-        Reports->CB_ReportPageOrientationChange(nullptr);
-        Reports->CB_PrintPageFormat->setCurrentIndex(0);
-    }
-    Reports->FillElementPoolTable();
+    Reports->Start();
 
     MemoProtocol = new CMemoProtocol(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo", kMemoMaxLines, 0);
     CB_scannedLines->setCurrentIndex(0);
@@ -366,11 +346,7 @@ void TMainForm::InitialiseOnFirstPaint()
     FillDeviceDataTree();
 
     // Device setup.
-    DeviceSetup->DeviceSetupViewPages->setCurrentWidget(DeviceSetup->DeviceSetupParaViewPageSheet);
-    DeviceSetup->DeviceSetupViewPagesChange(nullptr);
-    DeviceSetup->DeviceSetupButton_Write2File->show();
-    DeviceSetup->DeviceSetup_GroupBoxSimulation->show();
-    DeviceSetup->ResetDeviceSetupPage();
+    DeviceSetup->Start();
 
     Show(PRJ_emptyMF, FieldKindList.Count() > 0);
     Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);
@@ -465,6 +441,14 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
         RelabelWindows();
     }
     FillFieldKindList();
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->LanguageChanged();
+}
+
+std::array<CFeaturePart*, 5> TMainForm::FeatureParts() const
+{
+    return {Views.get(), Monitor.get(), Analyse.get(), Reports.get(), DeviceSetup.get()};
 }
 
 void TMainForm::Hilfe_SubMenue_InfoClick()

@@ -7,7 +7,10 @@
 // (Pages_FileChoose), the control sheet of the running mode on the top right
 // (Pages_Control) and the views below it (Pages_Visualisation). The sheets
 // of the features come from their subsystems' parts (views, recording,
-// analysis, reports, device setup); the main window composes them.
+// analysis, reports, device setup); the main window places them and tells
+// the parts what happens through their common interface (FeaturePart.h).
+// What the user works on (the loaded project files, the open field, the
+// selection) is the workspace's (Workspace.h); the trees are views of it.
 //
 // Its parts are split by subject:
 //   MainForm.cpp        construction, first paint and end
@@ -23,6 +26,7 @@
 //   DiagramPrompts.cpp  the menus
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@
 
 class CComPortQEL2;
 class CArchiveTreePart;
+class CFeaturePart;
 class CDeviceDataTree;
 class CDeviceSetupPart;
 class CFarbProfil;
@@ -303,7 +308,9 @@ public:
     CMemoProtocol* MemoProtocol = nullptr;
     QWidget* ReportSourceControl = nullptr;
 
-    // --- the features' parts
+    // --- the features' parts: the main window places their pages and tells
+    // them what happens (FeaturePart.h); the controls inside are theirs.
+    std::array<CFeaturePart*, 5> FeatureParts() const;
     std::unique_ptr<CViewPages> Views;
     std::unique_ptr<CMonitorPart> Monitor;
     // The general options dialog reaches the main port and the language menu through it.

@@ -9,6 +9,7 @@
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
@@ -74,6 +75,7 @@ void TMainForm::SetMode(int mode)
     if (mode < 0 || mode > 4)
         return;
     QWidget* remembered = ActiveSheet(Pages_Visualisation);
+    const int left = Mode;
     Mode = mode;
 
     const bool panels = mode != 0;
@@ -118,7 +120,13 @@ void TMainForm::SetMode(int mode)
     ApplyEnabled(enabled("+.-.."), {Button_LinkArchive, Button_UnlinkArchiv});
     ApplyEnabled(enabled("+...."), {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
     ApplyEnabled(enabled("+.-.."), {Button_ReadDevice});
-    ApplyEnabled(enabled("+.+.."), {Reports->Button_NewDeleteReport});
+    for (CFeaturePart* part : FeatureParts()) {
+        if (!part)
+            continue;
+        if (left != mode)
+            part->ModeLeft(left);
+        part->ModeEntered(mode);
+    }
     ApplyEnabled(enabled("+---."), {SubMenue_Monitor});
     ApplyEnabled(enabled("+.-.."), {SubMenue_OfflineAnalyse});
     ApplyEnabled(enabled("+-+-."), {SubMenue_2DPlot});
