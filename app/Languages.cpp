@@ -4,6 +4,7 @@
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Translations.h"
 
 namespace {
 
@@ -63,7 +64,13 @@ bool CTexts::SetLanguage(int language)
         }
     }
     Language = language;
+    ApplyToolkitLanguage();
     if (Host)
         Host->SaveSettings();
     return true;
+}
+
+void CTexts::ApplyToolkitLanguage() const
+{
+    UseQtTranslations(Language == English || Language == LanguageFile ? "" : "de");
 }

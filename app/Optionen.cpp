@@ -82,6 +82,8 @@ COptionen::COptionen()
                                         : CreateDefaultStore(StorePath, StoreIsRegistry);
 
     Language = SettingsStore->ReadInteger("defaults", "language", 2);
+    // The questions of a first run already use Qt's dialogs.
+    Texts.ApplyToolkitLanguage();
     // The language list and the id maps were built with the text table.
     MaterialRecords.AddBuiltInRecords();
 

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifndef KELMO_WEB_ADDRESS
 #define KELMO_WEB_ADDRESS "https://www.quendra.com"
 #endif
@@ -30,6 +32,21 @@ constexpr const char* kShortVersion = "3.25";
 constexpr const char* kFullVersion = "3.25.2";
 constexpr int kCloseTextId = 1005;
 constexpr int kVersionLabelTextId = 1238;
+// The room the labels keep from the form's edges.
+constexpr int kMargin = 8;
+
+// Gives a label the width of its text, around the centre it had, within
+// the form: a web address longer than its box is shown whole, and only the
+// address itself takes the click.
+void FitAroundCentre(QLabel* label)
+{
+    const int width = std::min(label->fontMetrics().horizontalAdvance(label->text()) + 2,
+                               TSplashScreen::ClientWidth - 2 * kMargin);
+    const int centre = label->geometry().center().x();
+    const int left = std::clamp(centre - width / 2, kMargin, TSplashScreen::ClientWidth - kMargin - width);
+    const int height = std::max(label->height(), label->fontMetrics().height());
+    label->setGeometry(left, label->y(), width, height);
+}
 
 QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height, const std::string& text, const QFont& font)
 {
@@ -89,7 +106,10 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     Logo->setScaledContents(true);
     Logo->setPixmap(LogoPicture());
 
-    Splash_Progname = MakeLabel(Panel1, 64, 24, 141, 32, "KelmoTools", MakeFont("Arial", -27, fsBold | fsItalic));
+    // The name runs to the panel's right margin: the main window puts in
+    // the name of the text table, whose width the form cannot know.
+    Splash_Progname = MakeLabel(Panel1, 64, 24, ClientWidth - kMargin - 64, 32, "KelmoTools",
+                                MakeFont("Arial", -27, fsBold | fsItalic));
     Splash_Progname->setObjectName("Splash_Progname");
     Label1 = MakeLabel(Panel1, 56, 62, 121, 20, "Version ", MakeFont("MS Sans Serif", -16, fsBold));
     Label1->setObjectName("Label1");
@@ -100,6 +120,7 @@ TSplashScreen::TSplashScreen(QWidget* owner)
     QFont linkFont = MakeFont("MS Sans Serif", -11, fsUnderline);
     Webadress = MakeLabel(Panel1, 104, 160, 116, 13, KELMO_WEB_ADDRESS, linkFont);
     Webadress->setObjectName("Webadress");
+    FitAroundCentre(Webadress);
     QPalette linkColours = Webadress->palette();
     linkColours.setColor(QPalette::WindowText, Qt::blue);
     Webadress->setPalette(linkColours);

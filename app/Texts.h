@@ -86,6 +86,11 @@ public:
     // not be read: the user was told, Language is unchanged and nothing was
     // written.
     bool SetLanguage(int language);
+    // Makes Qt's own texts (standard buttons, file choosers, context menus
+    // of edits) follow Language: German for 0 and 2, Qt's English for 1 and
+    // for a language file, whose language Qt cannot know. SetLanguage calls
+    // it; the settings call it once the stored language is read.
+    void ApplyToolkitLanguage() const;
 
     // --- language state
     // "[default]", "english", "deutsch", "[other...]": the position of an

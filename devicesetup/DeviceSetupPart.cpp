@@ -99,5 +99,5 @@ void CDeviceSetupPart::Start()
 void CDeviceSetupPart::ShowDisconnected()
 {
     if (QTreeWidgetItem* root = DeviceSetup_TreeView->topLevelItem(0))
-        root->setText(0, AnsiToQString(Optionen->GetText(5807) + Optionen->GetText(5808)));
+        root->setText(0, AnsiToQString(Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId)));
 }

@@ -49,12 +49,15 @@ public:
     // whole days, "d " and the rest as a time of day.
     static std::string DurationText(double days);
 
+    // The root's caption: the number of archives and text 983, in the
+    // current language.
+    void SetRootCaption();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LinkFolder(const std::string& path);
-    void SetRootCaption();
     QTreeWidgetItem* Root() const;
 
     QTreeWidget* tree_;

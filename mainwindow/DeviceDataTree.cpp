@@ -130,18 +130,30 @@ void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMe
     }
 }
 
+std::string CDeviceDataTree::RootCaption() const
+{
+    const TTerminalForm* dialog = Dialog();
+    if (dialog && !dialog->DeviceText.empty())
+        return dialog->DeviceText;
+    if (dialog && dialog->DeviceFile && Optionen)
+        return ExtractFileName(Optionen->TerminalBuffer);
+    return T(2000) + " ???";
+}
+
+void CDeviceDataTree::RelabelRoot()
+{
+    if (tree_->topLevelItemCount() > 0)
+        SetNodeText(tree_->topLevelItem(0), RootCaption());
+}
+
 void CDeviceDataTree::FillDeviceDataTree()
 {
     tree_->clear();
     TTerminalForm* dialog = Dialog();
-    const std::string deviceText = dialog ? dialog->DeviceText : std::string();
-    CTreeNode* root = AddTreeNode(tree_, nullptr, deviceText.empty() ? T(2000) + " ???" : deviceText,
-                                  IMG_DEVICE_FILE);
+    CTreeNode* root = AddTreeNode(tree_, nullptr, RootCaption(), IMG_DEVICE_FILE);
     if (dialog && dialog->DeviceFile) {
         AddFieldNodes(root, dialog->DeviceFile->Fields);
         SetNodeDeviceFile(root, dialog->DeviceFile.get());
-        if (deviceText.empty() && Optionen)
-            SetNodeText(root, ExtractFileName(Optionen->TerminalBuffer));
     } else if (dialog && dialog->Converter && !dialog->Converter->Results.empty()) {
         AddFieldNodes(root, dialog->Converter->Results);
     }

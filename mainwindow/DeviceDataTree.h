@@ -66,6 +66,8 @@ public:
 
     // Rebuilds the tree from the import dialog.
     void FillDeviceDataTree();
+    // Gives the root its caption again, in the current language.
+    void RelabelRoot();
 
     // Handlers.
     void Terminal_TreeViewMouseDown(Qt::MouseButton button, QPoint position);
@@ -99,6 +101,9 @@ private:
     // Resolves the selection and sets SelectedMessfeld; false when it fails.
     bool SelectField();
     void AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields);
+    // The root's caption: the device the import dialog read, else the
+    // terminal buffer file's name, else "device type ???".
+    std::string RootCaption() const;
 
     QTreeWidget* tree_;
     QPushButton* readDevice_;

@@ -410,6 +410,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     QMainWindow::closeEvent(event);
+    // Closing the main window ends the program. The application's own watch
+    // on the close cannot be relied on here: the close query processes
+    // pending messages while the window is still visible, and the watch
+    // would look then and see the program still running.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
 }
 
 bool TMainForm::RelabelWindows()
@@ -440,15 +446,26 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
         ShowMessage(Optionen->GetText(kLanguageErrorTextId));
         RelabelWindows();
     }
+    RelabelComposedTexts();
     FillFieldKindList();
-    for (CFeaturePart* part : FeatureParts())
-        if (part)
-            part->LanguageChanged();
 }
 
 std::array<CFeaturePart*, 5> TMainForm::FeatureParts() const
 {
     return {Views.get(), Monitor.get(), Analyse.get(), Reports.get(), DeviceSetup.get()};
+}
+
+void TMainForm::RelabelComposedTexts()
+{
+    ProjectTree->SetRootCaption();
+    ArchiveTree->SetRootCaption();
+    if (DeviceDataTree)
+        DeviceDataTree->RelabelRoot();
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->LanguageChanged();
+    if (!(MainPort && MainPort->Connected))
+        DeviceSetup->ShowDisconnected();
 }
 
 void TMainForm::Hilfe_SubMenue_InfoClick()

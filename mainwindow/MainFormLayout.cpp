@@ -114,7 +114,9 @@ void TMainForm::BuildControls()
 
     FileChoosePanel = NewGroup(SplitterMainVert, "FileChoosePanel", 1700);
     FileChoosePanel->setMinimumWidth(kSplitterMinSize);
-    Pages_FileChoose = NewPageControl(FileChoosePanel, "Pages_FileChoose", false);
+    // Tabs at the side: the five choosers' captions are wider together than
+    // the panel, and tabs on top would be cut or scrolled.
+    Pages_FileChoose = NewPageControl(FileChoosePanel, "Pages_FileChoose", true);
     FillWith(FileChoosePanel, Pages_FileChoose);
     BuildFileChooser();
 

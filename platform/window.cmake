@@ -11,6 +11,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
+  ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Translations.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
 )

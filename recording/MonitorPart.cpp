@@ -169,3 +169,9 @@ void CMonitorPart::ShowPortText(const std::string& text)
     if (Label_comportstring)
         SetCaption(Label_comportstring, text);
 }
+
+void CMonitorPart::LanguageChanged()
+{
+    ShowMonitorState(MonitorState[0]);
+    PrepareSensorStatusTable();
+}

@@ -64,6 +64,8 @@ public:
     void Start() override;
     // The diagram page is split anew.
     void Resized() override;
+    // The state text and the status table's header in the new language.
+    void LanguageChanged() override;
     // Hides the channel panels with their sums and gives the main chart
     // the whole page below the buttons.
     void ClearDiagram();

@@ -289,3 +289,9 @@ CReportPart::MenuState CReportPart::CurrentMenuState() const
     state.CanDelete = newOrDelete && action == DeleteReportTag;
     return state;
 }
+
+void CReportPart::LanguageChanged()
+{
+    if (!CurrentReport && CB_ReportPageAkt->count() == 1)
+        SetItemText(CB_ReportPageAkt, 0, Optionen->GetText(kEmptyPageTextId));
+}

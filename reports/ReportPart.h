@@ -91,6 +91,9 @@ public:
     // Without an open report the page orientation of the printer and the
     // first page format; the element pool.
     void Start() override;
+    // Without a report the page choice holds the one entry "empty", in the
+    // new language.
+    void LanguageChanged() override;
     // A new report can be made or one deleted in the start and analyse modes.
     void ModeEntered(int mode) override;
     // What the report menu's entries follow: the buttons of the sheets.

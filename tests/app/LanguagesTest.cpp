@@ -2,6 +2,7 @@
 #include "app/TextTable.h"
 #include "app/Texts.h"
 #include "platform/DialogScript.h"
+#include "platform/Translations.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ TEST_F(Languages, LanguageListAndDefaultAnswerInGerman)
     EXPECT_EQ(texts.GetText(1411), "[other...]");
     EXPECT_EQ(host.Saves, 2);
     EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(Languages, QtsOwnTextsFollowTheLanguage)
+{
+    // Qt's catalogue: German for [default] and deutsch, Qt's English for
+    // english and for a language file.
+    texts.LanguageFilePath = WriteLanguageFile("fr.language");
+    const std::pair<int, const char*> cases[] = {
+        {CTexts::English, ""}, {CTexts::DefaultLanguage, "de"}, {CTexts::LanguageFile, ""}, {CTexts::German, "de"}};
+    for (const auto& [language, code] : cases) {
+        ASSERT_TRUE(texts.SetLanguage(language));
+        EXPECT_EQ(QtTranslationsLanguage(), code) << language;
+    }
+    UseQtTranslations("");
 }
 
 TEST_F(Languages, LanguageFileIsReadOnceAndKeptAcrossSwitches)

@@ -8,6 +8,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Fonts.h"
 #include "platform/WidgetText.h"
+#include "tests/support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,31 @@ TEST_F(StartUpTest, StartViewUsesBoldSixteenPixelType)
     EXPECT_EQ(FontSize(splash.Label1->font()), -16);
     EXPECT_EQ(FontStyles(splash.Label0->font()), unsigned(fsBold));
     EXPECT_EQ(splash.size(), QSize(344, 217));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUpTest, SplashAndInfoViewShowNameAndWebAddressWhole)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        SCOPED_TRACE(language);
+        CTexts texts;
+        texts.Language = language;
+        texts.Install();
+        TSplashScreen splash;
+        // The main window puts the program name in after construction.
+        SetCaption(splash.Splash_Progname, texts.GetText(1270));
+        splash.show();
+        EXPECT_EQ(CutTexts(&splash), std::vector<std::string>()) << "start view";
+        splash.PrepareInfoView();
+        EXPECT_EQ(CutTexts(&splash), std::vector<std::string>()) << "info view";
+        const QRect link = splash.Webadress->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), splash.size()).contains(link)) << "the web address lies inside the form";
+        EXPECT_LE(link.width(), splash.Webadress->fontMetrics().horizontalAdvance(splash.Webadress->text()) + 8)
+            << "only the address itself opens the link";
+    }
 }
 
 } // namespace

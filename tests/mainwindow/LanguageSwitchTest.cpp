@@ -1,0 +1,298 @@
+// One language on screen: after a switch of the language menu no text of
+// the other language stays visible in any mode, and at the window's size the
+// labels and tree tabs show their texts whole, in both languages.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "app/TextTable.h"
+#include "data/QelDatei.h"
+#include "device/TerminalForm.h"
+#include "platform/Cp1252.h"
+#include "tests/support/TextFit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEnglish = 1;
+constexpr int kGerman = 2;
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The items of a text: its '#'-list items, trimmed.
+std::vector<std::string> Items(const char* text)
+{
+    std::vector<std::string> items;
+    std::string rest = text ? text : "";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t hash = rest.find('#', start);
+        items.push_back(Trimmed(rest.substr(start, hash == std::string::npos ? std::string::npos : hash - start)));
+        if (hash == std::string::npos)
+            return items;
+        start = hash + 1;
+    }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool HasLetter(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (std::isalpha(c) || c >= 0xC0)
+            return true;
+    return false;
+}
+
+// Texts of the table that belong to one language only: items of the other
+// language that the shown language never uses. A shown text equal to one of
+// them, or holding a long one, is a left-over of the other language.
+class ForeignTexts {
+public:
+    explicit ForeignTexts(int shown)
+    {
+        // Items are compared without case: "Handshake" and "handshake" are
+        // one word in both languages.
+        std::set<std::string> own;
+        std::string ownAll;
+        for (int i = 1; i < CatalogueFirstPosition; ++i) {
+            const char* text = shown == kEnglish ? TextTable[i].English : TextTable[i].German;
+            for (const std::string& item : Items(text))
+                own.insert(Lower(item));
+            ownAll += std::string(text ? text : "") + "\n";
+        }
+        for (int i = 1; i < CatalogueFirstPosition; ++i) {
+            const char* text = shown == kEnglish ? TextTable[i].German : TextTable[i].English;
+            for (const std::string& item : Items(text)) {
+                if (item.size() < 3 || !HasLetter(item) || own.count(Lower(item)))
+                    continue;
+                whole_.insert(item);
+                if (item.size() >= 8 && ownAll.find(item) == std::string::npos)
+                    parts_.push_back(item);
+            }
+        }
+    }
+
+    // The foreign text that text shows, or empty.
+    std::string Find(const std::string& text) const
+    {
+        const std::string trimmed = Trimmed(text);
+        if (whole_.count(trimmed))
+            return trimmed;
+        for (const std::string& part : parts_)
+            if (trimmed.find(part) != std::string::npos)
+                return part;
+        return {};
+    }
+
+private:
+    std::set<std::string> whole_;
+    std::vector<std::string> parts_;
+};
+
+struct Shown {
+    std::string where;
+    std::string text;
+};
+
+std::string Name(const QObject* object)
+{
+    std::string name = object->objectName().toStdString();
+    return name.empty() ? object->metaObject()->className() : name;
+}
+
+// Whether a hidden widget is a page of a tab control whose tab shows: one
+// click brings it up, so it counts as visible in this mode.
+bool IsPageOfShownTab(const QWidget* widget)
+{
+    const auto* stack = qobject_cast<const QStackedWidget*>(widget->parentWidget());
+    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs)
+        return false;
+    const int index = tabs->indexOf(const_cast<QWidget*>(widget));
+    return index >= 0 && tabs->isTabVisible(index);
+}
+
+void AddTreeItems(const QTreeWidgetItem* item, const std::string& where, std::vector<Shown>& out)
+{
+    for (int column = 0; column < item->columnCount(); ++column)
+        out.push_back({where, QStringToAnsi(item->text(column))});
+    if (item->isExpanded())
+        for (int i = 0; i < item->childCount(); ++i)
+            AddTreeItems(item->child(i), where, out);
+}
+
+void AddMenu(const QMenu* menu, const std::string& where, std::vector<Shown>& out)
+{
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        out.push_back({where + "/" + Name(action), QStringToAnsi(action->text())});
+        if (action->menu())
+            AddMenu(action->menu(), where + "/" + Name(action), out);
+    }
+}
+
+// Every text the user can see in the widget and below it, and the pages one
+// tab click away.
+void Collect(const QWidget* widget, std::vector<Shown>& out)
+{
+    if (widget->isHidden() && !IsPageOfShownTab(widget))
+        return;
+    const std::string where = Name(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        out.push_back({where, QStringToAnsi(label->text())});
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        out.push_back({where, QStringToAnsi(button->text())});
+    else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        out.push_back({where, QStringToAnsi(group->title())});
+    else if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        for (int i = 0; i < combo->count(); ++i)
+            out.push_back({where, QStringToAnsi(combo->itemText(i))});
+    else if (const auto* bar = qobject_cast<const QTabBar*>(widget)) {
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i))
+                out.push_back({where, QStringToAnsi(bar->tabText(i))});
+    } else if (const auto* tree = qobject_cast<const QTreeWidget*>(widget)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            AddTreeItems(tree->topLevelItem(i), where, out);
+        if (!tree->isHeaderHidden())
+            AddTreeItems(tree->headerItem(), where + " header", out);
+    } else if (const auto* table = qobject_cast<const QTableWidget*>(widget)) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (const QTableWidgetItem* head = table->horizontalHeaderItem(column))
+                out.push_back({where + " header", QStringToAnsi(head->text())});
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (const QTableWidgetItem* cell = table->item(row, column))
+                    out.push_back({where, QStringToAnsi(cell->text())});
+        }
+    } else if (const auto* menuBar = qobject_cast<const QMenuBar*>(widget)) {
+        for (const QAction* action : menuBar->actions()) {
+            if (!action->isVisible())
+                continue;
+            out.push_back({Name(action), QStringToAnsi(action->text())});
+            if (action->menu())
+                AddMenu(action->menu(), Name(action), out);
+        }
+    }
+    for (const QObject* child : widget->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+            Collect(static_cast<const QWidget*>(child), out);
+}
+
+class LanguageSwitch : public MainWindowTest {
+protected:
+    void Switch(int language)
+    {
+        MainForm->SpracheSubMenue_xClick(MainForm->SpracheSubMenue_x[language]);
+        Application->ProcessMessages();
+    }
+
+    // The left-overs of the other language in the current mode.
+    std::vector<std::string> LeftOvers(int shown)
+    {
+        static const ForeignTexts english(kEnglish);
+        static const ForeignTexts german(kGerman);
+        const ForeignTexts& foreign = shown == kEnglish ? english : german;
+        std::vector<Shown> texts;
+        Collect(MainForm, texts);
+        // The popup menus of trees and buttons.
+        for (const QMenu* menu : MainForm->findChildren<QMenu*>())
+            AddMenu(menu, Name(menu), texts);
+        // The dialogs the main window opens, as they would show.
+        for (const QWidget* dialog : std::initializer_list<const QWidget*>{GeneralOptionForm, TerminalForm})
+            if (dialog)
+                for (const QObject* child : dialog->children())
+                    if (child->isWidgetType())
+                        Collect(static_cast<const QWidget*>(child), texts);
+        std::vector<std::string> found;
+        for (const Shown& shownText : texts) {
+            // Paths are the user's names, in no language of the program.
+            if (shownText.text.find('/') == 0)
+                continue;
+            const std::string hit = foreign.Find(shownText.text);
+            if (!hit.empty())
+                found.push_back(shownText.where + ": \"" + shownText.text + "\" (" + hit + ")");
+        }
+        return found;
+    }
+};
+
+TEST_F(LanguageSwitch, NoTextOfTheOtherLanguageStaysInAnyMode)
+{
+    Create();
+    // The device-data tree shows its root only with the import dialog.
+    Application->CreateForm(TerminalForm);
+    Show();
+    // Nothing imported yet: the root names the unknown device type.
+    TerminalForm->DeviceFile.reset();
+    MainForm->FillDeviceDataTree();
+    ASSERT_EQ(Optionen->Language, kGerman);
+    for (int mode = 0; mode <= 4; ++mode) {
+        MainForm->SetMode(mode);
+        Application->ProcessMessages();
+        for (int language : {kEnglish, kGerman}) {
+            Switch(language);
+            for (const std::string& leftOver : LeftOvers(language))
+                ADD_FAILURE() << "mode " << mode << ", language " << language << ": " << leftOver;
+        }
+    }
+    MainForm->SetMode(0);
+}
+
+TEST_F(LanguageSwitch, LabelsAndTreeTabsFitAtTheWindowsSizeInBothLanguages)
+{
+    Create();
+    Application->CreateForm(TerminalForm);
+    Show();
+    for (int language : {kGerman, kEnglish}) {
+        Switch(language);
+        for (QWidget* dialog : std::initializer_list<QWidget*>{GeneralOptionForm, TerminalForm}) {
+            dialog->show();
+            Application->ProcessMessages();
+            for (const std::string& cut : CutTexts(dialog))
+                ADD_FAILURE() << Name(dialog) << ", language " << language << ": " << cut;
+            dialog->hide();
+        }
+        for (int mode = 0; mode <= 4; ++mode) {
+            MainForm->SetMode(mode);
+            Application->ProcessMessages();
+            for (const std::string& cut : CutTexts(MainForm))
+                ADD_FAILURE() << "mode " << mode << ", language " << language << ": " << cut;
+            // Pictures of each mode and language for a look by eye.
+            if (const char* folder = std::getenv("KELMO_SCREENSHOT_DIR"); folder && *folder)
+                MainForm->grab().save(QString::fromStdString(std::string(folder) + "/MainForm_mode" + std::to_string(mode)
+                                                             + (language == kEnglish ? "_en" : "_de") + ".png"));
+        }
+    }
+    MainForm->SetMode(0);
+}
+
+} // namespace
