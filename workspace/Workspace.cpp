@@ -18,6 +18,15 @@ void CWorkspace::Unsubscribe(int subscription)
     std::erase_if(listeners_, [subscription](const Subscription& s) { return s.Id == subscription; });
 }
 
+template <class T>
+void CWorkspace::Assign(T& member, T value, Change what)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    Announce(what);
+}
+
 void CWorkspace::Announce(Change what, const CQelDatei* project, const CMessfeld* field)
 {
     // A listener may subscribe or unsubscribe while it is told: tell a copy.
@@ -57,26 +66,17 @@ bool CWorkspace::OwnsProjectFile(const CQelDatei* project) const
 
 void CWorkspace::SetCurrentMessfeld(CMessfeld* field)
 {
-    if (currentField_ == field)
-        return;
-    currentField_ = field;
-    Announce(Change::CurrentField);
+    Assign(currentField_, field, Change::CurrentField);
 }
 
 void CWorkspace::SetCurrentFieldNode(QTreeWidgetItem* node)
 {
-    if (currentNode_ == node)
-        return;
-    currentNode_ = node;
-    Announce(Change::CurrentField);
+    Assign(currentNode_, node, Change::CurrentField);
 }
 
 void CWorkspace::SetCurrentProjectFile(CQelDatei* project)
 {
-    if (currentProject_ == project)
-        return;
-    currentProject_ = project;
-    Announce(Change::CurrentField);
+    Assign(currentProject_, project, Change::CurrentField);
 }
 
 bool CWorkspace::ShowsFieldOf(const CQelDatei* project, const CMessfeld* field) const
@@ -105,34 +105,22 @@ bool CWorkspace::CloseFieldOf(const CQelDatei* project, const CMessfeld* field)
 
 void CWorkspace::SetOfflineArchive(CQelArchiv* archive)
 {
-    if (archive_ == archive)
-        return;
-    archive_ = archive;
-    Announce(Change::Archive);
+    Assign(archive_, archive, Change::Archive);
 }
 
 void CWorkspace::SetSelectedProjectFile(CQelDatei* project)
 {
-    if (selectedProject_ == project)
-        return;
-    selectedProject_ = project;
-    Announce(Change::Selection);
+    Assign(selectedProject_, project, Change::Selection);
 }
 
 void CWorkspace::SetSelectedMessfeld(CMessfeld* field)
 {
-    if (selectedField_ == field)
-        return;
-    selectedField_ = field;
-    Announce(Change::Selection);
+    Assign(selectedField_, field, Change::Selection);
 }
 
 void CWorkspace::SetSelectedFieldNode(QTreeWidgetItem* node)
 {
-    if (selectedNode_ == node)
-        return;
-    selectedNode_ = node;
-    Announce(Change::Selection);
+    Assign(selectedNode_, node, Change::Selection);
 }
 
 void CWorkspace::SetSelectedNodePath(std::vector<int> path)

@@ -89,6 +89,9 @@ public:
 
 private:
     void Announce(Change what, const CQelDatei* project = nullptr, const CMessfeld* field = nullptr);
+    // Sets member and announces what changed, unless it holds value already.
+    template <class T>
+    void Assign(T& member, T value, Change what);
 
     std::vector<std::unique_ptr<CQelDatei>> loaded_;
     CMessfeld* currentField_ = nullptr;

@@ -100,8 +100,8 @@ TEST_F(ArchiveTree, FiveFilesOfFourFieldsGiveThreeChoicesWithFourFieldsEach)
     Open(archive->child(2));
     Open(archive);
     EXPECT_EQ(Loads, (std::vector<std::pair<int, int>>{{-1, 0}, {-1, 2}, {4, 0}, {0, 0}}));
-    EXPECT_EQ(OfflineArchive(), static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0)));
-    EXPECT_EQ(CurrentProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.OfflineArchive(), static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0)));
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
     EXPECT_FALSE(Link->isEnabled());
     EXPECT_FALSE(Unlink->isEnabled());
 }
@@ -146,11 +146,11 @@ TEST_F(ArchiveTree, LinkingRefusesInvalidFoldersAndUnlinkingRemovesOnlyTheChosen
 
     // The archive the analysis holds stays usable after its unlink.
     Open(ARoot()->child(0));
-    ASSERT_EQ(OfflineArchive(), first);
+    ASSERT_EQ(Workspace.OfflineArchive(), first);
     SelectNode(ArchiveView.get(), ARoot()->child(0));
     Archives->Button_UnlinkArchivClick();
     EXPECT_EQ(Optionen->ArchiveList.Count(), 0);
-    EXPECT_EQ(OfflineArchive()->Files.Count(), 1);
+    EXPECT_EQ(Workspace.OfflineArchive()->Files.Count(), 1);
 }
 
 TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)
@@ -159,7 +159,7 @@ TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)
     Archives->Button_LinkArchiveClick(folder);
     Open(ARoot()->child(0)->child(0));
     EXPECT_TRUE(Loads.empty());
-    EXPECT_EQ(OfflineArchive(), nullptr);
+    EXPECT_EQ(Workspace.OfflineArchive(), nullptr);
     EXPECT_EQ(Caption(ARoot()->child(0)).front(), '(');
     EXPECT_TRUE(Link->isEnabled());
 }

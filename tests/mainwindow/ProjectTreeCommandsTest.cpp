@@ -86,7 +86,7 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
     for (const Case& c : cases) {
         QTreeWidgetItem* node = project->child(c.field);
         EXPECT_EQ(Rename(node, c.typed), c.name) << c.typed;
-        EXPECT_EQ(SelectedProjectFile()->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
+        EXPECT_EQ(Workspace.SelectedProjectFile()->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
     }
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 3u);
@@ -264,7 +264,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     QTreeWidgetItem* project = LinkedProject({"A", "B", "C"}, 1);
     ASSERT_TRUE(Prepare(project->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld(), nullptr);
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
     CQelDatei* before = NodeProject(project);
 
     Dialogs.AnswerButton(MsgAnswer::Cancel);
@@ -276,8 +276,8 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld(), nullptr);
-    EXPECT_EQ(CurrentProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 2u);
     EXPECT_EQ(reread.Fields[1]->Name, "C");
@@ -302,10 +302,10 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
     AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
-    EXPECT_EQ(SelectedProjectFile(), &device);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "device tree");
-    EXPECT_EQ(SelectedFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), nullptr);
     EXPECT_EQ(CQelDatei(buffer).Fields.size(), 1u);
 }
 

@@ -110,11 +110,11 @@ TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistent
 
     ASSERT_TRUE(Prepare(projectNode->child(1)));
     EXPECT_EQ(NodeKind(projectNode), IMG_LOADED_PROJECT);
-    ASSERT_NE(SelectedProjectFile(), nullptr);
-    EXPECT_EQ(SelectedProjectFile(), NodeProject(projectNode));
+    ASSERT_NE(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), NodeProject(projectNode));
     EXPECT_EQ(NodePath(projectNode), nullptr);
-    EXPECT_EQ(SelectedNodePath(), (std::vector<int>{1}));
-    EXPECT_EQ(SelectedFieldNode(), projectNode->child(1));
+    EXPECT_EQ(Workspace.SelectedNodePath(), (std::vector<int>{1}));
+    EXPECT_EQ(Workspace.SelectedFieldNode(), projectNode->child(1));
 
     QTreeWidgetItem* wall = projectNode->child(0);
     ASSERT_EQ(wall->childCount(), 2);
@@ -131,11 +131,11 @@ TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistent
     EXPECT_EQ(VuzLines[3].rfind("->formatting error:", 0), 0u);
 
     // A second command works on the same object.
-    CQelDatei* loaded = SelectedProjectFile();
+    CQelDatei* loaded = Workspace.SelectedProjectFile();
     ASSERT_TRUE(Prepare(wall->child(1)));
-    EXPECT_EQ(SelectedProjectFile(), loaded);
-    EXPECT_EQ(SelectedNodePath(), (std::vector<int>{1, 0}));
-    EXPECT_EQ(SelectedFieldNode(), wall);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), loaded);
+    EXPECT_EQ(Workspace.SelectedNodePath(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Workspace.SelectedFieldNode(), wall);
     EXPECT_FALSE(Prepare(Root()));
 }
 
@@ -162,9 +162,9 @@ TEST_F(ProjectTree, TheWorkspaceOwnsALoadedProjectUntilItsNodeGoesAndClosesItsOp
     Part->FillProjectTree(nullptr);
 
     EXPECT_EQ(Calls, std::vector<std::string>{"close"});
-    EXPECT_EQ(CurrentMessfeld(), nullptr);
-    EXPECT_EQ(CurrentFieldNode(), nullptr);
-    EXPECT_EQ(SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), nullptr);
     EXPECT_EQ(Workspace.LoadedProjectFileCount(), 0u);
     EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
 }
@@ -236,18 +236,18 @@ TEST_F(ProjectTree, UnlinkingTheProjectOfTheOpenFieldClosesTheFieldFirst)
     Part->FillProjectTree(nullptr);
     ASSERT_TRUE(Prepare(Level1(0)->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld(), nullptr);
-    ASSERT_EQ(CurrentFieldNode(), Level1(0)->child(0));
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
+    ASSERT_EQ(Workspace.CurrentFieldNode(), Level1(0)->child(0));
 
     Dialogs.AnswerButton(MsgAnswer::Cancel);
     Select(Level1(0));
     Part->Button_UnlinkOrNewFileOrFolderClick();
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld(), nullptr);
-    EXPECT_EQ(CurrentProjectFile(), nullptr);
-    EXPECT_EQ(CurrentFieldNode(), nullptr);
-    EXPECT_EQ(SelectedProjectFile(), nullptr);
-    EXPECT_EQ(SelectedFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), nullptr);
 }
 
 TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
@@ -280,12 +280,12 @@ TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
     Workspace.SetCurrentMessfeld(NewField("open"));
     rightClick(field);
     EXPECT_FALSE(Part->MessfeldMenue->isVisible());
-    delete CurrentMessfeld();
+    delete Workspace.CurrentMessfeld();
     Workspace.SetCurrentMessfeld(nullptr);
 
     rightClick(field);
     EXPECT_TRUE(Part->MessfeldMenue->isVisible());
-    EXPECT_EQ(SelectedMessfeld(), SelectedProjectFile()->Fields[1]);
+    EXPECT_EQ(Workspace.SelectedMessfeld(), Workspace.SelectedProjectFile()->Fields[1]);
     EXPECT_TRUE(Part->MMFD_Oeffnen->isEnabled());
 
     Mode = 0;
@@ -322,14 +322,14 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     ASSERT_EQ(Calls.size(), 2u);
     EXPECT_EQ(Calls[0], "show 1 2");
     EXPECT_EQ(Calls[1], "sheets");
-    EXPECT_EQ(CurrentFieldNode(), multi);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), multi);
     EXPECT_EQ(NodeKind(multi), IMG_OPEN_FIELD);
     EXPECT_EQ(NodeKind(multi->child(2)), IMG_SHOWN_LAYER);
     EXPECT_FALSE(LinkFile->isEnabled() || LinkFolder->isEnabled() || UnlinkOrNew->isEnabled());
     // The open field's node is the selected field node when it is chosen again.
     Workspace.SetSelectedFieldNode(nullptr);
     ASSERT_TRUE(Prepare(multi));
-    EXPECT_EQ(SelectedFieldNode(), multi);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), multi);
 
     // Another field on the analysis sheet: the previous node goes back.
     Sheet = CProjectTreePart::SheetOfflineAnalyse;
@@ -347,7 +347,7 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     ASSERT_TRUE(Prepare(single));
     Part->MMFD_OeffnenClick();
     EXPECT_TRUE(Calls.empty());
-    EXPECT_EQ(CurrentProjectFile(), SelectedProjectFile());
+    EXPECT_EQ(Workspace.CurrentProjectFile(), Workspace.SelectedProjectFile());
 }
 
 TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
@@ -366,7 +366,7 @@ TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
     EXPECT_EQ(NodeKind(Level1(0)->child(0)), IMG_BAD_FIELD);
     EXPECT_TRUE(Calls.empty());
 
-    CMessfeld* other = SelectedProjectFile()->Fields[1];
+    CMessfeld* other = Workspace.SelectedProjectFile()->Fields[1];
     for (CLayer* layer : other->Layers)
         delete layer;
     other->Layers.clear();

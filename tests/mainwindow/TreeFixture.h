@@ -68,8 +68,8 @@ protected:
         };
         shell.ShowDeviceFileField = [this](int field, int layer) {
             Calls.push_back("show " + std::to_string(field) + " " + std::to_string(layer));
-            if (CurrentProjectFile() && field < static_cast<int>(CurrentProjectFile()->Fields.size()))
-                Workspace.SetCurrentMessfeld(CurrentProjectFile()->Fields[static_cast<std::size_t>(field)]);
+            if (Workspace.CurrentProjectFile() && field < static_cast<int>(Workspace.CurrentProjectFile()->Fields.size()))
+                Workspace.SetCurrentMessfeld(Workspace.CurrentProjectFile()->Fields[static_cast<std::size_t>(field)]);
         };
         shell.ShowFieldSheets = [this] { Calls.push_back("sheets"); };
         shell.CloseField = [this] {
@@ -209,14 +209,6 @@ protected:
     // The main window's members.
     int Mode = 0;
     CProjectTreePart::ControlSheet Sheet = CProjectTreePart::SheetReport;
-    CMessfeld* CurrentMessfeld() const { return Workspace.CurrentMessfeld(); }
-    QTreeWidgetItem* CurrentFieldNode() const { return Workspace.CurrentFieldNode(); }
-    CQelDatei* CurrentProjectFile() const { return Workspace.CurrentProjectFile(); }
-    CQelDatei* SelectedProjectFile() const { return Workspace.SelectedProjectFile(); }
-    CMessfeld* SelectedMessfeld() const { return Workspace.SelectedMessfeld(); }
-    QTreeWidgetItem* SelectedFieldNode() const { return Workspace.SelectedFieldNode(); }
-    const std::vector<int>& SelectedNodePath() const { return Workspace.SelectedNodePath(); }
-    CQelArchiv* OfflineArchive() const { return Workspace.OfflineArchive(); }
     TStringList FieldKinds;
     CQelDatei* DeviceFile = nullptr;
     std::function<void(CQelDatei*)> Join;
