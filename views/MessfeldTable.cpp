@@ -546,10 +546,15 @@ bool CMessfeldTable::FillTimeVectorLayout()
             items = smallest;
     }
     std::string name;
-    for (std::size_t i = 0; i < f.RowQuantities.size(); ++i)
-        name += (i ? "|" : "") + IntToStr(f.RowQuantities[i]);
-    if (items > 1)
-        name += "-" + IntToStr(items);
+    for (std::size_t i = 0; i < f.RowQuantities.size(); ++i) {
+        if (i > 0)
+            name += '|';
+        name += IntToStr(f.RowQuantities[i]);
+    }
+    if (items > 1) {
+        name += '-';
+        name += IntToStr(items);
+    }
 
     int found = -1;
     if (Optionen)
@@ -591,7 +596,8 @@ bool CMessfeldTable::FillTimeVectorLayout()
         // A name without a count gets one, so the derived layout never has
         // a bare number for a name.
         const auto dash = name.find('-');
-        const std::string derived = (dash == std::string::npos ? name + "-" : name.substr(0, dash + 1)) + IntToStr(wanted);
+        std::string derived = dash == std::string::npos ? name + '-' : name.substr(0, dash + 1);
+        derived += IntToStr(wanted);
         bool exists = false;
         for (int i = 0; i < Optionen->TablePatches.Count() && !exists; ++i)
             exists = Optionen->TablePatchName(i) == derived;
@@ -875,8 +881,11 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
                 list.Put(position, Grid->Cell(g - 1, fr + h));
             }
             std::string line;
-            for (int i = 0; i < list.Count(); ++i)
-                line += (i ? ";" : "") + list[i];
+            for (int i = 0; i < list.Count(); ++i) {
+                if (i > 0)
+                    line += ';';
+                line += list[i];
+            }
             f.ColumnTexts.Add(line);
         }
         return;
