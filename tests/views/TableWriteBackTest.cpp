@@ -208,6 +208,12 @@ TEST_F(TableTest, LayoutTextsAreRebuiltFromTheEditableColumns)
 TEST_F(TableTest, RoundTripOfEveryTypeAndUnit)
 {
     const std::vector<int> ruler = {0, 1, 25, 999, 1005, 12345, MF_UNDEF_INT};
+    // Values first, then rulers, as the owners' saves do.
+    auto writeBack = [](CMessfeldTable& table) {
+        double lo = 0, hi = 0;
+        table.StoreValuesToField(lo, hi);
+        return table.StoreRulersToField();
+    };
     for (const FormatSettings& format : {FormatSettings::German(), FormatSettings::English()}) {
         LocaleGuard locale(format);
         for (int unit : {10, 100, 254, 10000}) {
@@ -220,10 +226,7 @@ TEST_F(TableTest, RoundTripOfEveryTypeAndUnit)
                 f.YRuler = {12345, 1005, 999, 25, 1, 0, MF_UNDEF_INT};
                 f.Flags = 1;
                 const CDoubleVectorVector values = f.Values;
-                CMessfeldTable& table = Open(f, 11);
-                double lo = 0, hi = 0;
-                table.StoreValuesToField(lo, hi);
-                ASSERT_TRUE(table.StoreRulersToField()) << where;
+                ASSERT_TRUE(writeBack(Open(f, 11))) << where;
                 EXPECT_EQ(f.XRuler, ruler) << where;
                 EXPECT_EQ(f.YRuler, (std::vector<int>{12345, 1005, 999, 25, 1, 0, MF_UNDEF_INT})) << where;
                 EXPECT_EQ(f.Values, values) << where;
@@ -237,10 +240,7 @@ TEST_F(TableTest, RoundTripOfEveryTypeAndUnit)
                 for (int s = 0; s < 7; ++s)
                     p.Values[c][s] = c / 3.0 + s;
             const CDoubleVectorVector values = p.Values;
-            CMessfeldTable& table = Open(p, 11);
-            double lo = 0, hi = 0;
-            table.StoreValuesToField(lo, hi);
-            ASSERT_TRUE(table.StoreRulersToField()) << where;
+            ASSERT_TRUE(writeBack(Open(p, 11))) << where;
             EXPECT_EQ(p.XRuler, ruler) << where;
             EXPECT_EQ(p.ZRuler, ruler) << where;
             EXPECT_EQ(p.Values, values) << where;
@@ -251,9 +251,7 @@ TEST_F(TableTest, RoundTripOfEveryTypeAndUnit)
             t.Values[2][4] = 1 / 7.0;
             const CDoubleVectorVector tv = t.Values;
             const TStringList texts = t.ColumnTexts;
-            CMessfeldTable& vector = Open(t, 5);
-            vector.StoreValuesToField(lo, hi);
-            ASSERT_TRUE(vector.StoreRulersToField()) << where;
+            ASSERT_TRUE(writeBack(Open(t, 5))) << where;
             EXPECT_EQ(t.Values, tv) << where;
             EXPECT_EQ(t.ColumnTexts.Lines(), texts.Lines()) << where;
         }
