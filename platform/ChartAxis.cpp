@@ -129,18 +129,6 @@ void CChartAxis::Changed()
         chart_->Changed();
 }
 
-void CChartAxis::SetVisible(bool on)
-{
-    visible_ = on;
-    Changed();
-}
-
-void CChartAxis::SetAutomatic(bool on)
-{
-    automatic_ = on;
-    Changed();
-}
-
 void CChartAxis::SetMinimum(double value)
 {
     if (automatic_) {
@@ -187,24 +175,6 @@ double CChartAxis::Maximum() const
 void CChartAxis::SetIncrement(double step)
 {
     increment_ = std::isfinite(step) && step > 0 ? step : 0;
-    Changed();
-}
-
-void CChartAxis::SetTitle(std::string_view title)
-{
-    title_ = std::string(title);
-    Changed();
-}
-
-void CChartAxis::SetLabelsVisible(bool on)
-{
-    labelsVisible_ = on;
-    Changed();
-}
-
-void CChartAxis::SetLabelFormat(std::string_view pattern)
-{
-    labelFormat_ = std::string(pattern);
     Changed();
 }
 

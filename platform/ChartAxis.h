@@ -22,9 +22,9 @@ public:
     bool Horizontal() const { return side_ == AxisSide::Bottom || side_ == AxisSide::Top; }
 
     bool Visible() const { return visible_; }
-    void SetVisible(bool on);
+    void SetVisible(bool on) { Update(visible_, on); }
     bool Automatic() const { return automatic_; }
-    void SetAutomatic(bool on);
+    void SetAutomatic(bool on) { Update(automatic_, on); }
     // Setting a bound makes the range fixed. The bounds are kept as given; a
     // minimum at or above the maximum is drawn as a sensible range instead.
     void SetMinimum(double value);
@@ -38,13 +38,13 @@ public:
     void SetIncrement(double step);
 
     std::string Title() const { return title_; }
-    void SetTitle(std::string_view title);
+    void SetTitle(std::string_view title) { Update(title_, std::string(title)); }
     bool LabelsVisible() const { return labelsVisible_; }
-    void SetLabelsVisible(bool on);
+    void SetLabelsVisible(bool on) { Update(labelsVisible_, on); }
     // FormatFloat pattern of the labels (date-time labels use the user's
     // date and time formats instead).
     std::string LabelFormat() const { return labelFormat_; }
-    void SetLabelFormat(std::string_view pattern);
+    void SetLabelFormat(std::string_view pattern) { Update(labelFormat_, std::string(pattern)); }
 
     // Screen pixels of the chart widget: the pixel of a value and the value
     // of a pixel along this axis, and the pixel extent of the axis.
@@ -59,6 +59,12 @@ public:
 private:
     friend class CChart;
     void Changed();
+    template <class T>
+    void Update(T& setting, const T& value)
+    {
+        setting = value;
+        Changed();
+    }
 
     CChart* chart_;
     AxisSide side_;

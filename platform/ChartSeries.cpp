@@ -52,9 +52,8 @@ double CChartValueList::MaxValue() const
     return anyFinite_ ? max_ : 0.0;
 }
 
-void CChartValueList::Insert(int index, double value)
+void CChartValueList::Widen(double value)
 {
-    values_.insert(values_.begin() + index, value);
     if (stale_ || !std::isfinite(value))
         return;
     if (!anyFinite_) {
@@ -66,6 +65,12 @@ void CChartValueList::Insert(int index, double value)
     }
 }
 
+void CChartValueList::Insert(int index, double value)
+{
+    values_.insert(values_.begin() + index, value);
+    Widen(value);
+}
+
 void CChartValueList::Set(int index, double value)
 {
     double& slot = values_[static_cast<size_t>(index)];
@@ -73,15 +78,8 @@ void CChartValueList::Set(int index, double value)
     slot = value;
     if (wasExtreme)
         stale_ = true;
-    else if (!stale_ && std::isfinite(value)) {
-        if (!anyFinite_) {
-            min_ = max_ = value;
-            anyFinite_ = true;
-        } else {
-            min_ = std::min(min_, value);
-            max_ = std::max(max_, value);
-        }
-    }
+    else
+        Widen(value);
 }
 
 void CChartValueList::RemoveAt(int index)
@@ -262,45 +260,9 @@ void CChartSeries::Assign(const CChartSeries& source)
     Changed();
 }
 
-void CChartSeries::SetActive(bool on)
-{
-    active_ = on;
-    Changed();
-}
-
-void CChartSeries::SetSeriesColor(QColor color)
-{
-    color_ = color;
-    Changed();
-}
-
 void CChartSeries::SetPenWidth(int width)
 {
     penWidth_ = std::clamp(width, 0, 100);
-    Changed();
-}
-
-void CChartSeries::SetPenStyle(Qt::PenStyle style)
-{
-    penStyle_ = style;
-    Changed();
-}
-
-void CChartSeries::SetLineVisible(bool on)
-{
-    lineVisible_ = on;
-    Changed();
-}
-
-void CChartSeries::SetStairs(bool on)
-{
-    stairs_ = on;
-    Changed();
-}
-
-void CChartSeries::SetInvertedStairs(bool on)
-{
-    invertedStairs_ = on;
     Changed();
 }
 
@@ -312,38 +274,3 @@ void CChartSeries::SetPointers(const Pointer& pointer)
     Changed();
 }
 
-void CChartSeries::SetPointerVisible(bool on)
-{
-    pointer_.Visible = on;
-    Changed();
-}
-
-void CChartSeries::SetPointerColor(QColor color)
-{
-    pointer_.Color = color;
-    Changed();
-}
-
-void CChartSeries::SetTextMarks(const Marks& marks)
-{
-    marks_ = marks;
-    Changed();
-}
-
-void CChartSeries::SetMarksVisible(bool on)
-{
-    marks_.Visible = on;
-    Changed();
-}
-
-void CChartSeries::SetHorizAxis(HorizontalAxis axis)
-{
-    horizAxis_ = axis;
-    Changed();
-}
-
-void CChartSeries::SetVertAxis(VerticalAxis axis)
-{
-    vertAxis_ = axis;
-    Changed();
-}

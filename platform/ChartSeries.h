@@ -41,6 +41,7 @@ private:
     void Set(int index, double value);
     void RemoveAt(int index);
     void Clear();
+    void Widen(double value);
     void Extremes() const;
 
     std::deque<double> values_;
@@ -109,27 +110,27 @@ public:
 
     // Look.
     bool Active() const { return active_; }
-    void SetActive(bool on);
+    void SetActive(bool on) { Update(active_, on); }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
     std::string Title() const { return title_; }
     void SetTitle(std::string_view title) { title_ = std::string(title); }
     QColor SeriesColor() const { return color_; }
-    void SetSeriesColor(QColor color);
+    void SetSeriesColor(QColor color) { Update(color_, color); }
     // The line of line, area and point series; no line on a point series
     // unless switched on.
     int PenWidth() const { return penWidth_; }
     void SetPenWidth(int width);
     Qt::PenStyle PenStyle() const { return penStyle_; }
-    void SetPenStyle(Qt::PenStyle style);
+    void SetPenStyle(Qt::PenStyle style) { Update(penStyle_, style); }
     bool LineVisible() const { return lineVisible_; }
-    void SetLineVisible(bool on);
+    void SetLineVisible(bool on) { Update(lineVisible_, on); }
     // Stairs: horizontal to the next point's x, then vertical; inverted
     // stairs go vertical first.
     bool Stairs() const { return stairs_; }
-    void SetStairs(bool on);
+    void SetStairs(bool on) { Update(stairs_, on); }
     bool InvertedStairs() const { return invertedStairs_; }
-    void SetInvertedStairs(bool on);
+    void SetInvertedStairs(bool on) { Update(invertedStairs_, on); }
 
     // Point marks: shown on point series, hidden on the others unless set.
     struct Pointer {
@@ -140,8 +141,8 @@ public:
     };
     const Pointer& Pointers() const { return pointer_; }
     void SetPointers(const Pointer& pointer);
-    void SetPointerVisible(bool on);
-    void SetPointerColor(QColor color);
+    void SetPointerVisible(bool on) { Update(pointer_.Visible, on); }
+    void SetPointerColor(QColor color) { Update(pointer_.Color, color); }
 
     // Text marks: each point's label (its y value when the label is empty)
     // written above it.
@@ -151,20 +152,27 @@ public:
         QColor FontColor = Qt::black;
     };
     const Marks& TextMarks() const { return marks_; }
-    void SetTextMarks(const Marks& marks);
-    void SetMarksVisible(bool on);
+    void SetTextMarks(const Marks& marks) { Update(marks_, marks); }
+    void SetMarksVisible(bool on) { Update(marks_.Visible, on); }
     // Number pattern of the y values in marks (FormatFloat).
     std::string ValueFormat() const { return valueFormat_; }
     void SetValueFormat(std::string_view pattern) { valueFormat_ = std::string(pattern); }
 
     HorizontalAxis HorizAxis() const { return horizAxis_; }
-    void SetHorizAxis(HorizontalAxis axis);
+    void SetHorizAxis(HorizontalAxis axis) { Update(horizAxis_, axis); }
     VerticalAxis VertAxis() const { return vertAxis_; }
-    void SetVertAxis(VerticalAxis axis);
+    void SetVertAxis(VerticalAxis axis) { Update(vertAxis_, axis); }
 
 private:
     friend class CChart;
     void Changed();
+    // A setting changed: the chart shows it.
+    template <class T>
+    void Update(T& setting, const T& value)
+    {
+        setting = value;
+        Changed();
+    }
 
     const SeriesKind kind_;
     CChartValueList x_, y_;
