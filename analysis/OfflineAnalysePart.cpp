@@ -3,6 +3,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelArchiv.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Tags.h"
 
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr int kNotLoadedTextId = 1811;
-
-QLabel* NewLabel(QWidget* parent, const char* name, int x, int y)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, 60, 16);
-    return label;
-}
 
 } // namespace
 
@@ -49,10 +42,10 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
     OfflineAnalyse_MethodParams = new QWidget(PageOfflineAnalyse);
     OfflineAnalyse_MethodParams->setObjectName("OfflineAnalyse_MethodParams");
     OfflineAnalyse_MethodParams->hide();
-    Label_Diagramlegende = NewLabel(PageOfflineAnalyse, "Label_Diagramlegende", 430, 126);
-    Label_Blue = NewLabel(PageOfflineAnalyse, "Label_Blue", 500, 126);
-    Label_Red = NewLabel(PageOfflineAnalyse, "Label_Red", 560, 126);
-    Label_Green = NewLabel(PageOfflineAnalyse, "Label_Green", 620, 126);
+    Label_Diagramlegende = NewControl<QLabel>(PageOfflineAnalyse, "Label_Diagramlegende", 0, 430, 126, 60, 16);
+    Label_Blue = NewControl<QLabel>(PageOfflineAnalyse, "Label_Blue", 0, 500, 126, 60, 16);
+    Label_Red = NewControl<QLabel>(PageOfflineAnalyse, "Label_Red", 0, 560, 126, 60, 16);
+    Label_Green = NewControl<QLabel>(PageOfflineAnalyse, "Label_Green", 0, 620, 126, 60, 16);
     for (QLabel* label : {Label_Diagramlegende, Label_Blue, Label_Red, Label_Green})
         label->hide();
 }

@@ -92,6 +92,7 @@ void InstallFirstRun()
     hooks.FirstRunOffer = [](COptionen& settings) { return CFirstRun(settings).EarlyOffer(); };
     hooks.FirstRunSetUp = [](COptionen& settings) { CFirstRun(settings).SetUp(); };
     hooks.ChooseRootDirectory = [](COptionen& settings) { CFirstRun(settings).ChooseRootDirectory(); };
+    hooks.KeepMissingProjectFolder = [](COptionen& settings) { return CFirstRun(settings).KeepMissingProjectFolder(); };
 }
 
 bool IsDirectoryWritable(const std::string& folder)
@@ -331,6 +332,16 @@ bool CFirstRun::CreateRegistryKey()
     }
     ReplaceStore(settings_, COptionen::RegistryKeyPath, true);
     return true;
+}
+
+bool CFirstRun::KeepMissingProjectFolder()
+{
+    if (!ControlBox)
+        return true;
+    ControlBox->SetTitle(T(729));
+    ControlBox->SetTwoButtons(T(710), T(711), true, true);
+    ControlBox->ShowText(settings_.ProjectPath + "\r\n\r\n" + T(1202));
+    return ControlBox->WaitForResult() != 2;
 }
 
 void CFirstRun::ChooseRootDirectory()

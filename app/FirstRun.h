@@ -50,6 +50,9 @@ public:
     bool CreateRegistryKey();
     // Lets the user choose a writable project folder.
     void ChooseRootDirectory();
+    // The stored project folder is missing at an ordinary start (a drive not
+    // mounted): true when the user keeps it, false to choose another.
+    bool KeepMissingProjectFolder();
 
     // Whether the settings can live in the registry on this system.
     static bool RegistryCapable();

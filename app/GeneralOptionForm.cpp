@@ -5,6 +5,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
@@ -22,16 +23,6 @@
 TGeneralOptionForm* GeneralOptionForm = nullptr;
 
 namespace {
-
-template <class Control>
-Control* Place(QWidget* parent, const char* name, int textId, int left, int top, int width, int height)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
-    SetTag(control, textId);
-    return control;
-}
 
 // The item a stored index selects; an index outside the list selects the
 // first item, so that a connection never reads a box without selection.
@@ -60,43 +51,43 @@ TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
     SetTag(this, 1412);
     resize(ClientWidth, ClientHeight);
 
-    Label1 = Place<QLabel>(this, "Label1", 1031, 8, 8, 393, 13);
-    Edit_projectpath = Place<QLineEdit>(this, "Edit_projectpath", 0, 8, 24, 393, 21);
-    Button_Change_projectpath = Place<QPushButton>(this, "Button_Change_projectpath", 1032, 408, 24, 97, 21);
-    Label2 = Place<QLabel>(this, "Label2", 1035, 8, 56, 393, 13);
-    Edit_exportpath = Place<QLineEdit>(this, "Edit_exportpath", 0, 8, 72, 393, 21);
-    Button_exportpath = Place<QPushButton>(this, "Button_exportpath", 1032, 408, 72, 97, 21);
-    Label_externLanguagepath = Place<QLabel>(this, "Label_externLanguagepath", 1036, 8, 104, 393, 13);
-    Edit_externLanguage = Place<QLineEdit>(this, "Edit_externLanguage", 0, 8, 120, 393, 21);
-    Button_ExternLanguage = Place<QPushButton>(this, "Button_ExternLanguage", 1032, 408, 120, 97, 21);
+    Label1 = NewControl<QLabel>(this, "Label1", 1031, 8, 8, 393, 13);
+    Edit_projectpath = NewControl<QLineEdit>(this, "Edit_projectpath", 0, 8, 24, 393, 21);
+    Button_Change_projectpath = NewControl<QPushButton>(this, "Button_Change_projectpath", 1032, 408, 24, 97, 21);
+    Label2 = NewControl<QLabel>(this, "Label2", 1035, 8, 56, 393, 13);
+    Edit_exportpath = NewControl<QLineEdit>(this, "Edit_exportpath", 0, 8, 72, 393, 21);
+    Button_exportpath = NewControl<QPushButton>(this, "Button_exportpath", 1032, 408, 72, 97, 21);
+    Label_externLanguagepath = NewControl<QLabel>(this, "Label_externLanguagepath", 1036, 8, 104, 393, 13);
+    Edit_externLanguage = NewControl<QLineEdit>(this, "Edit_externLanguage", 0, 8, 120, 393, 21);
+    Button_ExternLanguage = NewControl<QPushButton>(this, "Button_ExternLanguage", 1032, 408, 120, 97, 21);
 
-    Label3 = Place<QLabel>(this, "Label3", 1451, 8, 152, 81, 13);
-    Label4 = Place<QLabel>(this, "Label4", 1452, 96, 152, 81, 13);
-    Label5 = Place<QLabel>(this, "Label5", 1453, 184, 152, 81, 13);
-    Label6 = Place<QLabel>(this, "Label6", 1454, 272, 152, 129, 13);
-    Label7 = Place<QLabel>(this, "Label7", 1455, 408, 152, 97, 13);
-    ComboBox_Port = Place<QComboBox>(this, "ComboBox_Port", 0, 8, 168, 81, 21);
-    ComboBox_Baud = Place<QComboBox>(this, "ComboBox_Baud", 0, 96, 168, 81, 21);
-    ComboBox_handshake = Place<QComboBox>(this, "ComboBox_handshake", 0, 184, 168, 81, 21);
-    ComboBox_Protocol = Place<QComboBox>(this, "ComboBox_Protocol", 0, 272, 168, 129, 21);
-    Edit_delay_ifnoreceive = Place<QLineEdit>(this, "Edit_delay_ifnoreceive", 0, 408, 168, 33, 21);
-    Label8 = Place<QLabel>(this, "Label8", 0, 440, 170, 30, 13);
+    Label3 = NewControl<QLabel>(this, "Label3", 1451, 8, 152, 81, 13);
+    Label4 = NewControl<QLabel>(this, "Label4", 1452, 96, 152, 81, 13);
+    Label5 = NewControl<QLabel>(this, "Label5", 1453, 184, 152, 81, 13);
+    Label6 = NewControl<QLabel>(this, "Label6", 1454, 272, 152, 129, 13);
+    Label7 = NewControl<QLabel>(this, "Label7", 1455, 408, 152, 97, 13);
+    ComboBox_Port = NewControl<QComboBox>(this, "ComboBox_Port", 0, 8, 168, 81, 21);
+    ComboBox_Baud = NewControl<QComboBox>(this, "ComboBox_Baud", 0, 96, 168, 81, 21);
+    ComboBox_handshake = NewControl<QComboBox>(this, "ComboBox_handshake", 0, 184, 168, 81, 21);
+    ComboBox_Protocol = NewControl<QComboBox>(this, "ComboBox_Protocol", 0, 272, 168, 129, 21);
+    Edit_delay_ifnoreceive = NewControl<QLineEdit>(this, "Edit_delay_ifnoreceive", 0, 408, 168, 33, 21);
+    Label8 = NewControl<QLabel>(this, "Label8", 0, 440, 170, 30, 13);
     SetCaption(Label8, "[ms]");
-    CheckBox_commonitor = Place<QCheckBox>(this, "CheckBox_commonitor", 1212, 8, 192, 361, 17);
+    CheckBox_commonitor = NewControl<QCheckBox>(this, "CheckBox_commonitor", 1212, 8, 192, 361, 17);
 
-    Label_CalibDataPool = Place<QLabel>(this, "Label_CalibDataPool", 1456, 8, 224, 200, 13);
-    Calibpool_TreeView = Place<QTreeWidget>(this, "Calibpool_TreeView", 0, 8, 240, 393, 97);
+    Label_CalibDataPool = NewControl<QLabel>(this, "Label_CalibDataPool", 1456, 8, 224, 200, 13);
+    Calibpool_TreeView = NewControl<QTreeWidget>(this, "Calibpool_TreeView", 0, 8, 240, 393, 97);
     Calibpool_TreeView->setHeaderHidden(true);
-    Button_CalibClear = Place<QPushButton>(this, "Button_CalibClear", 1459, 408, 240, 97, 25);
-    Label_Calibpool_load = Place<QLabel>(this, "Label_Calibpool_load", 1462, 8, 344, 150, 13);
-    Button_CalibFromFile = Place<QPushButton>(this, "Button_CalibFromFile", 1460, 160, 340, 97, 25);
-    Button_CalibFromSensor = Place<QPushButton>(this, "Button_CalibFromSensor", 1461, 264, 340, 97, 25);
-    Label_CalibFromSensorID = Place<QLabel>(this, "Label_CalibFromSensorID", 1463, 368, 344, 80, 13);
-    Edit_SensorID = Place<QLineEdit>(this, "Edit_SensorID", 0, 448, 340, 25, 21);
+    Button_CalibClear = NewControl<QPushButton>(this, "Button_CalibClear", 1459, 408, 240, 97, 25);
+    Label_Calibpool_load = NewControl<QLabel>(this, "Label_Calibpool_load", 1462, 8, 344, 150, 13);
+    Button_CalibFromFile = NewControl<QPushButton>(this, "Button_CalibFromFile", 1460, 160, 340, 97, 25);
+    Button_CalibFromSensor = NewControl<QPushButton>(this, "Button_CalibFromSensor", 1461, 264, 340, 97, 25);
+    Label_CalibFromSensorID = NewControl<QLabel>(this, "Label_CalibFromSensorID", 1463, 368, 344, 80, 13);
+    Edit_SensorID = NewControl<QLineEdit>(this, "Edit_SensorID", 0, 448, 340, 25, 21);
     SetText(Edit_SensorID, "10");
 
-    Button_Abbort = Place<QPushButton>(this, "Button_Abbort", 1004, 160, ClientHeight - ButtonsFromBottom, 75, 25);
-    Button_Save = Place<QPushButton>(this, "Button_Save", 1033, 264, ClientHeight - ButtonsFromBottom, 75, 25);
+    Button_Abbort = NewControl<QPushButton>(this, "Button_Abbort", 1004, 160, ClientHeight - ButtonsFromBottom, 75, 25);
+    Button_Save = NewControl<QPushButton>(this, "Button_Save", 1033, 264, ClientHeight - ButtonsFromBottom, 75, 25);
     Button_Save->setEnabled(false);
     PromptActive = false;
 

@@ -137,14 +137,17 @@ void CCalDataVector::AddBuiltInRecords()
         Add(std::make_unique<CCalData>(id));
 }
 
-int CCalDataVector::AddUserRecords(const std::vector<std::string>& texts)
+int CCalDataVector::AddUserRecords(const std::vector<std::string>& texts, std::vector<std::string>* rejected)
 {
     int id = -1;
     int added = 0;
     for (const std::string& text : texts) {
         auto record = std::make_unique<CCalData>(id, text);
-        if (record->Id == 0)
+        if (record->Id == 0) {
+            if (rejected)
+                rejected->push_back(text);
             continue;
+        }
         Add(std::move(record));
         --id;
         ++added;

@@ -67,8 +67,9 @@ public:
 
     // Appends user records read from their stored texts: ids -1, -2, ... in
     // the order of the texts, each record that is kept taking the next id;
-    // rejected texts are skipped. Returns the number of records appended.
-    int AddUserRecords(const std::vector<std::string>& texts);
+    // rejected texts are skipped (and added to rejected when given). Returns
+    // the number of records appended.
+    int AddUserRecords(const std::vector<std::string>& texts, std::vector<std::string>* rejected = nullptr);
     // Store entries of the user's records (positions 14 on), in order:
     // key "material" with the id, value the record's text.
     std::vector<std::pair<std::string, std::string>> UserRecordEntries() const;

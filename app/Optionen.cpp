@@ -81,7 +81,9 @@ COptionen::COptionen()
     SettingsStore = Hooks().CreateStore ? Hooks().CreateStore(StorePath, StoreIsRegistry)
                                         : CreateDefaultStore(StorePath, StoreIsRegistry);
 
-    Language = SettingsStore->ReadInteger("defaults", "language", 2);
+    Language = SettingsStore->ReadInteger("defaults", "language", CTexts::German);
+    if (Language < CTexts::DefaultLanguage || Language > CTexts::LanguageFile)
+        Language = CTexts::DefaultLanguage; // a damaged value; the next save mends it
     // The questions of a first run already use Qt's dialogs.
     Texts.ApplyToolkitLanguage();
     // The language list and the id maps were built with the text table.
@@ -149,6 +151,13 @@ void COptionen::ChooseRootDirectory()
 {
     if (Hooks().ChooseRootDirectory)
         Hooks().ChooseRootDirectory(*this);
+}
+
+bool COptionen::KeepMissingProjectFolder()
+{
+    if (FirstRun != 0 || ProjectPath.empty())
+        return false;
+    return Hooks().KeepMissingProjectFolder ? Hooks().KeepMissingProjectFolder(*this) : true;
 }
 
 void COptionen::AddCalibration(const std::string& path, std::unique_ptr<CalibrationPoolSet> set)

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct COptionenHooks {
     // Lets the user choose the project folder when the configured one does
     // not exist. Default: leaves ProjectPath as it is.
     std::function<void(COptionen&)> ChooseRootDirectory;
+    // At an ordinary start whose stored project folder is missing (an
+    // unmounted drive), asks whether to keep it; false lets the user choose
+    // another. Default: keeps it.
+    std::function<bool(COptionen&)> KeepMissingProjectFolder;
 };
 
 class COptionen {
@@ -88,6 +93,9 @@ public:
 
     // Lets the user choose the project folder (through the hook).
     void ChooseRootDirectory();
+    // Whether a missing project folder is kept as it is stored: only at an
+    // ordinary start with a folder stored, and when the user says so.
+    bool KeepMissingProjectFolder();
 
     // Text lookup and languages (app/Texts.h).
     std::string GetText(int id, int language = 0) const { return Texts.GetText(id, language); }
@@ -150,6 +158,9 @@ public:
 
     // --- material records and calibration pool
     CCalDataVector MaterialRecords;
+    // Stored material texts no record could be read from, written back as
+    // they stand behind the records.
+    std::vector<std::string> UnreadMaterialTexts;
     // Items: paths of calibration-set files; objects: the sets read from
     // them (CalibrationPoolSet*, owned through CalibrationSets), or nullptr
     // for a path whose file was missing at start (an unmounted drive): the
@@ -261,7 +272,10 @@ private:
     void LoadColorProfiles(const SettingsReader& in);
     void SaveAnalysis(SettingsWriter& out) const;
     void SaveViewsAndPools(SettingsWriter& out) const;
-    std::string DefaultTerminalBuffer() const;
+    // A key of section materialdata that none of entries uses.
+    static std::string UnusedMaterialKey(const std::vector<std::pair<std::string, std::string>>& entries);
+    // Values left out of the store that the user has been told of.
+    std::set<std::string> reportedLeftOut_;
 
     // Saves for the language operations.
     class Host : public LanguageHost {

@@ -3,6 +3,7 @@
 // report-element pools, export templates and the device setup.
 #include "app/Optionen.h"
 #include "app/SettingsIO.h"
+#include "app/SettingsKeys.h"
 
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
@@ -18,20 +19,8 @@
 namespace {
 
 constexpr const char* kTablePatchPrefix = "tablepatch";
-
-// A range bound stored as a number text: truncated toward zero; a text that
-// is no number gives the unset bound, one beyond 32 bits the nearest bound.
-int BoundFromText(const std::string& text)
-{
-    double value = 0;
-    if (!TryStrToFloatAnySep(text, value) || std::isnan(value))
-        return COptionen::UnsetBound;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+constexpr const char* kPatchCountKey = "patchcount";
+constexpr const char* kConnectedDevicesKey = "connecteddevicelist";
 
 std::string Joined(const TStringList& list, char separator)
 {
@@ -118,7 +107,7 @@ void COptionen::LoadAnalysis(const SettingsReader& in)
     OfflineAnalysisSteps.Clear();
     for (const std::string& step : in.List("offlineanalyse_2D_1"))
         OfflineAnalysisSteps.Add(step);
-    FixedFilterCount = in.Integer("algorithms", "fixedfiltercount", std::min(SpatialFilters.Count(), 16));
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::Algorithms);
 }
 
 void COptionen::LoadTablePatches(const SettingsReader& in)
@@ -146,27 +135,10 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
         SplitString(in.Text("diagram", "graph" + std::to_string(n), DefaultGraphText), '|', fields);
         DiagramGraphs.push_back(std::move(fields));
     }
-    MaxPoints = in.Integer("diagram", "maxpoints", 300);
-    const std::string unset = IntToStr(UnsetBound);
-    AllRangeDown = BoundFromText(in.Text("diagram", "allrange_down", unset));
-    AllRangeUp = BoundFromText(in.Text("diagram", "allrange_up", unset));
-    RangeDown = BoundFromText(in.Text("diagram", "range_down", unset));
-    RangeUp = BoundFromText(in.Text("diagram", "range_up", unset));
-    double timeRange = 0.0;
-    if (!TryStrToFloatAnySep(in.Text("diagram", "fixed_time_range", "0.0"), timeRange) || !std::isfinite(timeRange))
-        timeRange = 0.0;
-    FixedTimeRange = timeRange;
-
-    ActiveColorProfileIndex = in.Integer("plot2D", "activfarbprofilindex", 0);
-    StartPoint = in.Integer("plot2D", "startpoint", 0);
-    ValueView = in.Integer("plot2D", "valueview", 1);
-    LengthUnit = in.Integer("plot2D", "dimfactor100mym", 100);
-    RasterView = in.Integer("plot2D", "rasterview", 1);
-    ColorProfileView = in.Integer("plot2D", "colorprofileview", 1);
-    LinealView = in.Integer("plot2D", "linealview", 1);
-    StartPosition3D = in.Integer("plot3D", "startposition_3D", 0);
-
-    ReportFolder = in.Text("reports", "reportfolder", AddTrailingBackslash(ProjectPath));
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::Diagram);
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::Plot2D);
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::Plot3D);
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::Reports);
 
     // The pool follows the list rule like every other list: a source
     // without elements (the ini file of a first run) must not empty the
@@ -188,14 +160,13 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
 
     LoadColorProfiles(in);
 
-    LastConnectedDevice = in.Text("devicesetup", "lastconnecteddevice", "");
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::DeviceSetup);
     ConnectedDevices.Clear();
-    const std::string devices = in.Text("devicesetup", "connecteddevicelist", "");
+    const std::string devices = in.Text("devicesetup", kConnectedDevicesKey, "");
     if (!devices.empty())
         SplitString(devices, '#', ConnectedDevices);
-    ShowOnlyChangeable = in.Integer("devicesetup", "showonlychangable", 1);
-    SweepsPerProbe = in.Integer("devicesetup", "sweepsperprobe", 5);
-    PatchCount = in.Integer("devicesetup", "patchcount", 0);
+    ReadSettingsKeys(*this, in, SettingsKeyGroup::DeviceSetupCounts);
+    PatchCount = in.Integer("devicesetup", kPatchCountKey, 0);
     DeviceSetupPatches.Clear();
     for (int n = 0; n < PatchCount; ++n) {
         const std::string line = in.Text("devicesetup", "patch" + std::to_string(n), "");
@@ -222,7 +193,8 @@ void COptionen::LoadColorProfiles(const SettingsReader& in)
         ActiveColorProfileIndex = 0;
     } else {
         for (int i = 0; i < keys.Count(); ++i)
-            ColorProfiles.push_back(ProfileFromEntry(keys[i], from->ReadString("colorprofiles", keys[i], "")));
+            ColorProfiles.push_back(
+                ProfileFromEntry(keys[i], ValueOfStoredForm(from->ReadString("colorprofiles", keys[i], ""))));
         const int count = static_cast<int>(ColorProfiles.size());
         if (!fromSource || ActiveColorProfileIndex < 0 || ActiveColorProfileIndex >= count)
             ActiveColorProfileIndex = 0;
@@ -236,7 +208,7 @@ void COptionen::SaveAnalysis(SettingsWriter& out) const
 {
     out.List("onlineanalyse_Diagram1", "step", LinesOf(OnlineAnalysisSteps));
     out.List("ortsfilter", "filter", LinesOf(SpatialFilters));
-    out.Integer("algorithms", "fixedfiltercount", FixedFilterCount);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::Algorithms);
     out.List("offlineanalyse_2D_1", "step", LinesOf(OfflineAnalysisSteps));
 }
 
@@ -251,20 +223,8 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
     for (const TStringList& fields : DiagramGraphs)
         graphs.push_back(Joined(fields, '|'));
     out.List("diagram", "graph", graphs);
-    out.Integer("diagram", "maxpoints", MaxPoints);
-    out.Text("diagram", "allrange_down", IntToStr(AllRangeDown));
-    out.Text("diagram", "allrange_up", IntToStr(AllRangeUp));
-    out.Text("diagram", "range_down", IntToStr(RangeDown));
-    out.Text("diagram", "range_up", IntToStr(RangeUp));
-    out.Text("diagram", "fixed_time_range", FloatToStr(FixedTimeRange));
-
-    out.Integer("plot2D", "activfarbprofilindex", ActiveColorProfileIndex);
-    out.Integer("plot2D", "startpoint", StartPoint);
-    out.Integer("plot2D", "valueview", ValueView);
-    out.Integer("plot2D", "dimfactor100mym", LengthUnit);
-    out.Integer("plot2D", "rasterview", RasterView);
-    out.Integer("plot2D", "colorprofileview", ColorProfileView);
-    out.Integer("plot2D", "linealview", LinealView);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::Diagram);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot2D);
 
     out.Erase("colorprofiles");
     std::set<std::string> usedKeys;
@@ -274,21 +234,20 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
         out.Text("colorprofiles", key, profile->Name.empty() ? key + "|" + profile->ToText() : profile->ToText());
     }
 
-    out.Integer("plot3D", "startposition_3D", StartPosition3D);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot3D);
 
     std::vector<std::string> elements;
     for (const auto& element : ReportElementPool)
         elements.push_back(element->ToText());
     out.List("reportelementpool", "reportelement", elements);
-    out.Text("reports", "reportfolder", ReportFolder);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::Reports);
     out.List("templatesForExport", "template", LinesOf(ExportTemplates));
 
-    out.Text("devicesetup", "lastconnecteddevice", LastConnectedDevice);
-    out.Text("devicesetup", "connecteddevicelist", Joined(ConnectedDevices, '#'));
-    out.Integer("devicesetup", "showonlychangable", ShowOnlyChangeable);
-    out.Integer("devicesetup", "sweepsperprobe", SweepsPerProbe);
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::DeviceSetup);
+    out.Text("devicesetup", kConnectedDevicesKey, Joined(ConnectedDevices, '#'));
+    WriteSettingsKeys(*this, out, SettingsKeyGroup::DeviceSetupCounts);
     if (DeviceSetupPatches.Count() > 0) {
-        out.Text("devicesetup", "patchcount", IntToStr(DeviceSetupPatches.Count()));
+        out.Text("devicesetup", kPatchCountKey, IntToStr(DeviceSetupPatches.Count()));
         for (int n = 0; n < DeviceSetupPatches.Count(); ++n)
             out.Text("devicesetup", "patch" + std::to_string(n), DeviceSetupPatches[n]);
     }

@@ -2,72 +2,27 @@
 // in which the feature sections (OptionenFeatures.cpp) are visited.
 #include "app/Optionen.h"
 #include "app/SettingsIO.h"
+#include "app/SettingsKeys.h"
 
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
-#include <cmath>
-#include <limits>
-
-namespace {
-
-constexpr const char* kTerminalFileName = "LastReadedTerminal.qel";
-
-// lastaktivfeatures: an empty or missing text gives 18, a number is
-// truncated toward zero, and a text that is no number is taken like an
-// empty one instead of ending the start.
-int FeatureBits(const std::string& text)
-{
-    constexpr int kDefault = 18;
-    double value = 0;
-    if (text.empty() || !TryStrToFloatAnySep(text, value) || !std::isfinite(value))
-        return kDefault;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-} // namespace
-
-std::string COptionen::DefaultTerminalBuffer() const
-{
-    std::string appData;
-    if (GetSpecialFolderPath(SpecialFolder::AppData, true, appData))
-        return AddTrailingBackslash(appData) + "Quendra/KelmoTools/" + kTerminalFileName;
-    std::string folder = ProjectPath;
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + kTerminalFileName;
-}
+#include <algorithm>
 
 bool COptionen::Load(IniInterface& source)
 {
+    using Group = SettingsKeyGroup;
     const SettingsReader in(*SettingsStore, source);
 
     ProgName = "KelmoTools";
     ProgVersion = 325;
 
-    ExportPath = in.Text("defaults", "exportpath", "");
-    if (FirstRun != 0)
-        ProgPath = in.Text("defaults", "progpath", ProgramFolder());
-    ProjectPath = in.Text("defaults", "projectpath", "");
-    if (!DirectoryExists(ProjectPath))
+    ReadSettingsKeys(*this, in, Group::Defaults);
+    ReadSettingsKeys(*this, in, Group::Names);
+    if (!DirectoryExists(ProjectPath) && !KeepMissingProjectFolder())
         ChooseRootDirectory();
-
-    LanguageFilePath = in.Text("defaults", "extern_otherlanguagepath", "");
-    PortIndex = in.Integer("defaults", "portindex", 0);
-    BaudIndex = in.Integer("defaults", "baudindex", 0);
-    HandshakeIndex = in.Integer("defaults", "handshakeindex", 0);
-    ProtocolIndex = in.Integer("defaults", "protocolindex", 0);
-    ComMonitor = in.Boolean("defaults", "commonitor", false);
-    DelayIfNoReceive = in.Integer("defaults", "delay_ifnoreceive", 20);
-    LastActiveFeatures = FeatureBits(in.Text("defaults", "lastaktivfeatures", ""));
-    DefaultUserName = in.Text("defaults", "default_user_name", "");
-    DefaultCompanyName = in.Text("defaults", "default_company_name", "");
 
     // A path whose file is missing now (an unmounted drive, a card not
     // inserted) stays in the pool without a set, so that the next save does
@@ -84,35 +39,16 @@ bool COptionen::Load(IniInterface& source)
         AddCalibration(path, std::move(set));
     }
 
+    // Texts no record can be read from are kept as they stand and written
+    // back, so that a record the program cannot read (yet) is not erased.
     while (MaterialRecords.Count() > CCalDataVector::BuiltInCount)
         MaterialRecords.Delete(MaterialRecords.Count() - 1);
-    MaterialRecords.AddUserRecords(in.List("materialdata"));
+    UnreadMaterialTexts.clear();
+    MaterialRecords.AddUserRecords(in.List("materialdata"), &UnreadMaterialTexts);
 
-    SensorIdFirst = in.Integer("monitor", "sensorID_first", 1);
-    SensorIdLast = in.Integer("monitor", "sensorID_last", 1);
-    MonitorTriggerValue = in.Integer("monitor", "monitortriggervalue", -1);
-    MonitorTrigger = in.Integer("monitor", "monitortrigger", 0);
-    SubSensorIdFirst = in.Integer("monitor", "subsensorID_first", 16);
-    SubSensorIdLast = in.Integer("monitor", "subsensorID_last", 17);
-    Transmitiv = in.Integer("monitor", "transmitiv", 0);
-    Methode = in.Integer("monitor", "methode", 32);
-    DimX = in.Integer("monitor", "dim_x", 10);
-    DimY = in.Integer("monitor", "dim_y", 2);
-    RasterX = in.Integer("monitor", "raster_x", 100);
-    RasterY = in.Integer("monitor", "raster_y", 100);
-    Overlap = in.Integer("monitor", "overlap", 0);
-    Factor = in.Text("monitor", "factor", "");
-    Divisor = in.Text("monitor", "divisor", "");
-    Offset = in.Text("monitor", "offset", "");
-    Visualisation = in.Integer("monitor", "visualisation", 0);
-
+    ReadSettingsKeys(*this, in, Group::Monitor);
     LoadAnalysis(in);
-
-    EnableArchiv = in.Integer("archiv", "enablearchiv", 1);
-    ArchivLocation = in.Text("archiv", "location", "");
-    ArchivFirma = in.Text("archiv", "firma", "");
-    ArchivMaterial = in.Text("archiv", "material", "");
-    ArchivPerson = in.Text("archiv", "person", "");
+    ReadSettingsKeys(*this, in, Group::Archiv);
 
     ClearArchives();
     for (const std::string& folder : in.List("archivlocations"))
@@ -123,7 +59,7 @@ bool COptionen::Load(IniInterface& source)
         ProjectFileList.Add(path);
     LoadTablePatches(in);
 
-    TerminalBuffer = in.Text("terminal", "terminalbuffer", DefaultTerminalBuffer());
+    ReadSettingsKeys(*this, in, Group::Terminal);
 
     LoadViewsAndPools(in);
     return true;
@@ -134,58 +70,24 @@ bool COptionen::Save(bool force)
     if (!force && NoSave)
         return true;
 
+    using Group = SettingsKeyGroup;
     SettingsWriter out(*SettingsStore);
-    out.Text("features", "progname", ProgName);
-    out.Text("features", "version", IntToStr(ProgVersion));
+    WriteSettingsKeys(*this, out, Group::Identity);
+    WriteSettingsKeys(*this, out, Group::Defaults);
 
-    out.Integer("defaults", "firstrun", FirstRun);
-    out.Integer("defaults", "language", Language);
-    out.Text("defaults", "projectpath", ProjectPath);
-    out.Text("defaults", "exportpath", ExportPath);
-    out.Text("defaults", "extern_otherlanguagepath", LanguageFilePath);
-    out.Text("defaults", "progpath", ProgPath);
-    out.Integer("defaults", "portindex", PortIndex);
-    out.Integer("defaults", "baudindex", BaudIndex);
-    out.Integer("defaults", "handshakeindex", HandshakeIndex);
-    out.Integer("defaults", "protocolindex", ProtocolIndex);
-    out.Boolean("defaults", "commonitor", ComMonitor);
-    out.Integer("defaults", "delay_ifnoreceive", DelayIfNoReceive);
-    out.Text("defaults", "lastaktivfeatures", IntToStr(LastActiveFeatures));
-
+    std::vector<std::pair<std::string, std::string>> materials = MaterialRecords.UserRecordEntries();
+    for (const std::string& text : UnreadMaterialTexts)
+        materials.emplace_back(UnusedMaterialKey(materials), text);
     out.Erase("materialdata");
-    for (const auto& [key, text] : MaterialRecords.UserRecordEntries())
+    for (const auto& [key, text] : materials)
         out.Text("materialdata", key, text);
 
     out.List("calibfilelocations", "calibfile", LinesOf(CalibrationPool));
 
-    out.Text("defaults", "default_user_name", DefaultUserName);
-    out.Text("defaults", "default_company_name", DefaultCompanyName);
-
-    out.Integer("monitor", "sensorID_first", SensorIdFirst);
-    out.Integer("monitor", "sensorID_last", SensorIdLast);
-    out.Integer("monitor", "monitortriggervalue", MonitorTriggerValue);
-    out.Integer("monitor", "monitortrigger", MonitorTrigger);
-    out.Integer("monitor", "subsensorID_first", SubSensorIdFirst);
-    out.Integer("monitor", "subsensorID_last", SubSensorIdLast);
-    out.Integer("monitor", "transmitiv", Transmitiv);
-    out.Integer("monitor", "methode", Methode);
-    out.Integer("monitor", "dim_x", DimX);
-    out.Integer("monitor", "dim_y", DimY);
-    out.Integer("monitor", "raster_x", RasterX);
-    out.Integer("monitor", "raster_y", RasterY);
-    out.Integer("monitor", "overlap", Overlap);
-    out.Text("monitor", "factor", Factor);
-    out.Text("monitor", "divisor", Divisor);
-    out.Text("monitor", "offset", Offset);
-    out.Integer("monitor", "visualisation", Visualisation);
-
+    WriteSettingsKeys(*this, out, Group::Names);
+    WriteSettingsKeys(*this, out, Group::Monitor);
     SaveAnalysis(out);
-
-    out.Integer("archiv", "enablearchiv", EnableArchiv);
-    out.Text("archiv", "location", ArchivLocation);
-    out.Text("archiv", "firma", ArchivFirma);
-    out.Text("archiv", "material", ArchivMaterial);
-    out.Text("archiv", "person", ArchivPerson);
+    WriteSettingsKeys(*this, out, Group::Archiv);
 
     std::vector<std::string> archiveFolders;
     for (int i = 0; i < ArchiveList.Count(); ++i) {
@@ -195,7 +97,7 @@ bool COptionen::Save(bool force)
     out.List("archivlocations", "archiv", archiveFolders);
     out.List("filelocations", "file", LinesOf(ProjectFileList));
 
-    out.Text("terminal", "terminalbuffer", TerminalBuffer);
+    WriteSettingsKeys(*this, out, Group::Terminal);
 
     SaveViewsAndPools(out);
 
@@ -205,6 +107,22 @@ bool COptionen::Save(bool force)
         ShowMessage(error);
         return false;
     }
-    LastSaveError.clear();
+    // What the store could not take was left out and the rest written; the
+    // user hears of each such value once, not at every save.
+    LastSaveError = out.LeftOut();
+    bool news = false;
+    for (const std::string& key : out.LeftOutKeys())
+        news = reportedLeftOut_.insert(key).second || news;
+    if (news)
+        ShowMessage(LastSaveError);
     return true;
+}
+
+std::string COptionen::UnusedMaterialKey(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    for (int id = -1;; --id) {
+        const std::string key = "material" + IntToStr(id);
+        if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return SameTextCI(e.first, key); }))
+            return key;
+    }
 }

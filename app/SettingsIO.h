@@ -7,9 +7,20 @@
 #include <string>
 #include <vector>
 
+// A text value with a line break, which an ini file cannot hold, is stored
+// as "@Lines(" and the text with '\\', CR and LF written as \\, \r and \n,
+// then ")". A value that itself begins with "@@" or "@Lines(" is stored
+// with one more '@' in front, so that it reads back as it was. Every other
+// value is stored as it stands.
+std::string StoredValueForm(const std::string& value);
+std::string LinesValueForm(const std::string& value);
+// The value a stored text stands for.
+std::string ValueOfStoredForm(const std::string& stored);
+
 // Load's rules. A single key comes from the source, else from the store,
 // else its default; a list comes whole from the source when the source's
-// section holds any key, else whole from the store, never merged.
+// section holds any key, else whole from the store, never merged. Texts
+// are read back from their stored form.
 class SettingsReader {
 public:
     SettingsReader(const IniInterface& store, const IniInterface& source) : store_(store), source_(source) {}
@@ -34,8 +45,11 @@ private:
 };
 
 // Save's rules. Writes go to the store object in memory; Finish writes the
-// whole store at once, and only when every value was taken, so that the
-// stored file or key is either the new one complete or the old one.
+// whole store at once, so that the stored file or key is either the new one
+// complete or the old one. A value the store cannot take even in its stored
+// form is left out (a single key keeps what the store held) and named by
+// LeftOut; the rest is written all the same, so that one such value does
+// not stop every later save.
 class SettingsWriter {
 public:
     explicit SettingsWriter(IniInterface& store) : store_(store) {}
@@ -43,19 +57,24 @@ public:
     void Text(const std::string& section, const std::string& key, const std::string& value);
     void Integer(const std::string& section, const std::string& key, int value);
     void Boolean(const std::string& section, const std::string& key, bool value);
-    // Empties the section, then writes prefix0, prefix1, ... in order.
+    // The section then holds prefix0, prefix1, ... with the values in order
+    // and no other key.
     void List(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
     void Erase(const std::string& section);
 
-    // False with the reason in error when a value was refused or the store
-    // could not be written.
+    // False with the reason in error when the store could not be written.
     bool Finish(std::string& error);
+    // The message on the first value left out; empty when none was.
+    const std::string& LeftOut() const { return refused_; }
+    // "section/key" of every value left out.
+    const std::vector<std::string>& LeftOutKeys() const { return refusedKeys_; }
 
 private:
     void Refused(const std::string& section, const std::string& key);
 
     IniInterface& store_;
     std::string refused_;
+    std::vector<std::string> refusedKeys_;
 };
 
 // The string list's lines as a vector.

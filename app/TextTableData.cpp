@@ -217,7 +217,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1241, "Datei mit dem folgenden Namen ist an der angegebenen Stelle nicht auffindbar :", "File with the following name is not accessible at the given location:"}, // 208
     {0, "", ""}, // 209
     {1243, "Die gew\xE4hle Sprachresourcen weist Fehler auf ! Die Standardsprache wurde eingestellt.", "The choosen language resources cause errors.The default language is choosen now."}, // 210
-    {0, "", ""}, // 211
+    {1244, "Messwerte werden zu Demonstrationszwecken simuliert! Eingestellter Messmodus ist ung\xFCltig! Schalten Sie die Kommunikationsaufzeichnng aus!", "Measurements are a result of simulation for demonstration purpose! Selected measurement mode is not valid! Please switch off communication mode."}, // 211
     {1245, "Es ist kein Archiv ausgew\xE4hlt!", "No archive is selected!"}, // 212
     {1246, "Es wurde kein g\xFCltiges Archiv bzw. keine g\xFCltige Datei gew\xE4hlt!", "No valid archive/file was choosen!"}, // 213
     {1247, "F\xFCr diese Art von Archiven sind keine Analysefunktionen implementiert.", "Analysing functions for this kind of archives are not implemented."}, // 214
@@ -1366,7 +1366,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13201, "13203#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13204#0#13400#13401#13402#13403#13404", "13203#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13204#0#13400#13401#13402#13403#13404"}, // 1357
     {13202, "13205#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13206#0", "13205#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13206#0"}, // 1358
     {13203, "Einzelfrequenzmodus:#Art der Messung bei einer Frequenz oder einem Frequenzbereich.", "single frequency mode:#Kind of measurement at one frequency or over a frequency range."}, // 1359
-    {13204, "keine Messung#0#Festfrequenz 1#1#Festfrequenz 2#2#Festfrequenz 3#3#Festfrequenz 4#4#Festfrequenz 5#5#Festfrequenz 6#6#Festfrequenz 7#7#Festfrequenz 8#8#Wobbeln 1#9#Wobbeln 2#10#Wobbeln 3#11#Wobbeln 4#12#Wobbeln 5#13#Wobbeln 6#14#Wobbeln 7#15#Wobbeln 8#16#Wobbeln 9#17", "no measurement#0#fixed frequency 1#1#fixed frequency 2#2#fixed frequency 3#3#fixed frequency 4#4#fixed frequency 5#5#fixed frequency 6#6#fixed frequency 7#7#fixed frequency 8#8#sweep 1#9#sweep 2#10#sweep 3#11#sweep 4#12#sweep 5#13#sweep 6#14#sweep 7#15#sweep 8#16#sweep 9#17"}, // 1360
+    {13204, "keine Messung#0#Einzelmsg. bei Messfreq.#1#period. Einzelmsg. bei Messfreq.#2#(autak) Input-getrigg. Einzelmsg. bei Messfreq.#3#Einzelmsg. bei Testfreq.#4#Einzel ADC bei Messfreq.#5#Direkt Multi-ADC 0-x#6#Indirekt Multi-ADC 0-x#7#Transmision Empf\xE4nger#8#FI @Minimum#9#(autak)FI @ Minimum#10#FI @Min.(genauer)#11#(autak)FI @ Min.(genauer)#12#Freq. @ Min.#13#(autak)Freq. @ Min.#14#Min.Zeigerl\xE4nge#15#Anstieg Min zu Luft#16#Halbwertsbreite#17", "no measurement#0#single@fixed frequency#1#period. single @fixed freq.#2#(autarchic) Input-trigg. single @fixed frequency#3#single @ test frequency#4#single ADC @ fixed freq.#5#direct multi-ADC 0-x#6#Indirect multi-ADC 0-x#7#transmision receiver#8#MI @minimum#9#(autarchic)MI @ Minimum#10#MI @min.(small steps)#11#(autarchic)MI @ min.(small steps)#12#frequ. @ min.#13#(autarchic)frequ. @ min.#14#min.pointer length#15#ascent min to air#16#width at half-height#17"}, // 1360
     {13205, "Multiwertmodus:#Art der Multiwertmessung.", "multi value mode:#Kind of the multi value measurement."}, // 1361
     {13206, "keine Messung#0#Wobbeln#1", "no measurement#0#sweep#1"}, // 1362
     {13207, "0#13208#13208#13211#13211", "0#13208#13208#13211#13211"}, // 1363

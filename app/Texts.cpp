@@ -111,7 +111,10 @@ void CTexts::FillMaps()
 
 int CTexts::EffectiveLanguage(int language) const
 {
-    return language > 0 ? language : Language;
+    const int effective = language > 0 ? language : Language;
+    // A number no language has (a damaged store) gives the default texts
+    // rather than the ids between question marks on every label.
+    return effective >= DefaultLanguage && effective <= LanguageFile ? effective : DefaultLanguage;
 }
 
 std::string CTexts::FileText(int position) const

@@ -5,6 +5,8 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OptionenStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsIO.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsIO.h
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsKeys.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPools.h
 )

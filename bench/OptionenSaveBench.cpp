@@ -1,8 +1,11 @@
 // COptionen::Save runs after every change of a setting and writes the whole
 // store: with about 1000 keys (the general sections plus long lists of linked
-// project files, filters and colour profiles) one save must stay under 50 ms.
-// Measured for the ini file and for the registry key, each in a temporary
-// folder, with the atomic write of the store included.
+// project files, filters and colour profiles) one save must take under 8 ms
+// of processor time, and that time must grow no more than linearly with the
+// list of linked project files (10 to 2000 entries). Measured for the ini
+// file and for the registry key, each in a temporary folder, with the atomic
+// write of the store included; the wall time adds the wait for the disk to
+// take the file (fsync), which depends on the machine.
 #include "app/Optionen.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
@@ -45,7 +48,7 @@ private:
 };
 
 // A settings object on a store of about 1000 keys.
-std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool registry)
+std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool registry, int projectFiles)
 {
     if (registry) {
         Registry key(HKEY_CURRENT_USER);
@@ -62,7 +65,7 @@ std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool regist
         store.UpdateFile();
     }
     auto settings = std::make_unique<COptionen>();
-    for (int i = 0; i < 700; ++i)
+    for (int i = 0; i < projectFiles; ++i)
         settings->ProjectFileList.Add(folder.Path() + "/projects/Baustelle " + std::to_string(i) + "/messung.qel");
     for (int i = 0; i < 150; ++i)
         settings->SpatialFilters.Add("Filter " + std::to_string(i) + "|3|3|1 2 1 2 4 2 1 2 1");
@@ -79,7 +82,7 @@ std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool regist
 void BM_OptionenSave(benchmark::State& state)
 {
     BenchFolder folder;
-    auto settings = FilledSettings(folder, state.range(0) != 0);
+    auto settings = FilledSettings(folder, state.range(0) != 0, static_cast<int>(state.range(1)));
     int keys = 0;
     TStringList sections;
     settings->SettingsStore->ReadSections(sections);
@@ -98,4 +101,8 @@ void BM_OptionenSave(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OptionenSave)->Arg(0)->Arg(1)->ArgName("registry")->Unit(benchmark::kMillisecond);
+// 700 linked project files make the store of 1019 keys.
+BENCHMARK(BM_OptionenSave)
+    ->ArgsProduct({{0, 1}, {10, 700, 2000}})
+    ->ArgNames({"registry", "files"})
+    ->Unit(benchmark::kMillisecond);

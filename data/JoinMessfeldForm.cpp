@@ -5,6 +5,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
@@ -72,16 +73,6 @@ private:
     TJoinMessfeldForm* form_;
 };
 
-template <class Control>
-Control* Put(QWidget* parent, const char* name, int textId, int left, int top, int width, int height)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
-    SetTag(control, textId);
-    return control;
-}
-
 std::vector<CMessfeld*> FieldsOf(const CQelDatei* project)
 {
     return project ? project->Fields : std::vector<CMessfeld*>{};
@@ -103,25 +94,25 @@ TJoinMessfeldForm::TJoinMessfeldForm(QWidget* owner, CQelDatei* project, int len
     SetTag(this, TXT_JOIN_CAPTION);
     setFixedSize(ClientWidth, ClientHeight);
 
-    MFJoin_Memo = Put<QPlainTextEdit>(this, "MFJoin_Memo", 0, 8, 8, 241, 81);
+    MFJoin_Memo = NewControl<QPlainTextEdit>(this, "MFJoin_Memo", 0, 8, 8, 241, 81);
     MFJoin_Memo->setReadOnly(true);
-    GroupBox1 = Put<QGroupBox>(this, "GroupBox1", TXT_JOIN_FIELDS, 8, 96, 241, 297);
-    SourceFields_CheckListBox = Put<QListWidget>(GroupBox1, "SourceFields_CheckListBox", 0, 8, 20, 225, 189);
-    Label_Ausdehnung1 = Put<QLabel>(GroupBox1, "Label_Ausdehnung1", TXT_JOIN_EXTENT, 8, 216, 225, 13);
-    Label_Size_Item = Put<QLabel>(GroupBox1, "Label_Size_Item", 0, 8, 232, 225, 13);
-    Button_TurnItem = Put<QPushButton>(GroupBox1, "Button_TurnItem", 0, 8, 256, 121, 25);
-    Label_Ausdehnung2 = Put<QLabel>(this, "Label_Ausdehnung2", TXT_JOIN_EXTENT, 8, 400, 241, 13);
-    Label_Size_Result = Put<QLabel>(this, "Label_Size_Result", 0, 8, 416, 241, 13);
-    Label1 = Put<QLabel>(this, "Label1", TXT_JOIN_ORIGIN, 8, 440, 241, 13);
-    RB_lo_Orientation = Put<QRadioButton>(this, "RB_lo_Orientation", TXT_JOIN_UPPER_LEFT, 8, 458, 117, 17);
-    RB_ro_Orientation = Put<QRadioButton>(this, "RB_ro_Orientation", TXT_JOIN_UPPER_RIGHT, 128, 458, 121, 17);
-    RB_lu_Orientation = Put<QRadioButton>(this, "RB_lu_Orientation", TXT_JOIN_LOWER_LEFT, 8, 478, 117, 17);
-    RB_ru_Orientation = Put<QRadioButton>(this, "RB_ru_Orientation", TXT_JOIN_LOWER_RIGHT, 128, 478, 121, 17);
+    GroupBox1 = NewControl<QGroupBox>(this, "GroupBox1", TXT_JOIN_FIELDS, 8, 96, 241, 297);
+    SourceFields_CheckListBox = NewControl<QListWidget>(GroupBox1, "SourceFields_CheckListBox", 0, 8, 20, 225, 189);
+    Label_Ausdehnung1 = NewControl<QLabel>(GroupBox1, "Label_Ausdehnung1", TXT_JOIN_EXTENT, 8, 216, 225, 13);
+    Label_Size_Item = NewControl<QLabel>(GroupBox1, "Label_Size_Item", 0, 8, 232, 225, 13);
+    Button_TurnItem = NewControl<QPushButton>(GroupBox1, "Button_TurnItem", 0, 8, 256, 121, 25);
+    Label_Ausdehnung2 = NewControl<QLabel>(this, "Label_Ausdehnung2", TXT_JOIN_EXTENT, 8, 400, 241, 13);
+    Label_Size_Result = NewControl<QLabel>(this, "Label_Size_Result", 0, 8, 416, 241, 13);
+    Label1 = NewControl<QLabel>(this, "Label1", TXT_JOIN_ORIGIN, 8, 440, 241, 13);
+    RB_lo_Orientation = NewControl<QRadioButton>(this, "RB_lo_Orientation", TXT_JOIN_UPPER_LEFT, 8, 458, 117, 17);
+    RB_ro_Orientation = NewControl<QRadioButton>(this, "RB_ro_Orientation", TXT_JOIN_UPPER_RIGHT, 128, 458, 121, 17);
+    RB_lu_Orientation = NewControl<QRadioButton>(this, "RB_lu_Orientation", TXT_JOIN_LOWER_LEFT, 8, 478, 117, 17);
+    RB_ru_Orientation = NewControl<QRadioButton>(this, "RB_ru_Orientation", TXT_JOIN_LOWER_RIGHT, 128, 478, 121, 17);
     RB_lo_Orientation->setChecked(true);
-    Button_CreateJoinField = Put<QPushButton>(this, "Button_CreateJoinField", TXT_JOIN_CREATE, 8, 528, 241, 25);
-    Button_Abort = Put<QPushButton>(this, "Button_Abort", TXT_JOIN_ABORT, 88, 564, 81, 25);
-    GroupBox2 = Put<QGroupBox>(this, "GroupBox2", TXT_JOIN_PREVIEW, 256, 8, 536, 584);
-    Image_ScrollBox = Put<QScrollArea>(GroupBox2, "Image_ScrollBox", 0, 8, 20, 520, 556);
+    Button_CreateJoinField = NewControl<QPushButton>(this, "Button_CreateJoinField", TXT_JOIN_CREATE, 8, 528, 241, 25);
+    Button_Abort = NewControl<QPushButton>(this, "Button_Abort", TXT_JOIN_ABORT, 88, 564, 81, 25);
+    GroupBox2 = NewControl<QGroupBox>(this, "GroupBox2", TXT_JOIN_PREVIEW, 256, 8, 536, 584);
+    Image_ScrollBox = NewControl<QScrollArea>(GroupBox2, "Image_ScrollBox", 0, 8, 20, 520, 556);
     Image_ScrollBox->setWidgetResizable(false);
     JoinFieldImage = new JoinImageView(this, nullptr);
     Image_ScrollBox->setWidget(JoinFieldImage);

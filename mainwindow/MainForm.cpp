@@ -431,6 +431,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     QMainWindow::closeEvent(event);
+    // Closing the main window ends the program. The application's own watch
+    // on the close cannot be relied on here: the close query processes
+    // pending messages while the window is still visible, and the watch
+    // would look then and see the program still running.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
 }
 
 bool TMainForm::RelabelWindows()

@@ -137,7 +137,9 @@ public:
     bool OpenCommandLineFile(const std::string& path, std::string& message);
     // Imports a text table into the terminal buffer file.
     bool ImportTextTable(const TStringList& lines);
-    // The import dialog's device file, shown by the device-data tree.
+    // Whether the data of the last import may be replaced: when the import
+    // buffer holds fields, the user is asked first.
+    bool MayReplaceImportedData();
     // The import dialog's device file, shown by the device-data tree.
     CQelDatei* DeviceFile() const;
     void SetDeviceFile(std::unique_ptr<CQelDatei> file);
@@ -478,7 +480,8 @@ private:
     std::unique_ptr<CQelDatei> deviceFile_;
     // An archive opened from a path rather than from the archive tree.
     std::unique_ptr<CQelArchiv> openedArchive_;
-    // The converter of the last text table opened from a path.
+    // The converter of the last text table opened from a path while there
+    // is no import dialog to hold it.
     std::unique_ptr<CTerminalConverter> textTableConverter_;
     bool firstPaintSeen_ = false;
     bool initialised_ = false;

@@ -13,6 +13,7 @@
 #include "views/ViewPages.h"
 
 #include "app/Optionen.h"
+#include "platform/Controls.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -47,18 +48,9 @@ constexpr int kModeButtonWidth = 313;
 constexpr int kModeButtonHeight = 35;
 constexpr int kFirstModeButtonTop = 40;
 
-QGroupBox* NewGroup(QWidget* parent, const char* name, int textId)
-{
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    SetTag(group, textId);
-    return group;
-}
-
 QTabWidget* NewPageControl(QWidget* parent, const char* name, bool tabsLeft)
 {
-    auto* pages = new QTabWidget(parent);
-    pages->setObjectName(name);
+    auto* pages = NewControl<QTabWidget>(parent, name);
     if (tabsLeft)
         pages->setTabPosition(QTabWidget::West);
     return pages;
@@ -112,7 +104,7 @@ void TMainForm::BuildControls()
     SplitterMainVert->setChildrenCollapsible(false);
     setCentralWidget(SplitterMainVert);
 
-    FileChoosePanel = NewGroup(SplitterMainVert, "FileChoosePanel", 1700);
+    FileChoosePanel = NewControl<QGroupBox>(SplitterMainVert, "FileChoosePanel", 1700);
     FileChoosePanel->setMinimumWidth(kSplitterMinSize);
     // Tabs at the side: the five choosers' captions are wider together than
     // the panel, and tabs on top would be cut or scrolled.
@@ -175,11 +167,11 @@ void TMainForm::BuildControls()
     SplitterRightHoriz->setChildrenCollapsible(false);
     // The panels cover the start screen in the modes that show them.
     SplitterRightHoriz->setAutoFillBackground(true);
-    ControlPanel = NewGroup(SplitterRightHoriz, "ControlPanel", 1500);
+    ControlPanel = NewControl<QGroupBox>(SplitterRightHoriz, "ControlPanel", 1500);
     ControlPanel->setMinimumHeight(kSplitterMinSize);
     Pages_Control = NewPageControl(ControlPanel, "Pages_Control", true);
     FillWith(ControlPanel, Pages_Control);
-    VisualisazionPanel = NewGroup(SplitterRightHoriz, "VisualisazionPanel", 1600);
+    VisualisazionPanel = NewControl<QGroupBox>(SplitterRightHoriz, "VisualisazionPanel", 1600);
     VisualisazionPanel->setMinimumHeight(kSplitterMinSize);
     Pages_Visualisation = NewPageControl(VisualisazionPanel, "Pages_Visualisation", true);
     FillWith(VisualisazionPanel, Pages_Visualisation);
@@ -272,16 +264,9 @@ void TMainForm::BuildFileChooser()
 void TMainForm::BuildMemoPage()
 {
     PageMemo = NewSheet("PageMemo", 1603);
-    auto label = [this](const char* name, int textId, int x) {
-        auto* l = new QLabel(PageMemo);
-        l->setObjectName(name);
-        SetTag(l, textId);
-        l->setGeometry(x, 6, 160, 16);
-        return l;
-    };
-    Label_Fileprefix = label("Label_Fileprefix", 1550, 4);
-    Label_deltaModeLines = label("Label_deltaModeLines", 1551, 150);
-    Label_maxLines = label("Label_maxLines", 1552, 330);
+    Label_Fileprefix = NewControl<QLabel>(PageMemo, "Label_Fileprefix", 1550, 4, 6, 160, 16);
+    Label_deltaModeLines = NewControl<QLabel>(PageMemo, "Label_deltaModeLines", 1551, 150, 6, 160, 16);
+    Label_maxLines = NewControl<QLabel>(PageMemo, "Label_maxLines", 1552, 330, 6, 160, 16);
     Edit_Logfilename = new QLineEdit(PageMemo);
     Edit_Logfilename->setObjectName("Edit_Logfilename");
     SetText(Edit_Logfilename, "TextMemo");

@@ -12,8 +12,10 @@
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr int kLoadedIntoDeviceViewTextId = 1053;
+constexpr int kLoseLoadedDataTextId = 2021;
+constexpr int kReadingDataTextId = 2009;
+constexpr int kCanceledTextId = 2020;
 constexpr int kLoadedFileImage = 8;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
@@ -68,14 +73,28 @@ bool TMainForm::ImportTextTable(const TStringList& lines)
 {
     if (const TextTableImporter& import = InstalledImporter())
         return import(lines, Optionen->TerminalBuffer);
-    textTableConverter_ = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode,
-                                                               CurrentColorProfile, 0, 0);
+    // The table goes through the import dialog's converter, which then
+    // holds its results and status as after an import of its own.
+    std::unique_ptr<CTerminalConverter>& converter = TerminalForm ? TerminalForm->Converter : textTableConverter_;
+    converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentColorProfile, 0, 0);
     TStringList table = lines;
-    if (!textTableConverter_->Convert(&table))
+    if (!converter->Convert(&table))
         return false;
     // A buffer file that could not be written (the user was told why) would
     // show the previous import as if it were this one.
-    return textTableConverter_->Results.empty() || textTableConverter_->SaveToFile(Optionen->TerminalBuffer);
+    return converter->Results.empty() || converter->SaveToFile(Optionen->TerminalBuffer);
+}
+
+bool TMainForm::MayReplaceImportedData()
+{
+    const CQelDatei* device = DeviceFile();
+    const bool bufferHoldsFields = device && !device->Fields.empty() && device->FileName == Optionen->TerminalBuffer;
+    const CTerminalConverter* converter = TerminalForm ? TerminalForm->Converter.get() : textTableConverter_.get();
+    if (!bufferHoldsFields && !(converter && !converter->Results.empty()))
+        return true;
+    return MessageBox(Optionen->GetText(kLoseLoadedDataTextId), Optionen->GetText(kReadingDataTextId), MsgButtons::YesNo,
+                      MsgIcon::Question)
+           == MsgAnswer::Yes;
 }
 
 bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& message)
@@ -111,7 +130,12 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             }
         } else if (FileExists(path)) {
             const std::string extension = UpperCase1252(ExtractFileExt(path));
-            if (extension == ".TXT" || extension == ".CSV") {
+            const bool table = extension == ".TXT" || extension == ".CSV";
+            if ((table || extension == ".QEL") && !MayReplaceImportedData()) {
+                message = Optionen->GetText(kCanceledTextId);
+                break;
+            }
+            if (table) {
                 TStringList lines;
                 if (lines.LoadFromFile(path) && ImportTextTable(lines)) {
                     if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message)) {

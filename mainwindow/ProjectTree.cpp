@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -281,12 +282,18 @@ bool CProjectTreePart::PeekFieldNames(const std::string& path, bool inFolder, st
 
 std::string CProjectTreePart::NewProjectPath(const std::string& folder)
 {
+    // A name is taken by whatever stands there: a file, a folder, or a link
+    // that points nowhere (writing there would replace the link).
+    auto taken = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::symlink_status(NativePath(path), error));
+    };
     const std::string base = AddTrailingBackslash(folder) + T(1714);
-    if (!FileExists(base + ".qel"))
+    if (!taken(base + ".qel"))
         return base + ".qel";
     for (int n = 1; n <= 1000; ++n) {
         const std::string candidate = base + IntToStr(n) + ".qel";
-        if (!FileExists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
     return {};

@@ -152,7 +152,8 @@ public:
     // Whether a path is a project file: an existing file ending in ".qel" in any case.
     static bool IsProjectFile(const std::string& path);
     // The first free name of a new project in folder: text 1714 with ".qel",
-    // then with 1 .. 1000; empty when every one exists.
+    // then with 1 .. 1000; empty when every one is taken (by a file, a
+    // folder or a link).
     static std::string NewProjectPath(const std::string& folder);
     // The dimension check of a new empty field: true when input ("a * b [* c]")
     // is valid for the kind.
@@ -209,6 +210,15 @@ private:
     static QTreeWidgetItem* ProjectNodeOf(QTreeWidgetItem* node);
     void ResetOpenFieldNode();
     void ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field);
+    // Saves project over its own file; true when the file now holds it. A
+    // failed save is reported; for a file that is never written over (the
+    // old format, or not read whole) the user is told why and may save the
+    // data in the current format under a new name, which is then linked.
+    bool SaveProject(CQelDatei* project);
+    // Puts a loaded project back to what its file holds, keeping the object.
+    void ReloadFromFile(CQelDatei* project);
+    // Adds a node for a new project file below the root and links it.
+    void LinkNewProjectFile(const std::string& path);
     bool RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
     void RenameField(QTreeWidgetItem* node, std::string& S);
     void RenameLayer(QTreeWidgetItem* node, std::string& S);

@@ -26,12 +26,48 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
+
+constexpr int kWarningCaptionTextId = 1007;
+// Project files whose first number is below this are the old format 250;
+// files are written in the current format.
+constexpr int kFirstCurrentVersion = 300;
+constexpr int kCurrentVersion = 322;
 
 std::string T(int id)
 {
     return GetText(id);
+}
+
+// A message of this program's own that the text table has no line for:
+// German for the German interface, English for every other.
+std::string OwnText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == CTexts::German ? german : english;
+}
+
+std::string NotSavedText(const std::string& path)
+{
+    return OwnText("Die Projektdatei konnte nicht gespeichert werden:", "The project file could not be saved:") + "\r\n"
+           + path;
+}
+
+// Why a project's own file is not written over, with the file's name;
+// empty when nothing keeps the file from being written.
+std::string RefusedSaveReason(const CQelDatei& project)
+{
+    if (!project.NotFullyRead)
+        return {};
+    const std::string reason =
+        project.Version < kFirstCurrentVersion
+            ? OwnText("Die Projektdatei hat das alte Format 250; sie wird nur gelesen und nie \xFC" "berschrieben:",
+                      "The project file has the old format 250; it is only read and never written over:")
+            : OwnText("Die Projektdatei wurde nicht vollst\xE4ndig gelesen; \xDC" "berschreiben lie\xDF" "e Daten verloren gehen. "
+                      "Sie bleibt unver\xE4ndert:",
+                      "The project file was not read completely; writing over it would lose data. It stays as it is:");
+    return reason + "\r\n" + project.FileName;
 }
 
 std::string InParentheses(const std::string& text)
@@ -93,7 +129,10 @@ void RemoveBars(std::string& text)
 void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
 {
     tree->setItemDelegate(new NodeNameDelegate(this, tree));
-    tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // A rename starts from the rename commands or the edit key, never from
+    // the mouse: a click on the selected node, or the first click of a
+    // double click that opens a field, would otherwise start one.
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
 }
 
 void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
@@ -224,7 +263,7 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
                 other->CopySignature(field);
     }
     if (project && (field->Modified || flags == 2 || flags == 6)) {
-        if (project->Save())
+        if (SaveProject(project))
             field->Modified = false;
     }
     unsigned code = 0;
@@ -274,10 +313,15 @@ void CProjectTreePart::MMFD_LoeschenClick()
         deleted = field->DeleteLayer(path[0]);
     }
     if (!deleted) {
-        MessageBox(T(1719), T(1717), MsgButtons::Ok);
+        // A field is deleted only together with its file; say what kept the file.
+        const std::string reason = RefusedSaveReason(*project);
+        MessageBox(T(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), T(1717), MsgButtons::Ok);
         return;
     }
-    project->Save();
+    // A layer is deleted in memory first: when its file keeps it, the
+    // project goes back to what the file holds.
+    if (path.size() == 2 && !SaveProject(project) && project == deviceFile)
+        ReloadFromFile(project);
     if (project == deviceFile) {
         // The rebuild replaces every node of the device-data tree.
         state_.SelectedFieldNode = nullptr;
@@ -438,7 +482,7 @@ void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
     }
     const std::string oldName = field->Name;
     field->Name = name;
-    if (project->Save()) {
+    if (SaveProject(project)) {
         S = name;
     } else {
         field->Name = oldName;
@@ -461,7 +505,7 @@ void CProjectTreePart::RenameLayer(QTreeWidgetItem* node, std::string& S)
     const std::string old = layer->QuantityName;
     layer->QuantityName = S;
     field->SelectLayer(layerIndex);
-    if (!project->Save()) {
+    if (!SaveProject(project)) {
         S = old;
         layer->QuantityName = old;
         field->SelectLayer(layerIndex);
@@ -503,11 +547,18 @@ void CProjectTreePart::PRJ_NewClick()
 
 void CProjectTreePart::PRJ_aus_TerminalClick()
 {
-    QTreeWidgetItem* root = Root();
-    if (!Optionen || !root)
+    if (!Optionen || !Root())
         return;
     const std::string path = NewProjectPath(Optionen->ProjectPath);
     if (path.empty() || !CopyFile(Optionen->TerminalBuffer, path, true))
+        return;
+    LinkNewProjectFile(path);
+}
+
+void CProjectTreePart::LinkNewProjectFile(const std::string& path)
+{
+    QTreeWidgetItem* root = Root();
+    if (!Optionen || !root)
         return;
     CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_PROJECT);
     added->HasPath = true;
@@ -516,6 +567,52 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
     Optionen->ProjectFileList.Add(path);
     Optionen->Save(false);
     UpdateProjectTreeNode();
+}
+
+bool CProjectTreePart::SaveProject(CQelDatei* project)
+{
+    if (project->Save())
+        return true;
+    const std::string reason = RefusedSaveReason(*project);
+    if (reason.empty()) {
+        MessageBox(NotSavedText(project->FileName), T(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    const std::string offer = OwnText("Wollen Sie die Daten im aktuellen Format unter einem neuen Namen speichern?",
+                                      "Do you want to save the data in the current format under a new name?");
+    if (MessageBox(reason + "\r\n\r\n" + offer, T(kWarningCaptionTextId), MsgButtons::YesNo,
+                   MsgIcon::Warning)
+        != MsgAnswer::Yes)
+        return false;
+    FileDialogRequest request;
+    request.Filter = "*.qel|*.qel";
+    request.DefaultExt = "qel";
+    const std::string& name = project->FileName;
+    request.FileName = name.substr(0, name.size() - ExtractFileExt(name).size()) + "_" + IntToStr(kCurrentVersion) + ".qel";
+    FileChoice choice;
+    if (!SaveFileDialog(request, choice) || choice.FileName.empty())
+        return false;
+    // The copy is a project of its own: its original stays as it is.
+    if (choice.FileName != project->FileName && project->Save(choice.FileName))
+        LinkNewProjectFile(choice.FileName);
+    else
+        MessageBox(NotSavedText(choice.FileName), T(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
+void CProjectTreePart::ReloadFromFile(CQelDatei* project)
+{
+    CloseOpenFieldIn(project, nullptr);
+    state_.SelectedMessfeld = nullptr;
+    int error = 0;
+    std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
+    if (!stored)
+        return;
+    std::swap(project->Fields, stored->Fields);
+    std::swap(project->UnreadBlocks, stored->UnreadBlocks);
+    project->Version = stored->Version;
+    project->BinaryValues = stored->BinaryValues;
+    project->NotFullyRead = stored->NotFullyRead;
 }
 
 void CProjectTreePart::PRJ_ClearClick()

@@ -71,18 +71,15 @@ void IniStore::Parse(const std::string& text)
 {
     TStringList lines;
     lines.SetText(text);
-    std::vector<Line>* target = &preamble_;
+    Section* target = nullptr;
     for (int i = 0; i < lines.Count(); ++i) {
         Line line;
         line.raw = lines[i];
         std::string_view t = Trim(line.raw);
         if (!t.empty() && t[0] == '[') {
             size_t close = t.find(']');
-            Section section;
-            section.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
-            section.header = line.raw;
-            sections_.push_back(std::move(section));
-            target = &sections_.back().lines;
+            target = &AddSection(std::string(Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1))),
+                                 line.raw);
             continue;
         }
         size_t eq = line.raw.find('=');
@@ -90,16 +87,46 @@ void IniStore::Parse(const std::string& text)
             line.key = std::string(Trim(std::string_view(line.raw).substr(0, eq)));
             line.valueStart = eq + 1;
         }
-        target->push_back(std::move(line));
+        if (!target) {
+            preamble_.push_back(std::move(line));
+            continue;
+        }
+        auto at = target->lines.insert(target->lines.end(), std::move(line));
+        if (!at->key.empty()) {
+            IndexLine(*target, at);
+            target->lastKey = at;
+        }
     }
+}
+
+IniStore::Section& IniStore::AddSection(const std::string& name, const std::string& header)
+{
+    Section& section = sections_.emplace_back();
+    section.name = name;
+    section.header = header;
+    section.lastKey = section.lines.end();
+    sectionIndex_.try_emplace(LowerCase1252(name), &section);
+    return section;
+}
+
+void IniStore::RebuildSectionIndex()
+{
+    sectionIndex_.clear();
+    for (Section& s : sections_)
+        sectionIndex_.try_emplace(LowerCase1252(s.name), &s);
+}
+
+void IniStore::IndexLine(Section& section, LineList::iterator line)
+{
+    KeyEntry& entry = section.index[LowerCase1252(line->key)];
+    if (entry.count++ == 0)
+        entry.line = line;
 }
 
 const IniStore::Section* IniStore::FindSection(const std::string& name) const
 {
-    for (const Section& s : sections_)
-        if (SameTextCI(s.name, name))
-            return &s;
-    return nullptr;
+    auto it = sectionIndex_.find(LowerCase1252(name));
+    return it == sectionIndex_.end() ? nullptr : it->second;
 }
 
 IniStore::Section* IniStore::FindSection(const std::string& name)
@@ -109,10 +136,8 @@ IniStore::Section* IniStore::FindSection(const std::string& name)
 
 const IniStore::Line* IniStore::FindKey(const Section& section, const std::string& ident)
 {
-    for (const Line& line : section.lines)
-        if (!line.key.empty() && SameTextCI(line.key, ident))
-            return &line;
-    return nullptr;
+    auto it = section.index.find(LowerCase1252(ident));
+    return it == section.index.end() ? nullptr : &*it->second.line;
 }
 
 std::string IniStore::ReadString(const std::string& section, const std::string& ident,
@@ -132,11 +157,8 @@ bool IniStore::WriteString(const std::string& section, const std::string& ident,
         return false;
     Section* s = FindSection(std::string(Trim(section)));
     if (!s) {
-        Section added;
-        added.name = std::string(Trim(section));
-        added.header = "[" + added.name + "]";
-        sections_.push_back(std::move(added));
-        s = &sections_.back();
+        const std::string name(Trim(section));
+        s = &AddSection(name, "[" + name + "]");
     }
     if (const Line* found = FindKey(*s, key)) {
         Line& line = const_cast<Line&>(*found);
@@ -146,17 +168,17 @@ bool IniStore::WriteString(const std::string& section, const std::string& ident,
         }
         return true;
     }
-    // A new key goes behind the last key of its section, so that blank lines
-    // and comments before the next section stay there.
-    size_t at = 0;
-    for (size_t i = 0; i < s->lines.size(); ++i)
-        if (!s->lines[i].key.empty())
-            at = i + 1;
+    // A new key goes behind the last key of its section (at its start when
+    // it has none), so that blank lines and comments before the next
+    // section stay there.
     Line line;
     line.raw = key + "=" + value;
     line.key = key;
     line.valueStart = key.size() + 1;
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    auto before = s->lastKey == s->lines.end() ? s->lines.begin() : std::next(s->lastKey);
+    auto at = s->lines.insert(before, std::move(line));
+    IndexLine(*s, at);
+    s->lastKey = at;
     modified_ = true;
     return true;
 }
@@ -194,21 +216,45 @@ bool IniStore::ValueExists(const std::string& section, const std::string& ident)
 void IniStore::EraseSection(const std::string& section)
 {
     // Every section of that name goes, so that no older copy comes back.
-    for (size_t i = sections_.size(); i-- > 0;) {
-        if (SameTextCI(sections_[i].name, section)) {
-            sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
-            modified_ = true;
-        }
+    const size_t before = sections_.size();
+    sections_.remove_if([&](const Section& s) { return SameTextCI(s.name, section); });
+    if (sections_.size() != before) {
+        RebuildSectionIndex();
+        modified_ = true;
     }
 }
 
 void IniStore::DeleteKey(const std::string& section, const std::string& ident)
 {
     Section* s = FindSection(section);
-    const Line* line = s ? FindKey(*s, ident) : nullptr;
-    if (!line)
+    if (!s)
         return;
-    s->lines.erase(s->lines.begin() + (line - s->lines.data()));
+    auto found = s->index.find(LowerCase1252(ident));
+    if (found == s->index.end())
+        return;
+    KeyEntry& entry = found->second;
+    const LineList::iterator line = entry.line;
+    if (line == s->lastKey) {
+        // The previous key line, usually the line just before.
+        s->lastKey = s->lines.end();
+        for (auto it = line; it != s->lines.begin();) {
+            --it;
+            if (!it->key.empty()) {
+                s->lastKey = it;
+                break;
+            }
+        }
+    }
+    if (--entry.count == 0) {
+        s->index.erase(found);
+    } else {
+        // A later line of the same name (written by hand) comes to light.
+        auto next = std::next(line);
+        while (!SameTextCI(next->key, line->key))
+            ++next;
+        entry.line = next;
+    }
+    s->lines.erase(line);
     modified_ = true;
 }
 

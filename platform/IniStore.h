@@ -8,7 +8,10 @@
 // Writes change the store in memory; UpdateFile writes the whole store at
 // once, so that a failed save leaves what was stored before whole. Nothing
 // is written without UpdateFile.
+#include <cstddef>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TStringList;
@@ -60,6 +63,9 @@ public:
 class IniStore : public IniInterface {
 public:
     explicit IniStore(const std::string& path);
+    // The index points into the store's own lines.
+    IniStore(const IniStore&) = delete;
+    IniStore& operator=(const IniStore&) = delete;
 
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& fallback) const override;
@@ -84,20 +90,38 @@ private:
         std::string key; // empty for a line that holds no key
         size_t valueStart = 0;
     };
+    using LineList = std::list<Line>;
+    // The first line of a key (later lines of the same name are shadowed,
+    // as in the profile files) and how many lines carry that name.
+    struct KeyEntry {
+        LineList::iterator line;
+        int count = 0;
+    };
+    // Lines sit in a list so that inserting and deleting a key leaves the
+    // index valid: a section of a few thousand keys (a long list of linked
+    // files) is written key by key, and a linear search per key would make
+    // a save quadratic in its length.
     struct Section {
         std::string name;
         std::string header;
-        std::vector<Line> lines;
+        LineList lines;
+        std::unordered_map<std::string, KeyEntry> index; // by the folded key
+        LineList::iterator lastKey;                       // lines.end() when none
     };
 
     void Parse(const std::string& text);
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
+    Section& AddSection(const std::string& name, const std::string& header);
+    void RebuildSectionIndex();
+    static void IndexLine(Section& section, LineList::iterator line);
     static const Line* FindKey(const Section& section, const std::string& ident);
 
     std::string path_;
     std::vector<Line> preamble_; // lines before the first section
-    std::vector<Section> sections_;
+    std::list<Section> sections_;
+    // The first section of each folded name.
+    std::unordered_map<std::string, Section*> sectionIndex_;
     bool existed_ = false;
     int readError_ = 0;
     bool modified_ = false;

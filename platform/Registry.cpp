@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,10 +62,25 @@ struct RegKey {
     }
     const RegValue* FindValue(const std::string& valueName) const
     {
-        for (const RegValue& v : values)
-            if (SameTextCI(v.name, valueName))
-                return &v;
-        return nullptr;
+        // A key of the settings store may hold thousands of values (a long
+        // list of linked files); searching them one by one per write would
+        // make a save quadratic in the list's length.
+        if (values.size() < kIndexedFrom) {
+            for (const RegValue& v : values)
+                if (SameTextCI(v.name, valueName))
+                    return &v;
+            return nullptr;
+        }
+        // Trees of the read cache are shared between threads.
+        std::lock_guard<std::mutex> lock(indexMutex_);
+        if (!indexed_) {
+            index_.clear();
+            for (size_t i = values.size(); i-- > 0;)
+                index_[LowerCase1252(values[i].name)] = i;
+            indexed_ = true;
+        }
+        auto it = index_.find(LowerCase1252(valueName));
+        return it == index_.end() ? nullptr : &values[it->second];
     }
     RegValue& SetValue(const std::string& valueName)
     {
@@ -73,6 +89,9 @@ struct RegKey {
         RegValue value;
         value.name = valueName;
         values.push_back(std::move(value));
+        std::lock_guard<std::mutex> lock(indexMutex_);
+        if (indexed_)
+            index_.emplace(LowerCase1252(valueName), values.size() - 1);
         return values.back();
     }
     bool RemoveValue(const std::string& valueName)
@@ -80,7 +99,13 @@ struct RegKey {
         const RegValue* v = FindValue(valueName);
         if (!v)
             return false;
-        values.erase(values.begin() + (v - values.data()));
+        const size_t at = static_cast<size_t>(v - values.data());
+        std::lock_guard<std::mutex> lock(indexMutex_);
+        if (indexed_ && at + 1 == values.size())
+            index_.erase(LowerCase1252(valueName)); // the last one: no position moves
+        else
+            indexed_ = false;
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
     std::unique_ptr<RegKey> Clone() const
@@ -96,6 +121,13 @@ struct RegKey {
     }
 
 private:
+    static constexpr size_t kIndexedFrom = 32;
+    // Positions of the values by folded name, built on the first search of
+    // a large key; the first of equal names wins, as in the linear search.
+    mutable std::unordered_map<std::string, size_t> index_;
+    mutable bool indexed_ = false;
+    mutable std::mutex indexMutex_;
+
     std::vector<std::unique_ptr<RegKey>>::const_iterator LowerBound(const std::string& child) const
     {
         return std::lower_bound(subKeys.begin(), subKeys.end(), child,

@@ -1,6 +1,6 @@
 #include "views/FormControls.h"
 
-#include "platform/Tags.h"
+#include "platform/Controls.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
@@ -11,26 +11,17 @@
 
 QWidget* NewSheet(const char* name, int textId)
 {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(name);
-    SetTag(sheet, textId);
-    return sheet;
+    return NewControl<QWidget>(nullptr, name, textId);
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, int textId, int x, int y, int width, int height)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    SetTag(button, textId);
-    button->setGeometry(x, y, width, height);
-    return button;
+    return NewControl<QPushButton>(parent, name, textId, x, y, width, height);
 }
 
 QComboBox* NewCombo(QWidget* parent, const char* name, int x, int y, std::initializer_list<std::string> items)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(x, y, 120, 22);
+    auto* box = NewControl<QComboBox>(parent, name, 0, x, y, 120, 22);
     for (const std::string& item : items)
         AddItem(box, item);
     return box;
@@ -38,8 +29,9 @@ QComboBox* NewCombo(QWidget* parent, const char* name, int x, int y, std::initia
 
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows)
 {
-    auto* grid = new QTableWidget(rows, columns, parent);
-    grid->setObjectName(name);
+    auto* grid = NewControl<QTableWidget>(parent, name);
+    grid->setRowCount(rows);
+    grid->setColumnCount(columns);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     return grid;
@@ -47,8 +39,7 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows)
 
 QTreeWidget* NewTree(QWidget* parent, const char* name)
 {
-    auto* tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
+    auto* tree = NewControl<QTreeWidget>(parent, name);
     tree->setHeaderHidden(true);
     // Trees select on right click; their popup menus follow.
     tree->setContextMenuPolicy(Qt::CustomContextMenu);

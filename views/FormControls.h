@@ -1,8 +1,8 @@
 #pragma once
-// Building the controls of the main window's sheets in code: each control
-// gets its name (so tests and the relabelling find it) and its text id, and
-// is placed where its sheet wants it. Shared by the main window and the
-// parts of the features that put sheets into it.
+// Controls of the main window's sheets that come with more than a name, a
+// text id and a place (platform/Controls.h): sheets, buttons of the usual
+// size, combo boxes with their items, grids and trees. Shared by the main
+// window and the parts of the features that put sheets into it.
 #include <initializer_list>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "data/Messfeld.h"
 #include "modules/TextLookup.h"
+#include "platform/Controls.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -20,8 +21,7 @@ TFormatMessfeldForm* FormatMessfeldForm = nullptr;
 namespace {
 QLineEdit* NewEdit(QFormLayout* form, const char* name, const std::string& label, const std::string& text)
 {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
+    auto* edit = NewControl<QLineEdit>(nullptr, name);
     SetText(edit, text);
     form->addRow(DisplayText(label), edit);
     return edit;

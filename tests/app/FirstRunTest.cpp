@@ -392,6 +392,32 @@ TEST_F(FirstRunTest, TheProjectFolderMustPassTheWriteTest)
     EXPECT_EQ(Prompts.Seen.at(0).Enabled, (std::vector<bool>{true, true}));
 }
 
+TEST_F(FirstRunTest, AMissingProjectFolderAtAnOrdinaryStartIsKeptOrChangedByTheUser)
+{
+    const std::string unmounted = Tmp / "unmounted/Projekte";
+    WriteIni("[defaults]\r\nfirstrun=0\r\nprojectpath=" + unmounted + "\r\n");
+    Prompts.Press(1); // keep
+    auto settings = Construct();
+    ASSERT_TRUE(settings->Ready);
+    ASSERT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Seen[0].Title, T(729));
+    EXPECT_EQ(Prompts.Seen[0].Buttons, (std::vector<std::string>{T(710), T(711)}));
+    EXPECT_EQ(Prompts.Seen[0].Message, unmounted + "\r\n\r\n" + T(1202));
+    EXPECT_EQ(settings->ProjectPath, unmounted);
+    EXPECT_EQ(IniStore(IniPath()).ReadString("defaults", "projectpath", ""), unmounted);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    settings.reset();
+
+    // Choosing another runs the folder choice.
+    Prompts.Seen.clear();
+    Prompts.Press(2);
+    Dialogs.AnswerFolder(ProjectDir);
+    Prompts.Press(2);
+    settings = Construct();
+    EXPECT_EQ(settings->ProjectPath, ProjectDir);
+    EXPECT_EQ(IniStore(IniPath()).ReadString("defaults", "projectpath", ""), ProjectDir);
+}
+
 TEST_F(FirstRunTest, WithoutADocumentsFolderTheSuggestionIsTheRoot)
 {
     WriteNormalIni();

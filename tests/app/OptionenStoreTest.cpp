@@ -155,18 +155,61 @@ TEST_F(SettingsTest, SaveRenumbersListsFromZeroAndKeepsUnknownKeys)
     EXPECT_NE(text.find("[mine]\r\nk=v\r\n"), std::string::npos);
 }
 
-TEST_F(SettingsTest, ProgramFolderIsReadOnlyOnAFirstRunAndProjectFolderIsAskedForWhenMissing)
+TEST_F(SettingsTest, ProgramFolderIsReadOnlyOnAFirstRun)
 {
-    WriteIni("[defaults]\r\nfirstrun=0\r\nprogpath=/elsewhere/\r\nprojectpath=" + Tmp / "gone" + "\r\n");
+    WriteIni("[defaults]\r\nfirstrun=0\r\nprogpath=/elsewhere/\r\nprojectpath=" + ProjectDir + "\r\n");
     auto settings = Construct();
     EXPECT_EQ(settings->ProgPath, ProgDir);
-    EXPECT_EQ(RootChoices, 1);
 
     IniStore source(Tmp / "source.ini");
     source.WriteString("defaults", "progpath", "/elsewhere/");
     settings->FirstRun = 1;
     settings->Load(source);
     EXPECT_EQ(settings->ProgPath, "/elsewhere/");
+}
+
+// A project folder on a drive that is not mounted at this start stays
+// stored unless the user chooses another one.
+TEST_F(SettingsTest, MissingProjectFolderIsKeptOrChangedOnlyByTheUsersChoice)
+{
+    const std::string gone = Tmp / "unmounted/projects";
+    struct Case {
+        const char* name;
+        int firstRun;
+        std::string stored;
+        int answer; // -1: not asked; 1 keep; 0 choose another
+        int expectedChoices;
+    };
+    const Case cases[] = {
+        {"kept", 0, gone, 1, 0},
+        {"choose another", 0, gone, 0, 1},
+        {"nothing stored", 0, "", -1, 1},
+        {"first run", 1, gone, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni("[defaults]\r\nfirstrun=" + std::to_string(c.firstRun) + "\r\nprojectpath=" + c.stored + "\r\n");
+        int asked = 0;
+        COptionen::Hooks().KeepMissingProjectFolder = [&](COptionen& settings) {
+            ++asked;
+            EXPECT_EQ(settings.ProjectPath, c.stored);
+            return c.answer == 1;
+        };
+        RootChoices = 0;
+        auto settings = Construct();
+        settings->Save(true);
+        EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
+        EXPECT_EQ(RootChoices, c.expectedChoices);
+        if (c.answer == 1)
+            EXPECT_NE(ReadIni().find("projectpath=" + gone + "\r\n"), std::string::npos);
+    }
+    // Without anyone to ask, the stored folder stays.
+    COptionen::Hooks().KeepMissingProjectFolder = nullptr;
+    RootChoices = 0;
+    WriteIni("[defaults]\r\nfirstrun=0\r\nprojectpath=" + gone + "\r\n");
+    auto settings = Construct();
+    EXPECT_EQ(RootChoices, 0);
+    EXPECT_EQ(settings->ProjectPath, gone);
 }
 
 TEST_F(SettingsTest, NumberTextsAndIntegersFallBackOnGarbage)
@@ -216,19 +259,86 @@ TEST_F(SettingsTest, FailedSaveLeavesTheStoredFileWholeAndTellsTheUser)
     EXPECT_EQ(Dialogs.Last().Text, settings->LastSaveError);
     EXPECT_EQ(ReadIni(), before);
 
-    // A value the file cannot hold refuses the whole save, not just its key.
     WatchedStore::FailUpdates = false;
-    WatchedStore::Updates = 0;
-    settings->DefaultUserName = "two\r\nlines";
-    EXPECT_FALSE(settings->Save(false));
-    EXPECT_EQ(WatchedStore::Updates, 0);
-    EXPECT_NE(settings->LastSaveError.find("default_user_name"), std::string::npos);
-    EXPECT_EQ(ReadIni(), before);
-
-    settings->DefaultUserName = "one line";
     EXPECT_TRUE(settings->Save(false));
     EXPECT_TRUE(settings->LastSaveError.empty());
     EXPECT_EQ(ReadIni().find("/a.qel"), std::string::npos);
+}
+
+// Values with line breaks (a report element's text, a typed name) are
+// stored in a form the ini file can hold and read back as they were; a
+// value that only looks like that form stays itself.
+TEST_F(SettingsTest, ValuesWithLineBreaksAreStoredAndReadBack)
+{
+    const std::vector<std::string> values = {"two\r\nlines", "\nlead and trail\r", "back\\slash\r\n\\",
+        "@@at", "@Lines(plain)", "@Lines(x\ny)", "@single", "plain"};
+    WriteNormalIni();
+    {
+        auto settings = Construct();
+        settings->DefaultUserName = values[0];
+        for (const std::string& v : values)
+            settings->ProjectFileList.Add(v);
+        auto element = NewReportPoolElement();
+        ASSERT_TRUE(element->FromText("Text|1|2|3|4|5|6|first line\r\nsecond line", "", {}));
+        settings->ReportElementPool.push_back(std::move(element));
+        ASSERT_TRUE(settings->Save(false));
+        EXPECT_TRUE(settings->LastSaveError.empty());
+    }
+    const std::string text = ReadIni();
+    EXPECT_NE(text.find("default_user_name=@Lines(two\\r\\nlines)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("file3=@@@at\r\n"), std::string::npos);
+    EXPECT_NE(text.find("file6=@single\r\n"), std::string::npos);
+
+    auto settings = Construct();
+    EXPECT_EQ(settings->DefaultUserName, values[0]);
+    EXPECT_EQ(settings->ProjectFileList.Lines(), values);
+    ASSERT_EQ(settings->ReportElementPool.size(), 1u);
+    EXPECT_EQ(settings->ReportElementPool[0]->ToText(), "Text|1|2|3|4|5|6|first line\r\nsecond line");
+    EXPECT_EQ(ReadIni(), text);
+}
+
+// A value the store refuses in any form is left out; the rest is written,
+// the user is told once, and later saves go on working.
+TEST_F(SettingsTest, ARefusedValueIsLeftOutAndTheRestWritten)
+{
+    WriteNormalIni("default_company_name=Old\r\n");
+    auto settings = Construct();
+    WatchedStore::RefusedKey = "default_company_name";
+    settings->DefaultCompanyName = "New";
+    settings->DefaultUserName = "Anna";
+    Dialogs.Clear();
+    EXPECT_TRUE(settings->Save(false));
+    EXPECT_NE(settings->LastSaveError.find("default_company_name"), std::string::npos);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Last().Text, settings->LastSaveError);
+    std::string text = ReadIni();
+    EXPECT_NE(text.find("default_user_name=Anna\r\n"), std::string::npos);
+    EXPECT_NE(text.find("default_company_name=Old\r\n"), std::string::npos);
+
+    settings->DefaultUserName = "Berta";
+    EXPECT_TRUE(settings->Save(false));
+    EXPECT_EQ(Dialogs.Asked().size(), 1u); // told once
+    EXPECT_NE(ReadIni().find("default_user_name=Berta\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, UnreadableMaterialTextsAreKeptAsTheyStand)
+{
+    WriteNormalIni("", "[materialdata]\r\nmaterial-1=Kurz|1|2\r\nmaterial-2=Gut|1|2|3\r\nmaterial-3=Neu|x|y|z\r\n");
+    {
+        auto settings = Construct();
+        ASSERT_EQ(settings->MaterialRecords.Count(), 15);
+        EXPECT_EQ(settings->UnreadMaterialTexts, (std::vector<std::string>{"Kurz|1|2", "Neu|x|y|z"}));
+        // A new record takes a key of its own; the kept texts move aside.
+        settings->MaterialRecords.Add(std::make_unique<CCalData>(settings->MaterialRecords.NewUserId(), "Ziegel|1|2|3"));
+        ASSERT_TRUE(settings->Save(false));
+    }
+    EXPECT_NE(ReadIni().find("[materialdata]\r\nmaterial-1=Gut|1|2|3\r\nmaterial-2=Ziegel|1|2|3\r\n"
+                             "material-3=Kurz|1|2\r\nmaterial-4=Neu|x|y|z\r\n["),
+              std::string::npos)
+        << ReadIni();
+    auto settings = Construct();
+    EXPECT_EQ(settings->UnreadMaterialTexts.size(), 2u);
+    EXPECT_EQ(settings->MaterialRecords.Count(), 16);
 }
 
 TEST_F(SettingsTest, UserMaterialsSurviveARestartInOrder)

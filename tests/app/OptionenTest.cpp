@@ -90,6 +90,18 @@ TEST_F(SettingsTest, StoredLanguageIsReadBeforeLoadingAndTheListStaysFixed)
     EXPECT_EQ(settings->LanguageList[3], "[other...]");
 }
 
+TEST_F(SettingsTest, StoredLanguageOutsideTheListReadsAsTheDefaultLanguage)
+{
+    for (const char* stored : {"4", "-1", "99"}) {
+        SCOPED_TRACE(stored);
+        WriteNormalIni(std::string("language=") + stored + "\r\n");
+        auto settings = Construct();
+        EXPECT_EQ(settings->Language, CTexts::DefaultLanguage);
+        EXPECT_EQ(settings->GetText(1411), "[andere...]");
+        EXPECT_NE(ReadIni().find("language=0\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(SettingsTest, FirstRunValueDecidesTheStart)
 {
     struct Case {

@@ -32,6 +32,8 @@ public:
     }
     bool WriteString(const std::string& s, const std::string& k, const std::string& v) override
     {
+        if (!RefusedKey.empty() && k == RefusedKey)
+            return false;
         return inner_->WriteString(s, k, v);
     }
     bool WriteInteger(const std::string& s, const std::string& k, int v) override
@@ -62,6 +64,8 @@ public:
 
     static inline int Updates = 0;
     static inline bool FailUpdates = false;
+    // A key whose every value the store refuses.
+    static inline std::string RefusedKey;
 
 private:
     std::unique_ptr<IniInterface> inner_;
@@ -83,6 +87,7 @@ protected:
         SetDriveTypeHook([](const std::string&) { return DRIVE_FIXED; });
         WatchedStore::Updates = 0;
         WatchedStore::FailUpdates = false;
+        WatchedStore::RefusedKey.clear();
         COptionen::Hooks() = {};
         COptionen::Hooks().CreateStore = [](const std::string& path, bool isRegistry) -> std::unique_ptr<IniInterface> {
             std::unique_ptr<IniInterface> inner;

@@ -50,8 +50,18 @@ TEST(TextLookup, IdWithoutTextGivesTheIdBetweenQuestionMarks)
         EXPECT_EQ(texts.GetText(0), "?0?") << language;
         EXPECT_EQ(texts.GetText(-5), "?-5?") << language;
     }
-    texts.Language = 7; // no such language
-    EXPECT_EQ(texts.GetText(1411), "?1411?");
+}
+
+TEST(TextLookup, LanguageNumberOutsideTheListGivesTheDefaultTexts)
+{
+    CTexts texts;
+    for (int language : {4, 7, -1}) {
+        texts.Language = language;
+        EXPECT_EQ(texts.GetText(1411), "[andere...]") << language;
+        EXPECT_EQ(texts.GetText(602), "?602?") << language;
+    }
+    texts.Language = CTexts::English;
+    EXPECT_EQ(texts.GetText(1411, 9), "[andere...]");
 }
 
 TEST(TextLookup, LanguageFileAnswersByPositionAndGermanBeyondItsEnd)
@@ -102,9 +112,8 @@ TEST(TextLookup, PatchLinesReplaceCatalogueRecordsInEveryLanguage)
     patches.Clear();
     patches.Add("9999=never");
     EXPECT_EQ(texts.GetText(9999), "?9999?");
-    // Without a matching line an unknown language leaves the "?" of the
-    // patch search, as the lookup always has.
-    EXPECT_EQ(texts.GetText(10802, 9), "?");
+    // Without a matching line an unknown language reads the default texts.
+    EXPECT_EQ(texts.GetText(10802, 9), table);
 }
 
 TEST(TextLookup, LanguageFileTranslatesOnlyTheWordsOfCatalogueRecords)

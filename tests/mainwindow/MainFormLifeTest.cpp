@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -215,6 +216,73 @@ TEST_F(MainWindowTest, CloseInAModeAsksItsWorkToEndFirst)
     EXPECT_TRUE(form->isVisible());
     form->Monitor->RecordingRunning = false;
     EXPECT_TRUE(form->close());
+}
+
+// Runs the program's message loop; once it runs, the user ends the program
+// with exitBy. A check queued behind the close ends a loop that the close
+// left running, so that the test sees it instead of waiting for ever.
+// True when the close ended the program.
+bool ExitEndsTheLoop(const std::function<void()>& exitBy, int& exitCode)
+{
+    bool leftRunning = false;
+    // Calls still queued when the loop ends die with it.
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        exitBy();
+        QTimer::singleShot(0, &context, [&] {
+            if (Application->Terminated())
+                return;
+            leftRunning = true;
+            QCoreApplication::exit(0);
+        });
+    });
+    exitCode = Application->Run();
+    return !leftRunning && Application->Terminated();
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProgramInEveryMode)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TMainForm*)> exit;
+    };
+    const Way ways[] = {
+        {"exit entry", [](TMainForm* form) { form->Projekt_Submenu_Beenden->trigger(); }},
+        {"window close", [](TMainForm* form) { form->close(); }},
+    };
+    for (const Way& way : ways) {
+        for (int mode = 0; mode <= 4; ++mode) {
+            SCOPED_TRACE(std::string(way.name) + ", mode " + std::to_string(mode));
+            TMainForm* form = CreateAndShow();
+            form->SetMode(mode);
+            ASSERT_EQ(form->Mode, mode);
+            int exitCode = -1;
+            EXPECT_TRUE(ExitEndsTheLoop([&] { way.exit(form); }, exitCode));
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_FALSE(form->isVisible());
+            Application->DestroyForms();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ExitDuringARecordingStopsItFirst)
+{
+    TMainForm* form = CreateAndShow();
+    form->SetMode(1);
+    form->Monitor->RecordingRunning = true;
+    int exitCode = -1;
+    // The first exit asks the recording to stop; the window stays open
+    // until the recording has ended.
+    EXPECT_FALSE(ExitEndsTheLoop([&] { form->Projekt_Submenu_Beenden->trigger(); }, exitCode));
+    EXPECT_EQ(form->Monitor->MonitorState[0], CMonitorPart::StateStopped);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Mode, 1);
+    // The recording loop ends the mode when it stops; the next exit ends
+    // the program.
+    form->Monitor->RecordingRunning = false;
+    form->SetMode(0);
+    EXPECT_TRUE(ExitEndsTheLoop([&] { form->Projekt_Submenu_Beenden->trigger(); }, exitCode));
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(MainWindowTest, ClosingDisconnectsBothPorts)

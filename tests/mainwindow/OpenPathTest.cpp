@@ -4,6 +4,8 @@
 
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
@@ -177,6 +179,8 @@ TEST_F(OpenPath, TextTablesAreImportedIntoTheTerminalBuffer)
         SCOPED_TRACE(name);
         const std::string table = projects_ + "/" + name;
         WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
+        if (MainForm->DeviceFile())
+            dialogs_.AnswerButton(MsgAnswer::Yes); // the previous import may go
         std::string message;
         ASSERT_TRUE(Open(table, message));
         EXPECT_EQ(seen, (std::vector<std::string>{"1;2;3", "4;5;6"}));
@@ -190,6 +194,7 @@ TEST_F(OpenPath, TextTablesAreImportedIntoTheTerminalBuffer)
     CQelDatei* device = MainForm->DeviceFile();
     const std::string empty = projects_ + "/empty.csv";
     WriteTestFile(empty, "");
+    dialogs_.AnswerButton(MsgAnswer::Yes);
     std::string message;
     EXPECT_FALSE(Open(empty, message));
     EXPECT_EQ(MainForm->DeviceFile(), device);
@@ -212,9 +217,78 @@ TEST_F(OpenPath, TextTablesGoThroughTheTerminalConverter)
     CQelDatei* device = MainForm->DeviceFile();
     const std::string before = ReadTestFile(Optionen->TerminalBuffer);
     WriteTestFile(table, "no table here\r\n");
+    dialogs_.AnswerButton(MsgAnswer::Yes);
     EXPECT_FALSE(Open(table, message));
     EXPECT_EQ(MainForm->DeviceFile(), device);
     EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), before);
+}
+
+TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConverter)
+{
+    LocaleGuard locale(FormatSettings::English());
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    Application->CreateForm(TerminalForm);
+    const std::string buffer = Optionen->TerminalBuffer;
+    const std::string table = projects_ + "/table.csv";
+    WriteTestFile(table, "1;2;3\r\n4;5;6\r\n");
+    const std::string project = Project("other.qel", 3);
+    struct Case {
+        const char* name;
+        int bufferFields; // the last import
+        bool deviceIsProject; // a project opened before is the device file
+        bool openTable; // else the project
+        MsgAnswer answer; // None: not asked
+        bool opened;
+    };
+    const Case cases[] = {
+        {"table over an empty buffer", 0, false, true, MsgAnswer::None, true},
+        {"table over an import, yes", 2, false, true, MsgAnswer::Yes, true},
+        {"table over an import, no", 2, false, true, MsgAnswer::No, false},
+        {"project over an import, no", 2, false, false, MsgAnswer::No, false},
+        {"project over an import, yes", 2, false, false, MsgAnswer::Yes, true},
+        {"table over a project opened before", 2, true, true, MsgAnswer::None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFile(buffer);
+        {
+            CQelDatei imported(buffer);
+            for (int i = 0; i < c.bufferFields; ++i)
+                ASSERT_TRUE(imported.AddField());
+        }
+        const std::string before = ReadTestFile(buffer);
+        TerminalForm->DeviceFile = std::make_unique<CQelDatei>(c.deviceIsProject ? project : buffer);
+        TerminalForm->Converter.reset(new CTerminalConverter(nullptr, nullptr, 2, nullptr, 0, 0));
+        const CTerminalConverter* converter = TerminalForm->Converter.get();
+        const CQelDatei* device = MainForm->DeviceFile();
+        dialogs_.Clear();
+        if (c.answer != MsgAnswer::None)
+            dialogs_.AnswerButton(c.answer);
+
+        std::string message;
+        EXPECT_EQ(Open(c.openTable ? table : project, message), c.opened);
+        const bool asked = !dialogs_.Asked().empty() && dialogs_.Asked().front().Buttons == MsgButtons::YesNo;
+        EXPECT_EQ(asked, c.answer != MsgAnswer::None);
+        if (asked) {
+            EXPECT_EQ(dialogs_.Asked().front().Text, Optionen->GetText(2021));
+            EXPECT_EQ(dialogs_.Asked().front().Caption, Optionen->GetText(2009));
+        }
+        if (c.opened) {
+            EXPECT_EQ(message, Optionen->GetText(1053));
+            EXPECT_EQ(MainForm->DeviceFile()->FileName, c.openTable ? buffer : project);
+            EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), c.openTable ? 1u : 3u);
+            // A table leaves its converter, with its results, in the import dialog.
+            EXPECT_EQ(TerminalForm->Converter.get() != converter, c.openTable);
+            if (c.openTable)
+                EXPECT_EQ(TerminalForm->Converter->Results.size(), 1u);
+        } else {
+            EXPECT_EQ(message, Optionen->GetText(2020));
+            EXPECT_EQ(MainForm->DeviceFile(), device);
+            EXPECT_EQ(TerminalForm->Converter.get(), converter);
+            EXPECT_EQ(ReadTestFile(buffer), before);
+        }
+    }
+    TTerminalForm::SetPortListReader({});
 }
 
 } // namespace

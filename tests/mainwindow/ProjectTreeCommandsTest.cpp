@@ -8,10 +8,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <filesystem>
+
 namespace {
 
 class ProjectTreeCommands : public TreeFixture {
 protected:
+    // A project file of fields A and B whose first line counts only one field:
+    // the second block would be lost by writing over it, so it is only read.
+    static std::string NotReadWhole(const std::string& path)
+    {
+        {
+            CQelDatei project(path);
+            for (const char* name : {"A", "B"})
+                project.AddField(NewField(name, 2, 2));
+        }
+        std::string text = ReadTestFile(path);
+        text.replace(0, 5, "322 1");
+        WriteTestFile(path, text);
+        return text;
+    }
+
     // One linked project of the given fields, loaded, with its field nodes.
     QTreeWidgetItem* LinkedProject(const std::vector<std::string>& names, int layers = 2)
     {
@@ -113,6 +130,123 @@ TEST_F(ProjectTreeCommands, EditingIsOfferedOnlyForProjectsFieldsAndLayersInMode
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
 }
 
+TEST_F(ProjectTreeCommands, SavesThatTheFileRefusesAreExplainedAndMayGoToANewFile)
+{
+    struct Case {
+        const char* name;
+        bool oldFormat;
+        // Runs the command on the project node; the answers are queued.
+        std::function<void(QTreeWidgetItem*)> command;
+        bool saveAs;
+        // What the new file shows of the change.
+        std::function<bool(const CMessfeld&)> changed;
+    };
+    const auto renamed = [](const CMessfeld& f) { return f.Name == "New"; };
+    const auto layerRenamed = [](const CMessfeld& f) { return f.Layers.size() == 2 && f.Layers[1]->QuantityName == "New"; };
+    const auto layerDeleted = [](const CMessfeld& f) { return f.Layers.size() == 1; };
+    auto renameField = [this](QTreeWidgetItem* project) {
+        EXPECT_EQ(Rename(project->child(0), "New"), "A") << "the caption shows the file";
+    };
+    auto renameLayer = [this](QTreeWidgetItem* project) {
+        const std::string old = Caption(project->child(0)->child(1));
+        EXPECT_EQ(Rename(project->child(0)->child(1), "New"), old);
+    };
+    auto deleteLayer = [this](QTreeWidgetItem* project) {
+        ASSERT_TRUE(Prepare(project->child(0)->child(1)));
+        Part->MMFD_LoeschenClick();
+    };
+    const Case cases[] = {
+        {"field rename kept", false, renameField, false, renamed},
+        {"field rename to a new file", false, renameField, true, renamed},
+        {"layer rename of an old file", true, renameLayer, false, layerRenamed},
+        {"layer rename to a new file", false, renameLayer, true, layerRenamed},
+        {"layer delete kept", false, deleteLayer, false, layerDeleted},
+        {"layer delete to a new file", true, deleteLayer, true, layerDeleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path_ = ProjectDir + "/p.qel";
+        const std::string copy = ProjectDir + "/copy.qel";
+        DeleteFile(copy);
+        const std::string original = NotReadWhole(path_);
+        Optionen->ProjectFileList.Clear();
+        Link(path_);
+        Part->FillProjectTree(nullptr);
+        ASSERT_TRUE(Prepare(Level1(0)));
+        if (c.oldFormat)
+            NodeProject(Level1(0))->Version = 250;
+        Dialogs.Clear();
+        if (c.changed.target_type() == typeid(layerDeleted))
+            Dialogs.AnswerButton(MsgAnswer::Ok); // the delete's confirmation
+        Dialogs.AnswerButton(c.saveAs ? MsgAnswer::Yes : MsgAnswer::No);
+        if (c.saveAs)
+            Dialogs.AnswerFile(copy);
+        c.command(Level1(0));
+
+        // The user is told why, and asked about a new file.
+        std::string why;
+        for (const DialogRecord& asked : Dialogs.Asked())
+            if (asked.Buttons == MsgButtons::YesNo)
+                why = asked.Text;
+        const std::string reason = c.oldFormat ? "old format 250" : "not read completely";
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        EXPECT_NE(why.find(path_), std::string::npos) << why;
+        EXPECT_NE(why.find("in the current format under a new name?"), std::string::npos) << why;
+        // The file stays as it was, and the tree shows it.
+        EXPECT_EQ(ReadTestFile(path_), original);
+        ASSERT_EQ(Level1(0)->childCount(), 1);
+        EXPECT_EQ(Caption(Level1(0)->child(0)), "A");
+        EXPECT_EQ(Level1(0)->child(0)->childCount(), 2);
+        // The new file holds the change in the current format and is linked.
+        EXPECT_EQ(FileExists(copy), c.saveAs);
+        if (c.saveAs) {
+            for (const DialogRecord& asked : Dialogs.Asked())
+                if (asked.Kind == DialogKind::SaveFile)
+                    EXPECT_EQ(asked.File.FileName, ProjectDir + "/p_322.qel") << "the name proposed";
+            CQelDatei saved(copy);
+            EXPECT_FALSE(saved.NotFullyRead);
+            EXPECT_EQ(saved.Version, 322);
+            ASSERT_EQ(saved.Fields.size(), 1u);
+            EXPECT_TRUE(c.changed(*saved.Fields[0]));
+            ASSERT_EQ(Optionen->ProjectFileList.Count(), 2);
+            EXPECT_EQ(Optionen->ProjectFileList[1], copy);
+            EXPECT_EQ(Caption(Level1(1)), "copy.qel");
+        }
+    }
+}
+
+TEST_F(ProjectTreeCommands, ALayerDeleteThatCannotBeSavedLeavesTheDeviceFileAsOnDisk)
+{
+    const std::string buffer = Tmp / "buffer.qel";
+    NotReadWhole(buffer);
+    CQelDatei device(buffer);
+    DeviceFile = &device;
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", IMG_DEVICE_FILE);
+    SetNodeDeviceFile(root, &device);
+    QTreeWidgetItem* field = AddTreeNode(DeviceTree.get(), root, "A", IMG_FIELD);
+    AddTreeNode(DeviceTree.get(), field, "l0", IMG_LAYER);
+    AddTreeNode(DeviceTree.get(), field, "l1", IMG_LAYER);
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    ASSERT_TRUE(Prepare(field->child(1)));
+    Part->MMFD_LoeschenClick();
+    EXPECT_EQ(Calls.back(), "device tree");
+    ASSERT_EQ(device.Fields.size(), 1u);
+    EXPECT_EQ(device.Fields[0]->Layers.size(), 2u) << "back to what the file holds";
+    EXPECT_TRUE(device.NotFullyRead);
+}
+
+TEST_F(ProjectTreeCommands, AFailedWriteIsReported)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    // The file's folder has gone: the save fails for a plain reason.
+    const std::string gone = ProjectDir + "/gone/p.qel";
+    NodeProject(project)->FileName = gone;
+    EXPECT_EQ(Rename(project->child(0), "New"), "A");
+    EXPECT_EQ(Dialogs.Last().Text, "The project file could not be saved:\r\n" + gone);
+    EXPECT_EQ(NodeProject(project)->Fields[0]->Name, "A");
+}
+
 TEST_F(ProjectTreeCommands, DeletingRefusesTheLastFieldAndLayerAndReloadsTheProjectAfterwards)
 {
     QTreeWidgetItem* project = LinkedProject({"A"}, 1);
@@ -201,6 +335,36 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     EXPECT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project.qel"), ReadTestFile(Tmp / "buffer.qel"));
     EXPECT_EQ(Optionen->ProjectFileList[1], ProjectDir + "/new_project.qel");
+}
+
+TEST_F(ProjectTreeCommands, AProjectFromTheImportedDataNeverTakesTheNameOfSomethingThere)
+{
+    Optionen->TerminalBuffer = MakeProject(Tmp / "buffer.qel", {"D1"});
+    const std::string taken = ProjectDir + "/new_project.qel";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"a project", [&] { WriteTestFile(taken, "322 0\r\n"); }, [&] { return ReadTestFile(taken) == "322 0\r\n"; }},
+        {"a folder", [&] { ForceDirectories(taken); }, [&] { return DirectoryExists(taken); }},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(Tmp / "nowhere.qel", taken); },
+         [&] { return std::filesystem::is_symlink(taken) && !FileExists(Tmp / "nowhere.qel"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ProjectDir);
+        ForceDirectories(ProjectDir);
+        Optionen->ProjectFileList.Clear();
+        Part->FillProjectTree(nullptr);
+        c.make();
+        Part->PRJ_aus_TerminalClick();
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project1.qel"), ReadTestFile(Optionen->TerminalBuffer));
+        EXPECT_EQ(Optionen->ProjectFileList.Text(), ProjectDir + "/new_project1.qel\r\n");
+        EXPECT_EQ(CProjectTreePart::NewProjectPath(ProjectDir), ProjectDir + "/new_project2.qel");
+    }
 }
 
 TEST_F(ProjectTreeCommands, ClearingAProjectInAFolderDeletesItsFileEvenWhenItShowsNoFields)

@@ -3,7 +3,10 @@
 // projects, the mouse and opening a field.
 #include "tests/mainwindow/TreeFixture.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 namespace {
 
@@ -367,6 +370,94 @@ TEST_F(ProjectTree, UpdateAddsNewFilesAndFieldsWithoutRemovingAnything)
     EXPECT_EQ(folder->child(1)->childCount(), 2);
     EXPECT_EQ(Caption(folder), "../dir");
     EXPECT_EQ(Root()->childCount(), 2);
+}
+
+
+// Mouse events as the window system delivers them to a tree's viewport.
+void SendMouse(QTreeWidget* tree, QEvent::Type type, QTreeWidgetItem* node)
+{
+    const QPointF at = tree->visualItemRect(node).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
+void Click(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    SendMouse(tree, QEvent::MouseButtonPress, node);
+    SendMouse(tree, QEvent::MouseButtonRelease, node);
+}
+
+void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    Click(tree, node);
+    SendMouse(tree, QEvent::MouseButtonDblClick, node);
+    SendMouse(tree, QEvent::MouseButtonRelease, node);
+}
+
+TEST_F(ProjectTree, ClicksNeverStartARenameOnlyTheRenameCommandsDo)
+{
+    // A rename delayed by a click would start at the next message processing.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
+    MakeProject(ProjectDir + "/p.qel", {"A", "B"}, 1);
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Tree->show();
+    Tree->expandAll();
+    DeviceTree->addTopLevelItem(new CTreeNode(IMG_LOADED_PROJECT, "buffer.qel"));
+    DeviceTree->topLevelItem(0)->addChild(new CTreeNode(IMG_FIELD, "D"));
+    DeviceTree->show();
+    DeviceTree->expandAll();
+    auto editing = [](QTreeWidget* tree) {
+        QCoreApplication::processEvents();
+        bool open = false;
+        for (QLineEdit* editor : tree->viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isVisible())
+                continue;
+            open = true;
+            tree->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+        QCoreApplication::processEvents();
+        return open;
+    };
+
+    struct Case {
+        const char* name;
+        QTreeWidget* tree;
+        QTreeWidgetItem* node;
+        std::function<void(QTreeWidget*, QTreeWidgetItem*)> mouse;
+    };
+    const Case cases[] = {
+        {"click on a field", Tree.get(), Level1(0)->child(1), Click},
+        {"click on the selected field", Tree.get(), Level1(0)->child(1), Click},
+        {"click on the selected project", Tree.get(), Level1(0), [](QTreeWidget* t, QTreeWidgetItem* n) {
+             Click(t, n);
+             Click(t, n);
+         }},
+        {"double click on a field", Tree.get(), Level1(0)->child(0), DoubleClick},
+        {"double click on the selected field", Tree.get(), Level1(0)->child(0), DoubleClick},
+        {"click on the selected device field", DeviceTree.get(), DeviceTree->topLevelItem(0)->child(0),
+         [](QTreeWidget* t, QTreeWidgetItem* n) {
+             Click(t, n);
+             Click(t, n);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.mouse(c.tree, c.node);
+        EXPECT_FALSE(editing(c.tree));
+    }
+    // The double clicks opened their field.
+    EXPECT_EQ(Calls, (std::vector<std::string>{"show 0 0", "sheets", "show 0 0", "sheets"}));
+
+    // The rename commands still edit in place.
+    ASSERT_TRUE(Prepare(Level1(0)->child(1)));
+    Part->MMFD_UmbenennenClick();
+    EXPECT_TRUE(editing(Tree.get()));
+    hints->setMouseDoubleClickInterval(interval);
 }
 
 } // namespace

@@ -107,6 +107,32 @@ TEST(IniStore, ListsSectionsAndKeysInStoredOrderAndErases)
                                            "file1=/data/b=c.qel\r\n");
 }
 
+// Keys are found through an index; deleting and adding keys around shadowed
+// duplicates and trailing comments must find the same lines a scan would.
+TEST(IniStore, KeyIndexFollowsDeletesInsertsAndShadowedDuplicates)
+{
+    TempDir dir;
+    WriteTestFile(dir / "s.ini", "[list]\r\nFile0=a\r\nfile1=b\r\nfile0=shadowed\r\n; end\r\n[next]\r\nk=v\r\n");
+    IniStore store(dir / "s.ini");
+    TStringList list;
+    store.ReadSection("list", list);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"File0", "file1"}));
+    EXPECT_EQ(store.ReadString("LIST", "file0", ""), "a");
+
+    store.DeleteKey("list", "file0"); // the later line of that name comes to light
+    EXPECT_EQ(store.ReadString("list", "FILE0", ""), "shadowed");
+    store.DeleteKey("list", "file0");
+    store.DeleteKey("list", "file1");
+    EXPECT_FALSE(store.ValueExists("list", "file0"));
+    // With no key left, new keys start the section, in the order written.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store.WriteString("list", "file" + std::to_string(i), std::to_string(i)));
+    ASSERT_TRUE(store.WriteString("list", "file1", "one"));
+    store.DeleteKey("list", "file2");
+    ASSERT_TRUE(store.WriteString("list", "extra", "x"));
+    EXPECT_EQ(store.Text(), "[list]\r\nfile0=0\r\nfile1=one\r\nextra=x\r\n; end\r\n[next]\r\nk=v\r\n");
+}
+
 TEST(IniStore, RefusesNamesAndValuesTheFileCannotHold)
 {
     TempDir dir;

@@ -1,0 +1,26 @@
+#pragma once
+// Building a form's controls in code: each control is created on its parent,
+// gets its name (so tests and the relabelling find it) and its text id
+// (platform/Tags.h; 0 for none), and is placed where its form wants it.
+#include "platform/Tags.h"
+
+// A control of class Control (a widget class constructed from its parent),
+// not placed: for layouts and for controls that size themselves. A null
+// parent leaves it to be added to a page control or a layout.
+template <class Control>
+Control* NewControl(QWidget* parent, const char* name, int textId = 0)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    SetTag(control, textId);
+    return control;
+}
+
+// The same, at a rectangle of its parent.
+template <class Control>
+Control* NewControl(QWidget* parent, const char* name, int textId, int left, int top, int width, int height)
+{
+    Control* control = NewControl<Control>(parent, name, textId);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
