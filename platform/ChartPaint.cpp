@@ -40,7 +40,7 @@ void CChart::Draw(QPainter& painter, const QRect& rect) const
 void CChart::Paint(QPainter& painter, const QRect& rect, QColor background) const
 {
     painter.save();
-    painter.setClipRect(rect);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.fillRect(rect, background);
     const Layout layout = painter.device() == this ? ScreenLayout() : ComputeLayout(rect, chartFont_, painter.device());
     painter.setFont(chartFont_);
@@ -152,7 +152,7 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
     if (count == 0)
         return;
     painter.save();
-    painter.setClipRect(layout.Plot.adjusted(0, 0, 1, 1));
+    painter.setClipRect(layout.Plot.adjusted(0, 0, 1, 1), Qt::IntersectClip);
     auto at = [&](int i) {
         return QPointF(hx.ToPixel(series.x_.values_[static_cast<size_t>(i)], true),
                        vy.ToPixel(series.y_.values_[static_cast<size_t>(i)], false));
@@ -251,10 +251,13 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
 
     if (series.TextMarks().Visible) {
         const CChartSeries::Marks& marks = series.TextMarks();
+        const QFontMetrics metrics(marks.Font, painter.device());
+        // Marks may stand above the plot area, not outside the chart.
+        painter.restore();
+        painter.save();
+        painter.setClipRect(layout.Plot.adjusted(-100, -metrics.height() - 4, 100, 0), Qt::IntersectClip);
         painter.setFont(marks.Font);
         painter.setPen(marks.FontColor);
-        const QFontMetrics metrics(marks.Font, painter.device());
-        painter.setClipping(false);
         for (int i = 0; i < count; ++i) {
             const QPointF p = at(i);
             if (!Finite(p) || !layout.Plot.contains(p.toPoint()))

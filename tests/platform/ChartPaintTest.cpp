@@ -94,6 +94,17 @@ TEST(ChartPaint, AnImageOfAnotherSizeHoldsTheWholeChart)
     EXPECT_GT(CountColour(large, Qt::darkGreen), 9 * 20);
     const QImage tiny = f.chart.ToImage(QSize(3, 2));
     EXPECT_EQ(tiny.size(), QSize(3, 2));
+
+    // Into a rectangle of a page: nothing is drawn outside it.
+    QImage page(600, 400, QImage::Format_RGB32);
+    page.fill(Qt::magenta);
+    const QRect element(50, 60, 300, 200);
+    {
+        QPainter painter(&page);
+        f.chart.Draw(painter, element);
+    }
+    EXPECT_EQ(CountColour(page, Qt::magenta), 600 * 400 - 300 * 200);
+    EXPECT_GT(CountColour(page, Qt::darkGreen, element), 20);
 }
 
 TEST(ChartPaint, PrintsToAPdfWithoutAPrinter)
