@@ -235,8 +235,9 @@ TEST(ChartPaint, BadInputPaintsWithoutStopping)
         (void)chart.grab();
         (void)chart.BottomAxis().CalcPosValue(kNaN);
         (void)chart.LeftAxis().CalcPosPoint(-5);
-        if (c.points.size() > 1 && !c.dateTime && std::string(c.name) != "huge values")
+        if (c.points.size() > 1 && !c.dateTime && std::string(c.name) != "huge values") {
             EXPECT_GT(CountColour(image, Qt::red), 0);
+        }
     }
 }
 
