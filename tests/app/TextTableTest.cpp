@@ -30,7 +30,7 @@ const IndexRun Runs[] = {
     {237, 240, 1270}, {242, 242, 1275}, {243, 243, 1400}, {244, 247, 1403}, {248, 249, 1411},
     {250, 255, 1420}, {256, 275, 1430}, {277, 295, 1451}, {296, 350, 1500}, {351, 385, 1556},
     {386, 418, 1600}, {419, 476, 1700}, {477, 484, 1800}, {485, 567, 1809}, {568, 571, 1900},
-    {572, 605, 2000}, {607, 631, 2035}, {632, 638, 2100}, {639, 642, 2120}, {643, 648, 2130},
+    {572, 605, 2000}, {606, 606, 1808}, {607, 631, 2035}, {632, 638, 2100}, {639, 642, 2120}, {643, 648, 2130},
     {649, 664, 2200}, {665, 674, 2300}, {675, 705, 4983}, {706, 707, 5015}, {708, 741, 5019},
     {742, 742, 5056}, {743, 746, 5066}, {747, 777, 5073}, {778, 812, 5105}, {813, 831, 5200},
     {832, 844, 5300}, {845, 852, 5400}, {853, 919, 5500}, {920, 945, 5568}, {946, 958, 5600},
@@ -53,7 +53,7 @@ const IndexRun Runs[] = {
 // Positions that serve no text.
 const int FreePositions[] = {3, 5, 8, 9, 11, 28, 29, 30, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 59,
     60, 61, 62, 63, 157, 158, 170, 172, 173, 174, 187, 201, 202, 203, 204, 206, 207, 209, 221,
-    222, 224, 225, 226, 227, 229, 232, 233, 234, 235, 236, 241, 276, 606};
+    222, 224, 225, 226, 227, 229, 232, 233, 234, 235, 236, 241, 276};
 
 bool IsFree(int position)
 {
@@ -96,14 +96,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1660);
+    EXPECT_EQ(served, 1661);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1659); // 1660 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1660); // 1661 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;
@@ -152,7 +152,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
     };
     const Block blocks[] = {{600, 601, 2}, {701, 763, 41}, {800, 840, 42}, {970, 972, 3}, {980, 984, 5},
         {990, 991, 2}, {1001, 1016, 16}, {1020, 1028, 9}, {1030, 1053, 22}, {1201, 1275, 50},
-        {1400, 1469, 52}, {1500, 1590, 90}, {1600, 1632, 33}, {1700, 1757, 58}, {1800, 1891, 91},
+        {1400, 1469, 52}, {1500, 1590, 90}, {1600, 1632, 33}, {1700, 1757, 58}, {1800, 1891, 92},
         {1900, 1903, 4}, {2000, 2059, 59}, {2100, 2135, 17}, {2200, 2215, 16}, {2300, 2309, 10},
         {4983, 4999, 17}, {5000, 5103, 86}, {5105, 5139, 35}, {5200, 5218, 19}, {5300, 5312, 13},
         {5400, 5407, 8}, {5500, 5593, 93}, {5600, 5612, 13}, {5700, 5702, 3}, {5800, 5899, 100},
@@ -167,7 +167,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         EXPECT_EQ(entries, block.Entries) << block.First << "-" << block.Last;
         total += entries;
     }
-    EXPECT_EQ(total, 1660);
+    EXPECT_EQ(total, 1661);
 }
 
 TEST(TextTable, EveryServedPositionHasAGermanAndAnEnglishText)

@@ -6,6 +6,7 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
@@ -66,7 +67,7 @@ TEST_F(OpenPath, ProjectFilesOfEveryCaseBecomeTheDeviceFile)
         ASSERT_NE(MainForm->DeviceFile(), nullptr);
         EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 2u);
         EXPECT_EQ(TreeCaption(), trimmed);
-        EXPECT_EQ(MainForm->Terminal_TreeView->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 8);
+        EXPECT_EQ(NodeKind(MainForm->Terminal_TreeView->topLevelItem(0)), IMG_LOADED_PROJECT);
         EXPECT_EQ(MainForm->Mode, 0) << "a file leaves the mode alone";
     }
     // Blanks around the path are not part of it.
@@ -99,7 +100,7 @@ TEST_F(OpenPath, NothingToOpenLeavesEverythingAsItWas)
         EXPECT_FALSE(Open(c.path, message));
         EXPECT_EQ(message, c.messageAfter);
         EXPECT_EQ(MainForm->DeviceFile(), device);
-        EXPECT_EQ(MainForm->OfflineArchive, nullptr);
+        EXPECT_EQ(MainForm->OfflineArchive(), nullptr);
         EXPECT_EQ(MainForm->Mode, 0);
     }
 }
@@ -116,6 +117,53 @@ TEST_F(OpenPath, DamagedProjectFileIsReportedAndKeepsTheDeviceFile)
     EXPECT_FALSE(Open(damaged, message));
     EXPECT_FALSE(message.empty()) << "the reason reaches the caller's message box";
     EXPECT_EQ(MainForm->DeviceFile(), device);
+}
+
+// A file that is not (or not wholly) a project file: one message that names
+// what could not be read, and "loaded" only for what was.
+TEST_F(OpenPath, RandomOrTruncatedFilesNameWhatCouldNotBeRead)
+{
+    const std::string kept = Project("kept.qel", 1);
+    std::string message;
+    ASSERT_TRUE(Open(kept, message));
+    CQelDatei* device = MainForm->DeviceFile();
+    const std::string whole = ReadTestFile(Project("whole.qel", 3));
+    const std::string loaded = Optionen->GetText(1053);
+    const std::string faulty = Optionen->GetText(1745);
+
+    // Random bytes: nothing is loaded.
+    const std::string random = projects_ + "/random.qel";
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 7919 + 13) % 251 + 3);
+    WriteTestFile(random, bytes);
+    dialogs_.Clear();
+    EXPECT_FALSE(Open(random, message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find(loaded), std::string::npos);
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+
+    // Cut in the second field: the first is loaded, the other two named.
+    const std::string cut = projects_ + "/cut.qel";
+    const auto second = whole.find("\r\nnew_field(1)|") + 2;
+    WriteTestFile(cut, whole.substr(0, second + 20));
+    ASSERT_TRUE(Open(cut, message));
+    EXPECT_EQ(message.rfind(loaded, 0), 0u);
+    EXPECT_NE(message.find("[2-3/3] " + faulty), std::string::npos) << message;
+    EXPECT_NE(message.find(cut), std::string::npos);
+    ASSERT_NE(MainForm->DeviceFile(), device);
+    EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+    device = MainForm->DeviceFile();
+
+    // Cut before the first field ends: nothing is loaded.
+    WriteTestFile(cut, whole.substr(0, whole.find("\r\n", whole.find("\r\n") + 2) + 40));
+    EXPECT_FALSE(Open(cut, message));
+    EXPECT_EQ(message.rfind("[1-3/3] " + faulty, 0), 0u) << message;
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+
+    // Every message went to the caller: the reader showed none of its own.
+    for (const DialogRecord& asked : dialogs_.Asked())
+        EXPECT_EQ(asked.Text.find(faulty), std::string::npos) << asked.Text;
 }
 
 TEST_F(OpenPath, ReportFoldersOpenAsReports)
@@ -143,9 +191,9 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     std::string message = "x";
     ASSERT_TRUE(Open(archive, message));
     EXPECT_TRUE(message.empty());
-    ASSERT_NE(MainForm->OfflineArchive, nullptr);
-    EXPECT_EQ(MainForm->OfflineArchive->State, ARCHIVE_EMPTY);
-    EXPECT_EQ(MainForm->CurrentProjectFile, nullptr);
+    ASSERT_NE(MainForm->OfflineArchive(), nullptr);
+    EXPECT_EQ(MainForm->OfflineArchive()->State, ARCHIVE_EMPTY);
+    EXPECT_EQ(MainForm->CurrentProjectFile(), nullptr);
     EXPECT_EQ(MainForm->Mode, 2);
     ASSERT_TRUE(MainForm->FormCloseQuery());
 
@@ -153,7 +201,7 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     const std::string second = Folder("20240202_080000", false);
     WriteTestFile(second + "/old.RPT", "1\r\n");
     ASSERT_TRUE(Open(second + "/old.RPT", message));
-    EXPECT_EQ(MainForm->OfflineArchive->FolderPath, second);
+    EXPECT_EQ(MainForm->OfflineArchive()->FolderPath, second);
     EXPECT_EQ(MainForm->Mode, 2);
 
     // A folder holding both a report and archive files is a report only.
