@@ -64,6 +64,18 @@ void AppendReal(std::string& out, double v)
     out += FloatToStr(v);
 }
 
+// A date or time cell of a measurand set. A value the calendar does not hold
+// (one read from a damaged file) is written as the number it is, which reads
+// back as that number.
+void AppendDateCell(std::string& out, double v, bool time)
+{
+    try {
+        out += time ? TimeToStr(v) : DateToStr(v);
+    } catch (const EConvertError&) {
+        AppendReal(out, v);
+    }
+}
+
 void AppendInt(std::string& out, long long v)
 {
     out += IntToStr(v);
@@ -140,7 +152,7 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
             else if (v == MF_NO_VALUE)
                 out += 'd';
             else if (measurandSet && u < 2 && v != -1.0)
-                out += u == 0 ? DateToStr(v) : TimeToStr(v);
+                AppendDateCell(out, v, u == 1);
             else
                 AppendReal(out, v);
             out += ' ';

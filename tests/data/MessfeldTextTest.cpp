@@ -307,6 +307,34 @@ TEST(FieldBlock, TimeListUnderGermanLocale)
     EXPECT_EQ(f.ColumnTexts[2], "");
 }
 
+TEST(FieldBlock, DateCellsBeyondTheCalendarStayNumbers)
+{
+    LocaleGuard guard(FormatSettings::German());
+    // A damaged file's date cell of eleven digits is no date but a number;
+    // so are values far beyond the calendar, which are written as numbers.
+    const TStringList lines = LinesOf("F|M|3|0|L|0|||0|0\r\n"
+                                      "Datum|Zeit|Wert|Text\r\n|||\r\n6|7|8|25\r\n"
+                                      "99999999999 99999999999:00 3,5 A\r\n"
+                                      "16777215 \r\n9|a|b|c|0|-1|0|0|0\r\n0\r\n");
+    CMessfeld f;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 322));
+    ASSERT_EQ(f.Values.size(), 1u);
+    EXPECT_EQ(f.Values[0][0], 99999999999.0);
+    EXPECT_EQ(f.Values[0][1], MF_NO_VALUE);
+    f.Values.push_back({1e20, -1e20, 4});
+    f.Values.push_back({41425, 0.5, 5});
+    f.Columns = 3;
+    f.SelectLayer(0);
+    CMessfeld back;
+    RoundTrip(f, back, 322);
+    ASSERT_EQ(back.Values.size(), 3u);
+    EXPECT_EQ(back.Values[0][0], 99999999999.0);
+    EXPECT_EQ(back.Values[1][0], 1e20);
+    EXPECT_EQ(back.Values[1][1], -1e20);
+    EXPECT_EQ(back.Values[2][0], 41425);
+    EXPECT_EQ(back.Values[2][1], 0.5);
+}
+
 TEST(FieldBlock, PointCellThatIsNotANumberAsksTheUser)
 {
     const std::string block = "F|M|1|0|L|0|||0|0\r\n10 20 30 \r\n0 \r\n0 0 0\r\n1 2 s x \r\n16777215 \r\n"
