@@ -65,14 +65,14 @@ void AppendReal(std::string& out, double v)
 }
 
 // A date or time cell of a measurand set. A value the calendar does not hold
-// (one read from a damaged file) is written as the number it is, which reads
-// back as that number.
+// (one read from a damaged file) is written as the no-value mark: as a plain
+// number it would make the reader take the values lines as ended there.
 void AppendDateCell(std::string& out, double v, bool time)
 {
     try {
         out += time ? TimeToStr(v) : DateToStr(v);
     } catch (const EConvertError&) {
-        AppendReal(out, v);
+        out += 'd';
     }
 }
 

@@ -310,8 +310,9 @@ TEST(FieldBlock, TimeListUnderGermanLocale)
 TEST(FieldBlock, DateCellsBeyondTheCalendarStayNumbers)
 {
     LocaleGuard guard(FormatSettings::German());
-    // A damaged file's date cell of eleven digits is no date but a number;
-    // so are values far beyond the calendar, which are written as numbers.
+    // A damaged file's date cell of eleven digits is no date but a number.
+    // Such values, beyond the calendar, are written as the no-value mark: a
+    // plain number there would end the values lines early and cost the field.
     const TStringList lines = LinesOf("F|M|3|0|L|0|||0|0\r\n"
                                       "Datum|Zeit|Wert|Text\r\n|||\r\n6|7|8|25\r\n"
                                       "99999999999 99999999999:00 3,5 A\r\n"
@@ -321,16 +322,17 @@ TEST(FieldBlock, DateCellsBeyondTheCalendarStayNumbers)
     ASSERT_EQ(f.Values.size(), 1u);
     EXPECT_EQ(f.Values[0][0], 99999999999.0);
     EXPECT_EQ(f.Values[0][1], MF_NO_VALUE);
-    f.Values.push_back({1e20, -1e20, 4});
-    f.Values.push_back({41425, 0.5, 5});
-    f.Columns = 3;
-    f.SelectLayer(0);
+
+    CMessfeld list;
+    list.Init(3, 3, 4, 1, nullptr, true);
+    list.RowQuantities = {6, 7, 8, 25};
+    list.Values = {{99999999999.0, 0.5, 3.5}, {1e20, -1e20, 4}, {41425, 0.5, 5}};
+    list.SelectLayer(0);
     CMessfeld back;
-    RoundTrip(f, back, 322);
+    RoundTrip(list, back, 322);
     ASSERT_EQ(back.Values.size(), 3u);
-    EXPECT_EQ(back.Values[0][0], 99999999999.0);
-    EXPECT_EQ(back.Values[1][0], 1e20);
-    EXPECT_EQ(back.Values[1][1], -1e20);
+    EXPECT_EQ(back.Values[0], (CDoubleVector{MF_NO_VALUE, 0.5, 3.5}));
+    EXPECT_EQ(back.Values[1], (CDoubleVector{MF_NO_VALUE, MF_NO_VALUE, 4}));
     EXPECT_EQ(back.Values[2][0], 41425);
     EXPECT_EQ(back.Values[2][1], 0.5);
 }
