@@ -43,3 +43,16 @@ endfunction()
 kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
 kelmo_data_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file)
 kelmo_data_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project)
+
+# The sanitizer build halts at undefined behaviour in a library's code,
+# whatever UBSAN_OPTIONS say: the fuzz tests above depend on it.
+if(KELMO_SANITIZE)
+  add_library(kelmo_ub_probe STATIC ${CMAKE_CURRENT_LIST_DIR}/fuzz/UbProbeLib.cpp)
+  add_executable(sanitizer_ub_probe ${CMAKE_CURRENT_LIST_DIR}/fuzz/UbProbe.cpp)
+  target_link_libraries(sanitizer_ub_probe PRIVATE kelmo_ub_probe)
+  add_test(NAME sanitizer_halts_on_undefined_behaviour COMMAND sanitizer_ub_probe)
+  set_tests_properties(sanitizer_halts_on_undefined_behaviour PROPERTIES
+    ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=0:print_stacktrace=0"
+    PASS_REGULAR_EXPRESSION "runtime error: signed integer overflow"
+    FAIL_REGULAR_EXPRESSION "went on after the fault")
+endif()
