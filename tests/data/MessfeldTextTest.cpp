@@ -307,7 +307,7 @@ TEST(FieldBlock, TimeListUnderGermanLocale)
     EXPECT_EQ(f.ColumnTexts[2], "");
 }
 
-TEST(FieldBlock, DateCellsBeyondTheCalendarStayNumbers)
+TEST(FieldBlock, DateCellsBeyondTheCalendarAreWrittenAsNoValue)
 {
     LocaleGuard guard(FormatSettings::German());
     // A damaged file's date cell of eleven digits is no date but a number.
