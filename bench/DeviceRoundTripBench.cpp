@@ -40,7 +40,7 @@ void BM_PortTransaction(benchmark::State& state)
     }
     port.Disconnect();
 }
-BENCHMARK(BM_PortTransaction)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PortTransaction)->Unit(benchmark::kMicrosecond);
 
 void BM_RawRoundTrip(benchmark::State& state)
 {
@@ -73,6 +73,6 @@ void BM_RawRoundTrip(benchmark::State& state)
     }
     ::close(fd);
 }
-BENCHMARK(BM_RawRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RawRoundTrip)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -110,6 +110,6 @@ void BM_FramedDownloadPayloadShare(benchmark::State& state)
     state.counters["payload_share"] = share;
     state.counters["values_per_s"] = benchmark::Counter(2.0 * 20 * 20, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FramedDownloadPayloadShare)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_FramedDownloadPayloadShare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
