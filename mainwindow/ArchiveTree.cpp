@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
@@ -32,6 +33,17 @@ std::string T(int id)
 std::string Trimmed(const std::string& text)
 {
     return QStringToAnsi(AnsiToQString(text).trimmed());
+}
+
+// A start or end time as shown; one read from a damaged archive may lie
+// beyond the calendar, which has no text for it.
+std::string TimeStampText(double value)
+{
+    try {
+        return DateTimeToStr(value);
+    } catch (const EConvertError&) {
+        return "?";
+    }
 }
 
 } // namespace
@@ -96,8 +108,8 @@ void CArchiveTreePart::RebuildArchiveTree()
         if (fields <= 0)
             continue;
         const int c = std::min(archive->Files.Count(), 3);
-        const std::string start = DateTimeToStr(archive->StartTime);
-        const std::string end = DateTimeToStr(archive->EndTime);
+        const std::string start = TimeStampText(archive->StartTime);
+        const std::string end = TimeStampText(archive->EndTime);
         std::vector<std::pair<std::string, int>> choices;
         if (c == 1) {
             choices = {{start + "..." + end, IMG_WHOLE_RECORD}};

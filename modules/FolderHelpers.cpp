@@ -81,7 +81,7 @@ std::vector<Entry> ListEntries(const fs::path& folder, const std::string& mask, 
         const bool wanted = kind == Kind::Files ? it->is_regular_file(typeError) : it->is_directory(typeError);
         if (typeError || !wanted)
             continue;
-        std::string name = Utf8ToAnsi(path.filename().string());
+        std::string name = FileNameToAnsi(path.filename().string());
         if (kind == Kind::Files && !MatchesMask(name, mask))
             continue;
         entries.push_back({std::move(name), path});

@@ -53,23 +53,73 @@ std::string QStringToAnsi(const QString& text)
     return out;
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at text[i], with its code
+// point; 0 when the bytes there are none: a stray continuation byte, a lead
+// byte without its continuation bytes, an overlong form (C0 AE would be '.'),
+// a surrogate or a value beyond U+10FFFF.
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t len = 0;
+    char32_t least = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        len = 2;
+        least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        len = 3;
+        least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        len = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// Marks a file-name byte kept as it is.
+constexpr char kRawByte = '\x81';
+
+} // namespace
+
 std::string AnsiToUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
-        char32_t cp = Cp1252ToUnicode(c);
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    for (unsigned char c : text)
+        AppendUtf8(out, Cp1252ToUnicode(c));
     return out;
 }
 
@@ -77,43 +127,59 @@ std::string Utf8ToAnsi(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
+    for (size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            // A stray byte that is no UTF-8: keep it as the 1252 byte it is.
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        bool valid = i + len <= utf8.size();
-        for (size_t k = 1; valid && k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(static_cast<char>(c));
+        const size_t len = DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            // A byte that is no UTF-8: keep it as the 1252 byte it is.
+            out.push_back(utf8[i]);
             ++i;
             continue;
         }
         out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
         i += len;
+    }
+    return out;
+}
+
+std::string FileNameToAnsi(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        char32_t cp = 0;
+        size_t len = DecodeUtf8(name, i, cp);
+        if (len > 0) {
+            const auto c = static_cast<char>(UnicodeToCp1252(cp));
+            if ((c != '?' || cp == U'?') && c != kRawByte) {
+                out.push_back(c);
+                i += len;
+                continue;
+            }
+        } else {
+            len = 1;
+        }
+        // Bytes kept as they are: all of them 0x80 or above, since every
+        // byte below is a character of its own.
+        for (size_t k = 0; k < len; ++k) {
+            out.push_back(kRawByte);
+            out.push_back(name[i + k]);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string AnsiToFileName(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == kRawByte && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            out.push_back(text[++i]);
+            continue;
+        }
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
     }
     return out;
 }

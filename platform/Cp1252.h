@@ -16,4 +16,18 @@ QString AnsiToQString(std::string_view text);
 std::string QStringToAnsi(const QString& text);
 
 std::string AnsiToUtf8(std::string_view text);
+// Only well-formed UTF-8 is decoded: a byte that does not begin a complete,
+// shortest-form sequence of a code point (overlong forms, surrogates and
+// values beyond U+10FFFF included) is kept as the 1252 byte it is.
 std::string Utf8ToAnsi(std::string_view utf8);
+
+// File names. The file system's names are bytes, mostly UTF-8 but not
+// always (old Latin-1 names, characters 1252 lacks). FileNameToAnsi gives
+// each name a 1252 form from which AnsiToFileName makes exactly the same
+// bytes again, so a listed name opens the file it came from and two names
+// on disk never list as one: what converts one to one (well-formed UTF-8 of
+// a 1252 character) stays that character; each other byte is kept behind
+// the marker byte 0x81, an undefined 1252 character nobody types. Plain
+// 1252 text converts as AnsiToUtf8 does.
+std::string FileNameToAnsi(std::string_view name);
+std::string AnsiToFileName(std::string_view text);

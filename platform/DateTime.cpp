@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -49,20 +50,44 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d)
 
 const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30); // negative: days 1899-12-30 .. 1970
 
+// The days the calendar holds: 01.01.0001 to 31.12.9999.
+const int64_t kFirstDay = DaysFromCivil(1, 1, 1) - kEpochOffset;
+const int64_t kLastDay = DaysFromCivil(9999, 12, 31) - kEpochOffset;
+
 // Whole milliseconds of a value, rounded, with the date part and time of day
 // split the way the value means them (negative values count the time forward
-// from the date's midnight too).
-void Split(TDateTime value, int64_t& day, int64_t& msOfDay)
+// from the date's midnight too). False, with both parts 0, for a value that
+// is no day of the calendar: NaN, an infinity or one beyond its first or
+// last day, which no integer conversion may touch.
+bool Split(TDateTime value, int64_t& day, int64_t& msOfDay)
 {
+    day = 0;
+    msOfDay = 0;
+    if (!(value > static_cast<double>(kFirstDay - 1) && value < static_cast<double>(kLastDay + 1)))
+        return false;
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     int64_t ms = static_cast<int64_t>(std::llround(frac * kMsPerDay));
-    day = static_cast<int64_t>(whole);
+    int64_t d = static_cast<int64_t>(whole);
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
-        day += value < 0 ? -1 : 1;
+        d += value < 0 ? -1 : 1;
     }
+    if (d < kFirstDay || d > kLastDay)
+        return false;
+    day = d;
     msOfDay = ms;
+    return true;
+}
+
+// Split for the writers: a value beyond the calendar is a conversion error.
+void SplitOrThrow(TDateTime value, int64_t& day, int64_t& msOfDay)
+{
+    if (!Split(value, day, msOfDay)) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%g", value);
+        throw EConvertError(std::string("'") + text + "' is not a valid date and time");
+    }
 }
 
 std::string Pad(int v, int width)
@@ -82,7 +107,8 @@ std::string_view Trim(std::string_view t)
     return t;
 }
 
-// Splits at sep into numbers; false for anything but digits.
+// Splits at sep into numbers; false for anything but digits and for a
+// number of more than six digits.
 bool ReadNumbers(std::string_view t, char sep, std::vector<int>& out)
 {
     out.clear();
@@ -90,14 +116,17 @@ bool ReadNumbers(std::string_view t, char sep, std::vector<int>& out)
     int digits = 0;
     for (size_t i = 0; i <= t.size(); ++i) {
         if (i == t.size() || t[i] == sep) {
-            if (digits == 0 || digits > 6)
+            if (digits == 0)
                 return false;
             out.push_back(v);
             v = 0;
             digits = 0;
         } else if (t[i] >= '0' && t[i] <= '9') {
+            // No date or time field has more than six digits; stopping here
+            // also keeps the value far from the end of int's range.
+            if (++digits > 6)
+                return false;
             v = v * 10 + (t[i] - '0');
-            ++digits;
         } else {
             return false;
         }
@@ -149,7 +178,10 @@ TDateTime EncodeTime(int hour, int minute, int second, int ms)
 void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     int64_t d = 0, ms = 0;
-    Split(value, d, ms);
+    if (!Split(value, d, ms)) {
+        year = month = day = 0;
+        return;
+    }
     CivilFromDays(d + kEpochOffset, year, month, day);
 }
 
@@ -168,7 +200,8 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& ms)
 int DayOfWeek(TDateTime value)
 {
     int64_t d = 0, ms = 0;
-    Split(value, d, ms);
+    if (!Split(value, d, ms))
+        return 0;
     // 30.12.1899 was a Saturday (7).
     int64_t w = ((d % 7) + 7 + 6) % 7; // 0 = Sunday
     return static_cast<int>(w) + 1;
@@ -193,6 +226,8 @@ TDateTime Time()
 std::string FormatDateTime(std::string_view pattern, TDateTime value)
 {
     const FormatSettings& fs = CurrentFormat();
+    int64_t day = 0, msOfDay = 0;
+    SplitOrThrow(value, day, msOfDay);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
     DecodeDate(value, y, mo, d);
     DecodeTime(value, h, mi, s, ms);
@@ -262,7 +297,7 @@ std::string TimeToStr(TDateTime value)
 std::string DateTimeToStr(TDateTime value)
 {
     int64_t day = 0, ms = 0;
-    Split(value, day, ms);
+    SplitOrThrow(value, day, ms);
     if (day == 0 && std::fabs(value) < 1.0)
         return TimeToStr(value);
     if (ms == 0)

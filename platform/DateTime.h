@@ -1,6 +1,9 @@
 #pragma once
 // Date and time values: days since 30.12.1899 with the time of day as the
-// fraction (31.05.2013 14:05:59 is 41425.587488425925).
+// fraction (31.05.2013 14:05:59 is 41425.587488425925). The calendar runs
+// from 01.01.0001 to 31.12.9999: a value beyond it (NaN and the infinities
+// too) decodes as all zeros (day of week 0), and the writers below throw
+// EConvertError for it.
 #include <string>
 #include <string_view>
 

@@ -2,16 +2,21 @@
 
 #include "platform/Cp1252.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 std::string NativePath(const std::string& ansiPath)
 {
-    return AnsiToUtf8(ansiPath);
+    return AnsiToFileName(ansiPath);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& data)
@@ -44,11 +49,68 @@ bool ReadWholeFile(const std::string& path, std::string& data)
     return true;
 }
 
+namespace {
+
+// Whether name is one of the temporary names mkstemp makes for target:
+// "<target>.tmp" and six letters or digits.
+bool IsTemporaryOf(std::string_view name, std::string_view targetName)
+{
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() != targetName.size() + kSuffix.size() + 6 || name.substr(0, targetName.size()) != targetName ||
+        name.substr(targetName.size(), kSuffix.size()) != kSuffix)
+        return false;
+    for (char c : name.substr(targetName.size() + kSuffix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// Removes what saves of target left behind when they were interrupted: the
+// temporary files beside it that no writer holds. A writer locks its
+// temporary file for as long as it writes; the lock of a writer that died
+// went with it.
+void RemoveLeftTemporaries(const std::string& target)
+{
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsTemporaryOf(entry->d_name, targetName))
+            left.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : left) {
+        const std::string file = folder + "/" + name;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTemporary)
+{
+    RemoveLeftTemporaries(nativeTarget);
+    nativeTemporary = nativeTarget + ".tmpXXXXXX";
+    const int fd = ::mkostemp(nativeTemporary.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX | LOCK_NB); // marks the file as being written
+    return fd;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
 {
     const std::string target = NativePath(path);
-    std::string tmp = target + ".tmpXXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    int fd = CreateTemporaryBeside(target, tmp);
     auto fail = [&](int err) {
         if (errorText)
             *errorText = std::strerror(err);

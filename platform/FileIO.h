@@ -1,14 +1,24 @@
 #pragma once
 // Whole-file reads and writes of raw bytes. Paths are 1252 texts; they are
-// turned into UTF-8 file names here, nowhere else.
+// turned into the file system's names here, nowhere else.
 #include <string>
 
+// The file system's name of a 1252 path (AnsiToFileName, platform/Cp1252.h);
+// names the system gives back are read with FileNameToAnsi.
 std::string NativePath(const std::string& ansiPath);
 
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-// Writes data into a temporary file beside path, flushes and syncs it, then
-// renames it over path: a failed or interrupted write leaves the old file
-// whole. On failure errorText (when given) gets the system's reason.
+// Writes data into a temporary file beside path (CreateTemporaryBeside, which
+// also clears away what interrupted saves of path left), flushes and syncs
+// it, then renames it over path: a failed or interrupted write leaves the old
+// file whole. On failure errorText (when given) gets the system's reason.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* errorText = nullptr);
+
+// Creates the temporary file a save of target (a file-system name) is
+// written to before it is renamed over target: "<target>.tmp" and six
+// letters or digits, locked while the descriptor is open. What interrupted
+// saves of target left there before (such files that no writer holds) is
+// removed first. Returns the descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTemporary);

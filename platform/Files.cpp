@@ -80,7 +80,7 @@ TDateTime LocalDateTime(time_t t)
 std::string EnvText(const char* name)
 {
     const char* value = std::getenv(name);
-    return value ? Utf8ToAnsi(value) : std::string();
+    return value ? FileNameToAnsi(value) : std::string();
 }
 
 std::string HomeFolder()
@@ -89,7 +89,7 @@ std::string HomeFolder()
     if (!home.empty())
         return WithoutTrailingSlashes(home);
     if (const passwd* pw = ::getpwuid(::getuid()))
-        return Utf8ToAnsi(pw->pw_dir);
+        return FileNameToAnsi(pw->pw_dir);
     return "/";
 }
 
@@ -117,6 +117,7 @@ std::string UserDirectory(const char* variable, const char* fallbackName)
             std::string v = line.substr(prefix.size());
             if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
                 v = v.substr(1, v.size() - 2);
+            v = FileNameToAnsi(v); // the file holds the folder's name in the system's bytes
             if (v.compare(0, 5, "$HOME") == 0)
                 v = HomeFolder() + v.substr(5);
             if (!v.empty() && v[0] == '/')
@@ -205,8 +206,8 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     if (in < 0)
         return Fail(errno);
     const std::string native = NativePath(target);
-    std::string tmp = native + ".tmpXXXXXX";
-    const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    const int out = CreateTemporaryBeside(native, tmp);
     if (out < 0) {
         int err = errno;
         ::close(in);
@@ -330,7 +331,7 @@ int FindFirst(const std::string& pathAndMask, int attributes, TSearchRec& rec)
     const int excluded = ~attributes & (faHidden | faSysFile | faVolumeID | faDirectory);
     const std::string base = folder == "/" ? std::string() : folder;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = Utf8ToAnsi(entry->d_name);
+        const std::string name = FileNameToAnsi(entry->d_name);
         if (name == "." || name == ".." || !MatchesMask(name, mask))
             continue;
         struct stat st {};
@@ -377,7 +378,7 @@ std::string GetCurrentDir()
     char buffer[PATH_MAX];
     if (!::getcwd(buffer, sizeof buffer))
         return std::string();
-    return Utf8ToAnsi(buffer);
+    return FileNameToAnsi(buffer);
 }
 
 bool SetCurrentDir(const std::string& path)
@@ -398,7 +399,7 @@ std::string ProgramFilePath()
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
         return std::string();
-    return Utf8ToAnsi(std::string(buffer, static_cast<size_t>(n)));
+    return FileNameToAnsi(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
 std::string ProgramFolder()
@@ -441,7 +442,7 @@ bool IsRemovableDevice(dev_t device, const std::string& sysFolder)
     char resolved[PATH_MAX];
     if (!::realpath(NativePath(link).c_str(), resolved))
         return false;
-    std::string folder = Utf8ToAnsi(resolved);
+    std::string folder = FileNameToAnsi(resolved);
     for (int level = 0; level < 2 && !folder.empty(); ++level) {
         std::string flag;
         if (ReadWholeFile(folder + "/removable", flag))

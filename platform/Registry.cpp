@@ -500,10 +500,13 @@ struct KeyView {
     const RegKey* Values() const { return ReadOnly() ? system : stored; }
 };
 
+// Both trees of a root as they are now. A view points into them, so it is
+// taken only from a snapshot that outlives it: never from a temporary.
 struct Snapshot {
     Hive hive;
     std::unique_ptr<RegKey> system;
-    KeyView View(const Path& path) const
+    KeyView View(const Path& path) const&& = delete;
+    KeyView View(const Path& path) const&
     {
         KeyView view;
         view.stored = Walk(hive.root.get(), path, path.size());
@@ -528,6 +531,12 @@ Snapshot Take(RegRoot root)
     s.hive = LoadHive(HiveFile(root));
     s.system = SystemKeys(root);
     return s;
+}
+
+bool KeyExistsIn(RegRoot root, const Path& path)
+{
+    const Snapshot snapshot = Take(root);
+    return snapshot.View(path).Exists();
 }
 
 // Whether a path lies in or below a key the system makes.
@@ -605,7 +614,8 @@ bool Registry::OpenKey(const std::string& key, bool canCreate)
     Path path = Target(key);
     if (!path.empty() && path[0] == std::string(1, '\0'))
         return Fail(kBadName);
-    KeyView view = Take(root_).View(path);
+    const Snapshot snapshot = Take(root_);
+    const KeyView view = snapshot.View(path);
     if (view.ReadOnly())
         return Fail(kReadOnly);
     if (!view.Exists()) {
@@ -627,7 +637,7 @@ bool Registry::OpenKeyReadOnly(const std::string& key)
     Path path = Target(key);
     if (!path.empty() && path[0] == std::string(1, '\0'))
         return Fail(kBadName);
-    if (!Take(root_).View(path).Exists())
+    if (!KeyExistsIn(root_, path))
         return Fail(kNotFound);
     CloseKey();
     path_ = std::move(path);
@@ -653,8 +663,7 @@ bool Registry::CreateKey(const std::string& key)
     Path path = Target(key);
     if (path.empty() || path[0] == std::string(1, '\0'))
         return Fail(kBadName);
-    KeyView view = Take(root_).View(path);
-    if (view.Exists())
+    if (KeyExistsIn(root_, path))
         return true;
     if (InSystemKey(root_, path))
         return Fail(kReadOnly);
@@ -669,7 +678,7 @@ bool Registry::KeyExists(const std::string& key) const
     Path path = Target(key);
     if (!path.empty() && path[0] == std::string(1, '\0'))
         return false;
-    return Take(root_).View(path).Exists();
+    return KeyExistsIn(root_, path);
 }
 
 bool Registry::DeleteKey(const std::string& key)

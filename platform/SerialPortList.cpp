@@ -151,7 +151,7 @@ std::vector<SerialPortEntry> ListSerialPorts()
     std::map<int, std::string> map;
     ParseMap(folders.setting, map);
     if (const char* env = std::getenv("KELMO_COM_MAP"))
-        ParseMap(Utf8ToAnsi(env), map);
+        ParseMap(FileNameToAnsi(env), map);
 
     std::map<int, SerialPortEntry> ports;
     for (const auto& [number, path] : map) {

@@ -310,6 +310,36 @@ TEST(FieldBlock, TimeListUnderGermanLocale)
     EXPECT_EQ(f.ColumnTexts[2], "");
 }
 
+TEST(FieldBlock, DateCellsBeyondTheCalendarAreWrittenAsNoValue)
+{
+    LocaleGuard guard(FormatSettings::German());
+    // A damaged file's date cell of eleven digits is no date but a number.
+    // Such values, beyond the calendar, are written as the no-value mark: a
+    // plain number there would end the values lines early and cost the field.
+    const TStringList lines = LinesOf("F|M|3|0|L|0|||0|0\r\n"
+                                      "Datum|Zeit|Wert|Text\r\n|||\r\n6|7|8|25\r\n"
+                                      "99999999999 99999999999:00 3,5 A\r\n"
+                                      "16777215 \r\n9|a|b|c|0|-1|0|0|0\r\n0\r\n");
+    CMessfeld f;
+    ASSERT_TRUE(f.ReadFromText(lines, 0, lines.Count() - 1, 322));
+    ASSERT_EQ(f.Values.size(), 1u);
+    EXPECT_EQ(f.Values[0][0], 99999999999.0);
+    EXPECT_EQ(f.Values[0][1], MF_NO_VALUE);
+
+    CMessfeld list;
+    list.Init(3, 3, 4, 1, nullptr, true);
+    list.RowQuantities = {6, 7, 8, 25};
+    list.Values = {{99999999999.0, 0.5, 3.5}, {1e20, -1e20, 4}, {41425, 0.5, 5}};
+    list.SelectLayer(0);
+    CMessfeld back;
+    RoundTrip(list, back, 322);
+    ASSERT_EQ(back.Values.size(), 3u);
+    EXPECT_EQ(back.Values[0], (CDoubleVector{MF_NO_VALUE, 0.5, 3.5}));
+    EXPECT_EQ(back.Values[1], (CDoubleVector{MF_NO_VALUE, MF_NO_VALUE, 4}));
+    EXPECT_EQ(back.Values[2][0], 41425);
+    EXPECT_EQ(back.Values[2][1], 0.5);
+}
+
 TEST(FieldBlock, PointCellThatIsNotANumberAsksTheUser)
 {
     const std::string block = "F|M|1|0|L|0|||0|0\r\n10 20 30 \r\n0 \r\n0 0 0\r\n1 2 s x \r\n16777215 \r\n"

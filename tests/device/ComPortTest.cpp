@@ -211,7 +211,9 @@ TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 
 TEST_F(SimulatedDevice, OpenLengthAnswerEndsAtItsZero)
 {
-    port.SetTimeout(300);
+    // Long enough for the answer to arrive from an instrumented (slow)
+    // simulator too: the log line below is written only on its arrival.
+    port.SetTimeout(1000);
     sim.Configure(16, [](devsim::SimDevice& d) { d.identification = "Kelmo 640"; });
     Put(port, {'n'});
     ASSERT_TRUE(port.SendReceive(1, -1, 0, -1));

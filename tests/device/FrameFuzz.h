@@ -17,7 +17,8 @@ inline bool FuzzUnwrapOnce(const uint8_t* data, size_t size)
     // step past its end.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
     std::memset(buffer.get(), 0, capacity);
-    std::memcpy(buffer.get(), data, size < capacity ? size : capacity);
+    if (size > 0) // an empty receipt may come without any data pointer
+        std::memcpy(buffer.get(), data, size < capacity ? size : capacity);
     uint8_t frame[capacity];
     CProtocolQEL2 codec(frame, 0, 0, 16);
     // The first byte, when there is one, picks whom the last request addressed.

@@ -6,13 +6,15 @@ list(APPEND TEST_SOURCES
 # The device tests talk to the simulated device.
 link_libraries(kelmo_simulator)
 
-# Fuzz target of the frame decoder: with clang a libFuzzer binary
-# (run: fuzz_frame_decoder -max_total_time=60), elsewhere a driver that runs
-# it on files or on a million seeded random receipts.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# Fuzz target of the frame decoder: with clang in the sanitizer build a
+# libFuzzer binary (run: fuzz_frame_decoder -max_total_time=60), elsewhere a
+# driver that runs it on files or on a million seeded random receipts. Like
+# the data readers' targets (tests/data/fuzz.cmake) it checks for undefined
+# behaviour and memory faults in the sanitizer build, where the decoder
+# itself is instrumented; test_device runs the same body on seeded receipts.
+if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(fuzz_frame_decoder ${CMAKE_CURRENT_LIST_DIR}/FrameFuzzTarget.cpp)
-  target_compile_options(fuzz_frame_decoder PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(fuzz_frame_decoder PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_frame_decoder PRIVATE -fsanitize=fuzzer)
 else()
   add_executable(fuzz_frame_decoder
     ${CMAKE_CURRENT_LIST_DIR}/FrameFuzzTarget.cpp

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(Cp1252, BytesToUnicodeAndBack)
@@ -42,6 +45,51 @@ TEST(Cp1252, QtAndUtf8Forms)
     EXPECT_EQ(QStringToAnsi(QString::fromUtf8("\xE4\xB8\xAD")), "?");
     // A stray byte that is no UTF-8 is kept as the byte it is.
     EXPECT_EQ(Utf8ToAnsi("a\xE4z"), "a\xE4z");
+}
+
+TEST(Cp1252, OnlyWellFormedUtf8IsDecoded)
+{
+    // Each of these would decode to a character if the checks were lax: the
+    // overlong forms of '.', '/' and 'A', surrogates, a value beyond
+    // U+10FFFF, a lead byte cut off. Their bytes stay the 1252 bytes they are.
+    for (const char* bad : {"\xC0\xAE\xC0\xAE", "\xC0\xAF", "\xC1\x81", "\xE0\x80\xAE", "\xF0\x80\x80\xAE",
+                            "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                            "a\xE2\x82", "\x80\xBF"}) {
+        EXPECT_EQ(Utf8ToAnsi(bad), bad) << bad;
+        EXPECT_EQ(FileNameToAnsi(bad).find_first_of("./A"), std::string::npos) << bad;
+    }
+    // The shortest forms at the limits of each length still decode.
+    EXPECT_EQ(Utf8ToAnsi("\xC2\xA0\xE2\x82\xAC\xF0\x90\x80\x80\xEF\xBF\xBD"), "\xA0\x80??");
+}
+
+TEST(Cp1252, FileNamesComeBackAsTheSameBytes)
+{
+    const std::string names[] = {
+        "plain.qel",
+        "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.qel", // UTF-8 of 1252 characters
+        "Gr\xF6\xDF" "e.qel",                            // Latin-1, no UTF-8
+        "M\xC3\xBCller", "M\xFCller",                    // one name in both forms
+        "\xC0\xAE\xC0\xAE",                             // an overlong ".."
+        "\xE4\xB8\xAD.qel", "\xE6\x96\x87.qel",           // characters 1252 lacks
+        "\xC2\x81", "\xC2\x81\xC3\xBC", "\x81\xFC",       // the marker's own character
+        "?", "\xEF\xBF\xBD",
+    };
+    std::set<std::string> listed;
+    for (const std::string& name : names) {
+        const std::string ansi = FileNameToAnsi(name);
+        EXPECT_EQ(AnsiToFileName(ansi), name) << ansi;
+        EXPECT_EQ(ansi.find('/'), std::string::npos);
+        EXPECT_TRUE(listed.insert(ansi).second) << "two names list as " << ansi;
+    }
+    EXPECT_EQ(FileNameToAnsi("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC.qel"), "Gr\xF6\xDF" "e \x80.qel");
+    EXPECT_NE(FileNameToAnsi("\xC0\xAE\xC0\xAE"), "..");
+    // A name typed in the program converts as text does.
+    std::string typed;
+    for (int c = 1; c < 256; ++c)
+        if (c != 0x81 && c != '/')
+            typed.push_back(static_cast<char>(c));
+    EXPECT_EQ(AnsiToFileName(typed), AnsiToUtf8(typed));
+    EXPECT_EQ(FileNameToAnsi(AnsiToFileName(typed)), typed);
 }
 
 } // namespace

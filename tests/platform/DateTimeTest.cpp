@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 TEST(DateTime, DaysSince1899)
@@ -73,6 +76,36 @@ TEST(DateTime, ReadingFollowsTheLocale)
     }
     EXPECT_THROW(StrToTime("25:00"), EConvertError);
     EXPECT_NEAR(StrToTime("14:05"), EncodeTime(14, 5, 0, 0), 1e-12);
+}
+
+TEST(DateTime, ValuesBeyondTheCalendarAreConversionErrors)
+{
+    LocaleGuard guard(FormatSettings::German());
+    // The calendar's ends still convert.
+    EXPECT_EQ(DateTimeToStr(2958465.5), "31.12.9999 12:00:00");
+    EXPECT_EQ(DateToStr(-693593.0), "01.01.0001");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double value : {1e20, -1e20, 99999999999.0, 2958466.0, -693594.0, -693594.5,
+                         std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+        EXPECT_THROW(DateToStr(value), EConvertError) << value;
+        EXPECT_THROW(TimeToStr(value), EConvertError) << value;
+        EXPECT_THROW(DateTimeToStr(value), EConvertError) << value;
+        EXPECT_THROW(FormatDateTime("yyyymmdd", value), EConvertError) << value;
+        int y = 1, m = 1, d = 1, h = 1, n = 1, s = 1, ms = 1;
+        DecodeDate(value, y, m, d);
+        DecodeTime(value, h, n, s, ms);
+        EXPECT_EQ(std::vector<int>({y, m, d, h, n, s, ms}), std::vector<int>(7, 0)) << value;
+        EXPECT_EQ(DayOfWeek(value), 0) << value;
+    }
+    // Runs of digits longer than any date or time field are no date, however
+    // long (an int of 32 bits ends at ten digits).
+    double value = 0;
+    for (const char* text : {"99999999999", "1234567", "31.05.99999999999", "99999999999.05.2013",
+                             "31.4294967296.2013", "31.05.18446744073709551617"})
+        EXPECT_FALSE(TryStrToDate(text, value)) << text;
+    for (const char* text : {"99999999999:00", "14:4294967296", "14:05:99999999999"})
+        EXPECT_FALSE(TryStrToTime(text, value)) << text;
+    EXPECT_THROW(StrToDateTime("31.05.2013 99999999999:00"), EConvertError);
 }
 
 TEST(DateTime, NowComesFromTheClockSource)

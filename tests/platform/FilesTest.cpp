@@ -1,3 +1,4 @@
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/SystemInfo.h"
 #include "tests/platform/ServicesTestSupport.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -57,6 +60,73 @@ TEST(Files, FindFirstMatchesMasksAndAttributes)
     EXPECT_GT(rec.Time, 40000.0);
     FindClose(rec);
     EXPECT_EQ(FindFirst(dir / "missing/*.*", faAnyFile, rec), ENOENT);
+}
+
+TEST(Files, ListedNamesOpenTheFileTheyCameFrom)
+{
+    TempDir dir;
+    // Names as they may lie on disk: UTF-8 of a 1252 character, the same
+    // name in Latin-1, characters 1252 lacks, and a folder named with an
+    // overlong ".." that holds a file of the same name as one beside it.
+    const std::string files[] = {"M\xC3\xBCller.qel", "M\xFCller.qel", "\xE4\xB8\xAD.qel", "\xE6\x96\x87.qel"};
+    for (const std::string& name : files)
+        WriteTestFile(dir / name, name);
+    const std::string overlong = "\xC0\xAE\xC0\xAE";
+    ASSERT_EQ(::mkdir((dir / overlong).c_str(), 0777), 0);
+    WriteTestFile(dir / (overlong + "/inner.qel"), "in the odd folder");
+    WriteTestFile(dir / "inner.qel", "beside it");
+
+    const std::vector<std::string> listed = Search(dir / "*", faDirectory);
+    ASSERT_EQ(listed.size(), 6u);
+    std::set<std::string> distinct(listed.begin(), listed.end());
+    EXPECT_EQ(distinct.size(), listed.size()) << "two names on disk listed as one";
+    std::set<std::string> contents;
+    for (const std::string& name : listed) {
+        EXPECT_NE(name, "..");
+        const std::string path = dir.Path() + "/" + name;
+        if (DirectoryExists(path)) {
+            std::string data;
+            ASSERT_TRUE(ReadWholeFile(path + "/inner.qel", data)) << name;
+            EXPECT_EQ(data, "in the odd folder");
+            EXPECT_EQ(Search(path + "/*.qel", 0), std::vector<std::string>{"inner.qel"});
+            continue;
+        }
+        ASSERT_TRUE(FileExists(path)) << name;
+        std::string data;
+        ASSERT_TRUE(ReadWholeFile(path, data)) << name;
+        contents.insert(data);
+    }
+    const std::set<std::string> expected = {std::begin(files), std::end(files)};
+    contents.erase("beside it");
+    EXPECT_EQ(contents, expected);
+}
+
+TEST(Files, SavesClearWhatInterruptedSavesLeft)
+{
+    TempDir dir;
+    const std::string target = dir / "project.qel";
+    // What two interrupted saves left, a temporary of another file, and one
+    // that a save still writes (it holds its lock).
+    WriteTestFile(target + ".tmpAb12Cd", "half");
+    WriteTestFile(target + ".tmp000000", "half");
+    WriteTestFile(dir / "other.qel.tmpAb12Cd", "half");
+    WriteTestFile(target + ".tmpToolong1", "not ours");
+    std::string writing;
+    const int fd = CreateTemporaryBeside(NativePath(target), writing);
+    ASSERT_GE(fd, 0);
+
+    ASSERT_TRUE(WriteFileAtomic(target, "whole"));
+    EXPECT_EQ(ReadTestFile(target), "whole");
+    const std::vector<std::string> left = Search(dir / "*", faHidden);
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+              (std::set<std::string>{"other.qel.tmpAb12Cd", "project.qel", ExtractFileName(writing),
+                                     "project.qel.tmpToolong1"}));
+    ::close(fd);
+    // A copy over the file is a save of it too.
+    WriteTestFile(target + ".tmpXyZ987", "half");
+    ASSERT_TRUE(CopyFile(dir / "other.qel.tmpAb12Cd", target, false));
+    EXPECT_EQ(Search(dir / "project.qel.tmp??????", 0), std::vector<std::string>{});
+    EXPECT_EQ(ReadTestFile(target), "half");
 }
 
 TEST(Files, FoldersAreCreatedOneLevelOrWholeAndDeleted)

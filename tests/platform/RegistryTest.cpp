@@ -147,7 +147,13 @@ TEST(Registry, SystemKeysAreReadOnly)
     ASSERT_EQ(names.Count(), 1);
     EXPECT_NE(names[0].find("VCP"), std::string::npos);
     EXPECT_EQ(reg.ReadString(names[0]), "COM1");
+    // Opening it for writing reads the system's tree of that moment, which
+    // must still be alive when the key's flags are looked at.
     EXPECT_FALSE(reg.OpenKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM", false));
+    EXPECT_EQ(reg.LastErrorText(), "The registry key cannot be written");
+    EXPECT_FALSE(reg.OpenKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM", true));
+    EXPECT_EQ(reg.LastErrorText(), "The registry key cannot be written");
+    EXPECT_EQ(reg.CurrentPath(), "HARDWARE\\DEVICEMAP\\SERIALCOMM");
     EXPECT_FALSE(reg.CreateKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM\\sub"));
     EXPECT_FALSE(reg.DeleteKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM"));
     // Keys beside it may still be stored.
@@ -158,6 +164,8 @@ TEST(Registry, SystemKeysAreReadOnly)
     SetSerialDeviceFolders("", "");
 
     Registry user(HKEY_CURRENT_USER);
+    EXPECT_FALSE(user.OpenKey("\\Volatile Environment", true));
+    EXPECT_EQ(user.LastErrorText(), "The registry key cannot be written");
     ASSERT_TRUE(user.OpenKeyReadOnly("\\Volatile Environment"));
     EXPECT_EQ(user.ReadString("APPDATA"), UserConfigFolder());
 }
