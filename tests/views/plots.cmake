@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PaintRecorder.h
+  ${CMAKE_CURRENT_LIST_DIR}/IsoBandPainterTest.cpp
+)
