@@ -7,6 +7,8 @@
 // drawing them is the table's and the plots' own work.
 #include <string>
 
+#include "views/ColorLegend.h"
+
 class CFarbProfil;
 class CMessfeld;
 class QLabel;
@@ -39,7 +41,3 @@ class CMessfeld3DPlot : public CFieldView {
 public:
     using CFieldView::CFieldView;
 };
-
-// Draws the profile's colour scale into the image: one band per entry from
-// the top (highest threshold) down, each labelled with its threshold.
-void DrawColorLegend(QLabel* image, const CFarbProfil& profile);

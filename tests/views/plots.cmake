@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PaintRecorder.h
   ${CMAKE_CURRENT_LIST_DIR}/IsoBandPainterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColorLegendTest.cpp
 )
