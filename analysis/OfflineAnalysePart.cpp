@@ -52,13 +52,7 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
 
 int COfflineAnalysePart::ArchiveStateTextId(int state)
 {
-    // -1 missing, -2 name, -3 sub-folders, -4 file names, -5 no data; every
-    // disagreement between the files counts as inconsistent data.
-    if (state >= 0)
-        return 0;
-    if (state >= ARCHIVE_NO_DATA)
-        return 1811 - state;
-    return 1817;
+    return ::ArchiveStateTextId(state);
 }
 
 bool COfflineAnalysePart::LoadOfflineAnalyse(int, int)

@@ -9,7 +9,8 @@
 // the text of position n in its line n. Position 0 holds id 0 with empty
 // texts; positions 1 to 1712 hold the entries in ascending id order (id 826
 // stands twice, at 93 and 94). Positions that serve no text keep id 0 and
-// empty texts so that later positions keep their line numbers.
+// empty texts so that later positions keep their line numbers; a text added
+// later takes one of them, whatever its id (1808 stands at 606).
 
 struct TextTableEntry {
     int Id;

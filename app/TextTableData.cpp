@@ -612,7 +612,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {2031, "Verbindung zum Messkopf nicht m\xF6glich!", "connection to the sensing head impossible!"}, // 603
     {2032, "Ger\xE4teversion unterhalb Kelmo640: Kalibrierdaten k\xF6nnen nicht gelesen werden!", "device version below Kelmo640: calibration data cannot be read!"}, // 604
     {2033, "Verbindung in Ordnung", "connection okay"}, // 605
-    {0, "", ""}, // 606
+    {1808, "Eine Archivdatei konnte nicht gelesen werden!", "An archive file could not be read!"}, // 606
     {2035, "inkompatibles Ger\xE4t!", "incompatible device!"}, // 607
     {2036, "Text in Windows Zwischenablage", "text in windows clipboard"}, // 608
     {2037, "Textdatei  (zeichengetrennte Zahlen)", "textfile (char separated numbers)"}, // 609

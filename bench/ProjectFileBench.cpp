@@ -1,8 +1,9 @@
-// Reading and writing a project of 100 fields of 100 x 100 cells in 3 layers
-// against the plain standard conversions of the same numbers: reading the
-// file and converting every token with std::from_chars, and converting every
-// value with std::to_chars and writing the text (both sides through the
-// same whole-file read and atomic write).
+// Reading and writing a project of 100 fields of 100 x 100 cells in 3 layers,
+// and the terminal buffer file of a big text import (one field of 20 columns
+// by 385,000 rows); the first against the plain standard conversions of the
+// same numbers: reading the file and converting every token with
+// std::from_chars, and converting every value with std::to_chars and writing
+// the text (both sides through the same whole-file read and atomic write).
 #include "data/QelDatei.h"
 #include "platform/FileIO.h"
 
@@ -34,15 +35,32 @@ std::string Scratch(const char* name)
     return (dir.path / name).string();
 }
 
-// The project file, written once: readings with two decimals.
+// Readings from 0 to top with the given number of decimals.
+void FillReadings(CDoubleVectorVector& values, std::mt19937& rng, double top, int decimals)
+{
+    std::uniform_real_distribution<double> reading(0, top);
+    const double scale = std::pow(10.0, decimals);
+    for (auto& column : values)
+        for (double& cell : column)
+            cell = std::round(reading(rng) * scale) / scale;
+}
+
+// A scratch project file of the fields that make adds, written once.
+std::string WriteProject(const char* name, void (*make)(CQelDatei&))
+{
+    const std::string p = Scratch(name);
+    std::filesystem::remove(p);
+    CQelDatei project(p);
+    make(project);
+    project.Save();
+    return p;
+}
+
+// The project file: 100 fields of 3 layers, readings with two decimals.
 const std::string& ProjectPath()
 {
-    static const std::string path = [] {
-        const std::string p = Scratch("projekt.qel");
-        std::filesystem::remove(p);
-        CQelDatei project(p);
+    static const std::string path = WriteProject("projekt.qel", [](CQelDatei& project) {
         std::mt19937 rng(11);
-        std::uniform_real_distribution<double> reading(0, 100);
         for (int f = 0; f < 100; ++f) {
             auto* field = new CMessfeld;
             field->Init(MF_TYPE_2D_LAYERS, 100, 100, 3, nullptr, false);
@@ -50,27 +68,47 @@ const std::string& ProjectPath()
             field->Name = "Feld " + std::to_string(f);
             for (int l = 2; l >= 0; --l) {
                 field->SelectLayer(l);
-                for (auto& column : field->Values)
-                    for (double& cell : column)
-                        cell = std::round(reading(rng) * 100) / 100;
+                FillReadings(field->Values, rng, 100, 2);
             }
             project.Fields.push_back(field);
         }
-        project.Save();
-        return p;
-    }();
+    });
     return path;
 }
 
-void BM_ProjectRead(benchmark::State& state)
+// The terminal buffer file after a big text import: one unformatted field of
+// 20 columns by 385,000 rows with unset rulers, as the text import makes it.
+const std::string& ImportBufferPath()
 {
-    const std::string& path = ProjectPath();
+    static const std::string path = WriteProject("puffer.qel", [](CQelDatei& project) {
+        constexpr int columns = 20, rows = 385'000;
+        auto* field = new CMessfeld;
+        field->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
+        field->Type = MF_TYPE_UNFORMATTED;
+        field->Version = 322;
+        field->Name = "Textimport";
+        field->Width = field->Height = field->XOffset = field->YOffset = MF_UNDEF_INT;
+        field->XRuler.assign(columns, MF_UNDEF_INT);
+        field->YRuler.assign(rows, MF_UNDEF_INT);
+        std::mt19937 rng(5);
+        FillReadings(field->Values, rng, 1000, 3);
+        project.Fields.push_back(field);
+    });
+    return path;
+}
+
+using ProjectFile = const std::string& (*)();
+
+void BM_ProjectRead(benchmark::State& state, ProjectFile file)
+{
+    const std::string& path = file();
     for (auto _ : state) {
         CQelDatei project(path);
         benchmark::DoNotOptimize(project.Fields.size());
     }
 }
-BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectRead, hundred_fields, &ProjectPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectRead, import_buffer, &ImportBufferPath)->Unit(benchmark::kMillisecond);
 
 void BM_FromCharsRead(benchmark::State& state)
 {
@@ -98,14 +136,15 @@ void BM_FromCharsRead(benchmark::State& state)
 }
 BENCHMARK(BM_FromCharsRead)->Unit(benchmark::kMillisecond);
 
-void BM_ProjectWrite(benchmark::State& state)
+void BM_ProjectWrite(benchmark::State& state, ProjectFile file)
 {
-    CQelDatei project(ProjectPath());
+    CQelDatei project(file());
     const std::string target = Scratch("kopie.qel");
     for (auto _ : state)
         benchmark::DoNotOptimize(project.Save(target));
 }
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectWrite, hundred_fields, &ProjectPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectWrite, import_buffer, &ImportBufferPath)->Unit(benchmark::kMillisecond);
 
 void BM_ToCharsWrite(benchmark::State& state)
 {

@@ -1,2 +1,4 @@
 add_executable(bench_import ${CMAKE_CURRENT_LIST_DIR}/RawDownloadBench.cpp)
 target_link_libraries(bench_import PRIVATE device kelmo_device_profiles kelmo_bench_main)
+add_executable(bench_text_import ${CMAKE_CURRENT_LIST_DIR}/TextImportBench.cpp)
+target_link_libraries(bench_text_import PRIVATE device kelmo_bench_main)

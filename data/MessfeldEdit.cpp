@@ -154,9 +154,12 @@ struct RulerSpan {
     std::int64_t extent = 0;
 };
 
-// Rules of one ruler: count, distinct ends, every entry set and every pair of
-// neighbours strictly in the ruler's direction. Returns the code of the first
-// broken rule (0 when none) and the ruler's origin and extent.
+// Rules of one ruler: count, distinct ends, then entry by entry: the entry is
+// set and it and its successor stand strictly in the ruler's direction. Every
+// pair is compared, the last of a descending ruler too, and the last entry is
+// checked for being set like every other. Returns the code of the first
+// broken rule (0 when none) and the ruler's origin and extent; an unset entry
+// that follows a set one breaks the order first (0, 100, unset: order).
 unsigned CheckRuler(const std::vector<int>& ruler, int expectedCount, unsigned countCode, unsigned endsCode,
                     unsigned undefCode, unsigned orderCode, RulerSpan& span)
 {
@@ -171,10 +174,7 @@ unsigned CheckRuler(const std::vector<int>& ruler, int expectedCount, unsigned c
     for (size_t i = 0; i < ruler.size(); ++i) {
         if (ruler[i] == MF_UNDEF_INT)
             return undefCode;
-    }
-    for (size_t i = 0; i + 1 < ruler.size(); ++i) {
-        const bool inOrder = ascending ? ruler[i + 1] > ruler[i] : ruler[i + 1] < ruler[i];
-        if (!inOrder)
+        if (i + 1 < ruler.size() && !(ascending ? ruler[i + 1] > ruler[i] : ruler[i + 1] < ruler[i]))
             return orderCode;
     }
     return 0;

@@ -55,6 +55,29 @@ std::string LineText(std::string_view text)
     return Cleaned(text, false, " ");
 }
 
+void SplitPieces(std::string_view line, char separator, std::vector<std::string_view>& pieces)
+{
+    pieces.clear();
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == separator) {
+            pieces.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < line.size())
+        pieces.push_back(line.substr(start));
+}
+
+void SplitPieces(std::string_view line, char separator, TStringList& pieces)
+{
+    std::vector<std::string_view> views;
+    SplitPieces(line, separator, views);
+    pieces.Clear();
+    for (std::string_view v : views)
+        pieces.Add(std::string(v));
+}
+
 // ------------------------------------------------------------------- writing
 
 namespace {
@@ -62,6 +85,34 @@ namespace {
 void AppendReal(std::string& out, double v)
 {
     out += FloatToStr(v);
+}
+
+// Whether the text the writer puts for v reads back as a number: not for NaN
+// and the infinities, nor for the few values next to the largest real whose
+// 15-digit form rounds beyond it ("1.79769313486232E308"). A piece that does
+// not read costs a header its whole field, so such values are never written.
+bool ReadsBack(double v)
+{
+    if (!std::isfinite(v))
+        return false;
+    if (std::fabs(v) < 1.7976931348623e308)
+        return true;
+    double back;
+    return TryStrToFloat(FloatToStr(v, '.'), back, '.');
+}
+
+// Dates of the years 1 to 9999 are written as date and time; any other value
+// of those rows has no date, and a number there would not be found as a
+// values line: it is written as no value.
+bool IsCalendarDate(double v)
+{
+    return v >= -693593.0 && v < 2958466.0;
+}
+
+// v, or the stand-in its reader takes for "none" when v would not read back.
+double Readable(double v, double none)
+{
+    return ReadsBack(v) ? v : none;
 }
 
 void AppendInt(std::string& out, long long v)
@@ -130,16 +181,19 @@ void AppendJoined(std::string& out, const TStringList& list)
 
 void CLayer::AppendValuesText(std::string& out, int& lineCount) const
 {
+    // A cell of the date or time row of a list, but for the -1 some writers
+    // put there for "none".
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
+    auto dateRow = [measurandSet](size_t u, double v) { return measurandSet && u < 2 && v != -1.0; };
     for (size_t c = 0; c < Values.size(); ++c) {
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < column.size(); ++u) {
             const double v = column[u];
             if (v == MF_MARKED_NO_VALUE)
                 out += 's';
-            else if (v == MF_NO_VALUE)
+            else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v)))
                 out += 'd';
-            else if (measurandSet && u < 2 && v != -1.0)
+            else if (dateRow(u, v))
                 out += u == 0 ? DateToStr(v) : TimeToStr(v);
             else
                 AppendReal(out, v);
@@ -160,18 +214,24 @@ std::string CLayer::ValuesToText(int& lineCount) const
 
 std::string CLayer::WriteToText(int& lineCount) const
 {
+    // Room for the values up front: a layer of millions of values would be
+    // copied at every growth of its text.
+    size_t cells = 0;
+    for (const CDoubleVector& column : Values)
+        cells += column.size();
     std::string out;
+    out.reserve(cells * 8 + 4096);
     AppendValuesText(out, lineCount);
     out += ColorProfile.ToText();
     EndLine(out, lineCount);
 
     BarLine(out).Int(Quantity).Text(QuantityName).Text(QuantityUnit).Text(QuantityDescription).Int(SensorHeadId)
-        .Int(Reserved).Int(Material).Real(Time).Int(DerivedFrom);
+        .Int(Reserved).Int(Material).Real(Readable(Time, MF_NO_VALUE)).Int(DerivedFrom);
     for (const CMeasuringCondition* condition : Conditions) {
         out += "|3#6#";
         AppendInt(out, condition->Id);
         out += "|2#6#";
-        AppendReal(out, condition->Value);
+        AppendReal(out, Readable(condition->Value, MF_NO_VALUE));
         if (!condition->Text.empty()) {
             out += "|1#6#" + PieceText(condition->Text);
             if (!condition->Text2.empty())
@@ -206,10 +266,13 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
     SelectLayer(CurrentLayerIndex);
 
     BarLine header(out);
-    header.Text(Name).Text(Material).Int(Type).Int(SensorHeadId).Text(Location).Real(Date).Text(Company).Text(Editor);
+    // A date that would not read becomes 0, the date of a new field; a header
+    // real that would not read becomes "not measured".
+    header.Text(Name).Text(Material).Int(Type).Int(SensorHeadId).Text(Location).Real(Readable(Date, 0))
+        .Text(Company).Text(Editor);
     for (double v : {RoomTemperature, AirHumidity, SurfaceTemperature, DryDensity, EquilibriumWaterContent,
                      SaturationWaterContent})
-        header.Real(v);
+        header.Real(Readable(v, MF_NO_VALUE));
     if (Version > 321) {
         out += "|3#6#";
         AppendInt(out, Flags);
@@ -313,7 +376,7 @@ constexpr double NotMeasuredLimit = -2147483000.0;
 TStringList Split(const std::string& text, char separator)
 {
     TStringList pieces;
-    SplitString(text, separator, pieces);
+    SplitPieces(text, separator, pieces);
     return pieces;
 }
 
@@ -341,6 +404,8 @@ void SplitBlanks(std::string_view line, std::vector<std::string_view>& pieces)
 // A real written with either '.' or ',' as the decimal separator.
 bool TryRealAnySep(std::string_view text, double& value)
 {
+    if (text.find(',') == std::string_view::npos)
+        return TryStrToFloat(text, value, '.');
     char buf[64];
     if (text.size() >= sizeof buf)
         return TryStrToFloatAnySep(text, value);
@@ -403,11 +468,12 @@ unsigned UnsignedOr(const std::string& text, unsigned fallback)
 // Integers of a blank-separated ruler or dimension line.
 std::vector<int> IntegerPieces(const std::string& line)
 {
-    const TStringList pieces = Split(line, ' ');
+    std::vector<std::string_view> pieces;
+    SplitPieces(line, ' ', pieces);
     std::vector<int> out;
-    out.reserve(static_cast<size_t>(pieces.Count()));
-    for (int i = 0; i < pieces.Count(); ++i)
-        out.push_back(StrToInt(pieces[i]));
+    out.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        out.push_back(StrToInt(piece));
     return out;
 }
 
@@ -445,6 +511,37 @@ bool ReadDatePiece(const std::string& piece, bool time, double& value)
     if (alt != piece && (time ? TryStrToTime(alt, value) : TryStrToDate(alt, value)))
         return true;
     return TryRealAnySep(piece, value);
+}
+
+// A piece of the date row (time: of the time row) as the writer puts it: a
+// mark ("s", "d", "-", "-1") or a date (time) in the user's format.
+bool IsDateOrTimePiece(std::string_view piece, bool time)
+{
+    if (piece == "s" || piece == "d" || piece == "-" || piece == "-1")
+        return true;
+    double v;
+    return time ? TryStrToTime(piece, v) : TryStrToDate(piece, v);
+}
+
+// A values line of a time-related field: one that holds a time, a repeat mark
+// or a no-value mark, or whose first pieces are a date and a time piece, so
+// that a column whose date and time are both marks, or whose time is written
+// with a separator other than ':', still counts. The colour-profile line that
+// follows the values starts with a colour number, which neither is.
+bool IsTimeVectorValuesLine(const std::string& line, int rows, std::vector<std::string_view>& pieces)
+{
+    if (line.find("- - ") != std::string::npos || line.find(':') != std::string::npos
+        || line.find('d') != std::string::npos)
+        return true;
+    SplitBlanks(line, pieces);
+    const size_t needed = rows >= 2 ? 2 : 1;
+    if (pieces.size() < needed)
+        return false;
+    for (size_t u = 0; u < needed; ++u) {
+        if (!IsDateOrTimePiece(pieces[u], u == 1))
+            return false;
+    }
+    return true;
 }
 
 std::string FormatQuestion(std::string text, int column, int cell)
@@ -560,8 +657,8 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
         Width = Height = 1;
         XOffset = YOffset = 0;
         Consistent = true;
-        SplitString(lines[typeLine], '|', RowNames);
-        SplitString(lines[typeLine + 1], '|', RowUnits);
+        SplitPieces(lines[typeLine], '|', RowNames);
+        SplitPieces(lines[typeLine + 1], '|', RowUnits);
         Rows = RowNames.Count();
         const TStringList quantities = Split(lines[typeLine + 2], '|');
         if (quantities.Count() < Rows)
@@ -569,16 +666,10 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
         RowQuantities.assign(static_cast<size_t>(Rows), 0);
         for (int m = 0; m < Rows; ++m)
             RowQuantities[static_cast<size_t>(m)] = StrToIntDef(quantities[m], 0);
-        // The values lines are those that hold a time, a repeat mark or a
-        // no-value mark.
         int end = typeLine + 3;
-        while (end <= last) {
-            const std::string& line = lines[end];
-            if (line.find("- - ") == std::string::npos && line.find(':') == std::string::npos
-                && line.find('d') == std::string::npos)
-                break;
+        std::vector<std::string_view> pieces;
+        while (end <= last && IsTimeVectorValuesLine(lines[end], Rows, pieces))
             ++end;
-        }
         Columns = end - (typeLine + 3);
         break;
     }
@@ -762,11 +853,16 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
             ++pos;
 
             if (pos <= last) {
-                const TStringList items = Split(lines[pos], '|');
+                const std::string& line = lines[pos];
+                const TStringList items = Split(line, '|');
                 const int n = items.Count() > 0 ? StrToIntDef(items[0], 0) : 0;
                 ++pos;
                 if (n < 0 || n > last - pos + 1)
                     throw ERangeError("text-item count beyond the block");
+                // Every item stands behind a '|' of its own; only an empty
+                // last item leaves no piece behind its bar.
+                if (n > static_cast<int>(std::count(line.begin(), line.end(), '|')))
+                    throw EConvertError("text-item count larger than the items of its line");
                 for (int i = 1; i <= n; ++i)
                     layer->TextItems.push_back(i < items.Count() ? items[i] : std::string());
                 for (int i = 0; i < n; ++i, ++pos) {

@@ -3,6 +3,7 @@
 // is checked against the data: a short or damaged file costs the fields it
 // cannot give, never a read past the data.
 #include "data/QelDatei.h"
+#include "data/FieldTextRules.h"
 
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
@@ -24,12 +25,12 @@ double OldReal(std::string text)
 
 CDoubleVector OldValues(const std::string& line)
 {
-    TStringList pieces;
-    SplitString(line, ' ', pieces);
+    std::vector<std::string_view> pieces;
+    SplitPieces(line, ' ', pieces);
     CDoubleVector column;
-    column.reserve(static_cast<size_t>(pieces.Count()));
-    for (int i = 0; i < pieces.Count(); ++i)
-        column.push_back(OldReal(pieces[i]));
+    column.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        column.push_back(OldReal(std::string(piece)));
     return column;
 }
 

@@ -1,4 +1,5 @@
 #include "data/QelArchiv.h"
+#include "data/FieldTextRules.h"
 
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int MaxFieldsState = 32767;
+constexpr int UnreadableFileTextId = 1808;
 
 // Digits only; false for anything else or a piece cut short.
 bool ReadDigits(const std::string& text, size_t from, size_t count, int& value)
@@ -40,7 +42,7 @@ bool LoadLines(const std::string& path, TStringList& lines)
 TStringList Pieces(const std::string& line, char separator)
 {
     TStringList pieces;
-    SplitString(line, separator, pieces);
+    SplitPieces(line, separator, pieces);
     return pieces;
 }
 
@@ -54,6 +56,17 @@ TStringList FieldHeader(const TStringList& lines)
 }
 
 } // namespace
+
+int ArchiveStateTextId(int state)
+{
+    if (state >= 0)
+        return 0;
+    if (state == ARCHIVE_UNREADABLE)
+        return UnreadableFileTextId;
+    if (state >= ARCHIVE_NO_DATA)
+        return 1811 - state;
+    return 1817;
+}
 
 CQelArchiv::CQelArchiv(const std::string& folderPath) : FolderPath(folderPath)
 {
@@ -131,14 +144,16 @@ void CQelArchiv::Scan()
 
 void CQelArchiv::ReadFirstAndLast()
 {
-    // A file that does not read as a project file makes the archive one
-    // without usable data; it never stops the caller (the settings build
-    // their archives at start-up).
+    // A file that cannot be read, or does not read as a project file, makes
+    // the archive one without usable data; it never stops the caller (the
+    // settings build their archives at start-up).
     try {
         State = MaxFieldsState;
         TStringList lines;
-        if (!LoadLines(Files[0], lines))
-            throw Exception("cannot read " + Files[0]);
+        if (!LoadLines(Files[0], lines)) {
+            State = ARCHIVE_UNREADABLE;
+            return;
+        }
         if (lines.Count() > 5) {
             const TStringList head0 = Pieces(lines[0], ' ');
             Version = StrToIntDef(head0[0], -1);
@@ -150,8 +165,10 @@ void CQelArchiv::ReadFirstAndLast()
             Company = head[6];
             Editor = head[7];
         }
-        if (!LoadLines(Files[Files.Count() - 1], lines))
-            throw Exception("cannot read " + Files[Files.Count() - 1]);
+        if (!LoadLines(Files[Files.Count() - 1], lines)) {
+            State = ARCHIVE_UNREADABLE;
+            return;
+        }
         if (lines.Count() > 5)
             EndTime = StrToFloatAnySep(FieldHeader(lines)[5]);
     } catch (const std::exception&) {
@@ -167,8 +184,10 @@ int CQelArchiv::CheckFiles()
     for (int i = 0; i < Files.Count() && code == 0; ++i) {
         try {
             TStringList lines;
-            if (!LoadLines(Files[i], lines))
-                throw Exception("cannot read " + Files[i]);
+            if (!LoadLines(Files[i], lines)) {
+                code = ARCHIVE_UNREADABLE;
+                break;
+            }
             if (lines.Count() < 6) {
                 code = ARCHIVE_NO_DATA;
                 break;

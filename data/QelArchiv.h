@@ -26,7 +26,13 @@ enum QelArchivState {
     ARCHIVE_LOCATION_DIFFERS = -9,
     ARCHIVE_COMPANY_DIFFERS = -10,
     ARCHIVE_EDITOR_DIFFERS = -11,
+    ARCHIVE_UNREADABLE = -12,     // an archive file cannot be read at all
 };
+
+// The text id that says what a negative state means (0 for a state of 0 or
+// more): -1 .. -5 and an unreadable file have texts of their own, every
+// disagreement between the files counts as inconsistent data.
+int ArchiveStateTextId(int state);
 
 class CQelArchiv {
 public:
@@ -35,7 +41,7 @@ public:
     ~CQelArchiv() = default;
 
     // Reads every file once: 0 when all agree with the first, else the code
-    // (-5 .. -11) of the first file that does not. Fills the time lists; a
+    // (-5 .. -12) of the first file that does not. Fills the time lists; a
     // later call answers the same result without reading again.
     int CheckFiles();
 

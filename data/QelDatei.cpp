@@ -21,7 +21,7 @@ constexpr int FirstCurrentVersion = 300;
 
 } // namespace
 
-CQelDatei::CQelDatei(const std::string& fileName) : FileName(fileName)
+CQelDatei::CQelDatei(const std::string& fileName, UnreadReport report) : FileName(fileName)
 {
     try {
         Read();
@@ -31,6 +31,10 @@ CQelDatei::CQelDatei(const std::string& fileName) : FileName(fileName)
         Fields.clear();
         throw;
     }
+    // One message for every field that could not be read: a damaged file may
+    // count hundreds of them.
+    if (report == UnreadReport::Show && !UnreadFields.empty())
+        DataEnv().ShowMessage(UnreadFieldsText());
 }
 
 CQelDatei::~CQelDatei()
@@ -39,11 +43,11 @@ CQelDatei::~CQelDatei()
         delete f;
 }
 
-CQelDatei* CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason)
+CQelDatei* CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason, UnreadReport report)
 {
     errorCode = 0;
     try {
-        return new CQelDatei(fileName);
+        return new CQelDatei(fileName, report);
     } catch (const EConvertError& e) {
         errorCode = 10048;
         if (reason)
@@ -56,12 +60,30 @@ CQelDatei* CQelDatei::Open(const std::string& fileName, int& errorCode, std::str
     return nullptr;
 }
 
-void CQelDatei::ReportUnreadField(int index, int count)
+void CQelDatei::NoteUnreadFields(long long first, long long last)
 {
+    if (!UnreadFields.empty() && UnreadFields.back().second + 1 == first)
+        UnreadFields.back().second = last;
+    else
+        UnreadFields.emplace_back(first, last);
+}
+
+std::string CQelDatei::UnreadFieldsText() const
+{
+    if (UnreadFields.empty())
+        return {};
+    std::string positions;
+    for (const auto& [first, last] : UnreadFields) {
+        if (!positions.empty())
+            positions += ", ";
+        positions += IntToStr(first);
+        if (last != first)
+            positions += "-" + IntToStr(last);
+    }
     std::string text = GetText(1745);
     if (text.empty() || (text.back() != '\n' && text.back() != '\r'))
         text += "\r\n";
-    DataEnv().ShowMessage("[" + IntToStr(index + 1) + "/" + IntToStr(count) + "] " + text + FileName);
+    return "[" + positions + "/" + IntToStr(CountInFile) + "] " + text + FileName;
 }
 
 void CQelDatei::Read()
@@ -77,8 +99,9 @@ void CQelDatei::Read()
     }
 
     TStringList head;
-    SplitString(lines[0], ' ', head);
-    const int first = head.Count() > 0 ? StrToIntDef(head[0], 0) : 0;
+    SplitPieces(lines[0], ' ', head);
+    int first = 0;
+    FirstLineRead = head.Count() > 0 && TryStrToInt(head[0], first);
     int count;
     if (first < FirstCurrentVersion) {
         // Old format: the first number is the field count. A first line that
@@ -90,6 +113,7 @@ void CQelDatei::Read()
         Version = first;
         count = StrToInt(head[1]);
     }
+    CountInFile = count;
     if (count <= 0)
         return;
 
@@ -97,9 +121,10 @@ void CQelDatei::Read()
     std::vector<std::string> names;
     if (Version == 250) {
         ReadOldIndex(FileName, count, starts);
+        CountInFile = count;
     } else {
         TStringList index;
-        SplitString(lines[1], '|', index);
+        SplitPieces(lines[1], '|', index);
         for (int i = 1; i < index.Count(); i += 2) {
             starts.push_back(static_cast<std::size_t>(StrToInt(index[i])));
             names.push_back(index[i - 1]);
@@ -114,11 +139,8 @@ void CQelDatei::Read()
     // count) cannot be read.
     const int readable = Version == 250 ? std::min<int>(count, static_cast<int>(starts.size()))
                                         : std::min<int>(count, static_cast<int>(starts.size()) - 1);
-    if (readable < count) {
-        // One message for all of them: the count may be anything.
+    if (readable < count)
         NotFullyRead = true;
-        ReportUnreadField(std::max(readable, 0), count);
-    }
     for (int i = 0; i < readable; ++i) {
         auto* field = new CMessfeld;
         try {
@@ -136,7 +158,7 @@ void CQelDatei::Read()
             Fields.push_back(field);
         } catch (const std::exception&) {
             delete field;
-            ReportUnreadField(i, count);
+            NoteUnreadFields(i + 1, i + 1);
             if (Version == 250) {
                 NotFullyRead = true;
                 continue;
@@ -144,6 +166,7 @@ void CQelDatei::Read()
             // Keep the block's lines so that saving writes them back.
             UnreadBlock kept;
             kept.Name = names[static_cast<size_t>(i)];
+            kept.Before = Fields.size();
             const long long from = static_cast<long long>(starts[static_cast<size_t>(i)]);
             const long long to = static_cast<long long>(starts[static_cast<size_t>(i) + 1]) - 1;
             if (from < 0 || from >= lines.Count() || to < from || to >= lines.Count()) {
@@ -155,6 +178,9 @@ void CQelDatei::Read()
             UnreadBlocks.push_back(std::move(kept));
         }
     }
+    // Fields without a recorded start: one range, the count may be anything.
+    if (readable < count)
+        NoteUnreadFields(std::max(readable, 0) + 1, count);
 }
 
 int CQelDatei::FindField(const std::string& name)
@@ -242,8 +268,17 @@ bool CQelDatei::DeleteField(const std::string& name)
     }
     CMessfeld* field = Fields[static_cast<size_t>(index)];
     Fields.erase(Fields.begin() + index);
+    // Unread blocks after the field keep their place behind its neighbours.
+    std::vector<std::size_t> before;
+    for (UnreadBlock& block : UnreadBlocks) {
+        before.push_back(block.Before);
+        if (block.Before > static_cast<std::size_t>(index))
+            --block.Before;
+    }
     if (!SaveOrUndo()) {
         Fields.insert(Fields.begin() + index, field);
+        for (std::size_t b = 0; b < UnreadBlocks.size(); ++b)
+            UnreadBlocks[b].Before = before[b];
         return false;
     }
     delete field;
@@ -265,20 +300,28 @@ std::string CQelDatei::ToText()
     std::string body;
     std::string index;
     int line = 2;
-    for (CMessfeld* field : Fields) {
-        int lineCount = 0;
-        field->AppendText(body, lineCount);
-        index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
-        line += lineCount;
-    }
-    for (const UnreadBlock& block : UnreadBlocks) {
+    auto appendUnread = [&](const UnreadBlock& block) {
         for (const std::string& l : block.Lines) {
             body += l;
             body += "\r\n";
         }
         index += PieceText(block.Name) + "|" + IntToStr(line) + "|";
         line += static_cast<int>(block.Lines.size());
+    };
+    // Unread blocks in the order they were read, each before the field that
+    // followed it; those behind the last field at the end.
+    size_t next = 0;
+    for (size_t f = 0; f < Fields.size(); ++f) {
+        for (; next < UnreadBlocks.size() && UnreadBlocks[next].Before <= f; ++next)
+            appendUnread(UnreadBlocks[next]);
+        CMessfeld* field = Fields[f];
+        int lineCount = 0;
+        field->AppendText(body, lineCount);
+        index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
+        line += lineCount;
     }
+    for (; next < UnreadBlocks.size(); ++next)
+        appendUnread(UnreadBlocks[next]);
     std::string text = IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n";
     text.reserve(text.size() + index.size() + 2 + body.size());
     text += index;

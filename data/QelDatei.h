@@ -6,33 +6,52 @@
 // number is below 300 are the old format 250, which is only read.
 //
 // The constructor reads the whole file; a field block that cannot be read
-// costs only that field: it is reported (through DataServices::ShowMessage)
-// and its lines are kept, so that a later save writes them back unchanged
-// instead of losing them. A file that was not fully understood (the old
-// format, a first line that does not read, an index shorter than the count)
-// is never written over by Save with an empty name.
+// costs only that field: the fields that could not be read are reported in
+// one message (through DataServices::ShowMessage) and their lines are kept,
+// so that a later save writes them back unchanged at their place instead of
+// losing them. A file that was not fully understood (the old format, a first
+// line that does not read, an index shorter than the count) is never written
+// over by Save with an empty name.
 #include "data/Messfeld.h"
 #include "platform/StringList.h"
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CQelDatei {
 public:
+    // Who tells the user about the fields that could not be read: the
+    // reader, in one message at the end of reading (Show), or the caller,
+    // from UnreadFieldsText (Keep).
+    enum class UnreadReport { Show, Keep };
+
     // Reads fileName; a path that does not exist gives an empty project and
     // creates the file "322 0" there (nothing for an empty path). Throws
     // (EConvertError, ERangeError, Exception) when the first line or the
     // index line is malformed, the file cannot be read or a new file cannot
     // be written.
-    explicit CQelDatei(const std::string& fileName);
+    explicit CQelDatei(const std::string& fileName, UnreadReport report = UnreadReport::Show);
     ~CQelDatei();
     CQelDatei(const CQelDatei&) = delete;
     CQelDatei& operator=(const CQelDatei&) = delete;
 
     // The constructor without exceptions: null and an error code (10048 for
     // a number that does not read, 65535 otherwise; reason gets the detail).
-    static CQelDatei* Open(const std::string& fileName, int& errorCode, std::string* reason = nullptr);
+    static CQelDatei* Open(const std::string& fileName, int& errorCode, std::string* reason = nullptr,
+                           UnreadReport report = UnreadReport::Show);
+
+    // What reading found. FirstLineRead is false when line 0 does not start
+    // with a number: then the file is no project file and was read as an
+    // empty old one. CountInFile is the field count line 0 gives.
+    bool FirstLineRead = true;
+    long long CountInFile = 0;
+    // The fields that could not be read, as ranges of positions counted from
+    // 1 (first, last); and all of them in one text: "[2/3] ", text 1745 and
+    // the path ("[1-2, 5/5] " for several). Empty when every field was read.
+    std::vector<std::pair<long long, long long>> UnreadFields;
+    std::string UnreadFieldsText() const;
 
     // Index of the first field named exactly so; -1 (and ErrorFlag) when none.
     int FindField(const std::string& name);
@@ -63,17 +82,20 @@ public:
     std::vector<CMessfeld*> Fields;
 
     // What the file held but could not be read: the blocks of fields that
-    // could not be read, written back after the fields, and whether the file
-    // as a whole was not understood (then Save never writes over it).
+    // could not be read, each written back before the field that followed it
+    // in the file (Before indexes Fields; at the end when beyond it), and
+    // whether the file as a whole was not understood (then Save never writes
+    // over it).
     struct UnreadBlock {
         std::string Name;
         std::vector<std::string> Lines;
+        std::size_t Before = 0;
     };
     std::vector<UnreadBlock> UnreadBlocks;
     bool NotFullyRead = false;
 
 private:
     void Read();
-    void ReportUnreadField(int index, int count);
+    void NoteUnreadFields(long long first, long long last);
     bool SaveOrUndo();
 };

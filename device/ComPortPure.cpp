@@ -145,12 +145,14 @@ bool CComPort::OwnsPhysicalPort() const
 
 int CComPort::OverallLimitMs(int timeout) const
 {
-    // Twice the time-out plus the time a full receive buffer takes on the
-    // line (10 bits a byte) at the port's rate; with an external buffer (a
-    // long raw download) the time that buffer takes to fill.
+    // Twice the time-out plus the time the largest answer takes on the line
+    // at the port's rate (a full receive buffer; with an external buffer, a
+    // long raw download, that buffer) and half as much again for a device
+    // that pauses between bytes.
     const int baud = std::max(baudRate_, 300);
     const long long bytes = externalOn_ ? std::max(externalLimit_, BufferSize) : BufferSize;
-    const long long limit = 2LL * timeout + bytes * 10 * 1000 / baud;
+    const long long lineMs = bytes * BitsPerByte * 1000 / baud;
+    const long long limit = 2LL * timeout + lineMs + lineMs * LineMarginPercent / 100;
     return static_cast<int>(std::min<long long>(limit, INT32_MAX));
 }
 
@@ -418,17 +420,68 @@ bool CComPort::StopReceive()
 bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,
                            int tunnelChannel, const uint8_t* relayedFrame, uint8_t* relayTarget)
 {
-    ReadState& state = SharedReadState();
     if (expectedCount_ != 0)
         return false;
     // The secret of this transaction, if any; the next one starts clear.
     const ByteMask hiddenPayload = hiddenPayload_;
     hiddenPayload_.reset();
     hideReceived_ = hiddenPayload.any();
+    if (!CanStart(bytesToSend, expectedLength, timeout, mode, relayedFrame))
+        return false;
+
+    const uint64_t start = BeginTransaction(expectedLength, mode, relayTarget);
+    const bool framed = IsFramed(mode);
+    int sendCount = bytesToSend;
+    if (framed)
+        sendCount = PrepareFramed(bytesToSend, expectedLength, mode, tunnelChannel, relayedFrame);
+    else if (mode == TransactionUnwrapped)
+        PrepareUnwrapped(bytesToSend, expectedLength, tunnelChannel, relayedFrame);
+    const ByteMask sentHidden = HiddenOnTheLine(hiddenPayload, framed, sendCount);
+
+    const bool nothingExpected = expectedCount_ == 0;
+    ProcessMessages();
+    // What ran in there may have disconnected the port.
+    ReadState& state = SharedReadState();
+    if (!parent_ && (!Connected || !state.transport || !state.reader)) {
+        expectedCount_ = 0;
+        LastError = ErrorCode::NotConnected;
+        return false;
+    }
+
+    bool result = true;
+    if (parent_)
+        result = RelayThroughParent(sendCount, expectedLength, timeout, mode, sentHidden);
+    else if (!WriteToLine(sendCount, timeout, nothingExpected, sentHidden))
+        return false;
+
+    if (nothingExpected && expectedCount_ == 0) {
+        SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
+        return true;
+    }
+    result = WaitForAnswer(start, timeout, result);
+    // A wait ended from outside (a disconnection inside the processed
+    // messages stops reception) is no answer; only an open-length relay
+    // ends without one.
+    if (!nothingExpected && result && !answerComplete_ && !(relayChannel_ != 0 && expectedLength == -1)) {
+        if (LastError == ErrorCode::None)
+            LastError = Connected ? ErrorCode::Timeout : ErrorCode::NotConnected;
+        result = false;
+    }
+    StopReceive();
+    return result;
+}
+
+bool CComPort::IsFramed(int mode) const
+{
+    return (mode == TransactionFramed || mode == TransactionRawAnswer) && protocolKind_ == ProtocolKindQEL2 && Codec;
+}
+
+bool CComPort::CanStart(int bytesToSend, int expectedLength, int& timeout, int& mode, const uint8_t* relayedFrame)
+{
     // Nothing to talk through: no transport (never connected, or disconnected),
     // or a tunnel without its parent.
-    if (!Connected || (parent_ ? !parent_->Connected : !state.transport)) {
-        LastError = 259;
+    if (!Connected || (parent_ ? !parent_->Connected : !SharedReadState().transport)) {
+        LastError = ErrorCode::NotConnected;
         return false;
     }
     if (mode == -1)
@@ -437,24 +490,27 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         timeout = DefaultTimeout;
     lastExpected_ = expectedLength;
     lastTimeout_ = timeout;
-    const bool framed = (mode == TransactionFramed || mode == TransactionRawAnswer) && protocolKind_ == ProtocolKindQEL2 && Codec;
     const int sourceLimit = relayedFrame ? BufferSize : TransmitSize;
-    const int payloadLimit = framed ? QelFrame::MaxPayload : sourceLimit;
+    const int payloadLimit = IsFramed(mode) ? QelFrame::MaxPayload : sourceLimit;
     // A raw answer may fill a caller's buffer larger than the receive buffer.
     const int answerLimit = (mode == TransactionUnwrapped && externalOn_) ? std::max(externalLimit_, int(BufferSize)) : BufferSize;
     if (bytesToSend < 0 || bytesToSend > payloadLimit || mode < 0 || mode > 2 || expectedLength < -1
         || expectedLength > answerLimit) {
-        LastError = 261;
+        LastError = ErrorCode::BadArgument;
         return false;
     }
+    return true;
+}
 
+uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relayTarget)
+{
+    ReadState& state = SharedReadState();
     // The reader runs from a connection until the first stop; the shared
     // state is reset only while it is suspended.
     if (!parent_ && state.reader && !state.reader->Suspended())
         state.reader->Suspend();
 
-    bool result = true;
-    LastError = 0;
+    LastError = ErrorCode::None;
     const uint64_t start = TickMs();
     lastReceiveTime_ = start;
     expectedCount_ = expectedLength;
@@ -465,125 +521,133 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     currentMode_ = mode;
     if (!parent_)
         state.ResetReceive();
+    return start;
+}
 
-    int sendCount = bytesToSend;
-    if (mode == TransactionFramed || mode == TransactionRawAnswer) {
-        if (framed) {
-            uint32_t readerCount = 0;
-            if (expectedLength == -1)
-                readerCount = BufferSize;
-            else if (expectedLength > 0)
-                readerCount = static_cast<uint32_t>(expectedLength + (mode == TransactionFramed ? QelFrame::Overhead : 0));
-            if (relayedFrame) {
-                relayChannel_ = tunnelChannel;
-                sendCount = Codec->WrapMessage(relayedFrame, bytesToSend, Codec->PeerId(),
-                                               static_cast<uint8_t>(QelFrame::TunnelType + tunnelChannel), 0);
-                Vuz(" use(QEL2 Tunnel-Protokol) ");
-            } else {
-                if (oneShotReceiver_ != 0) {
-                    sendCount = Codec->WrapMessage(TransmitPayload, bytesToSend, oneShotReceiver_, 0, 0xFF);
-                    oneShotReceiver_ = 0;
-                    expectedCount_ = 0;
-                    readerCount = 0;
-                } else if (!broadcastIds_.empty()) {
-                    const uint8_t poll = 0x80;
-                    const uint8_t id = broadcastIds_.back();
-                    broadcastIds_.pop_back();
-                    sendCount = Codec->WrapMessage(&poll, 1, id, 0, 0xFF);
-                } else {
-                    sendCount = Codec->WrapMessage(TransmitPayload, bytesToSend, 0, 0, 0xFF);
-                }
-                Vuz(" use(QEL2 Protokol) ");
-            }
-            if (parent_)
-                tunnelOverhead_ = CProtocolQEL2::GetOverhead();
-            else
-                state.stillExpected.store(readerCount);
-        }
+int CComPort::PrepareFramed(int bytesToSend, int expectedLength, int mode, int tunnelChannel,
+                            const uint8_t* relayedFrame)
+{
+    uint32_t readerCount = 0;
+    if (expectedLength == -1)
+        readerCount = BufferSize;
+    else if (expectedLength > 0)
+        readerCount = static_cast<uint32_t>(expectedLength + (mode == TransactionFramed ? QelFrame::Overhead : 0));
+    int sendCount = 0;
+    if (relayedFrame) {
+        relayChannel_ = tunnelChannel;
+        sendCount = Codec->WrapMessage(relayedFrame, bytesToSend, Codec->PeerId(),
+                                       static_cast<uint8_t>(QelFrame::TunnelType + tunnelChannel), 0);
+        Vuz(" use(QEL2 Tunnel-Protokol) ");
     } else {
-        if (parent_) {
-            tunnelOverhead_ = 0;
-        } else if (expectedLength >= 0) {
-            state.stillExpected.store(static_cast<uint32_t>(expectedLength));
-        } else {
-            state.stillExpected.store(static_cast<uint32_t>(externalOn_ ? externalLimit_ : BufferSize));
-        }
-        if (relayedFrame)
-            relayChannel_ = tunnelChannel;
-        std::memmove(FrameBuffer, relayedFrame ? relayedFrame : TransmitPayload, static_cast<size_t>(bytesToSend));
-        Vuz(" use(unwraped) ");
+        sendCount = WrapRequest(bytesToSend, readerCount);
+        Vuz(" use(QEL2 Protokol) ");
     }
+    if (parent_)
+        tunnelOverhead_ = CProtocolQEL2::GetOverhead();
+    else
+        SharedReadState().stillExpected.store(readerCount);
+    return sendCount;
+}
 
+int CComPort::WrapRequest(int bytesToSend, uint32_t& readerCount)
+{
+    // A one-shot receiver hears the request and answers nothing.
+    if (oneShotReceiver_ != 0) {
+        const int sendCount = Codec->WrapMessage(TransmitPayload, bytesToSend, oneShotReceiver_, 0, 0xFF);
+        oneShotReceiver_ = 0;
+        expectedCount_ = 0;
+        readerCount = 0;
+        return sendCount;
+    }
+    // Broadcast polling asks the last id of the list, whatever the caller put in.
+    if (!broadcastIds_.empty()) {
+        const uint8_t poll = 0x80;
+        const uint8_t id = broadcastIds_.back();
+        broadcastIds_.pop_back();
+        return Codec->WrapMessage(&poll, 1, id, 0, 0xFF);
+    }
+    return Codec->WrapMessage(TransmitPayload, bytesToSend, 0, 0, 0xFF);
+}
+
+void CComPort::PrepareUnwrapped(int bytesToSend, int expectedLength, int tunnelChannel, const uint8_t* relayedFrame)
+{
+    ReadState& state = SharedReadState();
+    if (parent_) {
+        tunnelOverhead_ = 0;
+    } else if (expectedLength >= 0) {
+        state.stillExpected.store(static_cast<uint32_t>(expectedLength));
+    } else {
+        state.stillExpected.store(static_cast<uint32_t>(externalOn_ ? externalLimit_ : BufferSize));
+    }
+    if (relayedFrame)
+        relayChannel_ = tunnelChannel;
+    std::memmove(FrameBuffer, relayedFrame ? relayedFrame : TransmitPayload, static_cast<size_t>(bytesToSend));
+    Vuz(" use(unwraped) ");
+}
+
+CComPort::ByteMask CComPort::HiddenOnTheLine(const ByteMask& hiddenPayload, bool framed, int sendCount) const
+{
     // Where the secret stands in the bytes sent: behind the frame header,
     // and the frame's CRC, which is computed over it.
-    ByteMask sentHidden;
-    if (hiddenPayload.any()) {
-        if (framed && (mode == TransactionFramed || mode == TransactionRawAnswer)) {
-            sentHidden = hiddenPayload << QelFrame::PayloadOffset;
-            if (sendCount >= QelFrame::Overhead)
-                sentHidden.set(static_cast<size_t>(sendCount - 2));
-        } else {
-            sentHidden = hiddenPayload;
-        }
-    }
+    if (!hiddenPayload.any() || !framed)
+        return hiddenPayload;
+    ByteMask sentHidden = hiddenPayload << QelFrame::PayloadOffset;
+    if (sendCount >= QelFrame::Overhead)
+        sentHidden.set(static_cast<size_t>(sendCount - 2));
+    return sentHidden;
+}
 
-    const bool nothingExpected = expectedCount_ == 0;
-    ProcessMessages();
-    // What ran in there may have disconnected the port.
-    if (!parent_ && (!Connected || !state.transport || !state.reader)) {
+bool CComPort::RelayThroughParent(int sendCount, int expectedLength, int timeout, int mode, const ByteMask& sentHidden)
+{
+    const uint8_t* handed = mode == TransactionUnwrapped ? TransmitPayload : FrameBuffer;
+    VuzBytes(handed, sendCount, &sentHidden);
+    VuzAppend("(" + std::to_string(sendCount) + " Byte)");
+    const int parentExpected = expectedLength > 0 ? expectedLength + tunnelOverhead_ : expectedLength;
+    CComPort* parent = parent_;
+    // The parent carries these bytes as its payload: it hides the same.
+    if (sentHidden.any() && parent->expectedCount_ == 0)
+        parent->hiddenPayload_ = sentHidden;
+    const bool parentResult = parent->SendReceive(sendCount, parentExpected, timeout, parentMode_,
+                                                  portNumber_, handed, g_relayBuffer);
+    if (!parentResult) {
+        LastError = parent->LastError;
+        Vuz(" Fehler beim Empfang am Realen COM-Port !");
+    }
+    const bool result = LastError == ErrorCode::None && parentResult;
+    if (!result)
         expectedCount_ = 0;
-        LastError = 259;
-        return false;
-    }
+    return result;
+}
 
-    if (parent_) {
-        const uint8_t* handed = mode == TransactionUnwrapped ? TransmitPayload : FrameBuffer;
-        VuzBytes(handed, sendCount, &sentHidden);
-        VuzAppend("(" + std::to_string(sendCount) + " Byte)");
-        const int parentExpected = expectedLength > 0 ? expectedLength + tunnelOverhead_ : expectedLength;
-        CComPort* parent = parent_;
-        // The parent carries these bytes as its payload: it hides the same.
-        if (sentHidden.any() && parent->expectedCount_ == 0)
-            parent->hiddenPayload_ = sentHidden;
-        const bool parentResult = parent->SendReceive(sendCount, parentExpected, timeout, parentMode_,
-                                                      portNumber_, handed, g_relayBuffer);
-        if (!parentResult) {
-            LastError = parent->LastError;
-            Vuz(" Fehler beim Empfang am Realen COM-Port !");
-        }
-        result = LastError == 0 && parentResult;
-        if (!result)
-            expectedCount_ = 0;
-    } else {
-        if (!nothingExpected) {
-            state.reader->Resume();
-            VuzAppend("(RX Resumed)");
-        }
-        if (timeout > 0) {
-            int written = 0;
-            int error = 0;
-            if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
-                VuzAppend("send: ");
-                VuzBytes(FrameBuffer, written, &sentHidden);
-                VuzAppend("(" + std::to_string(written) + "/" + std::to_string(sendCount) + " Byte)");
-            } else {
-                const std::string text = "Schreib-Fehler an Stelle " + std::to_string(written) + " :" + SerialErrorText(error);
-                state.reader->Suspend();
-                expectedCount_ = 0;
-                LastError = 52;
-                VuzAppend(text + " beim Senden mit Handle:  " + std::to_string(state.transport->Handle()));
-                return false;
-            }
-        } else {
-            VuzAppend("hear only: ");
-        }
+bool CComPort::WriteToLine(int sendCount, int timeout, bool nothingExpected, const ByteMask& sentHidden)
+{
+    ReadState& state = SharedReadState();
+    if (!nothingExpected) {
+        state.reader->Resume();
+        VuzAppend("(RX Resumed)");
     }
-
-    if (nothingExpected && expectedCount_ == 0) {
-        SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
+    if (timeout <= 0) {
+        VuzAppend("hear only: ");
         return true;
     }
+    int written = 0;
+    int error = 0;
+    if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
+        VuzAppend("send: ");
+        VuzBytes(FrameBuffer, written, &sentHidden);
+        VuzAppend("(" + std::to_string(written) + "/" + std::to_string(sendCount) + " Byte)");
+        return true;
+    }
+    const std::string text = "Schreib-Fehler an Stelle " + std::to_string(written) + " :" + SerialErrorText(error);
+    state.reader->Suspend();
+    expectedCount_ = 0;
+    LastError = ErrorCode::NotExecuted;
+    VuzAppend(text + " beim Senden mit Handle:  " + std::to_string(state.transport->Handle()));
+    return false;
+}
 
+bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
+{
     const int overall = timeout > 0 ? OverallLimitMs(timeout) : 0;
     // The wait below sleeps until a message arrives (a hand-over of the
     // reader, a timer, input); this timer wakes it to check the time-out.
@@ -591,34 +655,16 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     if (QCoreApplication::instance())
         tick.start(5);
     while (expectedCount_ != 0) {
-        const uint64_t now = TickMs();
-        if (timeout > 0 && (now - lastReceiveTime_ >= static_cast<uint64_t>(timeout)
-                            || now - start >= static_cast<uint64_t>(overall))) {
-            if (relayChannel_ == 0) {
-                LastError = 14;
-                result = false;
-            } else if (expectedCount_ == -1) {
-                LastError = 0; // an open-length relay ends with what arrived
-            } else {
-                LastError = 14;
-                result = false;
-            }
-            if (LastError == 14)
-                Vuz(" TIMEOUT (" + std::to_string(timeout) + "ms)");
-            else
-                Vuz(" Tunnelempfang f\xFC" "r Message unbekannter L\xE4" "nge beendet");
-            if (parent_)
-                parent_->StopReceive();
-            expectedCount_ = 0;
+        if (timeout > 0 && EndedByTime(start, timeout, overall, result))
             break;
-        }
         if (!Connected) {
-            LastError = 259;
+            LastError = ErrorCode::NotConnected;
             expectedCount_ = 0;
             result = false;
             break;
         }
-        if (LastError != 0 && LastError != 3 && LastError != 4) {
+        if (LastError != ErrorCode::None && LastError != ErrorCode::FrameIncomplete
+            && LastError != ErrorCode::FrameTooLong) {
             expectedCount_ = 0;
             result = false;
             break;
@@ -628,16 +674,33 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // A wait ended from outside (a disconnection inside the processed
-    // messages stops reception) is no answer; only an open-length relay
-    // ends without one.
-    if (!nothingExpected && result && !answerComplete_ && !(relayChannel_ != 0 && expectedLength == -1)) {
-        if (LastError == 0)
-            LastError = Connected ? 14 : 259;
-        result = false;
-    }
-    StopReceive();
     return result;
+}
+
+bool CComPort::EndedByTime(uint64_t start, int timeout, int overall, bool& result)
+{
+    const uint64_t now = TickMs();
+    const bool silent = now - lastReceiveTime_ >= static_cast<uint64_t>(timeout);
+    const bool tooLong = now - start >= static_cast<uint64_t>(overall);
+    if (!silent && !tooLong)
+        return false;
+    if (!silent) {
+        // The answer kept coming: what arrived is cut, not complete.
+        LastError = ErrorCode::TransactionLimit;
+        result = false;
+        Vuz(" Gesamtzeit \xFC" "berschritten (" + std::to_string(overall) + "ms)");
+    } else if (relayChannel_ != 0 && expectedCount_ == -1) {
+        LastError = ErrorCode::None; // an open-length relay ends with what arrived
+        Vuz(" Tunnelempfang f\xFC" "r Message unbekannter L\xE4" "nge beendet");
+    } else {
+        LastError = ErrorCode::Timeout;
+        result = false;
+        Vuz(" TIMEOUT (" + std::to_string(timeout) + "ms)");
+    }
+    if (parent_)
+        parent_->StopReceive();
+    expectedCount_ = 0;
+    return true;
 }
 
 void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int count)
@@ -661,7 +724,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         std::memcpy(chunk, bytes, static_cast<size_t>(chunkCount));
     }
 
-    if ((expectedCount_ != 0 && LastError == 0) || forwarded) {
+    if ((expectedCount_ != 0 && LastError == ErrorCode::None) || forwarded) {
         // Append at the received count; the count grows by every byte, the
         // buffer takes only what fits.
         uint8_t* target = externalOn_ ? externalBuffer_ : ReceiveBuffer;
@@ -689,29 +752,29 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec) {
             int frameCount = StoredReceiveCount();
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
-            if (LastError != 3)
+            if (LastError != ErrorCode::FrameIncomplete)
                 ReceivedCount = frameCount;
         } else if (currentMode_ == TransactionRawAnswer || currentMode_ == TransactionUnwrapped) {
             if (expectedCount_ > 0 && ReceivedCount >= expectedCount_) {
                 complete = true;
-                LastError = 0;
+                LastError = ErrorCode::None;
             } else if (expectedCount_ == -1) {
-                LastError = 0;
+                LastError = ErrorCode::None;
             }
         }
 
         std::string message = name_;
-        if (LastError == 3) {
+        if (LastError == ErrorCode::FrameIncomplete) {
             message += " filter_inbuf  Zustand 3:[es fehlen " + std::to_string(state.stillExpected.load()) + "]"
-                       + GetErrorText("", 3);
+                       + GetErrorText("", ErrorCode::FrameIncomplete);
             messageBox = false;
-        } else if (LastError == 11) {
-            message += " filter_inbuf  Zustand 11:" + GetErrorText("", 11);
+        } else if (LastError == ErrorCode::OwnEcho) {
+            message += " filter_inbuf  Zustand 11:" + GetErrorText("", ErrorCode::OwnEcho);
             messageBox = false;
-        } else if (LastError == 0 && currentMode_ != TransactionFramed) {
+        } else if (LastError == ErrorCode::None && currentMode_ != TransactionFramed) {
             message += " received (unfiltered): ";
             messageBox = false;
-        } else if (LastError == 0) {
+        } else if (LastError == ErrorCode::None) {
             message += " filtered (QEL2 Protokol): ";
             messageBox = false;
             const int stored = StoredReceiveCount();
@@ -719,13 +782,13 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
                 if (stored >= 1 && target[stored - 1] == 0x00)
                     complete = true;
                 else
-                    message += GetErrorText("", 54);
+                    message += GetErrorText("", ErrorCode::TextIncomplete);
             } else if (expectedCount_ > 0 && ReceivedCount >= expectedCount_) {
                 complete = true;
             }
             // An error answer: 0x00 and the device's code.
             if (stored >= 1 && target[0] == 0x00)
-                LastError = stored >= 2 ? static_cast<int8_t>(target[1]) : 50;
+                LastError = stored >= 2 ? static_cast<int8_t>(target[1]) : ErrorCode::WrongEcho;
         } else {
             message += " ComPortPacketReceived - Fehler:" + GetErrorText("", LastError);
         }
@@ -736,18 +799,18 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             DebugPrint(message);
 
         if (VuzOn) {
-            if (LastError != 0)
+            if (LastError != ErrorCode::None)
                 DebugPrint("");
             VuzReceived(ReceiveTarget(), StoredReceiveCount());
             DebugPrint(name_ + " " + GetErrorText("", LastError));
         }
 
-        if (complete && LastError == 0) {
+        if (complete && LastError == ErrorCode::None) {
             expectedCount_ = 0;
             answerComplete_ = true;
         }
 
-        if (relayChannel_ != 0 && LastError == 0 && (expectedCount_ == 0 || expectedCount_ == -1)
+        if (relayChannel_ != 0 && LastError == ErrorCode::None && (expectedCount_ == 0 || expectedCount_ == -1)
             && chunkCount > 0) {
             const int handed = std::min(StoredReceiveCount(), int(BufferSize));
             uint8_t* relay = relayTarget_ ? relayTarget_ : g_relayBuffer;

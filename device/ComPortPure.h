@@ -16,6 +16,7 @@
 // Ownership: a port owns its codec. Tunnel ports and their parent do not own
 // each other; a parent going away detaches its tunnels.
 #include "device/ProtocolQEL2.h"
+#include "modules/ErrorCodes.h"
 
 #include <bitset>
 #include <cstdint>
@@ -139,8 +140,14 @@ public:
 
     // Longest a transaction with the given time-out may wait in all, however
     // the answer trickles in: the time-out restarts with every chunk, so a
-    // device that keeps sending would otherwise hold the window thread.
+    // device that keeps sending would otherwise hold the window thread. A
+    // transaction that reaches it ends with ErrorCode::TransactionLimit.
     int OverallLimitMs(int timeout) const;
+    // A byte on the line: start bit, 8 data bits, stop bit.
+    static constexpr int BitsPerByte = 10;
+    // How much longer than its line time an answer may take (a device that
+    // pauses between bytes), in percent of the line time.
+    static constexpr int LineMarginPercent = 50;
 
 private:
     void Vuz(const std::string& text) const;       // new line, port name first
@@ -150,6 +157,30 @@ private:
     // The received bytes of a transaction that carries a secret are hidden.
     void VuzReceived(const uint8_t* bytes, int count) const;
     bool FailConnect(const std::string& logText, bool threadFailed);
+
+    // The steps of a transaction (SendReceive).
+    bool IsFramed(int mode) const;
+    // Refuses a transaction that cannot run (not connected, bad arguments);
+    // resolves the default time-out and mode.
+    bool CanStart(int bytesToSend, int expectedLength, int& timeout, int& mode, const uint8_t* relayedFrame);
+    // Resets the port's and the shared receive state; returns the start time.
+    uint64_t BeginTransaction(int expectedLength, int mode, uint8_t* relayTarget);
+    // Framing: wraps the request (or a tunnel's frame) into the frame buffer
+    // and tells the reader how much to expect; returns the bytes to send.
+    int PrepareFramed(int bytesToSend, int expectedLength, int mode, int tunnelChannel, const uint8_t* relayedFrame);
+    int WrapRequest(int bytesToSend, uint32_t& readerCount);
+    void PrepareUnwrapped(int bytesToSend, int expectedLength, int tunnelChannel, const uint8_t* relayedFrame);
+    ByteMask HiddenOnTheLine(const ByteMask& hiddenPayload, bool framed, int sendCount) const;
+    // Relay: a tunnel port's bytes go out as the payload of its parent's
+    // transaction; the result and the parent's code come back.
+    bool RelayThroughParent(int sendCount, int expectedLength, int timeout, int mode, const ByteMask& sentHidden);
+    // A real port: resumes the reader when an answer is expected and writes
+    // the frame buffer (not when listening only). False after a failed write.
+    bool WriteToLine(int sendCount, int timeout, bool nothingExpected, const ByteMask& sentHidden);
+    // The wait: until the receive handling ends the transaction, an error,
+    // a disconnection, the time-out after the last chunk or the overall limit.
+    bool WaitForAnswer(uint64_t start, int timeout, bool result);
+    bool EndedByTime(uint64_t start, int timeout, int overall, bool& result);
     bool OwnsPhysicalPort() const;
     int StoredReceiveCount() const;
     const uint8_t* ReceiveTarget() const;
@@ -190,5 +221,6 @@ private:
 public:
     // The running transaction's state, for the command layer and tests.
     int ExpectedCount() const { return expectedCount_; }
+    int CurrentMode() const { return currentMode_; }
     bool ExternalReceiveOn() const { return externalOn_; }
 };

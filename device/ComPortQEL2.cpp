@@ -12,7 +12,7 @@ bool CComPortQEL2::Command(int& error, int sendCount, int expected, int timeout,
     // A transaction of this port is running (this call comes from a message
     // processed while it waits): refused before anything is set up for it.
     if (ExpectedCount() != 0) {
-        error = 105;
+        error = ErrorCode::DevicePortBusy;
         return false;
     }
     if (hideCount > 0)
@@ -20,16 +20,16 @@ bool CComPortQEL2::Command(int& error, int sendCount, int expected, int timeout,
     const uint8_t command = TransmitPayload[0];
     if (!SendReceive(sendCount, expected, timeout, -1)) {
         // A refusal of a busy parent leaves no code of its own.
-        error = LastError != 0 ? LastError : 105;
+        error = LastError != ErrorCode::None ? LastError : ErrorCode::DevicePortBusy;
         return false;
     }
     const int count = std::min(GetReceivedCount(), int(BufferSize));
     if (count < 1 || ReceiveBuffer[0] != command) {
-        error = 50;
+        error = ErrorCode::WrongEcho;
         return false;
     }
     if (count < std::max(minAnswer >= 0 ? minAnswer : expected, 1)) {
-        error = 257;
+        error = ErrorCode::AnswerNotUnderstood;
         return false;
     }
     error = 0;

@@ -11,8 +11,9 @@
 // parameters the device refused; 105 while the port is busy with another
 // transaction; 258 for a request this protocol cannot carry; 261 for
 // arguments that give no valid request (nothing is sent for these two); else
-// the port's transport code (14 time-out, 52 write failed, 259 not connected,
-// frame errors) or the device's code 100 to 127 from an error answer. The
+// the port's transport code (14 time-out, 263 an answer that never ended,
+// 52 write failed, 259 not connected, frame errors) or the device's code 100
+// to 127 from an error answer (names in modules/ErrorCodes.h). The
 // methods never show messages; callers look the text up by the code.
 //
 // Everything the device answers is checked against the answer's length

@@ -62,7 +62,7 @@ bool CComPortQEL2::check_ServiceMode(int& error, uint32_t accessCode, bool& inSe
         }
         return true;
     }
-    error = 51;
+    error = ErrorCode::AnswerOutOfRange;
     return false;
 }
 
@@ -113,7 +113,7 @@ bool CComPortQEL2::ReadTemperature(int& error, int& value)
 {
     TransmitPayload[0] = 'T';
     if (!Command(error, 1, 3)) {
-        if (error == 50)
+        if (error == ErrorCode::WrongEcho)
             value = 134217728; // 2^27: no temperature
         return false;
     }
@@ -188,7 +188,7 @@ bool CComPortQEL2::WriteWord(int& error, uint16_t address, uint16_t value)
     if (!Command(error, 5, 3, WordTimeoutMs))
         return false;
     if (GetBEUInt16(ReceiveBuffer, BufferSize, 1) != value) {
-        error = 51;
+        error = ErrorCode::AnswerOutOfRange;
         return false;
     }
     return true;
@@ -211,7 +211,7 @@ bool CComPortQEL2::WriteBlock(int& error, uint16_t address, int sizeExponent, co
     // four of the request head.
     const bool finish = sizeExponent == 255;
     if (!finish && (sizeExponent < 0 || sizeExponent > 7 || !data)) {
-        error = 261;
+        error = ErrorCode::BadArgument;
         return false;
     }
     const int size = finish ? 0 : 1 << sizeExponent;
@@ -225,7 +225,7 @@ bool CComPortQEL2::WriteBlock(int& error, uint16_t address, int sizeExponent, co
     status = ReceiveBuffer[1];
     if (status == 5 || status == 6)
         return true;
-    error = status == 4 ? 53 : 51;
+    error = status == 4 ? ErrorCode::ParametersRefused : ErrorCode::AnswerOutOfRange;
     return false;
 }
 

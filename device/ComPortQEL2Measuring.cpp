@@ -24,7 +24,7 @@ bool CComPortQEL2::Sweep(int& error, int from, int to, int step, int& points, st
     points = (from != to && step != 0) ? (to - from) / step + 1 : 1;
     const int expected = 4 * points + 1;
     if (points < 1 || expected > MaxAnswer) {
-        error = 261;
+        error = ErrorCode::BadArgument;
         return false;
     }
     TransmitPayload[0] = 'W';
@@ -76,11 +76,11 @@ bool CComPortQEL2::ReadMeasurement(int& error, int type, const int32_t parameter
         expected = 7;
         break;
     default: // 8 and anything outside 0 to 22
-        error = 258;
+        error = ErrorCode::NotSupportedByProtocol;
         return false;
     }
     if (expected > MaxAnswer) {
-        error = 261;
+        error = ErrorCode::BadArgument;
         return false;
     }
     TransmitPayload[0] = '@';
@@ -103,7 +103,7 @@ bool CComPortQEL2::ReadValueBlock(int& error, int first, int last, ValueBlockReq
     const int wanted = request.Request & 0x3F;
     const int expected = 2 * wanted * k + 3;
     if (k < 0 || expected > MaxAnswer) {
-        error = 261;
+        error = ErrorCode::BadArgument;
         return false;
     }
     TransmitPayload[0] = 'y';
@@ -116,7 +116,7 @@ bool CComPortQEL2::ReadValueBlock(int& error, int first, int last, ValueBlockReq
     const int answered = std::min(GetReceivedCount(), int(BufferSize));
     // The records the device counts must lie inside its answer.
     if (k > 0 && received > (answered - 3) / (2 * k)) {
-        error = 51;
+        error = ErrorCode::AnswerOutOfRange;
         return false;
     }
     request.RecordsReceived = received;
@@ -145,7 +145,7 @@ bool CComPortQEL2::ReadRecords(int& error, uint8_t command, RecordRequest& reque
     const int wanted = request.Request & 0x3F;
     const int expected = wanted * width + 3;
     if (width < 0 || expected > MaxAnswer) {
-        error = 261;
+        error = ErrorCode::BadArgument;
         return false;
     }
     TransmitPayload[0] = command;
@@ -155,7 +155,7 @@ bool CComPortQEL2::ReadRecords(int& error, uint8_t command, RecordRequest& reque
     const int received = static_cast<int8_t>(ReceiveBuffer[1]);
     const int answered = std::min(GetReceivedCount(), int(BufferSize));
     if (width > 0 && received > (answered - 3) / width) {
-        error = 51;
+        error = ErrorCode::AnswerOutOfRange;
         return false;
     }
     request.RecordsReceived = received;

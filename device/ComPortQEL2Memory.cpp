@@ -68,10 +68,10 @@ void AddMemoLine(QPlainTextEdit* memo, const std::string& line)
 std::string BlockErrorText(int error)
 {
     switch (error) {
-    case 14: return "-> Abbruch! Timeout!";
-    case 50: return "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!";
-    case 51: return "-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!";
-    case 53: return "-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!";
+    case ErrorCode::Timeout: return "-> Abbruch! Timeout!";
+    case ErrorCode::WrongEcho: return "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!";
+    case ErrorCode::AnswerOutOfRange: return "-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!";
+    case ErrorCode::ParametersRefused: return "-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!";
     default: return "-> Fehler! Nr.:" + std::to_string(error);
     }
 }
@@ -178,7 +178,7 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
         // wrap around.
         const bool written = address >= 0 && address + BlockBytes <= MemorySize
                                  ? WriteBlock(error, static_cast<uint16_t>(address), BlockExponent, data, status)
-                                 : (error = 261, false);
+                                 : (error = ErrorCode::BadArgument, false);
         if (!written) {
             AddMemoLine(memo, progress + BlockErrorText(error));
             return false;
@@ -212,7 +212,7 @@ bool CComPortQEL2::ReadCalibrationCurve(CalibrationCurveData& curve, int& error)
 {
     error = 0;
     if (!Connected) {
-        error = 259;
+        error = ErrorCode::NotConnected;
         return false;
     }
     const int number = curve.Number;
@@ -231,7 +231,7 @@ bool CComPortQEL2::ReadCalibrationCurve(CalibrationCurveData& curve, int& error)
     curve.PrimaryValues.clear();
     curve.SecondaryValues.clear();
     if (curve.PointCount > MaxCurvePoints) {
-        error = 51;
+        error = ErrorCode::AnswerOutOfRange;
         return false;
     }
     for (int point = 0; point < curve.PointCount; ++point) {
@@ -293,7 +293,7 @@ bool CComPortQEL2::FindSweepRange(int startFrequency, int step, int& low, int& h
                 lowState = 0;
             if (highTurn && highState == -1)
                 highState = 0;
-        } else if (error == 107 || error == 116 || error == 14) {
+        } else if (error == ErrorCode::DevicePllNotLocked || error == ErrorCode::DeviceSweepOutOfRange || error == ErrorCode::Timeout) {
             error = 0;
             if (lowTurn) {
                 lowState = -1;

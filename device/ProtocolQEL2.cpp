@@ -1,6 +1,7 @@
 #include "device/ProtocolQEL2.h"
 
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,11 +50,11 @@ int CProtocolQEL2::UnwrapMessage(uint8_t* buffer, int& count, int capacity)
     // What lies beyond the buffer's end was never received.
     const int available = std::min(count, capacity);
     if (!buffer || available <= 0)
-        return 3;
+        return ErrorCode::FrameIncomplete;
     if (buffer[0] != QelFrame::Stx)
-        return 1;
+        return ErrorCode::FrameStart;
     if (available == 1)
-        return 3;
+        return ErrorCode::FrameIncomplete;
 
     int length = -1; // LEN, once read
     int frameCount = available;
@@ -65,20 +66,20 @@ int CProtocolQEL2::UnwrapMessage(uint8_t* buffer, int& count, int capacity)
         switch (offset) {
         case QelFrame::TypeOffset:
             if (byte != lastType_)
-                return 15;
+                return ErrorCode::FrameWrongType;
             break;
         case QelFrame::DestOffset:
             if (byte != ownId_)
-                return byte == expectedSender ? 11 : 2;
+                return byte == expectedSender ? ErrorCode::OwnEcho : ErrorCode::FrameForeignReceiver;
             break;
         case QelFrame::SrcOffset:
             if (byte != expectedSender)
-                return 12;
+                return ErrorCode::FrameWrongSender;
             break;
         case QelFrame::LenOffset:
             length = byte;
             if (frameCount - QelFrame::Overhead < length)
-                return 3;
+                return ErrorCode::FrameIncomplete;
             // A longer receipt is cut to the announced frame.
             frameCount = length + QelFrame::Overhead;
             count = frameCount;
@@ -97,11 +98,11 @@ int CProtocolQEL2::UnwrapMessage(uint8_t* buffer, int& count, int capacity)
         }
     }
     if (length < 0)
-        return 3;
+        return ErrorCode::FrameIncomplete;
     if (crc_ != buffer[QelFrame::PayloadOffset + length])
-        return 5;
+        return ErrorCode::FrameCrc;
     if (buffer[frameCount - 1] != QelFrame::Etx)
-        return 6;
+        return ErrorCode::FrameNoEtx;
     count = length;
-    return 0;
+    return ErrorCode::None;
 }

@@ -14,7 +14,7 @@ constexpr int TunnelBaud = 57600;
 // line to it) is gone.
 bool HeadAnswered(int error)
 {
-    return error >= 100 && error <= 127;
+    return ErrorCode::IsDeviceError(error);
 }
 
 } // namespace

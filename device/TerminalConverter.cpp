@@ -31,7 +31,7 @@ void CTerminalConverter::ClearWorkingList()
     WorkingList.clear();
 }
 
-bool CTerminalConverter::Convert(TStringList* text)
+template <typename Reader> bool CTerminalConverter::RunReader(Reader read)
 {
     Status = ConverterReading;
     ProgressText.clear();
@@ -40,19 +40,7 @@ bool CTerminalConverter::Convert(TStringList* text)
     downloading_ = true;
     bool result = false;
     try {
-        switch (Mode) {
-        case ConverterRawHandheld: result = ReadRawStream(false); break;
-        case ConverterFramedHandheld: result = ReadHandheldDevice(false); break;
-        case ConverterLabDevice: result = ReadLabDevice(false); break;
-        default:
-            if (text && text->Count() > 0) {
-                result = ImportTextTable(text);
-            } else {
-                Status = ConverterNothing;
-                result = false;
-            }
-            break;
-        }
+        result = read();
     } catch (const std::exception&) {
         // A reader that raised leaves nothing half-built behind.
         ClearWorkingList();
@@ -61,6 +49,33 @@ bool CTerminalConverter::Convert(TStringList* text)
     }
     downloading_ = false;
     return result;
+}
+
+bool CTerminalConverter::Convert(TStringList* text)
+{
+    return RunReader([&] {
+        switch (Mode) {
+        case ConverterRawHandheld: return ReadRawStream(false);
+        case ConverterFramedHandheld: return ReadHandheldDevice(false);
+        case ConverterLabDevice: return ReadLabDevice(false);
+        default:
+            if (text && text->Count() > 0)
+                return ImportTextTable(text);
+            Status = ConverterNothing;
+            return false;
+        }
+    });
+}
+
+bool CTerminalConverter::ConvertText(std::string_view text)
+{
+    return RunReader([&] {
+        if (Mode == ConverterRawHandheld || Mode == ConverterFramedHandheld || Mode == ConverterLabDevice) {
+            Status = ConverterNothing;
+            return false;
+        }
+        return ImportText(text);
+    });
 }
 
 void CTerminalConverter::Cancel()

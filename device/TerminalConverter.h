@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CComPortQEL2;
@@ -87,12 +88,17 @@ public:
     // table, for the text modes). Status and result as the readers set them;
     // an error raised inside a reader gives status -1 and false.
     bool Convert(TStringList* text);
+    // The same for a text table given as one text (lines broken at CR LF,
+    // CR or LF), read in place: a table of many megabytes costs the import
+    // little more than its values. Device modes read nothing here.
+    bool ConvertText(std::string_view text);
 
     // The readers (checkOnly: the check before and after an erase).
     bool ReadRawStream(bool checkOnly);
     bool ReadHandheldDevice(bool checkOnly);
     bool ReadLabDevice(bool checkOnly);
     bool ImportTextTable(TStringList* lines);
+    bool ImportText(std::string_view text);
     // Converts the count bytes at the start of ReceiveBuffer as a complete
     // raw download and commits the fields (the second half of
     // ReadRawStream, after the transfer).
@@ -174,6 +180,11 @@ private:
     bool ParseRawStream(int count, bool checkOnly, bool& verdict, bool wholeOnly);
     // Commits what a failed read had completed.
     bool CommitPartial();
+    // Runs a reader as Convert does: status 2 first, an error it raises
+    // gives status -1 and false.
+    template <typename Reader> bool RunReader(Reader read);
+    // The table of lines (the first one trimmed) into one field.
+    bool ImportTableLines(const std::vector<std::string_view>& lines);
 
     bool cancelled_ = false;
     bool downloading_ = false;

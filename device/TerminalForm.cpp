@@ -206,11 +206,15 @@ bool TTerminalForm::StoreResults()
         KeepCopy(path);
     if (!Converter->SaveToFile(path))
         return false;
+    // Writing and reading back a big import take a while each: the window
+    // answers in between.
+    terminal::ProcessMessages();
     int error = 0;
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
     if (!file)
         return false;
     DeviceFile = std::move(file);
+    resultsStored_ = true;
     return true;
 }
 

@@ -125,6 +125,8 @@ private:
 
     bool busy_ = false;
     bool calibrationRead_ = false;
+    // The last load wrote its results and reloaded the device file.
+    bool resultsStored_ = false;
 };
 
 extern TTerminalForm* TerminalForm;

@@ -9,6 +9,7 @@
 #include "device/TerminalImportSupport.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -76,11 +77,11 @@ bool TTerminalForm::ConnectTerminalDevice()
             if (MainPort->ReadVersion(error, version) && MainPort->ReadSerialNumber(error, serial)) {
                 DeviceText = version + SerialAndPort(serial, port);
                 connected = true;
-            } else if (error == 14) {
+            } else if (error == ErrorCode::Timeout) {
                 ShowMessage(terminal::Text(1272));
                 MemoAdd(terminal::Text(2012));
             } else {
-                if (error == 5 || error == 16)
+                if (error == ErrorCode::FrameCrc || error == ErrorCode::FrameChecksum)
                     ShowMessage(terminal::Text(1273));
                 MemoAdd(terminal::Text(2011));
             }
@@ -99,7 +100,7 @@ bool TTerminalForm::ConnectTerminalDevice()
             case CTerminalConverter::LabIdentity::Incompatible: MemoAdd(terminal::Text(2035)); break;
             case CTerminalConverter::LabIdentity::Failed:
                 MemoAdd(terminal::Text(2012));
-                MemoAdd(terminal::Text(error == 14 ? 2012 : 2011));
+                MemoAdd(terminal::Text(error == ErrorCode::Timeout ? 2012 : 2011));
                 break;
             }
         }
@@ -131,11 +132,20 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     busy_ = true;
     calibrationRead_ = false;
 
+    // DeviceText names the device whose data the device file holds, for the
+    // device-data tree: a text import names none, and an attempt that
+    // stored nothing leaves the name of what the file still holds.
+    const std::string shownDevice = DeviceText;
+    resultsStored_ = false;
     bool finished = false;
     if (source < 0)
         LoadText(source, finished);
     else
         LoadDevice(finished, clearEnabled);
+    if (!resultsStored_)
+        DeviceText = shownDevice;
+    else if (source < 0)
+        DeviceText.clear();
 
     busy_ = false;
     if (finished)
@@ -150,7 +160,7 @@ void TTerminalForm::Button_loadClick(QObject* sender)
 
 void TTerminalForm::LoadText(int source, bool& finished)
 {
-    TStringList lines;
+    std::string text;
     bool haveText = false;
     if (source == SourceTextFile) {
         MemoAdd(terminal::Text(2039));
@@ -161,7 +171,7 @@ void TTerminalForm::LoadText(int source, bool& finished)
         FileChoice choice;
         if (OpenFileDialog(request, choice)) {
             TextFolder = ExtractFilePath(choice.FileName);
-            haveText = lines.LoadFromFile(choice.FileName);
+            haveText = ReadWholeFile(choice.FileName, text);
             if (!haveText)
                 MemoAdd(terminal::Text(2011));
         } else {
@@ -169,9 +179,9 @@ void TTerminalForm::LoadText(int source, bool& finished)
         }
     } else {
         const QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString text = clipboard ? clipboard->text() : QString();
-        if (!text.isEmpty()) {
-            lines.SetText(QStringToAnsi(text));
+        const QString clipboardText = clipboard ? clipboard->text() : QString();
+        if (!clipboardText.isEmpty()) {
+            text = QStringToAnsi(clipboardText);
             haveText = true;
         } else {
             MemoAdd(terminal::Text(2049));
@@ -181,17 +191,26 @@ void TTerminalForm::LoadText(int source, bool& finished)
     if (!haveText)
         return;
 
-    if (Converter->Convert(&lines)) {
+    // A big table takes a while: the memo shows how far the import is.
+    MemoAdd(terminal::Text(2009));
+    AskForProgress->start();
+    const bool read = Converter->ConvertText(text);
+    AskForProgress->stop();
+    std::string().swap(text); // the text is no longer needed while the results are written
+    if (read) {
         MemoClear();
         MemoAdd(Converter->ProgressText);
         MemoAdd(terminal::Text(2010));
+        terminal::ProcessMessages();
         finished = Converter->Results.empty() || StoreResults();
-    } else if (Converter->Status == ConverterNoTable) {
-        MemoAdd(Converter->ProgressText);
-    } else if (Converter->Status == ConverterDeclined) {
-        MemoAdd(terminal::Text(2020));
-    } else if (Converter->Status == ConverterFailed) {
-        MemoAdd(terminal::Text(2011));
+        return;
+    }
+    MemoSetLast(terminal::Text(2009) + " ?? %");
+    switch (Converter->Status) {
+    case ConverterNoTable: MemoAdd(Converter->ProgressText); break;
+    case ConverterDeclined: MemoAdd(terminal::Text(2020)); break;
+    case ConverterFailed: MemoAdd(terminal::Text(2011)); break;
+    default: break;
     }
 }
 

@@ -42,7 +42,7 @@ constexpr uint16_t WordEnd = 0xFFFF;
 // A device's own error answer is an answer: asking again will not change it.
 bool DeviceAnswered(int error)
 {
-    return error >= 100 && error <= 127;
+    return ErrorCode::IsDeviceError(error);
 }
 
 // The commands of the walk, each sent until the device answers.
@@ -474,9 +474,9 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
         return false;
 
     auto identityFailed = [](int error) {
-        if (error == 5 || error == 16)
+        if (error == ErrorCode::FrameCrc || error == ErrorCode::FrameChecksum)
             ShowMessage(terminal::Text(1273));
-        else if (error == 14)
+        else if (error == ErrorCode::Timeout)
             ShowMessage(terminal::Text(1272));
         return false;
     };

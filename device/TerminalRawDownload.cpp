@@ -375,7 +375,7 @@ bool CTerminalConverter::ReadRawStream(bool checkOnly)
         ClearWorkingList();
     int count = 0;
     RequestRawStream(RawStreamRequest, count);
-    const bool ended = count > 0 && MainPort->LastError == 14;
+    const bool ended = count > 0 && MainPort->LastError == ErrorCode::Timeout;
     if (count > 0 && terminal::CommunicationVuz())
         DumpRawStream(count);
 

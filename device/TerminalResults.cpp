@@ -62,23 +62,34 @@ std::string CTerminalConverter::FindDuplicateName() const
 
 bool CTerminalConverter::SaveToFile(const std::string& path)
 {
+    // The field blocks are composed first (the index needs their line
+    // counts), into a buffer with room for the head, so that the head goes
+    // in front without a second copy of a text of many megabytes. Unused
+    // room costs address space only.
+    size_t cells = 0;
+    for (const CMessfeld* field : Results) {
+        for (const CLayer* layer : field->Layers) {
+            for (const CDoubleVector& column : layer->Values)
+                cells += column.size();
+        }
+    }
     std::string index;
-    std::string body;
+    std::string text;
+    text.reserve(cells * 24 + (size_t(1) << 20));
     int line = 2;
     for (size_t i = 0; i < Results.size(); ++i) {
         CMessfeld* field = Results[i];
         int lineCount = 0;
-        field->AppendText(body, lineCount);
+        field->AppendText(text, lineCount);
         if (i > 0)
             index += '|';
         index += PieceText(field->Name) + "|" + IntToStr(line);
         line += lineCount;
     }
     const int version = Results.empty() ? 322 : Results.front()->Version;
-    std::string text = IntToStr(version) + " " + IntToStr(static_cast<long long>(Results.size())) + "\r\n";
-    text += index;
-    text += "\r\n";
-    text += body;
+    const std::string head =
+        IntToStr(version) + " " + IntToStr(static_cast<long long>(Results.size())) + "\r\n" + index + "\r\n";
+    text.insert(0, head);
 
     // Written beside the old file and renamed over it: a failed write leaves
     // the previous buffer file whole.
@@ -147,7 +158,7 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
     // that does not answer may still hold its data.
     int count = 0;
     RequestRawStream(RawStreamRequest, count);
-    const bool answered = count > 0 && MainPort->LastError == 14;
+    const bool answered = count > 0 && MainPort->LastError == ErrorCode::Timeout;
     const int8_t left = static_cast<int8_t>(ReceiveBuffer[0]);
     if (answered && left <= 0) {
         Status = ConverterNothing;

@@ -2,22 +2,34 @@
 // becomes one measurement field: every line a row, every separated number a
 // column. The separator (blank, tab or ';') is the one that comes first in
 // the first line; both '.' and ',' are read as the decimal mark.
+//
+// Tables exported from spreadsheets and loggers run to hundreds of thousands
+// of lines, so the lines are read in place (views into the text or the
+// list), each line is split into views as it is converted, and the values go
+// straight into the field's columns: beside the text, the import holds only
+// the values. Every few milliseconds it shows how far it is and lets the
+// window messages flow; a cancel then stops it without a result.
 #include "device/TerminalConverter.h"
 
 #include "device/TerminalImportSupport.h"
-#include "modules/BasisDefs.h"
+#include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace {
 
+// How long the import works between two looks at the window messages.
+constexpr uint64_t MessageIntervalMs = 40;
+
 // The separator that comes first in the line; 0 when it holds none.
-char FindSeparator(const std::string& line)
+char FindSeparator(std::string_view line)
 {
-    size_t best = std::string::npos;
+    size_t best = std::string_view::npos;
     char separator = 0;
     for (char c : {' ', '\t', ';'}) {
         const size_t at = line.find(c);
@@ -29,6 +41,106 @@ char FindSeparator(const std::string& line)
     return separator;
 }
 
+std::string_view TrimBlanks(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The tokens of a line: two separators in a row give an empty token, a
+// separator at the end of the line adds none, an empty line has none.
+void SplitTokens(std::string_view line, char separator, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t at = line.find(separator, start);
+        if (at == std::string_view::npos) {
+            if (start < line.size())
+                tokens.push_back(line.substr(start));
+            return;
+        }
+        tokens.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// Plain decimals ("-12.5", "7", "3,25"), by far the most common tokens,
+// read directly: m / 10^k with m below 2^53 and k at most 22 is exactly the
+// correctly rounded value that the general reader gives. False: not plain,
+// left to the general reader.
+bool PlainDecimal(std::string_view token, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool mark = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            decimals += mark ? 1 : 0;
+        } else if ((c == '.' || c == ',') && !mark && digits > 0) {
+            mark = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (mark && decimals == 0))
+        return false;
+    const double v = static_cast<double>(mantissa) / powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// A token as a number: trimmed, every '.' and ',' read as the decimal mark.
+bool TokenValue(std::string_view token, char decimal, double& value)
+{
+    token = TrimBlanks(token);
+    if (PlainDecimal(token, value))
+        return true;
+    char buffer[512];
+    std::string longToken;
+    char* out = buffer;
+    if (token.size() > sizeof buffer) {
+        longToken.assign(token);
+        out = longToken.data();
+    }
+    for (size_t i = 0; i < token.size(); ++i)
+        out[i] = token[i] == '.' || token[i] == ',' ? decimal : token[i];
+    return TryStrToFloat(std::string_view(out, token.size()), value, decimal);
+}
+
+// The lines of a text broken at CR LF, CR or LF; a line break at the very
+// end adds no empty line.
+void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
+{
+    lines.clear();
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+}
+
 } // namespace
 
 bool CTerminalConverter::ImportTextTable(TStringList* lines)
@@ -37,29 +149,80 @@ bool CTerminalConverter::ImportTextTable(TStringList* lines)
         Status = ConverterNothing;
         return false;
     }
-    lines->Put(0, terminal::TrimBlanks((*lines)[0]));
-    const std::string& first = (*lines)[0];
-    const char separator = FindSeparator(first);
-    const char decimal = DecimalSeparator();
-
-    std::vector<TStringList> tokens(static_cast<size_t>(lines->Count()));
+    lines->Put(0, std::string(TrimBlanks((*lines)[0])));
+    std::vector<std::string_view> views;
+    views.reserve(static_cast<size_t>(lines->Count()));
     for (int r = 0; r < lines->Count(); ++r)
-        SplitString((*lines)[r], separator ? separator : ' ', tokens[static_cast<size_t>(r)]);
+        views.push_back((*lines)[r]);
+    return ImportTableLines(views);
+}
+
+bool CTerminalConverter::ImportText(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    SplitTextLines(text, lines);
+    if (lines.empty()) {
+        Status = ConverterNothing;
+        return false;
+    }
+    lines[0] = TrimBlanks(lines[0]);
+    return ImportTableLines(lines);
+}
+
+bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& lines)
+{
+    const char separator = FindSeparator(lines[0]);
+    const char decimal = DecimalSeparator();
+    std::vector<std::string_view> tokens;
+    if (separator)
+        SplitTokens(lines[0], separator, tokens);
     double probe = 0;
-    if (separator == 0 || tokens[0].Count() == 0 || !TryStrToFloat(tokens[0][0], probe, decimal)) {
+    if (separator == 0 || tokens.empty() || !TryStrToFloat(tokens[0], probe, decimal)) {
         ProgressText = terminal::Text(2045);
         Status = ConverterNoTable;
         return false;
     }
-    int columns = 0;
-    for (const TStringList& row : tokens)
-        columns = std::max(columns, row.Count());
-    const int rows = lines->Count();
 
     ClearWorkingList();
     auto field = std::make_unique<CMessfeld>();
     auto* layer = new CLayer();
     field->Layers.push_back(layer);
+    std::vector<CDoubleVector>& columns = layer->Values;
+    const size_t rows = lines.size();
+
+    // Columns appear as the lines name them; a column that a later line
+    // opens holds no value in the rows before.
+    int valid = 0;
+    uint64_t lastLook = TickMs();
+    for (size_t r = 0; r < rows; ++r) {
+        SplitTokens(lines[r], separator, tokens);
+        while (columns.size() < tokens.size()) {
+            columns.emplace_back();
+            columns.back().reserve(rows);
+            columns.back().assign(r, MF_NO_VALUE);
+        }
+        for (size_t c = 0; c < columns.size(); ++c) {
+            double v = MF_NO_VALUE;
+            if (c < tokens.size() && TokenValue(tokens[c], decimal, v))
+                ++valid;
+            else
+                v = MF_NO_VALUE;
+            columns[c].push_back(v);
+        }
+        if (r > 0 && (r & 1023) == 0 && TickMs() - lastLook >= MessageIntervalMs) {
+            ProgressText = IntToStr(static_cast<long long>(r * 100 / rows)) + " %";
+            terminal::ProcessMessages();
+            lastLook = TickMs();
+            if (cancelled_) {
+                ProgressText.clear();
+                Status = ConverterDeclined;
+                return false;
+            }
+        }
+    }
+    const int columnCount = static_cast<int>(columns.size());
+    const int rowCount = static_cast<int>(rows);
+
     field->Name = terminal::Text(2046);
     field->Type = MF_TYPE_UNFORMATTED;
     field->Version = 322;
@@ -67,33 +230,11 @@ bool CTerminalConverter::ImportTextTable(TStringList* lines)
     field->RoomTemperature = field->AirHumidity = field->DryDensity = MF_NO_VALUE;
     field->EquilibriumWaterContent = field->SaturationWaterContent = field->SurfaceTemperature = MF_NO_VALUE;
     field->Width = field->Height = field->XOffset = field->YOffset = MF_UNDEF_INT;
-    field->Columns = columns;
-    field->Rows = rows;
-    field->XRuler.assign(static_cast<size_t>(columns), MF_UNDEF_INT);
-    field->YRuler.assign(static_cast<size_t>(rows), MF_UNDEF_INT);
+    field->Columns = columnCount;
+    field->Rows = rowCount;
+    field->XRuler.assign(static_cast<size_t>(columnCount), MF_UNDEF_INT);
+    field->YRuler.assign(rows, MF_UNDEF_INT);
     field->Consistent = false;
-
-    int valid = 0;
-    layer->Values.assign(static_cast<size_t>(columns), CDoubleVector());
-    for (int c = 0; c < columns; ++c) {
-        CDoubleVector& column = layer->Values[static_cast<size_t>(c)];
-        column.reserve(static_cast<size_t>(rows));
-        for (int r = 0; r < rows; ++r) {
-            const TStringList& row = tokens[static_cast<size_t>(r)];
-            double v = MF_NO_VALUE;
-            if (c < row.Count()) {
-                std::string token = terminal::TrimBlanks(row[c]);
-                std::replace(token.begin(), token.end(), '.', decimal);
-                std::replace(token.begin(), token.end(), ',', decimal);
-                double number = 0;
-                if (TryStrToFloat(token, number, decimal)) {
-                    v = number;
-                    ++valid;
-                }
-            }
-            column.push_back(v);
-        }
-    }
 
     field->SelectLayer(0);
     layer->ColorProfile.AutoScale(field->GetMinValue(), field->GetMaxValue(), static_cast<int>(LowColour),
@@ -107,7 +248,7 @@ bool CTerminalConverter::ImportTextTable(TStringList* lines)
     field->SelectLayer(0);
 
     WorkingList.push_back(field.release());
-    ProgressText = terminal::Text(2047) + " " + IntToStr(valid) + " " + terminal::Text(2048) + "(" + IntToStr(columns)
-                   + "x" + IntToStr(rows) + ")";
+    ProgressText = terminal::Text(2047) + " " + IntToStr(valid) + " " + terminal::Text(2048) + "(" +
+                   IntToStr(columnCount) + "x" + IntToStr(rowCount) + ")";
     return CommitFields();
 }

@@ -31,6 +31,8 @@ constexpr int kCanceledTextId = 2020;
 constexpr int kLoadedFileImage = 8;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
+// "The input cannot be interpreted as a number": a first line that is none.
+constexpr int kNotANumberError = 10048;
 
 TextTableImporter& InstalledImporter()
 {
@@ -50,15 +52,29 @@ std::string TrimPath(const std::string& path)
     return path.substr(first, last - first);
 }
 
-// A project file read without letting a damaged file end the program: null
-// and the reason in message when it cannot be read.
-std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string& message)
+// A project file read without letting a damaged file end the program. Null,
+// with the reason in message, when nothing of it was read: it cannot be read,
+// its first line is no number (random bytes, no project file), or none of its
+// fields reads. Otherwise unread names in one text the fields that could not
+// be read (empty when all were read).
+std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string& message, std::string& unread)
 {
     int error = 0;
     std::string reason;
-    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason));
-    if (!file)
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep));
+    if (!file) {
         message = GetErrorText("", error) + (reason.empty() ? "" : "\r\n" + reason);
+        return nullptr;
+    }
+    if (!file->FirstLineRead) {
+        message = GetErrorText("", kNotANumberError);
+        return nullptr;
+    }
+    unread = file->UnreadFieldsText();
+    if (file->Fields.empty() && !unread.empty()) {
+        message = unread;
+        return nullptr;
+    }
     return file;
 }
 
@@ -104,6 +120,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
         return false;
     message.clear();
     bool result = false;
+    std::string unread;
 
     for (int pass = 0; pass < 2; ++pass) {
         if (DirectoryExists(path)) {
@@ -138,13 +155,13 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             if (table) {
                 TStringList lines;
                 if (lines.LoadFromFile(path) && ImportTextTable(lines)) {
-                    if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message)) {
+                    if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message, unread)) {
                         SetDeviceFile(std::move(file));
                         result = true;
                     }
                 }
             } else if (extension == ".QEL") {
-                if (auto file = ReadProjectFile(path, message)) {
+                if (auto file = ReadProjectFile(path, message, unread)) {
                     SetDeviceFile(std::move(file));
                     result = true;
                 }
@@ -155,7 +172,10 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     first->setData(0, Qt::UserRole, kLoadedFileImage);
                     SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
                 }
+                // What was loaded, and in the same message what was not.
                 message = Optionen->GetText(kLoadedIntoDeviceViewTextId);
+                if (!unread.empty())
+                    message += "\r\n\r\n" + unread;
             }
         }
         if (result || pass == 1 || UpperCase1252(ExtractFileExt(path)) != ".RPT")

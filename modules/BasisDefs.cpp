@@ -3,20 +3,28 @@
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 int ReplaceChar(std::string& text, char c, const std::string& replacement)
 {
-    // Walking backwards never looks at what a replacement brought in.
-    int count = 0;
-    for (std::size_t i = text.size(); i-- > 0;) {
-        if (text[i] == c) {
-            text.replace(i, 1, replacement);
-            ++count;
-        }
+    // One pass into a new text: replacing in place would move the rest of
+    // the text at every hit, which on a long line (a ruler of 100,000
+    // entries) costs minutes. What a replacement brings in is never looked at.
+    const auto count = static_cast<int>(std::count(text.begin(), text.end(), c));
+    if (count == 0 || (replacement.size() == 1 && replacement[0] == c))
+        return count;
+    std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(count) * replacement.size());
+    for (char ch : text) {
+        if (ch == c)
+            out += replacement;
+        else
+            out += ch;
     }
+    text = std::move(out);
     return count;
 }
 

@@ -72,6 +72,7 @@ const ErrorText kErrorTexts[] = {
     {259, "Port ist nicht/ nicht mehr verbunden"},
     {260, "Monotonie bzw. Eindeutigkeit der Kurve ist nicht gew\xE4hrleistet"},
     {261, "\xDC" "bergabeparameter fehlerhaft"},
+    {263, "Gesamtzeit der \xDC" "bertragung \xFC" "berschritten - Gegenstelle sendete l\xE4nger als erlaubt, Daten unvollst\xE4ndig"},
     {10020, "Y-Dimension der Layer unterschiedlich"},
     {10021, "X-Dimension der Layer unterschiedlich"},
     {10022, "X-Linealangaben ist  in der Anzahl inkompatible zu Layerdimensionen."},

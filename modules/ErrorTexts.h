@@ -3,9 +3,10 @@
 // file operations report a failure as an integer code:
 //   0 no error; 1 to 17 frame and transport errors (14 the reaction
 //   time-out); 50 to 54 unusable answers; 100 to 127 errors the device
-//   reports; 256 to 261 errors found on the host side; 10020 to 10043
-//   inconsistencies of a measurement field; 10048 an input that is not a
-//   number; 65535 an error without further explanation.
+//   reports; 256 to 261 and 263 errors found on the host side; 10020 to
+//   10043 inconsistencies of a measurement field; 10048 an input that is not
+//   a number; 65535 an error without further explanation. The codes that
+//   device code sets and compares have names in ErrorCodes.h.
 #include <string>
 
 // The German text of a code (Windows-1252), or nullptr for a code without text.

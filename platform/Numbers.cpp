@@ -77,8 +77,7 @@ std::string FloatToStr(double value, char sep)
     Decimal d = ToDecimal(value, 15);
     if (d.zero)
         return "0";
-    std::string out;
-    out.reserve(24);
+    std::string out; // most numbers fit the string's own buffer: no allocation
     if (d.negative)
         out.push_back('-');
     if (d.exponent >= 15 || d.exponent < -5) {

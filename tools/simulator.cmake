@@ -1,11 +1,7 @@
-# The device simulator: a library the device tests link, and kelmo-devsim,
-# which serves a simulated device on a pseudo-terminal for trying the program.
+# The device simulator: a library the device tests link.
 add_library(kelmo_simulator STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSimulator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSimulator.h
   ${CMAKE_CURRENT_LIST_DIR}/SimSensor.cpp)
 target_include_directories(kelmo_simulator PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kelmo_simulator PUBLIC Threads::Threads)
-
-add_executable(kelmo-devsim ${CMAKE_CURRENT_LIST_DIR}/DeviceSimulatorMain.cpp)
-target_link_libraries(kelmo-devsim PRIVATE kelmo_simulator)

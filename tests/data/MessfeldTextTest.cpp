@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr double D = 41425.587488425925; // 31.05.2013 14:05:59
@@ -364,12 +367,136 @@ TEST(FieldBlock, UnreadableBlocksRaise)
                                         "0|a|b|c|0|-1|0|0|0|3#6#1|2#6#abc\r\n0\r\n"},
         {"text items beyond the block", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n"
                                                     "0|a|b|c|0|-1|0|0|0\r\n3|a|b|c\r\nk|v\r\n"},
+        {"text items beyond their line", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n"
+                                                     "0|a|b|c|0|-1|0|0|0\r\n3|a|b\r\nk|v\r\nk|v\r\nk|v\r\n"},
         {"colour profile", goodHead + "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\nrot\r\n0\r\n0\r\n"},
     };
     for (const auto& c : cases) {
         const TStringList lines = LinesOf(c.text);
         CMessfeld f;
         EXPECT_THROW(f.ReadFromText(lines, 0, lines.Count() - 1, 321), Exception) << c.what;
+    }
+}
+
+TEST(FieldBlock, TextItemsUpToTheLastEmptyOneReadBack)
+{
+    CMessfeld f;
+    MakeField(f);
+    f.CurrentLayer->TextItems = {"a", ""};
+    f.CurrentLayer->PairKeys = {"k1", "k2"};
+    f.CurrentLayer->PairValues = {"v1", ""};
+    CMessfeld back;
+    RoundTrip(f, back, 321);
+    EXPECT_EQ(back.Layers[0]->TextItems, (CAnsiStringVector{"a", ""}));
+    EXPECT_EQ(back.Layers[0]->PairKeys, (CAnsiStringVector{"k1", "k2"}));
+}
+
+// Reals whose text would not read back (NaN, the infinities, the largest
+// reals, whose 15 digits round beyond the range) are never written: a header
+// piece that does not read would cost the whole field. The header gets "not
+// measured" (the date the date of a new field), a cell the no-value mark.
+TEST(FieldBlock, RealsThatWouldNotReadBackAreWrittenAsNone)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    const double unreadable[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, big, -big, std::nextafter(big, 0.0)};
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (double v : unreadable) {
+            SCOPED_TRACE(v);
+            ScriptedServices services;
+            CMessfeld plain;
+            MakeField(plain);
+            plain.Version = 322;
+            plain.Date = v;
+            plain.RoomTemperature = plain.AirHumidity = plain.SurfaceTemperature = v;
+            plain.DryDensity = plain.EquilibriumWaterContent = plain.SaturationWaterContent = v;
+            plain.Values[1][0] = v;
+            plain.CurrentLayer->Time = v;
+            plain.CurrentLayer->Conditions.push_back(new CMeasuringCondition(4, v));
+            CMessfeld back;
+            ASSERT_NO_THROW(RoundTrip(plain, back, 322));
+            EXPECT_EQ(back.Date, 0);
+            for (double r : {back.RoomTemperature, back.AirHumidity, back.SurfaceTemperature, back.DryDensity,
+                             back.EquilibriumWaterContent, back.SaturationWaterContent})
+                EXPECT_EQ(r, MF_NO_VALUE);
+            EXPECT_EQ(back.Values[1][0], MF_NO_VALUE);
+            EXPECT_EQ(back.Values[0], plain.Values[0]);
+            EXPECT_EQ(back.Layers[0]->Time, MF_NO_VALUE);
+            ASSERT_EQ(back.Layers[0]->Conditions.size(), 1u);
+            EXPECT_EQ(back.Layers[0]->Conditions[0]->Value, MF_NO_VALUE);
+
+            // A point cell that does not read would ask the user.
+            CMessfeld points;
+            MakePoints(points);
+            points.Values[2][1] = v;
+            CMessfeld pointsBack;
+            ASSERT_NO_THROW(RoundTrip(points, pointsBack, 321));
+            EXPECT_EQ(pointsBack.Values[2][1], MF_NO_VALUE);
+            EXPECT_TRUE(services.questions.empty());
+
+            // The date and time rows of a list neither.
+            CMessfeld list;
+            list.Init(3, 2, 3, 1, nullptr, false);
+            list.RowQuantities = {6, 7, 8};
+            list.Values = {{v, v, v}, {41425, 0.5, 1}};
+            list.SelectLayer(0);
+            CMessfeld listBack;
+            ASSERT_NO_THROW(RoundTrip(list, listBack, 321));
+            ASSERT_EQ(listBack.Values.size(), 2u);
+            EXPECT_EQ(listBack.Values[0], (CDoubleVector{MF_NO_VALUE, MF_NO_VALUE, MF_NO_VALUE}));
+            EXPECT_EQ(listBack.Values[1], list.Values[1]);
+        }
+    }
+    // The largest real that its 15 digits still hold is written as it is.
+    CMessfeld f;
+    MakeField(f);
+    f.RoomTemperature = 1.7976931348623e308;
+    f.Values[0][0] = -1.7976931348623e308;
+    CMessfeld back;
+    RoundTrip(f, back, 321);
+    EXPECT_EQ(back.RoomTemperature, 1.7976931348623e308);
+    EXPECT_EQ(back.Values[0][0], -1.7976931348623e308);
+}
+
+// The values lines of a list are found by what they hold; a column whose date
+// and time are both marks ("s", "-1", "d") or a date with a marked time, and
+// a time written with a separator other than ':', are values lines too.
+TEST(FieldBlock, ListColumnsWithMarkedDateAndTimeAreFound)
+{
+    struct Case {
+        double date, time;
+        double dateBack, timeBack;
+    };
+    const Case cases[] = {
+        {MF_MARKED_NO_VALUE, MF_MARKED_NO_VALUE, MF_MARKED_NO_VALUE, MF_MARKED_NO_VALUE},
+        {-1, -1, -1, -1},
+        {MF_MARKED_NO_VALUE, -1, MF_MARKED_NO_VALUE, -1},
+        {MF_NO_VALUE, MF_MARKED_NO_VALUE, MF_NO_VALUE, MF_MARKED_NO_VALUE},
+        {41425, MF_MARKED_NO_VALUE, 41425, MF_MARKED_NO_VALUE},
+        {41425, -1, 41425, -1},
+        // Beyond the calendar there is no date to write.
+        {1e9, -2.5e9, MF_NO_VALUE, MF_NO_VALUE},
+    };
+    FormatSettings dotTime = FormatSettings::German();
+    dotTime.TimeSeparator = '.';
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German(), dotTime}) {
+        LocaleGuard guard(settings);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.date) + " " + std::to_string(c.time));
+            CMessfeld list;
+            list.Init(3, 3, 4, 1, nullptr, true);
+            list.RowQuantities = {6, 7, 8, 25};
+            list.Values = {{41425, 0.5, 1}, {c.date, c.time, 2}, {41426, 0.25, 3}};
+            list.ColumnTexts.Put(1, "mitte");
+            list.SelectLayer(0);
+            CMessfeld back;
+            ASSERT_NO_THROW(RoundTrip(list, back, 322));
+            EXPECT_EQ(back.Columns, 3);
+            ASSERT_EQ(back.Values.size(), 3u);
+            EXPECT_EQ(back.Values[1], (CDoubleVector{c.dateBack, c.timeBack, 2}));
+            EXPECT_EQ(back.Values[2][2], 3);
+            EXPECT_EQ(back.ColumnTexts[1], "mitte");
+        }
     }
 }
 

@@ -157,4 +157,34 @@ TEST(QelArchiv, CheckFilesFindsTheFirstDisagreement)
     EXPECT_EQ(c.CheckFiles(), -6);
 }
 
+// A file that cannot be read at all (here one whose every read fails) is not
+// "no measurement data": the archive gets a state and a text of its own.
+TEST(QelArchiv, UnreadableFileHasAStateOfItsOwn)
+{
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    AddFile(archive, 0, ArchiveFile(1));
+    AddFile(archive, 1, ArchiveFile(2));
+    AddFile(archive, 2, ArchiveFile(3));
+    const std::string middle = archive + "/000000/000001.qel";
+    std::filesystem::remove(middle);
+    std::filesystem::create_symlink("/proc/self/mem", middle);
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.State, 3);
+    EXPECT_EQ(a.CheckFiles(), ARCHIVE_UNREADABLE);
+
+    const std::string last = archive + "/000000/000002.qel";
+    std::filesystem::remove(last);
+    std::filesystem::create_symlink("/proc/self/mem", last);
+    CQelArchiv b(archive);
+    EXPECT_EQ(b.State, ARCHIVE_UNREADABLE);
+    EXPECT_EQ(b.Caption, std::string("(") + ArchiveName + ")[-12]");
+
+    EXPECT_EQ(ArchiveStateTextId(ARCHIVE_UNREADABLE), 1808);
+    EXPECT_EQ(ArchiveStateTextId(ARCHIVE_NO_DATA), 1816);
+    EXPECT_EQ(ArchiveStateTextId(ARCHIVE_MISSING), 1812);
+    EXPECT_EQ(ArchiveStateTextId(ARCHIVE_EDITOR_DIFFERS), 1817);
+    EXPECT_EQ(ArchiveStateTextId(3), 0);
+}
+
 } // namespace

@@ -36,6 +36,26 @@ std::string ProjectText(std::initializer_list<std::string> names, int version = 
     return p.ToText();
 }
 
+// The same text as it reads back and is written again: its fields carry the
+// file's version, so that saving gives it back byte for byte.
+std::string StableProjectText(const TempDir& dir, std::initializer_list<std::string> names)
+{
+    const std::string path = dir / "stabil.qel";
+    WriteTestFile(path, ProjectText(names));
+    return CQelDatei(path).ToText();
+}
+
+// The headers of the given fields (blocks of 10 lines from line 2) lose their
+// type, so that those blocks do not read.
+void BreakFields(TStringList& lines, std::initializer_list<int> fields)
+{
+    for (int f : fields) {
+        std::string header = lines[2 + 10 * f];
+        header.replace(header.find("|0|0|"), 5, "|x|0|");
+        lines.Put(2 + 10 * f, header);
+    }
+}
+
 TEST(QelDatei, MissingPathCreatesAnEmptyProject)
 {
     TempDir dir;
@@ -150,7 +170,7 @@ TEST(QelDatei, CountBeyondTheIndexIsReportedOnce)
     CQelDatei p(dir / "p.qel");
     EXPECT_EQ(p.Fields.size(), 1u);
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].rfind("[2/2000000000] ", 0), 0u);
+    EXPECT_EQ(services.messages[0].rfind("[2-2000000000/2000000000] ", 0), 0u);
     EXPECT_FALSE(p.Save());
 }
 
@@ -159,12 +179,9 @@ TEST(QelDatei, BadBlockIsReportedAndKept)
     TempDir dir;
     ScriptedServices services;
     const std::string path = dir / "drei.qel";
-    TStringList lines = LinesOf(ProjectText({"A", "B", "C"}));
-    // Field B's header loses its type.
-    const int b = 2 + 10;
-    std::string header = lines[b];
-    header.replace(header.find("|0|0|"), 5, "|x|0|");
-    lines.Put(b, header);
+    TStringList lines = LinesOf(StableProjectText(dir, {"A", "B", "C"}));
+    BreakFields(lines, {1});
+    const std::string header = lines[12];
     WriteTestFile(path, lines.Text());
 
     CQelDatei p(path);
@@ -175,14 +192,61 @@ TEST(QelDatei, BadBlockIsReportedAndKept)
     EXPECT_EQ(services.messages[0].rfind("[2/3] ", 0), 0u);
     EXPECT_NE(services.messages[0].find(path), std::string::npos);
 
-    // Saving keeps the block it could not read.
+    // Saving keeps the block it could not read, at its place: the file stays
+    // as it was, byte for byte.
     ASSERT_TRUE(p.Save());
-    const std::string saved = ReadTestFile(path);
-    EXPECT_NE(saved.find(header + "\r\n"), std::string::npos);
-    EXPECT_EQ(saved.substr(0, 7), "322 3\r\n");
+    EXPECT_EQ(ReadTestFile(path), lines.Text());
     CQelDatei again(path);
     EXPECT_EQ(again.Fields.size(), 2u);
     EXPECT_EQ(services.messages.size(), 2u);
+
+    // Fields deleted before it and added after it move around it.
+    ASSERT_TRUE(again.DeleteField("A"));
+    ASSERT_TRUE(again.AddField(NewField("D")));
+    const TStringList saved = LinesOf(ReadTestFile(path));
+    EXPECT_EQ(saved[0], "322 3");
+    EXPECT_EQ(saved[1], "B|2|C|12|D|22|");
+    EXPECT_EQ(saved[2], header);
+}
+
+TEST(QelDatei, SeveralBadBlocksGiveOneMessage)
+{
+    TempDir dir;
+    ScriptedServices services;
+    const std::string path = dir / "vier.qel";
+    TStringList lines = LinesOf(StableProjectText(dir, {"A", "B", "C", "D"}));
+    BreakFields(lines, {0, 1, 3});
+    WriteTestFile(path, lines.Text());
+
+    CQelDatei p(path);
+    ASSERT_EQ(p.Fields.size(), 1u);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].rfind("[1-2, 4/4] ", 0), 0u);
+    EXPECT_EQ(p.UnreadFieldsText(), services.messages[0]);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(ReadTestFile(path), lines.Text());
+
+    // A caller that reports them itself gets the text and no message.
+    CQelDatei quiet(path, CQelDatei::UnreadReport::Keep);
+    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(quiet.UnreadFieldsText(), services.messages[0]);
+    EXPECT_TRUE(quiet.FirstLineRead);
+    EXPECT_EQ(quiet.CountInFile, 4);
+}
+
+TEST(QelDatei, FirstLineThatIsNoNumberIsNoProjectFile)
+{
+    TempDir dir;
+    const std::pair<std::string, bool> cases[] = {
+        {"322 0\r\n", true}, {"0\r\n", true}, {"Hallo Welt\r\n", false}, {" 322 1\r\nA|2|\r\n", false},
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), false},
+    };
+    for (const auto& [content, read] : cases) {
+        WriteTestFile(dir / "f.qel", content);
+        CQelDatei p(dir / "f.qel");
+        EXPECT_EQ(p.FirstLineRead, read) << content;
+        EXPECT_TRUE(p.Fields.empty());
+    }
 }
 
 TEST(QelDatei, MalformedStructureRaises)

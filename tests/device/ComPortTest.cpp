@@ -1,7 +1,8 @@
 // The device port end to end: the program's port, reader thread and codec
 // over a pseudo-terminal against the simulated device, and over a fake
 // transport where a pseudo-terminal cannot show the behaviour (modem lines,
-// write failures).
+// write failures). Time-outs run on the test clock, which stands still until
+// a test moves it.
 #include "device/ComPortQEL2.h"
 #include "device/ComPortRead.h"
 #include "modules/DebugTools.h"
@@ -9,6 +10,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Errors.h"
 #include "platform/SerialPort.h"
+#include "tests/device/PortTestClock.h"
 #include "tools/DeviceSimulator.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,22 @@ protected:
         return port.SendReceive(1, 5, 0, -1);
     }
 
+    // Once the device has got request number count (from 1), moves the clock
+    // to one millisecond before the time-out, notes whether the port still
+    // waits, and then moves it the last millisecond.
+    void TimeOutAfterRequest(size_t count, uint64_t timeoutMs, bool& waitingJustBefore)
+    {
+        clock.When([this, count] { return sim.Requests().size() >= count; },
+                   [this, timeoutMs, &waitingJustBefore] {
+                       clock.Advance(timeoutMs - 1);
+                       clock.When([] { return true; }, [this, &waitingJustBefore] {
+                           waitingJustBefore = port.ExpectedCount() != 0;
+                           clock.Advance(1);
+                       });
+                   });
+    }
+
+    PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
     CComPortQEL2 port;
@@ -167,11 +185,13 @@ TEST_F(SimulatedDevice, SendOnlyDoesNotResumeTheReader)
 TEST_F(SimulatedDevice, SilenceEndsWithTheTimeOutAfterTwoSeconds)
 {
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
-    auto start = std::chrono::steady_clock::now();
+    bool waitingJustBefore = false;
+    TimeOutAfterRequest(1, 2000, waitingJustBefore);
+    const uint64_t start = clock.TickMs();
     EXPECT_FALSE(Serial());
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(port.LastError, 14);
-    EXPECT_GE(ms, 2000);
+    EXPECT_EQ(port.LastError, ErrorCode::Timeout);
+    EXPECT_TRUE(waitingJustBefore) << "no time-out before two seconds";
+    EXPECT_EQ(clock.TickMs() - start, 2000u);
     EXPECT_FALSE(CComPort::ReaderRunning());
     // No stale bytes reach the next transaction.
     ASSERT_TRUE(Serial());
@@ -200,9 +220,12 @@ TEST_F(SimulatedDevice, OpenLengthAnswerEndsAtItsZero)
     // Without the final zero it waits on, logs why, and times out.
     port.VuzOn = true;
     sim.Configure(16, [](devsim::SimDevice& d) { d.On('n', [](const Bytes&) { return std::optional<Bytes>(Bytes {'a', 'b'}); }); });
+    const std::string whyWaiting = GetErrorText("", ErrorCode::TextIncomplete);
+    clock.AdvanceWhen([&] { return VuzText().find(whyWaiting) != std::string::npos; }, 300);
     EXPECT_FALSE(port.SendReceive(1, -1, 0, -1));
-    EXPECT_EQ(port.LastError, 14);
-    EXPECT_NE(VuzText().find(GetErrorText("", 54)), std::string::npos);
+    EXPECT_EQ(port.LastError, ErrorCode::Timeout);
+    EXPECT_EQ(Received(port, 3), (Bytes {'n', 'a', 'b'}));
+    EXPECT_NE(VuzText().find(whyWaiting), std::string::npos);
 }
 
 TEST_F(SimulatedDevice, ErrorAnswerGivesTheDeviceCodeWithoutMessageBox)
@@ -323,34 +346,44 @@ TEST_F(SimulatedDevice, WindowStaysResponsiveWhileWaiting)
 TEST_F(SimulatedDevice, EndlessTrickleHitsTheOverallLimit)
 {
     // The time-out restarts with every byte; a device that never stops must
-    // still not hold the window thread: the frame it announces would take
-    // five seconds to complete (and then fail its CRC).
+    // still not hold the window thread. Each byte takes 5 ms, never the
+    // 300 ms of the time-out, and the frame it announces would take 1310 ms
+    // to complete (and then fail its CRC). The answer is cut, not timed out.
     port.SetTimeout(300);
     port.SetShowErrors(false);
+    port.VuzOn = true;
     Reaction trickle;
     trickle.kind = Reaction::Trickle;
-    trickle.gapMs = 20;
+    trickle.gapMs = 1;
     sim.QueueReaction(trickle);
-    auto start = std::chrono::steady_clock::now();
+    clock.PaceBytes(port, 5);
+    const uint64_t start = clock.TickMs();
     EXPECT_FALSE(Serial());
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const uint64_t waited = clock.TickMs() - start;
     sim.StopTrickle();
-    EXPECT_EQ(port.LastError, 14);
-    EXPECT_LT(ms, port.OverallLimitMs(300) + 1000);
+    EXPECT_EQ(port.LastError, ErrorCode::TransactionLimit);
+    EXPECT_GE(waited, static_cast<uint64_t>(port.OverallLimitMs(300)));
+    EXPECT_LT(waited, 262u * 5) << "ended before the frame could complete";
+    EXPECT_NE(VuzText().find("COM 7 Gesamtzeit \xFC" "berschritten ("), std::string::npos);
+    EXPECT_EQ(VuzText().find(" TIMEOUT ("), std::string::npos);
 }
 
-TEST_F(SimulatedDevice, OverallLimitCoversAFullExternalBuffer)
+TEST_F(SimulatedDevice, OverallLimitLeavesAFullMemoryItsLineTimeAndAQuarterMore)
 {
-    // A long raw download fills an external buffer far larger than a frame:
-    // its overall limit must leave the whole buffer the time it takes on the
-    // line, or a slow device's stream is cut short.
-    const int frameLimit = port.OverallLimitMs(300);
+    // A raw download fills an external buffer far larger than a frame: the
+    // limit must leave the whole buffer its time on the line (10 bits a byte)
+    // and a margin for a device that pauses between bytes, or a slow
+    // device's stream is cut short. A full memory at 9600 Bd takes 34 s.
+    port.Disconnect();
+    ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 9600));
+    const int frameLimit = port.OverallLimitMs(2000);
     std::vector<uint8_t> buffer(32767);
     port.SetExternalBuffer(true, static_cast<int>(buffer.size()), buffer.data());
-    const int lineMs = static_cast<int>(32767LL * 10 * 1000 / std::max(port.BaudRate(), 300));
-    EXPECT_GE(port.OverallLimitMs(300), 600 + lineMs);
+    const int lineMs = static_cast<int>(32767LL * 10 * 1000 / 9600);
+    EXPECT_GE(port.OverallLimitMs(2000), 2000 + lineMs * 5 / 4);
     port.SetExternalBuffer(false, 0, nullptr);
-    EXPECT_EQ(port.OverallLimitMs(300), frameLimit);
+    EXPECT_EQ(port.OverallLimitMs(2000), frameLimit);
+    EXPECT_GE(frameLimit, 2000 + 266 * 10 * 1000 / 9600 * 5 / 4);
 }
 
 TEST_F(SimulatedDevice, ReadFailureEndsTheTransactionWithItsCode)
@@ -388,8 +421,9 @@ TEST_F(SimulatedDevice, MoreBytesThanTheReceiveBufferHoldsAreDropped)
     sim.SetRawResponder([](const Bytes&) { return Bytes(400, 0x5A); });
     Put(port, {0xAA});
     // Open length in unwrapped mode ends at the time-out with what fitted.
+    clock.AdvanceWhen([this] { return port.GetReceivedCount() >= CComPort::BufferSize; }, 300);
     EXPECT_FALSE(port.SendReceive(1, -1, 0, TransactionUnwrapped));
-    EXPECT_EQ(port.LastError, 14);
+    EXPECT_EQ(port.LastError, ErrorCode::Timeout);
     EXPECT_EQ(port.GetReceivedCount(), CComPort::BufferSize);
 }
 
@@ -455,12 +489,16 @@ TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
     // A failing parent passes its code on.
     tunnel.SetTimeout(300);
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    bool waitingJustBefore = false;
+    TimeOutAfterRequest(3, 300, waitingJustBefore);
     EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
-    EXPECT_EQ(tunnel.LastError, 14);
+    EXPECT_EQ(tunnel.LastError, ErrorCode::Timeout);
+    EXPECT_TRUE(waitingJustBefore);
 
     // Open length: the parent hands over what passed its test and ends at
     // its time-out without error.
     sim.ConfigureTunnel(16, 1, 16, [](devsim::SimDevice& d) { d.version = "T1"; });
+    clock.AdvanceWhen([&] { return tunnel.GetReceivedCount() > 0; }, 300);
     Put(tunnel, {'V'});
     ASSERT_TRUE(tunnel.SendReceive(1, -1, 0, -1)) << tunnel.LastError;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tunnel.ReceiveBuffer) + 1), "T1");

@@ -5,6 +5,7 @@
 #include "tests/device/SensorTestSupport.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -315,8 +316,8 @@ TEST_F(Commands, TemperatureOfAWrongEchoIsMarked)
 TEST_F(Commands, EveryFailureReachesTheErrorCode)
 {
     // Also the three whose error the port alone would have kept: 'Q', 0x0D, 'K'.
-    SteppingClock clock;
-    EveryCommandFails(Reaction::Silent, 14);
+    clock.TimeOutUnanswered(sim, PortTestClock::Every, CComPortQEL2::LongTimeoutMs);
+    EveryCommandFails(Reaction::Silent, ErrorCode::Timeout);
 }
 
 TEST_F(Commands, DeviceErrorAnswersGiveTheDeviceCode)
@@ -335,7 +336,6 @@ TEST_F(Commands, DeviceErrorAnswersGiveTheDeviceCode)
 
 TEST_F(Commands, TimeOutsAreWaitedInFull)
 {
-    SteppingClock clock;
     struct Case {
         const char* name;
         std::function<bool(int&)> call;
@@ -359,14 +359,18 @@ TEST_F(Commands, TimeOutsAreWaitedInFull)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim.QueueReaction(Reaction::Of(Reaction::Silent));
+        // The clock steps 100 ms a millisecond while this request waits,
+        // 900 ms further than its time-out.
+        clock.TimeOutUnanswered(sim, [first = true](size_t, const devsim::Frame&) mutable {
+            return std::exchange(first, false);
+        }, c.timeout + 900, 100);
         const uint64_t start = clock.TickMs();
         int error = 0;
         EXPECT_FALSE(c.call(error));
-        EXPECT_EQ(error, 14);
+        EXPECT_EQ(error, ErrorCode::Timeout);
         const uint64_t waited = clock.TickMs() - start;
         EXPECT_GE(waited, c.timeout);
-        // Steps also pass while the request is prepared: the bound only
-        // tells 2000 from 3000.
+        // The bound tells 2000 from 3000.
         EXPECT_LT(waited, c.timeout + 1000);
     }
 }

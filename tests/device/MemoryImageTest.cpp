@@ -10,6 +10,8 @@
 
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace {
 
 using namespace sensortest;
@@ -191,14 +193,20 @@ TEST_F(MemoryImage, ABadHexItemAbortsBeforeAnythingIsSent)
 
 TEST_F(MemoryImage, AFailedBlockNamesItsError)
 {
-    SteppingClock clock;
     struct Case {
         const char* name;
         std::function<void()> spoil;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"time-out", [&] { sim.QueueReaction(Reaction::Of(Reaction::Silent)); }, "-> Abbruch! Timeout!"},
+        {"time-out",
+         [&] {
+             sim.QueueReaction(Reaction::Of(Reaction::Silent));
+             clock.TimeOutUnanswered(sim, [first = true](size_t, const devsim::Frame&) mutable {
+                 return std::exchange(first, false);
+             }, CComPortQEL2::LongTimeoutMs);
+         },
+         "-> Abbruch! Timeout!"},
         {"wrong echo", [&] { sim.QueueReaction(Reaction::Of(Reaction::WrongEcho)); },
          "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!"},
         {"status 7", [&] { Sensor([](SensorModel& s) { s.blockStatuses = {7}; }); },
@@ -224,7 +232,6 @@ TEST_F(MemoryImage, AFailedBlockNamesItsError)
 
 TEST_F(MemoryImage, TheFinishingAnswerDecides)
 {
-    SteppingClock clock;
     Sensor([](SensorModel& s) { s.finishStatus = 5; });
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
     EXPECT_EQ(MemoLines(memo).back(), "   -> Abschlu\xDF" "befehl wurde falsch beantwortet!");
@@ -232,6 +239,9 @@ TEST_F(MemoryImage, TheFinishingAnswerDecides)
     memo.clear();
     sim.QueueReaction(Reaction {});
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
+    // The block is answered, the finishing request is not.
+    clock.TimeOutUnanswered(sim, [n = 0](size_t, const devsim::Frame&) mutable { return ++n == 2; },
+                            CComPortQEL2::LongTimeoutMs);
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, -1));
     EXPECT_EQ(MemoLines(memo).back(),
               "   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!");

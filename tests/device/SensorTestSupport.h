@@ -1,9 +1,11 @@
 #pragma once
 // The device port against a simulated bus sensor (id 16) behind a COM name,
-// and a clock that steps on by itself, so that time-outs pass in a moment.
+// on the test clock: it stands still, so no answer ever times out, until a
+// test lets the requests the sensor leaves unanswered time out at once.
 #include "device/ComPortQEL2.h"
 #include "modules/DebugTools.h"
 #include "platform/Clock.h"
+#include "tests/device/PortTestClock.h"
 #include "platform/DialogScript.h"
 #include "tools/DeviceSimulator.h"
 
@@ -39,28 +41,6 @@ inline void ClearVuz()
     if (TDebug_Screen* screen = DebugScreen())
         screen->Button_loeschenClick();
 }
-
-// Milliseconds pass StepMs at every tick of a 1 ms timer of the window
-// thread, so a 3000 ms time-out takes some 30 ms.
-class SteppingClock : public ClockSource {
-public:
-    static constexpr uint64_t StepMs = 100;
-    SteppingClock()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { now_ += StepMs; });
-        timer_.start();
-        SetClockSource(this);
-    }
-    ~SteppingClock() override { SetClockSource(nullptr); }
-    uint64_t TickMs() override { return now_; }
-    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5u))); }
-    double LocalNow() override { return 45000.5; }
-
-private:
-    uint64_t now_ = 1000;
-    QTimer timer_;
-};
 
 class SensorPort : public ::testing::Test {
 protected:
@@ -102,6 +82,7 @@ protected:
     // Whether no request arrives within a short while.
     bool NothingSent(size_t before) const { return !sim.WaitForRequests(before + 1, 150); }
 
+    PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
     CComPortQEL2 port;

@@ -506,6 +506,51 @@ TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)
     EXPECT_FALSE(port.Connected);
 }
 
+// DeviceText names the device whose data the device file holds (the
+// device-data tree shows it as its root).
+TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
+{
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    devsim::HandheldDataSet set;
+    set.values = {{0, 0}};
+    devsim::HandheldItem grid;
+    grid.words = {1, 2, 0xFFFF};
+    set.items = {grid};
+    sim.Configure(1, [](devsim::SimDevice& d) { d.version = "Kelmo640 V3"; });
+    Prepare(1);
+
+    // A device that answers but holds nothing: the file keeps what it had,
+    // which came from no device.
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->MemoLines().back(), T(2015));
+    EXPECT_EQ(form->DeviceText, "");
+
+    handheld.SetDataSets({set});
+    form->Button_loadClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    const std::string device = "Kelmo640 V3(S-Nr:4711)@COM7";
+    EXPECT_EQ(form->DeviceText, device);
+    form->AutoHide->stop();
+
+    // A failed attempt leaves the file, and its name, as they were.
+    handheld.SetDataSets({});
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->MemoLines().back(), T(2015));
+    EXPECT_EQ(form->DeviceText, device);
+
+    // A text import after it is no data of that device.
+    const int clipboard = form->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
+    form->ComboBox_TerminalPort->setCurrentIndex(clipboard);
+    Q_EMIT form->ComboBox_TerminalPort->activated(clipboard);
+    QApplication::clipboard()->setText("1;2\n3;4");
+    form->Button_loadClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    EXPECT_EQ(form->DeviceText, "");
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields[0]->Name, T(2046));
+}
+
 TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
 {
     devsim::LabDevice lab(sim);

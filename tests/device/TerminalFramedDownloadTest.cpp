@@ -6,6 +6,7 @@
 
 #include "modules/MaterialTable.h"
 #include "modules/QuantityCatalogue.h"
+#include "tests/device/PortTestClock.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
@@ -62,8 +63,11 @@ protected:
         handheld = std::make_unique<devsim::FramedHandheld>(sim);
         handheld->SetSerial(4711);
         ASSERT_TRUE(Connect(57600));
+        clock.TimeOutAfterEachFrame(port);
     }
 
+    // Stands still: only the requests a test leaves unanswered time out.
+    PortTestClock clock;
     std::unique_ptr<devsim::FramedHandheld> handheld;
     CTerminalConverter converter {&port, nullptr, ConverterFramedHandheld, nullptr, 0x0000FF, 0xFF0000};
 };
@@ -138,6 +142,7 @@ TEST_F(FramedDownloadTest, NoDataWrongTypeAndNoAnswer)
 
     port.SetTimeout(200);
     sim.RemoveDevice(1);
+    clock.TimeOutUnanswered(sim, PortTestClock::Every, 200);
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterFailed);
     ASSERT_FALSE(Dialogs.Asked().empty());
@@ -157,12 +162,25 @@ TEST_F(FramedDownloadTest, CheckStopsAtTheFirstMeasurement)
 TEST_F(FramedDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
 {
     port.SetTimeout(150);
+    // The device's count of data-set commands it still answers.
+    int answersLeft = -1;
+    clock.TimeOutUnanswered(sim, [&answersLeft](size_t, const devsim::Frame& request) {
+        const uint8_t command = request.payload.empty() ? 0 : request.payload[0];
+        if (command != 0x90 && command != 0x91 && command != 0x92 && command != 0xA2)
+            return false;
+        if (answersLeft == 0)
+            return true;
+        if (answersLeft > 0)
+            --answersLeft;
+        return false;
+    }, 150);
     // Answers enough for the first data set: the device dies before the
     // second one, in its properties, or just before its words.
     for (int answers : {31, 35, 42}) {
         SCOPED_TRACE(answers);
         handheld->SetDataSets(Directory());
         handheld->AnswerOnly(answers);
+        answersLeft = answers;
         CTerminalConverter fresh(&port, nullptr, ConverterFramedHandheld, nullptr, 0, 0);
         EXPECT_FALSE(fresh.Convert(nullptr));
         EXPECT_EQ(fresh.Status, ConverterFailed);

@@ -3,6 +3,7 @@
 // chunks, progress, a record width of 0 and a device that dies midway.
 #include "tests/device/ImportTestSupport.h"
 
+#include "tests/device/PortTestClock.h"
 #include "tools/HandheldProfiles.h"
 
 namespace {
@@ -52,8 +53,11 @@ protected:
         lab->SetSerial(815);
         lab->SetCurves({{"FI", "", 1}, {"Beton", "%", 10}});
         ASSERT_TRUE(Connect(9600));
+        clock.TimeOutAfterEachFrame(port);
     }
 
+    // Stands still: only the requests a test leaves unanswered time out.
+    PortTestClock clock;
     std::unique_ptr<devsim::LabDevice> lab;
     CTerminalConverter converter {&port, nullptr, ConverterLabDevice, nullptr, 0x0000FF, 0xFF0000};
 };
@@ -196,6 +200,7 @@ TEST_F(LabDownloadTest, DeviceDyingMidwayKeepsTheDataSetsReadWhole)
     lab->SetDataSets({set, set, set});
     port.SetTimeout(100);
     lab->AnswerOnly(12);
+    clock.TimeOutUnanswered(sim, [n = 0](size_t, const devsim::Frame&) mutable { return ++n > 12; }, 100);
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterFailed);
     EXPECT_EQ(converter.Results.size(), 1u);
@@ -241,11 +246,16 @@ TEST_F(LabDownloadTest, UnrecognisedVersionAsksForTheIdentification)
     sim.Configure(1, [](devsim::SimDevice& d) {
         d.OnFull('n', [](const devsim::Bytes&) -> std::optional<devsim::Bytes> { return std::nullopt; });
     });
+    bool removed = false;
+    clock.TimeOutUnanswered(sim, [&removed](size_t, const devsim::Frame& request) {
+        return removed || (!request.payload.empty() && request.payload[0] == 'n');
+    }, 200);
     EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Incompatible);
 
     sim.RemoveDevice(1);
+    removed = true;
     EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Failed);
-    EXPECT_EQ(error, 14);
+    EXPECT_EQ(error, ErrorCode::Timeout);
 }
 
 } // namespace

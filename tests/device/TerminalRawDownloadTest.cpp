@@ -5,6 +5,7 @@
 #include "tests/device/ImportTestSupport.h"
 
 #include "platform/FileIO.h"
+#include "tests/device/PortTestClock.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,49 @@ protected:
         device = std::make_unique<devsim::RawHandheld>(sim);
         ASSERT_TRUE(Connect(9600));
         converter.RawSilenceMs = 300;
+        // A raw answer ends when the line falls silent: once the whole
+        // answer the device gives has arrived, the clock moves by the
+        // silence, and never before.
+        clock.When(
+            [this] {
+                const int length = AnswerLength();
+                if (endAnswers && port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                    && length > 0 && port.GetReceivedCount() >= length)
+                    clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+                return false;
+            },
+            [] {});
+    }
+    // What the device answers to the last request byte it got, as its
+    // profile does; 0 for no answer.
+    int AnswerLength() const
+    {
+        const Bytes requests = sim.ReceivedBytes();
+        if (requests.empty())
+            return 0;
+        // Silent after an erase: the erase itself still answers.
+        const int erasesBefore = device->EraseCount() - (requests.back() == 0x87 ? 1 : 0);
+        if (silentAfterErase && erasesBefore > 0)
+            return 0;
+        switch (requests.back()) {
+        case 0x82: {
+            const int stored = static_cast<int>(device->Memory().size());
+            return cutAfter >= 0 ? std::min(stored, cutAfter) : stored;
+        }
+        case 0x87: return 1;
+        case 0x92: return 3;
+        default: return 0;
+        }
+    }
+    void CutStreamAfter(int bytes)
+    {
+        cutAfter = bytes;
+        device->CutStreamAfter(bytes);
+    }
+    void SilentAfterErase(bool on)
+    {
+        silentAfterErase = on;
+        device->SilentAfterErase(on);
     }
     // Download and save, as the import dialog does.
     bool DownloadAndSave()
@@ -51,6 +95,11 @@ protected:
         return converter.SaveToFile(Optionen->TerminalBuffer);
     }
 
+    // Stands still: a download ends when its whole answer has arrived.
+    PortTestClock clock;
+    bool endAnswers = true;
+    int cutAfter = -1;
+    bool silentAfterErase = false;
     std::unique_ptr<devsim::RawHandheld> device;
     CTerminalConverter converter {&port, nullptr, ConverterRawHandheld, nullptr, 0x0000FF, 0xFF0000};
 };
@@ -181,11 +230,48 @@ TEST_F(RawDownloadTest, StreamLongerThanTheBufferIsReadOnlyAsFarAsItHolds)
     EXPECT_GT(converter.Results.size(), 40u);
 }
 
+TEST_F(RawDownloadTest, ASlowDeviceGetsItsFullMemoryReadWhole)
+{
+    // A full memory is 34 s on the line at 9600 Bd; a device that pauses
+    // between bytes takes longer. Here every byte takes 1.3 times its line
+    // time, and the download still ends only when the line falls silent.
+    converter.RawSilenceMs = 2000;
+    RawStreamBuilder builder;
+    const std::vector<int16_t> values(127, 42);
+    for (int i = 0; i < 41; ++i)
+        builder.Add("G" + std::to_string(i), "Feuchteindex", 9, {values, values, values});
+    const Bytes stream = builder.Build(41);
+    ASSERT_LE(stream.size(), 32767u);
+    ASSERT_GT(stream.size(), 32500u);
+    device->SetMemory(stream);
+    clock.PaceBytes(port, 1.3 * 10 * 1000 / 9600);
+    ASSERT_TRUE(converter.Convert(nullptr)) << port.LastError;
+    EXPECT_EQ(port.LastError, ErrorCode::Timeout);
+    EXPECT_TRUE(converter.LastStreamComplete);
+    EXPECT_EQ(converter.Results.size(), 41u);
+}
+
+TEST_F(RawDownloadTest, AStreamThatOutlastsTheOverallLimitIsReportedCut)
+{
+    // Two seconds a byte: the line never falls silent for the time-out, and
+    // the stream takes longer than even a full memory may. It is cut, and
+    // the download says so instead of passing it off as complete.
+    endAnswers = false;
+    converter.RawSilenceMs = 2000;
+    device->SetMemory(ThreeDataSets());
+    clock.PaceBytes(port, 2000);
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(port.LastError, ErrorCode::TransactionLimit);
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_FALSE(converter.LastStreamComplete);
+}
+
 TEST_F(RawDownloadTest, DeviceDyingMidwayKeepsTheWholeDataSets)
 {
     const Bytes full = ThreeDataSets();
     device->SetMemory(full);
-    device->CutStreamAfter(static_cast<int>(full.size()) - 4); // inside the last data set
+    CutStreamAfter(static_cast<int>(full.size()) - 4); // inside the last data set
+    endAnswers = false; // the line hangs up before it falls silent
     converter.RawSilenceMs = 2000;
     Later(400, [this] { sim.HangUp(); });
     EXPECT_FALSE(converter.Convert(nullptr));
@@ -201,7 +287,8 @@ TEST_F(RawDownloadTest, CancelEndsTheStreamAndKeepsWhatArrivedWhole)
 {
     const Bytes full = ThreeDataSets();
     device->SetMemory(full);
-    device->CutStreamAfter(static_cast<int>(full.size()) - 4);
+    CutStreamAfter(static_cast<int>(full.size()) - 4);
+    endAnswers = false; // cancelled before the line falls silent
     converter.RawSilenceMs = 5000;
     Later(300, [this] { converter.Cancel(); });
     EXPECT_FALSE(converter.Convert(nullptr));
@@ -311,14 +398,16 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
 TEST_F(RawDownloadTest, SilenceAfterTheEraseIsNotTakenForSuccess)
 {
     device->SetMemory(ThreeDataSets());
-    device->SilentAfterErase(true);
+    SilentAfterErase(true);
     ASSERT_TRUE(DownloadAndSave());
     Dialogs.AnswerButton(MsgAnswer::Yes);
+    // Download, check, erase, and the confirmation that is never answered.
+    clock.AdvanceWhen([this] { return sim.ReceivedBytes().size() >= 4; }, 300);
     EXPECT_FALSE(converter.ClearDevice(-1));
     EXPECT_EQ(converter.Status, ConverterFieldsRead) << "the device may still hold its data";
 
     // An erase the device ignores: the data are still there.
-    device->SilentAfterErase(false);
+    SilentAfterErase(false);
     device->IgnoreErase(true);
     device->SetMemory(ThreeDataSets());
     CTerminalConverter again(&port, nullptr, ConverterRawHandheld, nullptr, 0, 0);

@@ -3,7 +3,19 @@
 #include "tests/device/ImportTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 
+#include "platform/Clock.h"
 #include "platform/Locale.h"
+
+#include "device/TerminalImportSupport.h"
+#include "platform/Numbers.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <tuple>
 
 namespace {
 
@@ -17,17 +29,19 @@ struct TableCase {
     std::vector<std::vector<double>> columns; // expected cells, column by column
 };
 
-class TextImportTest : public ImportSettingsTest, public ::testing::WithParamInterface<TableCase> {};
+// Each table goes both ways in: as a list of lines (the open routine) and as
+// one text read in place (the import dialog's file and clipboard).
+class TextImportTest : public ImportSettingsTest, public ::testing::WithParamInterface<std::tuple<TableCase, bool>> {};
 
 TEST_P(TextImportTest, BuildsTheTableOrRefusesIt)
 {
-    const TableCase& c = GetParam();
+    const auto& [c, asText] = GetParam();
     FormatSettings format = c.decimal == ',' ? FormatSettings::German() : FormatSettings::English();
     LocaleGuard locale(format);
     CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0x0000FF, 0xFF0000);
     TStringList lines;
     lines.SetText(c.text);
-    const bool ok = converter.Convert(&lines);
+    const bool ok = asText ? converter.ConvertText(c.text) : converter.Convert(&lines);
     ASSERT_EQ(ok, c.ok) << converter.ProgressText;
     if (!c.ok) {
         EXPECT_EQ(converter.Status, ConverterNoTable);
@@ -43,9 +57,10 @@ TEST_P(TextImportTest, BuildsTheTableOrRefusesIt)
     EXPECT_EQ(f.Values, c.columns) << "the working matrix is loaded from the layer";
     EXPECT_EQ(f.Columns, static_cast<int>(c.columns.size()));
     EXPECT_EQ(f.Rows, static_cast<int>(c.columns[0].size()));
+    EXPECT_EQ(f.YRuler.size(), c.columns[0].size());
 }
 
-// Both line ends stand for a file (CR LF) and the clipboard (LF).
+// Line ends stand for a file (CR LF), the clipboard (LF) and old files (CR).
 const TableCase kCases[] = {
     {"SemicolonShortSecondLine", "1;2;3\r\n4;5", '.', true, {{1, 4}, {2, 5}, {3, NV}}},
     {"BlankBeforeTabWins", "1 2\t3\n4 5", '.', true, {{1, 4}, {NV, 5}}},
@@ -58,10 +73,106 @@ const TableCase kCases[] = {
     {"SingleNumberWithoutSeparator", "5", '.', false, {}},
     {"TwoBlanksGiveAnEmptyColumn", "1  2\n3 4", '.', true, {{1, 3}, {NV, 4}, {2, NV}}},
     {"LettersInLaterLines", "1;2\nx;3", '.', true, {{1, NV}, {2, 3}}},
+    {"TrailingSeparatorAddsNoColumn", "1;2;\r\n3;4;\r\n", '.', true, {{1, 3}, {2, 4}}},
+    {"EmptyLineIsARowWithoutValues", "1;2\r\n\r\n3;4", '.', true, {{1, NV, 3}, {2, NV, 4}}},
+    {"LaterLineOpensAColumn", "1;2\n3;4;5;6\n7", '.', true, {{1, 3, 7}, {2, 4, NV}, {NV, 5, NV}, {NV, 6, NV}}},
+    {"SeparatorOnlyLineGivesOneEmptyToken", "1;2\n;\n3;4", '.', true, {{1, NV, 3}, {2, NV, 4}}},
+    {"CarriageReturnsAlone", "1 2\r3 4\r", '.', true, {{1, 3}, {2, 4}}},
+    {"BlanksAroundTokens", "1; 2 ;-3\n 4.5;\t6;7e2", '.', true, {{1, 4.5}, {2, 6}, {-3, 700}}},
+    {"FirstTokenEmpty", ";1;2", '.', false, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tables, TextImportTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, TextImportTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<TableCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Text" : "_Lines");
+                         });
+
+// Random tables of tokens that look like numbers, and some that nearly do,
+// against the rule itself: each token trimmed, '.' and ',' replaced by the
+// decimal separator, read by the general reader. Bit for bit, with both
+// decimal separators.
+TEST_F(ImportSettingsTest, CellsFollowTheGeneralReaderBitForBit)
+{
+    std::mt19937 random(2510);
+    const std::string pieces[] = {"0", "1", "7", "9", "00", "123", "4567", "99999999", "31415926535", ".", ",", "-", "+",
+                                  " ", "\t", "e", "E-3", "x", "1e5"};
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 6);
+    for (char decimal : {'.', ','}) {
+        LocaleGuard locale(decimal == ',' ? FormatSettings::German() : FormatSettings::English());
+        std::string table = "1";
+        std::vector<std::string> tokens;
+        for (int cell = 0; cell < 20000; ++cell) {
+            std::string token;
+            for (int n = length(random); n > 0; --n)
+                token += pieces[piece(random)];
+            if (token.find(';') == std::string::npos && token.find('\n') == std::string::npos) {
+                tokens.push_back(token);
+                table += ";" + token;
+            }
+        }
+        CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0, 0);
+        ASSERT_TRUE(converter.ConvertText(table));
+        const CLayer& layer = *converter.Results[0]->Layers[0];
+        ASSERT_EQ(layer.Values.size(), tokens.size() + 1);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            std::string token = terminal::TrimBlanks(tokens[i]);
+            std::replace(token.begin(), token.end(), '.', decimal);
+            std::replace(token.begin(), token.end(), ',', decimal);
+            double expected = MF_NO_VALUE;
+            if (!TryStrToFloat(token, expected, decimal))
+                expected = MF_NO_VALUE;
+            const double cell = layer.Values[i + 1][0];
+            EXPECT_EQ(std::memcmp(&cell, &expected, sizeof cell), 0)
+                << "'" << tokens[i] << "' gave " << cell << ", not " << expected;
+        }
+    }
+}
+
+// A clock that moves 100 ms at every look, so that the import looks at the
+// window messages at every chance it has.
+class SteppingClock : public ManualClock {
+public:
+    uint64_t TickMs() override
+    {
+        Advance(100);
+        return ManualClock::TickMs();
+    }
+};
+
+TEST_F(ImportSettingsTest, BigTableShowsProgressAndCanBeCancelled)
+{
+    LocaleGuard locale(FormatSettings::English());
+    SteppingClock clock;
+    SetClockSource(&clock);
+    std::string table;
+    for (int r = 0; r < 3000; ++r)
+        table += std::to_string(r) + ";" + std::to_string(r % 7) + "\r\n";
+
+    CTerminalConverter converter(nullptr, nullptr, ConverterTextTable, nullptr, 0x0000FF, 0xFF0000);
+    std::vector<std::string> seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] { seen.push_back(converter.ProgressText); });
+    watcher.start(0);
+    ASSERT_TRUE(converter.ConvertText(table));
+    watcher.stop();
+    EXPECT_EQ(seen, (std::vector<std::string> {"34 %", "68 %"})) << "the window messages flowed during the import";
+    ASSERT_EQ(converter.Results.size(), 1u);
+    EXPECT_EQ(converter.Results[0]->Rows, 3000);
+    EXPECT_EQ(converter.ProgressText, T(2047) + " 6000 " + T(2048) + "(2x3000)");
+
+    // A cancel at the first look ends the import without a result; the
+    // earlier results stay.
+    QTimer::singleShot(0, [&] { converter.Cancel(); });
+    EXPECT_FALSE(converter.ConvertText(table));
+    EXPECT_EQ(converter.Status, ConverterDeclined);
+    EXPECT_TRUE(converter.ProgressText.empty());
+    EXPECT_TRUE(converter.WorkingList.empty());
+    EXPECT_EQ(converter.Results.size(), 1u);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    SetClockSource(nullptr);
+}
 
 TEST_F(ImportSettingsTest, TextTableFieldAndSummary)
 {

@@ -118,6 +118,53 @@ TEST_F(OpenPath, DamagedProjectFileIsReportedAndKeepsTheDeviceFile)
     EXPECT_EQ(MainForm->DeviceFile(), device);
 }
 
+// A file that is not (or not wholly) a project file: one message that names
+// what could not be read, and "loaded" only for what was.
+TEST_F(OpenPath, RandomOrTruncatedFilesNameWhatCouldNotBeRead)
+{
+    const std::string kept = Project("kept.qel", 1);
+    std::string message;
+    ASSERT_TRUE(Open(kept, message));
+    CQelDatei* device = MainForm->DeviceFile();
+    const std::string whole = ReadTestFile(Project("whole.qel", 3));
+    const std::string loaded = Optionen->GetText(1053);
+    const std::string faulty = Optionen->GetText(1745);
+
+    // Random bytes: nothing is loaded.
+    const std::string random = projects_ + "/random.qel";
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 7919 + 13) % 251 + 3);
+    WriteTestFile(random, bytes);
+    dialogs_.Clear();
+    EXPECT_FALSE(Open(random, message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find(loaded), std::string::npos);
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+
+    // Cut in the second field: the first is loaded, the other two named.
+    const std::string cut = projects_ + "/cut.qel";
+    const auto second = whole.find("\r\nnew_field(1)|") + 2;
+    WriteTestFile(cut, whole.substr(0, second + 20));
+    ASSERT_TRUE(Open(cut, message));
+    EXPECT_EQ(message.rfind(loaded, 0), 0u);
+    EXPECT_NE(message.find("[2-3/3] " + faulty), std::string::npos) << message;
+    EXPECT_NE(message.find(cut), std::string::npos);
+    ASSERT_NE(MainForm->DeviceFile(), device);
+    EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+    device = MainForm->DeviceFile();
+
+    // Cut before the first field ends: nothing is loaded.
+    WriteTestFile(cut, whole.substr(0, whole.find("\r\n", whole.find("\r\n") + 2) + 40));
+    EXPECT_FALSE(Open(cut, message));
+    EXPECT_EQ(message.rfind("[1-3/3] " + faulty, 0), 0u) << message;
+    EXPECT_EQ(MainForm->DeviceFile(), device);
+
+    // Every message went to the caller: the reader showed none of its own.
+    for (const DialogRecord& asked : dialogs_.Asked())
+        EXPECT_EQ(asked.Text.find(faulty), std::string::npos) << asked.Text;
+}
+
 TEST_F(OpenPath, ReportFoldersOpenAsReports)
 {
     const std::string report = Folder("Report0001_Estrich", true);

@@ -1,3 +1,4 @@
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 
 #include "platform/Cp1252.h"
@@ -116,6 +117,25 @@ TEST(ErrorTexts, PrefixStandsDirectlyBeforeTheText)
     EXPECT_EQ(GetErrorText(" Fehler:", 0), " Fehler: in Ordnung / kein Fehler");
     EXPECT_EQ(GetErrorText("COM3 Fehler:", 259), "COM3 Fehler:Port ist nicht/ nicht mehr verbunden");
     EXPECT_EQ(GetErrorText("x", 10040), GetErrorText("x", 10041));
+}
+
+TEST(ErrorTexts, EveryNamedCodeHasItsText)
+{
+    using namespace ErrorCode;
+    for (int code : {None, FrameStart, FrameForeignReceiver, FrameIncomplete, FrameTooLong, FrameCrc, FrameNoEtx,
+                     OwnEcho, FrameWrongSender, Timeout, FrameWrongType, FrameChecksum, WrongEcho, AnswerOutOfRange,
+                     NotExecuted, ParametersRefused, TextIncomplete, DeviceNotImplemented, DeviceNotInService,
+                     DevicePortBusy, DeviceMissingCurve, DevicePllNotLocked, DeviceSweepOutOfRange, DeviceDataRefused,
+                     DeviceLast, PortNotInitialised, AnswerNotUnderstood, NotSupportedByProtocol, NotConnected,
+                     CurveNotMonotonic, BadArgument, TransactionLimit, Unexplained})
+        EXPECT_NE(ErrorTextOf(code), nullptr) << code;
+    // A cut answer must not read like the time-out that ends a complete one.
+    EXPECT_NE(GetErrorText("", TransactionLimit), GetErrorText("", Timeout));
+    EXPECT_EQ(GetErrorText("", TransactionLimit),
+              Utf8ToAnsi("Gesamtzeit der \u00DCbertragung \u00FCberschritten - Gegenstelle sendete l\u00E4nger als "
+                         "erlaubt, Daten unvollst\u00E4ndig"));
+    EXPECT_TRUE(IsDeviceError(DeviceFirst) && IsDeviceError(DeviceLast));
+    EXPECT_FALSE(IsDeviceError(DeviceFirst - 1) || IsDeviceError(DeviceLast + 1));
 }
 
 TEST(ErrorTexts, UnlistedCodesLeaveThePrefixAlone)

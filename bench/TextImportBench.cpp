@@ -1,0 +1,159 @@
+// A big text table through the import dialog: a file of 385,000 rows of 20
+// numbers (about 50 MB) chosen as the text-file source, converted into one
+// field, written as the terminal buffer file and loaded back as the dialog's
+// device file. The goal: under 5 s and under 400 MB of memory, with the
+// progress in the dialog's memo and the window answering all the while.
+//
+// Counters: peak_MB the process's peak resident memory during the import
+// (reset before each one), max_gap_ms the longest time the window thread
+// processed no messages, progress_lines the distinct progress lines the memo
+// showed.
+#include "bench/BenchProgramFolder.h"
+#include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
+#include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 385000;
+constexpr int kColumns = 20;
+
+// The settings object on default settings, with the terminal buffer file
+// in the benchmark's folder.
+class BenchSettings {
+public:
+    BenchSettings()
+    {
+        settings_ = std::make_unique<COptionen>();
+        Optionen = settings_.get();
+        Optionen->TerminalBuffer = folder_.Path() + "/TerminalBuffer.qel";
+    }
+    ~BenchSettings()
+    {
+        Optionen = nullptr;
+        settings_.reset();
+    }
+    const std::string& Path() const { return folder_.Path(); }
+
+private:
+    BenchProgramFolder folder_;
+    std::unique_ptr<COptionen> settings_;
+};
+
+// rows lines of columns numbers with two decimals, ';'-separated, CR LF.
+bool WriteTable(const std::string& path, int rows, int columns)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::mt19937 random(25);
+    std::uniform_int_distribution<int> value(0, 19999); // 0.00 to 199.99: 50 MB in all
+    char cell[32];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int v = value(random);
+            const int n = std::snprintf(cell, sizeof cell, "%s%d.%02d", c ? ";" : "", v / 100, v % 100);
+            std::fwrite(cell, 1, static_cast<size_t>(n), file);
+        }
+        std::fwrite("\r\n", 1, 2, file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// Peak resident memory in MB since the last reset.
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_TextTableFileImport(benchmark::State& state)
+{
+    BenchSettings settings;
+    const std::string table = settings.Path() + "/table.txt";
+    if (!WriteTable(table, kRows, kColumns)) {
+        state.SkipWithError("cannot write the table");
+        return;
+    }
+    ScopedDialogScript dialogs;
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    auto form = std::make_unique<TTerminalForm>();
+    form->show();
+    const int source = form->ComboBox_TerminalPort->findData(TTerminalForm::SourceTextFile);
+    form->ComboBox_TerminalPort->setCurrentIndex(source);
+    Q_EMIT form->ComboBox_TerminalPort->activated(source);
+
+    // The window's pulse: a timer that should fire every 10 ms.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 maxGap = 0;
+    std::set<std::string> progress;
+    QTimer pulse;
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        maxGap = std::max(maxGap, now - lastTick);
+        lastTick = now;
+        progress.insert(QStringToAnsi(form->MemoTerminalState->toPlainText()));
+    });
+
+    double peak = 0;
+    for (auto _ : state) {
+        form->Converter.reset(); // every import starts afresh: no question about earlier results
+        form->DeviceFile.reset();
+        Q_EMIT form->ComboBox_TerminalPort->activated(source);
+        dialogs.AnswerFile(table);
+        ResetPeak();
+        clock.start();
+        lastTick = 0;
+        pulse.start(10);
+        form->Button_loadClick(form->Button_load);
+        pulse.stop();
+        maxGap = std::max(maxGap, clock.elapsed() - lastTick);
+        peak = std::max(peak, PeakMegabytes());
+        if (!form->DeviceFile || form->DeviceFile->Fields.size() != 1
+            || form->DeviceFile->Fields[0]->Rows != kRows) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        form->AutoHide->stop();
+    }
+    form.reset();
+    TTerminalForm::SetPortListReader({});
+    state.counters["peak_MB"] = peak;
+    state.counters["max_gap_ms"] = static_cast<double>(maxGap);
+    state.counters["progress_lines"] = static_cast<double>(progress.size());
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(table)) / 1e6;
+}
+BENCHMARK(BM_TextTableFileImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace

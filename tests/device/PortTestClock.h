@@ -1,0 +1,140 @@
+#pragma once
+// The clock of the port tests. It stands still unless a test moves it, so a
+// loaded machine can never make a time-out pass early, and a time-out the
+// test waits for passes at once: the test moves the clock when a condition
+// holds (the device got its request, the answer has arrived), or lets every
+// byte a port receives take its time on the line.
+#include "device/ComPortPure.h"
+#include "platform/Clock.h"
+#include "tools/DeviceSimulator.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PortTestClock : public ClockSource {
+public:
+    PortTestClock() { SetClockSource(this); }
+    ~PortTestClock() override { SetClockSource(nullptr); }
+    PortTestClock(const PortTestClock&) = delete;
+    PortTestClock& operator=(const PortTestClock&) = delete;
+
+    uint64_t TickMs() override
+    {
+        TakeLineTime();
+        return now_;
+    }
+    void SleepMs(uint32_t ms) override { now_ += ms; }
+    double LocalNow() override { return 45000.5; }
+
+    void Advance(uint64_t ms) { now_ += ms; }
+
+    // Once done() holds, runs then() on the window thread (from inside
+    // whatever waits there); done() is asked every millisecond.
+    void When(std::function<bool()> done, std::function<void()> then)
+    {
+        auto timer = std::make_unique<QTimer>();
+        QTimer* raw = timer.get();
+        QObject::connect(raw, &QTimer::timeout, [raw, done = std::move(done), then = std::move(then)] {
+            if (!done())
+                return;
+            raw->stop();
+            then();
+        });
+        raw->start(1);
+        timers_.push_back(std::move(timer));
+    }
+    void AdvanceWhen(std::function<bool()> done, uint64_t ms)
+    {
+        When(std::move(done), [this, ms] { Advance(ms); });
+    }
+
+    // For every request the device gets from now on that unanswered(index,
+    // request) picks (index counts the device's record of requests, from
+    // where it stood now), moves the clock by totalMs in steps of stepMs, one
+    // step a millisecond: a request the device leaves unanswered times out
+    // at once, and an answer is never overtaken by the clock, since only the
+    // requests picked move it. A picker may keep state: it sees every
+    // request once, in order.
+    void TimeOutUnanswered(const devsim::DeviceSimulator& sim,
+                           std::function<bool(size_t index, const devsim::Frame& request)> unanswered,
+                           uint64_t totalMs, uint64_t stepMs = 0)
+    {
+        if (stepMs == 0 || stepMs > totalMs)
+            stepMs = totalMs;
+        const uint64_t steps = (totalMs + stepMs - 1) / stepMs;
+        struct Watch {
+            size_t seen;
+            uint64_t pendingSteps = 0;
+        };
+        auto watch = std::make_shared<Watch>(Watch {sim.Requests().size()});
+        When(
+            [this, &sim, watch, unanswered = std::move(unanswered), steps, stepMs] {
+                const std::vector<devsim::Frame> requests = sim.Requests();
+                for (; watch->seen < requests.size(); ++watch->seen) {
+                    if (unanswered(watch->seen, requests[watch->seen]))
+                        watch->pendingSteps += steps;
+                }
+                if (watch->pendingSteps > 0) {
+                    --watch->pendingSteps;
+                    Advance(stepMs);
+                }
+                return false;
+            },
+            [] {});
+    }
+    static bool Every(size_t, const devsim::Frame&) { return true; }
+
+    // A framed answer is one frame. Whenever port still waits after a frame
+    // has passed its test (an open-length text without its final zero, a
+    // relay of open length, a tunnel device's error answer shorter than the
+    // relay expects), the device has said all it will: the clock moves by
+    // the transaction's time-out.
+    void TimeOutAfterEachFrame(const CComPort& port)
+    {
+        When(
+            [this, &port] {
+                if (port.CurrentMode() == TransactionFramed && port.ExpectedCount() != 0
+                    && port.LastError == ErrorCode::None && port.GetReceivedCount() > 0)
+                    Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
+                return false;
+            },
+            [] {});
+    }
+
+    // From now on every byte that port receives moves the clock by    // From now on every byte that port receives moves the clock by
+    // msPerByte, as a device that sends at that pace would.
+    void PaceBytes(const CComPort& port, double msPerByte)
+    {
+        paced_ = &port;
+        msPerByte_ = msPerByte;
+        seen_ = port.GetReceivedCount();
+    }
+
+private:
+    void TakeLineTime()
+    {
+        if (!paced_)
+            return;
+        const int count = paced_->GetReceivedCount();
+        // A new transaction starts its count at 0: no time passes for that.
+        if (count > seen_) {
+            carry_ += (count - seen_) * msPerByte_;
+            const auto whole = static_cast<uint64_t>(carry_);
+            now_ += whole;
+            carry_ -= static_cast<double>(whole);
+        }
+        seen_ = count;
+    }
+
+    uint64_t now_ = 1000;
+    const CComPort* paced_ = nullptr;
+    double msPerByte_ = 0;
+    double carry_ = 0;
+    int seen_ = 0;
+    std::vector<std::unique_ptr<QTimer>> timers_;
+};

@@ -1,0 +1,196 @@
+// The README's road without a device: kelmo-devsim runs as its own process
+// on a pseudo-terminal, the program starts with the KELMO_COM_MAP setting
+// it prints, and the user reads the device through the import dialog
+// (terminal menu, source "device on COM3", the device type, "download
+// data") into the device-data tree - for each handheld kind and the lab
+// device, and with the simulator's options.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "device/TerminalConverter.h"
+#include "device/TerminalForm.h"
+#include "platform/Cp1252.h"
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// kelmo-devsim as a child process; ended when the object goes.
+class Devsim {
+public:
+    ~Devsim()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    // Starts it and reads its first lines: true once it printed the
+    // setting to start the program with.
+    bool Start(const QStringList& arguments)
+    {
+        process_.start(KELMO_DEVSIM, arguments);
+        if (!process_.waitForStarted(5000))
+            return false;
+        std::string out;
+        const std::string prefix = "Start the program with: KELMO_COM_MAP=";
+        while (out.find('\n', out.find(prefix)) == std::string::npos || out.find(prefix) == std::string::npos) {
+            if (!process_.waitForReadyRead(5000))
+                return false;
+            out += process_.readAllStandardOutput().toStdString();
+        }
+        const size_t at = out.find(prefix) + prefix.size();
+        Map = out.substr(at, out.find('\n', at) - at);
+        Banner = out.substr(0, out.find('\n'));
+        return true;
+    }
+    // Runs it with options it refuses: its exit code and complaint.
+    int Refused(const QStringList& arguments, std::string& complaint)
+    {
+        process_.start(KELMO_DEVSIM, arguments);
+        if (!process_.waitForFinished(5000))
+            return -1;
+        complaint = process_.readAllStandardError().toStdString();
+        return process_.exitCode();
+    }
+
+    std::string Map;
+    std::string Banner;
+
+private:
+    QProcess process_;
+};
+
+struct Road {
+    const char* name;
+    QStringList arguments;
+    int deviceType; // item of the dialog's device-type list
+    std::string root;
+    // Field names in the tree, each with its number of layers.
+    std::vector<std::pair<std::string, int>> fields;
+};
+
+class DevsimRoadTest : public MainWindowTest, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        WriteSettings("[terminal]\r\nterminalbuffer=" + (tmp_ / "TerminalBuffer.qel") + "\r\n");
+    }
+    void TearDown() override
+    {
+        ::unsetenv("KELMO_COM_MAP");
+        MainWindowTest::TearDown();
+    }
+    std::string T(int id) const { return Optionen->GetText(id); }
+
+    // The terminal menu's "read device" entry, and in the dialog it shows
+    // what the README tells the user to choose.
+    std::vector<std::string> ReadDevice(int deviceType)
+    {
+        std::vector<std::string> memo;
+        QTimer::singleShot(0, [&] {
+            QComboBox* sources = TerminalForm->ComboBox_TerminalPort;
+            const int port = sources->findText(AnsiToQString(T(2038) + "COM3"));
+            EXPECT_GE(port, 0) << "the simulator's port is offered";
+            sources->setCurrentIndex(port);
+            Q_EMIT sources->activated(port);
+            TerminalForm->ComboBox_Terminaltype->setCurrentIndex(deviceType);
+            Q_EMIT TerminalForm->ComboBox_Terminaltype->activated(deviceType);
+            if (TerminalForm->Converter)
+                TerminalForm->Converter->RawSilenceMs = 300; // the raw stream ends sooner
+            TerminalForm->Button_load->click();
+            memo = TerminalForm->MemoLines();
+            if (TerminalForm->AutoHide->isActive())
+                TerminalForm->AutoHideTimer(); // what the dialog does a second later
+            else
+                TerminalForm->reject();
+        });
+        MainForm->Terminal_Submenu_COM_Load->trigger();
+        return memo;
+    }
+};
+
+TEST_P(DevsimRoadTest, FieldsReachTheDeviceDataTree)
+{
+    const Road& road = GetParam();
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start(road.arguments));
+    EXPECT_EQ(devsim.Map.substr(0, 5), "COM3=");
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+
+    Create();
+    Application->CreateForm(TerminalForm);
+    Show();
+    const std::vector<std::string> memo = ReadDevice(road.deviceType);
+    ASSERT_FALSE(memo.empty());
+    EXPECT_EQ(memo.back(), road.fields.empty() ? T(2015) : T(2010)) << devsim.Banner;
+
+    QTreeWidgetItem* root = MainForm->Terminal_TreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    std::vector<std::pair<std::string, int>> fields;
+    for (int i = 0; i < root->childCount(); ++i)
+        fields.emplace_back(GetNodeText(root->child(i)), root->child(i)->childCount());
+    EXPECT_EQ(fields, road.fields);
+    if (!road.fields.empty())
+        EXPECT_EQ(GetNodeText(root), road.root);
+    // Every layer holds measured values.
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    for (const CMessfeld* field : TerminalForm->DeviceFile->Fields) {
+        for (const CLayer* layer : field->Layers) {
+            int defined = 0;
+            for (const CDoubleVector& column : layer->Values)
+                defined += static_cast<int>(std::count_if(column.begin(), column.end(), IsDefinedValue));
+            EXPECT_GT(defined, 0) << field->Name << " / " << layer->QuantityName;
+        }
+    }
+    EXPECT_FALSE(MainForm->MainPort->Connected);
+}
+
+// The expected trees use the program's German texts (language 2 of the
+// settings): "Einzelwerte" is the field of a handheld's single values.
+const Road kRoads[] = {
+    {"Kelmo640ByDefault", {}, 1, "Kelmo640 V3.1(S-Nr:64001)@COM3",
+     {{"Wand 1", 2}, {"Wand 2", 2}, {"Wand 3", 2}, {"Einzelwerte", 1}}},
+    {"Kelmo520", {"--kind", "520"}, 0, "Kelmo520/530@COM3", {{"Bad", 1}, {"K\xFC" "che", 1}, {"Verlauf", 1}}},
+    {"KelmoLab", {"--kind", "lab"}, 2, "KLab 2.4(S-Nr:9001)@COM3",
+     {{"KelmoLab-1", 2}, {"KelmoLab-2", 2}, {"KelmoLab-3", 2}}},
+    {"Kelmo640SetsAndFields", {"--sets", "1", "--fields", "3"}, 1, "Kelmo640 V3.1(S-Nr:64001)@COM3",
+     {{"Wand 1", 3}, {"Einzelwerte", 1}}},
+    {"KelmoLabOneBlockEach", {"--kind", "lab", "--sets", "2", "--fields", "1", "--serial", "77"}, 2,
+     "KLab 2.4(S-Nr:77)@COM3", {{"KelmoLab-1", 1}, {"KelmoLab-2", 1}}},
+    {"Kelmo520Empty", {"--kind", "520", "--empty"}, 0, "", {}},
+    {"Kelmo640Empty", {"--empty"}, 1, "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DevsimRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
+{
+    const std::vector<QStringList> refused = {
+        {"--kind", "520", "--fields", "2"}, {"--kind", "vcr"}, {"--sets", "0"}, {"--sets", "51"},
+        {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"}};
+    for (const QStringList& arguments : refused) {
+        Devsim devsim;
+        std::string complaint;
+        EXPECT_EQ(devsim.Refused(arguments, complaint), 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(complaint.find("usage: kelmo-devsim"), std::string::npos);
+    }
+}
+
+} // namespace

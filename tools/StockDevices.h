@@ -1,0 +1,53 @@
+#pragma once
+// The devices kelmo-devsim serves out of the box: one of each kind the
+// import dialog reads, holding data sets of plausible measurements, or the
+// bus sensor that device setup and recording talk to.
+//
+// - Kelmo520 (raw handheld, unframed): grids of moisture on wet mass in
+//   tenths of a percent, the last data set a series of moisture-index values.
+// - Kelmo640 (framed handheld, bus id 1): data sets of grid measurements of
+//   moisture on wet mass over cement screed, the last data set ending in a
+//   few single values; a sensing head with two calibration curves behind its
+//   tunnel channel 1.
+// - KelmoLab (lab device, bus id 1): recordings of calendar, temperature,
+//   material index and moisture, one block of records per measurement, with
+//   the curves that give the moisture's divisor.
+#include "tools/HandheldProfiles.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor };
+
+// "520", "640", "lab" or "sensor".
+bool ParseStockKind(const std::string& text, StockKind& kind);
+const char* StockKindName(StockKind kind);
+// The bus id the import addresses for the kind (the sensor's own id for
+// the sensor; the raw handheld has none).
+uint8_t StockBusId(StockKind kind);
+
+// What a device holds: dataSets data sets of fields measurements each (grid
+// measurements of a Kelmo640 data set, blocks of a KelmoLab data set; a
+// Kelmo520 data set holds one). An empty device holds none.
+struct StockContent {
+    int dataSets = 3;
+    int fields = 2;
+    bool empty = false;
+};
+
+Bytes StockRawMemory(const StockContent& content);
+std::vector<HandheldDataSet> StockHandheldSets(const StockContent& content);
+std::vector<LabDataSet> StockLabSets(const StockContent& content);
+std::vector<LabCurve> StockLabCurves();
+SensingHead StockSensingHead();
+
+// Puts a device of the kind with its stored data on the simulator (a raw
+// handheld becomes its raw responder, the others answer as id on the bus).
+// Serial 0 and an empty version keep the kind's own.
+void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const StockContent& content,
+                        uint32_t serial = 0, const std::string& version = std::string());
+
+} // namespace devsim
