@@ -32,12 +32,10 @@ public:
     using CFieldView::CFieldView;
 };
 
-class CMessfeld2DPlot : public CFieldView {
-public:
-    using CFieldView::CFieldView;
-};
-
 class CMessfeld3DPlot : public CFieldView {
 public:
     using CFieldView::CFieldView;
 };
+
+// The 2D colour map.
+#include "views/Messfeld2DPlot.h"
