@@ -144,7 +144,7 @@ PlotLengthUnit CMessfeld2DPlot::Unit() const
 }
 
 CMessfeld2DPlot::CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, CMessfeld* field,
-                                 QObject** reportSlot, QMenu* reportMenu)
+                                 QWidget** reportSlot, QMenu* reportMenu)
     : CFieldView(sheet, field), OwnerForm(owner), Image(image), Messfeld(field)
 {
     LayerIndex = field ? field->CurrentLayerIndex : -1;

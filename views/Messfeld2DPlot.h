@@ -66,7 +66,7 @@ class CMessfeld2DPlot : public CFieldView {
 public:
     // Drawing on a picture control on a sheet. With both a report-source slot
     // and a report menu, a right click on the image opens the menu.
-    CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, CMessfeld* field, QObject** reportSlot = nullptr,
+    CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, CMessfeld* field, QWidget** reportSlot = nullptr,
                     QMenu* reportMenu = nullptr);
     // Drawing on a canvas (no image, no edits).
     CMessfeld2DPlot(QWidget* owner, QPainter* canvas, CMessfeld* field);
@@ -94,7 +94,7 @@ public:
     std::vector<int> ColumnPixels;
     std::vector<int> RowPixels;
     QWidget* OwnerForm = nullptr;
-    QObject** ReportSourceSlot = nullptr;
+    QWidget** ReportSourceSlot = nullptr;
     QLabel* Image = nullptr;
     QLineEdit* EditLeft = nullptr;
     QLineEdit* EditRight = nullptr;
