@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Tags.h"
+#include "platform/WidgetText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -92,4 +93,22 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
 {
     // The records chosen on the sheet are shown by the analysis methods.
+}
+
+void COfflineAnalysePart::Prepare()
+{
+    OfflineAnalyse_ComboboxMethodes->show();
+    Button_StartOfflineAnalyse->show();
+    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
+    for (int column = 2; column <= 6; ++column)
+        SetCell(OfflineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    for (QWidget* control : {OfflineAnalyse_Chart, OfflineAnalyse_MethodParams, static_cast<QWidget*>(Label_Diagramlegende),
+                             static_cast<QWidget*>(Label_Blue), static_cast<QWidget*>(Label_Red),
+                             static_cast<QWidget*>(Label_Green)})
+        control->show();
+}
+
+void COfflineAnalysePart::Unload()
+{
+    Button_UnloadOfflineAnalyseClick(Button_UnloadOfflineAnalyse);
 }

@@ -5,6 +5,8 @@
 // (OfflineArchive, CurrentProjectFile) and hands them in; the part switches
 // the mode through the main window. The analysis methods themselves are the
 // analysis subsystem's work.
+#include "workspace/FeaturePart.h"
+
 #include <functional>
 #include <string>
 
@@ -17,7 +19,7 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 
-class COfflineAnalysePart {
+class COfflineAnalysePart : public CFeaturePart {
 public:
     // What the part needs of the main window.
     struct Shell {
@@ -44,8 +46,14 @@ public:
     // also forgets what was loaded, lays the window out and sets mode 2;
     // without one it sets mode 0.
     void Button_UnloadOfflineAnalyseClick(QObject* sender);
+    // As its button: resets the sheet, forgets what was loaded and stays in
+    // the analyse mode.
+    void Unload();
     // Shows the chosen records on the active view sheet.
     void Button_ChooseOfflineAnalyseClick(QObject* sender);
+
+    // The method choice, its table heads, the chart and its legend.
+    void Prepare() override;
 
     // The vuz text of an archive state below 0.
     static int ArchiveStateTextId(int state);

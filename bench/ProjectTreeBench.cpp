@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +25,7 @@ namespace {
 struct ProjectTreeSetUp {
     std::string folder;
     TStringList fieldKinds;
-    CQelDatei* selectedProject = nullptr;
-    CMessfeld* selectedField = nullptr;
-    QTreeWidgetItem* selectedNode = nullptr;
-    std::vector<int> path;
-    CMessfeld* currentField = nullptr;
-    QTreeWidgetItem* currentNode = nullptr;
-    CQelDatei* currentProject = nullptr;
-    CQelArchiv* archive = nullptr;
+    CWorkspace workspace;
 
     ProjectTreeSetUp()
     {
@@ -85,10 +79,7 @@ void BM_FillProjectTree50x100(benchmark::State& state)
     tree.resize(300, 800);
     tree.show();
     CProjectTreePart part(&tree, nullptr, nullptr, nullptr, nullptr,
-                          CProjectTreePart::State{setUp.selectedProject, setUp.selectedField, setUp.selectedNode,
-                                                  setUp.path, setUp.currentField, setUp.currentNode,
-                                                  setUp.currentProject, setUp.archive, setUp.fieldKinds},
-                          {});
+                          setUp.workspace, setUp.fieldKinds, {});
     for (auto _ : state) {
         part.FillProjectTree(nullptr);
         // Every project expanded, so that all field nodes are laid out and painted.

@@ -2,6 +2,7 @@
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
+#include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -78,4 +79,25 @@ void CDeviceSetupPart::ResetDeviceSetupPage()
 void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
 {
     // Each view page's info text comes with its page.
+}
+
+void CDeviceSetupPart::Prepare()
+{
+    CB_ResultWobbelMode->setCurrentIndex(0);
+    CB_SimuWobbelRange->setCurrentIndex(1);
+}
+
+void CDeviceSetupPart::Start()
+{
+    DeviceSetupViewPages->setCurrentWidget(DeviceSetupParaViewPageSheet);
+    DeviceSetupViewPagesChange(nullptr);
+    DeviceSetupButton_Write2File->show();
+    DeviceSetup_GroupBoxSimulation->show();
+    ResetDeviceSetupPage();
+}
+
+void CDeviceSetupPart::ShowDisconnected()
+{
+    if (QTreeWidgetItem* root = DeviceSetup_TreeView->topLevelItem(0))
+        root->setText(0, AnsiToQString(Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId)));
 }

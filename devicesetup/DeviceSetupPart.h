@@ -6,6 +6,8 @@
 // into its page controls and resets it on its first paint. Reading and
 // writing devices, parameter sets and calibration curves are the device-setup
 // subsystem's work.
+#include "workspace/FeaturePart.h"
+
 class CParaSet;
 class QComboBox;
 class QGroupBox;
@@ -17,7 +19,7 @@ class QTreeWidget;
 class QWidget;
 class QObject;
 
-class CDeviceSetupPart {
+class CDeviceSetupPart : public CFeaturePart {
 public:
     CDeviceSetupPart();
     CDeviceSetupPart(const CDeviceSetupPart&) = delete;
@@ -28,6 +30,14 @@ public:
     void ResetDeviceSetupPage();
     // Shows the info text of the chosen view page.
     void DeviceSetupViewPagesChange(QObject* sender);
+
+    // The first result sweep mode and the second simulated sweep range.
+    void Prepare() override;
+    // The parameter view page with its info text, the file writer and the
+    // simulation; the sheets reset.
+    void Start() override;
+    // The tree's root says the device is no longer connected.
+    void ShowDisconnected();
 
     // The parameter set of the device or file selected in the tree; none yet.
     CParaSet* SelectedParaSet = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,8 +37,8 @@ std::string Trimmed(const std::string& text)
 } // namespace
 
 CArchiveTreePart::CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll,
-                                   State state, Shell shell)
-    : tree_(tree), link_(link), unlink_(unlink), closeAll_(closeAll), state_(state), shell_(std::move(shell))
+                                   CWorkspace& workspace, Shell shell)
+    : tree_(tree), link_(link), unlink_(unlink), closeAll_(closeAll), ws_(workspace), shell_(std::move(shell))
 {
     PrepareFileTree(tree_);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -173,7 +174,7 @@ void CArchiveTreePart::Button_UnlinkArchivClick()
                               [archive](const std::unique_ptr<CQelArchiv>& a) { return a.get() == archive; });
     if (owned != Optionen->Archives.end()) {
         // The offline analysis may still work on the archive.
-        if (archive && archive == state_.OfflineArchive)
+        if (archive && archive == ws_.OfflineArchive())
             retired_.push_back(std::move(*owned));
         Optionen->Archives.erase(owned);
     }
@@ -223,16 +224,16 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     auto* archive = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(index));
     if (!archive)
         return;
-    state_.OfflineArchive = archive;
+    ws_.SetOfflineArchive(archive);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int check = archive->CheckFiles();
     QApplication::restoreOverrideCursor();
     if (check != 0) {
         SetNodeText(archiveNode, "(" + GetNodeText(archiveNode) + ")");
-        state_.OfflineArchive = nullptr;
+        ws_.SetOfflineArchive(nullptr);
         return;
     }
-    state_.CurrentProjectFile = nullptr;
+    ws_.SetCurrentProjectFile(nullptr);
     const int n = archive->Files.Count();
     int record = 0;
     int field = 0;

@@ -18,6 +18,7 @@
 
 class CQelArchiv;
 class CQelDatei;
+class CWorkspace;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,13 +29,7 @@ public:
         // Loads OfflineArchive (or the project file) into the offline analysis.
         std::function<bool(int recordIndex, int fieldIndex)> LoadOfflineAnalyse;
     };
-    // The main window's members the tree sets.
-    struct State {
-        CQelArchiv*& OfflineArchive;
-        CQelDatei*& CurrentProjectFile;
-    };
-
-    CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll, State state,
+    CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll, CWorkspace& workspace,
                      Shell shell);
     ~CArchiveTreePart() override;
     CArchiveTreePart(const CArchiveTreePart&) = delete;
@@ -69,7 +64,8 @@ private:
     QPushButton* link_;
     QPushButton* unlink_;
     QPushButton* closeAll_;
-    State state_;
+    // The archive under analysis is the workspace's.
+    CWorkspace& ws_;
     Shell shell_;
     // Unlinked archives the offline analysis still holds.
     std::vector<std::unique_ptr<CQelArchiv>> retired_;

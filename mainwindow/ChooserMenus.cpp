@@ -124,7 +124,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
     const CQelDatei* deviceFile = DeviceFile();
     if (sender == MainMenue_TML) {
         // An import would replace the buffer file that is open as the project.
-        const bool bufferOpen = CurrentProjectFile && CurrentProjectFile == deviceFile;
+        const bool bufferOpen = CurrentProjectFile() && CurrentProjectFile() == deviceFile;
         Terminal_Submenu_COM_Load->setEnabled(!bufferOpen);
         Terminal_Submenu_File_Load->setEnabled(!bufferOpen);
         Terminal_Submenu_WinClipboard_Load->setEnabled(!bufferOpen && ClipboardHoldsText());
@@ -143,14 +143,14 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
     };
 
     QTreeWidgetItem* node = SelectedBelowRoot(QELFiles_TreeView);
-    if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld)) && node) {
-        const bool inProject = ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView) && SelectedProjectFile;
+    if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld())) && node) {
+        const bool inProject = ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView) && SelectedProjectFile();
         if (sender == MainMenue_Messfeld) {
             if (inProject) {
                 int warning = 0;
-                if (SelectedProjectFile->Fields.empty())
+                if (SelectedProjectFile()->Fields.empty())
                     warning = kProjectEmptyTextId;
-                else if (SelectedNodePath.empty())
+                else if (SelectedNodePath().empty())
                     warning = kChooseFieldTextId;
                 if (warning) {
                     enable(fieldEntries, false);
@@ -161,25 +161,25 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
                 }
                 // The field index is the path's last entry; a path that does
                 // not fit the file (a tree out of step) selects nothing.
-                const int index = SelectedNodePath.back();
-                SelectedMessfeld = index >= 0 && index < static_cast<int>(SelectedProjectFile->Fields.size())
-                                       ? SelectedProjectFile->Fields[index]
-                                       : nullptr;
-                enable(fieldEntries, SelectedMessfeld != nullptr);
-                Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld && SelectedMessfeld->Consistent);
+                const int index = SelectedNodePath().back();
+                Workspace.SetSelectedMessfeld(index >= 0 && index < static_cast<int>(SelectedProjectFile()->Fields.size())
+                                       ? SelectedProjectFile()->Fields[index]
+                                       : nullptr);
+                enable(fieldEntries, SelectedMessfeld() != nullptr);
+                Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld() && SelectedMessfeld()->Consistent);
             } else {
                 enable(fieldEntries, false);
             }
-            Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
+            Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile() != nullptr);
             return;
         }
         if (inProject) {
-            enable(projectFileEntries, SelectedNodePath.empty());
+            enable(projectFileEntries, SelectedNodePath().empty());
             Projekt_Submenu_PRJ_New->setEnabled(false);
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(false);
         } else {
             enable(projectFileEntries, false);
-            const bool linkNode = NodeImage(node) == 1;
+            const bool linkNode = NodeKind(node) == 1;
             Projekt_Submenu_PRJ_New->setEnabled(!linkNode);
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(deviceDataLoaded && !linkNode);
         }
@@ -188,13 +188,13 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
 
     // Another mode, a field open in the analysis, or nothing below the root.
     Messfeld_Submenu_Oeffnen->setEnabled(Mode == 3 && node && ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView)
-                                         && !SelectedNodePath.empty());
-    const bool fieldOpen = CurrentFieldNode && CurrentProjectFile;
+                                         && !SelectedNodePath().empty());
+    const bool fieldOpen = CurrentFieldNode() && CurrentProjectFile();
     Messfeld_Submenu_Formatieren->setEnabled(fieldOpen);
     Messfeld_Submenu_Eigenschaften->setEnabled(fieldOpen);
     Messfeld_Submenu_Umbenennen->setEnabled(false);
     Messfeld_Submenu_Loeschen->setEnabled(false);
-    Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile != nullptr);
+    Messfeld_Submenu_Schliessen->setEnabled(CurrentProjectFile() != nullptr);
     enable(projectFileEntries, false);
     Projekt_Submenu_PRJ_New->setEnabled(Mode == 0);
     Projekt_Submenu_PRJ_aus_Terminal->setEnabled(deviceDataLoaded && Mode == 0);
@@ -214,7 +214,7 @@ void TMainForm::MainMenue_ArchivClick()
     const bool archiveSelected = Mode == 0 && SelectedBelowRoot(Archive_TreeView);
     Archiv_Submenu_Open->setEnabled(archiveSelected);
     Archiv_Submenu_Unlink->setEnabled(archiveSelected);
-    Archiv_Submenu_Close->setEnabled(OfflineArchive != nullptr);
+    Archiv_Submenu_Close->setEnabled(OfflineArchive() != nullptr);
 }
 
 void TMainForm::Archiv_Submenu_LinkClick()

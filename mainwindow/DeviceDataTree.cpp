@@ -16,6 +16,7 @@
 #include "platform/StringList.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -52,9 +53,9 @@ std::string Normalised(const std::string& path)
 
 } // namespace
 
-CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, State state,
+CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, CWorkspace& workspace,
                                  FieldMenu fieldMenu, Shell shell)
-    : tree_(tree), readDevice_(readDevice), terminalMenu_(terminalMenu), state_(state), fieldMenu_(fieldMenu),
+    : tree_(tree), readDevice_(readDevice), terminalMenu_(terminalMenu), ws_(workspace), fieldMenu_(fieldMenu),
       shell_(std::move(shell))
 {
     if (terminalMenu_) {
@@ -165,13 +166,13 @@ bool CDeviceDataTree::SelectField()
 {
     if (!shell_.LoadSelectedProjectFile || !shell_.LoadSelectedProjectFile(tree_))
         return false;
-    CQelDatei* file = state_.SelectedProjectFile;
-    if (!file || state_.SelectedNodePath.empty())
+    CQelDatei* file = ws_.SelectedProjectFile();
+    if (!file || ws_.SelectedNodePath().empty())
         return false;
-    const int index = state_.SelectedNodePath.back();
+    const int index = ws_.SelectedNodePath().back();
     if (index < 0 || index >= static_cast<int>(file->Fields.size()))
         return false;
-    state_.SelectedMessfeld = file->Fields[static_cast<size_t>(index)];
+    ws_.SetSelectedMessfeld(file->Fields[static_cast<size_t>(index)]);
     return true;
 }
 
@@ -208,7 +209,7 @@ void CDeviceDataTree::Terminal_TreeViewMouseDown(Qt::MouseButton button, QPoint 
         } else if (Mode() == 0 && SelectField()) {
             const bool layer = NodeLevel(node) == 2;
             if (fieldMenu_.Open)
-                fieldMenu_.Open->setEnabled(state_.SelectedMessfeld->Consistent);
+                fieldMenu_.Open->setEnabled(ws_.SelectedMessfeld()->Consistent);
             if (fieldMenu_.Delete)
                 fieldMenu_.Delete->setEnabled(!layer);
             if (fieldMenu_.Rename)
@@ -228,9 +229,9 @@ void CDeviceDataTree::Terminal_TreeViewDblClick(QObject* sender)
         FillDeviceDataTree();
         return;
     }
-    if (!node || !state_.SelectedMessfeld)
+    if (!node || !ws_.SelectedMessfeld())
         return;
-    if (state_.SelectedMessfeld->Consistent) {
+    if (ws_.SelectedMessfeld()->Consistent) {
         if (shell_.OpenField)
             shell_.OpenField();
     } else if (shell_.FormatField) {

@@ -18,6 +18,7 @@
 
 class CMessfeld;
 class CQelDatei;
+class CWorkspace;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -55,16 +56,9 @@ public:
         QAction* Rename = nullptr;
     };
 
-    // The main window's selection members.
-    struct State {
-        CQelDatei*& SelectedProjectFile;
-        CMessfeld*& SelectedMessfeld;
-        std::vector<int>& SelectedNodePath;
-    };
-
     // terminalMenu: the tree's popup menu; the four import entries are put
     // in front of what it holds.
-    CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, State state,
+    CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, CWorkspace& workspace,
                     FieldMenu fieldMenu, Shell shell);
     ~CDeviceDataTree() override;
     CDeviceDataTree(const CDeviceDataTree&) = delete;
@@ -114,7 +108,8 @@ private:
     QTreeWidget* tree_;
     QPushButton* readDevice_;
     QMenu* terminalMenu_;
-    State state_;
+    // The selection the commands act on.
+    CWorkspace& ws_;
     FieldMenu fieldMenu_;
     Shell shell_;
 };

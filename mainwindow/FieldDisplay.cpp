@@ -14,6 +14,7 @@
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -118,28 +119,18 @@ void TMainForm::FormResize()
         return;
     FileChoosePanel->setVisible((Optionen->LastActiveFeatures & kFileChooserBits) != 0 || ControlPanel->isHidden()
                                 || VisualisazionPanel->isHidden());
-    if (Monitor)
-        Monitor->LayoutDiagramPage();
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->Resized();
     if (LateRefeshTimer->isActive())
         return;
-    if (IsActiveSheet(Views->Page2DPlot)) {
-        // The picture is blanked and hidden until the rebuild draws it anew.
-        QLabel* image = Views->SingleImage;
-        const QSize size = Views->BigImageScrollBox->viewport()->size();
-        if (!size.isEmpty()) {
-            QPixmap blank(size);
-            blank.fill(image->palette().color(QPalette::Window));
-            image->setPixmap(blank);
-            image->resize(size);
+    // The views hide what the rebuild draws anew.
+    for (QWidget* sheet : {Views->Page2DPlot, Views->Page3DPlot, Views->PageTable}) {
+        if (IsActiveSheet(sheet)) {
+            Views->HideUntilRebuild(sheet);
+            LateRefeshTimer->start();
+            break;
         }
-        image->hide();
-        Views->ImageFileSize->hide();
-        LateRefeshTimer->start();
-    } else if (IsActiveSheet(Views->Page3DPlot)) {
-        LateRefeshTimer->start();
-    } else if (IsActiveSheet(Views->PageTable)) {
-        Views->MainTable->hide();
-        LateRefeshTimer->start();
     }
 }
 
@@ -157,39 +148,36 @@ void TMainForm::LateRefeshTimerTimer()
     if (Mode == 1) {
         if (Monitor)
             Monitor->PageMonitor->update();
-    } else if (fieldModes && CurrentMessfeld) {
-        if (Plot2D && Plot2D->Field != CurrentMessfeld)
+    } else if (fieldModes && CurrentMessfeld()) {
+        if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
         if (IsActiveSheet(Views->Page2DPlot)) {
             if (!Plot2D)
                 Plot2D = New2DPlot();
-            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             Refresh2DPlot();
-            Views->Button_2DPlot_Export->setEnabled(true);
+            Views->Plot2DOpened(true);
         }
     }
-    Views->SingleImage->show();
-    Views->ImageFileSize->show();
+    Views->ShowFieldImage();
 
     // Table.
-    if (fieldModes && CurrentMessfeld) {
-        if (TableView && TableView->Field != CurrentMessfeld)
+    if (fieldModes && CurrentMessfeld()) {
+        if (TableView && TableView->Field != CurrentMessfeld())
             DeleteTableView();
         if (IsActiveSheet(Views->PageTable))
             BuildTableView(kTableOptionsField);
     } else if (fieldModes) {
         delete TableView;
         TableView = nullptr;
-        Views->MainTable->setColumnCount(1);
-        Views->MainTable->setRowCount(1);
-        Views->MainTable->setItem(0, 0, new QTableWidgetItem());
+        Views->ClearTable();
     }
-    Views->MainTable->show();
+    Views->ShowTable();
 
     // Without an open field the close command releases the 2D map, the
     // diagram and, outside the report mode (whose 3D view the report shows),
     // the 3D view.
-    if (fieldModes && !CurrentMessfeld) {
+    if (fieldModes && !CurrentMessfeld()) {
         Messfeld_Submenu_SchliessenClick(Views->Button_Close_2DPlot);
         if (Mode != 3)
             Messfeld_Submenu_SchliessenClick(Views->Button_Close_3DPlot);
@@ -203,12 +191,9 @@ void TMainForm::LateRefeshTimerTimer()
 void TMainForm::Refresh2DPlot()
 {
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
-    const bool legend = Optionen->ColorProfileView > 0;
-    Views->ImageFarbprofil->setVisible(legend);
-    if (legend)
-        DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+    Views->ShowColorLegend(Optionen->ColorProfileView > 0 ? Optionen->ActiveColorProfile.get() : nullptr);
     // The open field through the 2D map, cells without values in the page's colour.
-    if (Plot2D && Plot2D->Image && CurrentMessfeld && IsActiveSheet(Views->Page2DPlot)) {
+    if (Plot2D && Plot2D->Image && CurrentMessfeld() && IsActiveSheet(Views->Page2DPlot)) {
         const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
         Optionen->ActiveColorProfile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
         Plot2D->Draw(Plot2DFlags, nullptr, Optionen->ActiveColorProfile.get());
@@ -217,7 +202,7 @@ void TMainForm::Refresh2DPlot()
 
 CMessfeld2DPlot* TMainForm::New2DPlot()
 {
-    return new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, CurrentMessfeld, &ReportSourceControl,
+    return new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, CurrentMessfeld(), &ReportSourceControl,
                                Menu_AddReportElement);
 }
 
@@ -226,22 +211,21 @@ void TMainForm::BuildTableView(int options)
     // The table view is made anew for every display.
     DeleteTableView();
     ReportSourceControl = Views->MainTable;
-    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld);
+    TableView = new CMessfeldTable(Views->PageTable, CurrentMessfeld());
     TableOptions = options;
-    Views->Button_Table_Export->setEnabled(true);
+    Views->TableOpened(true);
 }
 
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld);
-    Views->Button_3DPlot_ChangeView->setEnabled(true);
-    Views->Button_3DPlot_Export->setEnabled(true);
+    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld());
+    Views->Plot3DOpened();
 }
 
 void TMainForm::FillTimeVectorDiagram()
 {
-    DiagramChannels = TimeVectorDiagram(*CurrentMessfeld);
+    DiagramChannels = TimeVectorDiagram(*CurrentMessfeld());
     for (size_t j = 0; j < DiagramChannels.size() && j < Optionen->DiagramGraphs.size(); ++j) {
         TStringList& graph = Optionen->DiagramGraphs[j];
         while (graph.Count() < 2)
@@ -269,32 +253,32 @@ void TMainForm::PopupReportElementMenu()
 
 void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
 {
-    if (OfflineArchive || !CurrentProjectFile)
+    if (OfflineArchive() || !CurrentProjectFile())
         return;
-    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(CurrentProjectFile->Fields.size())) {
+    if (fieldIndex < 0 || fieldIndex >= static_cast<int>(CurrentProjectFile()->Fields.size())) {
         ShowMessage(Optionen->GetText(kNoValidFileTextId));
         return;
     }
-    CurrentMessfeld = CurrentProjectFile->Fields[fieldIndex];
+    Workspace.SetCurrentMessfeld(CurrentProjectFile()->Fields[fieldIndex]);
     QWidget* printView = Reports->PagePrintView;
-    switch (CurrentMessfeld->Type) {
+    switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
         if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->Page2DPlot) && !IsActiveSheet(Views->PageTable)
             && !IsActiveSheet(printView))
             SetActiveSheet(Views->Page2DPlot);
-        if (!CurrentMessfeld->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
+        if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
             Build3DView();
         } else if (layerIndex >= 0 && IsActiveSheet(Views->PageTable)) {
             BuildTableView(kTableOptionsField);
         } else if (layerIndex >= 0 && IsActiveSheet(Views->Page2DPlot)) {
-            Optionen->ActiveColorProfile->Assign(CurrentMessfeld->ColorProfile);
-            if (Plot2D && Plot2D->Field != CurrentMessfeld)
+            Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
+            if (Plot2D && Plot2D->Field != CurrentMessfeld())
                 Delete2DPlot();
             if (!Plot2D)
                 Plot2D = New2DPlot();
             Refresh2DPlot();
-            Views->Button_2DPlot_Export->setEnabled(true);
+            Views->Plot2DOpened(true);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
             ReportSourceControl = nullptr;
             Menue_copyto_activReportPage->trigger();

@@ -13,10 +13,12 @@
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Tags.h"
@@ -27,21 +29,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Image indexes of tree nodes (the node's kind).
-constexpr int kNodeRoot = 11;
-constexpr int kNodeFolder = 1;
-constexpr int kNodeFileNotLoaded = 2;
-constexpr int kNodeField = 3;
-constexpr int kNodeLoadedFile = 8;
-constexpr int kNodeLayer = 9;
-constexpr int kChangeViewTextId = 5202;
-
-void SetImage(QTreeWidgetItem* node, int image)
-{
-    // The node's kind; the tree's pictures follow it.
-    node->setData(0, Qt::UserRole, image);
-}
 
 } // namespace
 
@@ -57,7 +44,7 @@ void TMainForm::Delete2DPlot()
 {
     delete Plot2D;
     Plot2D = nullptr;
-    Views->Button_2DPlot_Export->setEnabled(false);
+    Views->Plot2DOpened(false);
 }
 
 void TMainForm::Delete3DPlot()
@@ -66,46 +53,38 @@ void TMainForm::Delete3DPlot()
         return;
     delete Plot3D;
     Plot3D = nullptr;
-    Views->Button_3DPlot_Export->setEnabled(false);
-    SetTag(Views->Button_3DPlot_ChangeView, kChangeViewTextId);
-    SetCaption(Views->Button_3DPlot_ChangeView, Optionen->GetText(kChangeViewTextId));
+    Views->Plot3DClosed();
 }
 
 void TMainForm::DeleteTableView()
 {
     delete TableView;
     TableView = nullptr;
-    Views->Button_Table_Export->setEnabled(false);
+    Views->TableOpened(false);
 }
 
 void TMainForm::ClearDiagram()
 {
-    for (const auto& graph : Monitor->GraphControls) {
-        graph->Hide();
-        graph->ValueSum = 0;
-        graph->ValueCount = 0;
-    }
-    Monitor->MainChart->setGeometry(0, 25, Monitor->PageDiagram->width(), std::max(0, Monitor->PageDiagram->height() - 25));
-    Monitor->AddDiagramValues(-1);
+    Monitor->ClearDiagram();
 }
 
 void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
 {
     if (Mode == 2) {
-        Analyse->Button_UnloadOfflineAnalyseClick(Analyse->Button_UnloadOfflineAnalyse);
+        Analyse->Unload();
         Delete2DPlot();
         DeleteTableView();
         ClearDiagram();
         Delete3DPlot();
-        CurrentProjectFile = nullptr;
-        OfflineArchive = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetOfflineArchive(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
     } else if (Mode == 1 || Mode == 4) {
-        CurrentProjectFile = nullptr;
-        OfflineArchive = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetOfflineArchive(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
     } else {
         // The field menu, the report's close button and a null sender close
         // every view; a view's own close button closes that view only.
@@ -118,14 +97,14 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             ClearDiagram();
         if (all || sender == Views->Button_Close_3DPlot)
             Delete3DPlot();
-        if (CurrentFieldNode) {
-            SetImage(CurrentFieldNode, kNodeField);
-            for (int i = 0; i < CurrentFieldNode->childCount(); ++i)
-                SetImage(CurrentFieldNode->child(i), kNodeLayer);
+        if (CurrentFieldNode()) {
+            SetNodeKind(CurrentFieldNode(), IMG_FIELD);
+            for (int i = 0; i < CurrentFieldNode()->childCount(); ++i)
+                SetNodeKind(CurrentFieldNode()->child(i), IMG_LAYER);
         }
-        CurrentProjectFile = nullptr;
-        CurrentFieldNode = nullptr;
-        CurrentMessfeld = nullptr;
+        Workspace.SetCurrentProjectFile(nullptr);
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
         if (!Reports->CurrentReport && Mode == 3)
             SetMode(0);
     }
@@ -140,8 +119,9 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         }
     }
     Refresh2DPlot();
-    Views->Button_3DPlot_ChangeView->setEnabled(false);
-    Views->Button_3DPlot_Export->setEnabled(false);
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->FieldClosed();
 }
 
 CQelDatei* TMainForm::DeviceFile() const
@@ -168,10 +148,9 @@ void TMainForm::FillDeviceDataTree()
     CQelDatei* file = DeviceFile();
     if (!file)
         return;
-    QTreeWidgetItem* root = AddNode(Terminal_TreeView, ExtractFileName(file->FileName));
-    SetImage(root, kNodeLoadedFile);
+    QTreeWidgetItem* root = AddTreeNode(Terminal_TreeView, nullptr, ExtractFileName(file->FileName), IMG_LOADED_PROJECT);
     for (CMessfeld* field : file->Fields)
-        SetImage(AddChildNode(root, field->Name), kNodeField);
+        AddTreeNode(Terminal_TreeView, root, field->Name, IMG_FIELD);
     root->setExpanded(true);
 }
 

@@ -28,8 +28,8 @@ void CGeneralOptionLink::SetMainPortDelayIfNoReceive(int milliseconds)
 
 void CGeneralOptionLink::ShowComPortString(const std::string& text)
 {
-    if (mainForm_.Monitor && mainForm_.Monitor->Label_comportstring)
-        SetCaption(mainForm_.Monitor->Label_comportstring, text);
+    if (mainForm_.Monitor)
+        mainForm_.Monitor->ShowPortText(text);
 }
 
 void CGeneralOptionLink::ApplyLanguageItem(QObject* menuItem)

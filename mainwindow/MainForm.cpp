@@ -17,6 +17,7 @@
 #include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/GeneralOptionForm.h"
 #include "mainwindow/GeneralOptionLink.h"
@@ -54,9 +55,6 @@ constexpr int kProgramNameTextId = 1270;
 constexpr int kCommandLineFailedTextId = 1271;
 constexpr int kLanguageErrorTextId = 1243;
 constexpr int kOtherLanguageTextId = 1411;
-constexpr int kEmptyReportPageTextId = 5518;
-constexpr int kComputerTextId = 5807;
-constexpr int kDisconnectedTextId = 5808;
 // How much lower the general options dialog gets without its calibration pool.
 constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
@@ -108,18 +106,24 @@ TMainForm::TMainForm(QWidget* parent)
     setObjectName("MainForm");
 
     // The controls of every mode; the features' sheets come from their parts.
+    // A field that goes away while it is open is closed first, so that no
+    // view outlives it.
+    Workspace.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::FieldClosing)
+            Messfeld_Submenu_SchliessenClick(nullptr);
+    });
     Views = std::make_unique<CViewPages>();
     Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
                                              [this](const std::string& line) { WriteVuz(line); });
     Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
         [this](int mode) { SetMode(mode); },
         [this](const std::string& line) { WriteVuz(line); },
-        [this] { return OfflineArchive; },
-        [this] { return CurrentProjectFile; },
+        [this] { return OfflineArchive(); },
+        [this] { return CurrentProjectFile(); },
         [this] {
-            OfflineArchive = nullptr;
-            CurrentMessfeld = nullptr;
-            CurrentFieldNode = nullptr;
+            Workspace.SetOfflineArchive(nullptr);
+            Workspace.SetCurrentMessfeld(nullptr);
+            Workspace.SetCurrentFieldNode(nullptr);
         },
         [this] { FormResize(); },
     });
@@ -167,7 +171,7 @@ TMainForm::TMainForm(QWidget* parent)
     CurrentDrawProfile = Optionen->ActiveColorProfile.get();
     SetCaption(this, GetCaption(this) + " V" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
     Monitor->ResetValueVectors();
-    CurrentMessfeld = nullptr;
+    Workspace.SetCurrentMessfeld(nullptr);
 
     // Language menu: the entries sit in the object slots of the settings'
     // language list; the last one is relabelled as "[other...]".
@@ -187,35 +191,23 @@ TMainForm::TMainForm(QWidget* parent)
     Show(Monitor_Submenu_ModusBeenden);
     // Online analysis.
     Show(HelpTopic("Hilfethemen_onlineanalyse"));
-    Monitor->SubPagesMonitor->setTabVisible(Monitor->SubPagesMonitor->indexOf(Monitor->PageSubMonitor_OnlineAnalyse), true);
-    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column <= 6; ++column)
-        SetCell(Monitor->OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
-    Monitor->RefreshOnlineAnalyse(0);
+    Monitor->Prepare();
     // Offline analysis.
-    OfflineArchive = nullptr;
-    CurrentProjectFile = nullptr;
+    Workspace.SetOfflineArchive(nullptr);
+    Workspace.SetCurrentProjectFile(nullptr);
     Show(HelpTopic("Hilfethemen_offlineanalyse"));
     Show(SubMenue_OfflineAnalyse, false);
-    Analyse->OfflineAnalyse_ComboboxMethodes->show();
-    Analyse->Button_StartOfflineAnalyse->show();
-    for (int column = 2; column <= 6; ++column)
-        SetCell(Analyse->OfflineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    Analyse->Prepare();
     Show(HelpTopic("Hilfethemen_Viewer"), false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Analyse->OfflineAnalyse_Chart, Analyse->OfflineAnalyse_MethodParams,
-                                                            Analyse->Label_Diagramlegende, Analyse->Label_Blue,
-                                                            Analyse->Label_Red, Analyse->Label_Green})
-        control->show();
     SetTag(Analyse->PageOfflineAnalyse, 1502);
     Pages_Control->setTabText(Pages_Control->indexOf(Analyse->PageOfflineAnalyse), AnsiToQString(Optionen->GetText(1502)));
     Show(MainMenue_Analyse);
     Show(Analyse_Submenu_ModusBeenden);
     // Reports.
-    Reports->FillReportsTree();
+    Reports->Prepare();
     Show(MainMenue_Report);
     Show(HelpTopic("Hilfethemen_Report"));
     Show(Report_Submenu_ModusBeenden);
-    Reports->CurrentReport.reset();
     Show(Menue_copyto_activReportPage);
     Show(Menue_copyto_ReportElementPool);
     // Diagram.
@@ -226,7 +218,7 @@ TMainForm::TMainForm(QWidget* parent)
     Show(SubMenue_2DPlot);
     Show(HelpTopic("Hilfethemen_2DPlot"));
     Plot2D = nullptr;
-    Views->PrepareFieldImage();
+    Views->Prepare();
     Show(SubMenu_Ausrichtung);
     for (QAction* entry : Startpoint)
         Show(entry);
@@ -237,7 +229,6 @@ TMainForm::TMainForm(QWidget* parent)
     for (const char* topic : {"Hilfethemen_Table", "Hilfethemen_TextMemo", "Hilfethemen_PrintView"})
         Show(HelpTopic(topic));
     // Printing.
-    Reports->PreparePrinterControls();
     Show(SubMenue_Report);
     // File choice.
     Show(SubMenue_Terminal);
@@ -270,8 +261,7 @@ TMainForm::TMainForm(QWidget* parent)
     Show(DeviceSetup_Submenu_Beenden, false);
     Show(MainMenue_DeviceSetup);
     Show(DeviceSetup_Submenu_ModusBeenden);
-    DeviceSetup->CB_ResultWobbelMode->setCurrentIndex(0);
-    DeviceSetup->CB_SimuWobbelRange->setCurrentIndex(1);
+    DeviceSetup->Prepare();
 
     Show(MainMenu_Space1);
     SetMode(0);
@@ -336,22 +326,15 @@ void TMainForm::InitialiseOnFirstPaint()
     // Recording.
     if (MonitorOptionForm)
         MonitorOptionForm->LoadFromOptions();
-    Monitor->ShowMonitorState(CMonitorPart::StateStopped);
-    Monitor->PrepareSensorStatusTable();
-    Monitor->AddDiagramValues(-1);
+    Monitor->Start();
 
     // 2D plot: the legend of the active profile and the start point entry.
-    DrawColorLegend(Views->ImageFarbprofil, *Optionen->ActiveColorProfile);
+    Views->Start();
     // Every check mark of the view options shows the stored setting.
     SyncViewMenus();
 
     // Print view.
-    if (!Reports->CurrentReport) {
-        Reports->CB_ReportPageOrientation->setCurrentIndex(Reports->PrinterLandscape ? 1 : 0);
-        Reports->CB_ReportPageOrientationChange(nullptr);
-        Reports->CB_PrintPageFormat->setCurrentIndex(0);
-    }
-    Reports->FillElementPoolTable();
+    Reports->Start();
 
     MemoProtocol = new CMemoProtocol(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo", kMemoMaxLines, 0);
     CB_scannedLines->setCurrentIndex(0);
@@ -364,11 +347,7 @@ void TMainForm::InitialiseOnFirstPaint()
     FillDeviceDataTree();
 
     // Device setup.
-    DeviceSetup->DeviceSetupViewPages->setCurrentWidget(DeviceSetup->DeviceSetupParaViewPageSheet);
-    DeviceSetup->DeviceSetupViewPagesChange(nullptr);
-    DeviceSetup->DeviceSetupButton_Write2File->show();
-    DeviceSetup->DeviceSetup_GroupBoxSimulation->show();
-    DeviceSetup->ResetDeviceSetupPage();
+    DeviceSetup->Start();
 
     Show(PRJ_emptyMF, FieldKindList.Count() > 0);
     Show(Projekt_Submenu_PRJ_emptyMF, FieldKindList.Count() > 0);
@@ -472,25 +451,22 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
     FillFieldKindList();
 }
 
+std::array<CFeaturePart*, 5> TMainForm::FeatureParts() const
+{
+    return {Views.get(), Monitor.get(), Analyse.get(), Reports.get(), DeviceSetup.get()};
+}
+
 void TMainForm::RelabelComposedTexts()
 {
     ProjectTree->SetRootCaption();
     ArchiveTree->SetRootCaption();
     if (DeviceDataTree)
         DeviceDataTree->RelabelRoot();
-    Monitor->ShowMonitorState(Monitor->MonitorState[0]);
-    Monitor->PrepareSensorStatusTable();
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->LanguageChanged();
     if (!(MainPort && MainPort->Connected))
-        ShowComputerDisconnected();
-    // Without a report the page choice holds the one entry "empty".
-    if (!Reports->CurrentReport && Reports->CB_ReportPageAkt->count() == 1)
-        SetItemText(Reports->CB_ReportPageAkt, 0, Optionen->GetText(kEmptyReportPageTextId));
-}
-
-void TMainForm::ShowComputerDisconnected()
-{
-    if (QTreeWidgetItem* root = DeviceSetup->DeviceSetup_TreeView->topLevelItem(0))
-        root->setText(0, AnsiToQString(Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId)));
+        DeviceSetup->ShowDisconnected();
 }
 
 void TMainForm::Hilfe_SubMenue_InfoClick()

@@ -7,7 +7,10 @@
 // (Pages_FileChoose), the control sheet of the running mode on the top right
 // (Pages_Control) and the views below it (Pages_Visualisation). The sheets
 // of the features come from their subsystems' parts (views, recording,
-// analysis, reports, device setup); the main window composes them.
+// analysis, reports, device setup); the main window places them and tells
+// the parts what happens through their common interface (FeaturePart.h).
+// What the user works on (the loaded project files, the open field, the
+// selection) is the workspace's (Workspace.h); the trees are views of it.
 //
 // Its parts are split by subject:
 //   MainForm.cpp        construction, first paint and end
@@ -23,6 +26,7 @@
 //   DiagramPrompts.cpp  the menus
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +34,11 @@
 
 #include "mainwindow/FieldDisplay.h"
 #include "platform/StringList.h"
+#include "workspace/Workspace.h"
 
 class CComPortQEL2;
 class CArchiveTreePart;
+class CFeaturePart;
 class CDeviceDataTree;
 class CDeviceSetupPart;
 class CFarbProfil;
@@ -284,22 +290,27 @@ public:
     std::string CommandLinePath;
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
-    CMessfeld* CurrentMessfeld = nullptr;
-    QTreeWidgetItem* CurrentFieldNode = nullptr;
-    CQelDatei* CurrentProjectFile = nullptr;
-    CQelDatei* SelectedProjectFile = nullptr;
-    CMessfeld* SelectedMessfeld = nullptr;
-    QTreeWidgetItem* SelectedFieldNode = nullptr;
-    std::vector<int> SelectedNodePath;
+    // The loaded project files, the open field and the selection; the trees
+    // are views of it. Declared before the parts, which refer to it.
+    CWorkspace Workspace;
+    CMessfeld* CurrentMessfeld() const { return Workspace.CurrentMessfeld(); }
+    QTreeWidgetItem* CurrentFieldNode() const { return Workspace.CurrentFieldNode(); }
+    CQelDatei* CurrentProjectFile() const { return Workspace.CurrentProjectFile(); }
+    CQelDatei* SelectedProjectFile() const { return Workspace.SelectedProjectFile(); }
+    CMessfeld* SelectedMessfeld() const { return Workspace.SelectedMessfeld(); }
+    QTreeWidgetItem* SelectedFieldNode() const { return Workspace.SelectedFieldNode(); }
+    const std::vector<int>& SelectedNodePath() const { return Workspace.SelectedNodePath(); }
+    CQelArchiv* OfflineArchive() const { return Workspace.OfflineArchive(); }
     TStringList FieldKindList;
-    CQelArchiv* OfflineArchive = nullptr;
     CMessfeld2DPlot* Plot2D = nullptr;
     CMessfeld3DPlot* Plot3D = nullptr;
     CMessfeldTable* TableView = nullptr;
     CMemoProtocol* MemoProtocol = nullptr;
     QWidget* ReportSourceControl = nullptr;
 
-    // --- the features' parts
+    // --- the features' parts: the main window places their pages and tells
+    // them what happens (FeaturePart.h); the controls inside are theirs.
+    std::array<CFeaturePart*, 5> FeatureParts() const;
     std::unique_ptr<CViewPages> Views;
     std::unique_ptr<CMonitorPart> Monitor;
     // The general options dialog reaches the main port and the language menu through it.
@@ -473,7 +484,6 @@ private:
     // the recording state, the empty report page), in the current language.
     void RelabelComposedTexts();
     // The device-setup tree's root as "computer(disconnected)".
-    void ShowComputerDisconnected();
     void FillFieldKindList();
 
     std::vector<std::pair<std::string, QAction*>> helpTopics_;

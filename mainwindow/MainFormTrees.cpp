@@ -50,8 +50,7 @@ void TMainForm::BuildTrees()
     };
     ProjectTree = std::make_unique<CProjectTreePart>(
         QELFiles_TreeView, Button_LinkFile, Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_CloseAllNodes,
-        CProjectTreePart::State{SelectedProjectFile, SelectedMessfeld, SelectedFieldNode, SelectedNodePath,
-                                CurrentMessfeld, CurrentFieldNode, CurrentProjectFile, OfflineArchive, FieldKindList},
+        Workspace, FieldKindList,
         std::move(shell));
     ProjectTree->AttachDeviceDataTree(Terminal_TreeView);
 
@@ -65,7 +64,7 @@ void TMainForm::BuildTrees()
     deviceShell.ImportFromClipboard = [this] { Terminal_Submenu_WinClipboard_LoadClick(); };
     DeviceDataTree = std::make_unique<CDeviceDataTree>(
         Terminal_TreeView, Button_ReadDevice, TerminalMenue,
-        CDeviceDataTree::State{SelectedProjectFile, SelectedMessfeld, SelectedNodePath},
+        Workspace,
         CDeviceDataTree::FieldMenu{ProjectTree->MessfeldMenue, ProjectTree->MMFD_Oeffnen, ProjectTree->MMFD_Loeschen,
                                    ProjectTree->MMFD_Umbenennen},
         std::move(deviceShell));
@@ -78,6 +77,6 @@ void TMainForm::BuildTrees()
 
     ArchiveTree = std::make_unique<CArchiveTreePart>(
         Archive_TreeView, Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes,
-        CArchiveTreePart::State{OfflineArchive, CurrentProjectFile},
+        Workspace,
         CArchiveTreePart::Shell{[this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); }});
 }

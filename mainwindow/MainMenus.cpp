@@ -237,7 +237,7 @@ void TMainForm::Monitor_Submenu_ModusBeendenClick()
 
 void TMainForm::Analyse_Submenu_ModusBeendenClick()
 {
-    Analyse->Button_UnloadOfflineAnalyseClick(Analyse->Button_UnloadOfflineAnalyse);
+    Analyse->Unload();
     SetMode(0);
 }
 
@@ -252,7 +252,7 @@ void TMainForm::DeviceSetup_Submenu_ModusBeendenClick()
         MainPort->Disconnect();
         // Lets the reader's last messages arrive before the mode changes.
         Application->ProcessMessages();
-        ShowComputerDisconnected();
+        DeviceSetup->ShowDisconnected();
     }
     SetMode(0);
 }

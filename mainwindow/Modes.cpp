@@ -9,6 +9,7 @@
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "views/ViewPages.h"
+#include "workspace/FeaturePart.h"
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
@@ -52,11 +53,11 @@ bool TMainForm::CanShowSheet(QWidget* sheet) const
 {
     if (!sheet)
         sheet = ActiveSheet(Pages_Visualisation);
-    if (OfflineArchive && sheet == Views->Page3DPlot)
+    if (OfflineArchive() && sheet == Views->Page3DPlot)
         return false;
-    if (!CurrentMessfeld)
+    if (!CurrentMessfeld())
         return false;
-    switch (CurrentMessfeld->Type) {
+    switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
         return sheet == Views->Page2DPlot || sheet == Views->PageTable || sheet == Views->Page3DPlot;
@@ -74,6 +75,7 @@ void TMainForm::SetMode(int mode)
     if (mode < 0 || mode > 4)
         return;
     QWidget* remembered = ActiveSheet(Pages_Visualisation);
+    const int left = Mode;
     Mode = mode;
 
     const bool panels = mode != 0;
@@ -95,7 +97,7 @@ void TMainForm::SetMode(int mode)
     auto tab = [this, mode](const char* row, QWidget* sheet) {
         const char cell = row[mode];
         if (cell == 'f')
-            SetTabShown(sheet, !CurrentMessfeld || CanShowSheet(sheet));
+            SetTabShown(sheet, !CurrentMessfeld() || CanShowSheet(sheet));
         else
             SetTabShown(sheet, cell == '+');
     };
@@ -118,7 +120,13 @@ void TMainForm::SetMode(int mode)
     ApplyEnabled(enabled("+.-.."), {Button_LinkArchive, Button_UnlinkArchiv});
     ApplyEnabled(enabled("+...."), {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
     ApplyEnabled(enabled("+.-.."), {Button_ReadDevice});
-    ApplyEnabled(enabled("+.+.."), {Reports->Button_NewDeleteReport});
+    for (CFeaturePart* part : FeatureParts()) {
+        if (!part)
+            continue;
+        if (left != mode)
+            part->ModeLeft(left);
+        part->ModeEntered(mode);
+    }
     ApplyEnabled(enabled("+---."), {SubMenue_Monitor});
     ApplyEnabled(enabled("+.-.."), {SubMenue_OfflineAnalyse});
     ApplyEnabled(enabled("+-+-."), {SubMenue_2DPlot});
@@ -135,9 +143,9 @@ void TMainForm::SetMode(int mode)
         SetModuleHelp(1449);
         break;
     case 2: {
-        const char cell = CurrentMessfeld ? '-' : '+';
+        const char cell = CurrentMessfeld() ? '-' : '+';
         ApplyEnabled(cell, {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
-        if (!CurrentMessfeld)
+        if (!CurrentMessfeld())
             SetActiveSheet(Views->Page2DPlot);
         break;
     }

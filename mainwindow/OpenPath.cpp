@@ -13,6 +13,7 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
@@ -29,7 +30,6 @@ constexpr int kLoadedIntoDeviceViewTextId = 1053;
 constexpr int kLoseLoadedDataTextId = 2021;
 constexpr int kReadingDataTextId = 2009;
 constexpr int kCanceledTextId = 2020;
-constexpr int kLoadedFileImage = 8;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
 // "The input cannot be interpreted as a number": a first line that is none.
@@ -137,12 +137,12 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 auto archive = std::make_unique<CQelArchiv>(folder);
                 if (archive->State < 0) {
                     // Not an archive: the offline analysis is left without one.
-                    OfflineArchive = nullptr;
+                    Workspace.SetOfflineArchive(nullptr);
                 } else {
                     result = true;
                     openedArchive_ = std::move(archive);
-                    OfflineArchive = openedArchive_.get();
-                    CurrentProjectFile = nullptr;
+                    Workspace.SetOfflineArchive(openedArchive_.get());
+                    Workspace.SetCurrentProjectFile(nullptr);
                     Analyse->LoadOfflineAnalyse(0, 0);
                 }
             }
@@ -170,7 +170,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             if (result) {
                 FillDeviceDataTree();
                 if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
-                    first->setData(0, Qt::UserRole, kLoadedFileImage);
+                    SetNodeKind(first, IMG_LOADED_PROJECT);
                     SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
                 }
                 // What was loaded, and in the same message what was not.

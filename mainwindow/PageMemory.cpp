@@ -77,10 +77,10 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Analyse->Button_ChooseOfflineAnalyseClick(nullptr);
         // Report display: the view of the sheet that was left is released
         // and the chosen field is shown on the new one.
-        if (ActiveSheet(Pages_Control) == Reports->PageReport && !SelectedNodePath.empty() && CurrentProjectFile
+        if (ActiveSheet(Pages_Control) == Reports->PageReport && !SelectedNodePath().empty() && CurrentProjectFile()
             && sheet != PageMemo && sheet != Reports->PagePrintView) {
             ReleaseLeftView(old & ViewMask);
-            ShowDeviceFileField(SelectedNodePath.back(), SelectedNodePath.size() == 2 ? SelectedNodePath.front() : -1);
+            ShowDeviceFileField(SelectedNodePath().back(), SelectedNodePath().size() == 2 ? SelectedNodePath().front() : -1);
         }
     } else if (sender == Pages_Control) {
         QWidget* sheet = ActiveSheet(Pages_Control);

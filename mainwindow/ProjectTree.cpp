@@ -19,6 +19,7 @@
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
 
 #include <QCursor>
@@ -116,9 +117,10 @@ std::string InParentheses(const std::string& text)
 } // namespace
 
 CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder,
-                                   QPushButton* unlinkOrNew, QPushButton* closeAllNodes, State state, Shell shell)
+                                   QPushButton* unlinkOrNew, QPushButton* closeAllNodes, CWorkspace& workspace,
+                                   const TStringList& fieldKinds, Shell shell)
     : tree_(tree), linkFile_(linkFile), linkFolder_(linkFolder), unlinkOrNew_(unlinkOrNew),
-      closeAllNodes_(closeAllNodes), state_(state), shell_(std::move(shell))
+      closeAllNodes_(closeAllNodes), ws_(workspace), fieldKinds_(fieldKinds), shell_(std::move(shell))
 {
     WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
     RunFormatDialog = [](TFormatMessfeldForm& form) { form.exec(); };
@@ -168,7 +170,7 @@ void CProjectTreePart::BuildMenus()
     PRJ_Clear = entry(ProjectMenue, "PRJ_Clear", 2130);
     ProjectMenue->addSeparator();
     PRJ_emptyMF = entry(ProjectMenue, "PRJ_emptyMF", 2134);
-    PRJ_emptyMF->setVisible(state_.FieldKindList.Count() > 0);
+    PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
     PRJ_joinMFs = entry(ProjectMenue, "PRJ_joinMFs", 2135);
 
     QObject::connect(MMFD_Oeffnen, &QAction::triggered, this, [this] { MMFD_OeffnenClick(MMFD_Oeffnen); });
@@ -350,7 +352,7 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
 void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* selected = SelectedNode(tree_);
-    const int image = NodeImage(selected);
+    const int image = NodeKind(selected);
     if (node && node == selected && (image == IMG_FOLDER || image == IMG_PROJECT) && NodePath(node)) {
         AddLinkedPath(*NodePath(node), node);
         ExpandOneLevel(node);
@@ -390,7 +392,7 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
         bool matched = false;
         for (int i = 0; i < node->childCount() && !matched; ++i) {
             QTreeWidgetItem* child = node->child(i);
-            const int image = NodeImage(child);
+            const int image = NodeKind(child);
             const std::string* childPath = NodePath(child);
             if (image == IMG_FOLDER && childPath && *childPath == path && DirectoryExists(path)) {
                 matched = true;
@@ -457,7 +459,7 @@ QTreeWidgetItem* CProjectTreePart::AddFieldNode(QTreeWidgetItem* projectNode, CM
 QTreeWidgetItem* CProjectTreePart::ProjectNodeOf(QTreeWidgetItem* node)
 {
     for (QTreeWidgetItem* p = node; p; p = p->parent()) {
-        const int image = NodeImage(p);
+        const int image = NodeKind(p);
         if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
             return p;
     }
@@ -470,30 +472,29 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     QTreeWidgetItem* node = SelectedNode(tree);
     if (!node)
         return false;
-    std::vector<int>& path = state_.SelectedNodePath;
-    path.clear();
+    std::vector<int> path;
+    ws_.SetSelectedNodePath({});
     for (;;) {
-        const int image = NodeImage(node);
+        const int image = NodeKind(node);
         if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
             break;
-        if (!node->parent() || image == IMG_FOLDER || image == IMG_ROOT) {
-            path.clear();
+        if (!node->parent() || image == IMG_FOLDER || image == IMG_ROOT)
             return false;
-        }
         path.push_back(NodeIndex(node));
         // The open field's node (image 4) is a field node too: commands on
         // it must act on it, not on the field node selected before.
         if (image == IMG_FIELD || image == IMG_BAD_FIELD || image == IMG_OPEN_FIELD)
-            state_.SelectedFieldNode = node;
+            ws_.SetSelectedFieldNode(node);
         node = node->parent();
     }
+    ws_.SetSelectedNodePath(path);
     if (path.empty()) {
-        state_.SelectedFieldNode = nullptr;
-        state_.SelectedMessfeld = nullptr;
+        ws_.SetSelectedFieldNode(nullptr);
+        ws_.SetSelectedMessfeld(nullptr);
         if (node->childCount() == 1)
-            state_.SelectedFieldNode = node->child(0);
+            ws_.SetSelectedFieldNode(node->child(0));
     }
-    if (NodeImage(node) == IMG_PROJECT) {
+    if (NodeKind(node) == IMG_PROJECT) {
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
@@ -508,9 +509,9 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         auto* own = static_cast<CTreeNode*>(node);
         own->HasPath = false;
         own->Path.clear();
-        own->Project.reset(loaded);
-        SetNodeImage(node, IMG_LOADED_PROJECT);
-        state_.SelectedProjectFile = loaded;
+        own->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(loaded));
+        SetNodeKind(node, IMG_LOADED_PROJECT);
+        ws_.SetSelectedProjectFile(loaded);
         // The nodes mirror the fields that could be read.
         while (node->childCount() > static_cast<int>(loaded->Fields.size())) {
             QTreeWidgetItem* surplus = node->child(node->childCount() - 1);
@@ -525,7 +526,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             SetNodeText(child, field->Name);
             Vuz(field->Name + " " + T(1842) + " " + DateTimeToStr(Now()));
             if (!field->Consistent) {
-                SetNodeImage(child, IMG_BAD_FIELD);
+                SetNodeKind(child, IMG_BAD_FIELD);
                 Vuz("->" + GetErrorText(T(1841), static_cast<int>(field->ConsistencyError)));
             }
             if (field->Version >= 320 && child->childCount() == 0) {
@@ -539,13 +540,13 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
                 }
             }
         }
-        if (state_.SelectedFieldNode && IsInSubtree(node, state_.SelectedFieldNode))
-            ExpandFully(state_.SelectedFieldNode);
+        if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
+            ExpandFully(ws_.SelectedFieldNode());
         ProcessMessages();
         return true;
     }
-    state_.SelectedProjectFile = NodeProject(node);
-    return state_.SelectedProjectFile != nullptr;
+    ws_.SetSelectedProjectFile(NodeProject(node));
+    return ws_.SelectedProjectFile() != nullptr;
 }
 
 // --- releasing nodes
@@ -561,30 +562,17 @@ void CProjectTreePart::BeforeRelease(QTreeWidgetItem* node)
         for (int i = 0; i < n->childCount(); ++i)
             pending.push_back(n->child(i));
         auto* own = dynamic_cast<CTreeNode*>(n);
-        CQelDatei* project = own ? own->Project.get() : nullptr;
-        if (!project)
+        if (!own || !own->Project)
             continue;
-        bool holdsOpenField = state_.CurrentProjectFile == project;
-        for (CMessfeld* field : project->Fields)
-            holdsOpenField = holdsOpenField || (field && field == state_.CurrentMessfeld);
-        if (holdsOpenField) {
-            // The open field and its views must not outlive the project
-            // object that holds the field.
-            if (shell_.CloseField)
-                shell_.CloseField();
-            state_.CurrentMessfeld = nullptr;
-            state_.CurrentProjectFile = nullptr;
-            state_.CurrentFieldNode = nullptr;
-        }
-        if (state_.SelectedProjectFile == project) {
-            state_.SelectedProjectFile = nullptr;
-            state_.SelectedMessfeld = nullptr;
-        }
+        // The workspace closes the open field first when it lies in the
+        // project: its views must not outlive the project that holds it.
+        CQelDatei* project = std::exchange(own->Project, nullptr);
+        ws_.ReleaseProjectFile(project);
     }
-    if (state_.CurrentFieldNode && IsInSubtree(node, state_.CurrentFieldNode))
-        state_.CurrentFieldNode = nullptr;
-    if (state_.SelectedFieldNode && IsInSubtree(node, state_.SelectedFieldNode))
-        state_.SelectedFieldNode = nullptr;
+    if (ws_.CurrentFieldNode() && IsInSubtree(node, ws_.CurrentFieldNode()))
+        ws_.SetCurrentFieldNode(nullptr);
+    if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
+        ws_.SetSelectedFieldNode(nullptr);
     if (hoverNode_ && IsInSubtree(node, hoverNode_))
         hoverNode_ = nullptr;
 }
@@ -702,7 +690,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         if (!project)
             return;
         CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_LOADED_PROJECT);
-        added->Project.reset(project);
+        added->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(project));
         root->setExpanded(true);
         Optionen->ProjectFileList.Add(path);
         Optionen->Save(false);
@@ -711,7 +699,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
     }
     if (node->parent() == root) {
         const int index = NodeIndex(node);
-        const int image = NodeImage(node);
+        const int image = NodeKind(node);
         std::string filePath;
         if (const std::string* p = NodePath(node))
             filePath = *p;
@@ -734,7 +722,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         return;
     }
     const bool loaded = LoadSelectedProjectFile(tree_);
-    if (state_.SelectedNodePath.empty())
+    if (ws_.SelectedNodePath().empty())
         PRJ_ClearClick();
     else if (loaded)
         MMFD_LoeschenClick();
@@ -756,22 +744,22 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         return;
     }
     SetUnlinkButton(1705);
-    if (button != Qt::RightButton || NodeImage(node) == IMG_FOLDER)
+    if (button != Qt::RightButton || NodeKind(node) == IMG_FOLDER)
         return;
     const int mode = Mode();
-    if (!(mode == 0 || (mode == 2 && !state_.CurrentMessfeld)))
+    if (!(mode == 0 || (mode == 2 && !ws_.CurrentMessfeld())))
         return;
     if (!LoadSelectedProjectFile(tree_)) {
-        state_.SelectedFieldNode = nullptr;
+        ws_.SetSelectedFieldNode(nullptr);
         return;
     }
-    CQelDatei* project = state_.SelectedProjectFile;
-    if (!state_.SelectedNodePath.empty()) {
-        const std::size_t index = static_cast<std::size_t>(state_.SelectedNodePath.back());
+    CQelDatei* project = ws_.SelectedProjectFile();
+    if (!ws_.SelectedNodePath().empty()) {
+        const std::size_t index = static_cast<std::size_t>(ws_.SelectedNodePath().back());
         if (project->Fields.empty() || index >= project->Fields.size())
             return;
-        state_.SelectedMessfeld = project->Fields[index];
-        MMFD_Oeffnen->setEnabled(state_.SelectedMessfeld->Consistent);
+        ws_.SetSelectedMessfeld(project->Fields[index]);
+        MMFD_Oeffnen->setEnabled(ws_.SelectedMessfeld()->Consistent);
         MMFD_Loeschen->setEnabled(true);
         MMFD_Umbenennen->setEnabled(true);
         MessfeldMenue->popup(QCursor::pos());
@@ -779,7 +767,7 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         CQelDatei* deviceFile = shell_.DeviceFile ? shell_.DeviceFile() : nullptr;
         PRJ_aus_Terminal->setEnabled(deviceFile && !deviceFile->Fields.empty());
         PRJ_joinMFs->setEnabled(project->Fields.size() > 1);
-        PRJ_emptyMF->setVisible(state_.FieldKindList.Count() > 0);
+        PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
         ProjectMenue->popup(QCursor::pos());
     }
 }
@@ -808,21 +796,33 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
 
 void CProjectTreePart::ResetOpenFieldNode()
 {
-    QTreeWidgetItem* open = state_.CurrentFieldNode;
+    QTreeWidgetItem* open = ws_.CurrentFieldNode();
     if (!open)
         return;
-    SetNodeImage(open, IMG_FIELD);
+    SetNodeKind(open, IMG_FIELD);
     for (int i = 0; i < open->childCount(); ++i)
-        SetNodeImage(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
+        SetNodeKind(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
 }
 
 void CProjectTreePart::MMFD_OeffnenClick(QObject*)
 {
-    CQelDatei* project = state_.SelectedProjectFile;
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (!project)
         return;
-    std::vector<int>& path = state_.SelectedNodePath;
-    CMessfeld*& selected = state_.SelectedMessfeld;
+    // The choice below completes the selection, also when it ends early.
+    std::vector<int> path = ws_.SelectedNodePath();
+    CMessfeld* selected = ws_.SelectedMessfeld();
+    struct Commit {
+        CWorkspace& Workspace;
+        const std::vector<int>& Path;
+        CMessfeld* const& Selected;
+        void operator()() const
+        {
+            Workspace.SetSelectedNodePath(Path);
+            Workspace.SetSelectedMessfeld(Selected);
+        }
+        ~Commit() { (*this)(); }
+    } commit{ws_, path, selected};
     const auto fieldCount = project->Fields.size();
     bool layerPath = false;
     if (path.empty()) {
@@ -867,24 +867,25 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
         selected->SelectLayer(path[0]);
         layerPath = true;
     }
+    commit();
     CMessfeld* field = selected;
     if (field->Layers.empty()) {
         MessageBox(T(1746), T(1007), MsgButtons::Ok);
         return;
     }
-    if (!field->Consistent && state_.SelectedFieldNode) {
-        SetNodeImage(state_.SelectedFieldNode, IMG_BAD_FIELD);
+    if (!field->Consistent && ws_.SelectedFieldNode()) {
+        SetNodeKind(ws_.SelectedFieldNode(), IMG_BAD_FIELD);
         if (MessageBox(T(1712), T(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
             MMFD_FormatierenClick();
         if (!field->Consistent)
             return;
-        if (state_.SelectedFieldNode)
-            SetNodeImage(state_.SelectedFieldNode, IMG_FIELD);
+        if (ws_.SelectedFieldNode())
+            SetNodeKind(ws_.SelectedFieldNode(), IMG_FIELD);
     }
     if (!layerPath || path.size() != 2)
         return;
-    state_.CurrentProjectFile = project;
-    state_.OfflineArchive = nullptr;
+    ws_.SetCurrentProjectFile(project);
+    ws_.SetOfflineArchive(nullptr);
     const ControlSheet sheet = shell_.ActiveControlSheet ? shell_.ActiveControlSheet() : SheetOther;
     bool opened = false;
     if (sheet == SheetOfflineAnalyse) {
@@ -894,7 +895,7 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
         ResetOpenFieldNode();
         if (shell_.ShowDeviceFileField)
             shell_.ShowDeviceFileField(path[1], path[0]);
-        if (state_.CurrentMessfeld && shell_.ShowFieldSheets)
+        if (ws_.CurrentMessfeld() && shell_.ShowFieldSheets)
             shell_.ShowFieldSheets();
         opened = true;
     }
@@ -903,11 +904,11 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
     for (QPushButton* button : {unlinkOrNew_, linkFolder_, linkFile_})
         if (button)
             button->setEnabled(false);
-    state_.CurrentFieldNode = state_.SelectedFieldNode;
-    if (QTreeWidgetItem* open = state_.CurrentFieldNode) {
-        SetNodeImage(open, IMG_OPEN_FIELD);
+    ws_.SetCurrentFieldNode(ws_.SelectedFieldNode());
+    if (QTreeWidgetItem* open = ws_.CurrentFieldNode()) {
+        SetNodeKind(open, IMG_OPEN_FIELD);
         if (path[0] >= 0 && path[0] < open->childCount())
-            SetNodeImage(open->child(path[0]), IMG_SHOWN_LAYER);
+            SetNodeKind(open->child(path[0]), IMG_SHOWN_LAYER);
     }
 }
 

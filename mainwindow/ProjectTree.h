@@ -7,8 +7,9 @@
 // them within the tree, and fields and layers of the imported device data by
 // dragging them from the device-data tree.
 //
-// The part fills the tree and the buttons it is given; the main window owns
-// the controls and the selection state (the members listed in State) and
+// The tree is a view of the workspace: loading a project file hands it to
+// the workspace, which owns it; the open field and the selection the
+// commands act on are the workspace's. The main window owns the controls and
 // gives the part what it needs of the window through Shell.
 //
 // Files: ProjectTree.cpp (filling, loading, linking, opening),
@@ -24,6 +25,7 @@
 class CMessfeld;
 class CQelArchiv;
 class CQelDatei;
+class CWorkspace;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -65,22 +67,8 @@ public:
         std::function<void(CQelDatei* project)> RunJoinDialog;
     };
 
-    // The main window's selection and open-field members.
-    struct State {
-        CQelDatei*& SelectedProjectFile;
-        CMessfeld*& SelectedMessfeld;
-        QTreeWidgetItem*& SelectedFieldNode;
-        std::vector<int>& SelectedNodePath;
-        CMessfeld*& CurrentMessfeld;
-        QTreeWidgetItem*& CurrentFieldNode;
-        CQelDatei*& CurrentProjectFile;
-        CQelArchiv*& OfflineArchive;
-        // Field kinds offered for a new empty field; object: the kind.
-        TStringList& FieldKindList;
-    };
-
     CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder, QPushButton* unlinkOrNew,
-                     QPushButton* closeAllNodes, State state, Shell shell);
+                     QPushButton* closeAllNodes, CWorkspace& workspace, const TStringList& fieldKinds, Shell shell);
     ~CProjectTreePart() override;
     CProjectTreePart(const CProjectTreePart&) = delete;
     CProjectTreePart& operator=(const CProjectTreePart&) = delete;
@@ -201,9 +189,9 @@ private:
     // Field node below project node for field, with layer nodes for
     // fields of version 320 and later.
     QTreeWidgetItem* AddFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field);
-    // Before nodes are deleted or their data released: closes the open
-    // field when it lies in a project the subtree holds and forgets
-    // references into the subtree.
+    // Before nodes are deleted: lets the workspace release the project files
+    // the subtree holds (which closes the open field when it lies in one) and
+    // forgets references into the subtree.
     void BeforeRelease(QTreeWidgetItem* node);
     void DeleteNode(QTreeWidgetItem* node);
     // The field node's project node (a project-file node of either tree).
@@ -229,8 +217,6 @@ private:
     void BuildMenus();
     // Lets the nodes of tree be renamed in place through the two handlers.
     void InstallNameEditor(QTreeWidget* tree);
-    // Closes the open field when it is field or lies in project.
-    void CloseOpenFieldIn(const CQelDatei* project, const CMessfeld* field);
     // A field node below projectNode for a field made here (new or joined):
     // its layers get emptyImage when empty (with their size) or image 9.
     QTreeWidgetItem* AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers, int columns,
@@ -242,7 +228,9 @@ private:
     QPushButton* linkFolder_;
     QPushButton* unlinkOrNew_;
     QPushButton* closeAllNodes_;
-    State state_;
+    CWorkspace& ws_;
+    // Field kinds offered for a new empty field; object: the kind.
+    const TStringList& fieldKinds_;
     Shell shell_;
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;

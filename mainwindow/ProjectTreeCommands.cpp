@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
 
 #include <QApplication>
@@ -146,40 +147,23 @@ void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
     InstallNameEditor(deviceTree_);
 }
 
-void CProjectTreePart::CloseOpenFieldIn(const CQelDatei* project, const CMessfeld* field)
-{
-    bool open = state_.CurrentMessfeld && state_.CurrentMessfeld == field;
-    if (project && state_.CurrentProjectFile == project)
-        open = true;
-    if (project && state_.CurrentMessfeld)
-        for (const CMessfeld* f : project->Fields)
-            open = open || f == state_.CurrentMessfeld;
-    if (!open)
-        return;
-    if (shell_.CloseField)
-        shell_.CloseField();
-    state_.CurrentMessfeld = nullptr;
-    state_.CurrentProjectFile = nullptr;
-    state_.CurrentFieldNode = nullptr;
-}
-
 // --- format dialog
 
 void CProjectTreePart::MMFD_FormatierenClick(QObject*)
 {
     delete FormatMessfeldForm;
     FormatMessfeldForm = nullptr;
-    CQelDatei* project = state_.SelectedProjectFile;
-    const std::vector<int>& path = state_.SelectedNodePath;
-    if (!state_.CurrentFieldNode && project && !path.empty()) {
+    CQelDatei* project = ws_.SelectedProjectFile();
+    const std::vector<int>& path = ws_.SelectedNodePath();
+    if (!ws_.CurrentFieldNode() && project && !path.empty()) {
         const std::size_t index = static_cast<std::size_t>(path.back());
         if (index < project->Fields.size()) {
-            state_.SelectedMessfeld = project->Fields[index];
+            ws_.SetSelectedMessfeld(project->Fields[index]);
             if (path.size() == 2)
-                state_.SelectedMessfeld->SelectLayer(path[0]);
+                ws_.SelectedMessfeld()->SelectLayer(path[0]);
         }
     }
-    CMessfeld* field = state_.SelectedMessfeld;
+    CMessfeld* field = ws_.SelectedMessfeld();
     if (!field)
         return;
     FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 1, [this](int flags) { return OnMessfeldFormatSaved(flags); },
@@ -190,21 +174,21 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
             : FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
-    QTreeWidgetItem* node = state_.SelectedFieldNode;
-    if (field->Consistent && state_.CurrentFieldNode) {
+    QTreeWidgetItem* node = ws_.SelectedFieldNode();
+    if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
-            SetNodeImage(node, IMG_OPEN_FIELD);
+            SetNodeKind(node, IMG_OPEN_FIELD);
         MMFD_OeffnenClick();
     } else if (field->Consistent) {
         if (node)
-            SetNodeImage(node, IMG_FIELD);
+            SetNodeKind(node, IMG_FIELD);
     } else {
-        if (state_.CurrentMessfeld && shell_.CloseField)
+        if (ws_.CurrentMessfeld() && shell_.CloseField)
             shell_.CloseField();
         if (node)
-            SetNodeImage(node, IMG_BAD_FIELD);
+            SetNodeKind(node, IMG_BAD_FIELD);
     }
-    node = state_.SelectedFieldNode;
+    node = ws_.SelectedFieldNode();
     if (node)
         ApplyLayerImages(node, field);
 }
@@ -220,11 +204,11 @@ void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* f
                 own->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
                     static_cast<int>(layer->Values.size()),
                     layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
-            SetNodeImage(child, IMG_EMPTY_LAYER);
-        } else if (NodeImage(child) == IMG_EMPTY_LAYER) {
+            SetNodeKind(child, IMG_EMPTY_LAYER);
+        } else if (NodeKind(child) == IMG_EMPTY_LAYER) {
             if (own)
                 own->EmptySize.reset();
-            SetNodeImage(child, IMG_LAYER);
+            SetNodeKind(child, IMG_LAYER);
         }
     }
 }
@@ -233,10 +217,10 @@ void CProjectTreePart::MMFD_EigenschaftenClick()
 {
     delete FormatMessfeldForm;
     FormatMessfeldForm = nullptr;
-    if (!state_.SelectedMessfeld)
+    if (!ws_.SelectedMessfeld())
         return;
     FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 0, [this](int flags) { return OnMessfeldFormatSaved(flags); },
-                                                 state_.SelectedMessfeld);
+                                                 ws_.SelectedMessfeld());
     FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
@@ -244,7 +228,7 @@ void CProjectTreePart::MMFD_EigenschaftenClick()
 
 bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
 {
-    CMessfeld* field = FormatMessfeldForm && FormatMessfeldForm->Field ? FormatMessfeldForm->Field : state_.SelectedMessfeld;
+    CMessfeld* field = FormatMessfeldForm && FormatMessfeldForm->Field ? FormatMessfeldForm->Field : ws_.SelectedMessfeld();
     if (!field)
         return false;
     if ((flags & 4) && Optionen) {
@@ -256,7 +240,7 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
                               && (FormatMessfeldForm->isActiveWindow() || QApplication::activeModalWidget() == FormatMessfeldForm);
     if (!(flags & 3) || !dialogActive)
         return false;
-    CQelDatei* project = state_.SelectedProjectFile;
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (project && (flags == 2 || flags == 6)) {
         for (CMessfeld* other : project->Fields)
             if (other != field)
@@ -267,8 +251,8 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
             field->Modified = false;
     }
     unsigned code = 0;
-    if (state_.SelectedFieldNode)
-        SetNodeImage(state_.SelectedFieldNode, field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
+    if (ws_.SelectedFieldNode())
+        SetNodeKind(ws_.SelectedFieldNode(), field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
     return true;
 }
 
@@ -276,8 +260,8 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
 
 void CProjectTreePart::MMFD_LoeschenClick()
 {
-    const std::vector<int> path = state_.SelectedNodePath;
-    CQelDatei* project = state_.SelectedProjectFile;
+    const std::vector<int> path = ws_.SelectedNodePath();
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (path.empty() || !project)
         return;
     const std::size_t fieldIndex = static_cast<std::size_t>(path.back());
@@ -297,11 +281,11 @@ void CProjectTreePart::MMFD_LoeschenClick()
             return;
         // The views of the open field must not outlive it, and a project
         // that is loaded again below must not hold the open field either.
-        CloseOpenFieldIn(project == deviceFile ? nullptr : project, field);
+        ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
         const std::string name = field->Name;
         deleted = project->DeleteField(name);
         if (deleted)
-            state_.SelectedMessfeld = nullptr;
+            ws_.SetSelectedMessfeld(nullptr);
     } else {
         if (field->Layers.size() <= 1) {
             MessageBox(T(1721), T(1717), MsgButtons::Ok);
@@ -309,7 +293,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         }
         if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
-        CloseOpenFieldIn(project == deviceFile ? nullptr : project, field);
+        ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
         deleted = field->DeleteLayer(path[0]);
     }
     if (!deleted) {
@@ -324,16 +308,16 @@ void CProjectTreePart::MMFD_LoeschenClick()
         ReloadFromFile(project);
     if (project == deviceFile) {
         // The rebuild replaces every node of the device-data tree.
-        state_.SelectedFieldNode = nullptr;
-        if (state_.CurrentFieldNode && state_.CurrentFieldNode->treeWidget() == deviceTree_)
-            state_.CurrentFieldNode = nullptr;
+        ws_.SetSelectedFieldNode(nullptr);
+        if (ws_.CurrentFieldNode() && ws_.CurrentFieldNode()->treeWidget() == deviceTree_)
+            ws_.SetCurrentFieldNode(nullptr);
         if (shell_.FillDeviceDataTree)
             shell_.FillDeviceDataTree();
         return;
     }
-    QTreeWidgetItem* projectNode = state_.SelectedFieldNode ? ProjectNodeOf(state_.SelectedFieldNode)
+    QTreeWidgetItem* projectNode = ws_.SelectedFieldNode() ? ProjectNodeOf(ws_.SelectedFieldNode())
                                                             : ProjectNodeOf(SelectedNode(tree_));
-    state_.SelectedFieldNode = nullptr;
+    ws_.SetSelectedFieldNode(nullptr);
     auto* own = dynamic_cast<CTreeNode*>(projectNode);
     if (!own || own->treeWidget() != tree_)
         return;
@@ -342,10 +326,9 @@ void CProjectTreePart::MMFD_LoeschenClick()
     BeforeRelease(own);
     while (own->childCount() > 0)
         delete own->takeChild(own->childCount() - 1);
-    own->Project.reset();
     own->HasPath = true;
     own->Path = fileName;
-    SetNodeImage(own, IMG_PROJECT);
+    SetNodeKind(own, IMG_PROJECT);
     SelectNode(tree_, own);
     FillProjectTree(own);
     SetUnlinkButton(1705);
@@ -357,13 +340,13 @@ void CProjectTreePart::MMFD_LoeschenClick()
 
 void CProjectTreePart::MMFD_UmbenennenClick()
 {
-    QTreeWidgetItem* node = state_.SelectedFieldNode;
+    QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (!node)
         return;
-    if (state_.SelectedNodePath.size() == 2) {
-        const int layer = state_.SelectedNodePath[0];
+    if (ws_.SelectedNodePath().size() == 2) {
+        const int layer = ws_.SelectedNodePath()[0];
         node = layer < node->childCount() ? node->child(layer) : nullptr;
-    } else if (state_.SelectedNodePath.size() != 1) {
+    } else if (ws_.SelectedNodePath().size() != 1) {
         return;
     }
     if (node && node->treeWidget()) {
@@ -381,11 +364,11 @@ void CProjectTreePart::PRJ_RenameClick()
 bool CProjectTreePart::TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetItem* node)
 {
     const int mode = Mode();
-    if (!(mode == 0 || (mode == 2 && !state_.CurrentMessfeld)))
+    if (!(mode == 0 || (mode == 2 && !ws_.CurrentMessfeld())))
         return false;
     if (!node || !tree || node == tree->topLevelItem(0))
         return false;
-    const int image = NodeImage(node);
+    const int image = NodeKind(node);
     return image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_FIELD || image == IMG_BAD_FIELD
            || image == IMG_LAYER;
 }
@@ -395,19 +378,19 @@ void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem
     const std::string old = GetNodeText(node);
     if (SelectedNode(tree) != node)
         SelectNode(tree, node);
-    if ((Mode() == 2 && state_.CurrentMessfeld) || !LoadSelectedProjectFile(tree) || node == tree->topLevelItem(0)) {
+    if ((Mode() == 2 && ws_.CurrentMessfeld()) || !LoadSelectedProjectFile(tree) || node == tree->topLevelItem(0)) {
         S = old;
         return;
     }
-    const std::vector<int>& path = state_.SelectedNodePath;
-    CQelDatei* project = state_.SelectedProjectFile;
+    const std::vector<int>& path = ws_.SelectedNodePath();
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (!path.empty()) {
         const std::size_t index = static_cast<std::size_t>(path.back());
         if (index >= project->Fields.size()) {
             S = old;
             return;
         }
-        state_.SelectedMessfeld = project->Fields[index];
+        ws_.SetSelectedMessfeld(project->Fields[index]);
     }
     if (path.empty())
         RenameProjectFile(tree, node, S);
@@ -419,7 +402,7 @@ void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem
 
 bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
 {
-    CQelDatei* project = state_.SelectedProjectFile;
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (S.size() < 4 || UpperCase1252(S.substr(S.size() - 4)) != ".QEL")
         S += ".qel";
     const std::string oldPath = project->FileName;
@@ -452,8 +435,8 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
 
 void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
 {
-    CQelDatei* project = state_.SelectedProjectFile;
-    CMessfeld* field = state_.SelectedMessfeld;
+    CQelDatei* project = ws_.SelectedProjectFile();
+    CMessfeld* field = ws_.SelectedMessfeld();
     RemoveBars(S);
     auto borneByOther = [&](const std::string& name) {
         for (CMessfeld* other : project->Fields)
@@ -492,9 +475,9 @@ void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
 
 void CProjectTreePart::RenameLayer(QTreeWidgetItem* node, std::string& S)
 {
-    CQelDatei* project = state_.SelectedProjectFile;
-    CMessfeld* field = state_.SelectedMessfeld;
-    const int layerIndex = state_.SelectedNodePath[0];
+    CQelDatei* project = ws_.SelectedProjectFile();
+    CMessfeld* field = ws_.SelectedMessfeld();
+    const int layerIndex = ws_.SelectedNodePath()[0];
     if (layerIndex < 0 || layerIndex >= static_cast<int>(field->Layers.size())) {
         S = GetNodeText(node);
         return;
@@ -537,7 +520,7 @@ void CProjectTreePart::PRJ_NewClick()
     if (!project)
         return;
     CTreeNode* added = AddTreeNode(tree_, node->parent(), ExtractFileName(path), IMG_LOADED_PROJECT);
-    added->Project.reset(project);
+    added->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(project));
     if (levelOne) {
         Optionen->ProjectFileList.Add(path);
         Optionen->Save(false);
@@ -602,8 +585,8 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
 
 void CProjectTreePart::ReloadFromFile(CQelDatei* project)
 {
-    CloseOpenFieldIn(project, nullptr);
-    state_.SelectedMessfeld = nullptr;
+    ws_.CloseFieldOf(project, nullptr);
+    ws_.SetSelectedMessfeld(nullptr);
     int error = 0;
     std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
     if (!stored)
@@ -643,7 +626,7 @@ void CProjectTreePart::PRJ_ClearClick()
         }
         return;
     }
-    const int image = NodeImage(node);
+    const int image = NodeKind(node);
     if (image != IMG_PROJECT && image != IMG_LOADED_PROJECT)
         return;
     if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
@@ -699,9 +682,9 @@ QTreeWidgetItem* CProjectTreePart::AppendNewFieldNode(QTreeWidgetItem* projectNo
 
 void CProjectTreePart::PRJ_emptyMFClick()
 {
-    if (!LoadSelectedProjectFile(tree_) || !state_.SelectedNodePath.empty())
+    if (!LoadSelectedProjectFile(tree_) || !ws_.SelectedNodePath().empty())
         return;
-    const TStringList& kinds = state_.FieldKindList;
+    const TStringList& kinds = fieldKinds_;
     if (kinds.Count() == 0 || !ControlBox)
         return;
     int kind = 0;
@@ -746,7 +729,7 @@ void CProjectTreePart::PRJ_emptyMFClick()
         if (button != 2)
             return;
     }
-    CQelDatei* project = state_.SelectedProjectFile;
+    CQelDatei* project = ws_.SelectedProjectFile();
     auto* field = new CMessfeld;
     const int layers = kind == 0 || kind == 1 ? 1 : c;
     field->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
@@ -766,7 +749,7 @@ void CProjectTreePart::PRJ_emptyMFClick()
 
 void CProjectTreePart::PRJ_JoinMFClick()
 {
-    CQelDatei* project = state_.SelectedProjectFile;
+    CQelDatei* project = ws_.SelectedProjectFile();
     if (!project || !shell_.RunJoinDialog)
         return;
     const std::size_t before = project->Fields.size();

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 
 #include <QTreeWidget>
 
@@ -54,10 +55,10 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return false;
-    const int sImage = NodeImage(s);
+    const int sImage = NodeKind(s);
     if (!target)
         return IsFieldImage(sImage) || IsProjectImage(sImage);
-    const int tImage = NodeImage(target);
+    const int tImage = NodeKind(target);
 
     if (tImage == IMG_FOLDER && IsFieldImage(sImage)) {
         // Hovering a dragged field over a folder opens or closes it.
@@ -92,7 +93,7 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
         if (!size || !LoadSelectedProjectFile(source) || !s->parent())
             return false;
         const int fieldIndex = NodeIndex(s->parent());
-        CQelDatei* project = state_.SelectedProjectFile;
+        CQelDatei* project = ws_.SelectedProjectFile();
         if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size()))
             return false;
         const CMessfeld* field = project->Fields[static_cast<std::size_t>(fieldIndex)];
@@ -118,8 +119,8 @@ void CProjectTreePart::DropOnNode(QTreeWidget* source, QTreeWidgetItem* target)
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return;
-    const int sImage = NodeImage(s);
-    const int tImage = NodeImage(target);
+    const int sImage = NodeKind(s);
+    const int tImage = NodeKind(target);
     if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER)
         DropLayer(source, s, target);
     else if (IsProjectImage(sImage) && tImage == IMG_FOLDER && source == tree_)
@@ -132,7 +133,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 {
     if (!s->parent() || !t->parent() || !LoadSelectedProjectFile(source))
         return;
-    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    CQelDatei* sourceProject = ws_.SelectedProjectFile();
     const int sourceFieldIndex = NodeIndex(s->parent());
     const int sourceLayerIndex = NodeIndex(s);
     if (sourceFieldIndex < 0 || sourceFieldIndex >= static_cast<int>(sourceProject->Fields.size()))
@@ -141,7 +142,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 
     SelectNode(tree_, t);
     const bool targetLoaded = LoadSelectedProjectFile(tree_);
-    CQelDatei* targetProject = state_.SelectedProjectFile;
+    CQelDatei* targetProject = ws_.SelectedProjectFile();
     SelectNode(source, s);
     LoadSelectedProjectFile(source);
     if (!targetLoaded || !targetProject)
@@ -186,7 +187,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
             to->NoValue = false;
         if (auto* own = dynamic_cast<CTreeNode*>(t))
             own->EmptySize.reset();
-        SetNodeImage(t, IMG_LAYER);
+        SetNodeKind(t, IMG_LAYER);
         SetNodeText(t, to->QuantityName);
         targetField->SelectLayer(-1);
     }
@@ -244,7 +245,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 {
     if (!LoadSelectedProjectFile(source))
         return;
-    CQelDatei* sourceProject = state_.SelectedProjectFile;
+    CQelDatei* sourceProject = ws_.SelectedProjectFile();
     const int fieldIndex = NodeIndex(s);
     if (fieldIndex < 0 || fieldIndex >= static_cast<int>(sourceProject->Fields.size()))
         return;
@@ -252,7 +253,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     SelectNode(tree_, t);
     if (!LoadSelectedProjectFile(tree_))
         return;
-    CQelDatei* targetProject = state_.SelectedProjectFile;
+    CQelDatei* targetProject = ws_.SelectedProjectFile();
 
     bool move = false;
     if (source == tree_ && !sourceProject->Fields.empty()) {
@@ -300,11 +301,11 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
 
     if (move) {
         // The moved field must not stay open with views on a deleted field.
-        CloseOpenFieldIn(nullptr, sourceField);
+        ws_.CloseFieldOf(nullptr, sourceField);
         const std::string name = sourceField->Name;
         if (sourceProject->DeleteField(name)) {
-            if (state_.SelectedMessfeld == sourceField)
-                state_.SelectedMessfeld = nullptr;
+            if (ws_.SelectedMessfeld() == sourceField)
+                ws_.SetSelectedMessfeld(nullptr);
             DeleteNode(s);
         }
     }

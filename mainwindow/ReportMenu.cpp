@@ -12,18 +12,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
-
-int NodeCount(QTreeWidget* tree)
-{
-    int count = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        ++count;
-    return count;
-}
 
 void ShowIfHidden(QWidget* sheet)
 {
@@ -60,15 +50,13 @@ void TMainForm::BuildReportMenu()
 void TMainForm::MainMenue_ReportClick()
 {
     ShowControlSheet(Reports->PageReport);
-    // The tree's root counts as one node: "open" needs a report below it.
-    Report_Submenu_Open->setEnabled(NodeCount(Reports->Reports_TreeView) > 1);
-    Report_Submenu_Close->setEnabled(Reports->Button_CloseReport->isEnabled());
-    Report_Submenu_Print->setEnabled(Reports->ButtonPrint->isEnabled());
-    Report_Submenu_Save->setEnabled(Reports->Button_SaveReport->isEnabled());
-    const bool newOrDelete = Reports->Button_NewDeleteReport->isEnabled();
-    const int action = GetTag(Reports->Button_NewDeleteReport);
-    Report_Submenu_New->setEnabled(newOrDelete && action == CReportPart::NewReportTag);
-    Report_Submenu_Clear->setEnabled(newOrDelete && action == CReportPart::DeleteReportTag);
+    const CReportPart::MenuState state = Reports->CurrentMenuState();
+    Report_Submenu_Open->setEnabled(state.CanOpen);
+    Report_Submenu_Close->setEnabled(state.CanClose);
+    Report_Submenu_Print->setEnabled(state.CanPrint);
+    Report_Submenu_Save->setEnabled(state.CanSave);
+    Report_Submenu_New->setEnabled(state.CanCreate);
+    Report_Submenu_Clear->setEnabled(state.CanDelete);
 }
 
 void TMainForm::Report_Submenu_OpenClick()

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kImageRole = Qt::UserRole;
 constexpr int kDeviceFileRole = Qt::UserRole + 1;
 
 // A small square in the colour of the kind, framed; the standard folder and
@@ -58,29 +57,28 @@ QIcon MakeIcon(int image)
 
 } // namespace
 
-CTreeNode::CTreeNode(int image, const std::string& caption)
+CTreeNode::CTreeNode(int kind, const std::string& caption)
 {
     setFlags(flags() | Qt::ItemIsEditable);
     SetNodeText(this, caption);
-    SetNodeImage(this, image);
+    SetNodeKind(this, kind);
 }
 
 CTreeNode::~CTreeNode() = default;
 
-int NodeImage(const QTreeWidgetItem* node)
+int NodeKind(const QTreeWidgetItem* node)
 {
-    if (!node)
-        return IMG_MISSING;
-    const QVariant image = node->data(0, kImageRole);
-    return image.isValid() ? image.toInt() : IMG_MISSING;
+    const auto* own = dynamic_cast<const CTreeNode*>(node);
+    return own ? own->Kind : IMG_MISSING;
 }
 
-void SetNodeImage(QTreeWidgetItem* node, int image)
+void SetNodeKind(QTreeWidgetItem* node, int kind)
 {
     if (!node)
         return;
-    node->setData(0, kImageRole, image);
-    node->setIcon(0, TreeImageIcon(image));
+    if (auto* own = dynamic_cast<CTreeNode*>(node))
+        own->Kind = kind;
+    node->setIcon(0, TreeImageIcon(kind));
 }
 
 CQelDatei* NodeProject(const QTreeWidgetItem* node)
@@ -88,7 +86,7 @@ CQelDatei* NodeProject(const QTreeWidgetItem* node)
     if (!node)
         return nullptr;
     if (const auto* own = dynamic_cast<const CTreeNode*>(node); own && own->Project)
-        return own->Project.get();
+        return own->Project;
     const QVariant file = node->data(0, kDeviceFileRole);
     return file.isValid() ? reinterpret_cast<CQelDatei*>(file.value<quintptr>()) : nullptr;
 }
@@ -115,20 +113,9 @@ EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node)
     return own ? own->EmptySize.get() : nullptr;
 }
 
-void ReleaseNodeData(QTreeWidgetItem* node)
+CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int kind)
 {
-    auto* own = dynamic_cast<CTreeNode*>(node);
-    if (!own)
-        return;
-    own->HasPath = false;
-    own->Path.clear();
-    own->Project.reset();
-    own->EmptySize.reset();
-}
-
-CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int image)
-{
-    auto* node = new CTreeNode(image, caption);
+    auto* node = new CTreeNode(kind, caption);
     if (parent)
         parent->addChild(node);
     else
@@ -208,17 +195,17 @@ bool IsInSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* inner)
     return false;
 }
 
-QIcon TreeImageIcon(int image)
+QIcon TreeImageIcon(int kind)
 {
     static QIcon icons[16];
     static bool made[16] = {};
-    if (image < 0 || image > 15)
+    if (kind < 0 || kind > 15)
         return QIcon();
-    if (!made[image]) {
-        icons[image] = MakeIcon(image);
-        made[image] = true;
+    if (!made[kind]) {
+        icons[kind] = MakeIcon(kind);
+        made[kind] = true;
     }
-    return icons[image];
+    return icons[kind];
 }
 
 void PrepareFileTree(QTreeWidget* tree)

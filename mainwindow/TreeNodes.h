@@ -1,9 +1,9 @@
 #pragma once
 // The nodes of the main window's file trees (project tree, device-data tree,
-// archive tree). Every node carries an image index that is its kind; all
-// code tests these numbers. A project-tree node owns its data: the path text
-// of a folder or of a project file not loaded yet, the loaded project file,
-// or the size of an empty layer. The device-data tree's root refers to the
+// archive tree). Every node carries its kind as a field; the picture the
+// tree shows follows the kind. A project-tree node owns its data: the path text
+// of a folder or of a project file not loaded yet, or the size of an empty
+// layer; a loaded project file is the workspace's, the node only names it. The device-data tree's root refers to the
 // import's device file without owning it.
 #include <QTreeWidgetItem>
 
@@ -14,8 +14,8 @@ class CQelDatei;
 class QIcon;
 class QTreeWidget;
 
-// Image indices of the tree image list (the node kinds).
-enum TreeImage : int {
+// The node kinds; each also numbers the picture of its nodes.
+enum TreeNodeKind : int {
     IMG_MISSING = -1,       // linked path that is neither a project file nor a folder
     IMG_ARCHIVE = 0,        // archive tree: an archive
     IMG_FOLDER = 1,         // linked folder
@@ -43,24 +43,28 @@ struct EmptyLayerSize {
 // A tree node with data of its own.
 class CTreeNode : public QTreeWidgetItem {
 public:
-    CTreeNode(int image, const std::string& caption);
+    CTreeNode(int kind, const std::string& caption);
     ~CTreeNode() override;
+
+    // What the node stands for (TreeNodeKind); set through SetNodeKind so
+    // that the picture follows.
+    int Kind = IMG_MISSING;
 
     // Folder or project file not loaded: its full path.
     bool HasPath = false;
     std::string Path;
-    // Project file loaded from Path.
-    std::unique_ptr<CQelDatei> Project;
+    // Project file loaded from Path; the workspace owns it.
+    CQelDatei* Project = nullptr;
     // Empty layer.
     std::unique_ptr<EmptyLayerSize> EmptySize;
 };
 
-// Image index of a node; nodes that carry none count as missing links.
-int NodeImage(const QTreeWidgetItem* node);
-// Sets image and selected image alike.
-void SetNodeImage(QTreeWidgetItem* node, int image);
+// The kind of a node; nodes that carry none count as missing links.
+int NodeKind(const QTreeWidgetItem* node);
+// Sets the kind of a node and its picture.
+void SetNodeKind(QTreeWidgetItem* node, int kind);
 
-// The project file of a loaded node: the owned one, or the device file a
+// The project file of a loaded node: its own, or the device file a
 // device-data root refers to. Null when none.
 CQelDatei* NodeProject(const QTreeWidgetItem* node);
 // Lets a node refer to a project file it does not own (the device file).
@@ -68,12 +72,10 @@ void SetNodeDeviceFile(QTreeWidgetItem* node, CQelDatei* file);
 // The path text of a folder or unloaded project node; null when none.
 const std::string* NodePath(const QTreeWidgetItem* node);
 EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node);
-// Releases the node's own data (path, project, empty-layer size).
-void ReleaseNodeData(QTreeWidgetItem* node);
 
-// Adds a node with its caption and image below parent, or as a top node of
+// Adds a node with its caption and kind below parent, or as a top node of
 // tree when parent is null.
-CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int image);
+CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int kind);
 
 // Index among the siblings (top nodes count as siblings of each other).
 int NodeIndex(const QTreeWidgetItem* node);
@@ -95,8 +97,8 @@ void ExpandFully(QTreeWidgetItem* node);
 // True when inner is node or lies below it.
 bool IsInSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* inner);
 
-// The picture of an image index (an empty icon for -1 and unknown indices).
-QIcon TreeImageIcon(int image);
+// The picture of a node kind (an empty icon for -1 and unknown kinds).
+QIcon TreeImageIcon(int kind);
 
 // Gives a tree the look and behaviour the file trees share: one column
 // without header, single selection, a context menu that selects the node.

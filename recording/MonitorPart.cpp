@@ -131,3 +131,47 @@ void CMonitorPart::PrepareSensorStatusTable()
     SetCell(Table_MonitorSensorStatus, 2, 0, Optionen->GetText(1533));
     SetCell(Table_MonitorSensorStatus, 3, 0, Optionen->GetText(1511));
 }
+
+void CMonitorPart::Prepare()
+{
+    SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
+    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
+    for (int column = 2; column <= 6; ++column)
+        SetCell(OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
+    RefreshOnlineAnalyse(0);
+}
+
+void CMonitorPart::Start()
+{
+    ShowMonitorState(StateStopped);
+    PrepareSensorStatusTable();
+    AddDiagramValues(-1);
+}
+
+void CMonitorPart::Resized()
+{
+    LayoutDiagramPage();
+}
+
+void CMonitorPart::ClearDiagram()
+{
+    for (const auto& graph : GraphControls) {
+        graph->Hide();
+        graph->ValueSum = 0;
+        graph->ValueCount = 0;
+    }
+    MainChart->setGeometry(0, 25, PageDiagram->width(), std::max(0, PageDiagram->height() - 25));
+    AddDiagramValues(-1);
+}
+
+void CMonitorPart::ShowPortText(const std::string& text)
+{
+    if (Label_comportstring)
+        SetCaption(Label_comportstring, text);
+}
+
+void CMonitorPart::LanguageChanged()
+{
+    ShowMonitorState(MonitorState[0]);
+    PrepareSensorStatusTable();
+}

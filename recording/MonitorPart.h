@@ -8,6 +8,7 @@
 // Online measurement itself is the recording subsystem's work; until it is
 // in place no recording ever runs, so asking one to end ends it at once.
 #include "recording/GraphControl.h"
+#include "workspace/FeaturePart.h"
 
 #include <array>
 #include <functional>
@@ -22,7 +23,7 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
-class CMonitorPart {
+class CMonitorPart : public CFeaturePart {
 public:
     static constexpr int ValueVectorSlots = 300;
     static constexpr int ChannelCount = 8;
@@ -56,6 +57,20 @@ public:
     void LayoutDiagramPage();
     // Fills the status table's header.
     void PrepareSensorStatusTable();
+
+    // The online-analysis sub-sheet with its table heads and steps.
+    void Prepare() override;
+    // The stopped state, the status table and the diagram settings.
+    void Start() override;
+    // The diagram page is split anew.
+    void Resized() override;
+    // The state text and the status table's header in the new language.
+    void LanguageChanged() override;
+    // Hides the channel panels with their sums and gives the main chart
+    // the whole page below the buttons.
+    void ClearDiagram();
+    // The port the recording uses, as the general options show it.
+    void ShowPortText(const std::string& text);
 
     bool RecordingRunning = false;
     // Requested and current recording state.

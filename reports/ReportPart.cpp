@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -246,4 +247,51 @@ void CReportPart::FillElementPoolTable()
 void CReportPart::CB_ReportPageOrientationChange(QObject*)
 {
     // The open report's current page takes the orientation with its pages.
+}
+
+void CReportPart::Prepare()
+{
+    FillReportsTree();
+    CurrentReport.reset();
+    PreparePrinterControls();
+}
+
+void CReportPart::Start()
+{
+    if (!CurrentReport) {
+        CB_ReportPageOrientation->setCurrentIndex(PrinterLandscape ? 1 : 0);
+        CB_ReportPageOrientationChange(nullptr);
+        CB_PrintPageFormat->setCurrentIndex(0);
+    }
+    FillElementPoolTable();
+}
+
+void CReportPart::ModeEntered(int mode)
+{
+    if (mode == 0 || mode == 2)
+        Button_NewDeleteReport->setEnabled(true);
+}
+
+CReportPart::MenuState CReportPart::CurrentMenuState() const
+{
+    MenuState state;
+    // The tree's root counts as one node: "open" needs a report below it.
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(Reports_TreeView); *it; ++it)
+        ++nodes;
+    state.CanOpen = nodes > 1;
+    state.CanClose = Button_CloseReport->isEnabled();
+    state.CanPrint = ButtonPrint->isEnabled();
+    state.CanSave = Button_SaveReport->isEnabled();
+    const bool newOrDelete = Button_NewDeleteReport->isEnabled();
+    const int action = GetTag(Button_NewDeleteReport);
+    state.CanCreate = newOrDelete && action == NewReportTag;
+    state.CanDelete = newOrDelete && action == DeleteReportTag;
+    return state;
+}
+
+void CReportPart::LanguageChanged()
+{
+    if (!CurrentReport && CB_ReportPageAkt->count() == 1)
+        SetItemText(CB_ReportPageAkt, 0, Optionen->GetText(kEmptyPageTextId));
 }

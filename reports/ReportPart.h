@@ -8,6 +8,7 @@
 // its close query. Report pages, printing and the element pool's editing are
 // the report subsystem's work.
 #include "reports/Report.h"
+#include "workspace/FeaturePart.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ void SetPrinterQuery(PrinterQuery query);
 // query failed.
 bool QueryPrinters(PrinterList& printers);
 
-class CReportPart {
+class CReportPart : public CFeaturePart {
 public:
     // The tags (caption text ids) of Button_NewDeleteReport, which choose
     // its action.
@@ -84,6 +85,27 @@ public:
     // (or when the list cannot be read) text 5405, disabled controls and
     // portrait.
     void PreparePrinterControls();
+
+    // The report tree, no open report and the printer controls.
+    void Prepare() override;
+    // Without an open report the page orientation of the printer and the
+    // first page format; the element pool.
+    void Start() override;
+    // Without a report the page choice holds the one entry "empty", in the
+    // new language.
+    void LanguageChanged() override;
+    // A new report can be made or one deleted in the start and analyse modes.
+    void ModeEntered(int mode) override;
+    // What the report menu's entries follow: the buttons of the sheets.
+    struct MenuState {
+        bool CanOpen = false;
+        bool CanClose = false;
+        bool CanPrint = false;
+        bool CanSave = false;
+        bool CanCreate = false;
+        bool CanDelete = false;
+    };
+    MenuState CurrentMenuState() const;
 
     std::unique_ptr<CReport> CurrentReport;
     bool PrinterLandscape = false;

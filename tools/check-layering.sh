@@ -3,7 +3,7 @@
 # it. Each folder is one library; a folder may include its own headers and
 # those of the folders below it in this order:
 #
-#   platform -> modules -> data -> app -> device -> views
+#   platform -> modules -> data -> workspace -> app -> device -> views
 #     -> recording | analysis | reports | devicesetup (none includes another)
 #     -> mainwindow -> app/entry (the program entry)
 #
@@ -22,7 +22,7 @@ find . -path ./build -prune -o -path './build-*' -prune -o -path ./tests -prune 
 xargs awk '
 BEGIN {
   # rank of each library; libraries of one rank may not include each other
-  split("platform:0 modules:1 data:2 app:3 device:4 views:5 recording:6 analysis:6 reports:6 devicesetup:6 mainwindow:7 app/entry:8", r, " ")
+  split("platform:0 modules:1 data:2 workspace:3 app:4 device:5 views:6 recording:7 analysis:7 reports:7 devicesetup:7 mainwindow:8 app/entry:9", r, " ")
   for (i in r) { split(r[i], kv, ":"); rank[kv[1]] = kv[2] + 0 }
   # folders outside the ladder and what each may include
   allowed["uninstall"] = " platform modules uninstall "

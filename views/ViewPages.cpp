@@ -2,10 +2,12 @@
 #include "views/ViewPages.h"
 #include "views/FormControls.h"
 
+#include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
+#include "platform/WidgetText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -77,4 +79,90 @@ void CViewPages::PrepareFieldImage()
     QPixmap fileSize(SingleImage->width(), std::max(1, ImageFileSize->height()));
     fileSize.fill(Qt::transparent);
     ImageFileSize->setPixmap(fileSize);
+}
+
+
+namespace {
+constexpr int kChangeViewTextId = 5202;
+} // namespace
+
+void CViewPages::Prepare()
+{
+    PrepareFieldImage();
+}
+
+void CViewPages::Start()
+{
+    DrawColorLegend(ImageFarbprofil, *Optionen->ActiveColorProfile);
+}
+
+void CViewPages::FieldClosed()
+{
+    Button_3DPlot_ChangeView->setEnabled(false);
+    Button_3DPlot_Export->setEnabled(false);
+}
+
+void CViewPages::Plot2DOpened(bool open)
+{
+    Button_2DPlot_Export->setEnabled(open);
+}
+
+void CViewPages::TableOpened(bool open)
+{
+    Button_Table_Export->setEnabled(open);
+}
+
+void CViewPages::Plot3DOpened()
+{
+    Button_3DPlot_ChangeView->setEnabled(true);
+    Button_3DPlot_Export->setEnabled(true);
+}
+
+void CViewPages::Plot3DClosed()
+{
+    Button_3DPlot_Export->setEnabled(false);
+    SetTag(Button_3DPlot_ChangeView, kChangeViewTextId);
+    SetCaption(Button_3DPlot_ChangeView, Optionen->GetText(kChangeViewTextId));
+}
+
+void CViewPages::HideUntilRebuild(QWidget* sheet)
+{
+    if (sheet == Page2DPlot) {
+        const QSize size = BigImageScrollBox->viewport()->size();
+        if (!size.isEmpty()) {
+            QPixmap blank(size);
+            blank.fill(SingleImage->palette().color(QPalette::Window));
+            SingleImage->setPixmap(blank);
+            SingleImage->resize(size);
+        }
+        SingleImage->hide();
+        ImageFileSize->hide();
+    } else if (sheet == PageTable) {
+        MainTable->hide();
+    }
+}
+
+void CViewPages::ShowFieldImage()
+{
+    SingleImage->show();
+    ImageFileSize->show();
+}
+
+void CViewPages::ShowTable()
+{
+    MainTable->show();
+}
+
+void CViewPages::ClearTable()
+{
+    MainTable->setColumnCount(1);
+    MainTable->setRowCount(1);
+    MainTable->setItem(0, 0, new QTableWidgetItem());
+}
+
+void CViewPages::ShowColorLegend(const CFarbProfil* profile)
+{
+    ImageFarbprofil->setVisible(profile != nullptr);
+    if (profile)
+        DrawColorLegend(ImageFarbprofil, *profile);
 }

@@ -2,17 +2,21 @@
 // The main window's sheets of the field views: the table (PageTable), the 2D
 // colour map (Page2DPlot) and the 3D view (Page3DPlot). The main window puts
 // the sheets into its view page control; the table and plot subsystems fill
-// them. Until then each sheet holds the controls the main window's shell
-// touches. Each sheet's close button closes its own view of the open field.
+// them. The part handles the controls inside its sheets itself; the main
+// window tells it what happens to the views. Each sheet's close button closes
+// its own view of the open field.
+#include "workspace/FeaturePart.h"
+
 #include <QObject>
 
+class CFarbProfil;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
 class QWidget;
 
-class CViewPages {
+class CViewPages : public CFeaturePart {
 public:
     CViewPages();
     CViewPages(const CViewPages&) = delete;
@@ -41,4 +45,26 @@ public:
     // Gives SingleImage a bitmap of its size and ImageFileSize one of the
     // same width, the first filled with the button-face colour.
     void PrepareFieldImage();
+
+    // The field image; the colour legend of the settings' active profile.
+    void Prepare() override;
+    void Start() override;
+    // Without a field the 3D view can neither turn nor be exported.
+    void FieldClosed() override;
+
+    // A view of the open field was made or deleted: its export follows.
+    void Plot2DOpened(bool open);
+    void TableOpened(bool open);
+    void Plot3DOpened();
+    // The 3D view's turn button goes back to its first caption.
+    void Plot3DClosed();
+    // Until the views are rebuilt after a resize: the 2D sheet's picture is
+    // blanked and hidden, the table hidden.
+    void HideUntilRebuild(QWidget* sheet);
+    void ShowFieldImage();
+    void ShowTable();
+    // The table of no field: one empty cell.
+    void ClearTable();
+    // The colour legend shows profile; null hides it.
+    void ShowColorLegend(const CFarbProfil* profile);
 };

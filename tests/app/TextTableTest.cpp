@@ -96,14 +96,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1660);
+    EXPECT_EQ(served, 1661);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1659); // 1660 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1660); // 1661 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;
@@ -167,7 +167,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         EXPECT_EQ(entries, block.Entries) << block.First << "-" << block.Last;
         total += entries;
     }
-    EXPECT_EQ(total, 1660);
+    EXPECT_EQ(total, 1661);
 }
 
 TEST(TextTable, EveryServedPositionHasAGermanAndAnEnglishText)

@@ -32,8 +32,8 @@ protected:
     }
     void TearDown() override
     {
-        form->CurrentProjectFile = nullptr;
-        form->OfflineArchive = nullptr;
+        form->Workspace.SetCurrentProjectFile(nullptr);
+        form->Workspace.SetOfflineArchive(nullptr);
         MainWindowTest::TearDown();
     }
 
@@ -115,8 +115,8 @@ TEST_F(ChooserMenus, ProjectAndFieldEntriesFollowModeAndSelection)
     OpenMenu(form->MainMenue_Project);
     EXPECT_EQ(ProjectEntries(), "------");
     OpenMenu(form->MainMenue_Messfeld);
-    EXPECT_EQ(form->SelectedMessfeld, form->SelectedProjectFile->Fields[1]);
-    EXPECT_EQ(FieldEntries(), std::string(form->SelectedMessfeld->Consistent ? "+" : "-") + "+++-");
+    EXPECT_EQ(form->SelectedMessfeld(), form->SelectedProjectFile()->Fields[1]);
+    EXPECT_EQ(FieldEntries(), std::string(form->SelectedMessfeld()->Consistent ? "+" : "-") + "+++-");
     EXPECT_TRUE(dialogs_.Asked().empty());
 
     // The field menu on a project file warns: choose a field, or the project is empty.
@@ -150,15 +150,15 @@ TEST_F(ChooserMenus, ProjectAndFieldEntriesFollowModeAndSelection)
     }
     // A field open in the analysis: format and close it, nothing else.
     form->Mode = 2;
-    CQelDatei* openProject = form->SelectedProjectFile;
-    form->CurrentProjectFile = openProject;
-    form->CurrentMessfeld = openProject->Fields[0];
-    form->CurrentFieldNode = project->child(0);
+    CQelDatei* openProject = form->SelectedProjectFile();
+    form->Workspace.SetCurrentProjectFile(openProject);
+    form->Workspace.SetCurrentMessfeld(openProject->Fields[0]);
+    form->Workspace.SetCurrentFieldNode(project->child(0));
     OpenMenu(form->MainMenue_Messfeld);
     EXPECT_EQ(FieldEntries(), "-+--+");
     EXPECT_EQ(ProjectEntries(), "------");
-    form->CurrentMessfeld = nullptr;
-    form->CurrentFieldNode = nullptr;
+    form->Workspace.SetCurrentMessfeld(nullptr);
+    form->Workspace.SetCurrentFieldNode(nullptr);
     form->Mode = 0;
 }
 
@@ -223,12 +223,12 @@ TEST_F(ChooserMenus, ArchiveEntriesFollowModeSelectionAndTheLoadedArchive)
     }
     form->Mode = 0;
     CQelArchiv archive(folder);
-    form->OfflineArchive = &archive;
+    form->Workspace.SetOfflineArchive(&archive);
     form->MainMenue_ArchivClick();
     EXPECT_TRUE(form->Archiv_Submenu_Close->isEnabled());
     // Closing it unloads the analysis, which forgets the archive.
     form->Archiv_Submenu_Close->trigger();
-    EXPECT_EQ(form->OfflineArchive, nullptr);
+    EXPECT_EQ(form->OfflineArchive(), nullptr);
 }
 
 class ReportMenu : public ChooserMenus {

@@ -17,6 +17,7 @@
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tools/HandheldProfiles.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ protected:
         shell.Popup = [this](QMenu* menu, QPoint) { popped.push_back(menu); };
         tree = std::make_unique<CDeviceDataTree>(
             treeView.get(), readDevice, terminalMenu,
-            CDeviceDataTree::State {selectedFile, selectedField, selectedPath},
+            workspace,
             CDeviceDataTree::FieldMenu {fieldMenu, open, remove, rename}, std::move(shell));
     }
     void TearDown() override
@@ -87,13 +88,14 @@ protected:
     bool Resolve(QTreeWidget* t)
     {
         QTreeWidgetItem* node = SelectedNode(t);
-        selectedPath.clear();
+        std::vector<int> path;
         while (node && node->parent()) {
-            selectedPath.push_back(NodeIndex(node));
+            path.push_back(NodeIndex(node));
             node = node->parent();
         }
-        selectedFile = node ? NodeProject(node) : nullptr;
-        return selectedFile != nullptr;
+        workspace.SetSelectedNodePath(path);
+        workspace.SetSelectedProjectFile(node ? NodeProject(node) : nullptr);
+        return workspace.SelectedProjectFile() != nullptr;
     }
 
     // A device file of two fields with one layer each, the second field
@@ -129,12 +131,10 @@ protected:
     QAction* open = nullptr;
     QAction* remove = nullptr;
     QAction* rename = nullptr;
+    CWorkspace workspace;
     std::unique_ptr<CDeviceDataTree> tree;
 
     int mode = 0;
-    CQelDatei* selectedFile = nullptr;
-    CMessfeld* selectedField = nullptr;
-    std::vector<int> selectedPath;
     std::vector<std::string> calls;
     std::vector<QMenu*> popped;
 
@@ -149,7 +149,7 @@ TEST_F(DeviceDataTreeTest, CaptionsImagesAndData)
     tree->FillDeviceDataTree();
     ASSERT_EQ(treeView->topLevelItemCount(), 1);
     EXPECT_EQ(GetNodeText(Root()), T(2000) + " ???");
-    EXPECT_EQ(NodeImage(Root()), IMG_DEVICE_FILE);
+    EXPECT_EQ(NodeKind(Root()), IMG_DEVICE_FILE);
     EXPECT_EQ(Root()->childCount(), 0);
 
     // A device file without device identification: the buffer file's name.
@@ -160,11 +160,11 @@ TEST_F(DeviceDataTreeTest, CaptionsImagesAndData)
     EXPECT_EQ(NodeProject(Root()), dialog->DeviceFile.get());
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(GetNodeText(Root()->child(0)), "Wall");
-    EXPECT_EQ(NodeImage(Root()->child(0)), IMG_FIELD);
-    EXPECT_EQ(NodeImage(Root()->child(1)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeKind(Root()->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeKind(Root()->child(1)), IMG_BAD_FIELD);
     ASSERT_EQ(Root()->child(1)->childCount(), 1);
     EXPECT_EQ(GetNodeText(Root()->child(1)->child(0)), "Floor moisture");
-    EXPECT_EQ(NodeImage(Root()->child(1)->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeKind(Root()->child(1)->child(0)), IMG_LAYER);
     EXPECT_TRUE(Root()->isExpanded());
 
     // The device's identification names the root.
@@ -194,9 +194,9 @@ TEST_F(DeviceDataTreeTest, LeftClicksSelectFieldsAndCollapse)
     ASSERT_TRUE(floor->isExpanded());
 
     Press(Qt::LeftButton, floor->child(0));
-    EXPECT_EQ(selectedFile, dialog->DeviceFile.get());
-    EXPECT_EQ(selectedPath, (std::vector<int> {0, 1}));
-    EXPECT_EQ(selectedField, dialog->DeviceFile->Fields[1]);
+    EXPECT_EQ(workspace.SelectedProjectFile(), dialog->DeviceFile.get());
+    EXPECT_EQ(workspace.SelectedNodePath(), (std::vector<int> {0, 1}));
+    EXPECT_EQ(workspace.SelectedMessfeld(), dialog->DeviceFile->Fields[1]);
 
     Press(Qt::LeftButton, Root());
     EXPECT_FALSE(floor->isExpanded());
@@ -227,7 +227,7 @@ TEST_F(DeviceDataTreeTest, RightClicksByNodeAndMode)
     EXPECT_FALSE(open->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_TRUE(rename->isEnabled());
-    EXPECT_EQ(selectedField, dialog->DeviceFile->Fields[1]);
+    EXPECT_EQ(workspace.SelectedMessfeld(), dialog->DeviceFile->Fields[1]);
 
     // Other modes: nothing.
     popped.clear();
@@ -390,8 +390,8 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
         Press(Qt::LeftButton, Root()->child(i));
         tree->Terminal_TreeViewDblClick(treeView.get());
         CMessfeld* field = dialog->DeviceFile->Fields[static_cast<size_t>(i)];
-        EXPECT_EQ(selectedFile, dialog->DeviceFile.get());
-        EXPECT_EQ(selectedField, field);
+        EXPECT_EQ(workspace.SelectedProjectFile(), dialog->DeviceFile.get());
+        EXPECT_EQ(workspace.SelectedMessfeld(), field);
         EXPECT_EQ(calls, (std::vector<std::string> {field->Consistent ? "open" : "format"}));
     }
     EXPECT_FALSE(port.Connected);

@@ -12,6 +12,7 @@
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "workspace/Workspace.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -38,8 +39,8 @@ protected:
     }
     void TearDown() override
     {
-        form->CurrentMessfeld = nullptr;
-        form->CurrentProjectFile = nullptr;
+        form->Workspace.SetCurrentMessfeld(nullptr);
+        form->Workspace.SetCurrentProjectFile(nullptr);
         MainWindowTest::TearDown();
     }
     // A project file with a field of each given type, each with one layer.
@@ -51,7 +52,7 @@ protected:
             field->Init(type, 3, 4, 1, nullptr, false);
             project->Fields.push_back(field);
         }
-        form->CurrentProjectFile = project.get();
+        form->Workspace.SetCurrentProjectFile(project.get());
     }
     void WaitForRebuild()
     {
@@ -71,7 +72,7 @@ protected:
 TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
 {
     MakeProject({MF_TYPE_2D});
-    form->CurrentMessfeld = project->Fields[0];
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
     SetActiveSheet(form->Views->PageTable);
     const int before = form->RebuildCount;
     for (int i = 0; i < 10; ++i)
@@ -88,7 +89,7 @@ TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
 TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
 {
     MakeProject({MF_TYPE_2D});
-    form->CurrentMessfeld = project->Fields[0];
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
     const struct {
         QWidget* sheet;
         bool arms;
@@ -112,26 +113,26 @@ TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
 TEST_F(FieldDisplay, AnotherFieldReplacesTheViewsAndStaysOpen)
 {
     MakeProject({MF_TYPE_2D, MF_TYPE_2D});
-    form->CurrentMessfeld = project->Fields[0];
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
     SetActiveSheet(form->Views->Page2DPlot);
     form->LateRefeshTimerTimer();
     ASSERT_NE(form->Plot2D, nullptr);
     EXPECT_EQ(form->Plot2D->Field, project->Fields[0]);
     EXPECT_EQ(form->Plot2DFlags & 3, 3);
 
-    form->CurrentMessfeld = project->Fields[1];
+    form->Workspace.SetCurrentMessfeld(project->Fields[1]);
     form->LateRefeshTimerTimer();
     ASSERT_NE(form->Plot2D, nullptr);
     EXPECT_EQ(form->Plot2D->Field, project->Fields[1]);
-    EXPECT_EQ(form->CurrentMessfeld, project->Fields[1]);
-    EXPECT_EQ(form->CurrentProjectFile, project.get());
+    EXPECT_EQ(form->CurrentMessfeld(), project->Fields[1]);
+    EXPECT_EQ(form->CurrentProjectFile(), project.get());
 }
 
 TEST_F(FieldDisplay, WithoutAFieldTheRebuildClosesTheViews)
 {
     // In report display without a report the window returns to mode 0.
     form->SetMode(3);
-    form->CurrentMessfeld = nullptr;
+    form->Workspace.SetCurrentMessfeld(nullptr);
     form->LateRefeshTimerTimer();
     EXPECT_EQ(form->Mode, 0);
     EXPECT_EQ(form->Views->MainTable->rowCount(), 1);
@@ -140,7 +141,7 @@ TEST_F(FieldDisplay, WithoutAFieldTheRebuildClosesTheViews)
     // Device setup: only the pictures and the table come back.
     MakeProject({MF_TYPE_2D});
     form->SetMode(4);
-    form->CurrentMessfeld = project->Fields[0];
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
     form->Views->SingleImage->hide();
     form->Views->MainTable->hide();
     form->LateRefeshTimerTimer();
@@ -178,8 +179,8 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + (c.sender ? c.sender->objectName().toStdString() : "null"));
         form->SetMode(c.mode);
-        form->CurrentProjectFile = project.get();
-        form->CurrentMessfeld = field;
+        form->Workspace.SetCurrentProjectFile(project.get());
+        form->Workspace.SetCurrentMessfeld(field);
         form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
         form->TableView = new CMessfeldTable(form->Views->PageTable, field);
         form->Plot3D = new CMessfeld3DPlot(form->Views->Page3DPlot, field);
@@ -188,16 +189,16 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
                                     channel.ValueSum == 0 ? '+' : '-'};
         EXPECT_EQ(closed, c.closed);
-        EXPECT_EQ(form->CurrentMessfeld, nullptr);
-        EXPECT_EQ(form->CurrentProjectFile, nullptr);
-        EXPECT_EQ(form->CurrentFieldNode, nullptr);
+        EXPECT_EQ(form->CurrentMessfeld(), nullptr);
+        EXPECT_EQ(form->CurrentProjectFile(), nullptr);
+        EXPECT_EQ(form->CurrentFieldNode(), nullptr);
         EXPECT_EQ(form->Mode, c.modeAfter);
         // Whatever stayed open goes now.
         form->SetMode(0);
         form->Messfeld_Submenu_SchliessenClick(nullptr);
     }
     // The views' own buttons are bound to the close command.
-    form->CurrentMessfeld = field;
+    form->Workspace.SetCurrentMessfeld(field);
     form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
     form->TableView = new CMessfeldTable(form->Views->PageTable, field);
     form->Views->Button_Close_2DPlot->click();
@@ -207,6 +208,40 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     EXPECT_EQ(form->TableView, nullptr);
 }
 
+TEST_F(FieldDisplay, AProjectFileThatGoesAwayClosesTheViewsOfItsOpenFieldFirst)
+{
+    // The workspace owns the loaded file, as when the project tree loaded it.
+    auto owned = std::make_unique<CQelDatei>(projects_ + "/gone.qel");
+    for (int i = 0; i < 2; ++i) {
+        auto* field = new CMessfeld();
+        field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+        owned->Fields.push_back(field);
+    }
+    CQelDatei* gone = form->Workspace.AdoptProjectFile(std::move(owned));
+    form->Workspace.SetCurrentProjectFile(gone);
+    form->Workspace.SetCurrentMessfeld(gone->Fields[1]);
+    SetActiveSheet(form->Views->Page2DPlot);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->Plot2D, nullptr);
+
+    // Told after the main window: by then no view shows the field, which
+    // is still whole.
+    bool viewsClosedWhileFieldAlive = false;
+    form->Workspace.Subscribe([&](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::FieldClosing)
+            viewsClosedWhileFieldAlive = !form->Plot2D && !form->TableView && !form->Plot3D && gone->Fields.size() == 2;
+    });
+    form->Workspace.ReleaseProjectFile(gone);
+
+    EXPECT_TRUE(viewsClosedWhileFieldAlive);
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr);
+    EXPECT_EQ(form->CurrentProjectFile(), nullptr);
+    EXPECT_FALSE(form->Workspace.OwnsProjectFile(gone));
+    // A later rebuild finds nothing to draw.
+    form->LateRefeshTimerTimer();
+    EXPECT_EQ(form->Plot2D, nullptr);
+}
+
 TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
 {
     MakeProject({MF_TYPE_2D, MF_TYPE_3D_POINTS});
@@ -214,12 +249,12 @@ TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
     // An index beyond the fields: message, nothing changes.
     form->ShowDeviceFileField(2, 0);
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1246));
-    EXPECT_EQ(form->CurrentMessfeld, nullptr);
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr);
 
     // A whole 2D field on the 2D sheet offers the report elements.
     SetActiveSheet(form->Views->Page2DPlot);
     form->ShowDeviceFileField(0, -1);
-    EXPECT_EQ(form->CurrentMessfeld, project->Fields[0]);
+    EXPECT_EQ(form->CurrentMessfeld(), project->Fields[0]);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0], form->Menu_AddReportElement);
     EXPECT_TRUE(form->Menue_copyto_Clipboard->isEnabled());

@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         SetProgramLauncher({});
-        form->CurrentProjectFile = nullptr;
+        form->Workspace.SetCurrentProjectFile(nullptr);
         MainWindowTest::TearDown();
     }
     TMainForm* form = nullptr;
@@ -83,8 +83,8 @@ TEST_F(MainMenus, TheImportEntriesAreOffWhileTheBufferFileIsTheOpenProject)
     form->MainMenue_ProjectClick(form->MainMenue_TML);
     EXPECT_FALSE(form->Terminal_Submenu_WinClipboard_Load->isEnabled()) << "no text to import";
 
-    form->CurrentProjectFile = form->DeviceFile();
-    ASSERT_TRUE(form->CurrentProjectFile);
+    form->Workspace.SetCurrentProjectFile(form->DeviceFile());
+    ASSERT_TRUE(form->CurrentProjectFile());
     QApplication::clipboard()->setText("1;2");
     form->MainMenue_ProjectClick(form->MainMenue_TML);
     EXPECT_FALSE(form->Terminal_Submenu_COM_Load->isEnabled());
@@ -130,13 +130,13 @@ TEST_F(MainMenus, TheFieldMenuClosesTheOpenField)
 
     CQelDatei project(projects_ + "/p.qel");
     CMessfeld field;
-    form->CurrentProjectFile = &project;
-    form->CurrentMessfeld = &field;
+    form->Workspace.SetCurrentProjectFile(&project);
+    form->Workspace.SetCurrentMessfeld(&field);
     form->MainMenue_ProjectClick(form->MainMenue_Messfeld);
     ASSERT_TRUE(form->Messfeld_Submenu_Schliessen->isEnabled());
     form->Messfeld_Submenu_Schliessen->trigger();
-    EXPECT_EQ(form->CurrentProjectFile, nullptr);
-    EXPECT_EQ(form->CurrentMessfeld, nullptr);
+    EXPECT_EQ(form->CurrentProjectFile(), nullptr);
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr);
     EXPECT_EQ(form->Mode, 0);
 }
 

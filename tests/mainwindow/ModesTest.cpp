@@ -68,8 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        form->CurrentMessfeld = nullptr;
-        form->OfflineArchive = nullptr;
+        form->Workspace.SetCurrentMessfeld(nullptr);
+        form->Workspace.SetOfflineArchive(nullptr);
         MainWindowTest::TearDown();
     }
     QWidget* Sheet(const char* name) const
@@ -89,7 +89,7 @@ protected:
     {
         field = std::make_unique<CMessfeld>();
         field->Type = type;
-        form->CurrentMessfeld = field.get();
+        form->Workspace.SetCurrentMessfeld(field.get());
     }
 
     TMainForm* form = nullptr;
@@ -149,12 +149,12 @@ TEST_F(Modes, AnOpenFieldShowsOnlyTheViewsItsTypeCanFill)
     }
     // An archive in the offline analysis never shows the 3D view.
     CQelArchiv archive(tmp_ / "20240101_120000");
-    form->OfflineArchive = &archive;
+    form->Workspace.SetOfflineArchive(&archive);
     OpenField(MF_TYPE_2D);
     form->SetMode(2);
     EXPECT_FALSE(TabShown(form->Views->Page3DPlot));
     EXPECT_TRUE(TabShown(form->Views->Page2DPlot));
-    form->OfflineArchive = nullptr;
+    form->Workspace.SetOfflineArchive(nullptr);
 }
 
 TEST_F(Modes, TheViewSheetActiveBeforeStaysWhenItCanShow)
@@ -283,24 +283,24 @@ TEST_F(Modes, ReportDisplayClosesTheFieldWhenThePrintViewIsLeft)
     ASSERT_EQ(ActiveSheet(form->Pages_Visualisation), Sheet("PagePrintView"));
     OpenField(MF_TYPE_2D);
     CQelDatei project(projects_ + "/p.qel");
-    form->CurrentProjectFile = &project;
-    form->SelectedNodePath = {0};
+    form->Workspace.SetCurrentProjectFile(&project);
+    form->Workspace.SetSelectedNodePath({0});
     form->SetMode(3);
     form->Pages_Visualisation->setCurrentWidget(form->Views->Page2DPlot);
-    EXPECT_EQ(form->CurrentProjectFile, nullptr);
-    EXPECT_EQ(form->CurrentMessfeld, nullptr);
+    EXPECT_EQ(form->CurrentProjectFile(), nullptr);
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr);
     EXPECT_EQ(form->Mode, 0) << "no report is open";
 
     // Leaving the 2D view in report display releases its plot.
     form->ModeButton_Report->click();
     form->Pages_Visualisation->setCurrentWidget(form->Views->Page2DPlot);
     OpenField(MF_TYPE_2D);
-    form->CurrentProjectFile = &project;
+    form->Workspace.SetCurrentProjectFile(&project);
     form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field.get());
     form->Pages_Visualisation->setCurrentWidget(form->Views->PageTable);
     EXPECT_EQ(form->Plot2D, nullptr);
     EXPECT_FALSE(form->Views->Button_2DPlot_Export->isEnabled());
-    form->CurrentProjectFile = nullptr;
+    form->Workspace.SetCurrentProjectFile(nullptr);
 }
 
 TEST_F(Modes, WindowRefusesSizesBelowItsSplitters)

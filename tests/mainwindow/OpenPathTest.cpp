@@ -6,6 +6,7 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
@@ -66,7 +67,7 @@ TEST_F(OpenPath, ProjectFilesOfEveryCaseBecomeTheDeviceFile)
         ASSERT_NE(MainForm->DeviceFile(), nullptr);
         EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 2u);
         EXPECT_EQ(TreeCaption(), trimmed);
-        EXPECT_EQ(MainForm->Terminal_TreeView->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 8);
+        EXPECT_EQ(NodeKind(MainForm->Terminal_TreeView->topLevelItem(0)), IMG_LOADED_PROJECT);
         EXPECT_EQ(MainForm->Mode, 0) << "a file leaves the mode alone";
     }
     // Blanks around the path are not part of it.
@@ -99,7 +100,7 @@ TEST_F(OpenPath, NothingToOpenLeavesEverythingAsItWas)
         EXPECT_FALSE(Open(c.path, message));
         EXPECT_EQ(message, c.messageAfter);
         EXPECT_EQ(MainForm->DeviceFile(), device);
-        EXPECT_EQ(MainForm->OfflineArchive, nullptr);
+        EXPECT_EQ(MainForm->OfflineArchive(), nullptr);
         EXPECT_EQ(MainForm->Mode, 0);
     }
 }
@@ -190,9 +191,9 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     std::string message = "x";
     ASSERT_TRUE(Open(archive, message));
     EXPECT_TRUE(message.empty());
-    ASSERT_NE(MainForm->OfflineArchive, nullptr);
-    EXPECT_EQ(MainForm->OfflineArchive->State, ARCHIVE_EMPTY);
-    EXPECT_EQ(MainForm->CurrentProjectFile, nullptr);
+    ASSERT_NE(MainForm->OfflineArchive(), nullptr);
+    EXPECT_EQ(MainForm->OfflineArchive()->State, ARCHIVE_EMPTY);
+    EXPECT_EQ(MainForm->CurrentProjectFile(), nullptr);
     EXPECT_EQ(MainForm->Mode, 2);
     ASSERT_TRUE(MainForm->FormCloseQuery());
 
@@ -200,7 +201,7 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     const std::string second = Folder("20240202_080000", false);
     WriteTestFile(second + "/old.RPT", "1\r\n");
     ASSERT_TRUE(Open(second + "/old.RPT", message));
-    EXPECT_EQ(MainForm->OfflineArchive->FolderPath, second);
+    EXPECT_EQ(MainForm->OfflineArchive()->FolderPath, second);
     EXPECT_EQ(MainForm->Mode, 2);
 
     // A folder holding both a report and archive files is a report only.

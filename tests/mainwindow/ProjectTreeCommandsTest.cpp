@@ -86,7 +86,7 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
     for (const Case& c : cases) {
         QTreeWidgetItem* node = project->child(c.field);
         EXPECT_EQ(Rename(node, c.typed), c.name) << c.typed;
-        EXPECT_EQ(SelectedProjectFile->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
+        EXPECT_EQ(Workspace.SelectedProjectFile()->Fields[static_cast<std::size_t>(c.field)]->Name, c.name);
     }
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 3u);
@@ -111,21 +111,21 @@ TEST_F(ProjectTreeCommands, EditingIsOfferedOnlyForProjectsFieldsAndLayersInMode
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field->child(0)));
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), Root()));
-    SetNodeImage(field, IMG_OPEN_FIELD);
+    SetNodeKind(field, IMG_OPEN_FIELD);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
-    SetNodeImage(field, IMG_FIELD);
-    SetNodeImage(field->child(0), IMG_EMPTY_LAYER);
+    SetNodeKind(field, IMG_FIELD);
+    SetNodeKind(field->child(0), IMG_EMPTY_LAYER);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field->child(0)));
 
     Mode = 2;
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     CMessfeld open;
-    CurrentMessfeld = &open;
+    Workspace.SetCurrentMessfeld(&open);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     // A rename that arrives anyway keeps the old caption.
     EXPECT_EQ(Rename(field, "New"), "A");
     EXPECT_EQ(NodeProject(project)->Fields[0]->Name, "A");
-    CurrentMessfeld = nullptr;
+    Workspace.SetCurrentMessfeld(nullptr);
     Mode = 1;
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
 }
@@ -264,7 +264,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     QTreeWidgetItem* project = LinkedProject({"A", "B", "C"}, 1);
     ASSERT_TRUE(Prepare(project->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld, nullptr);
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
     CQelDatei* before = NodeProject(project);
 
     Dialogs.AnswerButton(MsgAnswer::Cancel);
@@ -276,14 +276,14 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld, nullptr);
-    EXPECT_EQ(CurrentProjectFile, nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
     CQelDatei reread(path_);
     ASSERT_EQ(reread.Fields.size(), 2u);
     EXPECT_EQ(reread.Fields[1]->Name, "C");
     // The node holds a freshly loaded object of the file.
     EXPECT_EQ(Level1(0), project);
-    EXPECT_EQ(NodeImage(project), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeKind(project), IMG_LOADED_PROJECT);
     EXPECT_NE(NodeProject(project), nullptr);
     (void)before;
     ASSERT_EQ(project->childCount(), 2);
@@ -302,10 +302,10 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
     AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
-    EXPECT_EQ(SelectedProjectFile, &device);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
     Part->MMFD_LoeschenClick();
     EXPECT_EQ(Calls.back(), "device tree");
-    EXPECT_EQ(SelectedFieldNode, nullptr);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), nullptr);
     EXPECT_EQ(CQelDatei(buffer).Fields.size(), 1u);
 }
 
@@ -319,7 +319,7 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     Part->PRJ_NewClick();
     EXPECT_EQ(ReadTestFile(Tmp / "dir/new_project.qel"), "322 0\r\n");
     ASSERT_EQ(Level1(0)->childCount(), 2);
-    EXPECT_EQ(NodeImage(Level1(0)->child(1)), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeKind(Level1(0)->child(1)), IMG_LOADED_PROJECT);
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 1);
 
     // Without a buffer file nothing is made.
@@ -331,7 +331,7 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     Part->PRJ_aus_TerminalClick();
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(Caption(Level1(1)), "new_project.qel");
-    EXPECT_EQ(NodeImage(Level1(1)), IMG_PROJECT);
+    EXPECT_EQ(NodeKind(Level1(1)), IMG_PROJECT);
     EXPECT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project.qel"), ReadTestFile(Tmp / "buffer.qel"));
     EXPECT_EQ(Optionen->ProjectFileList[1], ProjectDir + "/new_project.qel");
@@ -431,7 +431,7 @@ TEST_F(ProjectTreeCommands, NewEmptyFieldTakesOnlyCheckedDimensions)
     QTreeWidgetItem* added = project->child(1);
     EXPECT_EQ(Caption(added), "2D multi layer array");
     ASSERT_EQ(added->childCount(), 2);
-    EXPECT_EQ(NodeImage(added->child(0)), IMG_EMPTY_LAYER);
+    EXPECT_EQ(NodeKind(added->child(0)), IMG_EMPTY_LAYER);
     ASSERT_NE(NodeEmptySize(added->child(0)), nullptr);
     EXPECT_EQ(NodeEmptySize(added->child(0))->Columns, 4);
     EXPECT_EQ(NodeEmptySize(added->child(0))->Rows, 5);
@@ -448,7 +448,7 @@ TEST_F(ProjectTreeCommands, JoiningAppendsANodeForTheJoinedField)
     Part->PRJ_JoinMFClick();
     ASSERT_EQ(project->childCount(), 3);
     EXPECT_EQ(Caption(project->child(2)), "Joined");
-    EXPECT_EQ(NodeImage(project->child(2)->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeKind(project->child(2)->child(0)), IMG_LAYER);
     EXPECT_EQ(Caption(project), "p.qel");
 }
 
@@ -468,7 +468,7 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     Part->MMFD_FormatierenClick();
     ASSERT_NE(FormatMessfeldForm, nullptr);
     EXPECT_EQ(Optionen->DefaultCompanyName, "Quendra");
-    EXPECT_EQ(NodeImage(project->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeKind(project->child(0)), IMG_FIELD);
     // The entries went to the other field too, and the project was saved.
     CQelDatei reread(path_);
     EXPECT_EQ(reread.Fields[0]->Company, "Quendra");
@@ -479,7 +479,7 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     Part->RunFormatDialog = [](TFormatMessfeldForm& form) { form.Field->Consistent = false; };
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_FormatierenClick();
-    EXPECT_EQ(NodeImage(project->child(1)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeKind(project->child(1)), IMG_BAD_FIELD);
     delete FormatMessfeldForm;
 }
 

@@ -119,7 +119,7 @@ TEST_F(ProjectTreeDragDrop, TheOpenFieldCannotBeDragged)
     TwoProjects({NewField("A", 2, 1), NewField("B", 2, 1)}, {NewField("T", 2, 1)});
     ASSERT_TRUE(Prepare(Level1(0)->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld, nullptr);
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
     EXPECT_FALSE(Drag(Level1(0)->child(0), Level1(1)));
     EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
     EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
@@ -152,14 +152,14 @@ TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
     QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
     QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
     QTreeWidgetItem* large = Level1(1)->child(1)->child(1);
-    ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
-    ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeKind(small), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeKind(large), IMG_EMPTY_LAYER);
     NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
     NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
 
     EXPECT_FALSE(Drag(sourceLayer, small));
     EXPECT_TRUE(Drag(sourceLayer, large));
-    EXPECT_EQ(NodeImage(large), IMG_LAYER);
+    EXPECT_EQ(NodeKind(large), IMG_LAYER);
     EXPECT_EQ(Caption(large), "Moisture");
     EXPECT_EQ(NodeEmptySize(large), nullptr);
     EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
@@ -218,13 +218,13 @@ TEST_F(ProjectTreeDragDrop, MovingTheProjectOfTheOpenFieldClosesTheFieldFirst)
     Part->FillProjectTree(nullptr);
     ASSERT_TRUE(Prepare(Level1(0)->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld, nullptr);
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
     Answer(2);
     EXPECT_TRUE(Drag(Level1(0), Level1(2)));
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld, nullptr);
-    EXPECT_EQ(CurrentProjectFile, nullptr);
-    EXPECT_EQ(CurrentFieldNode, nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
     EXPECT_TRUE(FileExists(Tmp / "dir/src.qel"));
 }
 

@@ -4,6 +4,7 @@
 #include "tests/mainwindow/TreeFixture.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -69,15 +70,15 @@ TEST_F(ProjectTree, FullBuildShowsLinkedFilesFoldersAndMissingLinksInListOrder)
 
     ASSERT_EQ(Root()->childCount(), 5);
     EXPECT_EQ(Caption(Root()), "5 qel-file(s)/folder(s)");
-    EXPECT_EQ(NodeImage(Root()), IMG_ROOT);
+    EXPECT_EQ(NodeKind(Root()), IMG_ROOT);
     EXPECT_EQ(Caption(Level1(0)), "direct.qel");
-    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
     ASSERT_EQ(Level1(0)->childCount(), 1);
     EXPECT_EQ(Caption(Level1(0)->child(0)), "X");
-    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeKind(Level1(0)->child(0)), IMG_FIELD);
 
     EXPECT_EQ(Caption(Level1(1)), "../B");
-    EXPECT_EQ(NodeImage(Level1(1)), IMG_FOLDER);
+    EXPECT_EQ(NodeKind(Level1(1)), IMG_FOLDER);
     ASSERT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(Caption(Level1(1)->child(0)), "(empty.qel)");
     EXPECT_EQ(Level1(1)->child(0)->childCount(), 0);
@@ -86,7 +87,7 @@ TEST_F(ProjectTree, FullBuildShowsLinkedFilesFoldersAndMissingLinksInListOrder)
 
     EXPECT_EQ(Caption(Level1(2)), "(../C)");
     EXPECT_EQ(Caption(Level1(3)), "(" + Tmp / "gone.qel" + ")");
-    EXPECT_EQ(NodeImage(Level1(3)), IMG_MISSING);
+    EXPECT_EQ(NodeKind(Level1(3)), IMG_MISSING);
     // The same folder linked twice gives two nodes.
     EXPECT_EQ(Caption(Level1(4)), "../B");
     EXPECT_TRUE(Root()->isExpanded());
@@ -108,34 +109,64 @@ TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistent
     ASSERT_EQ(projectNode->childCount(), 3);
 
     ASSERT_TRUE(Prepare(projectNode->child(1)));
-    EXPECT_EQ(NodeImage(projectNode), IMG_LOADED_PROJECT);
-    ASSERT_NE(SelectedProjectFile, nullptr);
-    EXPECT_EQ(SelectedProjectFile, NodeProject(projectNode));
+    EXPECT_EQ(NodeKind(projectNode), IMG_LOADED_PROJECT);
+    ASSERT_NE(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), NodeProject(projectNode));
     EXPECT_EQ(NodePath(projectNode), nullptr);
-    EXPECT_EQ(SelectedNodePath, (std::vector<int>{1}));
-    EXPECT_EQ(SelectedFieldNode, projectNode->child(1));
+    EXPECT_EQ(Workspace.SelectedNodePath(), (std::vector<int>{1}));
+    EXPECT_EQ(Workspace.SelectedFieldNode(), projectNode->child(1));
 
     QTreeWidgetItem* wall = projectNode->child(0);
     ASSERT_EQ(wall->childCount(), 2);
-    EXPECT_EQ(NodeImage(wall->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeKind(wall->child(0)), IMG_LAYER);
     QTreeWidgetItem* floorLayer = projectNode->child(1)->child(0);
-    EXPECT_EQ(NodeImage(floorLayer), IMG_EMPTY_LAYER);
+    EXPECT_EQ(NodeKind(floorLayer), IMG_EMPTY_LAYER);
     ASSERT_NE(NodeEmptySize(floorLayer), nullptr);
     EXPECT_EQ(NodeEmptySize(floorLayer)->Columns, 3);
     EXPECT_EQ(NodeEmptySize(floorLayer)->Rows, 4);
-    EXPECT_EQ(NodeImage(projectNode->child(2)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeKind(projectNode->child(2)), IMG_BAD_FIELD);
 
     ASSERT_EQ(VuzLines.size(), 4u);
     EXPECT_EQ(VuzLines[0].rfind("Wall QEL-file was loaded! ", 0), 0u);
     EXPECT_EQ(VuzLines[3].rfind("->formatting error:", 0), 0u);
 
     // A second command works on the same object.
-    CQelDatei* loaded = SelectedProjectFile;
+    CQelDatei* loaded = Workspace.SelectedProjectFile();
     ASSERT_TRUE(Prepare(wall->child(1)));
-    EXPECT_EQ(SelectedProjectFile, loaded);
-    EXPECT_EQ(SelectedNodePath, (std::vector<int>{1, 0}));
-    EXPECT_EQ(SelectedFieldNode, wall);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), loaded);
+    EXPECT_EQ(Workspace.SelectedNodePath(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Workspace.SelectedFieldNode(), wall);
     EXPECT_FALSE(Prepare(Root()));
+}
+
+TEST_F(ProjectTree, TheWorkspaceOwnsALoadedProjectUntilItsNodeGoesAndClosesItsOpenFieldFirst)
+{
+    const std::string path = ProjectDir + "/p.qel";
+    {
+        CQelDatei project(path);
+        project.AddField(NewField("Wall"));
+    }
+    Link(path);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* projectNode = Level1(0);
+    ASSERT_TRUE(Prepare(projectNode->child(0)));
+    CQelDatei* loaded = NodeProject(projectNode);
+    EXPECT_TRUE(Workspace.OwnsProjectFile(loaded));
+    // The kind is the node's own: a picture set from elsewhere does not change it.
+    projectNode->setIcon(0, QIcon());
+    EXPECT_EQ(NodeKind(projectNode), IMG_LOADED_PROJECT);
+
+    Workspace.SetCurrentProjectFile(loaded);
+    Workspace.SetCurrentMessfeld(loaded->Fields[0]);
+    Workspace.SetCurrentFieldNode(projectNode->child(0));
+    Part->FillProjectTree(nullptr);
+
+    EXPECT_EQ(Calls, std::vector<std::string>{"close"});
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.LoadedProjectFileCount(), 0u);
+    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
 }
 
 TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
@@ -144,7 +175,7 @@ TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
     Link(ProjectDir + "/bad.qel");
     Part->FillProjectTree(nullptr);
     EXPECT_FALSE(Prepare(Level1(0)->child(0)));
-    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
     ASSERT_NE(NodePath(Level1(0)), nullptr);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     EXPECT_NE(Dialogs.Last().Text.find("bad.qel"), std::string::npos);
@@ -161,7 +192,7 @@ TEST_F(ProjectTree, NewProjectTakesTheFirstFreeNameAndIsLinked)
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project2.qel"), "322 0\r\n");
     ASSERT_EQ(Root()->childCount(), 1);
     EXPECT_EQ(Caption(Level1(0)), "new_project2.qel");
-    EXPECT_EQ(NodeImage(Level1(0)), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeKind(Level1(0)), IMG_LOADED_PROJECT);
     EXPECT_EQ(Caption(Root()), "1 qel-file(s)/folder(s)");
     ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
     EXPECT_NE(ReadTestFile(ProgDir + COptionen::SettingsFileName).find("new_project2.qel"), std::string::npos);
@@ -205,18 +236,18 @@ TEST_F(ProjectTree, UnlinkingTheProjectOfTheOpenFieldClosesTheFieldFirst)
     Part->FillProjectTree(nullptr);
     ASSERT_TRUE(Prepare(Level1(0)->child(0)));
     Part->MMFD_OeffnenClick();
-    ASSERT_NE(CurrentMessfeld, nullptr);
-    ASSERT_EQ(CurrentFieldNode, Level1(0)->child(0));
+    ASSERT_NE(Workspace.CurrentMessfeld(), nullptr);
+    ASSERT_EQ(Workspace.CurrentFieldNode(), Level1(0)->child(0));
 
     Dialogs.AnswerButton(MsgAnswer::Cancel);
     Select(Level1(0));
     Part->Button_UnlinkOrNewFileOrFolderClick();
     EXPECT_EQ(Calls.back(), "close");
-    EXPECT_EQ(CurrentMessfeld, nullptr);
-    EXPECT_EQ(CurrentProjectFile, nullptr);
-    EXPECT_EQ(CurrentFieldNode, nullptr);
-    EXPECT_EQ(SelectedProjectFile, nullptr);
-    EXPECT_EQ(SelectedFieldNode, nullptr);
+    EXPECT_EQ(Workspace.CurrentMessfeld(), nullptr);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
+    EXPECT_EQ(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), nullptr);
 }
 
 TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
@@ -246,15 +277,15 @@ TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
         EXPECT_FALSE(Part->MessfeldMenue->isVisible()) << mode;
     }
     Mode = 2;
-    CurrentMessfeld = NewField("open");
+    Workspace.SetCurrentMessfeld(NewField("open"));
     rightClick(field);
     EXPECT_FALSE(Part->MessfeldMenue->isVisible());
-    delete CurrentMessfeld;
-    CurrentMessfeld = nullptr;
+    delete Workspace.CurrentMessfeld();
+    Workspace.SetCurrentMessfeld(nullptr);
 
     rightClick(field);
     EXPECT_TRUE(Part->MessfeldMenue->isVisible());
-    EXPECT_EQ(SelectedMessfeld, SelectedProjectFile->Fields[1]);
+    EXPECT_EQ(Workspace.SelectedMessfeld(), Workspace.SelectedProjectFile()->Fields[1]);
     EXPECT_TRUE(Part->MMFD_Oeffnen->isEnabled());
 
     Mode = 0;
@@ -291,32 +322,32 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     ASSERT_EQ(Calls.size(), 2u);
     EXPECT_EQ(Calls[0], "show 1 2");
     EXPECT_EQ(Calls[1], "sheets");
-    EXPECT_EQ(CurrentFieldNode, multi);
-    EXPECT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
-    EXPECT_EQ(NodeImage(multi->child(2)), IMG_SHOWN_LAYER);
+    EXPECT_EQ(Workspace.CurrentFieldNode(), multi);
+    EXPECT_EQ(NodeKind(multi), IMG_OPEN_FIELD);
+    EXPECT_EQ(NodeKind(multi->child(2)), IMG_SHOWN_LAYER);
     EXPECT_FALSE(LinkFile->isEnabled() || LinkFolder->isEnabled() || UnlinkOrNew->isEnabled());
     // The open field's node is the selected field node when it is chosen again.
-    SelectedFieldNode = nullptr;
+    Workspace.SetSelectedFieldNode(nullptr);
     ASSERT_TRUE(Prepare(multi));
-    EXPECT_EQ(SelectedFieldNode, multi);
+    EXPECT_EQ(Workspace.SelectedFieldNode(), multi);
 
     // Another field on the analysis sheet: the previous node goes back.
     Sheet = CProjectTreePart::SheetOfflineAnalyse;
     ASSERT_TRUE(Prepare(single));
     Part->MMFD_OeffnenClick();
     EXPECT_EQ(Calls.back(), "analyse 0 0");
-    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
-    EXPECT_EQ(NodeImage(multi->child(2)), IMG_LAYER);
-    EXPECT_EQ(NodeImage(single), IMG_OPEN_FIELD);
+    EXPECT_EQ(NodeKind(multi), IMG_FIELD);
+    EXPECT_EQ(NodeKind(multi->child(2)), IMG_LAYER);
+    EXPECT_EQ(NodeKind(single), IMG_OPEN_FIELD);
 
     // On the recording sheet nothing opens; only the project and archive change.
     Sheet = CProjectTreePart::SheetMonitor;
     Calls.clear();
-    CurrentProjectFile = nullptr;
+    Workspace.SetCurrentProjectFile(nullptr);
     ASSERT_TRUE(Prepare(single));
     Part->MMFD_OeffnenClick();
     EXPECT_TRUE(Calls.empty());
-    EXPECT_EQ(CurrentProjectFile, SelectedProjectFile);
+    EXPECT_EQ(Workspace.CurrentProjectFile(), Workspace.SelectedProjectFile());
 }
 
 TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
@@ -332,10 +363,10 @@ TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
     Dialogs.AnswerButton(MsgAnswer::No);
     Part->MMFD_OeffnenClick();
     EXPECT_EQ(Dialogs.Last().Caption, "formatting error");
-    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeKind(Level1(0)->child(0)), IMG_BAD_FIELD);
     EXPECT_TRUE(Calls.empty());
 
-    CMessfeld* other = SelectedProjectFile->Fields[1];
+    CMessfeld* other = Workspace.SelectedProjectFile()->Fields[1];
     for (CLayer* layer : other->Layers)
         delete layer;
     other->Layers.clear();

@@ -15,6 +15,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "tests/support/TempDir.h"
+#include "workspace/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,21 @@ protected:
         };
         shell.ShowDeviceFileField = [this](int field, int layer) {
             Calls.push_back("show " + std::to_string(field) + " " + std::to_string(layer));
-            if (CurrentProjectFile && field < static_cast<int>(CurrentProjectFile->Fields.size()))
-                CurrentMessfeld = CurrentProjectFile->Fields[static_cast<std::size_t>(field)];
+            if (Workspace.CurrentProjectFile() && field < static_cast<int>(Workspace.CurrentProjectFile()->Fields.size()))
+                Workspace.SetCurrentMessfeld(Workspace.CurrentProjectFile()->Fields[static_cast<std::size_t>(field)]);
         };
         shell.ShowFieldSheets = [this] { Calls.push_back("sheets"); };
         shell.CloseField = [this] {
             Calls.push_back("close");
-            CurrentMessfeld = nullptr;
-            CurrentProjectFile = nullptr;
-            CurrentFieldNode = nullptr;
+            Workspace.SetCurrentMessfeld(nullptr);
+            Workspace.SetCurrentProjectFile(nullptr);
+            Workspace.SetCurrentFieldNode(nullptr);
         };
+        // As the main window: a field that goes away while open is closed first.
+        Workspace.Subscribe([this](const CWorkspace::Event& event) {
+            if (event.What == CWorkspace::Change::FieldClosing)
+                Calls.push_back("close");
+        });
         shell.DeviceFile = [this] { return DeviceFile; };
         shell.AskClearDevice = [] { return true; };
         shell.FillDeviceDataTree = [this] { Calls.push_back("device tree"); };
@@ -86,8 +92,7 @@ protected:
         };
         Part = std::make_unique<CProjectTreePart>(
             Tree.get(), LinkFile, LinkFolder, UnlinkOrNew, CloseAll,
-            CProjectTreePart::State{SelectedProjectFile, SelectedMessfeld, SelectedFieldNode, SelectedNodePath,
-                                    CurrentMessfeld, CurrentFieldNode, CurrentProjectFile, OfflineArchive, FieldKinds},
+            Workspace, FieldKinds,
             shell);
         Part->AttachDeviceDataTree(DeviceTree.get());
         Part->WaitForPrompt = [this] {
@@ -197,19 +202,13 @@ protected:
     QPushButton* LinkFolder = nullptr;
     QPushButton* UnlinkOrNew = nullptr;
     QPushButton* CloseAll = nullptr;
+    // Declared before the parts, which refer to it.
+    CWorkspace Workspace;
     std::unique_ptr<CProjectTreePart> Part;
 
     // The main window's members.
     int Mode = 0;
     CProjectTreePart::ControlSheet Sheet = CProjectTreePart::SheetReport;
-    CQelDatei* SelectedProjectFile = nullptr;
-    CMessfeld* SelectedMessfeld = nullptr;
-    QTreeWidgetItem* SelectedFieldNode = nullptr;
-    std::vector<int> SelectedNodePath;
-    CMessfeld* CurrentMessfeld = nullptr;
-    QTreeWidgetItem* CurrentFieldNode = nullptr;
-    CQelDatei* CurrentProjectFile = nullptr;
-    CQelArchiv* OfflineArchive = nullptr;
     TStringList FieldKinds;
     CQelDatei* DeviceFile = nullptr;
     std::function<void(CQelDatei*)> Join;

@@ -1,0 +1,111 @@
+#pragma once
+// What the user works on: the project files loaded from the trees, the open
+// field with its node and project file, the recording archive under
+// analysis and the selection the tree commands act on.
+//
+// Ownership: the workspace owns every loaded project file (AdoptProjectFile
+// until ReleaseProjectFile or its own end). Archives stay with the archive
+// list that made them; fields stay with their project file. Nodes are the
+// trees' handles: the workspace keeps them for the trees and never uses them.
+//
+// Every change is announced to the listeners. Before a field or a project
+// file goes away, FieldClosing is announced while the open field still points
+// at it, so that whatever shows the field can close first; afterwards the
+// workspace holds no reference into it.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMessfeld;
+class CQelArchiv;
+class CQelDatei;
+class QTreeWidgetItem;
+
+class CWorkspace {
+public:
+    enum class Change {
+        CurrentField,   // the open field, its node or its project file
+        Archive,        // the archive under analysis
+        Selection,      // what the tree commands act on
+        FieldClosing,   // the open field is about to go (Project, Field: what goes)
+    };
+    struct Event {
+        Change What;
+        const CQelDatei* Project = nullptr;
+        const CMessfeld* Field = nullptr;
+    };
+    using Listener = std::function<void(const Event&)>;
+
+    CWorkspace();
+    ~CWorkspace();
+    CWorkspace(const CWorkspace&) = delete;
+    CWorkspace& operator=(const CWorkspace&) = delete;
+
+    // Listeners are told in the order they subscribed; the number ends the
+    // subscription.
+    int Subscribe(Listener listener);
+    void Unsubscribe(int subscription);
+
+    // --- loaded project files
+    // Takes a project file loaded from a tree; returns it.
+    CQelDatei* AdoptProjectFile(std::unique_ptr<CQelDatei> project);
+    // Lets a loaded project file go: closes the open field when it lies in
+    // it, forgets the selection into it, then frees it. Files the workspace
+    // does not own (the import's device file) are only forgotten.
+    void ReleaseProjectFile(CQelDatei* project);
+    bool OwnsProjectFile(const CQelDatei* project) const;
+    std::size_t LoadedProjectFileCount() const { return loaded_.size(); }
+
+    // --- the open field
+    CMessfeld* CurrentMessfeld() const { return currentField_; }
+    QTreeWidgetItem* CurrentFieldNode() const { return currentNode_; }
+    CQelDatei* CurrentProjectFile() const { return currentProject_; }
+    void SetCurrentMessfeld(CMessfeld* field);
+    void SetCurrentFieldNode(QTreeWidgetItem* node);
+    void SetCurrentProjectFile(CQelDatei* project);
+    // Whether the open field is field or lies in project (either may be null).
+    bool ShowsFieldOf(const CQelDatei* project, const CMessfeld* field) const;
+    // Before field or the fields of project go: when the open field is one
+    // of them, FieldClosing is announced and the open field, its node and
+    // its project file are forgotten. True when it was open.
+    bool CloseFieldOf(const CQelDatei* project, const CMessfeld* field);
+
+    // --- the archive under analysis
+    CQelArchiv* OfflineArchive() const { return archive_; }
+    void SetOfflineArchive(CQelArchiv* archive);
+
+    // --- the selection the tree commands act on
+    CQelDatei* SelectedProjectFile() const { return selectedProject_; }
+    CMessfeld* SelectedMessfeld() const { return selectedField_; }
+    QTreeWidgetItem* SelectedFieldNode() const { return selectedNode_; }
+    // Indices from the field (and layer) node up to its project node: the
+    // field index last, a layer index first.
+    const std::vector<int>& SelectedNodePath() const { return selectedPath_; }
+    void SetSelectedProjectFile(CQelDatei* project);
+    void SetSelectedMessfeld(CMessfeld* field);
+    void SetSelectedFieldNode(QTreeWidgetItem* node);
+    void SetSelectedNodePath(std::vector<int> path);
+
+private:
+    void Announce(Change what, const CQelDatei* project = nullptr, const CMessfeld* field = nullptr);
+    // Sets member and announces what changed, unless it holds value already.
+    template <class T>
+    void Assign(T& member, T value, Change what);
+
+    std::vector<std::unique_ptr<CQelDatei>> loaded_;
+    CMessfeld* currentField_ = nullptr;
+    QTreeWidgetItem* currentNode_ = nullptr;
+    CQelDatei* currentProject_ = nullptr;
+    CQelArchiv* archive_ = nullptr;
+    CQelDatei* selectedProject_ = nullptr;
+    CMessfeld* selectedField_ = nullptr;
+    QTreeWidgetItem* selectedNode_ = nullptr;
+    std::vector<int> selectedPath_;
+    struct Subscription {
+        int Id;
+        Listener Call;
+    };
+    std::vector<Subscription> listeners_;
+    int nextId_ = 1;
+};
