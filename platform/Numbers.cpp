@@ -111,7 +111,7 @@ std::string FormatFloat(std::string_view pattern, double value)
 {
     // Split the pattern at its first '.'.
     int minInt = 0, minDec = 0, maxDec = 0;
-    bool afterPoint = false;
+    bool afterPoint = false, grouped = false;
     std::string prefix, suffix;
     bool seenDigit = false;
     for (char c : pattern) {
@@ -126,7 +126,9 @@ std::string FormatFloat(std::string_view pattern, double value)
             } else if (c == '0') {
                 ++minInt;
             }
-        } else if (c != ',') {
+        } else if (c == ',') {
+            grouped = grouped || !afterPoint;
+        } else {
             (seenDigit ? suffix : prefix).push_back(c);
         }
     }
@@ -186,6 +188,12 @@ std::string FormatFloat(std::string_view pattern, double value)
     else if (intPart.find_first_not_of('0') == std::string::npos
              && decPart.find_first_not_of('0') == std::string::npos)
         negative = false;
+
+    // A ',' in the integer part groups its digits by three; the group
+    // separator is the one that goes with the user's decimal separator.
+    if (grouped)
+        for (size_t k = intPart.size(); k > 3; k -= 3)
+            intPart.insert(k - 3, 1, DecimalSeparator() == ',' ? '.' : ',');
 
     std::string out = prefix;
     if (negative)

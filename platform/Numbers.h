@@ -1,6 +1,6 @@
 #pragma once
 // Numbers as text, the way the program writes and reads them everywhere:
-// the user's decimal separator, no thousands separators.
+// the user's decimal separator, thousands grouped only where a pattern asks.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +13,9 @@ std::string FloatToStr(double value, char decimalSeparator);
 
 // Pattern form: '0' a digit always written, '#' a digit written when not a
 // trailing zero, '.' the place of the decimal separator ("0.###", "0.#",
-// "######0.###", "0.00"). Decimals are rounded half away from zero on the
+// "######0.###", "0.00"); a ',' before the '.' groups the integer digits by
+// three ("#,##0.#": "1,234.5", under a ',' decimal separator "1.234,5").
+// Decimals are rounded half away from zero on the
 // 15-digit decimal value.
 std::string FormatFloat(std::string_view pattern, double value);
 

@@ -88,6 +88,31 @@ TEST_P(NumbersUnderLocale, PatternForms)
             << c.pattern << " " << c.value;
 }
 
+TEST_P(NumbersUnderLocale, PatternGroupsThousands)
+{
+    // Written for the '.' decimal separator; under ',' the two marks swap.
+    const struct {
+        const char* pattern;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"#,##0.#", 0.0, "0"},
+        {"#,##0.#", 999.96, "1,000"},
+        {"#,##0.#", 1234567.89, "1,234,567.9"},
+        {"#,##0.#", -1234.5, "-1,234.5"},
+        {"#,##0.###", 123456.0, "123,456"},
+        {"#,##0", 1e15, "1,000,000,000,000,000"},
+        {"0.###,", 1234.5, "1234.5"}, // a ',' after the point groups nothing
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.text;
+        if (Sep() == ',')
+            for (char& ch : expected)
+                ch = ch == '.' ? ',' : ch == ',' ? '.' : ch;
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), expected) << c.pattern << " " << c.value;
+    }
+}
+
 TEST_P(NumbersUnderLocale, StrictReading)
 {
     const struct {

@@ -1,0 +1,275 @@
+// The painting of a chart: one path for the screen, images and printers.
+// Points that are not finite (NaN, infinities) are left out and break a line;
+// pixel coordinates are clamped so that values far outside the axes' range
+// cannot overflow the raster engine.
+#include "platform/Chart.h"
+
+#include "platform/ChartSeries.h"
+#include "platform/Cp1252.h"
+#include "platform/Numbers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kTickLength = 4;
+constexpr double kPixelLimit = 1e6;
+
+bool Finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+QPointF Clamped(QPointF p)
+{
+    return {std::clamp(p.x(), -kPixelLimit, kPixelLimit), std::clamp(p.y(), -kPixelLimit, kPixelLimit)};
+}
+
+} // namespace
+
+void CChart::Draw(QPainter& painter, const QRect& rect) const
+{
+    Paint(painter, rect, backColor_);
+}
+
+void CChart::Paint(QPainter& painter, const QRect& rect, QColor background) const
+{
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.fillRect(rect, background);
+    const Layout layout = painter.device() == this ? ScreenLayout() : ComputeLayout(rect, chartFont_, painter.device());
+    painter.setFont(chartFont_);
+
+    // Grid under the series.
+    painter.setPen(QPen(QColor(200, 200, 200), 0, Qt::DotLine));
+    for (size_t i : {size_t(0), size_t(1)}) {
+        const AxisLayout& axis = layout.Axes[i];
+        if (!axis.Shown)
+            continue;
+        for (const AxisTick& tick : axis.Ticks) {
+            const double p = axis.ToPixel(tick.Value, i == 0);
+            if (i == 0)
+                painter.drawLine(QPointF(p, layout.Plot.top()), QPointF(p, layout.Plot.bottom()));
+            else
+                painter.drawLine(QPointF(layout.Plot.left(), p), QPointF(layout.Plot.right(), p));
+        }
+    }
+    for (const CChartSeries* series : series_)
+        if (series->Active())
+            DrawSeries(painter, layout, *series);
+    DrawAxes(painter, layout, chartFont_);
+
+    if (!text_.empty()) {
+        QFont font = chartFont_;
+        font.setPixelSize(textHeight_);
+        painter.setFont(font);
+        const QString text = AnsiToQString(text_);
+        const QFontMetrics metrics(font, painter.device());
+        const QPoint origin = rect.topLeft() + textPos_;
+        const QRect box(origin, QSize(metrics.horizontalAdvance(text), metrics.height()));
+        if (textBackground_.isValid())
+            painter.fillRect(box, textBackground_);
+        painter.setPen(textColor_);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    painter.restore();
+}
+
+void CChart::DrawAxes(QPainter& painter, const Layout& layout, const QFont& font) const
+{
+    const QFontMetrics metrics(font, painter.device());
+    const int lineHeight = metrics.height();
+    const QRect& plot = layout.Plot;
+    for (size_t i = 0; i < 4; ++i) {
+        const AxisLayout& axis = layout.Axes[i];
+        const CChartAxis& settings = axes_[i];
+        if (!axis.Shown)
+            continue;
+        const bool horizontal = i == 0 || i == 2;
+        painter.setPen(QPen(Qt::black, 0));
+        // The axis line along its edge of the plot area, ticks and labels outside.
+        int edge = 0, sign = 1;
+        switch (i) {
+        case 0: edge = plot.bottom(); sign = 1; break;
+        case 1: edge = plot.left(); sign = -1; break;
+        case 2: edge = plot.top(); sign = -1; break;
+        default: edge = plot.right(); sign = 1; break;
+        }
+        if (horizontal)
+            painter.drawLine(plot.left(), edge, plot.right(), edge);
+        else
+            painter.drawLine(edge, plot.top(), edge, plot.bottom());
+        int widest = 0;
+        for (const AxisTick& tick : axis.Ticks) {
+            const int p = static_cast<int>(std::lround(axis.ToPixel(tick.Value, horizontal)));
+            if (horizontal) {
+                painter.drawLine(p, edge, p, edge + sign * kTickLength);
+                if (!settings.LabelsVisible())
+                    continue;
+                const int w = metrics.horizontalAdvance(tick.Text);
+                const int y = sign > 0 ? edge + kTickLength : edge - kTickLength - lineHeight;
+                painter.drawText(QRect(p - w / 2 - 1, y, w + 2, lineHeight), Qt::AlignCenter, tick.Text);
+            } else {
+                painter.drawLine(edge, p, edge + sign * kTickLength, p);
+                if (!settings.LabelsVisible())
+                    continue;
+                const int w = metrics.horizontalAdvance(tick.Text);
+                widest = std::max(widest, w);
+                const int x = sign > 0 ? edge + kTickLength + 1 : edge - kTickLength - 1 - w;
+                painter.drawText(QRect(x, p - lineHeight / 2, w + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                 tick.Text);
+            }
+        }
+        if (settings.Title().empty())
+            continue;
+        const QString title = AnsiToQString(settings.Title());
+        const int labels = settings.LabelsVisible() ? (horizontal ? lineHeight : widest + 2) : 0;
+        painter.save();
+        if (horizontal) {
+            const int y = sign > 0 ? edge + kTickLength + labels : edge - kTickLength - labels - lineHeight;
+            painter.drawText(QRect(plot.left(), y, plot.width(), lineHeight), Qt::AlignCenter, title);
+        } else {
+            const int x = sign > 0 ? edge + kTickLength + labels : edge - kTickLength - labels - lineHeight;
+            painter.translate(x + lineHeight / 2.0, plot.center().y());
+            painter.rotate(sign > 0 ? 90 : -90);
+            painter.drawText(QRect(-plot.height() / 2, -lineHeight / 2, plot.height(), lineHeight), Qt::AlignCenter,
+                             title);
+        }
+        painter.restore();
+    }
+}
+
+void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSeries& series) const
+{
+    const AxisLayout& hx = layout.Axes[series.HorizAxis() == HorizontalAxis::Top ? 2 : 0];
+    const AxisLayout& vy = layout.Axes[series.VertAxis() == VerticalAxis::Right ? 3 : 1];
+    const int count = series.Count();
+    if (count == 0)
+        return;
+    painter.save();
+    painter.setClipRect(layout.Plot.adjusted(0, 0, 1, 1), Qt::IntersectClip);
+    auto at = [&](int i) {
+        return QPointF(hx.ToPixel(series.x_.values_[static_cast<size_t>(i)], true),
+                       vy.ToPixel(series.y_.values_[static_cast<size_t>(i)], false));
+    };
+    const bool ownColors = std::any_of(series.colors_.begin(), series.colors_.end(), [](QRgb c) { return c != 0; });
+    const SeriesKind kind = series.Kind();
+
+    if (kind == SeriesKind::Bar) {
+        double spacing = layout.Plot.width() / 4.0;
+        for (int i = 1; i < count; ++i) {
+            const double d = std::fabs(at(i).x() - at(i - 1).x());
+            if (std::isfinite(d) && d > 0)
+                spacing = std::min(spacing, d);
+        }
+        const double half = std::max(0.5, spacing * 0.35);
+        const double base = std::clamp(vy.ToPixel(0, false), -kPixelLimit, kPixelLimit);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = at(i);
+            if (!Finite(p))
+                continue;
+            const QPointF c = Clamped(p);
+            painter.setBrush(series.PointColor(i));
+            painter.drawRect(QRectF(QPointF(c.x() - half, std::min(c.y(), base)),
+                                    QPointF(c.x() + half, std::max(c.y(), base))));
+        }
+    } else if (series.LineVisible() || kind == SeriesKind::Area) {
+        // Runs of finite points, with the corners of stairs put in.
+        QPen pen(series.SeriesColor(), series.PenWidth(), series.PenStyle());
+        if (series.PenWidth() == 0)
+            pen.setStyle(Qt::NoPen);
+        std::vector<QPointF> run;
+        std::vector<int> runIndex;
+        auto flush = [&]() {
+            if (run.empty())
+                return;
+            if (kind == SeriesKind::Area && run.size() > 1) {
+                QPolygonF area(run.begin(), run.end());
+                const double bottom = layout.Plot.bottom() + 1;
+                area << QPointF(run.back().x(), bottom) << QPointF(run.front().x(), bottom);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(series.SeriesColor());
+                painter.drawPolygon(area);
+            }
+            if (series.LineVisible() && run.size() > 1) {
+                painter.setBrush(Qt::NoBrush);
+                if (!ownColors) {
+                    painter.setPen(pen);
+                    painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+                } else {
+                    // Each piece in the colour of the point it leads to.
+                    for (size_t k = 1; k < run.size(); ++k) {
+                        pen.setColor(series.PointColor(runIndex[k]));
+                        painter.setPen(pen);
+                        painter.drawLine(run[k - 1], run[k]);
+                    }
+                }
+            }
+            run.clear();
+            runIndex.clear();
+        };
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = at(i);
+            if (!Finite(p)) {
+                flush();
+                continue;
+            }
+            const QPointF c = Clamped(p);
+            if (!run.empty() && (series.Stairs() || series.InvertedStairs())) {
+                const QPointF& prev = run.back();
+                run.push_back(series.InvertedStairs() ? QPointF(prev.x(), c.y()) : QPointF(c.x(), prev.y()));
+                runIndex.push_back(i);
+            }
+            run.push_back(c);
+            runIndex.push_back(i);
+        }
+        flush();
+    }
+
+    if (series.Pointers().Visible) {
+        const CChartSeries::Pointer& pointer = series.Pointers();
+        const double w = pointer.Width, h = pointer.Height;
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = at(i);
+            if (!Finite(p) || !layout.Plot.adjusted(-20, -20, 20, 20).contains(p.toPoint()))
+                continue;
+            painter.setBrush(pointer.Color.isValid() ? pointer.Color : series.PointColor(i));
+            const QRectF box(p.x() - w / 2, p.y() - h / 2, w, h);
+            if (pointer.Style == PointerStyle::Circle)
+                painter.drawEllipse(box);
+            else
+                painter.drawRect(box);
+        }
+    }
+
+    if (series.TextMarks().Visible) {
+        const CChartSeries::Marks& marks = series.TextMarks();
+        const QFontMetrics metrics(marks.Font, painter.device());
+        // Marks may stand above the plot area, not outside the chart.
+        painter.restore();
+        painter.save();
+        painter.setClipRect(layout.Plot.adjusted(-100, -metrics.height() - 4, 100, 0), Qt::IntersectClip);
+        painter.setFont(marks.Font);
+        painter.setPen(marks.FontColor);
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = at(i);
+            if (!Finite(p) || !layout.Plot.contains(p.toPoint()))
+                continue;
+            const std::string& label = series.labels_[static_cast<size_t>(i)];
+            const QString text = AnsiToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(i)) : label);
+            if (text.trimmed().isEmpty())
+                continue;
+            const int w = metrics.horizontalAdvance(text);
+            painter.drawText(QRectF(p.x() - w / 2.0 - 1, p.y() - metrics.height() - 3, w + 2, metrics.height()),
+                             Qt::AlignCenter, text);
+        }
+    }
+    painter.restore();
+}
