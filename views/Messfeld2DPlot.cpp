@@ -753,23 +753,15 @@ bool CMessfeld2DPlot::StoreRulersToField()
             ruler[static_cast<size_t>(i)] = static_cast<int>(from + i * step + 0.5);
         ruler[static_cast<size_t>(n - 1)] = to;
     };
-    if (EditedRight > EditedLeft) {
-        field.XOffset = mm(EditedLeft);
-        field.Width = mm(EditedRight) - field.XOffset;
-        rebuild(field.XRuler, field.Columns, field.XOffset, field.XOffset + field.Width);
-    } else {
-        field.XOffset = mm(EditedRight);
-        field.Width = mm(EditedLeft) - field.XOffset;
-        rebuild(field.XRuler, field.Columns, field.XOffset + field.Width, field.XOffset);
-    }
-    if (EditedBottom > EditedTop) {
-        field.YOffset = mm(EditedTop);
-        field.Height = mm(EditedBottom) - field.YOffset;
-        rebuild(field.YRuler, field.Rows, field.YOffset, field.YOffset + field.Height);
-    } else {
-        field.YOffset = mm(EditedBottom);
-        field.Height = mm(EditedTop) - field.YOffset;
-        rebuild(field.YRuler, field.Rows, field.YOffset + field.Height, field.YOffset);
-    }
+    // An axis from the two typed ends: the ruler runs from the first end's
+    // point to the second's, up or down.
+    auto store = [&](double first, double second, int& offset, int& size, std::vector<int>& ruler, int n) {
+        const bool up = second > first;
+        offset = mm(up ? first : second);
+        size = mm(up ? second : first) - offset;
+        rebuild(ruler, n, up ? offset : offset + size, up ? offset + size : offset);
+    };
+    store(EditedLeft, EditedRight, field.XOffset, field.Width, field.XRuler, field.Columns);
+    store(EditedTop, EditedBottom, field.YOffset, field.Height, field.YRuler, field.Rows);
     return true;
 }
