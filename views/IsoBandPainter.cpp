@@ -3,6 +3,7 @@
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 
@@ -41,21 +42,68 @@ void DrawFilledPolygon(QPainter& canvas, const QPoint* points, int count, int co
     canvas.drawPolygon(points, count);
 }
 
+// A plain 32-bit image painted without transformation, clipping or
+// blending: rectangles are filled straight into its memory, which matters
+// when a field has about as many points as the image has pixels.
+struct DirectImage {
+    uchar* Bits = nullptr;
+    qsizetype BytesPerLine = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+bool OpenDirect(QPainter& canvas, DirectImage& direct)
+{
+    QPaintDevice* device = canvas.device();
+    if (!device || device->devType() != QInternal::Image || canvas.hasClipping()
+        || canvas.transform().type() != QTransform::TxNone || canvas.opacity() != 1.0
+        || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (image->devicePixelRatio() != 1.0
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+            && format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    direct.Bits = image->bits();
+    direct.BytesPerLine = image->bytesPerLine();
+    direct.Width = image->width();
+    direct.Height = image->height();
+    return direct.Bits != nullptr;
+}
+
+void Fill(QPainter& canvas, const DirectImage* direct, int x, int y, int w, int h, int colour)
+{
+    if (!direct) {
+        canvas.fillRect(x, y, w, h, WindowsColour(colour));
+        return;
+    }
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, direct->Width);
+    const int y0 = std::max(y, 0), y1 = std::min(y + h, direct->Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const QRgb pixel = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    for (int row = y0; row < y1; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(direct->Bits + row * direct->BytesPerLine);
+        std::fill(line + x0, line + x1, pixel);
+    }
+}
+
 int ColourOfLevel(CFarbProfil& profile, int level)
 {
     return profile.GetEntry(static_cast<unsigned>(level)).Colour;
 }
 
 // The cell painter proper; profile is the current draw profile.
-void PaintCell(QPainter& canvas, int x, int y, int w, int h, double tl, double tr, double bl, double br,
-               CFarbProfil& profile)
+void PaintCell(QPainter& canvas, const DirectImage* direct, int x, int y, int w, int h, double tl, double tr,
+               double bl, double br, CFarbProfil& profile)
 {
     const double corners[4] = {tl, tr, bl, br};
     int q = 0;
     for (double v : corners)
         q += v == MF_NO_VALUE ? 1 : v == MF_MARKED_NO_VALUE ? 10 : 0;
     if (q != 0) {
-        canvas.fillRect(x, y, w, h, WindowsColour(profile.BackgroundColour));
+        Fill(canvas, direct, x, y, w, h, profile.BackgroundColour);
         if (q == 10) {
             // One corner marked for diagonal filling: the triangle of the others.
             if (tl == MF_MARKED_NO_VALUE)
@@ -72,8 +120,7 @@ void PaintCell(QPainter& canvas, int x, int y, int w, int h, double tl, double t
         const QPoint origins[4] = {{x, y}, {x + w - s, y}, {x, y + h - s}, {x + w - s, y + h - s}};
         for (int i = 0; i < 4; ++i) {
             if (IsDefinedValue(corners[i]))
-                canvas.fillRect(origins[i].x(), origins[i].y(), s, s,
-                                WindowsColour(profile.GetColor(corners[i])));
+                Fill(canvas, direct, origins[i].x(), origins[i].y(), s, s, profile.GetColor(corners[i]));
         }
         return;
     }
@@ -81,7 +128,7 @@ void PaintCell(QPainter& canvas, int x, int y, int w, int h, double tl, double t
     const int lTL = profile.FindLevel(tl), lTR = profile.FindLevel(tr);
     const int lBL = profile.FindLevel(bl), lBR = profile.FindLevel(br);
     if (std::min(w, h) <= 1) {
-        canvas.fillRect(x, y, w, h, WindowsColour(ColourOfLevel(profile, lTL)));
+        Fill(canvas, direct, x, y, w, h, ColourOfLevel(profile, lTL));
         return;
     }
     const int pattern = (lTL == lTR ? 32 : 0) + (lTL == lBL ? 16 : 0) + (lTL == lBR ? 8 : 0) + (lTR == lBL ? 4 : 0)
@@ -148,7 +195,7 @@ void PaintCell(QPainter& canvas, int x, int y, int w, int h, double tl, double t
         break;
     }
     if (fill >= 0) {
-        canvas.fillRect(x, y, w, h, WindowsColour(ColourOfLevel(profile, fill)));
+        Fill(canvas, direct, x, y, w, h, ColourOfLevel(profile, fill));
         if (count > 0)
             DrawFilledPolygon(canvas, polygon, count, ColourOfLevel(profile, colour));
         return;
@@ -158,10 +205,10 @@ void PaintCell(QPainter& canvas, int x, int y, int w, int h, double tl, double t
     const int wl = w / 2, ht = h / 2;
     const double mTop = (tl + tr) / 2, mLeft = (tl + bl) / 2, mRight = (tr + br) / 2, mBottom = (bl + br) / 2;
     const double centre = (tl + tr + bl + br) * 0.25;
-    PaintCell(canvas, x, y, wl, ht, tl, mTop, mLeft, centre, profile);
-    PaintCell(canvas, x + wl, y, w - wl, ht, mTop, tr, centre, mRight, profile);
-    PaintCell(canvas, x, y + ht, wl, h - ht, mLeft, centre, bl, mBottom, profile);
-    PaintCell(canvas, x + wl, y + ht, w - wl, h - ht, centre, mRight, mBottom, br, profile);
+    PaintCell(canvas, direct, x, y, wl, ht, tl, mTop, mLeft, centre, profile);
+    PaintCell(canvas, direct, x + wl, y, w - wl, ht, mTop, tr, centre, mRight, profile);
+    PaintCell(canvas, direct, x, y + ht, wl, h - ht, mLeft, centre, bl, mBottom, profile);
+    PaintCell(canvas, direct, x + wl, y + ht, w - wl, h - ht, centre, mRight, mBottom, br, profile);
 }
 
 } // namespace
@@ -195,7 +242,9 @@ void PaintIsoBandCell(QPainter& canvas, int x, int y, int width, int height, dou
     DrawProfileScope scope(profile);
     if (!CurrentDrawProfile)
         return;
-    PaintCell(canvas, x, y, width, height, tl, tr, bl, br, *CurrentDrawProfile);
+    DirectImage image;
+    PaintCell(canvas, OpenDirect(canvas, image) ? &image : nullptr, x, y, width, height, tl, tr, bl, br,
+              *CurrentDrawProfile);
 }
 
 CColorStrips::CColorStrips(double x0, double y0, double v0, double x1, double y1, double v1,
