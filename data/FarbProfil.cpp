@@ -5,6 +5,7 @@
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,34 @@ int ColourFromToken(const std::string& token)
     if (!(v > -2147483649.0 && v < 2147483648.0))
         throw EConvertError("'" + token + "' is not a valid colour");
     return static_cast<int>(v);
+}
+
+// Threshold text: "0.##" as every reader expects it. Only where two decimals
+// would make this threshold equal to a different neighbour's (small AutoScale
+// steps) it gets the decimals that put it within a hundredth of the gap to its
+// nearest neighbour, so that a copy through the text keeps the bands apart.
+// Any reader takes the longer number as it stands.
+std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t k)
+{
+    const double t = entries[k].Threshold;
+    const std::string text = FormatFloat("0.##", t);
+    bool collides = false;
+    double gap = Highest;
+    for (size_t n : {k - 1, k + 1}) {
+        if (n < 1 || n >= entries.size() || entries[n].Threshold == t)
+            continue;
+        gap = std::min(gap, std::fabs(entries[n].Threshold - t));
+        collides = collides || FormatFloat("0.##", entries[n].Threshold) == text;
+    }
+    if (!collides)
+        return text;
+    std::string pattern = "0.###";
+    for (int decimals = 3; decimals < 17; ++decimals, pattern += '#') {
+        const std::string finer = FormatFloat(pattern, t);
+        if (std::fabs(StrToFloatAnySep(finer) - t) <= gap / 100)
+            return finer;
+    }
+    return FormatFloat(pattern, t);
 }
 
 } // namespace
@@ -168,7 +197,7 @@ std::string CFarbProfil::ToText() const
     out += IntToStr(Entries[0].Colour);
     out += ' ';
     for (size_t k = 1; k < Entries.size(); ++k) {
-        out += NormalizeDecimal(FormatFloat("0.##", Entries[k].Threshold));
+        out += NormalizeDecimal(ThresholdText(Entries, k));
         out += ' ';
         out += IntToStr(Entries[k].Colour);
         out += ' ';

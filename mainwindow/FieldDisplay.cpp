@@ -153,7 +153,7 @@ void TMainForm::LateRefeshTimerTimer()
             Delete2DPlot();
         if (IsActiveSheet(Views->Page2DPlot)) {
             if (!Plot2D)
-                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld());
+                Plot2D = New2DPlot();
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             Refresh2DPlot();
             Views->Plot2DOpened(true);
@@ -192,6 +192,18 @@ void TMainForm::Refresh2DPlot()
 {
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
     Views->ShowColorLegend(Optionen->ColorProfileView > 0 ? Optionen->ActiveColorProfile.get() : nullptr);
+    // The open field through the 2D map, cells without values in the page's colour.
+    if (Plot2D && Plot2D->Image && CurrentMessfeld() && IsActiveSheet(Views->Page2DPlot)) {
+        const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
+        Optionen->ActiveColorProfile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
+        Plot2D->Draw(Plot2DFlags, nullptr, Optionen->ActiveColorProfile.get());
+    }
+}
+
+CMessfeld2DPlot* TMainForm::New2DPlot()
+{
+    return new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, CurrentMessfeld(), &ReportSourceControl,
+                               Menu_AddReportElement);
 }
 
 void TMainForm::BuildTableView(int options)
@@ -268,7 +280,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
             if (Plot2D && Plot2D->Field != CurrentMessfeld())
                 Delete2DPlot();
             if (!Plot2D)
-                Plot2D = new CMessfeld2DPlot(Views->Page2DPlot, CurrentMessfeld());
+                Plot2D = New2DPlot();
             Refresh2DPlot();
             Views->Plot2DOpened(true);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {

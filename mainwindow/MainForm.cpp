@@ -14,6 +14,7 @@
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
+#include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "workspace/FeaturePart.h"
@@ -167,7 +168,7 @@ TMainForm::TMainForm(QWidget* parent)
     }
 
     LateRefeshTimer->start();
-    CurrentColorProfile = Optionen->ActiveColorProfile.get();
+    CurrentDrawProfile = Optionen->ActiveColorProfile.get();
     SetCaption(this, GetCaption(this) + " V" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
     Monitor->ResetValueVectors();
     Workspace.SetCurrentMessfeld(nullptr);

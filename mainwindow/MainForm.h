@@ -290,8 +290,6 @@ public:
     std::string CommandLinePath;
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
-    // The program's current colour profile: the settings' active one.
-    CFarbProfil* CurrentColorProfile = nullptr;
     // The loaded project files, the open field and the selection; the trees
     // are views of it. Declared before the parts, which refer to it.
     CWorkspace Workspace;
@@ -453,6 +451,8 @@ private:
     void ReleaseLeftView(int oldBits);
     // FieldShell.cpp: releasing the open field's views.
     void Delete2DPlot();
+    // A 2D map of the open field on the 2D page's picture.
+    CMessfeld2DPlot* New2DPlot();
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();

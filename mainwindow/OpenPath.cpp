@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
+#include "views/IsoBandPainter.h"
 
 #include <QTreeWidget>
 
@@ -92,7 +93,7 @@ bool TMainForm::ImportTextTable(const TStringList& lines)
     // The table goes through the import dialog's converter, which then
     // holds its results and status as after an import of its own.
     std::unique_ptr<CTerminalConverter>& converter = TerminalForm ? TerminalForm->Converter : textTableConverter_;
-    converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentColorProfile, 0, 0);
+    converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentDrawProfile, 0, 0);
     TStringList table = lines;
     if (!converter->Convert(&table))
         return false;

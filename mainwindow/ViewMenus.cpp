@@ -16,6 +16,7 @@
 #include "platform/Tags.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "views/FarbOptionForm.h"
+#include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
@@ -134,7 +135,7 @@ void TMainForm::FarbscalaClick()
 {
     if (!FarbOptionForm)
         return;
-    FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, CurrentColorProfile, 0.0, 0.0,
+    FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, CurrentDrawProfile, 0.0, 0.0,
                                         [this](int) { Refresh2DPlot(); }, &Optionen->ActiveColorProfileIndex);
     FarbOptionForm->exec();
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "views/ColorLegend.h"
+
 class CFarbProfil;
 class CMessfeld;
 class QLabel;
@@ -27,16 +29,10 @@ public:
     CMessfeld* Field;
 };
 
-class CMessfeld2DPlot : public CFieldView {
-public:
-    using CFieldView::CFieldView;
-};
-
 class CMessfeld3DPlot : public CFieldView {
 public:
     using CFieldView::CFieldView;
 };
 
-// Draws the profile's colour scale into the image: one band per entry from
-// the top (highest threshold) down, each labelled with its threshold.
-void DrawColorLegend(QLabel* image, const CFarbProfil& profile);
+// The 2D colour map.
+#include "views/Messfeld2DPlot.h"

@@ -38,11 +38,6 @@ QPushButton* NewCloseButton(QWidget* parent, const char* name, int x)
     return NewButton(parent, name, kCloseTextId, x, 2, 100, 25);
 }
 
-QColor ColourOf(int windowsColour)
-{
-    return QColor(windowsColour & 0xFF, (windowsColour >> 8) & 0xFF, (windowsColour >> 16) & 0xFF);
-}
-
 } // namespace
 
 CViewPages::CViewPages()
@@ -87,27 +82,6 @@ void CViewPages::PrepareFieldImage()
     ImageFileSize->setPixmap(fileSize);
 }
 
-void DrawColorLegend(QLabel* image, const CFarbProfil& profile)
-{
-    if (!image || image->width() <= 0 || image->height() <= 0)
-        return;
-    QPixmap legend(image->size());
-    legend.fill(Qt::white);
-    QPainter canvas(&legend);
-    const int bands = std::max<int>(1, static_cast<int>(profile.Entries.size()));
-    const int bandHeight = std::max(1, legend.height() / bands);
-    for (int i = 0; i < bands && i < static_cast<int>(profile.Entries.size()); ++i) {
-        // Highest band on top, as a scale reads.
-        const CFarbProfilEintrag& entry = profile.Entries[bands - 1 - i];
-        const QRect band(0, i * bandHeight, legend.width() / 3, bandHeight);
-        canvas.fillRect(band, ColourOf(entry.Colour));
-        canvas.setPen(Qt::black);
-        if (bands - 1 - i > 0)
-            canvas.drawText(band.right() + 4, band.bottom(), AnsiToQString(FormatFloat("0.##", entry.Threshold)));
-    }
-    canvas.end();
-    image->setPixmap(legend);
-}
 
 namespace {
 constexpr int kChangeViewTextId = 5202;

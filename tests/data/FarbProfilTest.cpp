@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -133,5 +135,74 @@ TEST(FarbProfil, AutoScaleSteps)
     CFarbProfil huge;
     huge.AutoScale(1e17, 1e17 + 64, 0, 0xFFFFFF);
     EXPECT_GE(huge.Count, 2u);
+}
+TEST(FarbProfil, FindLevelEqualsAnUpperBoundSearch)
+{
+    std::mt19937 rng(27);
+    std::uniform_int_distribution<int> small(-5, 5);
+    for (int round = 0; round < 200; ++round) {
+        CFarbProfil p;
+        const int n = round % 9;
+        for (int i = 0; i < n; ++i)
+            p.InsertThreshold(small(rng), i); // repeated thresholds on purpose
+        for (double v = -6; v <= 6; v += 0.5) {
+            const auto first = p.Thresholds.begin();
+            const auto end = first + p.Count; // the sentinel is never a candidate
+            const int expected = static_cast<int>(std::upper_bound(first, end, v) - first) - 1;
+            ASSERT_EQ(p.FindLevel(v), expected) << "round " << round << " value " << v;
+        }
+        EXPECT_EQ(p.FindLevel(std::numeric_limits<double>::quiet_NaN()), static_cast<int>(p.Count) - 1);
+    }
+}
+
+TEST(FarbProfil, InterpolateColorsFromEntryZeroStepsFromOneStepBelow)
+{
+    CFarbProfil p = Profile({10, 20, 30});
+    p.SetEntryColor(0, 0);
+    p.SetEntryColor(3, 0x0000FF);
+    p.InterpolateColors(0, 3);
+    // s = 10 - (20 - 10) = 0; the factors are 10/30, 20/30 and 1.
+    EXPECT_EQ(p.Entries[0].Colour, 0);
+    EXPECT_EQ(p.Entries[1].Colour, 85);
+    EXPECT_EQ(p.Entries[2].Colour, 170);
+    EXPECT_EQ(p.Entries[3].Colour, 255);
+    EXPECT_EQ(p.BackgroundColour, 0);
+
+    CFarbProfil two = Profile({5});
+    two.InterpolateColors(0, 1);
+    EXPECT_EQ(two.Entries[1].Colour, 1);
+    for (auto [a, b] : {std::pair{-1, 2}, {2, 2}, {1, 3}, {2, 1}}) {
+        CFarbProfil q = Profile({1, 2});
+        q.InterpolateColors(a, b);
+        EXPECT_EQ(q.Entries[1].Colour, 1) << a << "," << b;
+        EXPECT_EQ(q.Entries[2].Colour, 2) << a << "," << b;
+    }
+}
+
+TEST(FarbProfil, CopiesKeepSmallAutoScaleStepsApartUnderBothSeparators)
+{
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        CFarbProfil fine;
+        fine.AutoScale(0, 0.001, 0, 0xFFFFFF); // step 0.00015625
+        ASSERT_GT(fine.Count, 5u);
+        CFarbProfil copy;
+        copy.Assign(fine);
+        ASSERT_EQ(copy.Count, fine.Count);
+        for (unsigned k = 1; k < fine.Count; ++k) {
+            // Written just precisely enough to stay apart: well within a step.
+            EXPECT_NEAR(copy.Entries[k].Threshold, fine.Entries[k].Threshold, 0.00015625 / 10) << k;
+            if (k > 1)
+                EXPECT_LT(copy.Entries[k - 1].Threshold, copy.Entries[k].Threshold) << k;
+            EXPECT_EQ(copy.Entries[k].Colour, fine.Entries[k].Colour);
+        }
+        // Ordinary thresholds stay in the two-decimal form, equal ones equal.
+        CFarbProfil plain = Profile({0.125, 3, 3});
+        const std::string sep = settings.DecimalSeparator == ',' ? "," : ".";
+        EXPECT_EQ(plain.ToText(), "16777215 0" + sep + "13 1 3 2 3 3 ");
+        CFarbProfil back;
+        back.FromText(plain.ToText());
+        EXPECT_EQ(back.ToText(), plain.ToText());
+    }
 }
 } // namespace

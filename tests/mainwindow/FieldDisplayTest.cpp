@@ -20,8 +20,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QEventLoop>
+#include <QImage>
+#include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -280,9 +283,18 @@ TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
     EXPECT_EQ(form->Plot2D, nullptr);
 
     // One of its layers is drawn.
+    CMessfeld* shown = project->Fields[0];
+    shown->ColorProfile.InsertThreshold(1, 0x0000FF); // red from 1
+    for (auto& column : shown->Values)
+        std::fill(column.begin(), column.end(), 2.0);
     form->ShowDeviceFileField(0, 0);
     ASSERT_NE(form->Plot2D, nullptr);
-    EXPECT_EQ(form->Plot2D->Field, project->Fields[0]);
+    EXPECT_EQ(form->Plot2D->Field, shown);
+    // ... through the 2D map on the page's picture, the cells in the profile's colours.
+    EXPECT_EQ(form->Plot2D->Image, form->Views->SingleImage);
+    ASSERT_EQ(form->Plot2D->ColumnPixels.size(), 3u);
+    const QImage picture = form->Views->SingleImage->pixmap().toImage();
+    EXPECT_EQ(picture.pixel(form->Plot2D->ColumnPixels[1] + 2, form->Plot2D->RowPixels[1] + 2), qRgb(255, 0, 0));
 
     // A 3D point field moves to the 3D sheet.
     form->ShowDeviceFileField(1, -1);

@@ -16,6 +16,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "tests/support/TempDir.h"
+#include "views/IsoBandPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(MainFormStartUp, ReadyStartCreatesSettingsCaptionPortsAndAppliesTheLangua
     ASSERT_NE(MainForm->MainPort, nullptr);
     ASSERT_NE(MainForm->SecondPort, nullptr);
     EXPECT_FALSE(MainForm->MainPort->Connected);
-    EXPECT_EQ(MainForm->CurrentColorProfile, Optionen->ActiveColorProfile.get());
+    EXPECT_EQ(CurrentDrawProfile, Optionen->ActiveColorProfile.get());
     EXPECT_EQ(Optionen->LanguageList.Objects(1), MainForm->SpracheSubMenue_x[1]);
 
     MainForm->show();

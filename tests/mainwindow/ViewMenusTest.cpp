@@ -9,6 +9,7 @@
 #include "platform/Cp1252.h"
 #include "recording/MonitorOptionForm.h"
 #include "views/FarbOptionForm.h"
+#include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
 
 #include <QPlainTextEdit>
@@ -132,7 +133,7 @@ TEST_F(ViewMenus, TheColourScaleEditsThePoolModallyAndTheRecordingOptionsOpenBes
     form->SubMenu_Farbskala->trigger();
     EXPECT_TRUE(modal);
     EXPECT_EQ(FarbOptionForm->Pool, &Optionen->ColorProfiles);
-    EXPECT_EQ(FarbOptionForm->Profile, form->CurrentColorProfile);
+    EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
     EXPECT_EQ(FarbOptionForm->ActiveIndex, &Optionen->ActiveColorProfileIndex);
     EXPECT_EQ(FarbOptionForm->MinValue, 0.0);
     EXPECT_EQ(FarbOptionForm->MaxValue, 0.0);

@@ -1,0 +1,91 @@
+// The 2D colour map's painting: a field with as many points as the image has
+// pixels, the plain fill of the same image for comparison, a field with more
+// points than pixels, and a printer page at 600 dpi with large cells whose
+// band borders are quartered deeply.
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "views/Messfeld2DPlot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Ten bands over 0 .. 100.
+CFarbProfil TenBands()
+{
+    CFarbProfil profile;
+    profile.AutoScale(0, 90, 0xFF0000, 0x0000FF);
+    return profile;
+}
+
+// A field of smooth hills and saddles, values 0 .. 100, stretched drawing.
+std::unique_ptr<CMessfeld> HillField(int columns, int rows, double wavesAcross)
+{
+    auto field = std::make_unique<CMessfeld>();
+    const CFarbProfil profile = TenBands();
+    field->Init(MF_TYPE_2D, columns, rows, 1, &profile, false);
+    for (int c = 0; c < columns; ++c) {
+        CDoubleVector& column = field->Values[static_cast<size_t>(c)];
+        for (int r = 0; r < rows; ++r)
+            column[static_cast<size_t>(r)] = 50 + 50 * std::sin(c * wavesAcross / columns) * std::cos(r * wavesAcross / rows);
+    }
+    field->Consistent = false;
+    return field;
+}
+
+void DrawField(benchmark::State& state, CMessfeld& field, QImage& image)
+{
+    for (auto _ : state) {
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, &field);
+        plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotNoGrid | kPlotNoRulers);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["cells"] = static_cast<double>(field.Columns - 1) * (field.Rows - 1);
+}
+
+void BM_Field1000OnImage1000(benchmark::State& state)
+{
+    auto field = HillField(1000, 1000, 40);
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    DrawField(state, *field, image);
+}
+BENCHMARK(BM_Field1000OnImage1000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFillImage1000(benchmark::State& state)
+{
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter canvas(&image);
+        canvas.fillRect(image.rect(), Qt::white);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PlainFillImage1000)->Unit(benchmark::kMillisecond);
+
+void BM_Field4000OnImage1000(benchmark::State& state)
+{
+    auto field = HillField(4000, 4000, 60);
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    DrawField(state, *field, image);
+}
+BENCHMARK(BM_Field4000OnImage1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An A4 page at 600 dpi (4960 x 7016 dots) with 12 x 16 points: cells of
+// about 450 dots, each with several band borders and saddles.
+void BM_A4PageAt600Dpi(benchmark::State& state)
+{
+    auto field = HillField(12, 16, 9);
+    QImage image(4960, 7016, QImage::Format_RGB32);
+    DrawField(state, *field, image);
+}
+BENCHMARK(BM_A4PageAt600Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

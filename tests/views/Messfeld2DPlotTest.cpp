@@ -1,0 +1,324 @@
+#include "views/Messfeld2DPlot.h"
+
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "tests/support/LocaleGuard.h"
+#include "views/IsoBandPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// A 2D field of columns x rows points with values rising to the right,
+// widthMm x heightMm, offsets 0.
+std::unique_ptr<CMessfeld> Field(int columns, int rows, int widthMm, int heightMm, int type = MF_TYPE_2D)
+{
+    auto field = std::make_unique<CMessfeld>();
+    CFarbProfil profile;
+    profile.SetEntryColor(0, 0xFF0000); // blue below 5
+    profile.InsertThreshold(5, 0x00FFFF); // yellow from 5
+    field->Init(type, columns, rows, 1, &profile, false);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            field->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = c * 10.0 / std::max(1, columns - 1);
+    field->SetDimensions(widthMm, heightMm, 0, 0);
+    field->Width = widthMm;
+    field->Height = heightMm;
+    field->XOffset = 0;
+    field->YOffset = 0;
+    unsigned error = 0;
+    field->CheckConsistency(error);
+    return field;
+}
+
+struct SheetPlot {
+    explicit SheetPlot(CMessfeld* field, int w = 602, int h = 402)
+    {
+        sheet.resize(w + 100, h + 100);
+        image = new QLabel(&sheet);
+        image->setGeometry(0, 0, w, h);
+        plot = std::make_unique<CMessfeld2DPlot>(&sheet, &sheet, image, field);
+    }
+    QWidget sheet;
+    QLabel* image;
+    std::unique_ptr<CMessfeld2DPlot> plot;
+};
+
+TEST(Messfeld2DPlot, ToScaleOnAPictureUsesTheSmallerScale)
+{
+    auto field = Field(5, 3, 1000, 500);
+    ASSERT_TRUE(field->Consistent);
+    SheetPlot on(field.get());
+    on.plot->LengthFactor = 10;
+    on.plot->Draw(0);
+    EXPECT_EQ(on.plot->MarginLeft, 80);
+    EXPECT_EQ(on.plot->MarginBottom, 40);
+    // Area 600 x 400 from (1, 1); s = 520 / 1000, height 260 centred in the
+    // 360 pixels above the bottom margin.
+    EXPECT_EQ(on.plot->PlotRect.left(), 81);
+    EXPECT_EQ(on.plot->PlotRect.top(), 1 + 180 - 130);
+    ASSERT_EQ(on.plot->ColumnPixels.size(), 5u);
+    ASSERT_EQ(on.plot->RowPixels.size(), 3u);
+    EXPECT_EQ(on.plot->ColumnPixels.back() - on.plot->ColumnPixels.front(), 520);
+    EXPECT_EQ(on.plot->RowPixels.back() - on.plot->RowPixels.front(), 260);
+    // The cells are painted: blue at the left end, yellow at the right.
+    const QImage shown = on.image->pixmap().toImage();
+    EXPECT_EQ(shown.pixel(81 + 5, 51 + 100), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(81 + 515, 51 + 100), qRgb(255, 255, 0));
+    EXPECT_TRUE(on.plot->EditLeft->isVisible() || !on.sheet.isVisible());
+}
+
+TEST(Messfeld2DPlot, ScaleTicksAndValueColours)
+{
+    EXPECT_EQ(ScaleTickValues(0, 200, 50), (std::vector<int>{0, 50, 100, 150}));
+    EXPECT_EQ(ScaleTickValues(200, 0, 50), (std::vector<int>{200, 150, 100, 50}));
+    EXPECT_EQ(ScaleTickValues(-3.7, 12.5, 5), (std::vector<int>{0, 5, 10}));
+    EXPECT_EQ(ValueTextColour(0xFF0000, false), QColor(Qt::white)); // blue: 255
+    EXPECT_EQ(ValueTextColour(0x00FFFF, false), QColor(Qt::black)); // yellow: 510
+    EXPECT_EQ(ValueTextColour(0xFF0000, true), QColor(Qt::gray));
+    EXPECT_EQ(LengthUnitOf(100).TickStep, 50);
+    EXPECT_EQ(LengthUnitOf(10).Format, "0");
+    EXPECT_EQ(LengthUnitOf(254).Text, "[Zoll]");
+    // A hand-edited unit of 0 or anything unknown is taken as cm.
+    for (int odd : {0, -5, 7})
+        EXPECT_EQ(LengthUnitOf(odd).Factor, 100) << odd;
+}
+
+TEST(Messfeld2DPlot, PointValueIsTheRealMeanOfItsDepthValues)
+{
+    EXPECT_DOUBLE_EQ(PointMeanValue({12.4, 12.8, MF_NO_VALUE, MF_MARKED_NO_VALUE}), 12.6);
+    EXPECT_DOUBLE_EQ(PointMeanValue({0.5, 0.5}), 0.5);
+    EXPECT_EQ(PointMeanValue({MF_NO_VALUE}), MF_UNDEF_INT);
+}
+
+int CountOther(const QImage& image, const QRect& inside, QRgb colour, bool within)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (inside.contains(x, y) == within && image.pixel(x, y) != colour)
+                ++n;
+    return n;
+}
+
+TEST(Messfeld2DPlot, OtherTypesDrawOnlyTheBackgroundAndATargetIsKept)
+{
+    for (int type : {MF_TYPE_TIME_VECTOR, MF_TYPE_3D_LAYERED}) {
+        auto field = Field(4, 3, 300, 200, type);
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(3);
+        EXPECT_EQ(CountOther(image, image.rect(), qRgb(255, 255, 255), true), 0) << type;
+        plot.Draw(3 | kPlotLegend);
+        EXPECT_GT(CountOther(image, image.rect(), qRgb(255, 255, 255), true), 0) << type;
+    }
+    auto field = Field(6, 4, 500, 300);
+    for (int flags : {3 | kPlotKeepBackground, 3 | kPlotKeepBackground | kPlotLegend | kPlotValues | kPlotPrinting}) {
+        QImage image(300, 250, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        const QRect target(40, 30, 200, 150);
+        plot.Draw(flags, nullptr, nullptr, &target);
+        canvas.end();
+        EXPECT_EQ(CountOther(image, target, qRgb(0, 0, 0), false), 0) << flags;
+        EXPECT_GT(CountOther(image, target, qRgb(0, 0, 0), true), 0) << flags;
+    }
+}
+
+// The same plot on a sheet's picture, a plain image and a PDF page, with
+// rulers, values and legend: the font it writes with has the digits.
+TEST(Messfeld2DPlot, DrawsOnAPictureAnImageAndAPrinterPage)
+{
+    auto field = Field(6, 4, 500, 300);
+    const int flags = kPlotValues | kPlotLegend;
+    {
+        SheetPlot on(field.get(), 400, 300);
+        on.plot->Draw(flags);
+        EXPECT_EQ(on.plot->ColumnPixels.size(), 6u);
+    }
+    QImage image(400, 300, QImage::Format_RGB32);
+    {
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(3 | flags | kPlotPrinting);
+        EXPECT_EQ(plot.ColumnPixels.size(), 6u);
+        EXPECT_TRUE(QFontMetrics(canvas.font(), &image).inFont(QChar('0')));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("plot.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter canvas(&printer);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        const QRect target(0, 0, printer.width() / 2, printer.height() / 3);
+        plot.Draw(3 | flags | kPlotPrinting, nullptr, nullptr, &target);
+        EXPECT_EQ(plot.ColumnPixels.size(), 6u);
+        EXPECT_GT(plot.ColumnPixels.back() - plot.ColumnPixels.front(), printer.width() / 4);
+        const QFontMetrics metrics(canvas.font(), &printer);
+        for (QChar c : QString("0123456789,.[cm]"))
+            EXPECT_TRUE(metrics.inFont(c)) << c.toLatin1();
+        EXPECT_GT(metrics.height(), 0);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST(Messfeld2DPlot, SingleColumnOrRowAndMissingSizeDrawWithoutDividingByZero)
+{
+    for (auto [columns, rows] : {std::pair{1, 4}, {4, 1}, {1, 1}}) {
+        auto field = Field(columns, rows, 300, 200);
+        QImage image(200, 150, QImage::Format_RGB32);
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(3);
+        EXPECT_TRUE(plot.ColumnPixels.empty());
+    }
+    auto field = Field(4, 3, 300, 200);
+    field->Width = 0;
+    field->Consistent = true;
+    QImage image(200, 150, QImage::Format_RGB32);
+    QPainter canvas(&image);
+    canvas.setBrush(Qt::white);
+    CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+    plot.Draw(3);
+    EXPECT_EQ(plot.ColumnPixels.size(), 4u); // drawn stretched
+}
+
+int callbackCalls = 0;
+bool CountCallback(int)
+{
+    ++callbackCalls;
+    return true;
+}
+
+bool IsRed(const QLineEdit* edit)
+{
+    return edit->palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
+TEST(Messfeld2DPlotEdits, ExtentTextsInTheLengthUnit)
+{
+    auto field = Field(5, 3, 1000, 500);
+    SheetPlot on(field.get());
+    on.plot->LengthFactor = 10;
+    on.plot->Draw(0);
+    EXPECT_EQ(on.plot->EditLeft->text(), "0");
+    EXPECT_EQ(on.plot->EditRight->text(), "1000");
+    {
+        LocaleGuard comma(FormatSettings::German());
+        on.plot->LengthFactor = 100;
+        on.plot->Draw(0);
+        EXPECT_EQ(on.plot->EditLeft->text(), "0,0");
+        EXPECT_EQ(on.plot->EditRight->text(), "100,0");
+    }
+    field->Width = MF_UNDEF_INT;
+    on.plot->LengthFactor = 10;
+    on.plot->Draw(0);
+    EXPECT_EQ(on.plot->EditRight->text(), ">=4");
+    EXPECT_TRUE(IsRed(on.plot->EditRight));
+    LocaleGuard dot(FormatSettings::English());
+    on.plot->LengthFactor = 100;
+    on.plot->Draw(0);
+    EXPECT_EQ(on.plot->EditRight->text(), ">=0.4");
+    EXPECT_FALSE(on.plot->Changed); // the plot's own texts are no input
+}
+
+TEST(Messfeld2DPlotEdits, TypedValuesAreCheckedBeforeTheCallback)
+{
+    LocaleGuard dot(FormatSettings::English());
+    auto field = Field(5, 3, 1000, 500);
+    SheetPlot on(field.get());
+    on.plot->LengthFactor = 100;
+    on.plot->Draw(0, CountCallback);
+    callbackCalls = 0;
+
+    on.plot->EditRight->setText("0"); // equal to the left edit
+    EXPECT_TRUE(IsRed(on.plot->EditLeft));
+    EXPECT_TRUE(IsRed(on.plot->EditRight));
+    EXPECT_EQ(callbackCalls, 0);
+    EXPECT_FALSE(on.plot->Changed);
+
+    on.plot->EditTop->setText("x");
+    EXPECT_TRUE(IsRed(on.plot->EditTop));
+    EXPECT_FALSE(IsRed(on.plot->EditRight)); // reading stopped at the top edit
+    on.plot->EditTop->setText("-1");
+    EXPECT_TRUE(IsRed(on.plot->EditTop));
+    EXPECT_EQ(callbackCalls, 0);
+
+    on.plot->EditTop->setText("50"); // the bottom edit holds 0.0
+    on.plot->EditRight->setText("80");
+    EXPECT_FALSE(IsRed(on.plot->EditRight));
+    EXPECT_TRUE(on.plot->Changed);
+    EXPECT_EQ(callbackCalls, 1);
+    EXPECT_DOUBLE_EQ(on.plot->EditedRight, 80);
+}
+
+TEST(Messfeld2DPlotEdits, StoreRulersToField)
+{
+    struct Case {
+        double left, right, top, bottom;
+        int xOffset, width;
+        std::vector<int> x;
+        int yOffset, height;
+        std::vector<int> y;
+    } cases[] = {
+        {10, 60, 0, 50, 100, 500, {100, 200, 300, 400, 500, 600}, 0, 500, {0, 250, 500}},
+        {60, 10, 10, 50, 100, 500, {600, 500, 400, 300, 200, 100}, 100, 400, {100, 300, 500}},
+        {0, 7, 50, 0, 0, 70, {0, 14, 28, 42, 56, 70}, 0, 500, {500, 250, 0}},
+    };
+    for (const Case& c : cases) {
+        auto field = Field(6, 3, 1000, 500);
+        CMessfeld2DPlot plot(nullptr, static_cast<QPainter*>(nullptr), field.get());
+        plot.LengthFactor = 100;
+        plot.EditedLeft = c.left, plot.EditedRight = c.right, plot.EditedTop = c.top, plot.EditedBottom = c.bottom;
+        EXPECT_TRUE(plot.StoreRulersToField());
+        EXPECT_EQ(field->XOffset, c.xOffset);
+        EXPECT_EQ(field->Width, c.width);
+        EXPECT_EQ(field->XRuler, c.x);
+        EXPECT_EQ(field->YOffset, c.yOffset);
+        EXPECT_EQ(field->Height, c.height);
+        EXPECT_EQ(field->YRuler, c.y);
+    }
+    // One column: the ruler is its one point at the offset.
+    auto single = Field(1, 3, 0, 500);
+    CMessfeld2DPlot plot(nullptr, static_cast<QPainter*>(nullptr), single.get());
+    plot.LengthFactor = 10;
+    plot.EditedLeft = 5, plot.EditedRight = 9, plot.EditedTop = 0, plot.EditedBottom = 4;
+    plot.StoreRulersToField();
+    EXPECT_EQ(single->XRuler, std::vector<int>{5});
+    // Points with depth: the larger of the typed extent and every point.
+    auto points = Field(3, 2, 100, 100, MF_TYPE_3D_POINTS);
+    points->XRuler = {10, 250, 30};
+    points->YRuler = {5, 6, 700};
+    CMessfeld2DPlot pointPlot(nullptr, static_cast<QPainter*>(nullptr), points.get());
+    pointPlot.LengthFactor = 10;
+    pointPlot.EditedRight = 200, pointPlot.EditedTop = 300;
+    pointPlot.StoreRulersToField();
+    EXPECT_EQ(points->Width, 250);
+    EXPECT_EQ(points->Height, 700);
+    EXPECT_EQ(points->XOffset, 0);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// A paint device that records what is drawn on it instead of drawing: the
+// filled rectangles and the polygons with their brush colours. Painting
+// tests count fills and polygons with it.
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPolygon>
+#include <QRect>
+
+#include <vector>
+
+struct RecordedShape {
+    bool Polygon = false;
+    QRect Rect;       // a fill
+    QPolygon Points;  // a polygon
+    QRgb Colour = 0;  // brush colour
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & QPaintEngine::DirtyBrush)
+            brush_ = state.brush().color().rgb();
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Shapes.push_back({false, rects[i], {}, brush_});
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Shapes.push_back({false, rects[i].toRect(), {}, brush_});
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode) override
+    {
+        Shapes.push_back({true, {}, QPolygon(QList<QPoint>(points, points + count)), brush_});
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
+    {
+        QPolygon polygon;
+        for (int i = 0; i < count; ++i)
+            polygon << points[i].toPoint();
+        Shapes.push_back({true, {}, polygon, brush_});
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<RecordedShape> Shapes;
+
+    int Fills() const
+    {
+        int n = 0;
+        for (const auto& s : Shapes)
+            n += s.Polygon ? 0 : 1;
+        return n;
+    }
+    int Polygons() const { return static_cast<int>(Shapes.size()) - Fills(); }
+
+private:
+    QRgb brush_ = 0;
+};
+
+class PaintRecorder : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    RecordingEngine& Engine() const { return engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 4000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1000;
+        }
+    }
+
+private:
+    mutable RecordingEngine engine_;
+};

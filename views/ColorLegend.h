@@ -1,0 +1,28 @@
+#pragma once
+// The colour scale of a colour profile: a column of colour boxes, one per
+// entry, the lowest band at the bottom, with the thresholds written at the
+// band boundaries. Drawn either into a picture control of its own or onto
+// any canvas within a rectangle (inside the 2D colour map, on report pages
+// and printers).
+#include <string>
+
+class CFarbProfil;
+class CFontSizer;
+class QLabel;
+class QPainter;
+class QRect;
+
+// With an image: draws over the image's full size on the owning form's
+// colour; rect, canvas and sizer are not used. Without: draws on canvas
+// within rect on white, narrowing rect in place when it is wider than four
+// rows; a given font sizer means the caller fitted the font, which then stays
+// as it is. Nothing is drawn with neither image nor canvas, or without rect.
+void DrawColorLegend(QLabel* image, const CFarbProfil& profile, QRect* rect = nullptr, QPainter* canvas = nullptr,
+                     CFontSizer* sizer = nullptr);
+
+// The text the legend's font is sized with: as many zeros as the longest
+// threshold has characters before the separator plus (at most 2) behind it,
+// then ".".
+std::string LegendSampleText(const CFarbProfil& profile);
+// A threshold as the legend writes it ("0.##", the user's separator).
+std::string LegendLabel(double threshold);

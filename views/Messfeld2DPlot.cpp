@@ -1,0 +1,767 @@
+#include "views/Messfeld2DPlot.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "modules/FontSizer.h"
+#include "modules/PainterFontCanvas.h"
+#include "modules/QuantityCatalogue.h"
+#include "platform/Fonts.h"
+#include "platform/Numbers.h"
+#include "platform/Cp1252.h"
+#include "views/CanvasText.h"
+#include "views/ColorLegend.h"
+#include "views/IsoBandPainter.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Colour of an edit's text: black, or red for a value that is not accepted.
+void SetEditRed(QLineEdit* edit, bool red)
+{
+    if (!edit)
+        return;
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, red ? Qt::red : Qt::black);
+    edit->setPalette(palette);
+}
+
+bool EditIsRed(const QLineEdit* edit)
+{
+    return edit && edit->palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
+void SetEditText(QLineEdit* edit, const std::string& text)
+{
+    if (edit)
+        edit->setText(AnsiToQString(text));
+}
+
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
+
+bool Undefined(int v)
+{
+    return v == MF_UNDEF_INT;
+}
+
+double CellValue(const CMessfeld& field, int column, int row)
+{
+    if (column < 0 || row < 0 || static_cast<size_t>(column) >= field.Values.size())
+        return MF_NO_VALUE;
+    const CDoubleVector& col = field.Values[static_cast<size_t>(column)];
+    return static_cast<size_t>(row) < col.size() ? col[static_cast<size_t>(row)] : MF_NO_VALUE;
+}
+
+// Millimetres per display unit, and a typed value in millimetres.
+int RoundToMillimetres(double value, double q)
+{
+    return Trunc(value * q + 0.5);
+}
+
+} // namespace
+
+PlotLengthUnit LengthUnitOf(int dimfactor100mym)
+{
+    PlotLengthUnit unit;
+    int quantity = 15;
+    switch (dimfactor100mym) {
+    case 10:
+        quantity = 14, unit.Format = "0", unit.TickStep = 500;
+        break;
+    case 254:
+        quantity = 17, unit.Format = "0.0#", unit.TickStep = 12;
+        break;
+    case 10000:
+        quantity = 16, unit.Format = "0.0##", unit.TickStep = 5;
+        break;
+    default:
+        dimfactor100mym = 100;
+        unit.Format = "0.0", unit.TickStep = 50;
+        break;
+    }
+    unit.Factor = dimfactor100mym;
+    unit.PerMillimetre = 10.0 / dimfactor100mym;
+    unit.Text = LookupQuantityText(quantity, 2, 0);
+    return unit;
+}
+
+PlotLengthUnit CurrentLengthUnit()
+{
+    return LengthUnitOf(Optionen ? Optionen->LengthUnit : 100);
+}
+
+std::vector<int> ScaleTickValues(double first, double last, int step)
+{
+    std::vector<int> ticks;
+    if (step <= 0)
+        return ticks;
+    const int from = Trunc(first), to = Trunc(last);
+    const int dir = to >= from ? 1 : -1;
+    for (int k = from; k != to; k += dir) {
+        if (k % step == 0)
+            ticks.push_back(k);
+    }
+    return ticks;
+}
+
+QColor ValueTextColour(int cellColour, bool printing)
+{
+    const int sum = (cellColour & 0xFF) + ((cellColour >> 8) & 0xFF) + ((cellColour >> 16) & 0xFF);
+    if (sum < 384)
+        return printing ? QColor(Qt::gray) : QColor(Qt::white);
+    return Qt::black;
+}
+
+double PointMeanValue(const std::vector<double>& depthValues)
+{
+    double sum = 0;
+    int count = 0;
+    for (double v : depthValues) {
+        if (IsDefinedValue(v)) {
+            sum += v;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : MF_UNDEF_INT;
+}
+
+PlotLengthUnit CMessfeld2DPlot::Unit() const
+{
+    return LengthFactor ? LengthUnitOf(LengthFactor) : CurrentLengthUnit();
+}
+
+CMessfeld2DPlot::CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, CMessfeld* field,
+                                 QWidget** reportSlot, QMenu* reportMenu)
+    : CFieldView(sheet, field), OwnerForm(owner), Image(image), Messfeld(field)
+{
+    LayerIndex = field ? field->CurrentLayerIndex : -1;
+    if (!sheet)
+        return;
+    ReportSourceSlot = reportSlot;
+    ReportMenu = reportMenu;
+    if (Image && reportSlot && reportMenu)
+        Image->setContextMenuPolicy(Qt::CustomContextMenu),
+            QObject::connect(Image, &QWidget::customContextMenuRequested, Image,
+                             [this](const QPoint&) { ShowMenu(Image, Qt::RightButton); });
+    if (field && (field->Type == MF_TYPE_2D || field->Type == MF_TYPE_3D_POINTS || field->Type == MF_TYPE_2D_LAYERS))
+        CreateEdits();
+}
+
+CMessfeld2DPlot::CMessfeld2DPlot(QWidget* owner, QPainter* canvas, CMessfeld* field)
+    : CFieldView(nullptr, field), OwnerForm(owner), Canvas(canvas), Messfeld(field)
+{
+    LayerIndex = field ? field->CurrentLayerIndex : -1;
+}
+
+CMessfeld2DPlot::CMessfeld2DPlot(QWidget* sheet, CMessfeld* field) : CMessfeld2DPlot(sheet, sheet, nullptr, field) {}
+
+CMessfeld2DPlot::~CMessfeld2DPlot()
+{
+    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom})
+        delete edit;
+    if (Image) {
+        QObject::disconnect(Image, &QWidget::customContextMenuRequested, nullptr, nullptr);
+        QPixmap cleared(Image->size().expandedTo(QSize(1, 1)));
+        cleared.fill(Image->palette().color(QPalette::Button));
+        Image->setPixmap(cleared);
+    }
+}
+
+void CMessfeld2DPlot::CreateEdits()
+{
+    QLineEdit** edits[4] = {&EditLeft, &EditRight, &EditTop, &EditBottom};
+    const char* names[4] = {"EditLeft", "EditRight", "EditTop", "EditBottom"};
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = new QLineEdit(Sheet);
+        edit->setObjectName(names[i]);
+        edit->setGeometry(0, 0, 40, 40);
+        edit->hide();
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { DimensionEditChange(); });
+        *edits[i] = edit;
+    }
+}
+
+void CMessfeld2DPlot::HideControls()
+{
+    if (Image)
+        Image->hide();
+    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom}) {
+        if (edit)
+            edit->hide();
+    }
+}
+
+void CMessfeld2DPlot::ShowMenu(QObject* sender, int button)
+{
+    if (button != Qt::RightButton || !ReportMenu)
+        return;
+    if (ReportSourceSlot)
+        *ReportSourceSlot = Image;
+    if (auto* pressed = qobject_cast<QAbstractButton*>(sender))
+        ReportMenu->popup(pressed->mapToGlobal(QPoint(0, pressed->height())));
+    else
+        ReportMenu->popup(QCursor::pos());
+}
+
+void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* profile, const QRect* target)
+{
+    if (!Messfeld)
+        return;
+    if (callback)
+        ChangeCallback = callback;
+    CFarbProfil& drawProfile = profile ? *profile : Messfeld->ColorProfile;
+    Drawing = true;
+    if (Image) {
+        const QRect area = target ? *target : QRect(0, 0, Image->width(), Image->height());
+        if (!target)
+            Image->show();
+        if (area.width() > 0 && area.height() > 0) {
+            QPixmap picture = Image->pixmap();
+            if (picture.size() != Image->size()) {
+                picture = QPixmap(Image->size());
+                picture.fill(Image->palette().color(QPalette::Window));
+            }
+            QPainter painter(&picture);
+            painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
+            if (OwnerForm)
+                painter.setFont(OwnerForm->font());
+            Canvas = &painter;
+            DrawOn(painter, area, true, flags, drawProfile);
+            Canvas = nullptr;
+            painter.end();
+            Image->setPixmap(picture);
+        }
+    } else if (Canvas) {
+        QRect area;
+        if (target)
+            area = *target;
+        else if (Canvas->hasClipping())
+            area = Canvas->clipBoundingRect().toAlignedRect();
+        else if (Canvas->device())
+            area = QRect(0, 0, Canvas->device()->width(), Canvas->device()->height());
+        DrawOn(*Canvas, area, false, flags, drawProfile);
+    }
+    Drawing = false;
+}
+
+void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDrawing, int flags,
+                             CFarbProfil& profile)
+{
+    CMessfeld& field = *Messfeld;
+    const PlotLengthUnit unit = Unit();
+    const double u = unit.PerMillimetre;
+    auto f = [&](double millimetres) { return FormatFloat(unit.Format, millimetres * u); };
+    const QColor background = canvas.brush().color();
+
+    bool toScale = field.Consistent;
+    if (imageDrawing) {
+        unsigned error = 0;
+        toScale = field.CheckConsistency(error);
+    }
+    // A field without a width or height has no scale to draw to.
+    if (toScale && (field.Width <= 0 || field.Height <= 0 || Undefined(field.Width) || Undefined(field.Height)))
+        toScale = false;
+    if (!(flags & kPlotKeepBackground))
+        canvas.fillRect(target, background);
+    int left = target.left() + 1, top = target.top() + 1;
+    int width = target.width() - 2, height = target.height() - 2;
+    if (width <= 0 || height <= 0)
+        return;
+
+    PainterFontCanvas fontCanvas(canvas);
+    CFontSizer sizer(fontCanvas);
+
+    // Legend at the right.
+    if (flags & kPlotLegend) {
+        std::string sample = "0";
+        for (size_t k = 1; k < profile.Entries.size(); ++k) {
+            const std::string t = FormatFloat("#.##", profile.Entries[k].Threshold);
+            if (t.size() > sample.size())
+                sample = t;
+        }
+        sample += "0000";
+        const int n = std::max<int>(1, static_cast<int>(profile.Count));
+        sizer.FitText(sample, width / 5, height / n);
+        const int lw = TextWidth(canvas, sample);
+        const int rowHeight = Trunc(TextHeight(canvas, sample) * 1.5);
+        const int lh = std::min(rowHeight * n, height - 2);
+        const int right = left + width;
+        const int legendTop = top + (height - lh) / 2;
+        QRect legend(QPoint(right - lw, legendTop), QPoint(right - 2 - 1, legendTop + lh - 1));
+        DrawColorLegend(nullptr, profile, &legend, &canvas, &sizer);
+        canvas.setBrush(background);
+        width -= lw / 2 + lw + 2;
+    }
+
+    // Margins for rulers and edits.
+    int v = 0, w = 0;
+    if ((!(flags & kPlotHideEdits) && Image) || (!(flags & kPlotNoRulers) && toScale)) {
+        if (Sheet) {
+            if (toScale && !(flags & kPlotNoRulers))
+                v = 80, w = 40;
+            else if (toScale)
+                v = 40, w = 20;
+            else if (EditLeft)
+                v = EditLeft->width(), w = EditLeft->height();
+        } else {
+            std::string longest;
+            for (int y : field.YRuler) {
+                const std::string t = f(y);
+                if (t.size() > longest.size())
+                    longest = t;
+            }
+            v = 3 * TextWidth(canvas, longest + "00");
+            w = 6 * TextHeight(canvas, longest + "00");
+        }
+    }
+    MarginLeft = v;
+    MarginBottom = w;
+    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom}) {
+        if (edit)
+            edit->setVisible(!(flags & kPlotHideEdits));
+    }
+
+    const int zeroWidth = TextWidth(canvas, "0");
+    const int textHeight = TextHeight(canvas, "0");
+    const QColor black(Qt::black);
+
+    if (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) {
+        ColumnPixels.clear();
+        RowPixels.clear();
+        if (imageDrawing && !(flags & kPlotKeepEdits))
+            FillEditTexts(unit);
+        const int columns = field.Columns, rows = field.Rows;
+        // A single column or row of points has no cells between them.
+        if (columns < 2 || rows < 2)
+            return;
+        auto matrixColumn = [&](int i) { return (field.Flags & 1) ? columns - 1 - i : i; };
+        auto matrixRow = [&](int j) { return (field.Flags & 2) ? rows - 1 - j : j; };
+        const QColor gridColour = (flags & kPlotPrinting) ? QColor(Qt::black) : QColor(Qt::gray);
+        const bool grid = !(flags & kPlotNoGrid);
+
+        std::vector<int> xs(static_cast<size_t>(columns)), ys(static_cast<size_t>(rows));
+        const bool rulersFit = static_cast<int>(field.XRuler.size()) >= columns
+            && static_cast<int>(field.YRuler.size()) >= rows;
+        if (!toScale || !rulersFit) {
+            const double cw = static_cast<double>(width - v) / (columns - 1);
+            const double ch = static_cast<double>(height - w) / (rows - 1);
+            int xOffset = v, yOffset = 0;
+            if (v == 0) {
+                xOffset = (width - Trunc(cw) * (columns - 1)) / 2;
+                yOffset = (height - Trunc(ch) * (rows - 1)) / 2;
+            } else {
+                PlaceEdits(0);
+                canvas.setPen(black);
+                CanvasTextOut(canvas, left, height - TextHeight(canvas, unit.Text), unit.Text, &background);
+            }
+            for (int i = 0; i < columns; ++i)
+                xs[static_cast<size_t>(i)] = (i == 0 ? 0 : Trunc(i * cw - 0.5)) + xOffset + left;
+            for (int j = 0; j < rows; ++j)
+                ys[static_cast<size_t>(j)] = (j == 0 ? 0 : Trunc(j * ch - 0.5)) + top + (v == 0 ? yOffset : 0);
+        } else {
+            const double fw = field.Width, fh = field.Height;
+            double s = (width - v) / fw;
+            if ((height - w) / fh >= s) {
+                const int H = Trunc(fh * s + 0.5);
+                const int middle = top + (height - w) / 2;
+                PlotRect = QRect(QPoint(left + v, middle - H / 2), QPoint(left + width, middle + H - H / 2));
+            } else {
+                s = (height - w) / fh;
+                const int W = Trunc(fw * s + 0.5);
+                const int centre = left + v + (width - v) / 2;
+                PlotRect = QRect(QPoint(centre - W / 2, top), QPoint(centre + W - W / 2, top + height - w));
+            }
+            const double x0 = field.XRuler[0], y0 = field.YRuler[0];
+            for (int i = 0; i < columns; ++i)
+                xs[static_cast<size_t>(i)] =
+                    PlotRect.left() + Trunc(std::fabs(field.XRuler[static_cast<size_t>(matrixColumn(i))] - (field.Flags & 1 ? field.XRuler[static_cast<size_t>(columns - 1)] : x0)) * s);
+            for (int j = 0; j < rows; ++j)
+                ys[static_cast<size_t>(j)] =
+                    PlotRect.top() + Trunc(std::fabs(field.YRuler[static_cast<size_t>(matrixRow(j))] - (field.Flags & 2 ? field.YRuler[static_cast<size_t>(rows - 1)] : y0)) * s);
+            PlotRect.setBottom(ys.back()); // bottom = last row's y + 1 (exclusive)
+            PlotRect.setRight(xs.back() - 1);
+            PlaceEdits(1);
+        }
+
+        // Cells.
+        for (int i = 0; i + 1 < columns; ++i) {
+            const CDoubleVector* c0 = nullptr;
+            const CDoubleVector* c1 = nullptr;
+            const size_t mc0 = static_cast<size_t>(matrixColumn(i)), mc1 = static_cast<size_t>(matrixColumn(i + 1));
+            if (mc0 < field.Values.size())
+                c0 = &field.Values[mc0];
+            if (mc1 < field.Values.size())
+                c1 = &field.Values[mc1];
+            auto at = [](const CDoubleVector* col, int row) {
+                return col && static_cast<size_t>(row) < col->size() ? (*col)[static_cast<size_t>(row)] : MF_NO_VALUE;
+            };
+            const int x = xs[static_cast<size_t>(i)], x1 = xs[static_cast<size_t>(i) + 1];
+            for (int j = 0; j + 1 < rows; ++j) {
+                const int r0 = matrixRow(j), r1 = matrixRow(j + 1);
+                const int y = ys[static_cast<size_t>(j)], y1 = ys[static_cast<size_t>(j) + 1];
+                PaintIsoBandCell(canvas, x, y, x1 - x, y1 - y, at(c0, r0), at(c1, r0), at(c0, r1), at(c1, r1),
+                                 &profile);
+            }
+        }
+        // Grid lines.
+        if (grid) {
+            canvas.setPen(gridColour);
+            for (int i = 0; i < columns; ++i) {
+                const int x = xs[static_cast<size_t>(i)];
+                canvas.drawLine(x, ys.front(), x, ys.back() - 1 + (i == columns - 1 ? 1 : 0));
+            }
+            for (int j = 0; j < rows; ++j)
+                canvas.drawLine(xs.front(), ys[static_cast<size_t>(j)], xs.back(), ys[static_cast<size_t>(j)]);
+        }
+        ColumnPixels = xs;
+        RowPixels = ys;
+
+        // Rulers.
+        if (toScale && rulersFit && !(flags & kPlotNoRulers)) {
+            canvas.setPen(black);
+            canvas.setBrush(background);
+            const int axisX = PlotRect.left() - v / 2;
+            const int axisY = PlotRect.bottom() + 1 + w / 2;
+            const int plotBottom = PlotRect.bottom() + 1;
+            CanvasTextOut(canvas, axisX - TextWidth(canvas, unit.Text) / 2, plotBottom + w / 2 + 1, unit.Text,
+                          &background);
+            canvas.drawLine(axisX, PlotRect.top(), axisX, plotBottom);
+            canvas.drawLine(PlotRect.left(), axisY, PlotRect.right() + 1, axisY);
+            for (int j = 0; j < rows; ++j)
+                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), ys[static_cast<size_t>(j)], axisX + zeroWidth,
+                                ys[static_cast<size_t>(j)]);
+            for (int i = 0; i < columns; ++i) {
+                const bool end = i == 0 || i == columns - 1;
+                canvas.drawLine(xs[static_cast<size_t>(i)], axisY - textHeight / 2, xs[static_cast<size_t>(i)],
+                                axisY + (end ? textHeight / 2 : 0));
+            }
+            auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(matrixRow(j))]); };
+            auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(matrixColumn(i))]); };
+            // First and last labels.
+            const std::string firstY = yText(0), lastY = yText(rows - 1);
+            // Kept inside the area: a plot lower than the bottom margin would
+            // put it above.
+            const int firstYTop = std::max(top, std::min(PlotRect.top(), plotBottom - w));
+            CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY, &background);
+            const int lastYTop = plotBottom - textHeight / 2;
+            CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY, &background);
+            int previousBottom = PlotRect.top();
+            for (int j = 1; j + 1 < rows; ++j) {
+                const std::string t = yText(j);
+                const int y = ys[static_cast<size_t>(j)] - textHeight / 2;
+                if (y > previousBottom && y + textHeight < lastYTop) {
+                    CanvasTextOut(canvas, axisX + zeroWidth, y, t, &background);
+                    previousBottom = y + textHeight;
+                }
+            }
+            const std::string firstX = xText(0), lastX = xText(columns - 1);
+            const int firstXLeft = PlotRect.left() - TextWidth(canvas, firstX) / 2;
+            CanvasTextOut(canvas, firstXLeft, axisY + 1, firstX, &background);
+            const int firstXEnd = firstXLeft + TextWidth(canvas, firstX);
+            const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd);
+            CanvasTextOut(canvas, lastXLeft, axisY + 1, lastX, &background);
+            int previousEnd = PlotRect.left();
+            const int innerTop = axisY - textHeight * 5 / 4;
+            for (int i = 1; i + 1 < columns; ++i) {
+                const std::string t = xText(i);
+                const int x = xs[static_cast<size_t>(i)] - TextWidth(canvas, t) / 2;
+                if (x > previousEnd && x + TextWidth(canvas, t) < lastXLeft) {
+                    CanvasTextOut(canvas, x, innerTop, t, &background);
+                    previousEnd = x + TextWidth(canvas, t);
+                }
+            }
+            // Scale ticks in whole display units.
+            const double s = PlotRect.height() > 0 && field.Height > 0
+                ? static_cast<double>(plotBottom - PlotRect.top()) / std::max(1, std::abs(field.YRuler.back() - field.YRuler.front()))
+                : 0;
+            const double sx = field.Width > 0
+                ? static_cast<double>(PlotRect.right() + 1 - PlotRect.left()) / std::max(1, std::abs(field.XRuler.back() - field.XRuler.front()))
+                : 0;
+            const double y0 = field.YRuler[static_cast<size_t>(matrixRow(0))];
+            for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(matrixRow(rows - 1))] * u, unit.TickStep)) {
+                const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
+                canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
+                const std::string t = FormatFloat(unit.Format, k);
+                const int ty = y - textHeight / 2;
+                if (ty > firstYTop + textHeight && ty + textHeight < lastYTop)
+                    CanvasTextOut(canvas, axisX - zeroWidth / 2 - 2 - TextWidth(canvas, t), ty, t, &background);
+            }
+            const double x0 = field.XRuler[static_cast<size_t>(matrixColumn(0))];
+            int previousTickEnd = firstXEnd;
+            for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(matrixColumn(columns - 1))] * u, unit.TickStep)) {
+                const int x = PlotRect.left() + Trunc(std::fabs(k / u - x0) * sx);
+                canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
+                const std::string t = FormatFloat(unit.Format, k);
+                const int tx = x - TextWidth(canvas, t) / 2;
+                if (tx > previousTickEnd && tx + TextWidth(canvas, t) < lastXLeft) {
+                    CanvasTextOut(canvas, tx, axisY + textHeight / 4, t, &background);
+                    previousTickEnd = tx + TextWidth(canvas, t);
+                }
+            }
+        }
+
+        // Values at the points.
+        if ((flags & kPlotValues) && static_cast<int>(ColumnPixels.size()) == columns
+            && static_cast<int>(RowPixels.size()) == rows) {
+            sizer.Scale(0.8);
+            const int th = TextHeight(canvas, "0");
+            for (int i = 0; i < columns; ++i) {
+                for (int j = 0; j < rows; ++j) {
+                    const double value = CellValue(field, matrixColumn(i), matrixRow(j));
+                    if (!IsDefinedValue(value))
+                        continue;
+                    const std::string t = FormatFloat("0.##", value);
+                    const int tw = TextWidth(canvas, t);
+                    int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
+                    x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
+                    y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
+                    canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
+                    CanvasTextOut(canvas, x, y, t);
+                }
+            }
+            sizer.Scale(1.25);
+            canvas.setBrush(background);
+            canvas.setPen(black);
+        }
+    } else if (field.Type == MF_TYPE_3D_POINTS) {
+        if (imageDrawing)
+            FillPointEditTexts(unit);
+        double s = 0;
+        if (toScale) {
+            s = (width - v) / static_cast<double>(field.Width);
+            if ((height - w) / static_cast<double>(field.Height) < s)
+                s = (height - w) / static_cast<double>(field.Height);
+            const int H = Trunc(field.Height * s + 0.5), W = Trunc(field.Width * s + 0.5);
+            if ((height - w) / static_cast<double>(field.Height) >= (width - v) / static_cast<double>(field.Width)) {
+                const int middle = top + (height - w) / 2;
+                PlotRect = QRect(QPoint(left + v, middle - H / 2), QPoint(left + width - 1, middle + H - H / 2 - 1));
+            } else {
+                const int centre = left + v + (width - v) / 2;
+                PlotRect = QRect(QPoint(centre - W / 2, top), QPoint(centre + W - W / 2 - 1, top + height - w - 1));
+            }
+        } else {
+            PlotRect = QRect(QPoint(left + v, top), QPoint(left + width - 1, top + height - w * 3 / 2 - 1));
+        }
+        PlaceEdits(toScale ? 2 : 3);
+        const int plotLeft = PlotRect.left(), plotBottom = PlotRect.bottom() + 1, plotRight = PlotRect.right() + 1;
+        canvas.setPen(black);
+        CanvasTextOut(canvas, plotLeft - v, plotBottom + w / 2 + 1, unit.Text, &background);
+        if (toScale) {
+            canvas.drawLine(plotLeft - v / 3, PlotRect.top(), plotLeft - v / 2, PlotRect.top());
+            canvas.drawLine(plotLeft - v / 2, PlotRect.top(), plotLeft - v / 2, plotBottom);
+            canvas.drawLine(plotLeft - v / 2, plotBottom, plotLeft - v / 3, plotBottom);
+            canvas.drawLine(plotLeft, plotBottom + w / 3, plotLeft, plotBottom + w / 2);
+            canvas.drawLine(plotLeft, plotBottom + w / 2, plotRight, plotBottom + w / 2);
+            canvas.drawLine(plotRight, plotBottom + w / 2, plotRight, plotBottom + w / 3);
+            for (int k : ScaleTickValues(0, field.Height * u, unit.TickStep)) {
+                const int y = plotBottom - Trunc(k / u * s);
+                canvas.drawLine(plotLeft - v / 2 - zeroWidth, y, plotLeft - v / 2, y);
+                const std::string t = FormatFloat(unit.Format, k);
+                CanvasTextOut(canvas, plotLeft - v / 2 - zeroWidth - 5 - TextWidth(canvas, t), y - textHeight / 2, t,
+                              &background);
+            }
+            for (int k : ScaleTickValues(0, field.Width * u, unit.TickStep)) {
+                const int x = plotLeft + Trunc(k / u * s);
+                canvas.drawLine(x, plotBottom + w / 2 - 2, x, plotBottom + w / 2 + 1);
+                const std::string t = FormatFloat(unit.Format, k);
+                CanvasTextOut(canvas, x - TextWidth(canvas, t) / 2, plotBottom + w / 2 + 2, t, &background);
+            }
+            const size_t points = std::min(field.XRuler.size(), field.YRuler.size());
+            QPen guide(Qt::gray);
+            guide.setStyle(Qt::DotLine);
+            for (size_t i = 0; i < points; ++i) {
+                if (Undefined(field.XRuler[i]) || Undefined(field.YRuler[i]))
+                    continue;
+                const int x = Trunc(field.XRuler[i] * s) + plotLeft;
+                const int y = plotBottom - 1 - Trunc(field.YRuler[i] * s);
+                canvas.setPen(guide);
+                canvas.drawLine(x, plotBottom - 1, x, y);
+                canvas.drawLine(x, y, plotLeft, y);
+                const double mean = PointMeanValue(i < field.Values.size() ? field.Values[i] : CDoubleVector());
+                const QColor colour = WindowsColour(profile.GetColor(mean));
+                canvas.setPen(colour);
+                canvas.setBrush(colour);
+                canvas.drawEllipse(QRect(QPoint(x - 3, y - 3), QPoint(x + 2, y + 2)));
+            }
+        }
+        canvas.setPen(Qt::gray);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(PlotRect);
+    }
+    canvas.setBrush(background);
+    sizer.Restore();
+}
+
+void CMessfeld2DPlot::FillEditTexts(const PlotLengthUnit& unit)
+{
+    if (!EditLeft)
+        return;
+    const CMessfeld& field = *Messfeld;
+    auto f = [&](double mm) { return FormatFloat(unit.Format, mm * unit.PerMillimetre); };
+    const bool xUp = !field.XRuler.empty() && field.XRuler[0] == field.XOffset;
+    const bool yDown = !field.YRuler.empty() && field.YRuler[0] == field.YOffset;
+    auto atLeast = [&](size_t entries) {
+        return ">=" + FormatFloat(unit.Format, (static_cast<double>(entries) * 10 - 10) / unit.Factor);
+    };
+    if (Undefined(field.XOffset))
+        SetEditText(EditLeft, f(0));
+    else
+        SetEditText(xUp ? EditLeft : EditRight, f(field.XOffset));
+    if (Undefined(field.Width) || Undefined(field.XOffset)) {
+        SetEditText(EditRight, atLeast(field.XRuler.size()));
+        SetEditRed(EditRight, true);
+    } else {
+        SetEditRed(EditRight, false);
+        SetEditText(xUp ? EditRight : EditLeft, f(field.XOffset + field.Width));
+    }
+    if (Undefined(field.YOffset)) {
+        SetEditText(EditTop, atLeast(field.YRuler.size()));
+        SetEditRed(EditTop, true);
+    } else {
+        SetEditRed(EditTop, false);
+        SetEditText(yDown ? EditTop : EditBottom, f(field.YOffset));
+    }
+    if (Undefined(field.Height) || Undefined(field.YOffset))
+        SetEditText(EditBottom, f(0));
+    else
+        SetEditText(yDown ? EditBottom : EditTop, f(field.YOffset + field.Height));
+}
+
+void CMessfeld2DPlot::FillPointEditTexts(const PlotLengthUnit& unit)
+{
+    if (!EditLeft)
+        return;
+    const CMessfeld& field = *Messfeld;
+    auto f = [&](double mm) { return FormatFloat(unit.Format, mm * unit.PerMillimetre); };
+    for (QLineEdit* edit : {EditLeft, EditBottom}) {
+        SetEditText(edit, "0");
+        SetEditRed(edit, false);
+        edit->setEnabled(false);
+    }
+    const bool noWidth = Undefined(field.Width), noHeight = Undefined(field.Height);
+    SetEditText(EditRight, noWidth ? "??" : f(field.Width));
+    SetEditRed(EditRight, noWidth);
+    SetEditText(EditTop, noHeight ? "??" : f(field.Height));
+    SetEditRed(EditTop, noHeight);
+}
+
+void CMessfeld2DPlot::PlaceEdits(int kind)
+{
+    if (!Sheet || !EditLeft || !Image)
+        return;
+    const int il = Image->x(), it = Image->y();
+    const int ir = il + Image->width(), ib = it + Image->height();
+    const int v = MarginLeft, w = MarginBottom;
+    const QRect& p = PlotRect;
+    const int pBottom = p.bottom() + 1, pRight = p.right() + 1;
+    switch (kind) {
+    case 0: // stretched map
+        EditTop->move(il, it);
+        EditBottom->move(il, ib - 2 * EditBottom->height());
+        EditLeft->move(il + v, ib - EditLeft->height());
+        EditRight->move(ir - EditRight->width(), ib - EditRight->height());
+        break;
+    case 1: // map to scale
+    case 2: // points to scale
+        EditTop->move(il + p.left() - v, it + std::min(p.top(), pBottom - w));
+        EditBottom->move(il + p.left() - v, it + pBottom - w / 4);
+        EditLeft->move(il + p.left() - v / 4, it + pBottom + w / 2 + 1);
+        if (kind == 1)
+            EditRight->move(il + std::max(pRight - EditRight->width(), p.left() + v / 2), it + pBottom + w / 2 + 1);
+        else
+            EditRight->move(il + std::max(pRight - v / 2, p.left() + v / 2) + 1, it + pBottom + w / 2 + 1);
+        break;
+    default: // points stretched
+        EditTop->move(p.left() - v, it + std::min(p.top(), pBottom - w));
+        EditBottom->move(p.left() - v, it + pBottom - w);
+        EditLeft->move(il + p.left(), it + pBottom + 1);
+        EditRight->move(il + pRight - v, it + pBottom + 1);
+        break;
+    }
+}
+
+void CMessfeld2DPlot::DimensionEditChange()
+{
+    QLineEdit* edits[4] = {EditLeft, EditTop, EditRight, EditBottom};
+    double* values[4] = {&EditedLeft, &EditedTop, &EditedRight, &EditedBottom};
+    // The plot's own text changes while drawing are no input, and keep the
+    // colours the drawing gives the texts.
+    if (Drawing || !EditLeft)
+        return;
+    for (QLineEdit* edit : edits)
+        SetEditRed(edit, false);
+    for (int i = 0; i < 4; ++i) {
+        if (!TryStrToFloat(QStringToAnsi(edits[i]->text()), *values[i])) {
+            SetEditRed(edits[i], true);
+            return;
+        }
+    }
+    if (EditedLeft == EditedRight)
+        SetEditRed(EditLeft, true), SetEditRed(EditRight, true);
+    if (EditedTop == EditedBottom)
+        SetEditRed(EditTop, true), SetEditRed(EditBottom, true);
+    for (int i = 0; i < 4; ++i) {
+        if (*values[i] < 0)
+            SetEditRed(edits[i], true);
+    }
+    for (QLineEdit* edit : edits) {
+        if (EditIsRed(edit))
+            return;
+    }
+    Changed = true;
+    if (ChangeCallback)
+        ChangeCallback(0);
+}
+
+bool CMessfeld2DPlot::StoreRulersToField()
+{
+    CMessfeld& field = *Messfeld;
+    const double q = Unit().Factor * 0.1;
+    auto mm = [q](double value) { return RoundToMillimetres(value, q); };
+    if (field.Type == MF_TYPE_3D_POINTS) {
+        const size_t points = std::min(field.XRuler.size(), field.YRuler.size());
+        field.XOffset = 0;
+        field.YOffset = 0;
+        field.Width = mm(EditedRight);
+        field.Height = mm(EditedTop);
+        for (size_t i = 0; i < points; ++i) {
+            field.Width = std::max(field.Width, field.XRuler[i]);
+            field.Height = std::max(field.Height, field.YRuler[i]);
+        }
+        return true;
+    }
+    // A ruler from `from` to `to` over n points; a single point sits at `from`.
+    auto rebuild = [](std::vector<int>& ruler, int n, int from, int to) {
+        ruler.assign(static_cast<size_t>(std::max(n, 0)), from);
+        if (n < 2)
+            return;
+        const double step = static_cast<double>(to - from) / (n - 1);
+        for (int i = 1; i < n - 1; ++i)
+            ruler[static_cast<size_t>(i)] = static_cast<int>(from + i * step + 0.5);
+        ruler[static_cast<size_t>(n - 1)] = to;
+    };
+    // An axis from the two typed ends: the ruler runs from the first end's
+    // point to the second's, up or down.
+    auto store = [&](double first, double second, int& offset, int& size, std::vector<int>& ruler, int n) {
+        const bool up = second > first;
+        offset = mm(up ? first : second);
+        size = mm(up ? second : first) - offset;
+        rebuild(ruler, n, up ? offset : offset + size, up ? offset + size : offset);
+    };
+    store(EditedLeft, EditedRight, field.XOffset, field.Width, field.XRuler, field.Columns);
+    store(EditedTop, EditedBottom, field.YOffset, field.Height, field.YRuler, field.Rows);
+    return true;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The 2D colour map of a measurement field: the grid of measuring points
+// with the cells between them painted as colour bands, optionally with grid
+// lines, rulers in the settings' length unit, the values at the points and a
+// colour legend. It draws either on a picture control lying on a sheet, with
+// four edit boxes around the map in which the user types the field's extent,
+// or on any canvas within a rectangle (report pages, printers).
+//
+// The creator owns the plot; the plot owns its edit boxes but not the field,
+// the profile, the image, the sheet or the menu.
+#include "views/ViewObjects.h"
+
+#include <QColor>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+class CFarbProfil;
+class CMessfeld;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QObject;
+class QPainter;
+class QWidget;
+
+using PlotChangeCallback = bool (*)(int);
+
+// Draw flags.
+enum : int {
+    kPlotKeepEdits = 1,       // do not write the field's extent into the edits
+    kPlotHideEdits = 2,
+    kPlotNoGrid = 4,
+    kPlotNoRulers = 8,
+    kPlotLegend = 0x10,
+    kPlotKeepBackground = 0x20,
+    kPlotValues = 0x40,
+    kPlotPrinting = 0x8000,   // black grid, grey value texts on dark cells
+};
+
+// The length unit from the settings' dimfactor100mym (tenths of a millimetre
+// per unit: 10 mm, 100 cm, 254 inch, 10000 m). A value other than these four
+// (only a hand-edited settings file has one) is taken as cm, the default.
+struct PlotLengthUnit {
+    int Factor = 100;           // the dimfactor100mym taken
+    double PerMillimetre = 0.1; // display units per millimetre
+    std::string Text;           // unit text, "[cm]"
+    std::string Format;         // number format of the unit
+    int TickStep = 50;          // scale tick step in display units
+};
+PlotLengthUnit LengthUnitOf(int dimfactor100mym);
+// The settings' length unit (cm without settings).
+PlotLengthUnit CurrentLengthUnit();
+
+// Scale tick values: the whole display values from trunc(first) toward
+// trunc(last), the last excluded, that are multiples of step.
+std::vector<int> ScaleTickValues(double first, double last, int step);
+// Colour of a value text on a cell of the given colour.
+QColor ValueTextColour(int cellColour, bool printing);
+// The colour value of a point with depth: the mean of its depth values that
+// are neither marker, MF_UNDEF_INT when none.
+double PointMeanValue(const std::vector<double>& depthValues);
+
+class CMessfeld2DPlot : public CFieldView {
+public:
+    // Drawing on a picture control on a sheet. With both a report-source slot
+    // and a report menu, a right click on the image opens the menu.
+    CMessfeld2DPlot(QWidget* owner, QWidget* sheet, QLabel* image, CMessfeld* field, QWidget** reportSlot = nullptr,
+                    QMenu* reportMenu = nullptr);
+    // Drawing on a canvas (no image, no edits).
+    CMessfeld2DPlot(QWidget* owner, QPainter* canvas, CMessfeld* field);
+    // A plot on a sheet without a picture control yet; draws nothing.
+    CMessfeld2DPlot(QWidget* sheet, CMessfeld* field);
+    ~CMessfeld2DPlot() override;
+
+    // Draws the field. A given callback replaces the stored one; without a
+    // profile the field's own draws; without a target the whole image (or
+    // the canvas's clip rectangle).
+    void Draw(int flags, PlotChangeCallback callback = nullptr, CFarbProfil* profile = nullptr,
+              const QRect* target = nullptr);
+
+    // The typed extent into the field's header dimensions and rulers.
+    bool StoreRulersToField();
+    // Hides the image and the edits.
+    void HideControls();
+    // The change handler of the four edits.
+    void DimensionEditChange();
+    // Right button: the plot becomes the report source and the report menu
+    // opens (under a button sender, else at the mouse cursor).
+    void ShowMenu(QObject* sender, int button);
+
+    int LayerIndex = -1;
+    std::vector<int> ColumnPixels;
+    std::vector<int> RowPixels;
+    QWidget* OwnerForm = nullptr;
+    QWidget** ReportSourceSlot = nullptr;
+    QLabel* Image = nullptr;
+    QLineEdit* EditLeft = nullptr;
+    QLineEdit* EditRight = nullptr;
+    QLineEdit* EditTop = nullptr;
+    QLineEdit* EditBottom = nullptr;
+    double EditedLeft = -1;
+    double EditedTop = -1;
+    double EditedRight = -1;
+    double EditedBottom = -1;
+    bool Drawing = false;
+    QRect PlotRect;
+    int MarginLeft = 80;
+    int MarginBottom = 40;
+    QPainter* Canvas = nullptr;
+    CMessfeld* Messfeld = nullptr;
+    PlotChangeCallback ChangeCallback = nullptr;
+    bool Changed = false;
+    QMenu* ReportMenu = nullptr;
+    // The length unit's dimfactor100mym; 0 takes the settings' (the normal
+    // case; a report or test may fix its own).
+    int LengthFactor = 0;
+
+private:
+    PlotLengthUnit Unit() const;
+    void CreateEdits();
+    void DrawOn(QPainter& canvas, const QRect& area, bool imageDrawing, int flags, CFarbProfil& profile);
+    void FillEditTexts(const PlotLengthUnit& unit);
+    void FillPointEditTexts(const PlotLengthUnit& unit);
+    void PlaceEdits(int kind);
+};
