@@ -211,9 +211,7 @@ TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 
 TEST_F(SimulatedDevice, OpenLengthAnswerEndsAtItsZero)
 {
-    // Long enough for the answer to arrive from an instrumented (slow)
-    // simulator too: the log line below is written only on its arrival.
-    port.SetTimeout(1000);
+    port.SetTimeout(300);
     sim.Configure(16, [](devsim::SimDevice& d) { d.identification = "Kelmo 640"; });
     Put(port, {'n'});
     ASSERT_TRUE(port.SendReceive(1, -1, 0, -1));
