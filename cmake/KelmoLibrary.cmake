@@ -1,10 +1,34 @@
-# kelmo_precompile(<target> [EXTRA header...])
-# Every library and test binary compiles the shared standard-library and Qt
-# headers once; test binaries add GoogleTest.
+# The standard-library and Qt headers that nearly every translation unit
+# includes are compiled once into a precompiled header that all libraries
+# share, and once more with GoogleTest for all test binaries. Sharing works
+# because every target compiles with the same options.
+if(KELMO_PCH AND NOT TARGET kelmo_pch)
+  add_library(kelmo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/KelmoPch.cpp)
+  target_link_libraries(kelmo_pch PRIVATE Qt6::Widgets)
+  target_precompile_headers(kelmo_pch PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/KelmoPch.h>")
+endif()
+
+# The lower libraries include few Qt headers per file; for them loading the
+# large precompiled header costs more than it saves.
+set(KELMO_PCH_SKIP platform modules data)
+
+# kelmo_precompile(<target> [TEST])
 function(kelmo_precompile target)
-  if(KELMO_PCH)
-    target_precompile_headers(${target} PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/KelmoPch.h>" ${ARGN})
+  if(NOT KELMO_PCH OR target IN_LIST KELMO_PCH_SKIP)
+    return()
+  endif()
+  if(ARGN STREQUAL "TEST")
+    if(NOT TARGET kelmo_test_pch)
+      add_library(kelmo_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/KelmoPch.cpp)
+      target_link_libraries(kelmo_test_pch PRIVATE Qt6::Widgets GTest::gtest)
+      target_precompile_headers(kelmo_test_pch PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/KelmoPch.h>"
+        "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+    endif()
+    target_precompile_headers(${target} REUSE_FROM kelmo_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kelmo_pch)
   endif()
 endfunction()
 
@@ -34,7 +58,7 @@ function(kelmo_test name)
   cmake_parse_arguments(KT "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LINKS} kelmo_testmain GTest::gtest GTest::gmock)
-  kelmo_precompile(${name} "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+  kelmo_precompile(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
