@@ -6,58 +6,24 @@
 // file and for the registry key, each in a temporary folder, with the atomic
 // write of the store included; the wall time adds the wait for the disk to
 // take the file (fsync), which depends on the machine.
+#include "bench/BenchProgramFolder.h"
 #include "app/Optionen.h"
-#include "platform/Files.h"
 #include "platform/Registry.h"
-#include "platform/SystemInfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-        std::filesystem::create_directories(path_ + "/prog");
-        std::filesystem::create_directories(path_ + "/projects");
-        SetProgramFilePath(path_ + "/prog/KelmoTools");
-        SetRegistryFolder(path_ + "/registry");
-        SetReportedWindowsVersion(6, 1);
-    }
-    ~BenchFolder()
-    {
-        SetProgramFilePath("");
-        SetRegistryFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // A settings object on a store of about 1000 keys.
-std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool registry, int projectFiles)
+std::unique_ptr<COptionen> FilledSettings(const BenchProgramFolder& folder, bool registry, int projectFiles)
 {
     if (registry) {
         Registry key(HKEY_CURRENT_USER);
         key.CreateKey(std::string("\\") + COptionen::RegistryKeyPath);
     }
-    IniStore seed(folder.Path() + "/prog/" + COptionen::SettingsFileName);
-    seed.WriteInteger("defaults", "firstrun", 0);
-    seed.WriteString("defaults", "projectpath", folder.Path() + "/projects");
-    seed.UpdateFile();
     if (registry) {
         RegistryIniStore store(HKEY_CURRENT_USER, COptionen::RegistryKeyPath);
         store.WriteInteger("defaults", "firstrun", 0);
@@ -81,7 +47,7 @@ std::unique_ptr<COptionen> FilledSettings(const BenchFolder& folder, bool regist
 
 void BM_OptionenSave(benchmark::State& state)
 {
-    BenchFolder folder;
+    BenchProgramFolder folder;
     auto settings = FilledSettings(folder, state.range(0) != 0, static_cast<int>(state.range(1)));
     int keys = 0;
     TStringList sections;
