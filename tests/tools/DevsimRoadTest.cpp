@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ struct Road {
     // Field names in the tree, each with its number of layers.
     std::vector<std::pair<std::string, int>> fields;
 };
+
+// The road's name stands for it in test listings instead of its bytes.
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
+}
 
 class DevsimRoadTest : public MainWindowTest, public ::testing::WithParamInterface<Road> {
 protected:
