@@ -199,9 +199,9 @@ TEST_F(TableTest, LayeredFieldsHaveNoTableAndTheDryWetEntryFollowsTheQuantity)
     CMessfeld f;
     f.Init(MF_TYPE_3D_LAYERED, 2, 2, 2, nullptr, false);
     grid->SetCell(0, 0, "kept");
-    CMessfeldTable& table = Open(f);
+    CMessfeldTable& layered = Open(f);
     grid->SetCell(0, 0, "kept");
-    EXPECT_FALSE(table.FillValues());
+    EXPECT_FALSE(layered.FillValues());
     EXPECT_EQ(Cell(0, 0), "kept");
 
     CMessfeld wet;
@@ -212,7 +212,8 @@ TEST_F(TableTest, LayeredFieldsHaveNoTableAndTheDryWetEntryFollowsTheQuantity)
     EXPECT_EQ(GetTag(Open(wet).Item_DryWetBase), 5137);
     wet.CurrentLayer->Quantity = 1;
     EXPECT_EQ(GetTag(Open(wet).Item_DryWetBase), 5139);
-    EXPECT_FALSE(table.Item_UndoAll == nullptr);
+    // Each Open replaced the table before: the last one is the fixture's.
+    EXPECT_FALSE(table->Item_UndoAll == nullptr);
 }
 
 TEST_F(TableTest, CheckRulersInterpolatesAfterAnEndEditAndFlagsDisorder)
