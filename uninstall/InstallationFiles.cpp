@@ -76,7 +76,8 @@ bool LocalInstallationFiles::RemoveFolder(const std::string& path)
 
 std::string LocalInstallationFiles::Canonical(const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
+    // A NUL would end the name the system sees early: such a path names nothing.
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         return {};
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(NativePath(path), ec);

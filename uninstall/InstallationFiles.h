@@ -26,7 +26,8 @@ public:
     virtual bool RemoveFolder(const std::string& path) = 0;
     // The absolute path with every link, "." and ".." resolved, without a
     // trailing '/' (except "/" itself); a part that does not exist is kept
-    // as written after the resolved beginning. Empty for a relative path.
+    // as written after the resolved beginning. Empty for a relative path
+    // and for one holding a NUL character.
     virtual std::string Canonical(const std::string& path) = 0;
 };
 

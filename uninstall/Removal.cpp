@@ -304,7 +304,7 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
         return plan;
     };
     for (const std::string* path : {&record.ProgPath, &record.ExportPath, &record.ProjectPath}) {
-        if (!path->empty() && (*path)[0] != '/')
+        if (!path->empty() && files.Canonical(*path).empty())
             return refuse(FolderRefusal::NotAFullPath, *path);
     }
     for (const std::string* path : {&record.ExportPath, &record.ProjectPath}) {
@@ -313,8 +313,6 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
     }
     if (!record.ProgPath.empty()) {
         plan.Folder = files.Canonical(record.ProgPath);
-        if (plan.Folder.empty())
-            return refuse(FolderRefusal::NotAFullPath, record.ProgPath);
         plan.FolderExists = files.KindOf(plan.Folder) == EntryKind::Folder;
         if (plan.FolderExists) {
             for (const std::string& forbidden : forbiddenFolders) {

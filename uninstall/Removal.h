@@ -27,7 +27,7 @@ using RemovalLog = std::function<void(int textId, const std::optional<std::strin
 
 enum class FolderRefusal {
     None,
-    NotAFullPath,    // the install location, the export or the project folder is relative
+    NotAFullPath,    // the install location, the export or the project folder is no full path
     ProtectedFolder, // root, system folder, home or user folder, or a folder holding one
     ProgramMissing,  // the folder exists but does not hold the program
 };

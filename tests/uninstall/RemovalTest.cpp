@@ -189,6 +189,15 @@ TEST_F(Removal, LocationThatIsNoProgramFolderIsRefusedAndNothingIsDeleted)
     const std::string prog = InstallFolder("Kelmo");
     AddInstallation("KelmoTools", "version326", prog, "Export");
     EXPECT_EQ(Plan("KelmoTools", "version326").Refusal, FolderRefusal::NotAFullPath);
+
+    // A NUL would shorten the name the system sees.
+    InstallationRecord record;
+    record.ProgPath = prog + std::string(1, '\0') + "/../..";
+    const Installation target{"KelmoTools", "version1", "Software\\Quendra\\KelmoTools\\version1"};
+    EXPECT_EQ(PlanRemoval(target, record, files, {}).Refusal, FolderRefusal::NotAFullPath);
+    record.ProgPath = prog;
+    record.ExportPath = prog + std::string(1, '\0');
+    EXPECT_EQ(PlanRemoval(target, record, files, {}).Refusal, FolderRefusal::NotAFullPath);
 }
 
 TEST_F(Removal, ProgramFileIsFoundByTheProgramKeyOrTheRecordedName)
