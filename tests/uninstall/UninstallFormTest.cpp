@@ -229,6 +229,27 @@ TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
     EXPECT_TRUE(Exists("Start/Export/e.bmp"));
 }
 
+TEST_F(UninstallWindow, ACountOfNothingDeletedStillGetsItsDetailLine)
+{
+    AddInstallation("KelmoTools", "version325", "");
+    AddInstallation("KelmoTools", "version310", root + "/old");
+    Open();
+    form->CB_ProgSelect->setCurrentIndex(1);
+    Q_EMIT form->CB_ProgSelect->activated(1);
+    // Gone before the button is pressed (another uninstaller, say).
+    Registry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.DeleteKey("\\Software\\Quendra\\KelmoTools\\version325"));
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    form->Button_StartUninstallClick();
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                     kStamp + "Windows-Registry Eintrag entfernt:",
+                                     kIndent + "Software\\Quendra\\KelmoTools\\version325",
+                                     kStamp + "gel\xF6schte Dateien:", kIndent + "0",
+                                     kStamp + "Deinstallation beendet! "}));
+    EXPECT_EQ(GetCaption(form->Comment_adds), "");
+}
+
 TEST_F(UninstallWindow, RefusedLocationIsReportedAndNothingIsTouched)
 {
     const std::string home = std::getenv("HOME");
