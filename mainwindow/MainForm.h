@@ -96,6 +96,11 @@ std::string LengthUnitChoices();
 
 std::string HelpPagePath(const std::string& programFolder, int language, const std::string& entry);
 
+// The least height of the control and view panels and the least width of the
+// file chooser, in pixels: the splitters stop there and the window's least
+// size follows from it.
+inline constexpr int kSplitterMinSize = 170;
+
 class TMainForm : public QMainWindow {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
