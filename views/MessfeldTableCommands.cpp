@@ -4,6 +4,7 @@
 #include "views/MessfeldTable.h"
 
 #include "views/TableCells.h"
+#include "views/TablePaste.h"
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
@@ -458,34 +459,11 @@ void CMessfeldTable::ChangeCellValueClick()
 void CMessfeldTable::PasteClipboardClick()
 {
     const TGridRect sel = Grid->Selection();
-    const std::string text = ClipboardText();
-    std::size_t pos = 0;
-    for (int r = sel.Top; !sel.Empty() && r <= sel.Bottom && pos < text.size(); ++r) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::size_t item = pos;
-        for (int c = sel.Left; c <= sel.Right && item <= end; ++c) {
-            std::size_t stop = text.find('\t', item);
-            if (stop == std::string::npos || stop > end)
-                stop = end;
-            std::size_t a = item, b = stop;
-            while (a < b && static_cast<unsigned char>(text[a]) <= ' ')
-                ++a;
-            while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ')
-                --b;
-            double v = 0;
-            if (TryStrToFloatAnySep(std::string_view(text).substr(a, b - a), v))
-                Grid->SetCell(c, r, FormatFloat(kValueFormat, v));
-            item = stop + 1;
-        }
-        // One line break: "\r\n", "\n" or "\r".
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
+    if (!sel.Empty())
+        ReadPasteBlock(ClipboardText(), sel.Bottom - sel.Top + 1, sel.Right - sel.Left + 1,
+                       [this, &sel](int row, int column, double value) {
+                           Grid->SetCell(sel.Left + column, sel.Top + row, FormatFloat(kValueFormat, value));
+                       });
     CommandDone(false);
 }
 

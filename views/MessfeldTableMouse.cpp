@@ -4,6 +4,7 @@
 #include "views/MessfeldTable.h"
 
 #include "views/TableCells.h"
+#include "views/TablePaste.h"
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
@@ -31,9 +32,6 @@ namespace {
 bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
 
 std::string Text(int id) { return Optionen ? Optionen->GetText(id) : std::string(); }
-
-// Only this many leading characters can hold the number a paste starts with.
-constexpr int kNumberProbe = 256;
 
 } // namespace
 
@@ -117,19 +115,11 @@ std::string CMessfeldTable::ClipboardText() const
     return clipboard ? QStringToAnsi(clipboard->text()) : std::string();
 }
 
-// The clipboard's text up to its first tab or line break is a number (with
-// either decimal separator, as the paste reads it).
 bool CMessfeldTable::ClipboardStartsWithNumber() const
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const std::string head = QStringToAnsi(clipboard->text().left(kNumberProbe));
-    const std::size_t end = head.find_first_of("\t\r\n");
-    if (end == std::string::npos && head.size() >= static_cast<std::size_t>(kNumberProbe))
-        return false; // far too long for a number
-    double v = 0;
-    return TryStrToFloatAnySep(head.substr(0, end), v);
+    // Only the head is converted: a clipboard of megabytes costs no more.
+    return clipboard && PasteStartsWithNumber(QStringToAnsi(clipboard->text().left(512)));
 }
 
 bool CMessfeldTable::UpdatePopupMenu()
