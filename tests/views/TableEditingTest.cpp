@@ -5,6 +5,7 @@
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -158,6 +159,26 @@ TEST_F(TableEditing, LayoutColumnsClampRangesAndStripSeparatorsFromFreeText)
     EXPECT_EQ(Cell(3, 3), "xyz");
     EXPECT_EQ(t.ColumnTexts[1], "xyz;b1");
     EXPECT_TRUE(table.ValuesChanged);
+}
+
+TEST_F(TableEditing, AChoiceColumnCommitsThePickedItemAndReadOnlyColumnsOpenNothing)
+{
+    LocaleGuard locale(FormatSettings::German());
+    CMessfeld t;
+    MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
+    Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#-3|Value|0|0#4|Info|[dry/wet/frozen]|0");
+    CMessfeldTable& table = Open(t, 5);
+    ASSERT_TRUE(table.Layout);
+    Click(2, 2); // read-only
+    EXPECT_FALSE(table.ValueEdit->isVisible() || table.ChoiceBox->isVisible());
+    Click(3, 2);
+    ASSERT_TRUE(table.ChoiceBox->isVisible());
+    EXPECT_EQ(table.ChoiceBox->count(), 3);
+    table.ChoiceBox->setCurrentIndex(1);
+    Q_EMIT table.ChoiceBox->activated(1);
+    EXPECT_FALSE(table.ChoiceBox->isVisible());
+    EXPECT_EQ(Cell(3, 2), "wet");
+    EXPECT_EQ(t.ColumnTexts[0], "wet;b0");
 }
 
 TEST_F(TableEditing, ARulerEditThatBreaksTheOrderKeepsTheEditorAndTheField)
