@@ -42,15 +42,22 @@ struct TGridDrawState;
 
 using TableChangeCallback = bool (*)(int code);
 
-// What the popup entries depend on, and which of them are enabled. The
-// selection flags describe the grid's selection (see TableSelection).
+// The selection flags of a grid selection. A single cell is one row and
+// one column; the square and whole-row / whole-column flags are only set
+// for more than one cell. An empty selection sets none.
+struct TableSelection {
+    bool WholeGrid = false, Square = false, AllColumns = false, AllRows = false;
+    bool SingleRow = false, SingleColumn = false;
+};
+TableSelection SelectionFlags(int left, int top, int right, int bottom, int dataCols, int dataRows);
+
+// What the popup entries depend on, and which of them are enabled.
 struct TablePopupInput {
     int Type = 0;
     int LayerCount = 1;
     bool EditValues = false;
     int ColumnWidth = 0;
-    bool SelWholeGrid = false, SelSquare = false, SelAllColumns = false, SelAllRows = false;
-    bool SelSingleRow = false, SelSingleColumn = false;
+    TableSelection Selection;
     bool ClipboardHasNumber = false;
     int DryWetTag = 5139;
 };
@@ -64,14 +71,6 @@ struct TablePopupEnabling {
 };
 TablePopupEnabling PopupEnabling(const TablePopupInput& in);
 
-// The selection flags of a grid selection. A single cell is one row and
-// one column; the square and whole-row / whole-column flags are only set
-// for more than one cell. An empty selection sets none.
-struct TableSelection {
-    bool WholeGrid = false, Square = false, AllColumns = false, AllRows = false;
-    bool SingleRow = false, SingleColumn = false;
-};
-TableSelection SelectionFlags(int left, int top, int right, int bottom, int dataCols, int dataRows);
 
 // The conversion of one mass-moisture value between dry and wet base for
 // quantity q (dry: 2, 48, 54, 68; wet: 3, 49, 55, 69, units %, 0.1 %,
@@ -249,6 +248,10 @@ private:
     void StructureChanged();
     void WriteIndexCells();
     void InsertCells(bool behind);
+    void CountsFromMatrix();
+    bool DeleteFieldLine(bool gridRow, int index);
+    // Writes text into every selected cell (a command).
+    void FillSelection(const char* text);
     void EnableUndo();
     void DropBlock(int col, int row);
     // The clipped size of the block being moved when dropped at (col, row).

@@ -107,27 +107,21 @@ void CMessfeldTable::CommandDone(bool structural)
 
 // --- cell texts -------------------------------------------------------------
 
-void CMessfeldTable::MarkUnmeasuredClick()
+void CMessfeldTable::FillSelection(const char* text)
 {
     const TGridRect sel = Grid->Selection();
     if (sel.Empty())
         return;
     for (int c = sel.Left; c <= sel.Right; ++c)
         for (int r = sel.Top; r <= sel.Bottom; ++r)
-            Grid->SetCell(c, r, kNoValue);
+            Grid->SetCell(c, r, text);
     CommandDone(false);
 }
 
-void CMessfeldTable::FillDiagonallyClick()
-{
-    const TGridRect sel = Grid->Selection();
-    if (sel.Empty())
-        return;
-    for (int c = sel.Left; c <= sel.Right; ++c)
-        for (int r = sel.Top; r <= sel.Bottom; ++r)
-            Grid->SetCell(c, r, kMarkedNoValue);
-    CommandDone(false);
-}
+void CMessfeldTable::MarkUnmeasuredClick() { FillSelection(kNoValue); }
+
+// The marker the colour map fills diagonally from the cell's corners.
+void CMessfeldTable::FillDiagonallyClick() { FillSelection(kMarkedNoValue); }
 
 void CMessfeldTable::MirrorVerticalClick()
 {
@@ -259,6 +253,37 @@ void CMessfeldTable::StructureChanged()
     EnableUndo();
 }
 
+// The field's counts after a line of the working matrix went or came.
+void CMessfeldTable::CountsFromMatrix()
+{
+    CMessfeld& f = *Field;
+    const int lines = static_cast<int>(f.Values.empty() ? 0 : f.Values[0].size());
+    f.Columns = static_cast<int>(f.Values.size());
+    if (IsPlanar(f.Type))
+        f.Rows = lines;
+    else if (f.Type == MF_TYPE_3D_POINTS)
+        f.Steps = lines;
+}
+
+// Removes a data row (gridRow) or data column of the grid from the field;
+// false when the field refused (its last line, a protected record).
+bool CMessfeldTable::DeleteFieldLine(bool gridRow, int index)
+{
+    CMessfeld& f = *Field;
+    double smallest = 0, largest = 0;
+    StoreValuesToField(smallest, largest);
+    const std::size_t before = MatrixCells(f);
+    // A planar grid row is a matrix row; a row of points or records a column.
+    if (IsPlanar(f.Type) == gridRow)
+        f.DeleteRow(index);
+    else
+        f.DeleteColumn(index);
+    if (MatrixCells(f) == before)
+        return false;
+    CountsFromMatrix();
+    return true;
+}
+
 void CMessfeldTable::DeleteRowClick()
 {
     const TGridRect sel = Grid->Selection();
@@ -266,20 +291,8 @@ void CMessfeldTable::DeleteRowClick()
         return;
     CMessfeld& f = *Field;
     const int r = sel.Bottom - Grid->FixedRows();
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
-    const std::size_t before = MatrixCells(f);
-    if (IsPlanar(f.Type))
-        f.DeleteRow(r);
-    else
-        f.DeleteColumn(r);
-    // The field refused (its last row, a protected record): nothing changes.
-    if (MatrixCells(f) == before)
+    if (!DeleteFieldLine(true, r))
         return;
-    if (IsPlanar(f.Type))
-        f.Rows = static_cast<int>(f.Values.empty() ? 0 : f.Values[0].size());
-    else
-        f.Columns = static_cast<int>(f.Values.size());
     const bool oneLayer = f.Layers.size() == 1;
     std::vector<std::string> first, second;
     if (oneLayer) {
@@ -310,19 +323,8 @@ void CMessfeldTable::DeleteColumnClick()
     if (!IsPlanar(f.Type) && f.Type != MF_TYPE_3D_POINTS)
         return;
     const int c = sel.Right - Grid->FixedCols();
-    double smallest = 0, largest = 0;
-    StoreValuesToField(smallest, largest);
-    const std::size_t before = MatrixCells(f);
-    if (IsPlanar(f.Type))
-        f.DeleteColumn(c);
-    else
-        f.DeleteRow(c);
-    if (MatrixCells(f) == before)
+    if (!DeleteFieldLine(false, c))
         return;
-    if (IsPlanar(f.Type))
-        f.Columns = static_cast<int>(f.Values.size());
-    else
-        f.Steps = static_cast<int>(f.Values.empty() ? 0 : f.Values[0].size());
     std::vector<std::string> labels;
     if (f.Layers.size() == 1) {
         labels = Labels(*Grid, false, 0);
@@ -390,10 +392,7 @@ bool CMessfeldTable::InsertLineAt(int i)
             f.InsertColumn(i);
         if (MatrixCells(f) == before)
             return false;
-        if (IsPlanar(f.Type))
-            ++f.Rows;
-        else
-            ++f.Columns;
+        CountsFromMatrix();
         std::vector<std::string> first, second;
         if (oneLayer) {
             first = Labels(*Grid, true, 0);
@@ -416,10 +415,7 @@ bool CMessfeldTable::InsertLineAt(int i)
             f.InsertRow(i);
         if (MatrixCells(f) == before)
             return false;
-        if (IsPlanar(f.Type))
-            ++f.Columns;
-        else
-            ++f.Steps;
+        CountsFromMatrix();
         std::vector<std::string> labels;
         if (oneLayer)
             labels = Labels(*Grid, false, 0);

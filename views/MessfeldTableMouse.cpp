@@ -63,10 +63,11 @@ TablePopupEnabling PopupEnabling(const TablePopupInput& in)
     if (type == MF_TYPE_2D_LAYERS && in.LayerCount == 1)
         type = MF_TYPE_2D;
     const bool E = in.EditValues;
-    const bool one = in.SelSingleRow && in.SelSingleColumn;
-    const bool deleteColumn = E && in.SelSingleColumn && in.SelAllRows && !in.SelWholeGrid;
-    const bool deleteRow = E && in.SelSingleRow && in.SelAllColumns && !in.SelWholeGrid;
-    const bool dryWet = E && in.SelWholeGrid && in.DryWetTag != 5139;
+    const TableSelection& sel = in.Selection;
+    const bool one = sel.SingleRow && sel.SingleColumn;
+    const bool deleteColumn = E && sel.SingleColumn && sel.AllRows && !sel.WholeGrid;
+    const bool deleteRow = E && sel.SingleRow && sel.AllColumns && !sel.WholeGrid;
+    const bool dryWet = E && sel.WholeGrid && in.DryWetTag != 5139;
     e.PasteClipboard = E && in.ClipboardHasNumber;
     switch (type) {
     case MF_TYPE_2D:
@@ -74,11 +75,11 @@ TablePopupEnabling PopupEnabling(const TablePopupInput& in)
         const bool single = type == MF_TYPE_2D;
         e.MarkUnmeasured = E;
         e.FillDiagonally = E && one;
-        e.SwapRowsColumns = E && (in.SelSquare || (single && in.SelWholeGrid));
-        e.MirrorVertical = E && !in.SelSingleColumn;
-        e.MirrorHorizontal = E && !in.SelSingleRow;
-        e.MoveContent = E && !in.SelWholeGrid;
-        e.AddCells = single && E && (in.SelAllColumns || in.SelAllRows);
+        e.SwapRowsColumns = E && (sel.Square || (single && sel.WholeGrid));
+        e.MirrorVertical = E && !sel.SingleColumn;
+        e.MirrorHorizontal = E && !sel.SingleRow;
+        e.MoveContent = E && !sel.WholeGrid;
+        e.AddCells = single && E && (sel.AllColumns || sel.AllRows);
         e.Insert = single && E;
         e.DeleteColumn = single && deleteColumn;
         e.DeleteRow = single && deleteRow;
@@ -87,10 +88,10 @@ TablePopupEnabling PopupEnabling(const TablePopupInput& in)
         break;
     }
     case MF_TYPE_3D_POINTS:
-        e.MarkUnmeasured = E && in.SelSingleRow;
-        e.MirrorVertical = E && (in.SelSingleRow || in.SelWholeGrid);
-        e.MoveContent = E && in.SelSingleRow;
-        e.AddCells = E && (in.SelAllColumns || in.SelAllRows);
+        e.MarkUnmeasured = E && sel.SingleRow;
+        e.MirrorVertical = E && (sel.SingleRow || sel.WholeGrid);
+        e.MoveContent = E && sel.SingleRow;
+        e.AddCells = E && (sel.AllColumns || sel.AllRows);
         e.Insert = E;
         e.DeleteColumn = deleteColumn;
         e.DeleteRow = deleteRow;
@@ -148,12 +149,7 @@ bool CMessfeldTable::UpdatePopupMenu()
         in.LayerCount = static_cast<int>(Field->Layers.size());
         in.EditValues = EditValues;
         in.ColumnWidth = ColumnWidth;
-        in.SelWholeGrid = SelWholeGrid;
-        in.SelSquare = SelSquare;
-        in.SelAllColumns = SelAllColumns;
-        in.SelAllRows = SelAllRows;
-        in.SelSingleRow = SelSingleRow;
-        in.SelSingleColumn = SelSingleColumn;
+        in.Selection = s;
         in.ClipboardHasNumber = ClipboardHasNumber;
         in.DryWetTag = GetTag(Item_DryWetBase);
         const TablePopupEnabling e = PopupEnabling(in);

@@ -210,10 +210,7 @@ TEST_F(TableEditing, APointsTwoPositionsAreEditedTogether)
     LocaleGuard locale(FormatSettings::English());
     Optionen->LengthUnit = 10;
     CMessfeld p;
-    p.Init(MF_TYPE_3D_POINTS, 2, 3, 1, nullptr, false);
-    p.XRuler = {5, 6};
-    p.YRuler = {7, 8};
-    p.ZRuler = {10, 20, 30};
+    MakePoints(p);
     CMessfeldTable& t = Open(p, 11);
     Click(1, 3); // the Y position of the second point
     ASSERT_TRUE(t.ValueEdit->isVisible());

@@ -74,18 +74,12 @@ TEST(TablePopupRules, EnablingFollowsTypeLayersFlagsAndSelection)
         {0, 1, true, 0, "none", false, 5137, "MVHOI"},
     };
     for (const auto& c : cases) {
-        const TableSelection& s = selections.at(c.selection);
         TablePopupInput in;
         in.Type = c.type;
         in.LayerCount = c.layers;
         in.EditValues = c.edit;
         in.ColumnWidth = c.columnWidth;
-        in.SelWholeGrid = s.WholeGrid;
-        in.SelSquare = s.Square;
-        in.SelAllColumns = s.AllColumns;
-        in.SelAllRows = s.AllRows;
-        in.SelSingleRow = s.SingleRow;
-        in.SelSingleColumn = s.SingleColumn;
+        in.Selection = selections.at(c.selection);
         in.ClipboardHasNumber = c.clipboard;
         in.DryWetTag = c.tag;
         const TablePopupEnabling e = PopupEnabling(in);
