@@ -220,6 +220,12 @@ void TMainForm::BuildTableView(int options)
     Views->TableOpened(true);
 }
 
+void TMainForm::Button_Table_ExportClick()
+{
+    if (TableView && TableView->Item_CopyTable->isEnabled())
+        TableView->ExportSelection(Views->Button_Table_Export);
+}
+
 void TMainForm::Build3DView()
 {
     Delete3DPlot();

@@ -287,6 +287,9 @@ public:
     QAction* Start3d_Position[3] = {};
     QAction* MenuItem_showonlychangable = nullptr;
 
+    // The table page's export button: hands the table to the report menu.
+    void Button_Table_ExportClick();
+
     // Pops up a menu and returns when it is closed; tests install their own.
     std::function<void(QMenu*, QPoint)> PopupMenu;
 
