@@ -139,7 +139,9 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
 {
     progressPrefix_ = Text(kProgressPrefix);
     NotifyCallback = callback;
-    if (!Sheet || !Field)
+    // Without OpenGL on this display the view keeps its first status text
+    // and has no panel to draw on.
+    if (!Sheet || !Field || !TOpenGLAPPanel::OpenGLAvailable())
         return;
 
     Panel = NewControl<TOpenGLAPPanel>(Sheet, "Panel3DPlot");

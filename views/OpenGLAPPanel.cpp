@@ -56,6 +56,15 @@ TOpenGLAPPanel::~TOpenGLAPPanel()
     }
 }
 
+bool TOpenGLAPPanel::OpenGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
 void TOpenGLAPPanel::SetFont3D_Format(TFont3DFormat format)
 {
     font3DFormat_ = format;

@@ -34,6 +34,11 @@ public:
     explicit TOpenGLAPPanel(QWidget* owner);
     ~TOpenGLAPPanel() override;
 
+    // Whether the display can give OpenGL contexts at all. Without, a shown
+    // panel would take its window's painting down with it (Qt composes such
+    // windows through OpenGL): create none then.
+    static bool OpenGLAvailable();
+
     // Properties; a change takes effect when the window is next created.
     TPFDPixelTypes PixelType() const { return pixelType_; }
     void SetPixelType(TPFDPixelTypes type) { pixelType_ = type; }
