@@ -95,6 +95,23 @@ void ExtrusionSides(const QList<QPolygonF>& contours, double depth)
     glEnd();
 }
 
+// count consecutive display lists for the glyphs from first; none when
+// they cannot be had.
+template <class Lists>
+std::unique_ptr<Lists> ReserveLists(int first, int count)
+{
+    if (count <= 0)
+        return nullptr;
+    const GLuint base = glGenLists(count);
+    if (base == 0)
+        return nullptr;
+    auto lists = std::make_unique<Lists>();
+    lists->FirstGlyph = first;
+    lists->GlyphCount = count;
+    lists->ListBase = base;
+    return lists;
+}
+
 } // namespace
 
 OpenGLAPFont3D::~OpenGLAPFont3D()
@@ -111,15 +128,10 @@ OpenGLAPFont2D::~OpenGLAPFont2D()
 
 std::unique_ptr<OpenGLAPFont2D> BuildFont2DLists(const QFont& font, int first, int count)
 {
-    if (count <= 0)
+    auto lists = ReserveLists<OpenGLAPFont2D>(first, count);
+    if (!lists)
         return nullptr;
-    const GLuint base = glGenLists(count);
-    if (base == 0)
-        return nullptr;
-    auto lists = std::make_unique<OpenGLAPFont2D>();
-    lists->FirstGlyph = first;
-    lists->GlyphCount = count;
-    lists->ListBase = base;
+    const GLuint base = lists->ListBase;
 
     const QFontMetricsF metrics(font);
     const int ascent = static_cast<int>(std::ceil(metrics.ascent()));
@@ -153,15 +165,10 @@ std::unique_ptr<OpenGLAPFont2D> BuildFont2DLists(const QFont& font, int first, i
 std::unique_ptr<OpenGLAPFont3D> BuildFont3DLists(const QFont& font, int first, int count, float maxDeviation,
                                                  float extrusion, bool polygons)
 {
-    if (count <= 0)
+    auto lists = ReserveLists<OpenGLAPFont3D>(first, count);
+    if (!lists)
         return nullptr;
-    const GLuint base = glGenLists(count);
-    if (base == 0)
-        return nullptr;
-    auto lists = std::make_unique<OpenGLAPFont3D>();
-    lists->FirstGlyph = first;
-    lists->GlyphCount = count;
-    lists->ListBase = base;
+    const GLuint base = lists->ListBase;
     lists->Extrusion = extrusion;
     lists->GlyphMetrics.resize(static_cast<size_t>(count));
 

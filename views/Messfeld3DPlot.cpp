@@ -218,64 +218,61 @@ void CMessfeld3DPlot::Render(QObject* sender)
     });
 }
 
-void CMessfeld3DPlot::ToggleLayerDistanceMode(QObject* sender)
+namespace {
+
+// The three modes of the menu besides the animation: the flag, the item,
+// the item's text while the mode is off and on, the status text while on.
+struct ModeItem {
+    bool C3DScene::*Flag;
+    QAction* CMessfeld3DPlot::*Item;
+    int OffText, OnText, HelpText;
+};
+enum { kLayerDistanceMode, kZoomMode, kTiltMode };
+const ModeItem kModeItems[] = {
+    {&C3DScene::LayerDistanceMode, &CMessfeld3DPlot::ItemLayerDistance, kLayerDistanceOff, kLayerDistanceOn,
+     kLayerDistanceHelp},
+    {&C3DScene::ZoomMode, &CMessfeld3DPlot::ItemZoom, kZoomOff, kZoomOn, kZoomHelp},
+    {&C3DScene::TiltMode, &CMessfeld3DPlot::ItemTilt, kTiltOff, kTiltOn, kTiltHelp},
+};
+// The other modes each one turns off (after the animation), in order.
+const int kOtherModes[3][2] = {{kZoomMode, kTiltMode}, {kLayerDistanceMode, kTiltMode},
+                               {kZoomMode, kLayerDistanceMode}};
+
+} // namespace
+
+void CMessfeld3DPlot::ToggleMode(int mode)
 {
-    if (LayerDistanceMode) {
-        LayerDistanceMode = false;
-        SetItem(ItemLayerDistance, kLayerDistanceOff);
+    const ModeItem& m = kModeItems[mode];
+    if (this->*m.Flag) {
+        this->*m.Flag = false;
+        SetItem(this->*m.Item, m.OffText);
         ShowStatus(kMouseHelp);
     } else {
         if (Animating)
             ToggleAnimation();
-        if (ZoomMode)
-            ToggleZoomMode();
-        if (TiltMode)
-            ToggleTiltMode();
-        LayerDistanceMode = true;
-        SetItem(ItemLayerDistance, kLayerDistanceOn);
-        ShowStatus(kLayerDistanceHelp);
+        for (int other : kOtherModes[mode])
+            if (this->*kModeItems[other].Flag)
+                ToggleMode(other);
+        this->*m.Flag = true;
+        SetItem(this->*m.Item, m.OnText);
+        ShowStatus(m.HelpText);
     }
     ProcessMessages();
+}
+
+void CMessfeld3DPlot::ToggleLayerDistanceMode(QObject* sender)
+{
+    ToggleMode(kLayerDistanceMode);
 }
 
 void CMessfeld3DPlot::ToggleZoomMode(QObject* sender)
 {
-    if (ZoomMode) {
-        ZoomMode = false;
-        SetItem(ItemZoom, kZoomOff);
-        ShowStatus(kMouseHelp);
-    } else {
-        if (Animating)
-            ToggleAnimation();
-        if (LayerDistanceMode)
-            ToggleLayerDistanceMode();
-        if (TiltMode)
-            ToggleTiltMode();
-        ZoomMode = true;
-        SetItem(ItemZoom, kZoomOn);
-        ShowStatus(kZoomHelp);
-    }
-    ProcessMessages();
+    ToggleMode(kZoomMode);
 }
 
 void CMessfeld3DPlot::ToggleTiltMode(QObject* sender)
 {
-    if (TiltMode) {
-        TiltMode = false;
-        SetItem(ItemTilt, kTiltOff);
-        ShowStatus(kMouseHelp);
-    } else {
-        if (Animating)
-            ToggleAnimation();
-        if (ZoomMode)
-            ToggleZoomMode();
-        if (LayerDistanceMode)
-            ToggleLayerDistanceMode();
-        TiltMode = true;
-        SetItem(ItemTilt, kTiltOn);
-        ShowStatus(kTiltHelp);
-    }
-    ProcessMessages();
+    ToggleMode(kTiltMode);
 }
 
 void CMessfeld3DPlot::ToggleAnimation(QObject* sender)
@@ -286,12 +283,9 @@ void CMessfeld3DPlot::ToggleAnimation(QObject* sender)
         SetItem(ItemAnimation, kAnimationOff);
         ShowStatus(kMouseHelp);
     } else {
-        if (ZoomMode)
-            ToggleZoomMode();
-        if (LayerDistanceMode)
-            ToggleLayerDistanceMode();
-        if (TiltMode)
-            ToggleTiltMode();
+        for (int mode : {kZoomMode, kLayerDistanceMode, kTiltMode})
+            if (this->*kModeItems[mode].Flag)
+                ToggleMode(mode);
         Animating = true;
         SetItem(ItemAnimation, kAnimationOn);
         ShowStatus(kAnimationHelp);

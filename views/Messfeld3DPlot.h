@@ -76,6 +76,8 @@ public:
     std::function<void(QMenu*, QPoint)> PopupHook;
 
 private:
+    // Turns the layer-distance (0), zoom (1) or tilt (2) mode on or off.
+    void ToggleMode(int mode);
     void SetItem(QAction* item, int textId);
     void ShowStatus(int textId);
     void ProcessMessages();
