@@ -40,10 +40,12 @@ double RulerStep(const std::vector<int>& ruler, size_t a, size_t b)
 }
 
 // Pixels of one ruler interval, rounded. A ruler that spans nothing (all
-// entries equal) gives its intervals no width instead of dividing by zero.
+// entries equal) gives its intervals no width instead of dividing by zero;
+// an interval of a ruler that runs back and forth gets at most the whole
+// rectangle.
 int IntervalPixels(double step, int pixels, double span)
 {
-    return span > 0 ? static_cast<int>(step * pixels / span + 0.5) : 0;
+    return span > 0 ? static_cast<int>(std::min(step * pixels / span + 0.5, static_cast<double>(pixels))) : 0;
 }
 
 // The field's rectangle in scene units: the longer side runs from -1 to 1.

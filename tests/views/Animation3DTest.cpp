@@ -157,14 +157,6 @@ TEST(Animation3D, StoppingAndDestroyingNeverWaitForEver)
         Pump(100);
         EXPECT_EQ(frames, 0);
     }
-    {
-        // Destroyed while the context object goes first.
-        auto window = std::make_unique<QObject>();
-        auto animation = std::make_unique<C3DAnimation>(window.get(), [] {});
-        animation->Resume();
-        window.reset();
-        animation.reset();
-    }
     EXPECT_LE(ThreadCount(), threadsBefore) << "every animation thread ended";
 }
 

@@ -255,6 +255,16 @@ TEST(Scene3DTexture, CellsTakeTheirShareOfTheRulerSpan)
         EXPECT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 39, 39, -1, code));
         EXPECT_EQ(QColor(bitmap.pixel(20, 20)), QColor(Qt::white));
     }
+    {
+        // A ruler that runs far out and back: its cells get at most the
+        // whole rectangle, never a width beyond any pixel count.
+        auto field = LayerField({kRed}, 0, {0, 2000000000, 1}, {0, 100});
+        QImage bitmap(40, 40, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        int code = 0;
+        EXPECT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 39, 39, -1, code));
+        EXPECT_EQ(QColor(bitmap.pixel(20, 20)), Win(kRed));
+    }
 }
 
 TEST_F(Scene3DTest, PlanesShowTheStartLayerFirstThenTheOthersInOrder)
