@@ -8,6 +8,7 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/Sheet3D.h"
 
 #include "analysis/OfflineAnalysePart.h"
 #include "recording/MonitorPart.h"
@@ -229,7 +230,10 @@ void TMainForm::Button_Table_ExportClick()
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld());
+    Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), &ReportSourceControl,
+                                 Menu_AddReportElement);
+    Plot3D->PopupHook = PopupMenu;
+    Plot3D->BuildScene(On3DViewChanged);
     Views->Plot3DOpened();
 }
 

@@ -139,6 +139,7 @@ TMainForm::TMainForm(QWidget* parent)
     DeviceSetup = std::make_unique<CDeviceSetupPart>();
     BuildControls();
     BuildTrees();
+    Build3DSheetHooks();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 

@@ -251,6 +251,12 @@ public:
     // Draws the open field's 2D map anew with the current display settings.
     void Refresh2DPlot();
 
+    // --- the 3D sheet's handlers (Sheet3D.cpp)
+    void Page3DPlotResize(QObject* sender);
+    void Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
+    void Button_3DPlot_ExportClick(QObject* sender);
+    void Button_3DPlot_ChangeViewClick(QObject* sender);
+
     // --- view entries of the options menu (ViewMenus.cpp); sender is the
     // entry, or null to bring the check marks into line with the settings.
     void SubMenu_ZahlenanzeigeClick(QObject* sender);
@@ -464,6 +470,9 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // Sheet3D.cpp
+    void Build3DSheetHooks();
+    std::unique_ptr<QObject> sheet3DHooks_;
     // ViewMenus.cpp
     void BuildViewMenus();
     // DiagramPrompts.cpp: asks until accept takes the input (true) or the

@@ -231,7 +231,7 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->Workspace.SetCurrentMessfeld(field);
         form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
         form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
-        form->Plot3D = new CMessfeld3DPlot(form->Views->Page3DPlot, field);
+        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, field);
         channel.ValueSum = 5;
         form->Messfeld_Submenu_SchliessenClick(c.sender);
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
