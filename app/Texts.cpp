@@ -72,6 +72,11 @@ bool IsCatalogueData(int id, const std::vector<std::string>& items)
 
 } // namespace
 
+namespace {
+// The table that Install made the text provider.
+const CTexts* installedTexts = nullptr;
+} // namespace
+
 CTexts::CTexts()
 {
     LanguageList.Add("[default]");
@@ -85,12 +90,20 @@ CTexts::~CTexts()
 {
     if (installed_)
         SetTextProvider(nullptr);
+    if (installedTexts == this)
+        installedTexts = nullptr;
 }
 
 void CTexts::Install()
 {
     SetTextProvider(this);
     installed_ = true;
+    installedTexts = this;
+}
+
+const CTexts* CTexts::Installed()
+{
+    return installedTexts;
 }
 
 void CTexts::FillMaps()
@@ -145,14 +158,25 @@ std::string CTexts::FileText(int position) const
 
 std::string CTexts::GetText(int id, int language) const
 {
-    std::string text;
     if (id >= 10000 && DeviceSetupPatches && DeviceSetupPatches->Count() > 0) {
         const std::string patch = GetKeyValue(std::to_string(id), *DeviceSetupPatches);
         if (patch != "?")
             return patch;
-        text = "?";
     }
-    const int position = TextIndexMap.Get(id, 0);
+    return PositionText(TextIndexMap.Get(id, 0), id, language);
+}
+
+std::string CTexts::GetFirstText(int id, int language) const
+{
+    for (int position = 1; position < CatalogueFirstPosition; ++position)
+        if (TextTable[position].Id == id)
+            return PositionText(position, id, language);
+    return GetText(id, language);
+}
+
+std::string CTexts::PositionText(int position, int id, int language) const
+{
+    std::string text;
     switch (EffectiveLanguage(language)) {
     case DefaultLanguage:
     case German:

@@ -54,12 +54,18 @@ public:
     // Makes this object the text provider of the code below the settings
     // (modules/TextLookup.h); it stays installed until it is destroyed.
     void Install();
+    // The table installed with Install, or nullptr.
+    static const CTexts* Installed();
 
     // --- lookups
     // The text of an id. An id without text gives the id between question
     // marks ("?602?"). Ids from 10000 on are first looked up in the
     // device-setup patches, whose text wins in every language.
     std::string GetText(int id, int language = 0) const override;
+    // The text of the first table position holding id. Only id 826 stands
+    // twice: GetText answers with its second text (the name message), this
+    // with its first (the number message).
+    std::string GetFirstText(int id, int language = 0) const;
     // The name of a material of the material table; "?id?" when it has none.
     std::string GetMaterialName(int material, int language = 0) const;
     // Field 1 to 5 of a measured quantity (name, unit, description, raw
@@ -123,6 +129,9 @@ private:
     // The text a language file gives for a table position (a line exists).
     std::string FileText(int position) const;
     int EffectiveLanguage(int language) const;
+    // The text at a table position in the language; the id between question
+    // marks when it is empty.
+    std::string PositionText(int position, int id, int language) const;
 
     bool installed_ = false;
 };

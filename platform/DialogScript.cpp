@@ -13,6 +13,7 @@ const char* KindName(DialogKind kind)
     case DialogKind::OpenFile: return "open dialog";
     case DialogKind::SaveFile: return "save dialog";
     case DialogKind::Folder: return "folder browser";
+    case DialogKind::Colour: return "colour dialog";
     }
     return "dialog";
 }
@@ -42,6 +43,11 @@ void DialogScript::AnswerFiles(const std::vector<std::string>& paths)
 void DialogScript::AnswerFolder(const std::string& path)
 {
     answers_.push_back({AnswerKind::Folder, MsgAnswer::None, {path}, 1});
+}
+
+void DialogScript::AnswerColour(int colour)
+{
+    answers_.push_back({AnswerKind::Colour, MsgAnswer::None, {}, 1, colour});
 }
 
 void DialogScript::AnswerCancel()
@@ -171,6 +177,19 @@ bool DialogScript::BrowseFolder(const FolderRequest& request, std::string& folde
     if (!Take(AnswerKind::Folder, record, answer))
         return false;
     folder = answer.Texts.front();
+    return true;
+}
+
+bool DialogScript::ChooseColor(int& colour)
+{
+    DialogRecord record;
+    record.Kind = DialogKind::Colour;
+    record.Colour = colour;
+    asked_.push_back(record);
+    Answer answer;
+    if (!Take(AnswerKind::Colour, record, answer))
+        return false;
+    colour = answer.Colour;
     return true;
 }
 

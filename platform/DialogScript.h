@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-enum class DialogKind { Message, MessageBox, Input, OpenFile, SaveFile, Folder };
+enum class DialogKind { Message, MessageBox, Input, OpenFile, SaveFile, Folder, Colour };
 
 struct DialogRecord {
     DialogKind Kind = DialogKind::Message;
@@ -24,6 +24,7 @@ struct DialogRecord {
     FileDialogRequest File; // open and save dialogs
     FolderRequest Folder;   // folder browser
     std::string Value;      // input: the proposal shown
+    int Colour = 0;         // colour dialog: the colour shown first
 };
 
 class DialogScript : public DialogProvider {
@@ -34,6 +35,7 @@ public:
     void AnswerFile(const std::string& path, int filterIndex = 1);
     void AnswerFiles(const std::vector<std::string>& paths);
     void AnswerFolder(const std::string& path);
+    void AnswerColour(int colour);
     // Cancels whatever dialog comes next.
     void AnswerCancel();
 
@@ -50,14 +52,16 @@ public:
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override;
     bool SaveFile(const FileDialogRequest& request, FileChoice& choice) override;
     bool BrowseFolder(const FolderRequest& request, std::string& folder) override;
+    bool ChooseColor(int& colour) override;
 
 private:
-    enum class AnswerKind { Button, Input, Files, Folder, Cancel };
+    enum class AnswerKind { Button, Input, Files, Folder, Colour, Cancel };
     struct Answer {
         AnswerKind Kind;
         MsgAnswer Button = MsgAnswer::None;
         std::vector<std::string> Texts;
         int FilterIndex = 1;
+        int Colour = 0;
     };
     // The next answer when it is of the expected kind; false for a cancel,
     // a missing answer or one of another kind (the last two noted).

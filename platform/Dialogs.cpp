@@ -4,6 +4,7 @@
 #include "platform/WidgetText.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,6 +115,16 @@ public:
         return true;
     }
 
+    bool ChooseColor(int& colour) override
+    {
+        const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(start, DialogParent());
+        if (!chosen.isValid())
+            return false;
+        colour = chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
+        return true;
+    }
+
 private:
     static bool Within(const QString& path, const QString& root)
     {
@@ -210,6 +221,11 @@ bool SaveFileDialog(const FileDialogRequest& request, FileChoice& choice)
 bool BrowseForFolder(const FolderRequest& request, std::string& folder)
 {
     return Dialogs().BrowseFolder(request, folder);
+}
+
+bool ChooseColorDialog(int& colour)
+{
+    return Dialogs().ChooseColor(colour);
 }
 
 std::string QtFileFilter(const std::string& filter)

@@ -52,6 +52,10 @@ public:
     virtual bool SaveFile(const FileDialogRequest& request, FileChoice& choice) = 0;
     // folder: the chosen folder without a trailing separator (the root stays "/").
     virtual bool BrowseFolder(const FolderRequest& request, std::string& folder) = 0;
+    // The colour dialog: colour holds the colour shown first (a Windows
+    // colour value: red in the low byte) and, after OK, the one chosen.
+    // A provider without colours answers as if cancelled.
+    virtual bool ChooseColor(int& /*colour*/) { return false; }
 };
 
 // The provider in force: the Qt dialogs unless a test installed another.
@@ -68,6 +72,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 bool OpenFileDialog(const FileDialogRequest& request, FileChoice& choice);
 bool SaveFileDialog(const FileDialogRequest& request, FileChoice& choice);
 bool BrowseForFolder(const FolderRequest& request, std::string& folder);
+bool ChooseColorDialog(int& colour);
 
 // The filter in Qt's form: "Bilder (*.jpg *.bmp);;*.* (*.*)".
 std::string QtFileFilter(const std::string& filter);

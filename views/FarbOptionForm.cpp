@@ -1,28 +1,132 @@
 #include "views/FarbOptionForm.h"
 
+#include "app/Texts.h"
 #include "data/FarbProfil.h"
+#include "modules/BasisDefs.h"
+#include "modules/FontSizer.h"
+#include "modules/PainterFontCanvas.h"
 #include "modules/TextLookup.h"
-#include "platform/Cp1252.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Locale.h"
+#include "platform/Numbers.h"
+#include "platform/WidgetText.h"
 
-#include <QDialogButtonBox>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 TFarbOptionForm* FarbOptionForm = nullptr;
 
 namespace {
+
 constexpr int kCaptionTextId = 800;
+constexpr int kPoolSuffixTextId = 832;
+constexpr int kFieldSuffixTextId = 833;
+constexpr int kTemporarySuffixTextId = 835;
+constexpr int kSaveTextId = 819;
+constexpr int kTrialTextId = 822;
+constexpr int kLoseChangesTextId = 823;
+constexpr int kNewValueCaptionTextId = 824;
+constexpr int kNewValuePromptTextId = 825;
+// Id 826 holds two texts: the first follows a wrong number, the second
+// (the one GetText answers with) refuses a name with '='.
+constexpr int kNoNumberOrBadNameTextId = 826;
+constexpr int kErrorCaptionTextId = 827;
+constexpr int kNameCaptionTextId = 828;
+constexpr int kNamePromptTextId = 829;
+constexpr int kAcceptTextId = 830;
+constexpr int kTemporaryTakeOverTextId = 831;
+constexpr int kSaveInPoolTextId = 834;
+// Pool profiles below this index come with the program and stay.
+constexpr int kFirstDeletablePoolIndex = 23;
+
+constexpr int kBarWidth = 137;
+constexpr int kBarLeft = 8;
+constexpr int kBarTop = 80;
+constexpr int kTopPanelHeight = 330;
+constexpr int kBottomPanelHeight = 44;
+constexpr int kGrey = 8421504;
+constexpr int kArrowHeight = 11;
+
+QColor WinColour(int colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+void Caption(QObject* control, int textId)
+{
+    SetCaption(control, GetText(textId));
+}
+
+std::string NoNumberText()
+{
+    const CTexts* texts = CTexts::Installed();
+    return texts ? texts->GetFirstText(kNoNumberOrBadNameTextId) : GetText(kNoNumberOrBadNameTextId);
+}
+
+std::string WithUserSeparator(std::string text)
+{
+    for (char& c : text)
+        if (c == '.')
+            c = DecimalSeparator();
+    return text;
+}
+
+std::string PrintLabel(const std::string& format, double value)
+{
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, format.c_str(), value);
+    return WithUserSeparator(buffer);
+}
+
+} // namespace
+
+int ColorBarRowHeight(int screenHeight, int lastIndex)
+{
+    return std::min(16, (screenHeight / 2) / (lastIndex + 1));
+}
+
+std::string ProfileNameProposal(const CFarbProfil& profile)
+{
+    const int last = static_cast<int>(profile.Count) - 1;
+    const double first = last >= 1 ? profile.Entries[1].Threshold : 0.0;
+    const double end = last >= 1 ? profile.Entries[static_cast<size_t>(last)].Threshold : 0.0;
+    return FloatToStr(first) + ".." + FloatToStr(end) + " (" + std::to_string(profile.Count) + "steps) ";
+}
+
+int ColorBarEntryAt(int x, int y, int rowHeight, int lastIndex)
+{
+    if (rowHeight <= 0)
+        return -1;
+    const int k = x < 20 ? lastIndex + 1 - (y + rowHeight / 2) / rowHeight : lastIndex - y / rowHeight;
+    return k < 0 || k > lastIndex ? -1 : k;
 }
 
 TFarbOptionForm::TFarbOptionForm(QWidget* owner)
     : QDialog(owner)
+    , Backup(std::make_unique<CFarbProfil>())
 {
     setObjectName("FarbOptionForm");
-    auto* layout = new QVBoxLayout(this);
-    Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    Buttons->setObjectName("Buttons");
-    layout->addStretch();
-    layout->addWidget(Buttons);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    SetTag(this, kCaptionTextId);
+    BuildControls();
+    setWindowTitle(DisplayText(GetText(kCaptionTextId)));
 }
 
 TFarbOptionForm::~TFarbOptionForm()
@@ -31,9 +135,109 @@ TFarbOptionForm::~TFarbOptionForm()
         FarbOptionForm = nullptr;
 }
 
-void TFarbOptionForm::SetupForProfilePool(std::vector<std::unique_ptr<CFarbProfil>>* pool, CFarbProfil* profile,
-                                          double minValue, double maxValue, std::function<void(int)> changeCallback,
-                                          int* activeIndex)
+void TFarbOptionForm::BuildControls()
+{
+    resize(580, 520);
+    Label1 = NewControl<QLabel>(this, "Label1", 801, kBarLeft, 56, kBarWidth, 20);
+    ImageFarben = NewControl<QLabel>(this, "ImageFarben", 0, kBarLeft, kBarTop, kBarWidth, 200);
+    ImageFarben->installEventFilter(this);
+    Panel_markierung = NewControl<QPushButton>(this, "Panel_markierung", 0, kBarLeft, kBarTop, 40, 18);
+    Panel_markierung->hide();
+
+    TopPanel = NewControl<QWidget>(this, "TopPanel", 0, 160, 0, 420, kTopPanelHeight);
+    Label7 = NewControl<QLabel>(TopPanel, "Label7", 805, 0, 6, 200, 18);
+    ButtonNeuerWert = NewControl<QPushButton>(TopPanel, "ButtonNeuerWert", 806, 0, 26, 96, 24);
+    ButtonWertLoeschen = NewControl<QPushButton>(TopPanel, "ButtonWertLoeschen", 807, 100, 26, 96, 24);
+    ButtonWertLoeschen->setEnabled(false);
+    Zwischenwerte = NewControl<QPushButton>(TopPanel, "Zwischenwerte", 808, 0, 54, 96, 24);
+    Farbverlauf = NewControl<QPushButton>(TopPanel, "Farbverlauf", 809, 100, 54, 96, 24);
+    Label2 = NewControl<QLabel>(TopPanel, "Label2", 802, 210, 6, 200, 18);
+    FarbProfilListBox = NewControl<QListWidget>(TopPanel, "FarbProfilListBox", 0, 210, 26, 200, 64);
+
+    Bereichbox = NewControl<QGroupBox>(TopPanel, "Bereichbox", 803, 0, 96, 410, 160);
+    MesswertButton = NewControl<QToolButton>(Bereichbox, "MesswertButton", 810, 8, 20, 130, 22);
+    fromToButton = NewControl<QToolButton>(Bereichbox, "fromToButton", 811, 144, 20, 150, 22);
+    for (QToolButton* b : {MesswertButton, fromToButton})
+        b->setCheckable(true);
+    auto* rangeGroup = new QButtonGroup(this);
+    rangeGroup->addButton(MesswertButton);
+    rangeGroup->addButton(fromToButton);
+    rangeGroup->setExclusive(true);
+    fromToButton->setChecked(true);
+    Label3 = NewControl<QLabel>(Bereichbox, "Label3", 812, 8, 52, 30, 18);
+    fromValue = NewControl<QLineEdit>(Bereichbox, "fromValue", 0, 40, 50, 80, 22);
+    Label4 = NewControl<QLabel>(Bereichbox, "Label4", 813, 128, 52, 30, 18);
+    toValue = NewControl<QLineEdit>(Bereichbox, "toValue", 0, 160, 50, 80, 22);
+    CB_animate = NewControl<QCheckBox>(Bereichbox, "CB_animate", 839, 260, 50, 120, 22);
+    CB_animate->hide();
+    Label5 = NewControl<QLabel>(Bereichbox, "Label5", 814, 8, 86, 100, 18);
+    Bereichsgroesse = NewControl<QScrollBar>(Bereichbox, "Bereichsgroesse", 0, 110, 86, 200, 16);
+    Bereichsgroesse->setOrientation(Qt::Horizontal);
+    Bereichsgroesse->setRange(0, 50000);
+    Bereichsgroesse->setPageStep(5000);
+    BereichsgroesseValue = NewControl<QLabel>(Bereichbox, "BereichsgroesseValue", 0, 316, 86, 90, 18);
+    Label6 = NewControl<QLabel>(Bereichbox, "Label6", 815, 8, 118, 100, 18);
+    Bereichsmitte = NewControl<QScrollBar>(Bereichbox, "Bereichsmitte", 0, 110, 118, 200, 16);
+    Bereichsmitte->setOrientation(Qt::Horizontal);
+    BereichsmitteValue = NewControl<QLabel>(Bereichbox, "BereichsmitteValue", 0, 316, 118, 90, 18);
+
+    GroupBox_Schwellwertverteilung =
+        NewControl<QGroupBox>(TopPanel, "GroupBox_Schwellwertverteilung", 804, 0, 262, 410, 60);
+    linarButton = NewControl<QToolButton>(GroupBox_Schwellwertverteilung, "linarButton", 816, 8, 24, 128, 24);
+    exact4bigButton = NewControl<QToolButton>(GroupBox_Schwellwertverteilung, "exact4bigButton", 817, 140, 24, 128, 24);
+    exact4smalButton =
+        NewControl<QToolButton>(GroupBox_Schwellwertverteilung, "exact4smalButton", 818, 272, 24, 128, 24);
+    for (QToolButton* b : {linarButton, exact4bigButton, exact4smalButton})
+        b->setCheckable(true);
+
+    BottomPanel = NewControl<QWidget>(this, "BottomPanel", 0, 0, 476, 580, kBottomPanelHeight);
+    ProfilSpeichern = NewControl<QPushButton>(BottomPanel, "ProfilSpeichern", kSaveTextId, 8, 10, 120, 26);
+    ProfilLoeschen = NewControl<QPushButton>(BottomPanel, "ProfilLoeschen", 820, 134, 10, 100, 26);
+    Button_tempAnwenden = NewControl<QPushButton>(BottomPanel, "Button_tempAnwenden", kTrialTextId, 240, 10, 130, 26);
+    Abbrechen = NewControl<QPushButton>(BottomPanel, "Abbrechen", 821, 470, 10, 100, 26);
+    for (QPushButton* b : {ProfilSpeichern, ProfilLoeschen, Button_tempAnwenden})
+        b->setEnabled(false);
+    AnimateTimer = new QTimer(this);
+    AnimateTimer->setObjectName("AnimateTimer");
+    AnimateTimer->setInterval(400);
+
+    WalkControls(this, [](QObject* control) {
+        if (GetTag(control) != 0)
+            Caption(control, GetTag(control));
+    });
+
+    connect(FarbProfilListBox, &QListWidget::itemClicked, this, [this] { FarbProfilListBoxClick(FarbProfilListBox); });
+    connect(ButtonNeuerWert, &QPushButton::clicked, this, [this] { ButtonNeuerWertClick(); });
+    connect(ButtonWertLoeschen, &QPushButton::clicked, this, [this] { ButtonWertLoeschenClick(); });
+    connect(Zwischenwerte, &QPushButton::clicked, this, [this] { ZwischenwerteClick(); });
+    connect(Farbverlauf, &QPushButton::clicked, this, [this] { FarbverlaufClick(); });
+    connect(ProfilSpeichern, &QPushButton::clicked, this, [this] { ProfilSpeichernClick(); });
+    connect(ProfilLoeschen, &QPushButton::clicked, this, [this] { ProfilLoeschenClick(); });
+    connect(Button_tempAnwenden, &QPushButton::clicked, this, [this] { Button_tempAnwendenClick(); });
+    connect(Abbrechen, &QPushButton::clicked, this, [this] { AbbrechenClick(); });
+    connect(fromToButton, &QToolButton::clicked, this, [this] { fromToValuesChanged(fromToButton); });
+    connect(fromValue, &QLineEdit::editingFinished, this, [this] { fromToValuesChanged(fromValue); });
+    connect(toValue, &QLineEdit::editingFinished, this, [this] { fromToValuesChanged(toValue); });
+    connect(MesswertButton, &QToolButton::clicked, this, [this] { MesswertButtonClick(); });
+    connect(linarButton, &QToolButton::clicked, this, [this] { linarButtonClick(); });
+    connect(exact4bigButton, &QToolButton::clicked, this, [this] { exact4bigButtonClick(); });
+    connect(exact4smalButton, &QToolButton::clicked, this, [this] { exact4smalButtonClick(); });
+    connect(Bereichsmitte, &QScrollBar::valueChanged, this, [this] {
+        if (!settingBars_)
+            BereichsmitteScroll();
+    });
+    connect(Bereichsgroesse, &QScrollBar::valueChanged, this, [this] {
+        if (!settingBars_)
+            BereichsgroesseScroll();
+    });
+    connect(CB_animate, &QCheckBox::clicked, this, [this] { CB_animateClick(); });
+    connect(AnimateTimer, &QTimer::timeout, this, [this] { AnimateTimerTimer(); });
+}
+
+// --- setups
+
+void TFarbOptionForm::PrepareSetup(FarbProfilPool* pool, CFarbProfil* profile, double minValue, double maxValue,
+                                   std::function<void(int)> changeCallback, int* activeIndex, int suffixTextId)
 {
     Pool = pool;
     Profile = profile;
@@ -41,5 +245,513 @@ void TFarbOptionForm::SetupForProfilePool(std::vector<std::unique_ptr<CFarbProfi
     MaxValue = maxValue;
     ChangeCallback = std::move(changeCallback);
     ActiveIndex = activeIndex;
-    setWindowTitle(AnsiToQString(GetText(kCaptionTextId)));
+    // A take-over of an earlier showing is no unsaved change of this one.
+    Changed = false;
+    setWindowTitle(DisplayText(GetText(kCaptionTextId) + GetText(suffixTextId)));
+    FarbProfilListBox->clear();
+    if (Pool)
+        for (const auto& p : *Pool)
+            AddItem(FarbProfilListBox, p->PoolKey);
+    for (QPushButton* b : {ProfilSpeichern, ProfilLoeschen, Button_tempAnwenden})
+        b->setEnabled(false);
+}
+
+void TFarbOptionForm::SetupForProfilePool(FarbProfilPool* pool, CFarbProfil* profile, double minValue,
+                                          double maxValue, std::function<void(int)> changeCallback,
+                                          int* activeIndex)
+{
+    PrepareSetup(pool, profile, minValue, maxValue, std::move(changeCallback), activeIndex, kPoolSuffixTextId);
+    SetButtonText(ProfilSpeichern, kSaveTextId);
+    ProfilSpeichern->show();
+    ProfilLoeschen->show();
+    SetButtonText(Button_tempAnwenden, kTrialTextId);
+    CB_animate->hide();
+    const int count = FarbProfilListBox->count();
+    if (ActiveIndex && (*ActiveIndex < 0 || *ActiveIndex >= count))
+        *ActiveIndex = 0;
+    if (count > 0)
+        SetSelectedRow(ActiveIndex ? *ActiveIndex : 0);
+    FarbProfilListBoxClick(nullptr);
+    InitRanges();
+}
+
+void TFarbOptionForm::SetupForMessfeld(FarbProfilPool* pool, CFarbProfil* profile, double minValue,
+                                       double maxValue)
+{
+    PrepareSetup(pool, profile, minValue, maxValue, nullptr, nullptr, kFieldSuffixTextId);
+    SetButtonText(ProfilSpeichern, kAcceptTextId);
+    ProfilSpeichern->show();
+    ProfilLoeschen->show();
+    SetButtonText(Button_tempAnwenden, kSaveInPoolTextId);
+    CB_animate->setChecked(false);
+    CB_animate->hide();
+    SetSelectedRow(-1);
+    InitRanges();
+}
+
+void TFarbOptionForm::SetupForTemporaryChange(FarbProfilPool* pool, CFarbProfil* profile, double minValue,
+                                              double maxValue, std::function<void(int)> changeCallback)
+{
+    PrepareSetup(pool, profile, minValue, maxValue, std::move(changeCallback), nullptr, kTemporarySuffixTextId);
+    ProfilSpeichern->hide();
+    ProfilLoeschen->hide();
+    SetButtonText(Button_tempAnwenden, kTemporaryTakeOverTextId);
+    CB_animate->setChecked(false);
+    CB_animate->show();
+    SetSelectedRow(-1);
+    InitRanges();
+}
+
+TFarbOptionForm::SetupKind TFarbOptionForm::Setup() const
+{
+    if (!ChangeCallback)
+        return SetupKind::Field;
+    return ActiveIndex ? SetupKind::Pool : SetupKind::Temporary;
+}
+
+// --- helpers
+
+int TFarbOptionForm::LastIndex() const
+{
+    return Profile ? static_cast<int>(Profile->Count) - 1 : 0;
+}
+
+double TFarbOptionForm::Threshold(int k) const
+{
+    if (!Profile || k < 0 || k > LastIndex())
+        return 0.0;
+    return Profile->Entries[static_cast<size_t>(k)].Threshold;
+}
+
+double TFarbOptionForm::FirstThreshold() const
+{
+    return LastIndex() >= 1 ? Threshold(1) : 0.0;
+}
+
+void TFarbOptionForm::SetButtonText(QPushButton* button, int textId)
+{
+    SetTag(button, textId);
+    Caption(button, textId);
+}
+
+void TFarbOptionForm::SetSelectedRow(int row)
+{
+    FarbProfilListBox->setCurrentRow(row);
+    if (row < 0)
+        FarbProfilListBox->clearSelection();
+}
+
+void TFarbOptionForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TFarbOptionForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ImageFarben && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        ImageFarbenMouseDown(mouse->button(), at.x(), at.y());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFarbOptionForm::reject()
+{
+    AbbrechenClick();
+}
+
+// --- editing
+
+void TFarbOptionForm::FormActivate()
+{
+    if (!Profile)
+        return;
+    Backup->Assign(*Profile);
+    InitRanges();
+}
+
+void TFarbOptionForm::InitRanges()
+{
+    if (!Profile)
+        return;
+    FirstMarker = 0;
+    LastMarker = LastIndex();
+    SetRange(FirstThreshold(), LastIndex() >= 1 ? Threshold(LastIndex()) : 0.0);
+    DrawColorBar();
+}
+
+void TFarbOptionForm::DrawColorBar()
+{
+    Panel_markierung->hide();
+    SelectedEntry = -1;
+    if (!Profile)
+        return;
+    const int n = LastIndex();
+    const int screen = ScreenHeight > 0                 ? ScreenHeight
+                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height()
+                                                          : 768;
+    RowHeight = std::max(1, ColorBarRowHeight(screen, n));
+
+    int digits = 0, decimals = 0;
+    for (int j = 1; j <= n; ++j) {
+        digits = std::max(digits, CountIntegerDigits(Threshold(j)));
+        decimals = std::max(decimals, CountDecimalDigits(Threshold(j)));
+    }
+    decimals = std::min(decimals, 3);
+    char format[32];
+    std::snprintf(format, sizeof format, "%%%d.%dlf", digits, decimals);
+    LabelFormat = format;
+
+    const int clientHeight = std::max(RowHeight * std::max(n + 1, 12) + kTopPanelHeight + kBottomPanelHeight + 120,
+                                      2 * kTopPanelHeight + kBottomPanelHeight);
+    resize(width(), clientHeight);
+    BottomPanel->setGeometry(0, clientHeight - kBottomPanelHeight, width(), kBottomPanelHeight);
+
+    const int barHeight = RowHeight * (n + 1);
+    ImageFarben->setGeometry(kBarLeft, kBarTop, kBarWidth, std::max(barHeight, 1));
+    QPixmap bar(kBarWidth, std::max(barHeight, 1));
+    bar.fill(palette().color(QPalette::Window));
+    {
+        QPainter canvas(&bar);
+        PainterFontCanvas fontCanvas(canvas);
+        CFontSizer sizer(fontCanvas);
+        sizer.FitText("0", kBarWidth / 2, RowHeight);
+        const QFontMetrics metrics = canvas.fontMetrics();
+        for (int j = 0; j <= n; ++j) {
+            const int y = (n - j) * RowHeight;
+            if (j >= 1) {
+                const std::string label = PrintLabel(LabelFormat, Threshold(j));
+                canvas.setPen(Qt::black);
+                canvas.drawText(0, y + RowHeight / 2 + metrics.ascent() / 2, QString::fromLatin1(label.c_str()));
+                canvas.setPen(WinColour(kGrey));
+                const int lineY = y + RowHeight;
+                const int textEnd = metrics.horizontalAdvance(QString::fromLatin1((label + "3").c_str()));
+                canvas.drawLine(textEnd, lineY, 48, lineY);
+                canvas.drawLine(82, lineY, kBarWidth, lineY);
+            }
+            canvas.fillRect(QRect(QPoint(50, y), QPoint(80, y + RowHeight - 1)), WinColour(Profile->Entries[j].Colour));
+        }
+        // The two arrows between which a gradient is filled.
+        canvas.setPen(Qt::black);
+        canvas.setBrush(Qt::black);
+        for (int marker : {FirstMarker, LastMarker}) {
+            const int centre = (n - marker) * RowHeight + RowHeight / 2;
+            const QPoint tip(90, centre);
+            const QPoint arrow[3] = {tip, QPoint(90 + kArrowHeight, centre - kArrowHeight / 2),
+                                     QPoint(90 + kArrowHeight, centre + kArrowHeight / 2)};
+            canvas.drawPolygon(arrow, 3);
+        }
+        sizer.Restore();
+    }
+    ImageFarben->setPixmap(bar);
+    if (QApplication::instance())
+        QApplication::processEvents();
+}
+
+void TFarbOptionForm::ImageFarbenMouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (!Profile)
+        return;
+    const int n = LastIndex();
+    const int k = ColorBarEntryAt(x, y, RowHeight, n);
+    if (k < 0)
+        return;
+    if (x < 20) {
+        if (k < 1)
+            return;
+        const std::string label = PrintLabel(LabelFormat, Threshold(k));
+        SetCaption(Panel_markierung, label);
+        const int textWidth = Panel_markierung->fontMetrics().horizontalAdvance(DisplayText(label));
+        Panel_markierung->setGeometry(ImageFarben->x(), (n - k) * RowHeight + RowHeight / 2 + 80, textWidth + 6, 18);
+        Panel_markierung->show();
+        Panel_markierung->raise();
+        SelectedEntry = k;
+        ButtonWertLoeschen->setEnabled(true);
+    } else if (x < 50) {
+        Panel_markierung->hide();
+        ButtonWertLoeschen->setEnabled(false);
+    } else if (x <= 80) {
+        int colour = Profile->Entries[static_cast<size_t>(k)].Colour;
+        if (ChooseColorDialog(colour)) {
+            Profile->SetEntryColor(static_cast<unsigned>(k), colour);
+            ProfileChanged();
+        }
+        DrawColorBar();
+    } else {
+        if (std::abs(FirstMarker - k) < std::abs(LastMarker - k))
+            FirstMarker = k;
+        else
+            LastMarker = k;
+        DrawColorBar();
+    }
+}
+
+void TFarbOptionForm::ButtonNeuerWertClick()
+{
+    Panel_markierung->hide();
+    SelectedEntry = -1;
+    if (!Profile)
+        return;
+    std::string text;
+    if (!InputQuery(GetText(kNewValueCaptionTextId), GetText(kNewValuePromptTextId), text))
+        return;
+    double value = 0;
+    if (!TryStrToFloat(text, value)) {
+        ShowMessage("'" + text + "'" + NoNumberText());
+        return;
+    }
+    Profile->InsertThreshold(value, CFarbProfil::White);
+    ProfileChanged();
+}
+
+void TFarbOptionForm::ButtonWertLoeschenClick()
+{
+    if (Profile && SelectedEntry >= 1 && SelectedEntry <= LastIndex() && Profile->Count > 2)
+        Profile->DeleteEntry(SelectedEntry);
+    Panel_markierung->hide();
+    SelectedEntry = -1;
+    ButtonWertLoeschen->setEnabled(false);
+    ProfileChanged();
+}
+
+void TFarbOptionForm::ZwischenwerteClick()
+{
+    if (!Profile)
+        return;
+    const int n = LastIndex();
+    std::vector<double> t;
+    for (int k = 0; k <= n; ++k)
+        t.push_back(Threshold(k));
+    for (int r = 1; r <= n - 1; ++r) {
+        // Entries 2r - 1 and 2r are the former r and r + 1 by now.
+        const auto& entries = Profile->Entries;
+        const ColorValue mixed = MixColors(static_cast<ColorValue>(entries[static_cast<size_t>(2 * r - 1)].Colour),
+                                           static_cast<ColorValue>(entries[static_cast<size_t>(2 * r)].Colour), 0.5);
+        Profile->InsertThreshold((t[static_cast<size_t>(r)] + t[static_cast<size_t>(r) + 1]) / 2,
+                                 static_cast<int>(mixed));
+    }
+    ProfileChanged();
+}
+
+void TFarbOptionForm::FarbverlaufClick()
+{
+    Panel_markierung->hide();
+    SelectedEntry = -1;
+    if (!Profile)
+        return;
+    Profile->InterpolateColors(FirstMarker, LastMarker);
+    ProfileChanged();
+}
+
+void TFarbOptionForm::ProfileChanged()
+{
+    Changed = true;
+    ProfilSpeichern->setEnabled(true);
+    if (Setup() == SetupKind::Temporary)
+        Button_tempAnwenden->setEnabled(true);
+    InitRanges();
+    if (ChangeCallback)
+        ChangeCallback(1);
+}
+
+void TFarbOptionForm::FarbProfilListBoxClick(QObject* sender)
+{
+    const int row = FarbProfilListBox->currentRow();
+    const bool selected = row >= 0 && Pool && row < static_cast<int>(Pool->size());
+    if (Changed && selected) {
+        if (MessageBox(GetText(kLoseChangesTextId), "", MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        ProfilSpeichern->setEnabled(false);
+        Button_tempAnwenden->setEnabled(false);
+    }
+    const SetupKind setup = Setup();
+    ProfilLoeschen->setEnabled(setup == SetupKind::Pool && row >= kFirstDeletablePoolIndex);
+    if (selected && Profile) {
+        if (setup == SetupKind::Pool) {
+            ProfilSpeichern->setEnabled(false);
+            Changed = false;
+            Backup->Assign(*Profile);
+            if (ActiveIndex)
+                *ActiveIndex = row;
+        } else {
+            Changed = setup == SetupKind::Field;
+            ProfilSpeichern->setEnabled(!CB_animate->isChecked());
+            Button_tempAnwenden->setEnabled(true);
+        }
+        const CFarbProfil& chosen = *(*Pool)[static_cast<size_t>(row)];
+        Profile->Assign(chosen);
+        Profile->PoolKey = chosen.PoolKey;
+    }
+    InitRanges();
+    if (ChangeCallback && setup == SetupKind::Pool)
+        ChangeCallback(1);
+    else if (ChangeCallback && setup == SetupKind::Temporary)
+        ChangeCallback(2);
+}
+
+bool TFarbOptionForm::AskNameAndAppend()
+{
+    if (!Profile || !Pool)
+        return false;
+    std::string name;
+    // An empty name would be an empty key in the settings' pool section,
+    // where the profile could not be found again: it is asked for again.
+    while (name.empty() || name.find('=') != std::string::npos) {
+        if (name.find('=') != std::string::npos)
+            MessageBox(GetText(kNoNumberOrBadNameTextId), GetText(kErrorCaptionTextId), MsgButtons::Ok);
+        name = ProfileNameProposal(*Profile);
+        if (!InputQuery(GetText(kNameCaptionTextId), GetText(kNamePromptTextId), name))
+            return false;
+    }
+    Profile->PoolKey = name;
+    auto copy = std::make_unique<CFarbProfil>();
+    copy->Assign(*Profile);
+    copy->PoolKey = name;
+    Pool->push_back(std::move(copy));
+    AddItem(FarbProfilListBox, name);
+    SetSelectedRow(FarbProfilListBox->count() - 1);
+    return true;
+}
+
+void TFarbOptionForm::TryProfile()
+{
+    if (Profile)
+        Profile->Assign(CFarbProfil(*Profile));
+    Button_tempAnwenden->setEnabled(false);
+    SetSelectedRow(-1);
+    ProfilLoeschen->setEnabled(false);
+    if (ChangeCallback)
+        ChangeCallback(0);
+    ProfilSpeichern->setEnabled(false);
+    Changed = false;
+}
+
+void TFarbOptionForm::ProfilSpeichernClick()
+{
+    if (!Profile)
+        return;
+    if (Setup() == SetupKind::Pool) {
+        if (!AskNameAndAppend())
+            return;
+        Backup->Assign(*Profile);
+        Backup->PoolKey = Profile->PoolKey;
+        ProfilSpeichern->setEnabled(false);
+        ProfilLoeschen->setEnabled(true);
+        Changed = false;
+        FarbProfilListBoxClick(nullptr);
+        return;
+    }
+    if (CB_animate->isChecked()) {
+        static const std::string kAnimated = "animated_color";
+        if (Pool) {
+            for (size_t i = 0; i < Pool->size(); ++i) {
+                if ((*Pool)[i]->PoolKey == kAnimated) {
+                    Pool->erase(Pool->begin() + static_cast<std::ptrdiff_t>(i));
+                    delete FarbProfilListBox->takeItem(static_cast<int>(i));
+                    break;
+                }
+            }
+            auto copy = std::make_unique<CFarbProfil>();
+            copy->Assign(*Profile);
+            copy->PoolKey = kAnimated;
+            Pool->push_back(std::move(copy));
+            AddItem(FarbProfilListBox, kAnimated);
+        }
+        ProfilSpeichern->hide();
+        return;
+    }
+    Changed = true;
+    if (ChangeCallback) {
+        SetSelectedRow(-1);
+        ProfilLoeschen->setEnabled(false);
+        Profile->Assign(CFarbProfil(*Profile));
+        InitRanges();
+        ChangeCallback(0);
+    }
+    ProfilSpeichern->setEnabled(false);
+    done(QDialog::Accepted);
+    AnimateTimer->stop();
+    CB_animate->setChecked(false);
+    CB_animate->setEnabled(true);
+}
+
+void TFarbOptionForm::ProfilLoeschenClick()
+{
+    if (!ChangeCallback || !Pool)
+        return;
+    const int row = FarbProfilListBox->currentRow();
+    if (row < kFirstDeletablePoolIndex || row >= static_cast<int>(Pool->size()))
+        return;
+    Pool->erase(Pool->begin() + row);
+    delete FarbProfilListBox->takeItem(row);
+    ProfilSpeichern->setEnabled(false);
+    Changed = false;
+    SetSelectedRow(FarbProfilListBox->count() > 0 ? 0 : -1);
+    FarbProfilListBoxClick(nullptr);
+}
+
+void TFarbOptionForm::Button_tempAnwendenClick()
+{
+    if (!CB_animate->isHidden() && CB_animate->isChecked()) {
+        if (GetTag(Button_tempAnwenden) == 837) {
+            AnimateTimer->start();
+            fromValue->setEnabled(false);
+            toValue->setEnabled(false);
+            CB_animate->setEnabled(false);
+            SetButtonText(Button_tempAnwenden, 838);
+            ProfilSpeichern->setEnabled(false);
+        } else {
+            AnimateTimer->stop();
+            fromValue->setEnabled(true);
+            toValue->setEnabled(true);
+            CB_animate->setEnabled(true);
+            SetButtonText(Button_tempAnwenden, 837);
+            ProfilSpeichern->setEnabled(true);
+        }
+        return;
+    }
+    if (Setup() != SetupKind::Field) {
+        TryProfile();
+        return;
+    }
+    if (!AskNameAndAppend())
+        return;
+    Button_tempAnwenden->setEnabled(false);
+    Changed = false;
+}
+
+void TFarbOptionForm::AbbrechenClick()
+{
+    if (Profile) {
+        switch (Setup()) {
+        case SetupKind::Pool:
+            if (Changed) {
+                if (MessageBox(GetText(kLoseChangesTextId), "", MsgButtons::YesNo) != MsgAnswer::Yes)
+                    return;
+                Profile->Assign(*Backup);
+                InitRanges();
+            }
+            break;
+        case SetupKind::Temporary:
+            InitRanges();
+            break;
+        case SetupKind::Field:
+            Profile->Assign(*Backup);
+            InitRanges();
+            break;
+        }
+    }
+    if (ChangeCallback)
+        ChangeCallback(0);
+    ProfilSpeichern->setEnabled(false);
+    Changed = false;
+    done(QDialog::Accepted);
+    AnimateTimer->stop();
+    CB_animate->setChecked(false);
+    CB_animate->setEnabled(true);
+    fromValue->setEnabled(true);
+    toValue->setEnabled(true);
 }

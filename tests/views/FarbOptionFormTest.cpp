@@ -1,0 +1,431 @@
+// The colour profile editor offscreen: its three setups, the editing of the
+// colour bar, the pool, cancelling, the range and the animation. Dialogs are
+// answered through the dialog provider.
+#include "views/FarbOptionForm.h"
+
+#include "app/Texts.h"
+#include "data/FarbProfil.h"
+#include "platform/DialogScript.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CFarbProfil ProfileOf(std::initializer_list<double> thresholds)
+{
+    CFarbProfil p;
+    p.SetEntryColor(0, 0x0000FF);
+    int colour = 0x000000;
+    for (double t : thresholds)
+        p.InsertThreshold(t, colour += 0x100010);
+    return p;
+}
+
+class FarbOptionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        texts.Install();
+        for (int i = 0; i < 25; ++i) {
+            auto p = std::make_unique<CFarbProfil>(ProfileOf({0, 100.0 * (i + 1)}));
+            p->PoolKey = "pool" + std::to_string(i);
+            pool.push_back(std::move(p));
+        }
+        profile = ProfileOf({0, 10, 20});
+        form.ScreenHeight = 1024;
+    }
+    std::function<void(int)> Recorder()
+    {
+        return [this](int code) { calls.push_back(code); };
+    }
+    void SetupPool() { form.SetupForProfilePool(&pool, &profile, 0, 0, Recorder(), &active); }
+    void SetupTemporary(double min, double max) { form.SetupForTemporaryChange(&pool, &profile, min, max, Recorder()); }
+    std::vector<double> Thresholds() const
+    {
+        std::vector<double> t;
+        for (size_t k = 1; k < profile.Entries.size(); ++k)
+            t.push_back(profile.Entries[k].Threshold);
+        return t;
+    }
+    // A click on the colour bar at entry k: x 10 labels, 30 gap, 60 colour
+    // boxes, 100 arrows.
+    void ClickBar(int x, int k)
+    {
+        // A label stands on the lower edge of its entry's row.
+        const int y = (form.LastIndex() - k) * form.RowHeight + (x < 20 ? form.RowHeight - 1 : form.RowHeight / 2);
+        form.ImageFarbenMouseDown(Qt::LeftButton, x, y);
+    }
+
+    CTexts texts;
+    ScopedDialogScript dialogs;
+    TFarbOptionForm form;
+    std::vector<std::unique_ptr<CFarbProfil>> pool;
+    CFarbProfil profile;
+    int active = 99;
+    std::vector<int> calls;
+};
+
+TEST_F(FarbOptionFormTest, TheThreeSetupsPrepareTheirButtons)
+{
+    const std::string caption = GetText(800);
+    SetupPool();
+    EXPECT_EQ(GetCaption(&form), caption + GetText(832));
+    EXPECT_EQ(GetTag(form.ProfilSpeichern), 819);
+    EXPECT_FALSE(form.ProfilSpeichern->isHidden());
+    EXPECT_FALSE(form.ProfilLoeschen->isHidden());
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 822);
+    EXPECT_TRUE(form.CB_animate->isHidden());
+    EXPECT_EQ(form.FarbProfilListBox->count(), 25);
+    // An active index out of the pool is corrected to 0, and that profile is loaded.
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 0);
+    EXPECT_EQ(profile.PoolKey, "pool0");
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 100}));
+    EXPECT_EQ(calls, std::vector<int>{1});
+
+    form.SetupForMessfeld(&pool, &profile, 3, 40);
+    EXPECT_EQ(GetCaption(&form), caption + GetText(833));
+    EXPECT_EQ(GetTag(form.ProfilSpeichern), 830);
+    EXPECT_EQ(GetCaption(form.ProfilSpeichern), GetText(830));
+    EXPECT_FALSE(form.ProfilSpeichern->isHidden());
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 834);
+    EXPECT_TRUE(form.CB_animate->isHidden());
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), -1);
+    EXPECT_EQ(form.MinValue, 3);
+    EXPECT_EQ(form.MaxValue, 40);
+    EXPECT_FALSE(form.ChangeCallback);
+
+    SetupTemporary(1, 80);
+    EXPECT_EQ(GetCaption(&form), caption + GetText(835));
+    EXPECT_TRUE(form.ProfilSpeichern->isHidden());
+    EXPECT_TRUE(form.ProfilLoeschen->isHidden());
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 831);
+    EXPECT_FALSE(form.CB_animate->isHidden());
+    EXPECT_FALSE(form.CB_animate->isChecked());
+    EXPECT_EQ(form.Setup(), TFarbOptionForm::SetupKind::Temporary);
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(FarbOptionFormTest, IntermediateValuesAndColourBarRows)
+{
+    form.SetupForMessfeld(&pool, &profile, 0, 0);
+    form.ZwischenwerteClick();
+    EXPECT_EQ(profile.Count, 6u);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 5, 10, 15, 20}));
+    // Each midpoint takes the mixture of its neighbours' colours.
+    EXPECT_EQ(profile.Entries[2].Colour, 0x180018);
+    EXPECT_TRUE(form.Changed);
+
+    CFarbProfil forty;
+    for (int i = 0; i < 39; ++i)
+        forty.InsertThreshold(i, 0);
+    form.SetupForMessfeld(&pool, &forty, 0, 0);
+    EXPECT_EQ(form.RowHeight, 12);
+    CFarbProfil ten = ProfileOf({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    form.SetupForMessfeld(&pool, &ten, 0, 0);
+    EXPECT_EQ(form.RowHeight, 16);
+    EXPECT_EQ(form.ImageFarben->pixmap().height(), 160);
+    EXPECT_EQ(ColorBarRowHeight(1024, 39), 12);
+    EXPECT_EQ(ColorBarRowHeight(1024, 9), 16);
+}
+
+TEST_F(FarbOptionFormTest, BarClicksMarkColourAndMoveTheArrows)
+{
+    profile = ProfileOf({0, 10, 20, 30});
+    SetupTemporary(0, 0);
+    ASSERT_EQ(form.LastIndex(), 4);
+    // Equally far from both arrows: the last-entry arrow moves.
+    ClickBar(100, 2);
+    EXPECT_EQ(form.FirstMarker, 0);
+    EXPECT_EQ(form.LastMarker, 2);
+    ClickBar(100, 4);
+    EXPECT_EQ(form.LastMarker, 4);
+    ClickBar(100, 1);
+    EXPECT_EQ(form.FirstMarker, 1);
+
+    dialogs.AnswerColour(0x123456);
+    ClickBar(60, 3);
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Colour);
+    EXPECT_EQ(dialogs.Last().Colour, 0x300030);
+    EXPECT_EQ(profile.Entries[3].Colour, 0x123456);
+    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_TRUE(form.Button_tempAnwenden->isEnabled());
+
+    // A label click marks its threshold for deletion.
+    ClickBar(10, 2);
+    EXPECT_EQ(form.SelectedEntry, 2);
+    EXPECT_FALSE(form.Panel_markierung->isHidden());
+    EXPECT_TRUE(form.ButtonWertLoeschen->isEnabled());
+    form.ButtonWertLoeschenClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 20, 30}));
+    EXPECT_FALSE(form.ButtonWertLoeschen->isEnabled());
+    ClickBar(30, 1);
+    EXPECT_TRUE(form.Panel_markierung->isHidden());
+
+    // With two entries left nothing is deleted.
+    profile = ProfileOf({0});
+    SetupTemporary(0, 0);
+    ClickBar(10, 1);
+    form.ButtonWertLoeschenClick();
+    EXPECT_EQ(profile.Count, 2u);
+}
+
+TEST_F(FarbOptionFormTest, NewValuesAndNamesAreChecked)
+{
+    SetupPool();
+    dialogs.AnswerInput("12x");
+    form.ButtonNeuerWertClick();
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    EXPECT_EQ(dialogs.Last().Text, "'12x' ist kein g\xFCltiger Flie\xDFkommawert");
+    EXPECT_EQ(profile.Count, 3u);
+    dialogs.AnswerInput("55");
+    form.ButtonNeuerWertClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 55, 100}));
+    EXPECT_TRUE(form.ProfilSpeichern->isEnabled());
+
+    // Saving into the pool: a name with '=' is refused and asked again.
+    dialogs.Clear();
+    dialogs.AnswerInput("a=b");
+    dialogs.AnswerInput("Mine");
+    form.ProfilSpeichernClick();
+    const auto& asked = dialogs.Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].Value, "0..100 (4steps) ");
+    EXPECT_EQ(asked[1].Text, GetText(826));
+    EXPECT_EQ(asked[1].Text, "Der Name darf kein '=' enthalten!");
+    EXPECT_EQ(asked[1].Caption, GetText(827));
+    EXPECT_EQ(asked[2].Value, "0..100 (4steps) ");
+    ASSERT_EQ(pool.size(), 26u);
+    EXPECT_EQ(pool.back()->PoolKey, "Mine");
+    EXPECT_EQ(active, 25);
+    EXPECT_FALSE(form.Changed);
+    EXPECT_TRUE(form.ProfilLoeschen->isEnabled());
+
+    // A cancelled name saves nothing.
+    dialogs.AnswerCancel();
+    form.ProfilSpeichernClick();
+    EXPECT_EQ(pool.size(), 26u);
+}
+
+TEST_F(FarbOptionFormTest, OnlyPoolProfilesAfterTheBuiltInOnesAreDeleted)
+{
+    SetupPool();
+    for (int row : {0, 22}) {
+        form.FarbProfilListBox->setCurrentRow(row);
+        form.FarbProfilListBoxClick(form.FarbProfilListBox);
+        EXPECT_FALSE(form.ProfilLoeschen->isEnabled()) << row;
+        form.ProfilLoeschenClick();
+        EXPECT_EQ(pool.size(), 25u) << row;
+    }
+    form.FarbProfilListBox->setCurrentRow(23);
+    form.FarbProfilListBoxClick(form.FarbProfilListBox);
+    EXPECT_TRUE(form.ProfilLoeschen->isEnabled());
+    form.ProfilLoeschenClick();
+    ASSERT_EQ(pool.size(), 24u);
+    EXPECT_EQ(pool[23]->PoolKey, "pool24");
+    EXPECT_EQ(form.FarbProfilListBox->count(), 24);
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 0);
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(FarbOptionFormTest, CancellingFollowsTheSetup)
+{
+    // Pool: the question; No keeps the edits, Yes restores the backup.
+    SetupPool();
+    form.FormActivate();
+    form.ZwischenwerteClick();
+    calls.clear();
+    dialogs.AnswerButton(MsgAnswer::No);
+    form.AbbrechenClick();
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_EQ(profile.Count, 4u);
+    EXPECT_TRUE(calls.empty());
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    form.AbbrechenClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 100}));
+    EXPECT_EQ(calls, std::vector<int>{0});
+    EXPECT_FALSE(form.Changed);
+
+    // Field: the backup comes back without a question.
+    profile = ProfileOf({0, 10, 20});
+    form.SetupForMessfeld(&pool, &profile, 0, 0);
+    form.FormActivate();
+    form.ZwischenwerteClick();
+    form.AbbrechenClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 10, 20}));
+    EXPECT_FALSE(form.Changed);
+
+    // Temporary: the edits stay in the drawing profile.
+    calls.clear();
+    SetupTemporary(0, 0);
+    form.FormActivate();
+    form.ZwischenwerteClick();
+    form.AbbrechenClick();
+    EXPECT_EQ(profile.Count, 6u);
+    EXPECT_EQ(calls, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FarbOptionFormTest, CallbackCodesOfChoiceTrialAndTakeOver)
+{
+    SetupTemporary(0, 0);
+    form.FarbProfilListBox->setCurrentRow(3);
+    form.FarbProfilListBoxClick(form.FarbProfilListBox);
+    EXPECT_EQ(profile.PoolKey, "pool3");
+    EXPECT_EQ(calls, std::vector<int>{2});
+    EXPECT_FALSE(form.Changed);
+    form.ZwischenwerteClick();
+    // Another choice with unsaved changes asks; No keeps the profile.
+    dialogs.AnswerButton(MsgAnswer::No);
+    form.FarbProfilListBox->setCurrentRow(4);
+    form.FarbProfilListBoxClick(form.FarbProfilListBox);
+    EXPECT_EQ(profile.PoolKey, "pool3");
+    form.Button_tempAnwendenClick();
+    EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
+    EXPECT_FALSE(form.Changed);
+    EXPECT_FALSE(form.Button_tempAnwenden->isEnabled());
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), -1);
+
+    // The field setup's take-over closes with Changed set for its caller.
+    form.SetupForMessfeld(&pool, &profile, 0, 0);
+    form.ZwischenwerteClick();
+    form.ProfilSpeichernClick();
+    EXPECT_TRUE(form.Changed);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(FarbOptionFormTest, RangeAndDistributionOnTheDialog)
+{
+    LocaleGuard dot(FormatSettings::English());
+    form.SetupForMessfeld(&pool, &profile, 0, 0);
+    form.SetRange(0, 25);
+    EXPECT_EQ(form.ValueFormat, "0.0#");
+    EXPECT_EQ(form.Scale, 100);
+    EXPECT_EQ(form.Bereichsmitte->value(), 1250);
+    EXPECT_EQ(form.Bereichsmitte->minimum(), 125);
+    EXPECT_EQ(form.Bereichsmitte->maximum(), 2375);
+    EXPECT_EQ(form.Bereichsgroesse->value(), 2500);
+    EXPECT_EQ(form.Bereichsgroesse->minimum(), 250);
+    EXPECT_EQ(form.Bereichsgroesse->maximum(), 2500);
+    EXPECT_EQ(GetCaption(form.BereichsmitteValue), "12.5");
+    EXPECT_EQ(GetCaption(form.BereichsgroesseValue), "+/- 12.5");
+    EXPECT_EQ(GetText(form.fromValue), "0");
+    EXPECT_EQ(GetText(form.toValue), "25");
+
+    const struct {
+        const char *from, *to;
+        std::string low, high;
+    } typed[] = { // no number: the thresholds' range, which the last case left
+{"30", "20", "0", "20"}, {"10", "60000", "10", "50000"}, {"x", "15", "10", "50000"}};
+    for (const auto& t : typed) {
+        SetText(form.fromValue, t.from);
+        SetText(form.toValue, t.to);
+        form.fromToValuesChanged(form.fromToButton);
+        EXPECT_EQ(GetText(form.fromValue), t.low) << t.from << " .. " << t.to;
+        EXPECT_EQ(GetText(form.toValue), t.high) << t.from << " .. " << t.to;
+    }
+
+    // From the measured values; the threshold search follows at once.
+    profile = ProfileOf({0, 10, 20, 30, 40, 50});
+    form.SetupForMessfeld(&pool, &profile, 0, 100);
+    form.MesswertButtonClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 20, 40, 60, 80, 100}));
+    EXPECT_EQ(profile.FindLevel(45), 3);
+    EXPECT_EQ(profile.GetColor(65), profile.Entries[4].Colour);
+    form.exact4smalButton->setChecked(true);
+    form.exact4smalButtonClick();
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 6.7, 20, 40, 66.7, 100}));
+    EXPECT_TRUE(form.Changed);
+    // Releasing the button only forgets the mode.
+    form.exact4smalButton->setChecked(false);
+    form.exact4smalButtonClick();
+    EXPECT_EQ(form.DistributionMode, 0);
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 6.7, 20, 40, 66.7, 100}));
+}
+
+TEST_F(FarbOptionFormTest, AnimationSweepsTheDetailRangeTickByTick)
+{
+    LocaleGuard dot(FormatSettings::English());
+    profile = ProfileOf({0, 5, 10, 15, 20, 25});
+    SetupTemporary(0, 80);
+    form.CB_animate->setChecked(true);
+    form.CB_animateClick();
+    EXPECT_EQ(GetText(form.fromValue), "0");
+    EXPECT_EQ(GetText(form.toValue), "25");
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 837);
+    EXPECT_EQ(GetTag(form.ProfilSpeichern), 840);
+    EXPECT_FALSE(form.ProfilSpeichern->isEnabled());
+
+    // A small detail range in the middle of 0 .. 25 (scale 100).
+    form.Bereichsgroesse->setValue(502);
+    EXPECT_EQ(form.Bereichsmitte->value(), 1250);
+    form.Button_tempAnwendenClick();
+    EXPECT_TRUE(form.AnimateTimer->isActive());
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 838);
+    EXPECT_FALSE(form.fromValue->isEnabled());
+    form.AnimateTimer->stop(); // the test drives the ticks
+
+    calls.clear();
+    form.AnimateTimerTimer();
+    // 1 % of the centre's travel 251 .. 2249, towards the farther end (up).
+    EXPECT_EQ(form.AnimationStep, 19);
+    EXPECT_EQ(form.Bereichsmitte->value(), 1269);
+    EXPECT_EQ(calls, std::vector<int>{0});
+    EXPECT_TRUE(form.AnimateTimer->isActive());
+    // The thresholds follow the detail range 10.18 .. 15.2, and so does the search.
+    ASSERT_EQ(profile.Count, 7u);
+    EXPECT_DOUBLE_EQ(profile.Entries[2].Threshold, 10.18);
+    EXPECT_DOUBLE_EQ(profile.Entries[5].Threshold, 15.2);
+    EXPECT_EQ(profile.FindLevel(15.19), 4);
+    int ticks = 1;
+    while (form.AnimateTimer->isActive() && ticks < 200) {
+        form.AnimateTimer->stop();
+        form.AnimateTimerTimer();
+        ++ticks;
+    }
+    // The step that would pass the top end of the travel ends the sweep there.
+    EXPECT_EQ(ticks, 53);
+    EXPECT_EQ(form.Bereichsmitte->value(), 2249);
+    EXPECT_EQ(form.AnimationStep, 0);
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 837);
+    EXPECT_TRUE(form.fromValue->isEnabled());
+    EXPECT_EQ(calls.size(), 52u);
+
+    // Started again from the top, it sweeps down; a step landing exactly
+    // on the end turns back instead of ending.
+    form.Bereichsgroesse->setValue(500);
+    form.Button_tempAnwendenClick();
+    form.AnimateTimer->stop();
+    form.AnimateTimerTimer();
+    EXPECT_EQ(form.AnimationStep, -20);
+
+    // "temporär ->Pool" keeps one animated profile in the pool.
+    form.ProfilSpeichernClick();
+    form.ProfilSpeichernClick();
+    int animated = 0;
+    for (const auto& p : pool)
+        animated += p->PoolKey == "animated_color" ? 1 : 0;
+    EXPECT_EQ(animated, 1);
+
+    // The stop button ends the running sweep.
+    EXPECT_TRUE(form.AnimateTimer->isActive());
+    form.Button_tempAnwendenClick();
+    EXPECT_FALSE(form.AnimateTimer->isActive());
+    EXPECT_EQ(GetTag(form.Button_tempAnwenden), 837);
+}
+
+} // namespace

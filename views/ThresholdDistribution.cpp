@@ -1,0 +1,143 @@
+#include "views/ThresholdDistribution.h"
+
+#include "platform/Numbers.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+RangeScale RangeScaleFor(double high)
+{
+    if (high >= 1000)
+        return {"0", 1};
+    if (high >= 100)
+        return {"0.#", 10};
+    return {"0.0#", 100};
+}
+
+int TruncToInt(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (x <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(x);
+}
+
+DetailScrollBars DetailScrollBarsFor(double low, double high, int scale)
+{
+    const double margin = (high - low) * scale * 0.05;
+    DetailScrollBars bars;
+    bars.CentrePosition = TruncToInt((high + low) * scale * 0.5);
+    bars.CentreMin = TruncToInt(low * scale + margin);
+    bars.CentreMax = TruncToInt(high * scale - margin);
+    bars.SizePosition = TruncToInt((high - low) * scale);
+    bars.SizeMin = TruncToInt(2 * margin);
+    bars.SizeMax = TruncToInt((high - low) * scale);
+    return bars;
+}
+
+void ClampRangeEnds(double& low, double& high)
+{
+    if (low > high || low < 0)
+        low = 0;
+    if (low > high || high > 50000)
+        high = 50000;
+}
+
+std::vector<double> DistributeThresholdValues(int last, double low, double high, double detailLow,
+                                              double detailHigh, int mode)
+{
+    std::vector<double> t(static_cast<size_t>(last < 0 ? 0 : last) + 1, 0.0);
+    t[0] = -DBL_MAX;
+    const int n = last;
+    const double margin = (high - low) * 0.025;
+    const bool lowJoined = !(low < detailLow - margin);
+    const bool highJoined = high <= detailHigh + margin;
+    const double middle = (detailLow + detailHigh) * 0.5;
+    switch (n) {
+    case 0:
+        return t;
+    case 1:
+        t[1] = (low + high) * 0.5;
+        return t;
+    case 2:
+        t[1] = low;
+        t[2] = high;
+        return t;
+    case 3:
+        t[1] = low;
+        t[2] = middle;
+        t[3] = high;
+        return t;
+    case 4:
+        t[1] = low;
+        t[4] = high;
+        if (!lowJoined && !highJoined) {
+            t[2] = detailLow;
+            t[3] = detailHigh;
+        } else if (!lowJoined) {
+            t[2] = detailLow;
+            t[3] = middle;
+        } else if (!highJoined) {
+            t[2] = middle;
+            t[3] = detailHigh;
+        } else {
+            t[2] = detailLow + (detailHigh - detailLow) / 3;
+            t[3] = detailLow + 2 * (detailHigh - detailLow) / 3;
+        }
+        return t;
+    default:
+        break;
+    }
+    t[1] = low;
+    t[static_cast<size_t>(n)] = high;
+    const int k = !lowJoined && !highJoined ? n - 3 : lowJoined && highJoined ? n - 1 : n - 2;
+    const double span = detailHigh - detailLow;
+    if (mode != kDistributeDenseSmall && mode != kDistributeDenseLarge) {
+        const double step = span / k;
+        t[2] = lowJoined ? detailLow + step : detailLow;
+        for (int i = 3; i <= n - 1; ++i)
+            t[static_cast<size_t>(i)] = t[static_cast<size_t>(i) - 1] + step;
+        return t;
+    }
+    double triangle = 0;
+    for (int i = 1; i <= k; ++i)
+        triangle += i;
+    const double unit = span / triangle;
+    if (mode == kDistributeDenseSmall) {
+        // Gaps 1, 2, 3 ... units; a joined low end takes the first gap.
+        t[2] = lowJoined ? detailLow + unit : detailLow;
+        for (int i = 3; i <= n - 1; ++i)
+            t[static_cast<size_t>(i)] = t[static_cast<size_t>(i) - 1] + (lowJoined ? i - 1 : i - 2) * unit;
+    } else {
+        // Gaps K, K - 1 ... units; a joined low end takes the first gap.
+        t[2] = lowJoined ? detailLow + k * unit : detailLow;
+        for (int i = 3; i <= n - 1; ++i)
+            t[static_cast<size_t>(i)] = t[static_cast<size_t>(i) - 1] + (lowJoined ? k - (i - 2) : k - (i - 3)) * unit;
+    }
+    return t;
+}
+
+double RoundToPattern(const std::string& pattern, double value)
+{
+    double read = value;
+    return TryStrToFloat(FormatFloat(pattern, value), read) ? read : value;
+}
+
+bool AnimationPresetRange(double maxValue, std::string& from, std::string& to)
+{
+    if (maxValue <= 100) {
+        from = "0";
+        to = "25";
+        return true;
+    }
+    if (maxValue > 1000) {
+        from = "1000";
+        to = "3000";
+        return true;
+    }
+    return false;
+}
