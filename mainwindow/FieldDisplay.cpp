@@ -153,11 +153,10 @@ void TMainForm::LateRefeshTimerTimer()
         if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
         if (IsActiveSheet(Views->Page2DPlot)) {
-            if (!Plot2D)
-                Plot2D = New2DPlot();
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
-            Refresh2DPlot();
-            Views->Plot2DOpened(true);
+            // The map as it was last asked for; after a close as the view
+            // menus draw it.
+            Refresh2DPlot(LastPlotMode() > 1 ? -1 : 0);
         }
     }
     Views->ShowFieldImage();
@@ -187,24 +186,6 @@ void TMainForm::LateRefeshTimerTimer()
 
     LateRefeshTimer->stop();
     rebuildRunning = false;
-}
-
-void TMainForm::Refresh2DPlot()
-{
-    Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
-    Views->ShowColorLegend(Optionen->ColorProfileView > 0 ? Optionen->ActiveColorProfile.get() : nullptr);
-    // The open field through the 2D map, cells without values in the page's colour.
-    if (Plot2D && Plot2D->Image && CurrentMessfeld() && IsActiveSheet(Views->Page2DPlot)) {
-        const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
-        Optionen->ActiveColorProfile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
-        Plot2D->Draw(Plot2DFlags, nullptr, Optionen->ActiveColorProfile.get());
-    }
-}
-
-CMessfeld2DPlot* TMainForm::New2DPlot()
-{
-    return new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, CurrentMessfeld(), &ReportSourceControl,
-                               Menu_AddReportElement);
 }
 
 void TMainForm::BuildTableView(int options)
@@ -287,12 +268,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
             BuildTableView(kTableOptionsField);
         } else if (layerIndex >= 0 && IsActiveSheet(Views->Page2DPlot)) {
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
-            if (Plot2D && Plot2D->Field != CurrentMessfeld())
-                Delete2DPlot();
-            if (!Plot2D)
-                Plot2D = New2DPlot();
-            Refresh2DPlot();
-            Views->Plot2DOpened(true);
+            Refresh2DPlot(3);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
             ReportSourceControl = nullptr;
             Menue_copyto_activReportPage->trigger();

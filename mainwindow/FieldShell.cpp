@@ -118,7 +118,7 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             // profile stays as it was.
         }
     }
-    Refresh2DPlot();
+    Refresh2DPlot(1);
     for (CFeaturePart* part : FeatureParts())
         if (part)
             part->FieldClosed();

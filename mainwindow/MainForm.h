@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "mainwindow/FieldDisplay.h"
+#include "mainwindow/PlotRefresh.h"
 #include "platform/StringList.h"
 #include "workspace/Workspace.h"
 
@@ -248,8 +249,16 @@ public:
     int TableOptions = 0;
     // The diagram of the last time-related vector shown.
     std::vector<TimeVectorChannel> DiagramChannels;
-    // Draws the open field's 2D map anew with the current display settings.
-    void Refresh2DPlot();
+    // Redraws the 2D page by the window's mode, the open field and the view
+    // mode (PlotRefresh.h; -1 the last one, false when there was none).
+    bool Refresh2DPlot(int mode);
+    int LastPlotMode() const { return lastPlotMode_; }
+    // The recording's field image on the 2D page; the recording fills it in.
+    LiveImageLink LiveImage;
+    // The field the offline analysis produced, drawn in view mode 4.
+    CMessfeld* AnalysisResultField = nullptr;
+    // The open report's selected element, for OnReportElementChanged.
+    ReportElementLink ReportElements;
 
     // --- the 3D sheet's handlers (Sheet3D.cpp)
     void Page3DPlotResize(QObject* sender);
@@ -442,6 +451,7 @@ public:
     QAction* Menue_copyto_activReportPage = nullptr;
     QAction* Menue_copyto_ReportElementPool = nullptr;
     QAction* Menue_copyto_Clipboard = nullptr;
+    QAction* Menue_PropsOfData = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -465,8 +475,6 @@ private:
     void ReleaseLeftView(int oldBits);
     // FieldShell.cpp: releasing the open field's views.
     void Delete2DPlot();
-    // A 2D map of the open field on the 2D page's picture.
-    CMessfeld2DPlot* New2DPlot();
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
@@ -510,6 +518,8 @@ private:
     // The converter of the last text table opened from a path while there
     // is no import dialog to hold it.
     std::unique_ptr<CTerminalConverter> textTableConverter_;
+    // The view mode of the last Refresh2DPlot, -1 before the first.
+    int lastPlotMode_ = -1;
     bool firstPaintSeen_ = false;
     bool initialised_ = false;
 };

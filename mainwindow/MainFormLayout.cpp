@@ -401,6 +401,8 @@ void TMainForm::BuildMenus()
     Menue_copyto_activReportPage = NewEntry(Menu_AddReportElement, "Menue_copyto_activReportPage", 0, false);
     Menue_copyto_ReportElementPool = NewEntry(Menu_AddReportElement, "Menue_copyto_ReportElementPool", 0, false);
     Menue_copyto_Clipboard = NewEntry(Menu_AddReportElement, "Menue_copyto_Clipboard", 0);
+    Menu_AddReportElement->addSeparator();
+    Menue_PropsOfData = NewEntry(Menu_AddReportElement, "Menue_PropsOfData", 2106);
 }
 
 QAction* TMainForm::HelpTopic(const std::string& name) const

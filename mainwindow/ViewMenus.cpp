@@ -93,25 +93,25 @@ bool TMainForm::ToggleViewSetting(QAction* entry, QObject* sender, int& setting)
 void TMainForm::SubMenu_ZahlenanzeigeClick(QObject* sender)
 {
     ToggleViewSetting(SubMenu_Zahlenanzeige, sender, Optionen->ValueView);
-    Refresh2DPlot();
+    Refresh2DPlot(0);
 }
 
 void TMainForm::SubMenu_LinealanzeigeClick(QObject* sender)
 {
     ToggleViewSetting(SubMenu_Linealanzeige, sender, Optionen->LinealView);
-    Refresh2DPlot();
+    Refresh2DPlot(0);
 }
 
 void TMainForm::SubMenu_RasteranzeigeClick(QObject* sender)
 {
     ToggleViewSetting(SubMenu_Rasteranzeige, sender, Optionen->RasterView);
-    Refresh2DPlot();
+    Refresh2DPlot(0);
 }
 
 void TMainForm::SubMenu_ColorprofileanzeigeClick(QObject* sender)
 {
     ToggleViewSetting(SubMenu_Colorprofileanzeige, sender, Optionen->ColorProfileView);
-    Refresh2DPlot();
+    Refresh2DPlot(0);
 }
 
 void TMainForm::MenuItem_showonlychangableClick(QObject* sender)
@@ -136,7 +136,7 @@ void TMainForm::FarbscalaClick()
     if (!FarbOptionForm)
         return;
     FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, CurrentDrawProfile, 0.0, 0.0,
-                                        [this](int) { Refresh2DPlot(); }, &Optionen->ActiveColorProfileIndex);
+                                        [this](int code) { Refresh2DPlot(code); }, &Optionen->ActiveColorProfileIndex);
     FarbOptionForm->exec();
 }
 
@@ -239,7 +239,7 @@ void TMainForm::SubMenu_DimensionUnitClick()
         if (chosen == Optionen->GetQuantityText(kUnitQuantities[i], 2))
             Optionen->LengthUnit = kUnitFactors[i];
     Optionen->Save(false);
-    Refresh2DPlot();
+    Refresh2DPlot(0);
 }
 
 void TMainForm::MenuItem_SweepsPerProbeClick()

@@ -61,6 +61,8 @@ public:
     void SetupForTemporaryChange(FarbProfilPool* pool, CFarbProfil* profile, double minValue, double maxValue,
                                  std::function<void(int)> changeCallback);
     SetupKind Setup() const;
+    // Closing the window or Escape is the cancel button.
+    void reject() override;
 
     // --- editing (FarbOptionForm.cpp)
     void FormActivate();
@@ -163,7 +165,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
 
 private:
     void BuildControls();

@@ -51,6 +51,10 @@ protected:
         for (int type : types) {
             auto* field = new CMessfeld();
             field->Init(type, 3, 4, 1, nullptr, false);
+            // As a project file's reader leaves it: checked.
+            field->SetDimensions(300, 400, 0, 0);
+            unsigned code = 0;
+            field->CheckConsistency(code);
             project->Fields.push_back(field);
         }
         form->Workspace.SetCurrentProjectFile(project.get());
@@ -263,6 +267,9 @@ TEST_F(FieldDisplay, AProjectFileThatGoesAwayClosesTheViewsOfItsOpenFieldFirst)
     for (int i = 0; i < 2; ++i) {
         auto* field = new CMessfeld();
         field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+        field->SetDimensions(300, 400, 0, 0);
+        unsigned code = 0;
+        field->CheckConsistency(code);
         owned->Fields.push_back(field);
     }
     CQelDatei* gone = form->Workspace.AdoptProjectFile(std::move(owned));

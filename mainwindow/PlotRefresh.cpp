@@ -1,0 +1,223 @@
+#include "mainwindow/PlotRefresh.h"
+#include "mainwindow/FieldDisplay.h"
+#include "mainwindow/MainForm.h"
+
+#include "views/FormatMessfeldForm.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+PlotRefreshPlan PlanPlotRefresh(int windowMode, int viewMode, bool fieldOpen, bool fieldConsistent,
+                                bool archiveOpen)
+{
+    PlotRefreshPlan plan;
+    int view = viewMode;
+    switch (windowMode) {
+    case 1:
+        plan.Action = PlotRefreshAction::RecordImage;
+        break;
+    case 0:
+        if (!fieldOpen)
+            break;
+        if (!fieldConsistent)
+            view = 1;
+        plan.Action = view == 0 || view == 3 ? PlotRefreshAction::Plot
+                      : view == 2            ? PlotRefreshAction::PlotNoMenu
+                                             : PlotRefreshAction::Clear;
+        break;
+    case 2:
+        if (!fieldOpen) {
+            plan.Action = PlotRefreshAction::Clear;
+            break;
+        }
+        if (!fieldConsistent && !archiveOpen)
+            view = 1;
+        switch (view) {
+        case 0:
+        case 3:
+            plan.Action = PlotRefreshAction::Plot;
+            plan.PropsOfData = 1;
+            break;
+        case 2:
+            plan.Action = PlotRefreshAction::PlotNoMenu;
+            break;
+        case 4:
+            plan.Action = PlotRefreshAction::ResultPlot;
+            plan.PropsOfData = 0;
+            break;
+        case 5:
+            plan.Action = PlotRefreshAction::Plot;
+            plan.PropsOfData = 0;
+            break;
+        default:
+            plan.Action = PlotRefreshAction::Clear;
+            break;
+        }
+        break;
+    case 3:
+        if (!fieldOpen)
+            break;
+        plan.Action = view == 0 || view == 3 || view == 4 ? PlotRefreshAction::Plot
+                      : view == 2                         ? PlotRefreshAction::PlotNoMenu
+                                                          : PlotRefreshAction::Clear;
+        break;
+    default:
+        break;
+    }
+    // A map without the report menu cannot be exported in the start and
+    // analyse modes.
+    plan.ExportEnabled = !(plan.Action == PlotRefreshAction::PlotNoMenu && (windowMode == 0 || windowMode == 2));
+    plan.SaveSettings = view == 1;
+    return plan;
+}
+
+ReportElementOutcome ReportElementChange(bool reportOpen, bool elementSelected, bool changePending)
+{
+    if (!reportOpen || !elementSelected)
+        return ReportElementOutcome::NoElement;
+    return changePending ? ReportElementOutcome::Applied : ReportElementOutcome::NothingPending;
+}
+
+bool TMainForm::Refresh2DPlot(int mode)
+{
+    if (mode == -1) {
+        if (lastPlotMode_ < 0)
+            return false;
+        mode = lastPlotMode_;
+    } else if (mode >= 0) {
+        lastPlotMode_ = mode;
+    }
+    Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
+    Views->ImageFarbprofil->setVisible(Optionen->ColorProfileView > 0);
+    if (LiveImage.SizeFieldImage)
+        LiveImage.SizeFieldImage();
+    else
+        Views->PrepareFieldImage();
+    // Cells without values show the page's colour.
+    const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
+    CFarbProfil* profile = Optionen->ActiveColorProfile.get();
+    profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
+
+    CMessfeld* field = CurrentMessfeld();
+    const PlotRefreshPlan plan =
+        PlanPlotRefresh(Mode, mode, field != nullptr, field && field->Consistent, OfflineArchive() != nullptr);
+    switch (plan.Action) {
+    case PlotRefreshAction::None:
+        break;
+    case PlotRefreshAction::RecordImage:
+        if (LiveImage.DrawFieldImage)
+            LiveImage.DrawFieldImage(-1);
+        break;
+    case PlotRefreshAction::Clear: {
+        QPixmap cleared(std::max(1, Views->SingleImage->width()), std::max(1, Views->SingleImage->height()));
+        cleared.fill(page);
+        Views->SingleImage->setPixmap(cleared);
+        break;
+    }
+    case PlotRefreshAction::Plot:
+    case PlotRefreshAction::PlotNoMenu:
+    case PlotRefreshAction::ResultPlot: {
+        const bool menu = plan.Action != PlotRefreshAction::PlotNoMenu;
+        CMessfeld* shown = field;
+        if (plan.Action == PlotRefreshAction::ResultPlot) {
+            shown = AnalysisResultField;
+            ReportSourceControl = Views->SingleImage;
+        }
+        Delete2DPlot();
+        if (!shown)
+            break;
+        Plot2D = new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, shown,
+                                     menu ? &ReportSourceControl : nullptr, menu ? Menu_AddReportElement : nullptr);
+        Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
+        Views->Plot2DOpened(true);
+        Views->Button_2DPlot_Export->setEnabled(plan.ExportEnabled);
+        break;
+    }
+    }
+    if (plan.PropsOfData >= 0) {
+        Menue_PropsOfData->setEnabled(plan.PropsOfData > 0);
+        Menue_PropsOfData->setVisible(plan.PropsOfData > 0);
+    }
+    Views->ShowColorLegend(Optionen->ColorProfileView > 0 ? profile : nullptr);
+    if (plan.SaveSettings)
+        Optionen->Save(false);
+    return true;
+}
+
+bool OnDiagramChanged(int flag)
+{
+    return MainForm && MainForm->DiagramLayoutChanged(flag);
+}
+
+namespace {
+
+// Whether the format dialog is the window the user works in.
+bool FormatDialogActive()
+{
+    return FormatMessfeldForm && FormatMessfeldForm->isVisible()
+           && (FormatMessfeldForm->isActiveWindow() || QApplication::activeModalWidget() == FormatMessfeldForm);
+}
+
+} // namespace
+
+std::function<void(int)> UpdateFormatSaveButton;
+
+bool OnPlotChanged(int code)
+{
+    if (!FormatDialogActive())
+        return false;
+    if (UpdateFormatSaveButton)
+        UpdateFormatSaveButton(code);
+    return true;
+}
+
+bool OnTableChanged(int code)
+{
+    bool result = OnPlotChanged(code);
+    if (code != 1 || !MainForm)
+        return result;
+    CMessfeld* field = MainForm->SelectedMessfeld();
+    CQelDatei* project = MainForm->CurrentProjectFile();
+    // A table closed with values that were never saved: the project is
+    // written so that they are not lost.
+    if (field && field->Modified && project) {
+        result = project->Save("");
+        field->Modified = !result;
+    }
+    return result;
+}
+
+bool OnReportElementChanged()
+{
+    if (!MainForm)
+        return false;
+    const ReportElementLink& link = MainForm->ReportElements;
+    const bool open = link.ReportOpen && link.ReportOpen();
+    const bool selected = open && link.ElementSelected && link.ElementSelected();
+    // Taking the flag clears it; it is taken only where it counts.
+    const bool pending = selected && link.TakePendingChange && link.TakePendingChange();
+    switch (ReportElementChange(open, selected, pending)) {
+    case ReportElementOutcome::NoElement:
+        return false;
+    case ReportElementOutcome::NothingPending:
+        return true;
+    case ReportElementOutcome::Applied:
+        if (link.MarkReportChanged)
+            link.MarkReportChanged();
+        if (link.RenderPrintPage)
+            link.RenderPrintPage();
+        return true;
+    }
+    return false;
+}
