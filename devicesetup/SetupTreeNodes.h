@@ -1,0 +1,7 @@
+#pragma once
+// The picture index of a device-setup tree node, which tells the node's kind
+// (a device type, a parameter file, a group, a curve, a parameter).
+class QTreeWidgetItem;
+
+int NodePicture(const QTreeWidgetItem* node);
+void SetNodePicture(QTreeWidgetItem* node, int picture);
