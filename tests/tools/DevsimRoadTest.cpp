@@ -10,6 +10,7 @@
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "app/Texts.h"
 #include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
@@ -204,8 +205,10 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
 
 // A sensor of an identity profile: device setup reads its identity, its
 // parameter block and its calibration curves.
-TEST_F(MainWindowTest, SensorProfileReadsAsAParameterSet)
+TEST(Devsim, SensorProfileReadsAsAParameterSet)
 {
+    CTexts texts;
+    texts.Install();
     Devsim devsim;
     ASSERT_TRUE(devsim.Start({"--profile", "klab", "--serial", "991299999", "--com", "7"}));
     const std::string map = devsim.Map;
@@ -221,6 +224,7 @@ TEST_F(MainWindowTest, SensorProfileReadsAsAParameterSet)
     EXPECT_EQ(set.DeviceType, "KLab");
     EXPECT_TRUE(set.VersionSuffixU);
     EXPECT_EQ(set.Table0Address, 0x0300);
+    EXPECT_TRUE(set.HasConditions);
     EXPECT_EQ(set.SerialNumber, 991299999u);
     ASSERT_NE(set.CalibrationSet, nullptr);
     EXPECT_EQ(set.CalibrationSet->Name, "KLab_991299999");
