@@ -1,5 +1,6 @@
 // Construction of a parameter set from a parameter file or from a device.
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/ParaText.h"
 
 #include "devicesetup/SetupTreeNodes.h"
 #include "device/ComPortQEL2.h"
@@ -19,14 +20,6 @@ long long KeyNumber(const TStringList& lines, const std::string& key, long long 
 {
     long long value = 0;
     return TryStrToInt64(GetKeyValue(key, lines), value) ? value : fallback;
-}
-
-// A name the ".hex" file beside the parameter file may carry: a plain file
-// name, never a way into another folder. "?" is what a missing key reads as.
-bool IsPlainSetName(const std::string& name)
-{
-    return !name.empty() && name != "?" && name != "." && name != ".."
-           && name.find_first_of("/\\") == std::string::npos;
 }
 
 } // namespace

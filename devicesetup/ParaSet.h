@@ -80,6 +80,27 @@ public:
     // Whether the matching row of the block has a parameter count of 1 or more.
     bool RowHasParameters(int firstId) const;
 
+    // The value text of parameter p at address: a pseudo value, a field of
+    // the curve in focus, or bits of a word, which is read from the device
+    // (or taken from the parameter file) the first time it is needed.
+    std::string GetParaValue(int address, CPara* p);
+    // Stores a value text of p into the word caches, the curve in focus or
+    // the set's parameter-file lines. A value that is not a number for a
+    // numeric type throws EConvertError naming the parameter's key.
+    void StoreParaValue(int address, CPara* p, const std::string& value);
+    // The behaviour of Para_STOFF and of bit 0 of Para_FI_CURVEINFO: mode 0
+    // the option text, 1 the option kind, 2 the text shown for the current
+    // value, 4 applying the value chosen in the editor (chosen). False for
+    // every other parameter and mode.
+    bool HandleSpecialPara(int mode, CPara* p, std::string* text = nullptr, int chosen = 0);
+
+    // The value of a parameter-file key: the first line whose text before
+    // '=' is the key (in either spelling, "Para_" or "PARA_") with a value;
+    // false when the key is missing.
+    bool FileValue(const std::string& key, std::string& value) const;
+    // Replaces the key's line, keeping its spelling, or appends one.
+    void SetFileValue(const std::string& key, const std::string& value);
+
     bool FromFile = false;
     std::string FilePath;
     std::string Identification;
@@ -142,4 +163,9 @@ private:
     void ParseRevForm(const std::string& head, const std::string& tail);
     void ParseWordForm();
     void CanonicalDeviceType();
+    // The first option of Para_STOFF: the primary quantity's name for a
+    // PQT720, else the 1:1 curve's text.
+    std::string FirstCurveOption() const;
+    // Reads one word, or two for a 32-bit parameter; false when a read failed.
+    bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value);
 };

@@ -7,6 +7,7 @@
 // 1.3.0@ZPF1@B"), and the older form "type Rev.major.minor.build"
 // (e.g. "PQT 720, 3 Rev.1.2.5B"), told apart by "Rev.".
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/ParaText.h"
 
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
@@ -14,17 +15,6 @@
 #include "platform/Numbers.h"
 
 namespace {
-
-std::string Trim(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // The text before the first separator (all of it without one) and the rest
 // behind it.
@@ -93,12 +83,12 @@ bool CParaSet::ParseIdentification()
 void CParaSet::ParseRevForm(const std::string& head, const std::string& tail)
 {
     std::string rest = tail;
-    const int32_t major = StrToInt(Trim(TakeUpTo(rest, '.')));
-    const int32_t minor = StrToInt(Trim(TakeUpTo(rest, '.')));
+    const int32_t major = StrToInt(TrimmedText(TakeUpTo(rest, '.')));
+    const int32_t minor = StrToInt(TrimmedText(TakeUpTo(rest, '.')));
     int32_t build = 0;
     const size_t at = rest.find('@');
     if (at != std::string::npos) {
-        build = StrToInt(Trim(rest.substr(0, at)));
+        build = StrToInt(TrimmedText(rest.substr(0, at)));
         const size_t second = rest.find('@', at + 1);
         if (second != std::string::npos) {
             DerivateName = rest.substr(at + 1, second - at - 1);
@@ -124,10 +114,10 @@ void CParaSet::ParseRevForm(const std::string& head, const std::string& tail)
         if (!derivate.empty())
             derivate.pop_back(); // the head's last character
         if (derivate.find('@') != std::string::npos)
-            derivate = Trim(derivate.substr(0, derivate.find('@')));
+            derivate = TrimmedText(derivate.substr(0, derivate.find('@')));
         DerivateName = derivate;
     } else {
-        DeviceType = Trim(head);
+        DeviceType = TrimmedText(head);
     }
     const size_t comma = DeviceType.find(',');
     if (comma != std::string::npos)
@@ -195,7 +185,7 @@ void CParaSet::ParseWordForm()
     if (const std::string* derivateWord = wordAt(v + 4); derivateWord && derivateWord->find('@') != std::string::npos) {
         std::string derivate = derivateWord->substr(1);
         if (derivate.find('@') != std::string::npos) {
-            const std::string trimmed = Trim(derivate);
+            const std::string trimmed = TrimmedText(derivate);
             VersionSuffixU = trimmed.size() >= 2 && trimmed.compare(trimmed.size() - 2, 2, "@U") == 0;
             if (!derivate.empty() && derivate.back() == '@')
                 derivate.pop_back();
@@ -257,7 +247,7 @@ bool CParaSet::RowHasParameters(int firstId) const
 {
     TStringList fields;
     int count = 0;
-    return FindGroupRow(firstId, fields) && fields.Count() > 4 && TryStrToInt(Trim(fields[4]), count) && count >= 1;
+    return FindGroupRow(firstId, fields) && fields.Count() > 4 && TryStrToInt(TrimmedText(fields[4]), count) && count >= 1;
 }
 
 unsigned CParaSet::GetPrimaryQuantity() const

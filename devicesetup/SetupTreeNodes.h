@@ -5,3 +5,8 @@ class QTreeWidgetItem;
 
 int NodePicture(const QTreeWidgetItem* node);
 void SetNodePicture(QTreeWidgetItem* node, int picture);
+
+class CPara;
+// The parameter a parameter node carries as its data; null for other nodes.
+CPara* NodePara(const QTreeWidgetItem* node);
+void SetNodePara(QTreeWidgetItem* node, CPara* para);
