@@ -72,7 +72,9 @@ CPara::CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* no
         Owner->StoffPara = this;
 
     const int count = Items.Count();
-    if (((Level != ParaLevelNone && ValueType != ParaTypeString) || Address >= 0) && count > 4) {
+    // A read-only parameter has its mask too: without it a serial number
+    // in table 0 (Para_SNr1) would always show 0.
+    if ((ValueType != ParaTypeString || Address >= 0) && count > 4) {
         const std::string mask = TrimmedText(Items[4]);
         Mask = static_cast<uint32_t>(hexstring2long(mask));
         if (Mask != 0) {

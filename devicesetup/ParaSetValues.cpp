@@ -373,6 +373,9 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given)
     }
     // Only an absent value takes the default; a 0 is a value.
     const std::string value = given.empty() && !p->DefaultText.empty() ? p->DefaultText : given;
+    // Nothing known and no default: there is nothing to store.
+    if (value.empty() && p->ValueType != ParaTypeString)
+        return;
     const uint32_t mask = p->Mask;
     const int shift = p->FirstBit;
     uint32_t bits = 0;

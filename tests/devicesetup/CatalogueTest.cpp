@@ -3,8 +3,12 @@
 // definition means the same in German and English, so that the language of
 // the interface never changes what is read or written.
 #include "app/Texts.h"
+#include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
 #include "platform/Numbers.h"
+
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,7 @@ std::string Meaning(const CTexts& texts, const std::vector<std::string>& f, int 
 TEST(Catalogue, RowsAndDefinitionsHoldInBothLanguages)
 {
     CTexts texts;
+    texts.Install();
     int definitions = 0;
     for (int language : {CTexts::German, CTexts::English}) {
         for (int block = 10000; block < 11000; block += 100) {
@@ -121,6 +126,14 @@ TEST(Catalogue, RowsAndDefinitionsHoldInBothLanguages)
                         EXPECT_TRUE(Exists(texts, child, language)) << id << " child " << child;
                     }
                 }
+            }
+            // Every definition builds a parameter, with its children.
+            {
+                texts.Language = language;
+                CParaSet set(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1U", 3, nullptr, nullptr);
+                set.Words.assign(64, 0);
+                QTreeWidgetItem node;
+                EXPECT_NO_THROW(CPara(texts.GetText(id, language), &set, &node)) << id;
             }
             if (language == CTexts::English) {
                 const std::vector<std::string> german = Fields(texts.GetText(id, CTexts::German));

@@ -7,11 +7,14 @@
 #include "platform/Errors.h"
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
+#include "device/ComPortQEL2.h"
+#include "tools/SensorProfiles.h"
 
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -294,6 +297,69 @@ TEST_F(ParaTest, KeysInEitherSpellingKeepTheirLine)
     set_->SetFileValue("Para_Messzyklus(1-9)", "7");
     EXPECT_EQ(set_->ParaLines[set_->ParaLines.Count() - 2], "PARA_Messzyklus(1-9)=7");
     EXPECT_FALSE(set_->FileValue("Para_TEMP_OFF", value)) << "whole keys are compared";
+}
+
+// Values read from a simulated KLab: words of the parameter block and of
+// table 0 are read when first shown, 32-bit values over two words.
+class ParaDeviceValuesTest : public ParaTest {
+protected:
+    void SetUp() override
+    {
+        ParaTest::SetUp();
+        ASSERT_TRUE(sim_.Ok());
+        ::setenv("KELMO_COM_MAP", ("COM11=" + sim_.SlavePath()).c_str(), 1);
+        devsim::SensorProfile profile;
+        ASSERT_TRUE(devsim::FindSensorProfile("klab", profile));
+        profile.block.serial = 991299999;
+        devsim::InstallSensorProfile(sim_, 16, profile);
+        sim_.Configure(16, [](devsim::SimDevice& d) {
+            auto put = [&d](size_t address, uint16_t value) {
+                d.sensor.memory[address] = static_cast<uint8_t>(value);
+                d.sensor.memory[address + 1] = static_cast<uint8_t>(value >> 8);
+            };
+            put(0x0100 + 4, 0x3005);  // word 2: temperature offset
+            put(0x0100 + 10, 0x0A01); // word 5: quantity index and bus id
+            put(0x0300 + 16, 0x5678); // table 0 word 8: low half of port 1's serial
+            put(0x0300 + 18, 0x0012); // table 0 word 9: its high half
+        });
+        ASSERT_TRUE(port_.Connect(11, ProtocolKindQEL2, 0, 57600));
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, profile.identification, 3, &root_, &port_);
+    }
+    void TearDown() override
+    {
+        port_.Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
+        ParaTest::TearDown();
+    }
+    devsim::DeviceSimulator sim_;
+    CComPortQEL2 port_;
+};
+
+TEST_F(ParaDeviceValuesTest, WordsAreReadWhenShown)
+{
+    struct Case {
+        int id;
+        const char* value;
+        const char* key;
+        const char* line;
+    };
+    const Case cases[] = {
+        {11005, "991299999", "Para_SNR", "991299999"}, // high half first
+        {19098, "1201784", "Para_SNr1", "1201784"},    // low half first: 0x00125678
+        {11013, "10", "Para_UNR", "A00"},              // a line merges the bits of its key's parameters
+        {12002, "1", "Para_UNR", "A01"},
+        {14000, "12293", "Para_TEMP_OFF", "12293"},
+        {12000, "3", "Para_TEMP_OFFSET", "3000"},
+    };
+    for (const Case& c : cases) {
+        CPara& p = Para(c.id);
+        EXPECT_EQ(set_->GetParaValue(p.Address, &p), c.value) << c.id;
+        EXPECT_EQ(Line(c.key), c.line) << c.id;
+    }
+    const size_t lines = static_cast<size_t>(set_->ParaLines.Count());
+    CPara& stop = Para(13410); // the stop frequency has no key
+    EXPECT_EQ(static_cast<size_t>(set_->ParaLines.Count()), lines);
+    EXPECT_TRUE(stop.Name.empty());
 }
 
 } // namespace
