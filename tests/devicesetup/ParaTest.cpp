@@ -362,4 +362,29 @@ TEST_F(ParaDeviceValuesTest, WordsAreReadWhenShown)
     EXPECT_TRUE(stop.Name.empty());
 }
 
+// A parameter file shown parameter by parameter, in either language, is
+// saved byte for byte as it was read.
+TEST_F(ParaTest, ParameterFileReadsBackByteForByteInEitherLanguage)
+{
+    const std::string golden = ReadTestFile(std::string(KELMO_PARA_GOLDEN_DIR) + "/klab.mkp");
+    const int ids[] = {11005, 11013, 12002, 12000, 14000, 12005, 12004, 14102, 14006, 18040, 19020, 15002, 19098};
+    for (int language : {CTexts::German, CTexts::English}) {
+        Optionen->Texts.Language = language;
+        const std::string path = Tmp / "klab.mkp";
+        WriteTestFile(path, golden);
+        QTreeWidgetItem root;
+        SetNodePicture(&root, 6);
+        CParaSet set(ParaSetSource::ParameterFile, path, 3, &root, nullptr);
+        std::vector<std::unique_ptr<CPara>> shown;
+        for (int id : ids)
+            shown.push_back(std::make_unique<CPara>(Optionen->GetText(id), &set, new QTreeWidgetItem(&root)));
+        EXPECT_EQ(set.GetParaValue(shown[0]->Address, shown[0].get()), "991299999");
+        EXPECT_EQ(set.GetParaValue(shown[1]->Address, shown[1].get()), "10");
+        EXPECT_EQ(set.GetParaValue(shown[9]->Address, shown[9].get()), "-5");
+        EXPECT_EQ(set.GetParaValue(shown[10]->Address, shown[10].get()), "4");
+        ASSERT_TRUE(set.ParaLines.SaveToFile(path));
+        EXPECT_EQ(ReadTestFile(path), golden) << language;
+    }
+}
+
 } // namespace

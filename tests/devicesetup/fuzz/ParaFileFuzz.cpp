@@ -1,15 +1,21 @@
 // Fuzz target: any bytes as a parameter file (".mkp") give a parameter set
 // or the constructor's error, never a crash, an endless loop or a read past
 // the data. A calibration-set file "sensor.hex" lies beside it, so that
-// names and counts that reach for it are tried too.
+// names and counts that reach for it are tried too. Parameters of every
+// kind of value and place are then shown from the file's lines, which
+// converts their texts: a bad number is the conversion error naming the
+// key, never a crash.
 #include "app/Texts.h"
+#include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "modules/TextLookup.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (set.CalibrationSet && set.CalibrationSet->State != 1)
             __builtin_trap();
+        CParaSet& shown = const_cast<CParaSet&>(set);
+        for (int id : {11005, 11013, 12002, 12000, 14000, 12005, 14102, 14006, 18040, 19020, 15002, 19098, 13000}) {
+            try {
+                CPara para(GetText(id), &shown, nullptr);
+            } catch (const EConvertError&) {
+            }
+        }
     } catch (const Exception&) {
     }
     return 0;
