@@ -333,16 +333,30 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
     if (*cell != PARA_WORD_UNREAD)
         raw = static_cast<uint32_t>(*cell);
     if (!FilePath.empty()) {
+        // A file line holds the whole word, a default only this field: a
+        // default goes to the field's bits, so that it never changes a
+        // neighbouring field of the word.
+        bool fromDefault = false;
         if (!FileValue(p->Name, source)) {
             source = p->DefaultText;
             deviceRead = true;
+            fromDefault = true;
         }
-        if (*cell == PARA_WORD_UNREAD)
-            if (const std::optional<uint32_t> value = FileCell(*p, source)) {
+        if (*cell == PARA_WORD_UNREAD) {
+            std::optional<uint32_t> value;
+            if (!fromDefault)
+                value = FileCell(*p, source);
+            else if (!source.empty() && p->ValueType != ParaTypeNone && p->ValueType != ParaTypeString)
+                value = static_cast<uint32_t>(
+                            static_cast<uint64_t>(p->ValueType == ParaTypeHex ? HexOf(*p, source) : DecimalOf(*p, source))
+                            << p->FirstBit)
+                        & p->Mask;
+            if (value) {
                 *cell = static_cast<int32_t>(*value);
                 raw = *value;
             }
-        if (fileShowsText)
+        }
+        if (fileShowsText && !(fromDefault && raw))
             raw.reset();
     } else {
         deviceRead = true;

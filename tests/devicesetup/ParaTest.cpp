@@ -382,6 +382,11 @@ TEST_F(ParaTest, ParameterFileReadsBackByteForByteInEitherLanguage)
         EXPECT_EQ(set.GetParaValue(shown[1]->Address, shown[1].get()), "10");
         EXPECT_EQ(set.GetParaValue(shown[9]->Address, shown[9].get()), "-5");
         EXPECT_EQ(set.GetParaValue(shown[10]->Address, shown[10].get()), "4");
+        // The default of a field whose key the file lacks fills that field only.
+        const CPara& x2 = *NodePara(shown[9]->Node->child(0));
+        EXPECT_EQ(x2.Name, "Para_CalSekMGOffset1_2xy");
+        EXPECT_EQ(set.GetParaValue(x2.Address, const_cast<CPara*>(&x2)), "51");
+        EXPECT_EQ(set.Table0Words[17], 51 << 8);
         ASSERT_TRUE(set.ParaLines.SaveToFile(path));
         EXPECT_EQ(ReadTestFile(path), golden) << language;
     }
