@@ -123,7 +123,20 @@ CPara::CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* no
 
 CPara::~CPara()
 {
+    delete Editor;
     DeleteChildren();
+}
+
+std::string CPara::EditorValueText()
+{
+    int index = -1;
+    return GetValueText(Owner ? Owner->GetParaValue(Address, this) : std::string(), index);
+}
+
+std::string CPara::EditorDefaultText()
+{
+    int index = -1;
+    return GetValueText(DefaultText, index);
 }
 
 void CPara::DeleteChildren()

@@ -10,6 +10,7 @@
 // CPara objects of its child nodes (the dependent parameters) and their
 // nodes. Its own node is left to whoever deletes the CPara.
 #include "platform/StringList.h"
+#include "views/InputValue.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +46,7 @@ enum ParaOptionKind {
 inline constexpr int ParaPictureEditable = 14;
 inline constexpr int ParaPictureReadOnly = 15;
 
-class CPara {
+class CPara : public InputValueSource {
 public:
     // Parses the definition, builds options and dependent lists, shows the
     // value in the node and builds the dependent children. A caption id,
@@ -53,7 +54,7 @@ public:
     // EConvertError.
     CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* node);
     // Deletes the children's CPara objects and their nodes.
-    ~CPara();
+    ~CPara() override;
     CPara(const CPara&) = delete;
     CPara& operator=(const CPara&) = delete;
 
@@ -96,6 +97,21 @@ public:
     int BitCount = 0;
     int FirstBit = 0;
     std::vector<std::vector<int>> DependentLists;
+    // The editor showing the parameter, owned; none while not shown.
+    CInputValue* Editor = nullptr;
+
+    // What the value editor shows of the parameter.
+    std::string EditorCaption() const override { return GetCaption(); }
+    const TStringList& EditorItems() const override { return Items; }
+    bool EditorItemValue(int index, int& value) const override { return ItemValue(index, value); }
+    bool EditorItemsArePositions() const override { return OptionKind == ParaOptionsPlain; }
+    bool EditorHasRange() const override
+    {
+        return (ValueType == ParaTypeDez || ValueType == ParaTypeSignedDez) && Items.Count() == 3;
+    }
+    std::string EditorValueText() override;
+    std::string EditorDefaultText() override;
+    bool EditorEnabled() const override { return Editable(); }
 
 private:
     void DeleteChildren();
