@@ -13,6 +13,7 @@
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
@@ -60,6 +61,29 @@ constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
 constexpr int kVersionMinor = 25;
 constexpr int kMemoMaxLines = 1000;
+
+// The main port's line as the general options dialog has it chosen: the
+// port number, the handshake kind and the protocol kind are the objects of
+// the selected entries, the baud rate is the number of the entry's text.
+CMonitorPart::PortChoice ChosenMainPort()
+{
+    CMonitorPart::PortChoice choice;
+    TGeneralOptionForm* options = GeneralOptionForm;
+    if (!options)
+        return choice;
+    auto object = [](QComboBox* box, int fallback) {
+        const QVariant data = box->currentData();
+        return data.isValid() ? data.toInt() : fallback;
+    };
+    choice.Port = object(options->ComboBox_Port, choice.Port);
+    choice.Handshake = object(options->ComboBox_handshake, choice.Handshake);
+    choice.Protocol = object(options->ComboBox_Protocol, choice.Protocol);
+    bool ok = false;
+    const double baud = options->ComboBox_Baud->currentText().trimmed().toDouble(&ok);
+    if (ok)
+        choice.Baud = static_cast<int>(baud);
+    return choice;
+}
 
 std::vector<std::string> CommandLineArguments()
 {
@@ -113,8 +137,17 @@ TMainForm::TMainForm(QWidget* parent)
             Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
-    Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
-                                             [this](const std::string& line) { WriteVuz(line); });
+    Recording = std::make_unique<CRecordingState>();
+    Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
+        [this](int mode) { SetMode(mode); },
+        [this](const std::string& line) { WriteVuz(line); },
+        [] { return ChosenMainPort(); },
+        nullptr,
+    });
+    Monitor->EnableLeaveMode = [this](bool on) {
+        if (Monitor_Submenu_ModusBeenden)
+            Monitor_Submenu_ModusBeenden->setEnabled(on);
+    };
     Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
         [this](int mode) { SetMode(mode); },
         [this](const std::string& line) { WriteVuz(line); },
@@ -152,6 +185,7 @@ TMainForm::TMainForm(QWidget* parent)
         SetCaption(SplashScreen->Splash_Progname, GetCaption(this));
     MainPort = new CComPortQEL2();
     SecondPort = new CComPortQEL2();
+    Monitor->MainPort = MainPort;
 
     if (!Optionen->Ready) {
         // The first run was aborted: say goodbye with the info view and end
@@ -280,6 +314,10 @@ TMainForm::~TMainForm()
     MemoProtocol = nullptr;
     if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())
         GeneralOptionForm->Host = nullptr;
+    if (MonitorOptionForm && MonitorOptionForm->Part == Monitor.get()) {
+        MonitorOptionForm->Part = nullptr;
+        MonitorOptionForm->Recording = nullptr;
+    }
     delete MainPort;
     delete SecondPort;
     if (MainForm == this)
@@ -324,8 +362,13 @@ void TMainForm::InitialiseOnFirstPaint()
     }
 
     // Recording.
-    if (MonitorOptionForm)
+    if (MonitorOptionForm) {
+        // The settings dialog reports to the recording page and calibrates
+        // from the recording's ring.
+        MonitorOptionForm->Part = Monitor.get();
+        MonitorOptionForm->Recording = Recording.get();
         MonitorOptionForm->LoadFromOptions();
+    }
     Monitor->Start();
 
     // 2D plot: the legend of the active profile and the start point entry.

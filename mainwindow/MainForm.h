@@ -49,6 +49,7 @@ class CMessfeld3DPlot;
 class CMessfeldTable;
 class CGeneralOptionLink;
 class CMonitorPart;
+class CRecordingState;
 class COfflineAnalysePart;
 class CQelArchiv;
 class CProjectTreePart;
@@ -312,6 +313,11 @@ public:
     // them what happens (FeaturePart.h); the controls inside are theirs.
     std::array<CFeaturePart*, 5> FeatureParts() const;
     std::unique_ptr<CViewPages> Views;
+    // The state of the online recording: its ring, its buttons' requests
+    // and the live image's results; the recording part and the recording
+    // settings dialog work on it. Declared before the part that keeps a
+    // reference to it.
+    std::unique_ptr<CRecordingState> Recording;
     std::unique_ptr<CMonitorPart> Monitor;
     // The general options dialog reaches the main port and the language menu through it.
     std::unique_ptr<CGeneralOptionLink> GeneralOptionLink;
