@@ -36,6 +36,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -144,6 +145,8 @@ TMainForm::TMainForm(QWidget* parent)
         [] { return ChosenMainPort(); },
         nullptr,
     });
+    Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
+    QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(); });
     Monitor->EnableLeaveMode = [this](bool on) {
         if (Monitor_Submenu_ModusBeenden)
             Monitor_Submenu_ModusBeenden->setEnabled(on);

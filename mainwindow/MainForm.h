@@ -246,6 +246,12 @@ public:
     std::vector<TimeVectorChannel> DiagramChannels;
     // Draws the open field's 2D map anew with the current display settings.
     void Refresh2DPlot();
+    // The 2D page's picture: its size for the open field or the recording,
+    // and the recording image in full (layers: extra layers, -1 keeps them)
+    // or after a measured line (RecordingShell.cpp).
+    void SizeFieldImage();
+    void DrawFieldImage(int layers);
+    void DrawLiveFieldImage(int code);
 
     // --- view entries of the options menu (ViewMenus.cpp); sender is the
     // entry, or null to bring the check marks into line with the settings.

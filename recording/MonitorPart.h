@@ -15,6 +15,7 @@
 // the recording at once.
 #include "recording/Acquisition.h"
 #include "recording/GraphControl.h"
+#include "recording/LiveFieldImage.h"
 #include "recording/RecordingState.h"
 #include "workspace/FeaturePart.h"
 
@@ -129,6 +130,9 @@ public:
     // A recording loop runs (inside the run button's handler).
     bool LoopRunning = false;
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
+    // The recording image on the 2D page; the main window makes it once its
+    // view sheets exist.
+    std::unique_ptr<CLiveFieldImage> LiveImage;
 
     QWidget* PageMonitor;
     QTabWidget* SubPagesMonitor;
