@@ -138,6 +138,7 @@ TMainForm::TMainForm(QWidget* parent)
             Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
+    QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });
     Recording = std::make_unique<CRecordingState>();
     Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
         [this](int mode) { SetMode(mode); },
@@ -174,6 +175,7 @@ TMainForm::TMainForm(QWidget* parent)
     DeviceSetup = std::make_unique<CDeviceSetupPart>();
     BuildControls();
     BuildTrees();
+    Build3DSheetHooks();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 

@@ -15,14 +15,20 @@
 set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
 set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
+# kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
+# calling list file's fuzz/ folder; the target links library (default data).
 function(kelmo_data_fuzz name source corpus)
+  set(_lib data)
+  if(ARGC GREATER 3)
+    set(_lib ${ARGV3})
+  endif()
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
-  target_link_libraries(${name} PRIVATE data)
+  target_link_libraries(${name} PRIVATE ${_lib})
   if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
   else()
-    target_sources(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/data/fuzz/FuzzMain.cpp)
     # The run budget, not the time, ends the run.
     set(_args -runs=${KELMO_FUZZ_RUNS} -seed=1 -max_total_time=100000)
   endif()
