@@ -179,6 +179,20 @@ void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, con
     sizer.Restore();
 }
 
+void CLiveFieldImage::PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, int count, int layers, const Settings& s,
+                                       const Geometry& g)
+{
+    QPainter marks(&marksPicture);
+    bool first = true;
+    for (int k = 1; k <= count; ++k) {
+        PaintLine(canvas, marks, k, layers, s, g);
+        ProcessLine(k, s, g, first);
+    }
+    // The oldest line in view makes no cell of its own but counts.
+    ProcessLine(s.DimX, s, g, first);
+    DrawGridAndValues(canvas, s, g);
+}
+
 void CLiveFieldImage::ClearFileMarks()
 {
     QPixmap marks = pages_.ImageFileSize->pixmap();
@@ -209,14 +223,7 @@ void CLiveFieldImage::DrawFieldImage(int layers, const Settings& s)
     QPixmap marksPicture = pages_.ImageFileSize->pixmap();
     {
         QPainter canvas(&picture);
-        QPainter marks(&marksPicture);
-        bool first = true;
-        for (int k = 1; k < s.DimX; ++k) {
-            PaintLine(canvas, marks, k, fullLayers_, s, g);
-            ProcessLine(k, s, g, first);
-        }
-        ProcessLine(s.DimX, s, g, first);
-        DrawGridAndValues(canvas, s, g);
+        PaintNewestLines(canvas, marksPicture, s.DimX - 1, fullLayers_, s, g);
     }
     pages_.SingleImage->setPixmap(picture);
     pages_.ImageFileSize->setPixmap(marksPicture);
@@ -276,14 +283,7 @@ void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
         // The columns of the new lines are painted anew.
         for (int k = 1; k <= n; ++k)
             canvas.fillRect(ColumnX(k - 1, s, g), 0, g.cellWidth, cache_.height(), ButtonFace(pages_.SingleImage));
-        QPainter marks(&marksPicture);
-        bool first = true;
-        for (int k = 1; k <= n; ++k) {
-            PaintLine(canvas, marks, k, liveLayers_, s, g);
-            ProcessLine(k, s, g, first);
-        }
-        ProcessLine(s.DimX, s, g, first);
-        DrawGridAndValues(canvas, s, g);
+        PaintNewestLines(canvas, marksPicture, n, liveLayers_, s, g);
     }
     pages_.SingleImage->setPixmap(cache_);
     pages_.ImageFileSize->setPixmap(marksPicture);

@@ -50,6 +50,10 @@ private:
     void PaintLine(QPainter& canvas, QPainter& marks, int k, int layers, const Settings& settings, const Geometry& g);
     // Counts, range and mean of line k.
     void ProcessLine(int k, const Settings& settings, const Geometry& g, bool& first);
+    // Lines 1 to count painted with their file marks, the oldest line in
+    // view processed, then grid and values.
+    void PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, int count, int layers, const Settings& settings,
+                          const Geometry& g);
     void DrawGridAndValues(QPainter& canvas, const Settings& settings, const Geometry& g);
     const class CDblVec* Line(int k, const Geometry& g) const;
     int ColumnX(int column, const Settings& settings, const Geometry& g) const;
