@@ -123,6 +123,12 @@ struct SensorModel {
     uint8_t recordStatus = 0;
     Bytes currentRecord;
     uint16_t valueBase = 1000; // 'y' answers valueBase, valueBase + 1, ...
+    // 'y' answers at most this many records of the records asked for (the
+    // answer keeps its length).
+    std::optional<int> blockRecords;
+    // '@' answers these words (as far as they reach) for a measurement type,
+    // else type x 100 + word index + first parameter.
+    std::map<uint8_t, std::vector<uint16_t>> measurementWords;
     std::map<uint8_t, uint8_t> channelKinds;                      // 0x94
     std::map<std::pair<uint8_t, uint8_t>, int8_t> dataSetInfo;    // 0x90
     std::map<uint8_t, std::string> dataSetTexts;                  // 0x91
@@ -189,6 +195,10 @@ public:
     std::string version = "V2.0";
     int8_t deviceType = 45;
     Bytes pollData = {0x12, 0x34}; // answer data of a broadcast poll (0x80)
+    // The last request sent to all devices (destination 0xFF), which every
+    // device hears without answering; a poll (0x80) is then answered as
+    // that request would have been. Empty: the poll answers pollData.
+    Bytes heardBroadcast;
 
 private:
     uint8_t id_;
@@ -216,6 +226,9 @@ public:
     void RemoveDevice(uint8_t id);
     // Ids that hear frames but never answer (a broadcast receiver).
     void SetListenOnly(uint8_t id);
+    // A bus of sensors: every id from first to last whose low hex digit is
+    // not F becomes a bus sensor (change, when given, runs on each).
+    void AddSensorBus(uint8_t first, uint8_t last, const std::function<void(SimDevice&)>& change = nullptr);
 
     // Reactions for the next answers, one each, in order; then Normal.
     void QueueReaction(const Reaction& reaction);

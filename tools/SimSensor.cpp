@@ -246,7 +246,7 @@ void SimDevice::MakeSensor()
         s.settings[request[1]] = Be16(request, 2);
         return Echo(request);
     });
-    OnFull('@', [needs](const Bytes& request) -> std::optional<Bytes> {
+    OnFull('@', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 2))
             return Error(119);
         const int type = request[1];
@@ -256,9 +256,14 @@ void SimDevice::MakeSensor()
             return Error(100);
         if (2 * words + 1 > 255)
             return Error(119);
+        auto given = s.measurementWords.find(static_cast<uint8_t>(type));
         Bytes data;
-        for (int i = 0; i < words; ++i)
-            PutBe16(data, static_cast<uint16_t>(type * 100 + i + parameter0));
+        for (int i = 0; i < words; ++i) {
+            uint16_t word = static_cast<uint16_t>(type * 100 + i + parameter0);
+            if (given != s.measurementWords.end() && static_cast<size_t>(i) < given->second.size())
+                word = given->second[static_cast<size_t>(i)];
+            PutBe16(data, word);
+        }
         return Echo(request, data);
     });
     OnFull('y', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
@@ -266,12 +271,15 @@ void SimDevice::MakeSensor()
             return Error(119);
         int k = request[2] - request[1] + 1;
         k -= k / 16;
-        const int records = request[3] & 0x3F;
-        if (k < 0 || 2 * records * k + 3 > 255)
+        const int wanted = request[3] & 0x3F;
+        const int records = s.blockRecords ? std::min(*s.blockRecords, wanted) : wanted;
+        if (k < 0 || 2 * wanted * k + 3 > 255)
             return Error(119);
         Bytes data = {static_cast<uint8_t>(records), 0};
         for (int i = 0; i < records * k; ++i)
             PutBe16(data, static_cast<uint16_t>(s.valueBase + i));
+        // The answer keeps the length asked for; records missing are zeros.
+        data.resize(static_cast<size_t>(2 + 2 * wanted * k), 0);
         return Echo(request, data);
     });
     OnFull(0xA2, [&s, needs](const Bytes& request) -> std::optional<Bytes> {
