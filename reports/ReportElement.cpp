@@ -199,28 +199,22 @@ short CReportElement::HitTest(int x, int y, int mode)
     const long long left = Rect.Left, top = Rect.Top, right = Rect.Right, bottom = Rect.Bottom;
     std::uint16_t edges = 0;
     Qt::CursorShape cursor = Qt::ArrowCursor;
+    // A top or bottom band: its corners size diagonally, its middle upright.
+    auto band = [&](std::uint16_t edge, Qt::CursorShape leftCorner, Qt::CursorShape rightCorner) {
+        edges = edge;
+        cursor = Qt::SizeVerCursor;
+        if (x < left + dx) {
+            edges |= 8;
+            cursor = leftCorner;
+        } else if (x > right - dx) {
+            edges |= 2;
+            cursor = rightCorner;
+        }
+    };
     if (y < top + dy) {
-        edges = 1;
-        if (x < left + dx) {
-            edges |= 8;
-            cursor = Qt::SizeFDiagCursor;
-        } else if (x > right - dx) {
-            edges |= 2;
-            cursor = Qt::SizeBDiagCursor;
-        } else {
-            cursor = Qt::SizeVerCursor;
-        }
+        band(1, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor);
     } else if (y > bottom - dy) {
-        edges = 4;
-        if (x < left + dx) {
-            edges |= 8;
-            cursor = Qt::SizeBDiagCursor;
-        } else if (x > right - dx) {
-            edges |= 2;
-            cursor = Qt::SizeFDiagCursor;
-        } else {
-            cursor = Qt::SizeVerCursor;
-        }
+        band(4, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor);
     } else if (x >= left + dx && x <= right - dx) {
         HitCursor = Qt::SizeAllCursor;
         if (mode == 2)
