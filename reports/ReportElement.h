@@ -31,6 +31,7 @@
 
 class QAction;
 class QImage;
+class QPainter;
 class CMessfeld;
 class CQelDatei;
 class TStringList;
@@ -122,6 +123,21 @@ public:
     // out, as a copy that can't be made).
     bool ExportResource(const std::string& folder, const std::string& baseName);
 
+    // Draws the element into Rect (pixels of the canvas) with the page's
+    // margin (0 to 3). An element with a white background (bit 1 of
+    // Parameter1), other than a text block, keeps a picture of itself and
+    // is drawn again only when marked or when its rectangle changed. False
+    // when its content can't be loaded or its kind has no painter. scale
+    // and lengthUnit are taken for the callers' sake; they change nothing.
+    bool Paint(QPainter& canvas, double scale, int lengthUnit, int marginIndex);
+    // The painters by kind, each into Rect and ContentRect with the
+    // canvas's font.
+    bool Paint2DPlot(QPainter& canvas);
+    bool PaintTable(QPainter& canvas);
+    bool PaintPicture(QPainter& canvas);
+    bool PaintTextBlock(QPainter& canvas);
+    bool PaintPropertiesBlock(QPainter& canvas);
+
     // Calls the change callback with 0; false without one.
     bool NotifyChanged();
 
@@ -142,6 +158,8 @@ public:
     bool PaintDirect = false;
     bool DataLoaded = false;
     bool ChangedByMenu = false;
+    // The last painting of a text block could not show all of its text.
+    bool TextCut = false;
     std::int16_t Kind = 0;
     std::string Caption;
     std::string ResourceFile;

@@ -5,4 +5,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ElementContentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementPoolTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElementPaintTest.cpp
 )
