@@ -15,11 +15,15 @@
 set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
 set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
-# kelmo_fuzz(<name> <source> <corpus folder> <library>): a fuzz test of a
-# reader in a library, its seeds in the corpus folder.
-function(kelmo_fuzz name source corpus library)
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${library})
+# kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
+# calling list file's fuzz/ folder; the target links library (default data).
+function(kelmo_data_fuzz name source corpus)
+  set(_lib data)
+  if(ARGC GREATER 3)
+    set(_lib ${ARGV3})
+  endif()
+  add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
+  target_link_libraries(${name} PRIVATE ${_lib})
   if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
@@ -33,17 +37,13 @@ function(kelmo_fuzz name source corpus library)
   set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
   string(JOIN " " _argtext ${_args})
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${corpus}'")
+    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus}'")
   # Instrumented code runs several times slower.
   if(KELMO_SANITIZE)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 120)
   endif()
-endfunction()
-
-function(kelmo_data_fuzz name source corpus)
-  kelmo_fuzz(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source} ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus} data)
 endfunction()
 
 kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
