@@ -44,6 +44,13 @@ void BlackPenClearBrush(QPainter& canvas)
 bool Bit(int parameter1, int bit) { return (parameter1 & bit) != 0; }
 bool WantsWhite(int parameter1) { return Bit(parameter1, 1); }
 
+// Elements with a white background (bit 1) fill their rectangle first.
+void Background(QPainter& canvas, const TRect& rect, int parameter1)
+{
+    if (WantsWhite(parameter1))
+        canvas.fillRect(ToQRect(rect), Qt::white);
+}
+
 } // namespace
 
 TRect MarginRect(const TRect& rect, int marginIndex)
@@ -149,8 +156,7 @@ bool CReportElement::Paint(QPainter& canvas, double, int, int marginIndex)
 
     bool result = true;
     if (redraw) {
-        if (WantsWhite(Parameter1))
-            target->fillRect(ToQRect(Rect), Qt::white);
+        Background(*target, Rect, Parameter1);
         ContentRect = MarginRect(Rect, marginIndex);
         switch (Kind) {
         case rekPlot2D:
@@ -223,8 +229,7 @@ bool CReportElement::PaintTable(QPainter& canvas)
         SplitString((*lines)[r], '|', cells[static_cast<std::size_t>(r)]);
         columns = std::max(columns, cells[static_cast<std::size_t>(r)].Count());
     }
-    if (WantsWhite(Parameter1))
-        canvas.fillRect(ToQRect(Rect), Qt::white);
+    Background(canvas, Rect, Parameter1);
     // A table without lines or fields has nothing to lay out: only its frame.
     BlackPenClearBrush(canvas);
     if (rows == 0 || columns == 0) {
@@ -285,8 +290,7 @@ bool CReportElement::PaintPicture(QPainter& canvas)
     const QImage* picture = Picture();
     if (!picture)
         return false;
-    if (WantsWhite(Parameter1))
-        canvas.fillRect(ToQRect(Rect), Qt::white);
+    Background(canvas, Rect, Parameter1);
     BlackPenClearBrush(canvas);
     TRect placed;
     if (!PictureTarget(Rect, ContentRect, picture->width(), picture->height(), Bit(Parameter1, 4), placed))
@@ -316,8 +320,7 @@ bool CReportElement::PaintTextBlock(QPainter& canvas)
     const TStringList* lines = Lines();
     if (!lines)
         return false;
-    if (WantsWhite(Parameter1))
-        canvas.fillRect(ToQRect(Rect), Qt::white);
+    Background(canvas, Rect, Parameter1);
     BlackPenClearBrush(canvas);
     if (Bit(Parameter1, 2))
         Frame(canvas, Rect);
@@ -387,8 +390,7 @@ bool CReportElement::PaintPropertiesBlock(QPainter& canvas)
     const CTextItemVector* items = Properties();
     if (!items)
         return false;
-    if (WantsWhite(Parameter1))
-        canvas.fillRect(ToQRect(Rect), Qt::white);
+    Background(canvas, Rect, Parameter1);
     if (ExtraParameters.empty())
         ExtraParameters.push_back(1);
     const int columns = std::max(1, ExtraParameters[0]);
