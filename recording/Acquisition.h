@@ -13,6 +13,11 @@
 #include <random>
 #include <string>
 
+// The bus address every sensor listens to: a broadcast goes to all of them.
+inline constexpr uint8_t kAllSensors = 0xFF;
+// The port's read time-out outside a stream read, in milliseconds.
+inline constexpr int kDefaultTimeoutMs = 2000;
+
 class CComPortQEL2;
 class CDblVec;
 class COptionen;

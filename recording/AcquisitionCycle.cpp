@@ -13,11 +13,9 @@
 namespace {
 constexpr int kUnsupportedTextId = 1223;
 constexpr int kSimulatedTextId = 1244;
-constexpr uint8_t kAllSensors = 0xFF;
 // The readings of a broadcast measurement are scaled by the reference.
 constexpr int kScale = 4000;
 // The answer time-out a stream read ends with.
-constexpr int kDefaultTimeoutMs = 2000;
 
 int32_t Word(const std::vector<int32_t>& words, size_t i)
 {

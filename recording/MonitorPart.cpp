@@ -28,11 +28,10 @@ constexpr int kDisconnectTextId = 1507;
 constexpr int kRunTextId = 1508;
 constexpr int kBreakTextId = 1510;
 constexpr int kPauseTextId = 1516;
-constexpr int kContinueTextId = 1522;
+constexpr int kResumeTextId = 1522;
 constexpr int kPauseSaveClearTextId = 1565;
 constexpr int kConnectFailedTextId = 1213;
 constexpr int kBreakingTextId = 1229;
-constexpr int kDefaultTimeoutMs = 2000;
 constexpr int kTableView = 3;
 constexpr int kSingleFiles = 2;
 constexpr int kStreamTrigger = 3;
@@ -207,7 +206,7 @@ void CMonitorPart::Button_MonitorPauseClick(bool fromCode)
         EndStreamWait();
         ShowMonitorState(CRecordingState::StatePaused);
         Button_MonitorPause->setEnabled(false);
-        SetCaption(Button_MonitorPause, Text(kContinueTextId));
+        SetCaption(Button_MonitorPause, Text(kResumeTextId));
     } else {
         SetPauseCaption(Optionen ? Optionen->Visualisation : 0);
         ShowMonitorState(CRecordingState::StateResuming);
@@ -386,5 +385,5 @@ void CMonitorPart::LanguageChanged()
     ShowMonitorState(Recording.MonitorState.Requested);
     PrepareSensorStatusTable();
     SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
-    SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kContinueTextId : GetTag(Button_MonitorPause)));
+    SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }

@@ -14,8 +14,6 @@ namespace {
 constexpr int kMethodsDifferTextId = 1264;
 constexpr const char* kStreamStatus = "keine Angaben verf\xFC" "gbar! passives Streaming!";
 constexpr const char* kStreamMessage = "Datenaufnahme erfolgt per passivem streaming!";
-// Every broadcast goes to all sensors.
-constexpr uint8_t kAllSensors = 0xFF;
 
 bool IsSensorId(int id)
 {
