@@ -15,14 +15,19 @@
 set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
 set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
-function(kelmo_data_fuzz name source corpus)
+set(KELMO_FUZZ_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp CACHE INTERNAL "The plain fuzz driver")
+
+# kelmo_fuzz(<name> <source> <corpus> <library>): a fuzz target of a reader
+# in <library>, its source and its seed folder corpus/<corpus> in the fuzz/
+# folder beside the calling list file. Other folders' readers use it too.
+function(kelmo_fuzz name source corpus library)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
-  target_link_libraries(${name} PRIVATE data)
+  target_link_libraries(${name} PRIVATE ${library})
   if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
   else()
-    target_sources(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp)
+    target_sources(${name} PRIVATE ${KELMO_FUZZ_MAIN})
     # The run budget, not the time, ends the run.
     set(_args -runs=${KELMO_FUZZ_RUNS} -seed=1 -max_total_time=100000)
   endif()
@@ -40,9 +45,9 @@ function(kelmo_data_fuzz name source corpus)
   endif()
 endfunction()
 
-kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
-kelmo_data_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file)
-kelmo_data_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project)
+kelmo_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block data)
+kelmo_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file data)
+kelmo_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project data)
 
 # The sanitizer build halts at undefined behaviour in a library's code,
 # whatever UBSAN_OPTIONS say: the fuzz tests above depend on it.
