@@ -1,4 +1,5 @@
 #include "recording/MonitorPart.h"
+#include "recording/OnlineAnalysis.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -42,8 +43,17 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
     Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
-    OnlineAnalyseMethode_Table = NewGrid(PageSubMonitor_OnlineAnalyse, "OnlineAnalyseMethode_Table", 7, 2);
-    OnlineAnalyseMethode_Table->setGeometry(4, 4, 600, 110);
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
+        [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
+        [] {
+            if (Optionen)
+                Optionen->Save(false);
+        },
+        // The channel panels do not show series of the main chart yet.
+        [] { return nullptr; },
+        [](int) { return nullptr; },
+        [](int, bool) {},
+    });
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     MainChart = new QWidget(PageDiagram);
@@ -93,13 +103,14 @@ void CMonitorPart::AddDiagramValues(int line)
     LayoutDiagramPage();
 }
 
-void CMonitorPart::RefreshOnlineAnalyse(int)
+void CMonitorPart::RefreshOnlineAnalyse(bool onlyCurrentRow)
 {
-    // Row 0 is the header; one row per stored step below it.
-    const int steps = Optionen ? Optionen->OnlineAnalysisSteps.Count() : 0;
-    OnlineAnalyseMethode_Table->setRowCount(1 + steps);
-    for (int i = 0; i < steps; ++i)
-        SetCell(OnlineAnalyseMethode_Table, 1, i + 1, Optionen->OnlineAnalysisSteps[i]);
+    OnlineAnalysis->RefreshOnlineAnalyse(onlyCurrentRow);
+}
+
+void CMonitorPart::RunOnlineAnalyse(int mode)
+{
+    OnlineAnalysis->RunOnlineAnalyse(mode);
 }
 
 void CMonitorPart::Button_MonitorBreakClick()
@@ -135,10 +146,8 @@ void CMonitorPart::PrepareSensorStatusTable()
 void CMonitorPart::Prepare()
 {
     SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
-    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column <= 6; ++column)
-        SetCell(OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
-    RefreshOnlineAnalyse(0);
+    OnlineAnalysis->FillHeader();
+    RefreshOnlineAnalyse(false);
 }
 
 void CMonitorPart::Start()

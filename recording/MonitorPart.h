@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDblVec;
+class COnlineAnalysis;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -48,8 +49,12 @@ public:
     void ShowMonitorState(int state);
     // With -1: re-applies the diagram settings to the charts.
     void AddDiagramValues(int line);
-    // Rebuilds the online-analysis steps from the settings.
-    void RefreshOnlineAnalyse(int unused);
+    // Rebuilds the online-analysis steps from the settings (false), or
+    // refills the row of the step being edited (true).
+    void RefreshOnlineAnalyse(bool onlyCurrentRow);
+    // Evaluates the online analysis once; the recording loops call it with 1
+    // in every displayed cycle of a diagram recording.
+    void RunOnlineAnalyse(int mode);
     // Asks the running recording to end; without one the recording mode
     // ends at once.
     void Button_MonitorBreakClick();
@@ -88,7 +93,8 @@ public:
     QLabel* Label_MonitorState;
     QLabel* Label_comportstring;
     QTableWidget* Table_MonitorSensorStatus;
-    QTableWidget* OnlineAnalyseMethode_Table;
+    // The online analysis with its table on PageSubMonitor_OnlineAnalyse.
+    std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
     QWidget* PageDiagram;
     QWidget* MainChart;
