@@ -110,6 +110,21 @@ std::string FloatToStr(double value, char sep)
 
 namespace {
 
+// The prefix, the sign, the integer digits and, when there are any, the
+// user's separator and the decimals.
+std::string Mantissa(const std::string& prefix, bool negative, const std::string& intPart, const std::string& decPart)
+{
+    std::string out = prefix;
+    if (negative)
+        out.push_back('-');
+    out += intPart;
+    if (!decPart.empty()) {
+        out.push_back(DecimalSeparator());
+        out += decPart;
+    }
+    return out;
+}
+
 // The scientific form of FormatFloat; pattern is the part before the 'E',
 // exponentSign '+' or '-', exponentDigits the least count of exponent digits
 // and suffix what follows them.
@@ -167,14 +182,7 @@ std::string FormatScientific(std::string_view mantissa, char exponentSign, int e
     while (static_cast<int>(decPart.size()) > minDec && decPart.back() == '0')
         decPart.pop_back();
 
-    std::string out = prefix;
-    if (negative)
-        out.push_back('-');
-    out += intPart;
-    if (!decPart.empty()) {
-        out.push_back(DecimalSeparator());
-        out += decPart;
-    }
+    std::string out = Mantissa(prefix, negative, intPart, decPart);
     out.push_back('E');
     if (exponent < 0)
         out.push_back('-');
@@ -291,14 +299,7 @@ std::string FormatFloat(std::string_view pattern, double value)
         for (size_t k = intPart.size(); k > 3; k -= 3)
             intPart.insert(k - 3, 1, DecimalSeparator() == ',' ? '.' : ',');
 
-    std::string out = prefix;
-    if (negative)
-        out.push_back('-');
-    out += intPart;
-    if (!decPart.empty()) {
-        out.push_back(DecimalSeparator());
-        out += decPart;
-    }
+    std::string out = Mantissa(prefix, negative, intPart, decPart);
     if (intPart.empty() && decPart.empty())
         out.push_back('0');
     out += suffix;
