@@ -1,9 +1,315 @@
 #include "uninstall/UninstallForm.h"
 
+#include "modules/FolderHelpers.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
+#include "uninstall/InstallationFiles.h"
+#include "uninstall/Removal.h"
+#include "uninstall/UninstallTexts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kGridRows = 5;
+constexpr int kRowTextIds[kGridRows] = {19, 20, 21, 23, 24};
+constexpr int kLabelColumnWidth = 140;
+constexpr const char* kVersionSuffix = " V1.1";
+constexpr const char* kDetailIndent = "        ";
+
+int ReasonTextId(FolderRefusal refusal)
+{
+    switch (refusal) {
+    case FolderRefusal::NotAFullPath:
+        return 40;
+    case FolderRefusal::ProtectedFolder:
+        return 41;
+    default:
+        return 42;
+    }
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? AddTrailingBackslash(home) : std::string("/");
+}
+
+} // namespace
+
 TUninstallForm::TUninstallForm(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), localFiles_(std::make_unique<LocalInstallationFiles>()), files_(localFiles_.get())
 {
     setObjectName("MainForm");
-    setWindowTitle("Quendra Uninstall V1.1");
-    setFixedSize(435, 422);
+    // No close box: the close button is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    SetCaption(this, "Quendra Uninstall");
+    BuildControls();
+    // The first vuz entry is the language's own.
+    RB_Deutsch->setChecked(true);
+    LanguageChange();
+    ScanInstallations();
+}
+
+TUninstallForm::~TUninstallForm() = default;
+
+void TUninstallForm::BuildControls()
+{
+    GB_Language = NewControl<QGroupBox>(this, "GB_Language", 12, 8, 4, 419, 44);
+    RB_Deutsch = NewControl<QRadioButton>(GB_Language, "RB_Deutsch", 0, 16, 18, 120, 20);
+    SetCaption(RB_Deutsch, "deutsch");
+    RB_English = NewControl<QRadioButton>(GB_Language, "RB_English", 0, 160, 18, 120, 20);
+    SetCaption(RB_English, "english");
+    for (QRadioButton* button : {RB_Deutsch, RB_English}) {
+        connect(button, &QRadioButton::clicked, this, [this] { LanguageChange(); });
+    }
+
+    const QString red = QStringLiteral("color: #FF0000;");
+    Comment = NewControl<QLabel>(this, "Comment", 0, 8, 52, 419, 16);
+    Comment->setStyleSheet(red);
+    Comment_adds = NewControl<QLabel>(this, "Comment_adds", 0, 8, 68, 419, 16);
+    Comment_adds->setStyleSheet(red);
+
+    CB_ProgSelect = NewControl<QComboBox>(this, "CB_ProgSelect", 0, 8, 88, 419, 22);
+    CB_ProgSelect->setEnabled(false);
+    connect(CB_ProgSelect, QOverload<int>::of(&QComboBox::activated), this, [this] { CB_ProgSelectChange(); });
+
+    Label1 = NewControl<QLabel>(this, "Label1", 10, 8, 116, 419, 16);
+    Table_Proginfos = NewControl<TStringGrid>(this, "Table_Proginfos", 0, 8, 134, 419, 112);
+    Table_Proginfos->SetSize(2, kGridRows);
+    Table_Proginfos->SetFixedCols(1);
+    Table_Proginfos->SetFixedRows(0);
+    Table_Proginfos->SetDefaultRowHeight(21);
+    Table_Proginfos->SetScrollBars(TScrollStyle::None);
+    Table_Proginfos->SetColWidth(0, kLabelColumnWidth);
+    // The value column takes the rest of the grid, inside its frame.
+    Table_Proginfos->SetColWidth(1, Table_Proginfos->width() - 2 * Table_Proginfos->frameWidth() - kLabelColumnWidth);
+
+    Button_StartUninstall = NewControl<QPushButton>(this, "Button_StartUninstall", 13, 8, 252, 419, 25);
+    Button_StartUninstall->setEnabled(false);
+    connect(Button_StartUninstall, &QPushButton::clicked, this, [this] { Button_StartUninstallClick(); });
+
+    Label2 = NewControl<QLabel>(this, "Label2", 11, 8, 282, 419, 16);
+    Memo_Protokoll = NewControl<QPlainTextEdit>(this, "Memo_Protokoll", 0, 8, 300, 419, 86);
+    Memo_Protokoll->setReadOnly(true);
+    Memo_Protokoll->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo_Protokoll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Protokoll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button_Abort = NewControl<QPushButton>(this, "Button_Abort", 14, 8, 392, 419, 25);
+    connect(Button_Abort, &QPushButton::clicked, this, [this] { Button_AbortClick(); });
+}
+
+void TUninstallForm::SetInstallationFiles(InstallationFiles* files)
+{
+    files_ = files ? files : localFiles_.get();
+}
+
+std::string TUninstallForm::GetLangText(int id) const
+{
+    std::string text = UninstallText(id, RB_Deutsch->isChecked());
+    if (text.empty())
+        text.append("?").append(std::to_string(id)).append("?");
+    return text;
+}
+
+void TUninstallForm::AppendMemoLine(const std::string& line)
+{
+    // A new block each time: the memo keeps the empty line it starts with.
+    QTextCursor cursor(Memo_Protokoll->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(DisplayText(line));
+    Memo_Protokoll->setTextCursor(cursor);
+    Memo_Protokoll->ensureCursorVisible();
+}
+
+void TUninstallForm::AddProtocolLine(const std::string& text, const std::optional<std::string>& detail)
+{
+    SetCaption(Comment, text);
+    AppendMemoLine(DateTimeToStr(Now()) + " " + text);
+    if (detail) {
+        AppendMemoLine(kDetailIndent + *detail);
+        SetCaption(Comment_adds, *detail);
+    } else {
+        SetCaption(Comment_adds, "");
+    }
+}
+
+void TUninstallForm::LanguageChange()
+{
+    SetCaption(this, GetLangText(1) + kVersionSuffix);
+    SetCaption(Label1, GetLangText(10));
+    SetCaption(Label2, GetLangText(11));
+    SetCaption(GB_Language, GetLangText(12));
+    SetCaption(Button_StartUninstall, GetLangText(13));
+    SetCaption(Button_Abort, GetLangText(14));
+    for (int row = 0; row < kGridRows; ++row)
+        Table_Proginfos->SetCell(0, row, GetLangText(kRowTextIds[row]));
+    AddProtocolLine(GetLangText(15));
+}
+
+void TUninstallForm::ScanInstallations()
+{
+    CB_ProgSelect->clear();
+    installations_.clear();
+    const InstallationScan scan = ::ScanInstallations();
+    installations_ = scan.Items;
+    for (const Installation& item : installations_)
+        AddItem(CB_ProgSelect, item.Caption());
+    FoundInRegistry = !installations_.empty();
+    StartDirectory = ExtractFilePath(ProgramFilePath());
+    if (!FoundInRegistry) {
+        if (scan.VersionQueried)
+            AddProtocolLine(GetLangText(2));
+        CB_ProgSelect->setEnabled(false);
+        Button_StartUninstall->setEnabled(false);
+        return;
+    }
+    CB_ProgSelect->setCurrentIndex(0);
+    const int found = FindInstallationInFolder(installations_, StartDirectory, *files_);
+    if (found >= 0) {
+        AddProtocolLine(GetLangText(7), StartDirectory);
+        CB_ProgSelect->setCurrentIndex(found);
+        // Started from an installation's own folder: only that one can go.
+        CB_ProgSelect->setEnabled(false);
+        CB_ProgSelectChange();
+    } else {
+        CB_ProgSelect->setEnabled(true);
+        CB_ProgSelect->setPlaceholderText(DisplayText(GetLangText(27)));
+        CB_ProgSelect->setCurrentIndex(-1);
+        AddProtocolLine(GetLangText(8), StartDirectory);
+        AddProtocolLine(GetLangText(9));
+    }
+}
+
+void TUninstallForm::CB_ProgSelectChange()
+{
+    const int index = CB_ProgSelect->currentIndex();
+    if (index < 0 || index >= static_cast<int>(installations_.size()))
+        return;
+    const Installation& item = installations_[static_cast<std::size_t>(index)];
+    AddProtocolLine(GetLangText(17), "HKEY_CURRENT_USER\\" + item.Key);
+    record_ = ReadInstallationRecord(item.Key);
+    const std::string* values[kGridRows] = {&record_->ProgName, &record_->Version, &record_->ProgPath,
+                                            &record_->ExportPath, &record_->ProjectPath};
+    for (int row = 0; row < kGridRows; ++row)
+        Table_Proginfos->SetCell(1, row, values[row]->empty() ? GetLangText(22) : *values[row]);
+    Button_StartUninstall->setEnabled(true);
+}
+
+std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
+{
+    std::string text;
+    auto line = [&text](const std::string& part, const char* indent = "") {
+        text += '\n';
+        text += indent;
+        text += part;
+    };
+    auto section = [&](int heading, const std::vector<std::string>& items) {
+        if (items.empty())
+            return;
+        line(GetLangText(heading));
+        for (const std::string& item : items)
+            line(item, "   ");
+    };
+    section(35, plan.Folders);
+    line(GetLangText(36) + std::to_string(plan.FileCount));
+    section(37, plan.RegistryKeys);
+    section(38, plan.Kept);
+    return text;
+}
+
+void TUninstallForm::Button_StartUninstallClick()
+{
+    const int index = CB_ProgSelect->currentIndex();
+    if (UninstallDone || !record_ || index < 0 || index >= static_cast<int>(installations_.size()))
+        return;
+    const Installation& item = installations_[static_cast<std::size_t>(index)];
+    // The record is read again: it is what the removal must follow.
+    const RemovalPlan plan = PlanRemoval(item, ReadInstallationRecord(item.Key), *files_, ForbiddenInstallFolders());
+    if (plan.Refusal != FolderRefusal::None) {
+        const std::string reason = GetLangText(ReasonTextId(plan.Refusal)) + ": " + plan.RefusedPath;
+        AddProtocolLine(GetLangText(39), reason);
+        ShowMessage(GetLangText(39) + "\n" + reason);
+        return;
+    }
+    const std::string question = GetLangText(25) + " " + item.Caption() + "\n" + DescribePlan(plan);
+    if (MessageBox(question, GetLangText(26), MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
+        return;
+
+    UninstallDone = true;
+    CB_ProgSelect->setEnabled(false);
+    Button_StartUninstall->setEnabled(false);
+    RemainingItems.Clear();
+    const RemovalResult result = RemoveInstallation(plan, *files_, [this](int id, const std::optional<std::string>& detail) {
+        AddProtocolLine(GetLangText(id), detail);
+    });
+    for (const std::string& remaining : result.Remaining)
+        RemainingItems.Add(remaining);
+    // The count goes on its detail line even when it is 0.
+    AddProtocolLine(GetLangText(29), std::to_string(result.Count));
+    if (!RemainingItems.Empty()) {
+        AddProtocolLine(GetLangText(30));
+        for (int i = 0; i < RemainingItems.Count(); ++i)
+            AddProtocolLine(RemainingItems[i]);
+    }
+    AddProtocolLine(GetLangText(31));
+    if (!RemainingItems.Empty())
+        SetCaption(Comment_adds, GetLangText(32));
+    for (int row = 0; row < kGridRows; ++row)
+        Table_Proginfos->SetCell(1, row, "");
+}
+
+void TUninstallForm::Button_AbortClick()
+{
+    if (UninstallDone) {
+        FileDialogRequest request;
+        request.Title = GetLangText(16);
+        request.Filter = std::string(ProtocolFileName) + "|" + ProtocolFileName;
+        request.InitialDir = HomeFolder();
+        request.FileName = ProtocolFileName;
+        FileChoice choice;
+        if (SaveFileDialog(request, choice) && !GetLines(Memo_Protokoll).SaveToFile(choice.FileName)) {
+            // The vuz stays on screen: the user can close again and choose another place.
+            ShowMessage(GetLangText(43) + "\n" + choice.FileName);
+            return;
+        }
+    }
+    closing_ = true;
+    Application->Terminate();
+    close();
+}
+
+void TUninstallForm::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closed from outside (the window manager): the same way out as the button.
+    event->ignore();
+    Button_AbortClick();
+}
+
+void TUninstallForm::reject()
+{
+    // Escape does nothing; the dialog's own close ends here once closing is decided.
+    if (closing_)
+        QDialog::reject();
 }

@@ -1,8 +1,89 @@
 #pragma once
-// The window of the Uninstall program.
+// The window of the Uninstall program: it lists the installations of the
+// maker's programs that the current user's registry records, shows the record
+// of the chosen one, removes it after a confirmation that shows what will go
+// and what stays, and writes every step into a bilingual vuz that can be
+// saved on closing. Finding, planning and removing live in Installations.h
+// and Removal.h; this class only shows and asks.
+#include "platform/StringList.h"
+#include "uninstall/Installations.h"
+
 #include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class InstallationFiles;
+struct RemovalPlan;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TStringGrid;
 
 class TUninstallForm : public QDialog {
 public:
+    static constexpr int ClientWidth = 435;
+    static constexpr int ClientHeight = 422;
+    static constexpr const char* ProtocolFileName = "qel_unistall_protocol.txt";
+
     explicit TUninstallForm(QWidget* parent = nullptr);
+    ~TUninstallForm() override;
+
+    // The text of an id in the chosen language; "?id?" for an id without text.
+    std::string GetLangText(int id) const;
+    // Shows text in Comment and appends the vuz line "<date time> <text>";
+    // a detail goes on a line of its own behind eight blanks and into
+    // Comment_adds, which is emptied without one.
+    void AddProtocolLine(const std::string& text, const std::optional<std::string>& detail = std::nullopt);
+
+    void LanguageChange();
+    void ScanInstallations();
+    void CB_ProgSelectChange();
+    void Button_StartUninstallClick();
+    void Button_AbortClick();
+
+    // Tests remove through a file system of their own; the form keeps none.
+    void SetInstallationFiles(InstallationFiles* files);
+
+    QGroupBox* GB_Language = nullptr;
+    QRadioButton* RB_Deutsch = nullptr;
+    QRadioButton* RB_English = nullptr;
+    QLabel* Comment = nullptr;
+    QLabel* Comment_adds = nullptr;
+    QComboBox* CB_ProgSelect = nullptr;
+    QLabel* Label1 = nullptr;
+    TStringGrid* Table_Proginfos = nullptr;
+    QPushButton* Button_StartUninstall = nullptr;
+    QLabel* Label2 = nullptr;
+    QPlainTextEdit* Memo_Protokoll = nullptr;
+    QPushButton* Button_Abort = nullptr;
+
+    // The folder of the uninstaller's own program file, with its trailing '/'.
+    std::string StartDirectory;
+    bool FoundInRegistry = false;
+    bool UninstallDone = false;
+    // What could not be removed, in the order it was met.
+    TStringList RemainingItems;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape does not close the window: the close button is the way out.
+    void reject() override;
+
+private:
+    void BuildControls();
+    // The dry run's text for the confirmation.
+    std::string DescribePlan(const RemovalPlan& plan) const;
+    void AppendMemoLine(const std::string& line);
+
+    std::vector<Installation> installations_;
+    std::optional<InstallationRecord> record_; // of the selected installation
+    std::unique_ptr<InstallationFiles> localFiles_;
+    InstallationFiles* files_ = nullptr;
+    bool closing_ = false;
 };

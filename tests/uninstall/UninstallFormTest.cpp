@@ -1,0 +1,333 @@
+// The uninstaller's window: finding and preselecting installations, the
+// bilingual vuz, the confirmation with its dry run, removing and closing.
+#include "tests/uninstall/UninstallTestSupport.h"
+#include "uninstall/UninstallForm.h"
+
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+#include "platform/DialogScript.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const std::string kStamp = "31.05.2013 14:05:59 ";
+const std::string kIndent = "        ";
+
+class UninstallWindow : public UninstallFixture {
+protected:
+    void SetUp() override
+    {
+        UninstallFixture::SetUp();
+        SetClockSource(&clock);
+        start = root + "/Start";
+        std::filesystem::create_directories(start);
+        SetProgramFilePath(start + "/Uninstall");
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        SetClockSource(nullptr);
+        if (Application->Terminated())
+            Application->DestroyForms();
+        UninstallFixture::TearDown();
+    }
+
+    void Open() { form = std::make_unique<TUninstallForm>(); }
+
+    std::vector<std::string> Lines() const { return GetLines(form->Memo_Protokoll).Lines(); }
+    std::string LastLine() const { return Lines().back(); }
+    // The vuz lines after the first n.
+    std::vector<std::string> LinesFrom(std::size_t n) const
+    {
+        const std::vector<std::string> lines = Lines();
+        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines.size())), lines.end()};
+    }
+    std::string Cell(int col, int row) const { return form->Table_Proginfos->Cell(col, row); }
+
+    ManualClock clock{1000, EncodeDate(2013, 5, 31) + EncodeTime(14, 5, 59, 0)};
+    LocaleGuard locale{FormatSettings::German()};
+    ScopedDialogScript dialogs;
+    std::string start;
+    std::unique_ptr<TUninstallForm> form;
+};
+
+TEST_F(UninstallWindow, StartsInGermanAndRelabelsInEnglishWithAVuzEntry)
+{
+    AddInstallation("KelmoTools", "version325", start + "/");
+    SetProgramFilePath(start + "/Uninstall");
+    Open();
+    EXPECT_EQ(GetCaption(form.get()), "Quendra Deinstallation V1.1");
+    EXPECT_EQ(form->size(), QSize(435, 422));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], kStamp + "Sprache = deutsch");
+    EXPECT_EQ(Cell(0, 2), "Installationspfad:");
+    EXPECT_EQ(Cell(1, 2), start + "/");
+
+    const std::size_t before = Lines().size();
+    form->RB_English->click();
+    EXPECT_EQ(GetCaption(form.get()), "Quendra Uninstall V1.1");
+    EXPECT_EQ(GetCaption(form->Label1), "installation properties:");
+    EXPECT_EQ(GetCaption(form->Label2), "protocol:");
+    EXPECT_EQ(GetCaption(form->GB_Language), "Language selection");
+    EXPECT_EQ(GetCaption(form->Button_StartUninstall), "start uninstall");
+    EXPECT_EQ(GetCaption(form->Button_Abort), "close");
+    const char* rows[] = {"programname: ", "version: ", "install location: ", "export directory: ",
+                          "project / root directory: "};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(Cell(0, row), rows[row]);
+    EXPECT_EQ(Cell(1, 2), start + "/") << "values stay";
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{kStamp + "language = english"}));
+    EXPECT_EQ(GetCaption(form->Comment), "language = english");
+    EXPECT_EQ(GetCaption(form->Comment_adds), "");
+    EXPECT_EQ(form->GetLangText(3), "?3?");
+}
+
+TEST_F(UninstallWindow, StartFolderOfAnInstallationPreselectsItAndKeepsTheListDisabled)
+{
+    for (const std::string& progPath : {start, start + "/"}) {
+        Registry registry(HKEY_CURRENT_USER);
+        registry.DeleteKey("\\Software\\Quendra");
+        AddInstallation("Aaa", "version1", root + "/aaa");
+        AddInstallation("KelmoTools", "version325", progPath, "", root + "/Projects");
+        Open();
+        EXPECT_FALSE(form->CB_ProgSelect->isEnabled()) << progPath;
+        EXPECT_EQ(form->CB_ProgSelect->currentIndex(), 1);
+        EXPECT_EQ(GetText(form->CB_ProgSelect), "KelmoTools (version325)");
+        EXPECT_TRUE(form->FoundInRegistry);
+        EXPECT_TRUE(form->Button_StartUninstall->isEnabled());
+        EXPECT_EQ(LinesFrom(2), (std::vector<std::string>{
+                                    kStamp + "Installation im Startverzeichnis gefunden ...", kIndent + start + "/",
+                                    kStamp + "Installation wurde gew\xE4hlt in Windows Registrierung:",
+                                    kIndent + "HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools\\version325"}));
+        EXPECT_EQ(Cell(1, 0), "KelmoTools");
+        EXPECT_EQ(Cell(1, 1), "325");
+        EXPECT_EQ(Cell(1, 2), progPath);
+        EXPECT_EQ(Cell(1, 3), "[keine Angabe]");
+        EXPECT_EQ(Cell(1, 4), root + "/Projects");
+    }
+}
+
+TEST_F(UninstallWindow, WithoutAMatchTheUserChoosesFromTheEnabledList)
+{
+    AddInstallation("KelmoTools", "version325", root + "/k325");
+    AddInstallation("KelmoTools", "version310", root + "/k310");
+    Registry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quendra\\KelmoTools\\version310\\features", false));
+    registry.WriteString("version", "");
+    Open();
+    EXPECT_TRUE(form->CB_ProgSelect->isEnabled());
+    EXPECT_EQ(form->CB_ProgSelect->count(), 2);
+    EXPECT_EQ(form->CB_ProgSelect->currentIndex(), -1);
+    EXPECT_EQ(QStringToAnsi(form->CB_ProgSelect->placeholderText()), "[Installation ausw\xE4hlen]");
+    EXPECT_FALSE(form->Button_StartUninstall->isEnabled());
+    EXPECT_EQ(LinesFrom(2), (std::vector<std::string>{kStamp + "Keine Installation im Startverzeichnis gefunden ...",
+                                                      kIndent + start + "/",
+                                                      kStamp + "Bitte w\xE4hle eine der Quendra Installationen zum "
+                                                               "Deinstallieren aus!"}));
+
+    form->CB_ProgSelect->setCurrentIndex(0);
+    Q_EMIT form->CB_ProgSelect->activated(0);
+    EXPECT_EQ(Cell(1, 1), "[keine Angabe]") << "an empty version is not set";
+    EXPECT_EQ(Cell(1, 2), root + "/k310");
+    EXPECT_TRUE(form->Button_StartUninstall->isEnabled());
+}
+
+TEST_F(UninstallWindow, NothingFoundOrARefusedSystemVersionLeavesOnlyClosing)
+{
+    for (bool withInstallation : {false, true}) {
+        if (withInstallation) {
+            AddInstallation("KelmoTools", "version325", start);
+            SetReportedWindowsVersion(6, 0);
+        }
+        Open();
+        EXPECT_FALSE(form->FoundInRegistry);
+        EXPECT_EQ(form->CB_ProgSelect->count(), 0);
+        EXPECT_FALSE(form->CB_ProgSelect->isEnabled());
+        EXPECT_FALSE(form->Button_StartUninstall->isEnabled());
+        EXPECT_EQ(LinesFrom(2), (std::vector<std::string>{
+                                    kStamp + "Es wurde keine Quendra Installation in der Windows-Registry gefunden."}));
+    }
+}
+
+TEST_F(UninstallWindow, ConfirmationShowsTheDryRunAndCancelChangesNothing)
+{
+    File("Start/KelmoTools");
+    File("Start/help/a.html");
+    File("Start/Export/e.bmp");
+    AddInstallation("KelmoTools", "version325", start + "/", start + "/Export/", root + "/Projects");
+    Open();
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Cancel);
+    form->Button_StartUninstall->click();
+    const DialogRecord& asked = dialogs.Last();
+    EXPECT_EQ(asked.Kind, DialogKind::MessageBox);
+    EXPECT_EQ(asked.Buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(asked.Caption, "Starte Deinstallation ...");
+    EXPECT_EQ(asked.Text, "Wollen sie die Deinstallation folgenden Programms wirklich durchf\xFChren? "
+                          "KelmoTools (version325)\n"
+                          "\nzu l\xF6schende Verzeichnisse:\n   " + start + "/help/" +
+                          "\nzu l\xF6schende Dateien: 2"
+                          "\nzu entfernende Registry-Eintr\xE4ge:\n   HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools\\version325"
+                          "\n   HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools"
+                          "\nbleibt erhalten:\n   " + start + "/Export/\n   " + start + "/");
+    EXPECT_EQ(Lines().size(), before);
+    EXPECT_FALSE(form->UninstallDone);
+    EXPECT_TRUE(Exists("Start/help/a.html"));
+    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+}
+
+TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
+{
+    File("Start/KelmoTools");
+    File("Start/Export/e.bmp");
+    AddInstallation("KelmoTools", "version325", start, start + "/Export");
+    Open();
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    form->Button_StartUninstallClick();
+    EXPECT_TRUE(form->UninstallDone);
+    EXPECT_FALSE(form->CB_ProgSelect->isEnabled());
+    EXPECT_FALSE(form->Button_StartUninstall->isEnabled());
+    const std::string key = "Registry: HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools";
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                     kStamp + "l\xF6sche Datei ...", kIndent + start + "/KelmoTools",
+                                     kStamp + "l\xF6sche Registy Eintrag ...", kIndent + key + "\\version325\\defaults",
+                                     kStamp + "l\xF6sche Registy Eintrag ...", kIndent + key + "\\version325\\features",
+                                     kStamp + "l\xF6sche Registy Eintrag ...", kIndent + key + "\\version325",
+                                     kStamp + "l\xF6sche Registy Eintrag ...", kIndent + key,
+                                     kStamp + "Windows-Registry Eintrag entfernt:",
+                                     kIndent + "Software\\Quendra\\KelmoTools\\version325",
+                                     kStamp + "gel\xF6schte Dateien:", kIndent + "5",
+                                     kStamp + "nicht l\xF6schbar / weiter nutzbare Daten:",
+                                     kStamp + start + "/Export/",
+                                     kStamp + start + "/",
+                                     kStamp + "Deinstallation beendet! "}));
+    EXPECT_EQ(GetCaption(form->Comment_adds), "Verbliebene Dateien/Verzeichnisse sind im Protokoll aufgelistet!");
+    EXPECT_EQ(form->RemainingItems.Count(), 2);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(Cell(1, row), "");
+    EXPECT_TRUE(Exists("Start/Export/e.bmp"));
+}
+
+TEST_F(UninstallWindow, ACountOfNothingDeletedStillGetsItsDetailLine)
+{
+    AddInstallation("KelmoTools", "version325", "");
+    AddInstallation("KelmoTools", "version310", root + "/old");
+    Open();
+    form->CB_ProgSelect->setCurrentIndex(1);
+    Q_EMIT form->CB_ProgSelect->activated(1);
+    // Gone before the button is pressed (another uninstaller, say).
+    Registry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.DeleteKey("\\Software\\Quendra\\KelmoTools\\version325"));
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    form->Button_StartUninstallClick();
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                     kStamp + "Windows-Registry Eintrag entfernt:",
+                                     kIndent + "Software\\Quendra\\KelmoTools\\version325",
+                                     kStamp + "gel\xF6schte Dateien:", kIndent + "0",
+                                     kStamp + "Deinstallation beendet! "}));
+    EXPECT_EQ(GetCaption(form->Comment_adds), "");
+}
+
+TEST_F(UninstallWindow, RefusedLocationIsReportedAndNothingIsTouched)
+{
+    const std::string home = std::getenv("HOME");
+    WriteTestFile(home + "/KelmoTools", "ELF");
+    AddInstallation("KelmoTools", "version325", home + "/");
+    SetProgramFilePath(home + "/Uninstall");
+    Open();
+    form->Button_StartUninstallClick();
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << "no confirmation for a refused location";
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    const std::string reason = "die Wurzel, ein Systemverzeichnis oder ein Verzeichnis des Benutzers: " + home + "/";
+    EXPECT_EQ(dialogs.Last().Text, "Der Installationspfad wird nicht gel\xF6scht:\n" + reason);
+    EXPECT_EQ(LinesFrom(Lines().size() - 2),
+              (std::vector<std::string>{kStamp + "Der Installationspfad wird nicht gel\xF6scht:", kIndent + reason}));
+    EXPECT_FALSE(form->UninstallDone);
+    EXPECT_TRUE(std::filesystem::exists(home + "/KelmoTools"));
+    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+}
+
+TEST_F(UninstallWindow, ClosingAfterAnUninstallOffersToSaveTheVuzFromTheHomeFolder)
+{
+    File("Start/KelmoTools");
+    AddInstallation("KelmoTools", "version325", start);
+    Open();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    form->Button_StartUninstallClick();
+
+    // A place that cannot be written keeps the window open.
+    dialogs.AnswerFile(root + "/missing/qel_unistall_protocol.txt");
+    form->Button_Abort->click();
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    EXPECT_FALSE(Application->Terminated());
+
+    const std::string target = root + "/qel_unistall_protocol.txt";
+    dialogs.AnswerFile(target);
+    form->Button_Abort->click();
+    const DialogRecord& asked = dialogs.Asked()[dialogs.Asked().size() - 1];
+    EXPECT_EQ(asked.Kind, DialogKind::SaveFile);
+    EXPECT_EQ(asked.File.Title, "Protokoll speichern unter...");
+    EXPECT_EQ(asked.File.Filter, "qel_unistall_protocol.txt|qel_unistall_protocol.txt");
+    EXPECT_EQ(asked.File.FileName, "qel_unistall_protocol.txt");
+    EXPECT_EQ(asked.File.InitialDir, std::string(std::getenv("HOME")) + "/");
+    TStringList saved;
+    ASSERT_TRUE(saved.LoadFromFile(target));
+    EXPECT_EQ(saved.Lines(), Lines());
+    EXPECT_EQ(ReadTestFile(target).substr(0, 2), "\r\n");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(UninstallWindow, ClosingWithoutAnUninstallEndsAtOnce)
+{
+    AddInstallation("KelmoTools", "version325", root + "/k");
+    Open();
+    form->show();
+    form->Button_Abort->click();
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(UninstallWindow, PictureInBothLanguages)
+{
+    File("Start/KelmoTools");
+    AddInstallation("KelmoTools", "version325", start, start + "/Export", root + "/Projects");
+    AddInstallation("KelmoTools", "version310", root + "/old");
+    Open();
+    const QString folder = QString::fromUtf8(KELMO_SCREENSHOT_FOLDER);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (QRadioButton* language : {form->RB_Deutsch, form->RB_English}) {
+        language->click();
+        Application->ProcessMessages();
+        const QPixmap picture = form->grab();
+        ASSERT_FALSE(picture.isNull());
+        const QString path = folder + (language == form->RB_Deutsch ? "/Uninstall_de.png" : "/Uninstall_en.png");
+        ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+        EXPECT_EQ(QPixmap(path).size(), form->size());
+    }
+}
+
+} // namespace
