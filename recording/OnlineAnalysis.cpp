@@ -73,21 +73,23 @@ COnlineAnalysis::COnlineAnalysis(QWidget* sheet, Shell shell) : shell_(std::move
     Label5->hide();
 
     QWidget* box = GroupBox_OnlineAnalyse_Diagram;
-    OnlineAnalyseMethode_Table = NewControl<TStringGrid>(box, "OnlineAnalyseMethode_Table", 0, 4, 18, 520, 126);
+    OnlineAnalyseMethode_Table = NewControl<TStringGrid>(box, "OnlineAnalyseMethode_Table", 0, 4, 18, 528, 126);
     OnlineAnalyseMethode_Table->SetSize(TableColumns, TableRows);
     OnlineAnalyseMethode_Table->SetFixedRows(1);
     OnlineAnalyseMethode_Table->SetColWidth(0, 24);
     OnlineAnalyseMethode_Table->SetColWidth(1, 160);
     OnlineAnalyseMethode_Table->SetColWidth(2, 110);
     OnlineAnalyseMethode_Table->SetColWidth(3, 110);
+    for (int column = 4; column < TableColumns; ++column)
+        OnlineAnalyseMethode_Table->SetColWidth(column, 34);
     OnlineAnalyseMethode_Table->RangeSelect = false;
     OnlineAnalyseMethode_Table->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
         if (button == Qt::LeftButton)
             OnlineAnalyseMethode_TableClick();
     };
-    Button_AddOnlineAnalyseMethode = NewButton(box, "Button_AddOnlineAnalyseMethode", kTextAddStep, 530, 18, 100);
+    Button_AddOnlineAnalyseMethode = NewButton(box, "Button_AddOnlineAnalyseMethode", kTextAddStep, 536, 18, 96);
     Button_RemoveOnlineAnalyseMethode =
-        NewButton(box, "Button_RemoveOnlineAnalyseMethode", kTextRemoveStep, 530, 44, 100);
+        NewButton(box, "Button_RemoveOnlineAnalyseMethode", kTextRemoveStep, 536, 44, 96);
     QObject::connect(Button_AddOnlineAnalyseMethode, &QPushButton::clicked, this,
                      [this] { Button_AddOnlineAnalyseMethodeClick(); });
     QObject::connect(Button_RemoveOnlineAnalyseMethode, &QPushButton::clicked, this,
