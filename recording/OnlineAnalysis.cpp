@@ -12,9 +12,7 @@
 #include "views/FormControls.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -25,17 +23,8 @@
 
 namespace {
 
-constexpr int kTextDiagramGroup = 2201;
-constexpr int kText2DPlotGroup = 2202;
-constexpr int kTextTableGroup = 2203;
-constexpr int kTextChooseVisualisation = 2204;
 constexpr int kTextAddStep = 2212;
 constexpr int kTextRemoveStep = 2213;
-
-// Visualisations of the recording settings.
-constexpr int kVisualisationNone = 0;
-constexpr int kVisualisationDiagram = 2;
-constexpr int kVisualisationTable = 3;
 
 // The value of a series' point, no value outside its points.
 double PointValue(const CChartSeries& series, double index)
@@ -59,20 +48,8 @@ std::string OperandText(const CSequenceStep& step, const StepOperand& operand, b
 
 } // namespace
 
-COnlineAnalysis::COnlineAnalysis(QWidget* sheet, Shell shell) : shell_(std::move(shell))
+COnlineAnalysis::COnlineAnalysis(QWidget* box, Shell shell) : box_(box), shell_(std::move(shell))
 {
-    GroupBox_OnlineAnalyse_Diagram =
-        NewControl<QGroupBox>(sheet, "GroupBox_OnlineAnalyse_Diagram", kTextDiagramGroup, 4, 4, 640, 150);
-    GroupBox_OnlineAnalyse_2DPlot =
-        NewControl<QGroupBox>(sheet, "GroupBox_OnlineAnalyse_2DPlot", kText2DPlotGroup, 4, 4, 640, 150);
-    GroupBox_OnlineAnalyse_Table =
-        NewControl<QGroupBox>(sheet, "GroupBox_OnlineAnalyse_Table", kTextTableGroup, 4, 4, 640, 150);
-    Label5 = NewControl<QLabel>(sheet, "Label5", kTextChooseVisualisation, 8, 8, 600, 16);
-    GroupBox_OnlineAnalyse_2DPlot->hide();
-    GroupBox_OnlineAnalyse_Table->hide();
-    Label5->hide();
-
-    QWidget* box = GroupBox_OnlineAnalyse_Diagram;
     OnlineAnalyseMethode_Table = NewControl<TStringGrid>(box, "OnlineAnalyseMethode_Table", 0, 4, 18, 528, 126);
     OnlineAnalyseMethode_Table->SetSize(TableColumns, TableRows);
     OnlineAnalyseMethode_Table->SetFixedRows(1);
@@ -191,9 +168,9 @@ void COnlineAnalysis::SetOnlineStepEditing(bool on)
 {
     TStringGrid* table = OnlineAnalyseMethode_Table;
     if (on) {
-        if (ComboBox_OnlineAnalyseParameter->isVisibleTo(GroupBox_OnlineAnalyse_Diagram))
+        if (ComboBox_OnlineAnalyseParameter->isVisibleTo(box_))
             Edit_OnlineAnalyseParameter->hide();
-        if (Edit_OnlineAnalyseParameter->isVisibleTo(GroupBox_OnlineAnalyse_Diagram))
+        if (Edit_OnlineAnalyseParameter->isVisibleTo(box_))
             ComboBox_OnlineAnalyseParameter->hide();
         Button_AddOnlineAnalyseMethode->setEnabled(false);
         Button_RemoveOnlineAnalyseMethode->setEnabled(false);
@@ -220,7 +197,7 @@ void COnlineAnalysis::PlaceEditor(QWidget* editor, int column, int row)
 {
     TStringGrid* table = OnlineAnalyseMethode_Table;
     const QRect cell = table->CellRect(column, row);
-    const QPoint topLeft = table->viewport()->mapTo(GroupBox_OnlineAnalyse_Diagram, cell.topLeft());
+    const QPoint topLeft = table->viewport()->mapTo(box_, cell.topLeft());
     editor->setGeometry(topLeft.x() + 1, topLeft.y(), std::max(20, cell.width() + 3), std::max(20, cell.height()));
     editor->show();
     editor->raise();
@@ -286,8 +263,8 @@ void COnlineAnalysis::Button_RemoveOnlineAnalyseMethodeClick()
 
 void COnlineAnalysis::OnlineAnalyseMethode_TableClick()
 {
-    if (ComboBox_OnlineAnalyseParameter->isVisibleTo(GroupBox_OnlineAnalyse_Diagram)
-        || Edit_OnlineAnalyseParameter->isVisibleTo(GroupBox_OnlineAnalyse_Diagram))
+    if (ComboBox_OnlineAnalyseParameter->isVisibleTo(box_)
+        || Edit_OnlineAnalyseParameter->isVisibleTo(box_))
         return;
     const TGridRect selection = OnlineAnalyseMethode_Table->Selection();
     const int row = selection.Top;
@@ -411,16 +388,6 @@ bool COnlineAnalysis::eventFilter(QObject* watched, QEvent* event)
     if (sender != ComboBox_OnlineAnalyseParameter && sender != Edit_OnlineAnalyseParameter)
         return false;
     return OnlineAnalyseParameterKeyDown(sender, static_cast<QKeyEvent*>(event)->key());
-}
-
-void COnlineAnalysis::ShowForVisualisation(int visualisation)
-{
-    GroupBox_OnlineAnalyse_Diagram->setVisible(visualisation == kVisualisationDiagram);
-    GroupBox_OnlineAnalyse_Table->setVisible(visualisation == kVisualisationTable);
-    GroupBox_OnlineAnalyse_2DPlot->setVisible(visualisation != kVisualisationNone
-                                              && visualisation != kVisualisationDiagram
-                                              && visualisation != kVisualisationTable);
-    Label5->setVisible(visualisation == kVisualisationNone);
 }
 
 void COnlineAnalysis::RunOnlineAnalyse(int mode)

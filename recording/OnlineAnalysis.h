@@ -10,8 +10,9 @@
 // settings, one line per step in sequence order; every change is written
 // there and saved at once (an added step with its first change).
 //
-// The main window's recording part creates it on the sheet and hands it
-// what it needs of the diagram page and the settings.
+// The main window's recording part creates it in the box that the sheet
+// shows for the diagram visualisation and hands it what it needs of the
+// diagram page and the settings.
 #include "analysis/SequenceStep.h"
 #include "modules/Array2D.h"
 
@@ -23,8 +24,6 @@
 class CChart;
 class CChartSeries;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -52,7 +51,8 @@ public:
         std::function<void(int channel, bool on)> SetAlarm;
     };
 
-    COnlineAnalysis(QWidget* sheet, Shell shell);
+    // The table, its buttons and editors are placed in box.
+    COnlineAnalysis(QWidget* box, Shell shell);
     ~COnlineAnalysis() override;
     COnlineAnalysis(const COnlineAnalysis&) = delete;
     COnlineAnalysis& operator=(const COnlineAnalysis&) = delete;
@@ -76,9 +76,6 @@ public:
     // Evaluates the steps once over the newest chart values; only mode 1
     // does anything.
     void RunOnlineAnalyse(int mode);
-    // Shows the group box that goes with the recording's visualisation (the
-    // table only for the diagram), or the request to choose one.
-    void ShowForVisualisation(int visualisation);
     // The header row.
     void FillHeader();
 
@@ -89,10 +86,6 @@ public:
     int StepEditColumn = 0;
     int SelectedStepIndex = -1;
 
-    QGroupBox* GroupBox_OnlineAnalyse_Diagram;
-    QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
-    QGroupBox* GroupBox_OnlineAnalyse_Table;
-    QLabel* Label5;
     TStringGrid* OnlineAnalyseMethode_Table;
     QPushButton* Button_AddOnlineAnalyseMethode;
     QPushButton* Button_RemoveOnlineAnalyseMethode;
@@ -116,6 +109,7 @@ private:
     int VisibleRows() const;
     TStringList* StepTexts() const;
 
+    QWidget* box_;
     Shell shell_;
     // Set while code fills the combo box, so that its change is no choice.
     bool filling_ = false;
