@@ -30,7 +30,7 @@
 
 namespace {
 
-const std::string LineBreak = "\r\n";
+const std::string FormLineBreak = "\r\n";
 const std::string Unknown = "???";
 
 // Margin kept right of and below the selected item when the view scrolls to it.
@@ -240,7 +240,7 @@ std::string TJoinMessfeldForm::AskName()
         const std::string name = box->GetInput();
         if (JoinNameValid(name))
             return name;
-        prompt = ::GetText(TXT_JOIN_NAME_PROMPT) + LineBreak + LineBreak + ::GetText(TXT_JOIN_NAME_RULE);
+        prompt = ::GetText(TXT_JOIN_NAME_PROMPT) + FormLineBreak + FormLineBreak + ::GetText(TXT_JOIN_NAME_RULE);
         proposal = name;
     }
 }
@@ -369,7 +369,7 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         // project is as it was, the field goes and the user can try again.
         ResultField = nullptr;
         busy_ = false;
-        DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + LineBreak + name + LineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
+        DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + FormLineBreak + name + FormLineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
                               + ": " + (Project ? Project->FileName : std::string()));
         RedrawJoinImage();
         return;

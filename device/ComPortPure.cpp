@@ -4,6 +4,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/DebugTools.h"
 #include "modules/ErrorTexts.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPort.h"
@@ -18,12 +19,6 @@
 #include <thread>
 
 namespace {
-
-void ProcessMessages()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 // The device behind "COM" and the number, from the port list and the COM-name
 // map (settings and KELMO_COM_MAP).
@@ -300,17 +295,17 @@ bool CComPort::Disconnect()
             return false;
     }
     StopReceive();
-    ProcessMessages();
+    ProcessPendingMessages();
     if (state.reader && state.reader->Owner() == this)
         state.reader.reset(); // ends and joins the thread
-    ProcessMessages();
+    ProcessPendingMessages();
     if (!state.transport || !OwnsPhysicalPort()) {
         Connected = false;
         return true;
     }
     int error = 0;
     if (!state.transport->Close(error)) {
-        ProcessMessages();
+        ProcessPendingMessages();
         Vuz(" Fehler:" + SerialErrorText(error));
         return false;
     }
@@ -319,7 +314,7 @@ bool CComPort::Disconnect()
     state.transportOwner = nullptr;
     Connected = false;
     parent_ = nullptr;
-    ProcessMessages();
+    ProcessPendingMessages();
     return true;
 }
 
@@ -439,7 +434,7 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     const ByteMask sentHidden = HiddenOnTheLine(hiddenPayload, framed, sendCount);
 
     const bool nothingExpected = expectedCount_ == 0;
-    ProcessMessages();
+    ProcessPendingMessages();
     // What ran in there may have disconnected the port.
     ReadState& state = SharedReadState();
     if (!parent_ && (!Connected || !state.transport || !state.reader)) {

@@ -1,6 +1,7 @@
 #include "device/ComPortRead.h"
 
 #include "device/ComPortPure.h"
+#include "platform/Application.h"
 #include "platform/SerialPort.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,6 @@ struct HandOver {
 std::mutex g_handOverLock;
 std::deque<HandOver> g_handOvers;
 
-void ProcessMessages()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 struct CComPortRead::Control {
@@ -62,7 +57,7 @@ struct CComPortRead::Control {
                 if (done())
                     return;
             }
-            ProcessMessages();
+            ProcessPendingMessages();
         }
     }
 };

@@ -3,6 +3,7 @@
 #include "app/Optionen.h"
 #include "data/DataServices.h"
 #include "modules/MaterialTable.h"
+#include "platform/Application.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
 
@@ -92,8 +93,7 @@ void SetLayerQuantity(CLayer& layer, int quantity, int language)
 
 void ProcessMessages()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    ProcessPendingMessages();
 }
 
 } // namespace terminal

@@ -24,11 +24,6 @@
 
 namespace {
 
-std::string T(int id)
-{
-    return GetText(id);
-}
-
 // Leading and trailing blanks and line breaks removed.
 std::string Trimmed(const std::string& text)
 {
@@ -76,7 +71,7 @@ void CArchiveTreePart::SetRootCaption()
 {
     const int count = Optionen ? Optionen->ArchiveList.Count() : 0;
     if (QTreeWidgetItem* root = Root())
-        SetNodeText(root, IntToStr(count) + " " + T(983));
+        SetNodeText(root, IntToStr(count) + " " + GetText(983));
 }
 
 std::string CArchiveTreePart::DurationText(double days)
@@ -91,7 +86,7 @@ std::string CArchiveTreePart::DurationText(double days)
         whole = 0;
         rest = 0;
     }
-    return "  " + T(984) + " " + IntToStr(static_cast<int>(whole)) + "d " + TimeToStr(rest);
+    return "  " + GetText(984) + " " + IntToStr(static_cast<int>(whole)) + "d " + TimeToStr(rest);
 }
 
 void CArchiveTreePart::RebuildArchiveTree()
@@ -125,7 +120,7 @@ void CArchiveTreePart::RebuildArchiveTree()
             if (fields > 1) {
                 QList<QTreeWidgetItem*> fieldNodes;
                 for (int j = 0; j < fields; ++j)
-                    fieldNodes.append(new CTreeNode(IMG_FIELD, T(1562) + IntToStr(j)));
+                    fieldNodes.append(new CTreeNode(IMG_FIELD, GetText(1562) + IntToStr(j)));
                 choice->addChildren(fieldNodes);
             }
         }
@@ -157,7 +152,7 @@ void CArchiveTreePart::LinkFolder(const std::string& path)
         return;
     auto archive = std::make_unique<CQelArchiv>(path);
     if (archive->State < 0) {
-        MessageBox("not valid archive:" + path, T(1007), MsgButtons::Ok);
+        MessageBox("not valid archive:" + path, GetText(1007), MsgButtons::Ok);
     } else {
         Optionen->ArchiveList.AddObject(archive->Caption, archive.get());
         Optionen->Archives.push_back(std::move(archive));

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string T(int id)
+std::string TreeText(int id)
 {
     return Optionen ? Optionen->GetText(id) : "?" + std::to_string(id) + "?";
 }
@@ -40,7 +40,7 @@ QAction* NewEntry(QMenu* menu, QAction* before, const char* name, int textId)
     auto* action = new QAction(menu);
     action->setObjectName(name);
     SetTag(action, textId);
-    SetCaption(action, T(textId));
+    SetCaption(action, TreeText(textId));
     menu->insertAction(before, action);
     return action;
 }
@@ -137,7 +137,7 @@ std::string CDeviceDataTree::RootCaption() const
         return dialog->DeviceText;
     if (dialog && dialog->DeviceFile && Optionen)
         return ExtractFileName(Optionen->TerminalBuffer);
-    return T(2000) + " ???";
+    return TreeText(2000) + " ???";
 }
 
 void CDeviceDataTree::RelabelRoot()
@@ -312,9 +312,9 @@ void CDeviceDataTree::SubMenu_TerminalBufferfileClick()
         return;
     TControlBox* box = ControlBox;
     std::string chosen = Optionen->TerminalBuffer;
-    box->SetTitle(T(2023));
-    box->SetThreeButtons(T(2026), T(2027), T(2028), true, false, true);
-    box->AskInput(T(2025), chosen, -1);
+    box->SetTitle(TreeText(2023));
+    box->SetThreeButtons(TreeText(2026), TreeText(2027), TreeText(2028), true, false, true);
+    box->AskInput(TreeText(2025), chosen, -1);
     bool accept = false;
     for (;;) {
         const int result = box->WaitForResult();
@@ -333,8 +333,8 @@ void CDeviceDataTree::SubMenu_TerminalBufferfileClick()
             } else {
                 accept = true;
             }
-            box->SetThreeButtons(T(2026), T(2027), T(2028), true, accept, true);
-            box->AskInput(T(2025) + "\n\n" + chosen, chosen, -1);
+            box->SetThreeButtons(TreeText(2026), TreeText(2027), TreeText(2028), true, accept, true);
+            box->AskInput(TreeText(2025) + "\n\n" + chosen, chosen, -1);
         } else if (result == 2) {
             box->hide();
             QTreeWidgetItem* root = tree_->topLevelItem(0);

@@ -8,6 +8,7 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/Sheet3D.h"
 
 #include "analysis/OfflineAnalysePart.h"
 #include "recording/MonitorPart.h"
@@ -220,10 +221,19 @@ void TMainForm::BuildTableView(int options)
     Views->TableOpened(true);
 }
 
+void TMainForm::Button_Table_ExportClick()
+{
+    if (TableView && TableView->Item_CopyTable->isEnabled())
+        TableView->ExportSelection(Views->Button_Table_Export);
+}
+
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(Views->Page3DPlot, CurrentMessfeld());
+    Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), &ReportSourceControl,
+                                 Menu_AddReportElement);
+    Plot3D->PopupHook = PopupMenu;
+    Plot3D->BuildScene(On3DViewChanged);
     Views->Plot3DOpened();
 }
 

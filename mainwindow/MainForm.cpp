@@ -113,6 +113,7 @@ TMainForm::TMainForm(QWidget* parent)
             Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
+    QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });
     Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
                                              [this](const std::string& line) { WriteVuz(line); });
     Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
@@ -138,6 +139,7 @@ TMainForm::TMainForm(QWidget* parent)
     DeviceSetup = std::make_unique<CDeviceSetupPart>();
     BuildControls();
     BuildTrees();
+    Build3DSheetHooks();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 

@@ -96,6 +96,11 @@ std::string LengthUnitChoices();
 
 std::string HelpPagePath(const std::string& programFolder, int language, const std::string& entry);
 
+// The least height of the control and view panels and the least width of the
+// file chooser, in pixels: the splitters stop there and the window's least
+// size follows from it.
+inline constexpr int kSplitterMinSize = 170;
+
 class TMainForm : public QMainWindow {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
@@ -246,6 +251,12 @@ public:
     // Draws the open field's 2D map anew with the current display settings.
     void Refresh2DPlot();
 
+    // --- the 3D sheet's handlers (Sheet3D.cpp)
+    void Page3DPlotResize(QObject* sender);
+    void Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
+    void Button_3DPlot_ExportClick(QObject* sender);
+    void Button_3DPlot_ChangeViewClick(QObject* sender);
+
     // --- view entries of the options menu (ViewMenus.cpp); sender is the
     // entry, or null to bring the check marks into line with the settings.
     void SubMenu_ZahlenanzeigeClick(QObject* sender);
@@ -281,6 +292,9 @@ public:
     QAction* SubMenu_Colorprofileanzeige = nullptr;
     QAction* Start3d_Position[3] = {};
     QAction* MenuItem_showonlychangable = nullptr;
+
+    // The table page's export button: hands the table to the report menu.
+    void Button_Table_ExportClick();
 
     // Pops up a menu and returns when it is closed; tests install their own.
     std::function<void(QMenu*, QPoint)> PopupMenu;
@@ -456,6 +470,9 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // Sheet3D.cpp
+    void Build3DSheetHooks();
+    std::unique_ptr<QObject> sheet3DHooks_;
     // ViewMenus.cpp
     void BuildViewMenus();
     // DiagramPrompts.cpp: asks until accept takes the input (true) or the

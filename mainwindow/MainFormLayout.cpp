@@ -41,7 +41,6 @@ constexpr int kFormTop = 128;
 constexpr int kFormWidth = 946;
 constexpr int kFormHeight = 800;
 constexpr int kChooserWidth = 170;
-constexpr int kSplitterMinSize = 170;
 constexpr int kControlPanelHeight = 177;
 constexpr int kModeButtonLeft = 8;
 constexpr int kModeButtonWidth = 313;

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kHelpWidth = 313;
-constexpr int kSplitterMinSize = 170;
 
 // The mode table's rows are strings of one cell per mode 0 to 4: '+' on
 // or shown, '-' off or hidden, 'f' shown unless an open field cannot be

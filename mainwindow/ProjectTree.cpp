@@ -34,11 +34,6 @@
 
 namespace {
 
-std::string T(int id)
-{
-    return GetText(id);
-}
-
 std::string WithoutTrailingDelimiter(std::string path)
 {
     while (path.size() > 1 && path.back() == kPathDelimiter)
@@ -150,7 +145,7 @@ void CProjectTreePart::BuildMenus()
         QAction* action = menu->addAction(QString());
         action->setObjectName(name);
         SetTag(action, textId);
-        SetCaption(action, T(textId));
+        SetCaption(action, GetText(textId));
         return action;
     };
     MessfeldMenue = new QMenu(tree_);
@@ -213,7 +208,7 @@ void CProjectTreePart::SetUnlinkButton(int textId)
     if (!unlinkOrNew_)
         return;
     SetTag(unlinkOrNew_, textId);
-    SetCaption(unlinkOrNew_, T(textId));
+    SetCaption(unlinkOrNew_, GetText(textId));
 }
 
 QTreeWidgetItem* CProjectTreePart::Root() const
@@ -225,7 +220,7 @@ void CProjectTreePart::SetRootCaption()
 {
     const int links = Optionen ? Optionen->ProjectFileList.Count() : 0;
     if (QTreeWidgetItem* root = Root())
-        SetNodeText(root, IntToStr(links) + " " + T(1708));
+        SetNodeText(root, IntToStr(links) + " " + GetText(1708));
 }
 
 // --- rules
@@ -290,7 +285,7 @@ std::string CProjectTreePart::NewProjectPath(const std::string& folder)
         std::error_code error;
         return std::filesystem::exists(std::filesystem::symlink_status(NativePath(path), error));
     };
-    const std::string base = AddTrailingBackslash(folder) + T(1714);
+    const std::string base = AddTrailingBackslash(folder) + GetText(1714);
     if (!taken(base + ".qel"))
         return base + ".qel";
     for (int n = 1; n <= 1000; ++n) {
@@ -524,10 +519,10 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             if (!child)
                 child = AddTreeNode(tree, node, field->Name, IMG_FIELD);
             SetNodeText(child, field->Name);
-            Vuz(field->Name + " " + T(1842) + " " + DateTimeToStr(Now()));
+            Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
             if (!field->Consistent) {
                 SetNodeKind(child, IMG_BAD_FIELD);
-                Vuz("->" + GetErrorText(T(1841), static_cast<int>(field->ConsistencyError)));
+                Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
             }
             if (field->Version >= 320 && child->childCount() == 0) {
                 for (CLayer* layer : field->Layers) {
@@ -589,33 +584,33 @@ void CProjectTreePart::Button_LinkFolderClick()
 {
     if (!ControlBox)
         return;
-    ControlBox->SetTitle(T(1747));
-    ControlBox->ShowThreeButtons(T(1750), T(1749), T(1743));
-    ControlBox->ShowText(T(1748));
+    ControlBox->SetTitle(GetText(1747));
+    ControlBox->ShowThreeButtons(GetText(1750), GetText(1749), GetText(1743));
+    ControlBox->ShowText(GetText(1748));
     const int choice = AskPrompt();
     std::string path;
     if (choice == 1) {
         FolderRequest request;
-        request.Caption = T(1253);
+        request.Caption = GetText(1253);
         request.Root = "/";
         if (!BrowseForFolder(request, path))
             return;
     } else if (choice == 2) {
-        std::string name = T(1754);
+        std::string name = GetText(1754);
         enum { AskName, AskLocation, Create } step = AskName;
         for (;;) {
             switch (step) {
             case AskName:
-                ControlBox->SetThreeButtons(T(1755), T(1753), T(1743), true, false, true);
-                ControlBox->AskInput(T(1751), name, -1);
+                ControlBox->SetThreeButtons(GetText(1755), GetText(1753), GetText(1743), true, false, true);
+                ControlBox->AskInput(GetText(1751), name, -1);
                 break;
             case AskLocation:
-                ControlBox->SetThreeButtons(T(1752), T(1753), T(1743), true, false, true);
-                ControlBox->AskInput(T(1751), T(1756) + kPathDelimiter + name, -1);
+                ControlBox->SetThreeButtons(GetText(1752), GetText(1753), GetText(1743), true, false, true);
+                ControlBox->AskInput(GetText(1751), GetText(1756) + kPathDelimiter + name, -1);
                 break;
             case Create:
-                ControlBox->SetThreeButtons(T(1752), T(1753), T(1743), false, true, true);
-                ControlBox->AskInput(T(1751), name, -1);
+                ControlBox->SetThreeButtons(GetText(1752), GetText(1753), GetText(1743), false, true, true);
+                ControlBox->AskInput(GetText(1751), name, -1);
                 break;
             }
             const int button = AskPrompt();
@@ -628,11 +623,11 @@ void CProjectTreePart::Button_LinkFolderClick()
                 return;
             if (step == AskName) {
                 name = input;
-                if (name != T(1754))
+                if (name != GetText(1754))
                     step = AskLocation;
             } else if (step == AskLocation) {
                 FolderRequest request;
-                request.Caption = T(1253);
+                request.Caption = GetText(1253);
                 request.Root = "/";
                 std::string location;
                 if (BrowseForFolder(request, location)) {
@@ -712,9 +707,9 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         DeleteNode(node);
         SetRootCaption();
         if (image == IMG_FOLDER) {
-            MessageBox(T(1715), T(1717), MsgButtons::Ok);
+            MessageBox(GetText(1715), GetText(1717), MsgButtons::Ok);
         } else if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT) {
-            if (MessageBox(T(1715) + " " + T(1718), T(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
                 DeleteFile(filePath);
                 SetUnlinkButton(1711);
             }
@@ -870,12 +865,12 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
     commit();
     CMessfeld* field = selected;
     if (field->Layers.empty()) {
-        MessageBox(T(1746), T(1007), MsgButtons::Ok);
+        MessageBox(GetText(1746), GetText(1007), MsgButtons::Ok);
         return;
     }
     if (!field->Consistent && ws_.SelectedFieldNode()) {
         SetNodeKind(ws_.SelectedFieldNode(), IMG_BAD_FIELD);
-        if (MessageBox(T(1712), T(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
+        if (MessageBox(GetText(1712), GetText(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
             MMFD_FormatierenClick();
         if (!field->Consistent)
             return;

@@ -37,11 +37,6 @@ constexpr int kWarningCaptionTextId = 1007;
 constexpr int kFirstCurrentVersion = 300;
 constexpr int kCurrentVersion = 322;
 
-std::string T(int id)
-{
-    return GetText(id);
-}
-
 // A message of this program's own that the text table has no line for:
 // German for the German interface, English for every other.
 std::string OwnText(const char* german, const char* english)
@@ -71,7 +66,7 @@ std::string RefusedSaveReason(const CQelDatei& project)
     return reason + "\r\n" + project.FileName;
 }
 
-std::string InParentheses(const std::string& text)
+std::string Parenthesised(const std::string& text)
 {
     return "(" + text + ")";
 }
@@ -272,10 +267,10 @@ void CProjectTreePart::MMFD_LoeschenClick()
     bool deleted = false;
     if (path.size() == 1) {
         if (project->Fields.size() < 2) {
-            MessageBox(T(1720), T(1717), MsgButtons::Ok);
+            MessageBox(GetText(1720), GetText(1717), MsgButtons::Ok);
             return;
         }
-        if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
         if (project == deviceFile && shell_.AskClearDevice && !shell_.AskClearDevice())
             return;
@@ -288,10 +283,10 @@ void CProjectTreePart::MMFD_LoeschenClick()
             ws_.SetSelectedMessfeld(nullptr);
     } else {
         if (field->Layers.size() <= 1) {
-            MessageBox(T(1721), T(1717), MsgButtons::Ok);
+            MessageBox(GetText(1721), GetText(1717), MsgButtons::Ok);
             return;
         }
-        if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
         ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
         deleted = field->DeleteLayer(path[0]);
@@ -299,7 +294,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
     if (!deleted) {
         // A field is deleted only together with its file; say what kept the file.
         const std::string reason = RefusedSaveReason(*project);
-        MessageBox(T(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), T(1717), MsgButtons::Ok);
+        MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
         return;
     }
     // A layer is deleted in memory first: when its file keeps it, the
@@ -429,7 +424,7 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
         S = ExtractFileName(oldPath);
     }
     if (project->Fields.empty())
-        S = InParentheses(S);
+        S = Parenthesised(S);
     return moved;
 }
 
@@ -558,12 +553,12 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
         return true;
     const std::string reason = RefusedSaveReason(*project);
     if (reason.empty()) {
-        MessageBox(NotSavedText(project->FileName), T(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(NotSavedText(project->FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     const std::string offer = OwnText("Wollen Sie die Daten im aktuellen Format unter einem neuen Namen speichern?",
                                       "Do you want to save the data in the current format under a new name?");
-    if (MessageBox(reason + "\r\n\r\n" + offer, T(kWarningCaptionTextId), MsgButtons::YesNo,
+    if (MessageBox(reason + "\r\n\r\n" + offer, GetText(kWarningCaptionTextId), MsgButtons::YesNo,
                    MsgIcon::Warning)
         != MsgAnswer::Yes)
         return false;
@@ -579,7 +574,7 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     if (choice.FileName != project->FileName && project->Save(choice.FileName))
         LinkNewProjectFile(choice.FileName);
     else
-        MessageBox(NotSavedText(choice.FileName), T(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(NotSavedText(choice.FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
@@ -619,7 +614,7 @@ void CProjectTreePart::PRJ_ClearClick()
         DeleteNode(node);
         SetRootCaption();
         ExpandOneLevel(root);
-        if (MessageBox(T(1715) + " " + T(1718), T(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+        if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
             if (FileExists(filePath))
                 DeleteFile(filePath);
             SetUnlinkButton(1711);
@@ -629,7 +624,7 @@ void CProjectTreePart::PRJ_ClearClick()
     const int image = NodeKind(node);
     if (image != IMG_PROJECT && image != IMG_LOADED_PROJECT)
         return;
-    if (MessageBox(T(1716), T(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+    if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     DeleteNode(node);
     if (FileExists(filePath)) {
@@ -694,9 +689,9 @@ void CProjectTreePart::PRJ_emptyMFClick()
         std::string list;
         for (int i = 0; i < kinds.Count(); ++i)
             list += (i ? "#" : "") + kinds[i];
-        ControlBox->SetTitle(T(1732));
-        ControlBox->ShowTwoButtons(T(830), T(821));
-        ControlBox->AskInput(T(1728), list, 2);
+        ControlBox->SetTitle(GetText(1732));
+        ControlBox->ShowTwoButtons(GetText(830), GetText(821));
+        ControlBox->AskInput(GetText(1728), list, 2);
         if (AskPrompt() != 1)
             return;
         const int index = kinds.IndexOf(ControlBox->GetInput());
@@ -710,18 +705,18 @@ void CProjectTreePart::PRJ_emptyMFClick()
     } kDimensions[] = {{1734, "10 * 15"}, {1731, "15 * 8"}, {1730, "10 * 15 * 3"}, {1733, "25 * 10 * 3"}};
     if (kind < 0 || kind > 3)
         return;
-    const std::string hint = T(1729) + "\r\n" + T(kDimensions[kind].rangeText);
+    const std::string hint = GetText(1729) + "\r\n" + GetText(kDimensions[kind].rangeText);
     std::string input = kDimensions[kind].proposal;
     std::string verdict;
-    const std::string valid = T(1047) + "\r\n";
+    const std::string valid = GetText(1047) + "\r\n";
     int a = 0, b = 0, c = 0;
     for (;;) {
-        ControlBox->SetThreeButtons(T(1045), T(830), T(821), true, verdict == valid, true);
+        ControlBox->SetThreeButtons(GetText(1045), GetText(830), GetText(821), true, verdict == valid, true);
         ControlBox->AskInput(verdict + hint, input, -1);
         const int button = AskPrompt();
         if (button == 1) {
             input = ControlBox->GetInput();
-            verdict = CheckFieldDimensions(kind, input, a, b, c) ? valid : T(1046) + "\r\n";
+            verdict = CheckFieldDimensions(kind, input, a, b, c) ? valid : GetText(1046) + "\r\n";
             continue;
         }
         if (button == 2 && verdict == valid)
@@ -733,7 +728,7 @@ void CProjectTreePart::PRJ_emptyMFClick()
     auto* field = new CMessfeld;
     const int layers = kind == 0 || kind == 1 ? 1 : c;
     field->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
-    field->Name = T(5047 + kind);
+    field->Name = GetText(5047 + kind);
     if (!project->AddField(field)) {
         delete field;
         return;

@@ -23,11 +23,6 @@
 
 namespace {
 
-std::string T(int id)
-{
-    return GetText(id);
-}
-
 bool IsFieldImage(int image)
 {
     return image == IMG_FIELD || image == IMG_BAD_FIELD;
@@ -209,9 +204,9 @@ void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, 
     if (source == tree_) {
         if (!ControlBox)
             return;
-        ControlBox->SetTitle(T(1739));
-        ControlBox->ShowThreeButtons(T(1741), T(1742), T(1743));
-        ControlBox->ShowText(T(1744));
+        ControlBox->SetTitle(GetText(1739));
+        ControlBox->ShowThreeButtons(GetText(1741), GetText(1742), GetText(1743));
+        ControlBox->ShowText(GetText(1744));
         const int button = AskPrompt();
         if (button != 1 && button != 2)
             return;
@@ -262,9 +257,9 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         const bool storableAs300 = sourceField->Layers.size() == 1 && sourceField->Flags == 0
                                    && (sourceField->Type == 0 || sourceField->Type == 2);
         const bool warn = sourceField->Version > 300 && targetProject->Version == 300 && !storableAs300;
-        ControlBox->SetTitle(T(1739));
-        ControlBox->SetThreeButtons(T(1741), T(1742), T(1743), true, sourceProject->Fields.size() > 1, true);
-        ControlBox->ShowText((warn ? T(1757) + "\r\n\r\n" : std::string()) + T(1740));
+        ControlBox->SetTitle(GetText(1739));
+        ControlBox->SetThreeButtons(GetText(1741), GetText(1742), GetText(1743), true, sourceProject->Fields.size() > 1, true);
+        ControlBox->ShowText((warn ? GetText(1757) + "\r\n\r\n" : std::string()) + GetText(1740));
         const int button = AskPrompt();
         if (button != 1 && button != 2)
             return;

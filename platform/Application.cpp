@@ -98,6 +98,12 @@ void TApplication::ProcessMessages()
     processEvents(QEventLoop::AllEvents);
 }
 
+void ProcessPendingMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
 void TApplication::Terminate()
 {
     terminated_ = true;

@@ -89,3 +89,8 @@ private:
 };
 
 extern TApplication* Application;
+
+// Handles the pending messages where an application object exists (and does
+// nothing in code run without one, such as a command-line tool or a test):
+// long work and polled waits call this to keep the windows alive.
+void ProcessPendingMessages();

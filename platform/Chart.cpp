@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kTickLength = 4;
 
 bool OnAxis(const CChartSeries& series, AxisSide side)
 {

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// How far an axis tick reaches out from the axis line, in pixels.
+inline constexpr int kTickLength = 4;
+
 class CChart;
 
 enum class AxisSide { Bottom = 0, Left = 1, Top = 2, Right = 3 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kTickLength = 4;
 constexpr double kPixelLimit = 1e6;
 
 bool Finite(const QPointF& p)

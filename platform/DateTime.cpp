@@ -98,7 +98,7 @@ std::string Pad(int v, int width)
     return s;
 }
 
-std::string_view Trim(std::string_view t)
+std::string_view TrimField(std::string_view t)
 {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
         t.remove_prefix(1);
@@ -308,7 +308,7 @@ std::string DateTimeToStr(TDateTime value)
 bool TryStrToDate(std::string_view text, TDateTime& value)
 {
     const FormatSettings& fs = CurrentFormat();
-    text = Trim(text);
+    text = TrimField(text);
     std::vector<int> nums;
     if (!ReadNumbers(text, fs.DateSeparator, nums))
         return false;
@@ -362,7 +362,7 @@ bool TryStrToDate(std::string_view text, TDateTime& value)
 bool TryStrToTime(std::string_view text, TDateTime& value)
 {
     const FormatSettings& fs = CurrentFormat();
-    text = Trim(text);
+    text = TrimField(text);
     std::vector<int> nums;
     if (!ReadNumbers(text, fs.TimeSeparator, nums) || nums.size() < 2 || nums.size() > 3)
         return false;
@@ -371,7 +371,7 @@ bool TryStrToTime(std::string_view text, TDateTime& value)
 
 bool TryStrToDateTime(std::string_view text, TDateTime& value)
 {
-    text = Trim(text);
+    text = TrimField(text);
     size_t blank = text.find(' ');
     if (blank == std::string_view::npos) {
         if (TryStrToDate(text, value))

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_portListMutex;
 std::string g_setting;
 std::string g_deviceFolder = "/dev";
 std::string g_sysTtyFolder = "/sys/class/tty";
@@ -33,7 +33,7 @@ struct Folders {
 
 Folders CurrentFolders()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_portListMutex);
     return {g_deviceFolder, g_sysTtyFolder, g_setting};
 }
 
@@ -211,13 +211,13 @@ bool ComPortDevice(const std::string& comName, std::string& devicePath)
 
 void SetComMapSetting(const std::string& mapText)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_portListMutex);
     g_setting = mapText;
 }
 
 void SetSerialDeviceFolders(const std::string& deviceFolder, const std::string& sysTtyFolder)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_portListMutex);
     g_deviceFolder = deviceFolder.empty() ? std::string("/dev") : deviceFolder;
     g_sysTtyFolder = sysTtyFolder.empty() ? std::string("/sys/class/tty") : sysTtyFolder;
 }

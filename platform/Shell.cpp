@@ -18,14 +18,14 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_shellMutex;
 ProgramLauncher g_launcher;
 
 bool Launch(const std::string& program, const std::vector<std::string>& arguments)
 {
     ProgramLauncher launcher;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_shellMutex);
         launcher = g_launcher;
     }
     if (launcher)
@@ -97,7 +97,7 @@ bool WriteIn(const std::string& path, const std::string& content, mode_t mode, s
 
 void SetProgramLauncher(ProgramLauncher launcher)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_shellMutex);
     g_launcher = std::move(launcher);
 }
 

@@ -3,6 +3,8 @@
 add_library(kelmo_device_profiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HandheldProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandheldProfiles.h
+  ${CMAKE_CURRENT_LIST_DIR}/SensorProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SensorProfiles.h
   ${CMAKE_CURRENT_LIST_DIR}/StockDevices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StockDevices.h)
 target_link_libraries(kelmo_device_profiles PUBLIC kelmo_simulator)

@@ -1,5 +1,7 @@
 #include "views/MessfeldTable.h"
 
+#include "views/TableCells.h"
+
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/BasisDefs.h"
@@ -22,11 +24,21 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using namespace table_cells;
 
-constexpr const char* kNoValue = "?/?";
-constexpr const char* kMarkedNoValue = "?/!";
-constexpr const char* kValueFormat = "0.###";
+QAction* table_cells::ReportMenuEntry(QMenu* menu, const char* name)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+std::string table_cells::CommittedText(double value) { return FloatToStr(value); }
+
+namespace {
 
 bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
 
@@ -111,6 +123,7 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     ValueEdit = new QLineEdit(parent);
     SecondEdit = new QLineEdit(parent);
     ChoiceBox = new QComboBox(parent);
+    ChoiceBox->setEditable(true);
     for (QWidget* edit : {static_cast<QWidget*>(ValueEdit), static_cast<QWidget*>(SecondEdit)}) {
         static_cast<QLineEdit*>(edit)->setFrame(false);
         edit->hide();
@@ -120,9 +133,11 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     editors_[0] = ValueEdit;
     editors_[1] = SecondEdit;
     editors_[2] = ChoiceBox;
+    HookEvents();
     BuildPopup(owner);
     FillRulers();
     FillValues();
+    UpdatePopupMenu();
     RulersChanged = ValuesChanged = EditValues = EditRulers = MoveMode = false;
     BackgroundColour = clBtnFace;
     ChangeCallback = nullptr;
@@ -131,8 +146,12 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
 
 CMessfeldTable::~CMessfeldTable()
 {
+    if (ReportMenu)
+        if (QAction* templates = ReportMenuEntry(ReportMenu, kTemplateEntry))
+            templates->setVisible(false);
     for (QPointer<QWidget>& editor : editors_)
         delete editor.data();
+    delete moveFrame_.data();
     EditValues = EditRulers = AllowExport = false;
     Grid->OnMouseDown = nullptr;
     Grid->OnMouseUp = nullptr;
@@ -167,7 +186,7 @@ void CMessfeldTable::BuildPopup(QWidget* owner)
         return action;
     };
     QMenu* m = TablePopup.get();
-    Item_MarkUnmeasured = entry(m, 5104);
+    Item_MarkUnmeasured = entry(m, 5100);
     Item_FillDiagonally = entry(m, 5120);
     Item_SwapRowsColumns = entry(m, 5101);
     Item_MirrorVertical = entry(m, 5102);
@@ -195,6 +214,25 @@ void CMessfeldTable::BuildPopup(QWidget* owner)
             Optionen->LocaliseControls(owner);
         Optionen->LocaliseControls(TablePopup.get());
     }
+    const std::pair<QAction*, void (CMessfeldTable::*)()> commands[] = {
+        {Item_MarkUnmeasured, &CMessfeldTable::MarkUnmeasuredClick},
+        {Item_FillDiagonally, &CMessfeldTable::FillDiagonallyClick},
+        {Item_SwapRowsColumns, &CMessfeldTable::SwapRowsColumnsClick},
+        {Item_MirrorVertical, &CMessfeldTable::MirrorVerticalClick},
+        {Item_MirrorHorizontal, &CMessfeldTable::MirrorHorizontalClick},
+        {Item_MoveContent, &CMessfeldTable::MoveContentClick},
+        {Item_DeleteRow, &CMessfeldTable::DeleteRowClick},
+        {Item_DeleteColumn, &CMessfeldTable::DeleteColumnClick},
+        {Item_InsertBefore, &CMessfeldTable::InsertBeforeClick},
+        {Item_InsertBehind, &CMessfeldTable::InsertBehindClick},
+        {Item_ChangeValue, &CMessfeldTable::ChangeCellValueClick},
+        {Item_PasteClipboard, &CMessfeldTable::PasteClipboardClick},
+        {Item_UndoAll, &CMessfeldTable::UndoAllClick},
+        {Item_DryWetBase, &CMessfeldTable::ConvertWetDryBaseClick},
+    };
+    for (const auto& [action, handler] : commands)
+        QObject::connect(action, &QAction::triggered, TablePopup.get(), [this, handler = handler] { (this->*handler)(); });
+    QObject::connect(Item_CopyTable, &QAction::triggered, TablePopup.get(), [this] { ExportSelection(Item_CopyTable); });
 }
 
 void CMessfeldTable::UpdateDryWetTag()
@@ -232,6 +270,9 @@ void CMessfeldTable::SetViewOptions(unsigned char flags, int backgroundColour, T
     }
     BackgroundColour = backgroundColour;
     CheckRulers();
+    // The entries depend on the flags just set (the export button asks
+    // before the user has touched the grid).
+    UpdatePopupMenu();
 }
 
 void CMessfeldTable::FitCellSizes()
@@ -639,18 +680,23 @@ bool CMessfeldTable::FillTimeVectorLayout()
 
 void CMessfeldTable::HideEditors()
 {
-    bool open = false;
-    for (QPointer<QWidget>& editor : editors_) {
-        if (editor && editor->isVisible()) {
-            open = true;
+    for (QPointer<QWidget>& editor : editors_)
+        if (editor)
             editor->hide();
-        }
-    }
+    if (ValueEdit && editors_[0])
+        SetTag(ValueEdit, -1);
     LayoutEditActive = false;
-    MoveMode = false;
     EditCol = EditRow = -1;
-    if (open)
-        Grid->SetScrollBars(TScrollStyle::Both);
+    MoveBlockColumns = MoveBlockRows = 0;
+    if (editors_[0])
+        SetEditColour(ValueEdit, false);
+    if (editors_[1])
+        SetEditColour(SecondEdit, false);
+    Grid->SetScrollBars(TScrollStyle::Both);
+    MoveMode = false;
+    MoveFrameShown = false;
+    Grid->viewport()->unsetCursor();
+    Grid->viewport()->update();
 }
 
 void CMessfeldTable::HideAll()

@@ -21,6 +21,7 @@
 #include "platform/StringList.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 
 class CMessfeld;
 class QComboBox;
+class QPushButton;
 class QLineEdit;
 class QMenu;
 class QAction;
@@ -39,6 +41,42 @@ class TStringGrid;
 struct TGridDrawState;
 
 using TableChangeCallback = bool (*)(int code);
+
+// The selection flags of a grid selection. A single cell is one row and
+// one column; the square and whole-row / whole-column flags are only set
+// for more than one cell. An empty selection sets none.
+struct TableSelection {
+    bool WholeGrid = false, Square = false, AllColumns = false, AllRows = false;
+    bool SingleRow = false, SingleColumn = false;
+};
+TableSelection SelectionFlags(int left, int top, int right, int bottom, int dataCols, int dataRows);
+
+// What the popup entries depend on, and which of them are enabled.
+struct TablePopupInput {
+    int Type = 0;
+    int LayerCount = 1;
+    bool EditValues = false;
+    int ColumnWidth = 0;
+    TableSelection Selection;
+    bool ClipboardHasNumber = false;
+    int DryWetTag = 5139;
+};
+struct TablePopupEnabling {
+    // False for a field type the rules do not cover: the entries keep their states.
+    bool Covered = false;
+    bool MarkUnmeasured = false, FillDiagonally = false, SwapRowsColumns = false;
+    bool MirrorVertical = false, MirrorHorizontal = false, MoveContent = false;
+    bool AddCells = false, Insert = false, DeleteColumn = false, DeleteRow = false;
+    bool ChangeValue = false, PasteClipboard = false, DryWetBase = false;
+};
+TablePopupEnabling PopupEnabling(const TablePopupInput& in);
+
+
+// The conversion of one mass-moisture value between dry and wet base for
+// quantity q (dry: 2, 48, 54, 68; wet: 3, 49, 55, 69, units %, 0.1 %,
+// 0.01 %). False when q is none of them or the value has no counterpart
+// (a wet base of 100 % or more, a dry base of -100 % or less).
+bool ConvertMoistureBase(int q, double v, double& result);
 
 class CMessfeldTable {
 public:
@@ -62,6 +100,43 @@ public:
     bool CheckRulers();
     void HideEditors();
     void HideAll();
+
+    // In-place editing.
+    void EditChange(QWidget* sender);
+    // Only Escape and Enter act; the format dialog and the mouse handlers
+    // call it with Enter to commit a pending edit.
+    void GridKeyDown(int& key);
+    void GridDblClick();
+
+    // Selection, popup and moving blocks.
+    bool UpdatePopupMenu();
+    void GridMouseDown(Qt::MouseButton button, int x, int y);
+    void GridMouseMove(int x, int y);
+    void GridMouseUp(Qt::MouseButton button, int x, int y);
+
+    // Popup commands.
+    void MarkUnmeasuredClick();
+    void FillDiagonallyClick();
+    void SwapRowsColumnsClick();
+    void MirrorVerticalClick();
+    void MirrorHorizontalClick();
+    void MoveContentClick();
+    void DeleteRowClick();
+    void DeleteColumnClick();
+    void InsertBeforeClick();
+    void InsertBehindClick();
+    void ChangeCellValueClick();
+    void PasteClipboardClick();
+    void UndoAllClick();
+    void ConvertWetDryBaseClick();
+    // Inserts one empty row or column at data index i (rows while the
+    // selection spans all columns, else columns); false when the field
+    // refused it.
+    bool InsertLineAt(int i);
+
+    // Hands the grid to the report menu: below the button when sender is
+    // one, else at the mouse.
+    void ExportSelection(QObject* sender);
 
     // Parses the header cells into the rulers and header dimensions (type 3:
     // the date and time entries of the working matrix). Every cell is read
@@ -110,8 +185,19 @@ public:
     int EditRow = -1;
     int MoveBlockColumns = 0;
     int MoveBlockRows = 0;
+    bool SelWholeGrid = false;
+    bool SelSquare = false;
+    bool SelAllColumns = false;
+    bool SelAllRows = false;
+    bool SelSingleRow = false;
+    bool SelSingleColumn = false;
+    bool ClipboardHasNumber = false;
     bool RulersValid = false;
     bool MoveMode = false;
+    bool MoveFrameShown = false;
+    bool MouseDownHandled = false;
+    // The last move frame drawn, in grid coordinates.
+    QRect MoveFrame;
     TableChangeCallback ChangeCallback = nullptr;
     int BackgroundColour;
     std::unique_ptr<CTablePatcher> Layout;
@@ -144,7 +230,41 @@ private:
     void FillTimeVectorDefault();
     void BuildPopup(QWidget* owner);
     void UpdateDryWetTag();
+    void HookEvents();
+    // Places an editor over cell (col, row) and shows it with text.
+    void PlaceEditor(QWidget* editor, int col, int row, const std::string& text);
+    void OpenLayoutEditor(int col, int row);
+    void FocusEditor(int clickedCol);
+    // Reads an editor's text into cell (col, row) in the general number
+    // form; false (after the message) when it is no number.
+    bool CommitNumber(QLineEdit* edit, int col, int row);
+    void RejectInput();
+    void SetEditColour(QLineEdit* edit, bool red);
+    bool EditIsRed(const QLineEdit* edit) const;
+    void PopupAt(QMenu* menu, const QPoint& globalPos);
+    // The common end of a command that changed values.
+    void CommandDone(bool structural);
+    // The common end of a delete or insert.
+    void StructureChanged();
+    void WriteIndexCells();
+    void InsertCells(bool behind);
+    void CountsFromMatrix();
+    bool DeleteFieldLine(bool gridRow, int index);
+    // Writes text into every selected cell (a command).
+    void FillSelection(const char* text);
+    void EnableUndo();
+    void DropBlock(int col, int row);
+    // The clipped size of the block being moved when dropped at (col, row).
+    void ClippedBlock(int col, int row, int& cols, int& rows) const;
+    void DrawMoveFrame(const QRect& cells);
+    bool ClipboardStartsWithNumber() const;
+    std::string ClipboardText() const;
+    bool editChanging_ = false;
     QWidget* parent_;
+    // The red frame of a block being moved, over the grid.
+    QPointer<QWidget> moveFrame_;
+    // Hands the editors' Enter and Escape to GridKeyDown.
+    std::unique_ptr<QObject> keyFilter_;
     // The editors lie on the caller's control, which may go first.
     QPointer<QWidget> editors_[3];
 };

@@ -29,10 +29,7 @@ public:
     CMessfeld* Field;
 };
 
-class CMessfeld3DPlot : public CFieldView {
-public:
-    using CFieldView::CFieldView;
-};
-
 // The 2D colour map.
 #include "views/Messfeld2DPlot.h"
+// The 3D view.
+#include "views/Messfeld3DPlot.h"

@@ -13,7 +13,7 @@
 
 namespace {
 
-class FakeHost : public GeneralOptionHost {
+class OptionsFakeHost : public GeneralOptionHost {
 public:
     bool MainPortConnected() const override { return Connected; }
     void SetMainPortTrafficVuz(bool on) override { TrafficVuz.push_back(on); }
@@ -56,7 +56,7 @@ protected:
     }
     std::string T(int id) const { return Optionen->GetText(id); }
 
-    FakeHost Host;
+    OptionsFakeHost Host;
     TGeneralOptionForm* Form = nullptr;
 
 private:

@@ -11,9 +11,9 @@
 
 namespace {
 
-class FakeHost : public LanguageHost {
+class LanguageFakeHost : public LanguageHost {
 public:
-    explicit FakeHost(std::string folder) : folder_(std::move(folder)) {}
+    explicit LanguageFakeHost(std::string folder) : folder_(std::move(folder)) {}
     std::string ProgramFolder() const override { return folder_; }
     void SaveSettings() override { ++Saves; }
     int Saves = 0;
@@ -39,7 +39,7 @@ protected:
     }
 
     TempDir dir;
-    FakeHost host;
+    LanguageFakeHost host;
     CTexts texts;
     ScopedDialogScript dialogs;
 };

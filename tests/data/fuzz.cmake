@@ -15,14 +15,13 @@
 set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
 set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
-set(KELMO_FUZZ_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp CACHE INTERNAL "The plain fuzz driver")
+set(KELMO_FUZZ_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp CACHE INTERNAL "")
 
-# kelmo_fuzz(<name> <source> <corpus> <library>): a fuzz target of a reader
-# in <library>, its source and its seed folder corpus/<corpus> in the fuzz/
-# folder beside the calling list file. Other folders' readers use it too.
-function(kelmo_fuzz name source corpus library)
-  add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
-  target_link_libraries(${name} PRIVATE ${library})
+# A fuzz test of any reader: the target's source, the folder of its seeds and
+# the library it reads with.
+function(kelmo_fuzz_test name source corpusDir lib)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${lib})
   if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
@@ -36,7 +35,7 @@ function(kelmo_fuzz name source corpus library)
   set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
   string(JOIN " " _argtext ${_args})
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus}'")
+    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${corpusDir}'")
   # Instrumented code runs several times slower.
   if(KELMO_SANITIZE)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
@@ -45,9 +44,19 @@ function(kelmo_fuzz name source corpus library)
   endif()
 endfunction()
 
-kelmo_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block data)
-kelmo_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file data)
-kelmo_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project data)
+# kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
+# calling list file's fuzz/ folder; the target links library (default data).
+function(kelmo_data_fuzz name source corpus)
+  set(_lib data)
+  if(ARGC GREATER 3)
+    set(_lib ${ARGV3})
+  endif()
+  kelmo_fuzz_test(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source} ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus} ${_lib})
+endfunction()
+
+kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)
+kelmo_data_fuzz(fuzz_project_file ProjectFileFuzz.cpp project_file)
+kelmo_data_fuzz(fuzz_old_project ProjectFileFuzz.cpp old_project)
 
 # The sanitizer build halts at undefined behaviour in a library's code,
 # whatever UBSAN_OPTIONS say: the fuzz tests above depend on it.

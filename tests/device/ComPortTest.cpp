@@ -63,12 +63,6 @@ Bytes Received(const CComPort& port, int count)
     return Bytes(port.ReceiveBuffer, port.ReceiveBuffer + count);
 }
 
-// Runs f on the window thread after ms, from inside whatever waits then.
-void Later(int ms, std::function<void()> f)
-{
-    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
-}
-
 class SimulatedDevice : public ::testing::Test {
 protected:
     void SetUp() override

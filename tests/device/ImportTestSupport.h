@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// The value of a cell without a reading.
+inline constexpr double NV = MF_NO_VALUE;
+
 class ImportSettingsTest : public SettingsTest {
 protected:
     void SetUp() override

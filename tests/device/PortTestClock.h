@@ -16,6 +16,12 @@
 #include <memory>
 #include <vector>
 
+// Runs f on the window thread after ms, from inside whatever waits then.
+inline void Later(int ms, std::function<void()> f)
+{
+    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
+}
+
 class PortTestClock : public ClockSource {
 public:
     PortTestClock() { SetClockSource(this); }

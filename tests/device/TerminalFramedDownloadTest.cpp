@@ -17,7 +17,6 @@ namespace {
 using devsim::HandheldDataSet;
 using devsim::HandheldItem;
 
-constexpr double NV = MF_NO_VALUE;
 
 HandheldItem Grid(std::vector<uint16_t> words, std::map<int, uint16_t> values = {},
                   std::map<int, std::string> texts = {})

@@ -11,7 +11,6 @@ namespace {
 using devsim::Bytes;
 using devsim::LabDataSet;
 
-constexpr double NV = MF_NO_VALUE;
 
 void Le16(Bytes& out, int v)
 {

@@ -16,7 +16,6 @@ namespace {
 using devsim::Bytes;
 using devsim::RawStreamBuilder;
 
-constexpr double NV = MF_NO_VALUE;
 // The eight display codes in the order of the device's character map.
 const std::string kDisplayName = "\xDF\xE2\xE4\xE1\xEF\xF5\xFD\xEB";
 const std::string kMappedName = "\xB0\xDF\xB5\xE4\xF6\xFC\xF7\xA4";
@@ -28,11 +27,6 @@ Bytes ThreeDataSets(uint16_t head = 0x1234)
         .Add("B", "Feuchteindex", head, {{-200}, {7}})
         .Add(" L ", "Feuchteindex", head, {{1, 2, 3}})
         .Build();
-}
-
-void Later(int ms, std::function<void()> f)
-{
-    QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
 }
 
 class RawDownloadTest : public ImportDeviceTest {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double NV = MF_NO_VALUE;
 
 struct TableCase {
     const char* name;

@@ -108,6 +108,32 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(form->ReportSourceControl, grid);
 }
 
+TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
+{
+    form->Button_Table_ExportClick(); // no table view: nothing happens
+    EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
+
+    MakeProject({MF_TYPE_2D});
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
+    SetActiveSheet(form->Views->PageTable);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->TableView, nullptr);
+    form->ReportSourceControl = nullptr;
+    QPushButton* button = form->Views->Button_Table_Export;
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(form->ReportSourceControl, form->Views->MainTable);
+    EXPECT_TRUE(form->Menu_AddReportElement->isVisible());
+    form->Menu_AddReportElement->hide();
+
+    // A table whose export entry is off hands nothing over.
+    form->ReportSourceControl = nullptr;
+    form->TableView->Item_CopyTable->setEnabled(false);
+    form->Button_Table_ExportClick();
+    EXPECT_EQ(form->ReportSourceControl, nullptr);
+    EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
+}
+
 TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
 {
     MakeProject({MF_TYPE_2D});
@@ -205,7 +231,7 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->Workspace.SetCurrentMessfeld(field);
         form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
         form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
-        form->Plot3D = new CMessfeld3DPlot(form->Views->Page3DPlot, field);
+        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, field);
         channel.ValueSum = 5;
         form->Messfeld_Submenu_SchliessenClick(c.sender);
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',

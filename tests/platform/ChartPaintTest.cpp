@@ -1,5 +1,6 @@
 // The chart's one painting path: on the screen, into images of any size, onto
 // a PDF printer and the clipboard, and with input that must not stop it.
+#include "tests/support/FloatValues.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 int CountColour(const QImage& image, QColor colour, QRect area = QRect())
 {

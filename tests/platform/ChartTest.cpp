@@ -1,5 +1,6 @@
 // Series, axes and the chart's series list: the values and ranges that the
 // views read back, checked against plain recomputation.
+#include "tests/support/FloatValues.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ChartSeries, OrderedSeriesPlacesPointsByRisingXWithTheirLabelsAndColours)
 {

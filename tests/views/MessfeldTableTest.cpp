@@ -76,10 +76,7 @@ TEST_F(TableTest, PointsAndTimeVectorsGetTheirOwnHeaders)
     LocaleGuard locale(FormatSettings::German());
     Optionen->LengthUnit = 10;
     CMessfeld p;
-    p.Init(MF_TYPE_3D_POINTS, 2, 3, 1, nullptr, false);
-    p.XRuler = {5, 6};
-    p.YRuler = {7, 8};
-    p.ZRuler = {10, 20, 30};
+    MakePoints(p);
     p.Values[1][2] = 4.5;
     Open(p);
     EXPECT_EQ(grid->ColCount(), 6);

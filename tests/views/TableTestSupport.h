@@ -69,6 +69,15 @@ void Make2D(CMessfeld& f, int columns, int rows, Value value, int type = MF_TYPE
         f.YRuler[r] = r * 50;
 }
 
+// A 3D single-point field of two points and three depth steps.
+inline void MakePoints(CMessfeld& p)
+{
+    p.Init(MF_TYPE_3D_POINTS, 2, 3, 1, nullptr, false);
+    p.XRuler = {5, 6};
+    p.YRuler = {7, 8};
+    p.ZRuler = {10, 20, 30};
+}
+
 // A time vector of records rows: date, time, [time point,] measurands, [text].
 inline void MakeTimeVector(CMessfeld& f, const std::vector<int>& quantities, int records, bool texts)
 {

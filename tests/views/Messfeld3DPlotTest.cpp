@@ -1,0 +1,283 @@
+// The 3D view on a sheet, on a display with OpenGL (a virtual X server).
+#include "views/Messfeld3DPlot.h"
+
+#include "views/Animation3D.h"
+#include "views/OpenGLAPPanel.h"
+
+#include "tests/app/SettingsTestSupport.h"
+#include "tests/views/Scene3DFixtures.h"
+
+#include "platform/Clock.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+
+using namespace scene3d;
+
+namespace {
+
+// Each sleep of the animation moves this clock on; no test waits real time.
+class SteppingClock : public ClockSource {
+public:
+    uint64_t TickMs() override { return tick_.load(); }
+    void SleepMs(uint32_t ms) override
+    {
+        tick_ += ms;
+        QThread::yieldCurrentThread();
+    }
+    double LocalNow() override { return 45000.5; }
+
+private:
+    std::atomic<uint64_t> tick_{1000};
+};
+
+int NotifyCount = 0;
+bool CountNotify()
+{
+    ++NotifyCount;
+    return true;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int rounds = 200000)
+{
+    for (int i = 0; i < rounds && !done(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
+    return done();
+}
+
+class Messfeld3DPlotTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        WriteNormalIni();
+        settings_ = Construct();
+        Optionen = settings_.get();
+        SetClockSource(&clock_);
+        sheet.resize(500, 400);
+        exportButton = new QPushButton(&sheet);
+        exportButton->setGeometry(0, 2, 100, 25);
+        sheet.show();
+        NotifyCount = 0;
+    }
+
+    void TearDown() override
+    {
+        plot.reset();
+        SetClockSource(nullptr);
+        Optionen = nullptr;
+        settings_.reset();
+        SettingsTest::TearDown();
+    }
+
+    CMessfeld3DPlot& Open(CMessfeld& field)
+    {
+        plot = std::make_unique<CMessfeld3DPlot>(&sheet, &sheet, &field, &reportSource, &reportMenu);
+        plot->PopupHook = [this](QMenu* menu, QPoint at) { popups.emplace_back(menu, at); };
+        plot->BuildScene(CountNotify);
+        return *plot;
+    }
+
+    std::string Label() const { return GetCaption(plot->StatusLabel); }
+    std::string Text(int id) const { return Optionen->GetText(id); }
+
+    void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
+    {
+        QMouseEvent event(type, QPointF(at), plot->Panel->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), keys);
+        QCoreApplication::sendEvent(plot->Panel, &event);
+    }
+
+    SteppingClock clock_;
+    std::unique_ptr<COptionen> settings_;
+    QWidget sheet;
+    QPushButton* exportButton = nullptr;
+    QMenu reportMenu;
+    QWidget* reportSource = nullptr;
+    std::vector<std::pair<QMenu*, QPoint>> popups;
+    std::unique_ptr<CMessfeld3DPlot> plot;
+};
+
+TEST_F(Messfeld3DPlotTest, BuildsItsSceneAndDrawsOnEveryPaint)
+{
+    auto field = LayerField({0x0000FF, 0x00FF00}, 1);
+    CMessfeld3DPlot& view = Open(*field);
+    ASSERT_NE(view.Panel, nullptr);
+    ASSERT_TRUE(view.Panel->HasContext()) << view.Panel->LastErrorText;
+    EXPECT_EQ(view.BuildProgress, -2);
+    EXPECT_EQ(view.TextureCount, 2);
+    EXPECT_EQ(view.StartLayer, 1);
+    EXPECT_EQ(field->CurrentLayerIndex, 1);
+    EXPECT_EQ(Label(), Text(5208));
+    EXPECT_EQ(view.Panel->geometry(), QRect(4, 26, 496, 374));
+    EXPECT_EQ(view.RenderCount, 1);
+    EXPECT_TRUE(view.ItemLayerDistance->isEnabled());
+    EXPECT_FALSE(view.ItemAnimation->isVisible());
+    ASSERT_NE(view.ItemReport, nullptr);
+
+    const int before = view.RenderCount;
+    view.Panel->repaint();
+    PumpUntil([&] { return view.RenderCount > before; });
+    EXPECT_GT(view.RenderCount, before);
+
+    // The sheet grows: the panel follows and the view renders.
+    sheet.resize(600, 450);
+    view.ResizeView();
+    EXPECT_EQ(view.Panel->geometry(), QRect(4, 26, 596, 424));
+    EXPECT_FALSE(RenderBusy);
+}
+
+TEST_F(Messfeld3DPlotTest, ModesAreExclusiveWithTheirTagsAndTexts)
+{
+    auto field = LayerField({0x0000FF, 0x00FF00}, 0);
+    CMessfeld3DPlot& view = Open(*field);
+    struct Step {
+        void (CMessfeld3DPlot::*toggle)(QObject*);
+        const char* modes; // zoom, layer distance, tilt, animation
+        int zoomTag, layerTag, tiltTag, animationTag, label;
+    };
+    const Step steps[] = {
+        {&CMessfeld3DPlot::ToggleZoomMode, "z---", 5205, 5200, 5216, 5202, 5209},
+        {&CMessfeld3DPlot::ToggleTiltMode, "--t-", 5201, 5200, 5217, 5202, 5218},
+        {&CMessfeld3DPlot::ToggleAnimation, "---a", 5201, 5200, 5216, 5203, 5210},
+        {&CMessfeld3DPlot::ToggleZoomMode, "z---", 5205, 5200, 5216, 5202, 5209},
+        {&CMessfeld3DPlot::ToggleLayerDistanceMode, "-l--", 5201, 5204, 5216, 5202, 5211},
+        {&CMessfeld3DPlot::ToggleLayerDistanceMode, "----", 5201, 5200, 5216, 5202, 5208},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(++n);
+        (view.*step.toggle)(nullptr);
+        const std::string modes = {view.ZoomMode ? 'z' : '-', view.LayerDistanceMode ? 'l' : '-',
+                                   view.TiltMode ? 't' : '-', view.Animating ? 'a' : '-'};
+        EXPECT_EQ(modes, step.modes);
+        EXPECT_EQ(GetTag(view.ItemZoom), step.zoomTag);
+        EXPECT_EQ(GetTag(view.ItemLayerDistance), step.layerTag);
+        EXPECT_EQ(GetTag(view.ItemTilt), step.tiltTag);
+        EXPECT_EQ(GetTag(view.ItemAnimation), step.animationTag);
+        EXPECT_EQ(GetCaption(view.ItemZoom), Text(step.zoomTag));
+        EXPECT_EQ(Label(), Text(step.label));
+        EXPECT_EQ(view.Animation->Suspended(), !view.Animating) << "the thread follows the mode";
+    }
+}
+
+TEST_F(Messfeld3DPlotTest, MenusFollowTheModes)
+{
+    auto field = LayerField({0x0000FF}, 0);
+    CMessfeld3DPlot& view = Open(*field);
+    EXPECT_FALSE(view.ItemLayerDistance->isEnabled()) << "one layer cannot spread";
+
+    // Right click: the view's menu, with the report item while no mode is on.
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, {50, 50});
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].first, view.PopupMenu);
+    EXPECT_TRUE(view.ItemReport->isEnabled());
+    EXPECT_EQ(NotifyCount, 1) << "the main window hears of the closed menu";
+    view.ToggleZoomMode();
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, {50, 50});
+    EXPECT_FALSE(view.ItemReport->isEnabled());
+    // The report menu does nothing while a mode is on.
+    popups.clear();
+    view.ShowReportMenu(exportButton);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(reportSource, nullptr);
+    view.ToggleZoomMode();
+    view.ShowReportMenu(exportButton);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].first, &reportMenu);
+    EXPECT_EQ(popups[0].second, exportButton->mapToGlobal(QPoint(0, exportButton->height())));
+    EXPECT_EQ(reportSource, view.Panel);
+
+    // No menu at all while the animation runs.
+    popups.clear();
+    view.ToggleAnimation();
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, {50, 50});
+    EXPECT_TRUE(popups.empty());
+    view.ToggleAnimation();
+
+    // The view goes: the report source no longer names its panel.
+    plot.reset();
+    EXPECT_EQ(reportSource, nullptr);
+}
+
+TEST_F(Messfeld3DPlotTest, AClickRendersOnceAndADragMovesTheScene)
+{
+    auto field = LayerField({0x0000FF, 0x00FF00}, 0);
+    CMessfeld3DPlot& view = Open(*field);
+    const float panX = view.PanX, panY = view.PanY, distance = view.Distance;
+    const int before = view.RenderCount;
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {100, 100});
+    EXPECT_EQ(view.RenderCount, before + 1);
+    EXPECT_EQ(view.PanX, panX);
+    EXPECT_EQ(view.PanY, panY);
+
+    // Ctrl-drag upwards by a quarter of the panel's height in two moves.
+    const int quarter = view.Panel->height() / 4;
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 200});
+    Mouse(QEvent::MouseMove, Qt::LeftButton, {100, 200 - quarter / 2}, Qt::ControlModifier);
+    Mouse(QEvent::MouseMove, Qt::LeftButton, {100, 200 - quarter}, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {100, 200 - quarter}, Qt::ControlModifier);
+    EXPECT_NEAR(view.Distance, distance - 20.0 * quarter / view.Panel->height(), 1e-4);
+    EXPECT_EQ(view.PanX, panX);
+}
+
+TEST_F(Messfeld3DPlotTest, AnimationTurnsTheSceneAndStopsCleanly)
+{
+    auto field = LayerField({0x0000FF, 0x00FF00}, 0);
+    CMessfeld3DPlot& view = Open(*field);
+    EXPECT_TRUE(view.Animation->Suspended());
+    view.ToggleAnimation();
+    EXPECT_TRUE(view.Animating);
+    ASSERT_TRUE(PumpUntil([&] { return view.Spin <= -31.0f; })) << "spin " << view.Spin;
+    view.ToggleAnimation();
+    EXPECT_TRUE(view.Animation->Suspended());
+    const float stopped = view.Spin;
+    PumpUntil([] { return false; }, 2000);
+    EXPECT_EQ(view.Spin, stopped);
+    EXPECT_EQ(std::fmod(stopped + 30.0f, 0.5f), 0.0f) << "half a degree per frame";
+
+    // Destroyed while it turns: returns, and nothing is drawn afterwards.
+    view.ToggleAnimation();
+    ASSERT_TRUE(PumpUntil([&] { return view.Spin < stopped; }));
+    plot.reset();
+    PumpUntil([] { return false; }, 2000);
+}
+
+TEST_F(Messfeld3DPlotTest, FieldsWithoutASceneStillHaveTheirMenu)
+{
+    CMessfeld field;
+    field.Type = MF_TYPE_TIME_VECTOR;
+    field.Layers.push_back(new CLayer());
+    CMessfeld3DPlot& view = Open(field);
+    EXPECT_EQ(view.ViewKind, 0);
+    EXPECT_EQ(view.BuildProgress, -2);
+    view.ToggleTiltMode();
+    EXPECT_TRUE(view.TiltMode);
+    const QImage picture = view.Panel->GLCanvas();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() / 2)), QColor(Qt::white));
+}
+
+TEST_F(Messfeld3DPlotTest, DepthColumnsCannotSpreadTheirLayers)
+{
+    auto field = DepthField({{1, 2, 3}, {3, 2, 1}}, {0, 10, 20}, FlatProfile(0x00FF00));
+    CMessfeld3DPlot& view = Open(*field);
+    EXPECT_EQ(view.ViewKind, 1);
+    EXPECT_EQ(view.TextureCount, 2);
+    EXPECT_FALSE(view.ItemLayerDistance->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+// The 3D scene drawn by the software renderer and read back pixel by pixel.
+#include "tests/views/OsMesaContext.h"
+
+#include "views/Scene3D.h"
+
+#include "tests/views/Scene3DFixtures.h"
+
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <QImage>
+
+#include <array>
+#include <cmath>
+
+using namespace scene3d;
+
+namespace {
+
+constexpr int kRed = 0x0000FF;
+constexpr int kGreen = 0x00FF00;
+constexpr int kBlue = 0xFF0000;
+constexpr int kYellow = 0x00FFFF;
+
+// Colours compared with a small tolerance for the renderer's rounding.
+::testing::AssertionResult Near(const QColor& actual, const QColor& expected)
+{
+    if (std::abs(actual.red() - expected.red()) <= 3 && std::abs(actual.green() - expected.green()) <= 3
+        && std::abs(actual.blue() - expected.blue()) <= 3)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << actual.name().toStdString() << ", expected "
+                                         << expected.name().toStdString();
+}
+
+class Scene3DTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.Ok()) << "no software OpenGL context";
+        C3DScene::SetupGL(gl.Width(), gl.Height());
+    }
+    void TearDown() override { RenderBusy = false; }
+
+    // Builds the scene of field and marks it ready.
+    void Build(C3DScene& scene, CMessfeld& field, int startPosition = 0)
+    {
+        scene.SetStartValues(field, startPosition);
+        ASSERT_TRUE(scene.BuildTextures(field));
+        scene.BuildProgress = -2;
+    }
+
+    // Window position of a scene point under the matrices the last render left.
+    QPoint Project(double x, double y, double z) const
+    {
+        std::array<GLdouble, 16> model{}, projection{};
+        std::array<GLint, 4> viewport{};
+        glGetDoublev(GL_MODELVIEW_MATRIX, model.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, model.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
+        return QPoint(static_cast<int>(wx), static_cast<int>(wy));
+    }
+
+    OsMesaContext gl{240, 240};
+};
+
+TEST(Scene3DStart, StartValuesByTypeAndPosition)
+{
+    struct Case {
+        int type;
+        int layers;
+        int position;
+        int kind;
+        float layerDistance, panX, panY, distance, tilt;
+    };
+    const Case cases[] = {
+        {MF_TYPE_3D_POINTS, 1, -90, 1, 0.5f, 0.0f, 0.4f, -4.0f, -90},
+        {MF_TYPE_3D_POINTS, 1, 0, 1, 0.5f, -0.1f, 0.2f, -4.0f, 0},
+        {MF_TYPE_3D_POINTS, 1, 90, 1, 0.5f, -0.05f, -0.4f, -4.0f, 90},
+        {MF_TYPE_2D_LAYERS, 2, -90, 3, 1.0f, 0.0f, 0.4f, -4.5f, -90},
+        {MF_TYPE_2D_LAYERS, 2, 0, 3, 1.0f, -0.2f, 0.0f, -4.5f, 0},
+        {MF_TYPE_2D, 4, 90, 3, 0.5f, -0.05f, -0.4f, -4.5f, 90},
+        // A position the menu never offers starts as the middle one.
+        {MF_TYPE_2D_LAYERS, 2, 45, 3, 1.0f, -0.2f, 0.0f, -4.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " position " << c.position);
+        CMessfeld field;
+        field.Type = c.type;
+        for (int i = 0; i < c.layers; ++i)
+            field.Layers.push_back(new CLayer());
+        C3DScene scene;
+        scene.SetStartValues(field, c.position);
+        EXPECT_EQ(scene.ViewKind, c.kind);
+        EXPECT_FLOAT_EQ(scene.LayerDistanceA, c.layerDistance);
+        EXPECT_FLOAT_EQ(scene.LayerDistanceB, c.layerDistance);
+        EXPECT_FLOAT_EQ(scene.PanX, c.panX);
+        EXPECT_FLOAT_EQ(scene.PanY, c.panY);
+        EXPECT_FLOAT_EQ(scene.Distance, c.distance);
+        EXPECT_FLOAT_EQ(scene.Tilt, c.tilt);
+        EXPECT_FLOAT_EQ(scene.Spin, -30.0f);
+        EXPECT_FLOAT_EQ(scene.SpinStep, -0.5f);
+        EXPECT_EQ(scene.BuildProgress, 0);
+        EXPECT_FALSE(scene.ZoomMode || scene.LayerDistanceMode || scene.TiltMode || scene.Animating);
+    }
+    // Nothing to draw: other types, and 2D fields without layers.
+    for (int type : {MF_TYPE_TIME_VECTOR, MF_TYPE_3D_LAYERED, MF_TYPE_UNFORMATTED, MF_TYPE_2D}) {
+        CMessfeld field;
+        field.Type = type;
+        C3DScene scene;
+        scene.SetStartValues(field, 0);
+        EXPECT_EQ(scene.ViewKind, 0) << "type " << type;
+    }
+}
+
+TEST(Scene3DStart, DepthTextureEdgeGrowsWithDepthEntries)
+{
+    const std::pair<int, int> cases[] = {{0, 64}, {12, 64}, {13, 128}, {25, 128}, {26, 256},
+                                         {51, 256}, {52, 512}, {400, 512}};
+    for (const auto& [entries, edge] : cases)
+        EXPECT_EQ(DepthTextureEdge(entries), edge) << entries << " depth entries";
+}
+
+TEST(Scene3DStart, DragStepsFollowModesAndKeysWithinTheirLimits)
+{
+    enum Mode { None, Zoom, Spread, Tilt, Animate };
+    struct Case {
+        const char* what;
+        Mode mode;
+        bool ctrl, alt, shift;
+        int fromX, fromY, toX, toY;
+        float C3DScene::*member;
+        float start, expected;
+    };
+    // Panel 400 x 400.
+    const Case cases[] = {
+        {"ctrl drag 100 up zooms in", None, true, false, false, 0, 200, 0, 100, &C3DScene::Distance, -4.5f, -9.5f},
+        {"1000 down stops at -0.5", None, true, false, false, 0, 0, 0, 1000, &C3DScene::Distance, -4.5f, -0.5f},
+        {"far zoom stops at -20", Zoom, false, false, false, 0, 1000, 0, 0, &C3DScene::Distance, -4.5f, -20.0f},
+        {"shift over the height tilts to 90", None, false, false, true, 0, 400, 0, 0, &C3DScene::Tilt, 20.0f, 90.0f},
+        {"tilt mode down to -90", Tilt, false, false, false, 0, 0, 0, 800, &C3DScene::Tilt, 0.0f, -90.0f},
+        {"alt spreads the layers", None, false, true, false, 0, 100, 0, 0, &C3DScene::LayerDistanceA, 1.0f, 0.25f},
+        {"spread stops at 0.001", Spread, false, false, false, 0, 400, 0, 0, &C3DScene::LayerDistanceB, 1.0f,
+         0.001f},
+        {"spread stops at 3", Spread, false, false, false, 0, 0, 0, 4000, &C3DScene::LayerDistanceA, 1.0f, 3.0f},
+        {"alt while animating sets the speed", Animate, false, true, false, 200, 0, 0, 0, &C3DScene::SpinStep, -0.5f,
+         -3.0f},
+        {"speed stops at 5", Animate, false, true, false, 0, 0, 2000, 0, &C3DScene::SpinStep, -0.5f, 5.0f},
+        {"plain drag moves by the distance", None, false, false, false, 100, 0, 200, 0, &C3DScene::PanX, 0.0f,
+         1.0f},
+        {"ctrl beats alt", None, true, true, false, 0, 200, 0, 100, &C3DScene::Distance, -4.0f, -9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C3DScene scene;
+        scene.Distance = -4.0f;
+        scene.ZoomMode = c.mode == Zoom;
+        scene.LayerDistanceMode = c.mode == Spread;
+        scene.TiltMode = c.mode == Tilt;
+        scene.Animating = c.mode == Animate;
+        scene.*c.member = c.start;
+        scene.LastMouseX = c.fromX;
+        scene.LastMouseY = c.fromY;
+        scene.DragStep(c.toX, c.toY, 400, 400, c.ctrl, c.alt, c.shift);
+        EXPECT_NEAR(scene.*c.member, c.expected, 1e-5);
+        EXPECT_EQ(scene.LastMouseX, c.fromX);
+    }
+}
+
+TEST(Scene3DTexture, PaintTextureImageRefusesBadRectanglesPointsAndTypes)
+{
+    auto planes = LayerField({kRed}, 0);
+    auto points = DepthField({{1, 2}}, {0, 10}, FlatProfile(kRed));
+    QImage bitmap(64, 64, QImage::Format_RGB32);
+    struct Case {
+        CMessfeld* field;
+        QImage* image;
+        int left, top, right, bottom, point;
+        bool result;
+        int code;
+    };
+    const Case cases[] = {
+        {planes.get(), nullptr, 0, 0, 10, 10, -1, false, 53},
+        {planes.get(), &bitmap, -1, 0, 10, 10, -1, false, 53},
+        {planes.get(), &bitmap, 0, 0, 10, -1, -1, false, 53},
+        {planes.get(), &bitmap, 10, 0, 10, 10, -1, false, 53},
+        {planes.get(), &bitmap, 0, 10, 10, 10, -1, false, 53},
+        {planes.get(), &bitmap, 0, 0, 64, 10, -1, false, 53},
+        {planes.get(), &bitmap, 0, 0, 10, 64, -1, false, 53},
+        {planes.get(), &bitmap, 0, 0, 63, 63, -1, true, 0},
+        {points.get(), &bitmap, 0, 0, 63, 63, 1, false, 53},
+        {points.get(), &bitmap, 0, 0, 63, 63, -1, false, 53},
+        {points.get(), &bitmap, 0, 0, 63, 63, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        int code = -7;
+        EXPECT_EQ(C3DScene::PaintTextureImage(*c.field, c.image, c.left, c.top, c.right, c.bottom, c.point, code),
+                  c.result)
+            << c.left << "," << c.top << "," << c.right << "," << c.bottom << " point " << c.point;
+        EXPECT_EQ(code, c.code);
+    }
+    CMessfeld timeVector;
+    timeVector.Type = MF_TYPE_TIME_VECTOR;
+    CMessfeld layered;
+    layered.Type = MF_TYPE_3D_LAYERED;
+    int code = -7;
+    EXPECT_FALSE(C3DScene::PaintTextureImage(timeVector, &bitmap, 0, 0, 63, 63, -1, code));
+    EXPECT_EQ(code, 100);
+    EXPECT_FALSE(C3DScene::PaintTextureImage(layered, &bitmap, 0, 0, 63, 63, -1, code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Scene3DTexture, CellsTakeTheirShareOfTheRulerSpan)
+{
+    // Below 2 one colour, from 2 on another: a cell from 1 to 3 changes
+    // colour in its middle.
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    {
+        // X ruler 0, 100, 300 on 300 pixels: cells of 100 and 200 pixels.
+        auto field = LayerField({kRed}, 0, {0, 100, 300}, {0, 100});
+        field->Values = {{1, 1}, {3, 3}, {3, 3}};
+        field->ColorProfile = profile;
+        QImage bitmap(300, 100, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        int code = 0;
+        ASSERT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 299, 99, -1, code));
+        EXPECT_EQ(QColor(bitmap.pixel(40, 50)), Win(kRed));
+        EXPECT_EQ(QColor(bitmap.pixel(60, 50)), Win(kBlue));
+        EXPECT_EQ(QColor(bitmap.pixel(250, 50)), Win(kBlue));
+    }
+    {
+        // Three depth steps of 33 pixels on 100: the last column takes the
+        // last depth value.
+        auto field = DepthField({{1, 1, 1, 3}}, {0, 1, 2, 3}, profile);
+        QImage bitmap(100, 20, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        int code = 0;
+        ASSERT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 99, 19, 0, code));
+        EXPECT_EQ(QColor(bitmap.pixel(10, 10)), Win(kRed));
+        EXPECT_EQ(QColor(bitmap.pixel(99, 10)), Win(kBlue));
+    }
+    {
+        // A ruler whose entries are all equal spans nothing: no cell width,
+        // nothing painted, no arithmetic on a zero span.
+        auto field = LayerField({kRed}, 0, {50, 50}, {0, 100});
+        QImage bitmap(40, 40, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        int code = 0;
+        EXPECT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 39, 39, -1, code));
+        EXPECT_EQ(QColor(bitmap.pixel(20, 20)), QColor(Qt::white));
+    }
+    {
+        // A ruler that runs far out and back: its cells get at most the
+        // whole rectangle, never a width beyond any pixel count.
+        auto field = LayerField({kRed}, 0, {0, 2000000000, 1}, {0, 100});
+        QImage bitmap(40, 40, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        int code = 0;
+        EXPECT_TRUE(C3DScene::PaintTextureImage(*field, &bitmap, 0, 0, 39, 39, -1, code));
+        EXPECT_EQ(QColor(bitmap.pixel(20, 20)), Win(kRed));
+    }
+}
+
+TEST_F(Scene3DTest, PlanesShowTheStartLayerFirstThenTheOthersInOrder)
+{
+    auto field = LayerField({kRed, kGreen, kBlue}, 1);
+    C3DScene scene;
+    Build(scene, *field);
+    EXPECT_EQ(scene.TextureCount, 3);
+    EXPECT_EQ(field->CurrentLayerIndex, 1) << "building keeps the current layer";
+    // Tilted nearly flat and spaced apart, the three planes lie one above
+    // the other on the screen without overlapping.
+    scene.Spin = 0;
+    scene.Tilt = 80;
+    scene.PanX = 0;
+    scene.PanY = -1.0f;
+    scene.Distance = -12;
+    scene.LayerDistanceA = scene.LayerDistanceB = 1.0f;
+    ASSERT_TRUE(scene.Render(*field, false));
+    const int expected[] = {kGreen, kRed, kBlue};
+    for (int j = 0; j < 3; ++j) {
+        const QPoint at = Project(0.2, 0.2, -1.0 * j);
+        EXPECT_TRUE(Near(gl.Pixel(at.x(), at.y()), Win(expected[j]))) << "plane " << j;
+    }
+    scene.DeleteTextures();
+}
+
+TEST_F(Scene3DTest, BuildingPlanesReportsProgressFromZeroToAHundred)
+{
+    auto field = LayerField({kRed, kGreen}, 0);
+    C3DScene scene;
+    scene.SetStartValues(*field, 0);
+    std::vector<unsigned> percents;
+    ASSERT_TRUE(scene.BuildTextures(*field, [&](unsigned p) { percents.push_back(p); }));
+    ASSERT_EQ(percents.size(), 1024u);
+    EXPECT_EQ(percents.front(), 0u);
+    EXPECT_EQ(percents[511], 50u) << "the first of two layers is half";
+    EXPECT_EQ(percents.back(), 100u);
+    EXPECT_EQ(scene.BuildProgress, 1024);
+    scene.DeleteTextures();
+}
+
+TEST_F(Scene3DTest, ColumnTexturesHaveTheEdgeOfTheirDepthEntries)
+{
+    std::vector<int> depths;
+    for (int k = 0; k < 13; ++k)
+        depths.push_back(10 * k);
+    auto field = DepthField({std::vector<double>(13, 1.0), std::vector<double>(13, 2.0)}, depths, FlatProfile(kRed));
+    C3DScene scene;
+    Build(scene, *field);
+    ASSERT_EQ(scene.TextureCount, 2);
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, scene.Textures[1]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 128);
+    const GLuint first = scene.Textures[0];
+    EXPECT_TRUE(glIsTexture(first));
+    scene.DeleteTextures();
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(scene.TextureCount, 0);
+}
+
+TEST_F(Scene3DTest, RendersOnlyWhenReadyAndNeverInsideAnother)
+{
+    auto field = LayerField({kRed}, 0);
+    C3DScene scene;
+    scene.SetStartValues(*field, 0);
+    ASSERT_TRUE(scene.BuildTextures(*field));
+    EXPECT_FALSE(scene.Render(*field, false)) << "the scene is not ready yet";
+    scene.BuildProgress = -2;
+    RenderBusy = true;
+    EXPECT_FALSE(scene.Render(*field, false)) << "another render runs";
+    RenderBusy = false;
+    bool nested = true;
+    EXPECT_TRUE(scene.Render(*field, false, [&] { nested = scene.Render(*field, false); }));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(RenderBusy);
+    EXPECT_EQ(scene.RenderCount, 1);
+    EXPECT_GT(gl.CountNonWhite(), 0);
+    scene.DeleteTextures();
+}
+
+TEST_F(Scene3DTest, OnlyAnimationPaintsTurnTheScene)
+{
+    auto field = LayerField({kRed}, 0);
+    C3DScene scene;
+    Build(scene, *field);
+    scene.Render(*field, true);
+    EXPECT_FLOAT_EQ(scene.Spin, -30.0f) << "not animating";
+    scene.Animating = true;
+    scene.Render(*field, true);
+    scene.Render(*field, true);
+    EXPECT_FLOAT_EQ(scene.Spin, -31.0f);
+    scene.Render(*field, false);
+    EXPECT_FLOAT_EQ(scene.Spin, -31.0f) << "renders from the mouse do not turn";
+    scene.DeleteTextures();
+}
+
+TEST_F(Scene3DTest, FieldsWithoutASceneShowOnlyTheBackground)
+{
+    for (int type : {MF_TYPE_TIME_VECTOR, MF_TYPE_3D_LAYERED}) {
+        CMessfeld field;
+        field.Type = type;
+        field.Width = field.Height = 1;
+        field.Layers.push_back(new CLayer());
+        C3DScene scene;
+        Build(scene, field);
+        EXPECT_TRUE(scene.Render(field, false));
+        EXPECT_EQ(gl.CountNonWhite(), 0) << "type " << type;
+    }
+}
+
+TEST_F(Scene3DTest, CapsShowTheFirstValueAndNoValueInTheFirstEntrysColour)
+{
+    CFarbProfil profile = FlatProfile(kYellow);
+    profile.InsertThreshold(0, kBlue);
+    const std::pair<double, int> cases[] = {
+        {MF_NO_VALUE, kYellow},
+        {MF_MARKED_NO_VALUE, profile.GetColor(MF_MARKED_NO_VALUE)},
+        {5.0, kBlue},
+        {-5.0, kYellow},
+    };
+    for (const auto& [first, colour] : cases) {
+        auto field = DepthField({{first, 5.0}}, {0, 10}, profile);
+        C3DScene scene;
+        Build(scene, *field);
+        // Straight onto the top of the column, close up.
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        scene.Distance = -0.3f;
+        ASSERT_TRUE(scene.Render(*field, false));
+        EXPECT_TRUE(Near(gl.Pixel(gl.Width() / 2, gl.Height() / 2), Win(colour))) << "first value " << first;
+        scene.DeleteTextures();
+    }
+}
+
+TEST_F(Scene3DTest, ProjectionIsGluPerspectiveOfThePanel)
+{
+    for (const auto& [w, h] : {std::pair{400, 300}, std::pair{120, 1}, std::pair{50, 0}}) {
+        C3DScene::SetProjection(w, h);
+        std::array<GLdouble, 16> ours{}, glu{};
+        glMatrixMode(GL_PROJECTION);
+        glGetDoublev(GL_PROJECTION_MATRIX, ours.data());
+        glLoadIdentity();
+        gluPerspective(30.0, static_cast<double>(w) / std::max(1, h), 0.1, 100.0);
+        glGetDoublev(GL_PROJECTION_MATRIX, glu.data());
+        glMatrixMode(GL_MODELVIEW);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_DOUBLE_EQ(ours[i], glu[i]) << w << "x" << h << " element " << i;
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        EXPECT_EQ(viewport[2], w);
+        EXPECT_EQ(viewport[3], std::max(1, h));
+    }
+}
+
+TEST_F(Scene3DTest, FieldsWithoutHeaderDimensionsStillDraw)
+{
+    // An unset height (or one of 0) takes the ruler spans for the shape.
+    for (int height : {MF_UNDEF_INT, 0}) {
+        auto field = LayerField({kRed}, 0, {0, 50, 100}, {0, 40, 80});
+        field->Height = height;
+        C3DScene scene;
+        Build(scene, *field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        ASSERT_TRUE(scene.Render(*field, false));
+        EXPECT_GT(gl.CountNonWhite(), 1000) << "height " << height;
+        scene.DeleteTextures();
+    }
+}
+
+} // namespace

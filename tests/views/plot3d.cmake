@@ -1,0 +1,4 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/GLPixelFormatTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Animation3DTest.cpp
+)

@@ -1,0 +1,132 @@
+#include "views/Animation3D.h"
+
+#include "platform/Clock.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+constexpr uint32_t kMinFrameGapMs = 30;
+constexpr uint32_t kLoopSleepMs = 70;
+} // namespace
+
+// Shared with the queued frames, which may run after the animation is gone.
+struct C3DAnimation::State {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool RunWanted = false;
+    bool Paused = true;
+    bool Terminate = false;
+    uint64_t Requested = 0; // frames asked for
+    uint64_t Done = 0;      // frames drawn or dropped
+};
+
+C3DAnimation::C3DAnimation(QObject* context, std::function<void()> frame)
+    : state_(std::make_shared<State>()), context_(context), frame_(std::move(frame))
+{
+    thread_ = std::thread([this] { Execute(); });
+}
+
+C3DAnimation::~C3DAnimation()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_->Lock);
+        state_->Terminate = true;
+        state_->RunWanted = false;
+    }
+    state_->Changed.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void C3DAnimation::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_->Lock);
+        state_->RunWanted = true;
+    }
+    state_->Changed.notify_all();
+}
+
+void C3DAnimation::Suspend()
+{
+    std::unique_lock<std::mutex> lock(state_->Lock);
+    state_->RunWanted = false;
+    state_->Changed.notify_all();
+    state_->Changed.wait(lock, [this] { return state_->Paused || state_->Terminate; });
+}
+
+bool C3DAnimation::Suspended() const
+{
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    return state_->Paused;
+}
+
+uint64_t C3DAnimation::FramesRequested() const
+{
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    return state_->Requested;
+}
+
+void C3DAnimation::Execute()
+{
+    State& state = *state_;
+    uint32_t last = 0; // the millisecond count wraps like the system's 32-bit one
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(state.Lock);
+            if (!state.RunWanted && !state.Terminate) {
+                state.Paused = true;
+                state.Changed.notify_all();
+                state.Changed.wait(lock, [&] { return state.RunWanted || state.Terminate; });
+            }
+            if (state.Terminate) {
+                state.Paused = true;
+                state.Changed.notify_all();
+                return;
+            }
+            state.Paused = false;
+        }
+        const uint32_t now = static_cast<uint32_t>(TickMs());
+        if (now - last >= kMinFrameGapMs || now < last) {
+            last = now;
+            std::unique_lock<std::mutex> lock(state.Lock);
+            const uint64_t frame = ++state.Requested;
+            std::weak_ptr<State> weak = state_;
+            QObject* context = context_.data();
+            std::function<void()> draw = frame_;
+            const bool posted = context && QMetaObject::invokeMethod(
+                context,
+                [weak, frame, draw] {
+                    std::shared_ptr<State> shared = weak.lock();
+                    if (!shared)
+                        return;
+                    {
+                        std::lock_guard<std::mutex> guard(shared->Lock);
+                        // Stopped since it was asked for: the frame is dropped.
+                        if (!shared->RunWanted || shared->Terminate || shared->Done >= frame) {
+                            shared->Done = std::max(shared->Done, frame);
+                            shared->Changed.notify_all();
+                            return;
+                        }
+                    }
+                    draw();
+                    std::lock_guard<std::mutex> guard(shared->Lock);
+                    shared->Done = std::max(shared->Done, frame);
+                    shared->Changed.notify_all();
+                },
+                Qt::QueuedConnection);
+            if (!posted)
+                state.Done = frame;
+            // Waits for the frame as the window thread draws it, but gives way
+            // at once to a pause or the end.
+            state.Changed.wait(lock, [&] { return state.Done >= frame || !state.RunWanted || state.Terminate; });
+            if (state.Done < frame)
+                state.Done = frame;
+        }
+        SleepMs(kLoopSleepMs);
+    }
+}

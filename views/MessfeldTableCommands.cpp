@@ -1,0 +1,527 @@
+// The commands of the table's popup menu: they edit the selected cells (or
+// the table's structure) and parse the grid back into the field's working
+// matrix; nothing reaches a layer or a file here.
+#include "views/MessfeldTable.h"
+
+#include "views/TableCells.h"
+#include "views/TablePaste.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <utility>
+
+using namespace table_cells;
+
+namespace {
+
+bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
+
+bool Defined(const std::string& label) { return !label.empty() && label != kNoValue; }
+
+// The labels of the data rows (column col) or data columns (row 0).
+std::vector<std::string> Labels(const TStringGrid& grid, bool rows, int fixedIndex)
+{
+    std::vector<std::string> out;
+    if (rows)
+        for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+            out.push_back(grid.Cell(fixedIndex, r));
+    else
+        for (int c = grid.FixedCols(); c < grid.ColCount(); ++c)
+            out.push_back(grid.Cell(c, fixedIndex));
+    return out;
+}
+
+void WriteLabels(TStringGrid& grid, bool rows, int fixedIndex, const std::vector<std::string>& labels)
+{
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (rows)
+            grid.SetCell(fixedIndex, grid.FixedRows() + static_cast<int>(k), labels[k]);
+        else
+            grid.SetCell(grid.FixedCols() + static_cast<int>(k), fixedIndex, labels[k]);
+    }
+}
+
+// The position labels when both ends are defined: the ends kept, the
+// inner ones undefined, so that the ruler check spreads them evenly.
+bool SpreadLabels(std::vector<std::string>& labels, const std::string& first, const std::string& last)
+{
+    if (labels.empty() || !Defined(first) || !Defined(last))
+        return false;
+    for (std::string& label : labels)
+        label = kNoValue;
+    labels.front() = first;
+    labels.back() = last;
+    return true;
+}
+
+std::size_t MatrixCells(const CMessfeld& f)
+{
+    return f.Values.size() * 1000003u + (f.Values.empty() ? 0 : f.Values[0].size());
+}
+
+} // namespace
+
+bool ConvertMoistureBase(int q, double v, double& result)
+{
+    double scale = 0;
+    bool dry = false;
+    switch (q) {
+    case 2: case 54: scale = 1; dry = true; break;
+    case 48: scale = 0.1; dry = true; break;
+    case 68: scale = 0.01; dry = true; break;
+    case 3: case 55: scale = 1; break;
+    case 49: scale = 0.1; break;
+    case 69: scale = 0.01; break;
+    default: return false;
+    }
+    const double x = v * scale;
+    const double denominator = dry ? 100 + x : 100 - x;
+    if (!(denominator > 0))
+        return false;
+    result = (x * 100 / denominator) / scale;
+    return true;
+}
+
+void CMessfeldTable::CommandDone(bool structural)
+{
+    double smallest = 0, largest = 0;
+    StoreValuesToField(smallest, largest);
+    ValuesChanged = true;
+    if (structural)
+        RulersChanged = true;
+    if (ChangeCallback)
+        ChangeCallback(0);
+    EnableUndo();
+}
+
+// --- cell texts -------------------------------------------------------------
+
+void CMessfeldTable::FillSelection(const char* text)
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    for (int c = sel.Left; c <= sel.Right; ++c)
+        for (int r = sel.Top; r <= sel.Bottom; ++r)
+            Grid->SetCell(c, r, text);
+    CommandDone(false);
+}
+
+void CMessfeldTable::MarkUnmeasuredClick() { FillSelection(kNoValue); }
+
+// The marker the colour map fills diagonally from the cell's corners.
+void CMessfeldTable::FillDiagonallyClick() { FillSelection(kMarkedNoValue); }
+
+void CMessfeldTable::MirrorVerticalClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    const int k = (sel.Right - sel.Left + 1) / 2;
+    for (int r = sel.Top; r <= sel.Bottom; ++r) {
+        for (int i = 0; i < k; ++i) {
+            const std::string a = Grid->Cell(sel.Left + i, r);
+            Grid->SetCell(sel.Left + i, r, Grid->Cell(sel.Right - i, r));
+            Grid->SetCell(sel.Right - i, r, a);
+        }
+    }
+    CommandDone(false);
+}
+
+void CMessfeldTable::MirrorHorizontalClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    const int k = (sel.Bottom - sel.Top + 1) / 2;
+    for (int c = sel.Left; c <= sel.Right; ++c) {
+        for (int i = 0; i < k; ++i) {
+            const std::string a = Grid->Cell(c, sel.Top + i);
+            Grid->SetCell(c, sel.Top + i, Grid->Cell(c, sel.Bottom - i));
+            Grid->SetCell(c, sel.Bottom - i, a);
+        }
+    }
+    CommandDone(false);
+}
+
+// --- structure --------------------------------------------------------------
+
+void CMessfeldTable::SwapRowsColumnsClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    double smallest = 0, largest = 0;
+    if (SelSquare && !SelWholeGrid) {
+        const int n = sel.Right - sel.Left;
+        for (int i = 0; i <= n; ++i) {
+            for (int j = i + 1; j <= n; ++j) {
+                const std::string a = Grid->Cell(sel.Left + i, sel.Top + j);
+                Grid->SetCell(sel.Left + i, sel.Top + j, Grid->Cell(sel.Left + j, sel.Top + i));
+                Grid->SetCell(sel.Left + j, sel.Top + i, a);
+            }
+        }
+        StoreValuesToField(smallest, largest);
+        FillValues();
+        ValuesChanged = true;
+        if (ChangeCallback)
+            ChangeCallback(0);
+        EnableUndo();
+        return;
+    }
+    if (!SelWholeGrid)
+        return;
+    StoreValuesToField(smallest, largest);
+    const bool labels = Field->Layers.size() == 1 && IsPlanar(Field->Type);
+    std::vector<std::string> top, side;
+    if (labels) {
+        for (int c = 1; c < Grid->ColCount(); ++c)
+            top.push_back(Grid->Cell(c, 0));
+        for (int r = 1; r < Grid->RowCount(); ++r)
+            side.push_back(Grid->Cell(0, r));
+    }
+    const int d = (Grid->ColCount() - Grid->FixedCols()) - (Grid->RowCount() - Grid->FixedRows());
+    if (d <= 0) {
+        Grid->SetColCount(Grid->ColCount() - d);
+        Grid->SetRowCount(Grid->RowCount() + d);
+    } else {
+        Grid->SetRowCount(Grid->RowCount() + d);
+        Grid->SetColCount(Grid->ColCount() - d);
+    }
+    if (labels) {
+        for (std::size_t k = 0; k < side.size(); ++k)
+            Grid->SetCell(1 + static_cast<int>(k), 0, side[k]);
+        for (std::size_t k = 0; k < top.size(); ++k)
+            Grid->SetCell(0, 1 + static_cast<int>(k), top[k]);
+    }
+    FitCellSizes();
+    Field->TransposeValues();
+    std::swap(Field->Columns, Field->Rows);
+    FillValues();
+    WriteIndexCells();
+    CheckRulers();
+    RulersChanged = true;
+    ValuesChanged = true;
+    if (ChangeCallback)
+        ChangeCallback(0);
+    EnableUndo();
+}
+
+// The index row and column that FillRulers writes, after the grid's shape
+// changed without it.
+void CMessfeldTable::WriteIndexCells()
+{
+    const CMessfeld& f = *Field;
+    const int fc = Grid->FixedCols();
+    const int fr = Grid->FixedRows();
+    if (IsPlanar(f.Type)) {
+        const int cols = Grid->ColCount() - fc;
+        const int rows = Grid->RowCount() - fr;
+        for (int j = 0; j < cols; ++j)
+            Grid->SetCell(fc + j, 1, IntToStr(f.Flags & 1 ? cols - 1 - j : j));
+        for (int i = 0; i < rows; ++i)
+            Grid->SetCell(1, fr + i, IntToStr(f.Flags & 2 ? rows - 1 - i : i));
+    } else if (f.Type == MF_TYPE_3D_POINTS) {
+        for (int p = fr; p < Grid->RowCount(); ++p)
+            Grid->SetCell(2, p, IntToStr(p - fr));
+        for (int s = fc; s < Grid->ColCount(); ++s)
+            Grid->SetCell(s, 1, IntToStr(s - fc));
+    }
+}
+
+void CMessfeldTable::StructureChanged()
+{
+    FitCellSizes();
+    RulersChanged = true;
+    ValuesChanged = true;
+    CheckRulers();
+    FillValues();
+    WriteIndexCells();
+    if (ChangeCallback)
+        ChangeCallback(0);
+    EnableUndo();
+}
+
+// The field's counts after a line of the working matrix went or came.
+void CMessfeldTable::CountsFromMatrix()
+{
+    CMessfeld& f = *Field;
+    const int lines = static_cast<int>(f.Values.empty() ? 0 : f.Values[0].size());
+    f.Columns = static_cast<int>(f.Values.size());
+    if (IsPlanar(f.Type))
+        f.Rows = lines;
+    else if (f.Type == MF_TYPE_3D_POINTS)
+        f.Steps = lines;
+}
+
+// Removes a data row (gridRow) or data column of the grid from the field;
+// false when the field refused (its last line, a protected record).
+bool CMessfeldTable::DeleteFieldLine(bool gridRow, int index)
+{
+    CMessfeld& f = *Field;
+    double smallest = 0, largest = 0;
+    StoreValuesToField(smallest, largest);
+    const std::size_t before = MatrixCells(f);
+    // A planar grid row is a matrix row; a row of points or records a column.
+    if (IsPlanar(f.Type) == gridRow)
+        f.DeleteRow(index);
+    else
+        f.DeleteColumn(index);
+    if (MatrixCells(f) == before)
+        return false;
+    CountsFromMatrix();
+    return true;
+}
+
+void CMessfeldTable::DeleteRowClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty() || Grid->RowCount() - Grid->FixedRows() < 2)
+        return;
+    CMessfeld& f = *Field;
+    const int r = sel.Bottom - Grid->FixedRows();
+    if (!DeleteFieldLine(true, r))
+        return;
+    const bool oneLayer = f.Layers.size() == 1;
+    std::vector<std::string> first, second;
+    if (oneLayer) {
+        first = Labels(*Grid, true, 0);
+        const std::string a = first.front(), b = first.back();
+        first.erase(first.begin() + r);
+        if (IsPlanar(f.Type)) {
+            if (SpreadLabels(first, a, b))
+                EditRow = Grid->RowCount() - 2;
+        } else {
+            second = Labels(*Grid, true, 1);
+            second.erase(second.begin() + r);
+        }
+    }
+    Grid->SetRowCount(Grid->RowCount() - 1);
+    FitCellSizes();
+    WriteLabels(*Grid, true, 0, first);
+    WriteLabels(*Grid, true, 1, second);
+    StructureChanged();
+}
+
+void CMessfeldTable::DeleteColumnClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty() || Grid->ColCount() - Grid->FixedCols() < 2)
+        return;
+    CMessfeld& f = *Field;
+    if (!IsPlanar(f.Type) && f.Type != MF_TYPE_3D_POINTS)
+        return;
+    const int c = sel.Right - Grid->FixedCols();
+    if (!DeleteFieldLine(false, c))
+        return;
+    std::vector<std::string> labels;
+    if (f.Layers.size() == 1) {
+        labels = Labels(*Grid, false, 0);
+        const std::string a = labels.front(), b = labels.back();
+        labels.erase(labels.begin() + c);
+        if (SpreadLabels(labels, a, b))
+            EditCol = Grid->ColCount() - 2;
+    }
+    Grid->SetColCount(Grid->ColCount() - 1);
+    FitCellSizes();
+    WriteLabels(*Grid, false, 0, labels);
+    StructureChanged();
+}
+
+void CMessfeldTable::InsertBeforeClick() { InsertCells(false); }
+void CMessfeldTable::InsertBehindClick() { InsertCells(true); }
+
+void CMessfeldTable::InsertCells(bool behind)
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    int n = 1;
+    int i = -1;
+    if (SelAllColumns && !SelSingleRow)
+        n = sel.Bottom - sel.Top + 1;
+    else if (SelAllRows && !SelSingleColumn)
+        n = sel.Right - sel.Left + 1;
+    if (SelAllColumns)
+        i = (behind ? sel.Bottom + 1 : sel.Top) - Grid->FixedRows();
+    else if (SelAllRows)
+        i = (behind ? sel.Right + 1 : sel.Left) - Grid->FixedCols();
+    const bool rows = SelAllColumns;
+    const bool columns = SelAllRows;
+    for (int k = 0; i >= 0 && k < n; ++k) {
+        // Each insertion refills the grid, which clears the selection flags.
+        SelAllColumns = rows;
+        SelAllRows = columns;
+        if (!InsertLineAt(i))
+            break;
+    }
+}
+
+bool CMessfeldTable::InsertLineAt(int i)
+{
+    CMessfeld& f = *Field;
+    if (!IsPlanar(f.Type) && f.Type != MF_TYPE_3D_POINTS)
+        return false;
+    double smallest = 0, largest = 0;
+    StoreValuesToField(smallest, largest);
+    const bool oneLayer = f.Layers.size() == 1;
+    const std::size_t before = MatrixCells(f);
+    // Inserts the label "?/?" at i into labels, or spreads them between
+    // defined ends; true when spread.
+    auto relabel = [&](std::vector<std::string>& labels, bool spread) {
+        const std::string a = labels.empty() ? std::string() : labels.front();
+        const std::string b = labels.empty() ? std::string() : labels.back();
+        labels.insert(labels.begin() + std::min<std::size_t>(i, labels.size()), kNoValue);
+        return spread && SpreadLabels(labels, a, b);
+    };
+    if (SelAllColumns) {
+        if (IsPlanar(f.Type))
+            f.InsertRow(i);
+        else
+            f.InsertColumn(i);
+        if (MatrixCells(f) == before)
+            return false;
+        CountsFromMatrix();
+        std::vector<std::string> first, second;
+        if (oneLayer) {
+            first = Labels(*Grid, true, 0);
+            if (f.Type == MF_TYPE_3D_POINTS)
+                second = Labels(*Grid, true, 1);
+        }
+        Grid->SetRowCount(Grid->RowCount() + 1);
+        if (oneLayer) {
+            if (relabel(first, IsPlanar(f.Type)))
+                EditRow = Grid->RowCount() - 1;
+            if (f.Type == MF_TYPE_3D_POINTS)
+                relabel(second, false);
+            WriteLabels(*Grid, true, 0, first);
+            WriteLabels(*Grid, true, 1, second);
+        }
+    } else if (SelAllRows) {
+        if (IsPlanar(f.Type))
+            f.InsertColumn(i);
+        else
+            f.InsertRow(i);
+        if (MatrixCells(f) == before)
+            return false;
+        CountsFromMatrix();
+        std::vector<std::string> labels;
+        if (oneLayer)
+            labels = Labels(*Grid, false, 0);
+        Grid->SetColCount(Grid->ColCount() + 1);
+        if (oneLayer) {
+            if (relabel(labels, true))
+                EditCol = Grid->ColCount() - 1;
+            WriteLabels(*Grid, false, 0, labels);
+        }
+    } else {
+        return false;
+    }
+    StructureChanged();
+    return true;
+}
+
+// --- single cell, clipboard, undo, base -------------------------------------
+
+void CMessfeldTable::ChangeCellValueClick()
+{
+    if (!SelSingleRow || !SelSingleColumn)
+        return;
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    EditCol = sel.Left;
+    EditRow = sel.Top;
+    LayoutEditActive = Layout != nullptr || (Field->Type == MF_TYPE_TIME_VECTOR && sel.Left == Grid->ColCount() - 1 &&
+                                             Field->ColumnTexts.Count() > 0);
+    SecondEdit->hide();
+    ChoiceBox->hide();
+    PlaceEditor(ValueEdit, sel.Left, sel.Top, Grid->Cell(sel.Left, sel.Top));
+    ValueEdit->setFocus();
+    ValueEdit->selectAll();
+}
+
+void CMessfeldTable::PasteClipboardClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (!sel.Empty())
+        ReadPasteBlock(ClipboardText(), sel.Bottom - sel.Top + 1, sel.Right - sel.Left + 1,
+                       [this, &sel](int row, int column, double value) {
+                           Grid->SetCell(sel.Left + column, sel.Top + row, FormatFloat(kValueFormat, value));
+                       });
+    CommandDone(false);
+}
+
+void CMessfeldTable::MoveContentClick()
+{
+    const TGridRect sel = Grid->Selection();
+    if (sel.Empty())
+        return;
+    MoveMode = true;
+    Grid->viewport()->setCursor(Qt::DragMoveCursor);
+    MoveBlockColumns = sel.Right - sel.Left + 1;
+    MoveBlockRows = sel.Bottom - sel.Top + 1;
+    EditCol = sel.Left;
+    EditRow = sel.Top;
+    const int colWidth = std::max(Grid->DefaultColWidth(), 1);
+    const int rowHeight = std::max(Grid->DefaultRowHeight(), 1);
+    const bool fits = MoveBlockColumns < static_cast<int>(Grid->ClientWidth() / colWidth + 0.5) &&
+                      MoveBlockRows < static_cast<int>(Grid->ClientHeight() / rowHeight + 0.5);
+    MoveFrameShown = false;
+    if (fits) {
+        MoveFrame = QRect(QPoint(sel.Left, sel.Top), QPoint(sel.Right, sel.Bottom));
+        DrawMoveFrame(MoveFrame);
+        MoveFrameShown = true;
+    }
+}
+
+void CMessfeldTable::UndoAllClick()
+{
+    CMessfeld& f = *Field;
+    f.SelectLayer(-1);
+    // The counts follow the layers again (insert, delete and swap changed them).
+    unsigned code = 0;
+    f.CheckConsistency(code);
+    QuantityId = f.CurrentLayer ? f.CurrentLayer->Quantity : 0;
+    SetTag(Item_DryWetBase, IsDryBaseMoisture(QuantityId) ? 5137 : IsWetBaseMoisture(QuantityId) ? 5138 : 5139);
+    if (Optionen)
+        SetCaption(Item_DryWetBase, Optionen->GetText(GetTag(Item_DryWetBase)));
+    FillRulers();
+    FillValues();
+    UpdatePopupMenu();
+    RulersChanged = false;
+    ValuesChanged = false;
+    Item_UndoAll->setEnabled(false);
+    CheckRulers();
+}
+
+void CMessfeldTable::ConvertWetDryBaseClick()
+{
+    const TGridRect sel = Grid->Selection();
+    const int q = QuantityId;
+    if (!IsDryBaseMoisture(q) && !IsWetBaseMoisture(q))
+        return;
+    for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
+        for (int r = sel.Top; r <= sel.Bottom; ++r) {
+            double v = 0, converted = 0;
+            if (TryStrToFloat(Grid->Cell(c, r), v) && ConvertMoistureBase(q, v, converted))
+                Grid->SetCell(c, r, FormatFloat("###0.##", converted));
+        }
+    }
+    QuantityId = IsDryBaseMoisture(q) ? q + 1 : q - 1;
+    SetTag(Item_DryWetBase, IsDryBaseMoisture(QuantityId) ? 5137 : 5138);
+    if (Optionen)
+        SetCaption(Item_DryWetBase, Optionen->GetText(GetTag(Item_DryWetBase)));
+    CommandDone(false);
+}

@@ -1,0 +1,284 @@
+#include "views/OpenGLAPPanel.h"
+
+#include "views/GLFonts.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Fonts.h"
+
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSaveFile>
+#include <QSurfaceFormat>
+
+namespace {
+
+// What the system says about each failure; there is no error-code table
+// behind a GL context here, so the panel names the cause itself.
+constexpr const char* kNoIndexedFormats = "colour-index pixel formats are not available on this display";
+constexpr const char* kNoContext = "no OpenGL context could be created on this display";
+constexpr const char* kNotCreated = "the panel has no rendering context";
+constexpr const char* kCreateFailed = "Open GL Context Create Failed";
+
+void ChannelSizes(QSurfaceFormat& format, int colorBits)
+{
+    if (colorBits >= 32) {
+        format.setRedBufferSize(8);
+        format.setGreenBufferSize(8);
+        format.setBlueBufferSize(8);
+        format.setAlphaBufferSize(8);
+    } else if (colorBits >= 24) {
+        format.setRedBufferSize(8);
+        format.setGreenBufferSize(8);
+        format.setBlueBufferSize(8);
+    } else if (colorBits >= 15) {
+        format.setRedBufferSize(5);
+        format.setGreenBufferSize(colorBits >= 16 ? 6 : 5);
+        format.setBlueBufferSize(5);
+    }
+}
+
+} // namespace
+
+TOpenGLAPPanel::TOpenGLAPPanel(QWidget* owner) : QOpenGLWidget(owner)
+{
+    // Frames drawn outside a paint stay in the framebuffer until shown.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    font3D_ = MakeFont("Arial", -9);
+    font2D_ = MakeFont("Arial", -9);
+}
+
+TOpenGLAPPanel::~TOpenGLAPPanel()
+{
+    if (initialised_) {
+        makeCurrent();
+        DestroyRenderingContext();
+        doneCurrent();
+    }
+}
+
+bool TOpenGLAPPanel::OpenGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
+void TOpenGLAPPanel::SetFont3D_Format(TFont3DFormat format)
+{
+    font3DFormat_ = format;
+    WglFontFormat = format == f_WGL_FONT_POLYGONS ? 1 : 0;
+}
+
+PixelFormatRequest TOpenGLAPPanel::Request() const
+{
+    return DescribePixelFormat(flags_, pixelType_, cColorBits, cDepthBits);
+}
+
+void TOpenGLAPPanel::DoError(const std::string& text)
+{
+    LastErrorText = text;
+    if (OnError)
+        OnError(this);
+}
+
+bool TOpenGLAPPanel::CreateRenderingContext()
+{
+    const PixelFormatRequest request = Request();
+    IsDoubleBuffered = (request.Flags & PFD_DOUBLEBUFFER) != 0;
+    if (request.PixelType != 0) {
+        DoError(std::string("ChoosePixelFormat:") + kNoIndexedFormats);
+        return false;
+    }
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    ChannelSizes(format, request.ColorBits);
+    format.setDepthBufferSize(request.DepthBits);
+    format.setStencilBufferSize(request.StencilBits);
+    format.setStereo((request.Flags & PFD_STEREO) != 0);
+    format.setSwapBehavior(IsDoubleBuffered ? QSurfaceFormat::DoubleBuffer : QSurfaceFormat::SingleBuffer);
+    setFormat(format);
+    return true;
+}
+
+void TOpenGLAPPanel::ReportContextFailure(const std::string& text)
+{
+    failed_ = true;
+    DoError(text);
+    DoError(kCreateFailed);
+}
+
+bool TOpenGLAPPanel::event(QEvent* event)
+{
+    // The window's creation: the handler may still change the properties,
+    // then the format is chosen before Qt makes the context.
+    if (!prepared_
+        && (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::Paint
+            || event->type() == QEvent::Polish)) {
+        prepared_ = true;
+        if (OnPreInit)
+            OnPreInit(this);
+        if (!CreateRenderingContext()) {
+            failed_ = true;
+            DoError(kCreateFailed);
+        }
+    }
+    const bool handled = QOpenGLWidget::event(event);
+    // A paint of a visible panel is where Qt makes its context; none means
+    // the display has no OpenGL for it.
+    if (event->type() == QEvent::Paint && !initialised_ && !failed_ && isVisible() && !context())
+        ReportContextFailure(std::string("wglRenderingContext:") + kNoContext);
+    return handled;
+}
+
+void TOpenGLAPPanel::initializeGL()
+{
+    if (failed_)
+        return;
+    initialised_ = true;
+    // Moving the panel to another window makes a new context: the lists of
+    // the old one go with it, and initialisation runs again.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+            [this] {
+                if (!initialised_)
+                    return;
+                DestroyRenderingContext();
+                initialised_ = false;
+            },
+            Qt::DirectConnection);
+    if (!OnInit || !MakeCurrent())
+        return;
+    try {
+        if (Font3D_Enabled)
+            BuildFont3D();
+        if (Font2D_Enabled)
+            BuildFont2D();
+        OnInit(this);
+    } catch (...) {
+        // Initialisation that fails leaves a panel that paints what it can.
+    }
+}
+
+void TOpenGLAPPanel::DestroyRenderingContext()
+{
+    Font3DLists.reset();
+    Font2DLists.reset();
+}
+
+bool TOpenGLAPPanel::MakeCurrent()
+{
+    if (!HasContext()) {
+        DoError(std::string("wglMakeCurrent:") + kNotCreated);
+        return false;
+    }
+    if (!painting_)
+        makeCurrent();
+    if (QOpenGLContext::currentContext() != context()) {
+        DoError(std::string("wglMakeCurrent:") + kNoContext);
+        return false;
+    }
+    return true;
+}
+
+void TOpenGLAPPanel::BuildFont3D()
+{
+    Font3DLists.reset();
+    Font3DLists = BuildFont3DLists(font3D_, Font3D_FirstGylph, Font3D_NumGylph, Font3D_MaxDeviation,
+                                   Font3D_Extrustion, WglFontFormat == 1);
+}
+
+void TOpenGLAPPanel::BuildFont2D()
+{
+    Font2DLists.reset();
+    Font2DLists = BuildFont2DLists(font2D_, Font2D_FirstGylph, Font2D_NumGylph);
+}
+
+void TOpenGLAPPanel::Paint()
+{
+    if (!OnPaint || !MakeCurrent())
+        return;
+    OnPaint(this);
+    if (GLSwapBuffers == TOpenGLSwapBuffers::Auto && IsDoubleBuffered)
+        SwapBuffers();
+}
+
+void TOpenGLAPPanel::SwapBuffers()
+{
+    ++swapCount_;
+    // Inside a paint Qt shows the frame when the paint ends.
+    if (!painting_) {
+        framePending_ = true;
+        update();
+    }
+}
+
+void TOpenGLAPPanel::paintGL()
+{
+    painting_ = true;
+    if (framePending_)
+        framePending_ = false; // the frame is drawn already
+    else
+        Paint();
+    painting_ = false;
+}
+
+void TOpenGLAPPanel::resizeGL(int width, int height)
+{
+    // The framebuffer is new and empty: the next paint draws again.
+    framePending_ = false;
+    if (OnResize && MakeCurrent())
+        OnResize(this);
+}
+
+QImage TOpenGLAPPanel::GLCanvas()
+{
+    if (!HasContext())
+        return {};
+    const bool pending = framePending_;
+    framePending_ = true;
+    QImage picture = grabFramebuffer();
+    framePending_ = pending;
+    if (!picture.isNull() && picture.size() != size())
+        picture = picture.scaled(size());
+    return picture;
+}
+
+void TOpenGLAPPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, event->button(), event->modifiers(), event->position().toPoint().x(),
+                    event->position().toPoint().y());
+}
+
+void TOpenGLAPPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint().x(),
+                  event->position().toPoint().y());
+}
+
+void TOpenGLAPPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, event->buttons(), event->modifiers(), event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+bool SaveControlBitmap(TOpenGLAPPanel* panel, const std::string& fileName)
+{
+    if (!panel)
+        return false;
+    panel->raise();
+    panel->Paint();
+    const QImage picture = panel->GLCanvas();
+    if (picture.isNull())
+        return false;
+    // The previous file stays until the new one is complete.
+    QSaveFile file(QString::fromStdString(AnsiToFileName(fileName)));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&file, "BMP"))
+        return false;
+    return file.commit();
+}
