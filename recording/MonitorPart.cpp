@@ -1,4 +1,5 @@
 #include "recording/MonitorPart.h"
+#include "recording/OnlineAnalysis.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -67,8 +68,17 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
     Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
     Table_MonitorSensorStatus->setRowCount(32);
-    OnlineAnalyseMethode_Table = NewGrid(PageSubMonitor_OnlineAnalyse, "OnlineAnalyseMethode_Table", 7, 2);
-    OnlineAnalyseMethode_Table->setGeometry(4, 4, 600, 110);
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
+        [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
+        [] {
+            if (Optionen)
+                Optionen->Save(false);
+        },
+        // The channel panels do not show series of the main chart yet.
+        [] { return nullptr; },
+        [](int) { return nullptr; },
+        [](int, bool) {},
+    });
 
     // The online analysis of each live view has its own group.
     const char* groups[] = {"GroupBox_OnlineAnalyse_2DPlot", "GroupBox_OnlineAnalyse_Diagram",
@@ -313,13 +323,14 @@ void CMonitorPart::AddDiagramValues(int line)
     LayoutDiagramPage();
 }
 
-void CMonitorPart::RefreshOnlineAnalyse(int)
+void CMonitorPart::RefreshOnlineAnalyse(bool onlyCurrentRow)
 {
-    // Row 0 is the header; one row per stored step below it.
-    const int steps = Optionen ? Optionen->OnlineAnalysisSteps.Count() : 0;
-    OnlineAnalyseMethode_Table->setRowCount(1 + steps);
-    for (int i = 0; i < steps; ++i)
-        SetCell(OnlineAnalyseMethode_Table, 1, i + 1, Optionen->OnlineAnalysisSteps[i]);
+    OnlineAnalysis->RefreshOnlineAnalyse(onlyCurrentRow);
+}
+
+void CMonitorPart::RunOnlineAnalyse(int mode)
+{
+    OnlineAnalysis->RunOnlineAnalyse(mode);
 }
 
 void CMonitorPart::LayoutDiagramPage()
@@ -345,10 +356,8 @@ void CMonitorPart::PrepareSensorStatusTable()
 void CMonitorPart::Prepare()
 {
     SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
-    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column <= 6; ++column)
-        SetCell(OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
-    RefreshOnlineAnalyse(0);
+    OnlineAnalysis->FillHeader();
+    RefreshOnlineAnalyse(false);
 }
 
 void CMonitorPart::Start()

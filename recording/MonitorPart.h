@@ -25,6 +25,8 @@
 #include <vector>
 
 class CComPortQEL2;
+class CDblVec;
+class COnlineAnalysis;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -95,8 +97,12 @@ public:
 
     // With -1: re-applies the diagram settings to the charts.
     void AddDiagramValues(int line);
-    // Rebuilds the online-analysis steps from the settings.
-    void RefreshOnlineAnalyse(int unused);
+    // Rebuilds the online-analysis steps from the settings (false), or
+    // refills the row of the step being edited (true).
+    void RefreshOnlineAnalyse(bool onlyCurrentRow);
+    // Evaluates the online analysis once; the recording loops call it with 1
+    // in every displayed cycle of a diagram recording.
+    void RunOnlineAnalyse(int mode);
     // Splits PageDiagram between the channel panels in use and MainChart.
     void LayoutDiagramPage();
     // Fills the status table's header.
@@ -149,12 +155,13 @@ public:
     QPushButton* Button_MonitorPause;
     QPushButton* Button_MonitorBreak;
     QTableWidget* Table_MonitorSensorStatus;
-    QTableWidget* OnlineAnalyseMethode_Table;
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;
     // Leaves the recording mode; locked while a recording runs.
     std::function<void(bool)> EnableLeaveMode;
+    // The online analysis with its table on PageSubMonitor_OnlineAnalyse.
+    std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
     QWidget* PageDiagram;
     QWidget* MainChart;
