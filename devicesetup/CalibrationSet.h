@@ -39,6 +39,9 @@ public:
     void AddCurve(CCalibrationCurve* curve);
     CCalibrationCurve* Curve(int index) const;
 
+    unsigned SetNumber() const override { return SerialNumber; }
+    TStringList CurveNames() const override { return Curves; }
+
     // 0 new (or a read failed), 1 read from a file or a device, 2 changed on
     // the computer.
     int State = 0;
