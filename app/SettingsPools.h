@@ -21,7 +21,7 @@ public:
     virtual bool FromText(const std::string& line, const std::string& baseFolder,
                           const std::function<void()>& changed) = 0;
     // The element's report element line.
-    virtual std::string ToText() const = 0;
+    virtual std::string ToText() = 0;
 };
 
 // A calibration set held by the calibration pool. The settings read nothing

@@ -49,6 +49,7 @@ class CMessfeld3DPlot;
 class CMessfeldTable;
 class CGeneralOptionLink;
 class CMonitorPart;
+class CRecordingState;
 class COfflineAnalysePart;
 class CQelArchiv;
 class CProjectTreePart;
@@ -250,6 +251,12 @@ public:
     std::vector<TimeVectorChannel> DiagramChannels;
     // Draws the open field's 2D map anew with the current display settings.
     void Refresh2DPlot();
+    // The 2D page's picture: its size for the open field or the recording,
+    // and the recording image in full (layers: extra layers, -1 keeps them)
+    // or after a measured line (RecordingShell.cpp).
+    void SizeFieldImage();
+    void DrawFieldImage(int layers);
+    void DrawLiveFieldImage(int code);
 
     // --- the 3D sheet's handlers (Sheet3D.cpp)
     void Page3DPlotResize(QObject* sender);
@@ -326,6 +333,11 @@ public:
     // them what happens (FeaturePart.h); the controls inside are theirs.
     std::array<CFeaturePart*, 5> FeatureParts() const;
     std::unique_ptr<CViewPages> Views;
+    // The state of the online recording: its ring, its buttons' requests
+    // and the live image's results; the recording part and the recording
+    // settings dialog work on it. Declared before the part that keeps a
+    // reference to it.
+    std::unique_ptr<CRecordingState> Recording;
     std::unique_ptr<CMonitorPart> Monitor;
     // The general options dialog reaches the main port and the language menu through it.
     std::unique_ptr<CGeneralOptionLink> GeneralOptionLink;
