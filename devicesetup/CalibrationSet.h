@@ -97,6 +97,9 @@ public:
     void AddCurve(std::unique_ptr<CalibrationCurveData> curve) override;
     void SetCurveCount(int count) override;
 
+    unsigned SetNumber() const override { return SerialNumber; }
+    TStringList CurveNames() const override { return Curves; }
+
     // 0 new (or a read failed), 1 read from a file or a device, 2 changed on
     // the computer.
     int State = 0;
