@@ -240,6 +240,9 @@ public:
 
     // --- reports
     CReportElementVector ReportElementPool;
+    // Stored pool lines no element could read: kept as they are and written
+    // back after the pool's elements, so that no save loses a stored line.
+    std::vector<std::string> UnreadReportElementLines;
     std::string ReportFolder;
     TStringList ExportTemplates;
     // Called when a pool element changed after loading; the main window sets it.

@@ -148,10 +148,19 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
         if (ReportElementChanged)
             ReportElementChanged();
     };
+    UnreadReportElementLines.clear();
     for (const std::string& line : in.List("reportelementpool")) {
         std::unique_ptr<ReportPoolElement> element = NewReportPoolElement();
-        if (element->FromText(line, ReportFolder, changed))
+        bool read = false;
+        try {
+            read = element->FromText(line, ReportFolder, changed);
+        } catch (const std::exception&) {
+            read = false;
+        }
+        if (read)
             ReportElementPool.push_back(std::move(element));
+        else
+            UnreadReportElementLines.push_back(line);
     }
 
     ExportTemplates.Clear();
@@ -239,6 +248,7 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
     std::vector<std::string> elements;
     for (const auto& element : ReportElementPool)
         elements.push_back(element->ToText());
+    elements.insert(elements.end(), UnreadReportElementLines.begin(), UnreadReportElementLines.end());
     out.List("reportelementpool", "reportelement", elements);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Reports);
     out.List("templatesForExport", "template", LinesOf(ExportTemplates));

@@ -10,7 +10,7 @@ public:
         line_ = line;
         return true;
     }
-    std::string ToText() const override { return line_; }
+    std::string ToText() override { return line_; }
 
 private:
     std::string line_;

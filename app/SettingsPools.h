@@ -21,14 +21,17 @@ public:
     virtual bool FromText(const std::string& line, const std::string& baseFolder,
                           const std::function<void()>& changed) = 0;
     // The element's report element line.
-    virtual std::string ToText() const = 0;
+    virtual std::string ToText() = 0;
 };
 
 // A calibration set held by the calibration pool. The settings read nothing
-// from it; its owner subsystem casts it back.
+// from it; its owner subsystem casts it back. The field dialogs ask for its
+// number (compared with a field's sensor head) and its curve names.
 class CalibrationPoolSet {
 public:
     virtual ~CalibrationPoolSet() = default;
+    virtual unsigned SetNumber() const { return 0; }
+    virtual TStringList CurveNames() const { return {}; }
 };
 
 using ReportElementFactory = std::function<std::unique_ptr<ReportPoolElement>()>;

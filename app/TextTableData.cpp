@@ -1359,9 +1359,9 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13056, "nein#0#ja#1", "no#0#yes#1"}, // 1350
     {13057, "Temperaturkompensation:#Temperaturkompensation \xFC" "ber die erste Kurve.", "temperature compensation:#Temperature compensation through the first curve."}, // 1351
     {13058, "DAC-Wert f\xFCr 4 mA:#DAC-Wert, der am Analogausgang 4 mA ausgibt.", "DAC value for 4 mA:#DAC value that gives 4 mA at the analog output."}, // 1352
-    {13059, "0#bis#65535", "0#to#65335"}, // 1353
+    {13059, "0#bis#65535", "0#to#65535"}, // 1353
     {13060, "DAC-Bereich:#Umfang des DAC-Bereichs des Analogausgangs.", "DAC range:#Extent of the DAC range of the analog output."}, // 1354
-    {13061, "0#bis#65535", "0#to#65335"}, // 1355
+    {13061, "0#bis#65535", "0#to#65535"}, // 1355
     {13200, "13201#13202", "13201#13202"}, // 1356
     {13201, "13203#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13204#0#13400#13401#13402#13403#13404", "13203#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13204#0#13400#13401#13402#13403#13404"}, // 1357
     {13202, "13205#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13206#0", "13205#Profi_IndexHex#-41#Para_FI_MESSMODE#00FF#13206#0"}, // 1358
@@ -1393,7 +1393,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13421, "1#bis#1000", "1#to#1000"}, // 1384
     {13422, "13426#Profi_Dez#-23#Para_FI_OP1#FFFF#13424#100", "13423#Profi_Dez#-23#Para_FI_OP1#FFFF#13424#100"}, // 1385
     {13423, "Periode [ms]:#Messperiode (Softwareversionen nach 2.0.1).", "period [ms]:#Measuring period (software versions after 2.0.1)."}, // 1386
-    {13424, "1#bis#10000", "1#to#1000"}, // 1387
+    {13424, "1#bis#10000", "1#to#10000"}, // 1387
     {13425, "13423#Profi_Dez#-21#Para_FI_OP2#FFFF#13427#100", "13423#Profi_Dez#-21#Para_FI_OP2#FFFF#13427#100"}, // 1388
     {13426, "Periode [10ms]:#Messperiode (Softwareversionen bis 2.0.1).", "period [10ms]:#Measuring period (software versions up to 2.0.1)."}, // 1389
     {13427, "1#bis#65535", "1#to#65535"}, // 1390
@@ -1427,7 +1427,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {14024, "14062#Master_Dez#26#Para_DAC_MUL#FFFF#14065#1000", "14062#Master_Dez#26#Para_DAC_MUL#FFFF#14065#1000"}, // 1418
     {14025, "14064#Master_Dez#28#Para_DAC_ADD#FFFF#14067#0", "14064#Master_Dez#28#Para_DAC_ADD#FFFF#14067#0"}, // 1419
     {14030, "Temperaturoffset:#Offset der Temperaturmessung.", "temperature offset:#Offset of the temperature measurement."}, // 1420
-    {14031, "0#bis#65535", "0#to#65335"}, // 1421
+    {14031, "0#bis#65535", "0#to#65535"}, // 1421
     {14032, "Temperaturregelung Kr:#Verst\xE4rkung des Temperaturreglers.", "temperature control Kr:#Gain of the temperature controller."}, // 1422
     {14033, "0#bis#1000", "0#to#1000"}, // 1423
     {14034, "Temperaturregelung Tn:#Nachstellzeit des Temperaturreglers.", "temperature control Tn:#Reset time of the temperature controller."}, // 1424
@@ -1435,13 +1435,13 @@ const TextTableEntry TextTable[TextTableSize] = {
     {14036, "Kanaloffset:#Offset des Messkanals.", "channel offset:#Offset of the measuring channel."}, // 1426
     {14037, "Messkurve:#Kalibrierkurve, mit der das Ger\xE4t misst.", "measuring curve:#Calibration curve the device measures with."}, // 1427
     {14062, "DAC-Faktor:#Faktor f\xFCr den Analogausgang.", "DAC factor:#Factor for the analog output."}, // 1428
-    {14063, "0#bis#65535", "0#to#65335"}, // 1429
+    {14063, "0#bis#65535", "0#to#65535"}, // 1429
     {14064, "DAC-Offset:#Offset f\xFCr den Analogausgang.", "DAC offset:#Offset for the analog output."}, // 1430
-    {14065, "0#bis#65535", "0#to#65335"}, // 1431
+    {14065, "0#bis#65535", "0#to#65535"}, // 1431
     {14066, "Temperaturregelung Kr:#Verst\xE4rkung des Temperaturreglers des Messkopfs.", "temperature control Kr:#Gain of the temperature controller of the sensor head."}, // 1432
-    {14067, "0#bis#65535", "0#to#65335"}, // 1433
+    {14067, "0#bis#65535", "0#to#65535"}, // 1433
     {14068, "Temperaturoffset:#Offset der Temperaturmessung des Messkopfs.", "temperature offset:#Offset of the temperature measurement of the sensor head."}, // 1434
-    {14069, "0#bis#65535", "0#to#65335"}, // 1435
+    {14069, "0#bis#65535", "0#to#65535"}, // 1435
     {14100, "14109#User_IndexDez#30#Para_DefaultColorProfile#00FF#14110#0", "14109#User_IndexDez#30#Para_DefaultColorProfile#00FF#14110#0"}, // 1436
     {14101, "14111#User_Dez#32#Para_CycleCount#00FF#14112#1", "14111#User_Dez#32#Para_CycleCount#00FF#14112#1"}, // 1437
     {14102, "14113#User_IndexBit#34#Para_Beep#0001#14114#1", "14113#User_IndexBit#34#Para_Beep#0001#14114#1"}, // 1438
@@ -1610,7 +1610,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {19041, "19032#Profi_IndexDez#-2001#Para_Mittelungstyp#FFFF#19033#0", "19032#Profi_IndexDez#-2001#PARA_Mittelungstyp#FFFF#19033#0"}, // 1601
     {19050, "Tara Start:#Erste Messung der Tarierung.", "tare start:#First measurement of the taring."}, // 1602
     {19051, "Tara Stopp:#Letzte Messung der Tarierung.", "tare stop:#Last measurement of the taring."}, // 1603
-    {19052, "1#bis#1000", "0#to#1000"}, // 1604
+    {19052, "1#bis#1000", "1#to#1000"}, // 1604
     {19054, "19056#Profi_Dez#-2000#Para_Abstand#FFFF#19057#100", "19056#Profi_Dez#-2000#Para_Abstand#FFFF#19057#100"}, // 1605
     {19055, "19058#None_String#-1004##", "19058#None_String#-1004##"}, // 1606
     {19056, "Abstand [mm]:#Abstand der Messk\xF6pfe.", "distance [mm]:#Distance of the sensor heads."}, // 1607

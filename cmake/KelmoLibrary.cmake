@@ -32,6 +32,14 @@ function(kelmo_precompile target)
   endif()
 endfunction()
 
+# kelmo_unity(<target>)
+function(kelmo_unity target)
+  if(KELMO_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELMO_UNITY_BATCH})
+  endif()
+endfunction()
+
 # kelmo_library(<name> SOURCES ... LINKS ...)
 # Every folder of the system is one static library; its public include root is
 # the source tree's top, so headers are included as "folder/Header.h".
@@ -42,6 +50,7 @@ function(kelmo_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${KL_LINKS})
     kelmo_precompile(${name})
+    kelmo_unity(${name})
   else()
     # A folder whose code is still to come: an interface library keeps the
     # links between the folders visible.
@@ -59,6 +68,7 @@ function(kelmo_test name)
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LINKS} kelmo_testmain GTest::gtest GTest::gmock)
   kelmo_precompile(${name} TEST)
+  kelmo_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()

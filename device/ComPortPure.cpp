@@ -649,6 +649,7 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
     QTimer tick;
     if (QCoreApplication::instance())
         tick.start(5);
+    waitEnded_ = false;
     while (expectedCount_ != 0) {
         if (timeout > 0 && EndedByTime(start, timeout, overall, result))
             break;
@@ -669,7 +670,21 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (waitEnded_) {
+        waitEnded_ = false;
+        LastError = ErrorCode::Timeout;
+        result = false;
+        Vuz(" Warten beendet");
+    }
     return result;
+}
+
+void CComPort::EndPendingWait()
+{
+    if (expectedCount_ == 0)
+        return;
+    waitEnded_ = true;
+    expectedCount_ = 0;
 }
 
 bool CComPort::EndedByTime(uint64_t start, int timeout, int overall, bool& result)

@@ -100,6 +100,10 @@ public:
     int GetDelayIfNoReceive() const { return DelayIfNoReceive; }
     // The default time-out in ms; 0 or less listens without time-out.
     void SetTimeout(int ms) { DefaultTimeout = ms; }
+    // Ends the wait of the running transaction now, as a time-out: the
+    // recording's pause and stop buttons end an endless stream wait with it
+    // (they run from inside that wait, on the window thread).
+    void EndPendingWait();
     int GetReceivedCount() const { return ReceivedCount; }
     // While on, received bytes go to buffer (capacity limit) instead of the
     // receive buffer. Off clears all three.
@@ -210,6 +214,8 @@ private:
     // Set by the receive handling when it ends the running transaction with
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;
+    // Set by EndPendingWait while a transaction waits.
+    bool waitEnded_ = false;
     int tunnelOverhead_ = 0;
     int lastExpected_ = 0;
     int lastTimeout_ = 0;

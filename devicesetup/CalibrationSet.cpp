@@ -1,5 +1,9 @@
 #include "devicesetup/CalibrationSet.h"
 
+#include "platform/Errors.h"
+
+#include <algorithm>
+
 CCalibrationCurve::CCalibrationCurve(int number) : CalibrationCurveData(number)
 {
     Name = "namenlos_" + std::to_string(number);
@@ -12,27 +16,41 @@ CCalibrationCurve::CCalibrationCurve(int number) : CalibrationCurveData(number)
     SecondaryValues = {0, 4095};
 }
 
+CCalibrationCurve* CCalibrationCurve::CreateCopy(int number, const CCalibrationCurve& other)
+{
+    auto* curve = new CCalibrationCurve(number);
+    static_cast<CalibrationCurveData&>(*curve) = other;
+    curve->Number = number;
+    const auto points = static_cast<size_t>(std::max(other.PointCount, 0));
+    curve->PrimaryValues.resize(points, 0);
+    curve->SecondaryValues.resize(points, 0);
+    return curve;
+}
+
+int CCalibrationCurve::GetBlockSize() const
+{
+    const int texts = static_cast<int>(Name.size() + Unit.size());
+    return HeaderBytes + 2 + texts + (texts % 2) + 4 * PointCount;
+}
+
 CCalibrationSet::~CCalibrationSet()
+{
+    DeleteAllCurves();
+}
+
+void CCalibrationSet::DeleteAllCurves()
 {
     for (int i = 0; i < Curves.Count(); ++i)
         delete Curve(i);
-}
-
-CCalibrationSet* CCalibrationSet::CreateFromFile(const std::string& path, TStringList& lines)
-{
-    auto* set = new CCalibrationSet;
-    set->FilePath = path;
-    lines.Clear();
-    // The curve blocks of the lines are read once the calibration curves
-    // exist; until then the set stays unread (State 0).
-    lines.LoadFromFile(path);
-    return set;
+    Curves.Clear();
+    CurveCount = 0;
 }
 
 void CCalibrationSet::AddCurve(CCalibrationCurve* curve)
 {
     Curves.AddObject(curve->Name, curve);
     CurveCount = static_cast<unsigned>(Curves.Count());
+    UpdateOffsets();
 }
 
 CCalibrationCurve* CCalibrationSet::Curve(int index) const
@@ -40,4 +58,91 @@ CCalibrationCurve* CCalibrationSet::Curve(int index) const
     if (index < 0 || index >= Curves.Count())
         return nullptr;
     return static_cast<CCalibrationCurve*>(Curves.Objects(index));
+}
+
+bool CCalibrationSet::DeleteCurve(int index)
+{
+    CCalibrationCurve* curve = Curve(index);
+    if (!curve)
+        return false;
+    delete curve;
+    Curves.Delete(index);
+    UpdateOffsets();
+    CurveCount = static_cast<unsigned>(Curves.Count());
+    State = 2;
+    return true;
+}
+
+int CCalibrationSet::UpdateOffsets()
+{
+    Offsets.clear();
+    int sum = 0;
+    for (int i = 0; i < Curves.Count(); ++i) {
+        if (i == 0)
+            Offsets.push_back(0);
+        sum += Curve(i)->GetBlockSize();
+        Offsets.push_back(sum);
+    }
+    return sum;
+}
+
+void CCalibrationSet::SetIdentity(const std::string& name, uint32_t number, int revision, int curveCount,
+                                  int baseAddress)
+{
+    State = 1;
+    Name = name;
+    SerialNumber = number;
+    Revision = revision;
+    CurveCount = static_cast<unsigned>(std::max(curveCount, 0));
+    BaseAddress = baseAddress;
+}
+
+std::unique_ptr<CalibrationCurveData> CCalibrationSet::NewCurve(int number)
+{
+    return std::make_unique<CCalibrationCurve>(number);
+}
+
+void CCalibrationSet::AddCurve(std::unique_ptr<CalibrationCurveData> curve)
+{
+    if (!curve)
+        return;
+    if (auto* own = dynamic_cast<CCalibrationCurve*>(curve.get())) {
+        curve.release();
+        AddCurve(own);
+        return;
+    }
+    auto* copy = new CCalibrationCurve(curve->Number);
+    static_cast<CalibrationCurveData&>(*copy) = *curve;
+    AddCurve(copy);
+}
+
+void CCalibrationSet::SetCurveCount(int count)
+{
+    // The set lists what was read; the count never claims more.
+    CurveCount = static_cast<unsigned>(std::clamp(count, 0, Curves.Count()));
+}
+
+CCalibrationSet* CCalibrationSet::CreateFromFile(const std::string& path, TStringList& lines)
+{
+    lines.Clear();
+    if (!lines.LoadFromFile(path))
+        throw Exception("cannot read the calibration-set file " + path);
+    auto set = std::make_unique<CCalibrationSet>();
+    set->FilePath = path;
+    set->ReadFromLines(lines, true, nullptr);
+    set->UpdateOffsets();
+    return set.release();
+}
+
+std::unique_ptr<CCalibrationSet> ReadWholeCalibrationSet(const std::string& path, TStringList& lines)
+{
+    std::unique_ptr<CCalibrationSet> set;
+    try {
+        set.reset(CCalibrationSet::CreateFromFile(path, lines));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    if (set->State != 1)
+        return nullptr;
+    return set;
 }

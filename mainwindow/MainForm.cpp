@@ -13,6 +13,7 @@
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
@@ -35,6 +36,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -60,6 +62,29 @@ constexpr int kCalibrationPoolHeight = 145;
 constexpr int kVersionMajor = 3;
 constexpr int kVersionMinor = 25;
 constexpr int kMemoMaxLines = 1000;
+
+// The main port's line as the general options dialog has it chosen: the
+// port number, the handshake kind and the protocol kind are the objects of
+// the selected entries, the baud rate is the number of the entry's text.
+CMonitorPart::PortChoice ChosenMainPort()
+{
+    CMonitorPart::PortChoice choice;
+    TGeneralOptionForm* options = GeneralOptionForm;
+    if (!options)
+        return choice;
+    auto object = [](QComboBox* box, int fallback) {
+        const QVariant data = box->currentData();
+        return data.isValid() ? data.toInt() : fallback;
+    };
+    choice.Port = object(options->ComboBox_Port, choice.Port);
+    choice.Handshake = object(options->ComboBox_handshake, choice.Handshake);
+    choice.Protocol = object(options->ComboBox_Protocol, choice.Protocol);
+    bool ok = false;
+    const double baud = options->ComboBox_Baud->currentText().trimmed().toDouble(&ok);
+    if (ok)
+        choice.Baud = static_cast<int>(baud);
+    return choice;
+}
 
 std::vector<std::string> CommandLineArguments()
 {
@@ -114,8 +139,19 @@ TMainForm::TMainForm(QWidget* parent)
     });
     Views = std::make_unique<CViewPages>();
     QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });
-    Monitor = std::make_unique<CMonitorPart>([this](int mode) { SetMode(mode); },
-                                             [this](const std::string& line) { WriteVuz(line); });
+    Recording = std::make_unique<CRecordingState>();
+    Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
+        [this](int mode) { SetMode(mode); },
+        [this](const std::string& line) { WriteVuz(line); },
+        [] { return ChosenMainPort(); },
+        nullptr,
+    });
+    Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
+    QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });
+    Monitor->EnableLeaveMode = [this](bool on) {
+        if (Monitor_Submenu_ModusBeenden)
+            Monitor_Submenu_ModusBeenden->setEnabled(on);
+    };
     Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
         [this](int mode) { SetMode(mode); },
         [this](const std::string& line) { WriteVuz(line); },
@@ -154,6 +190,7 @@ TMainForm::TMainForm(QWidget* parent)
         SetCaption(SplashScreen->Splash_Progname, GetCaption(this));
     MainPort = new CComPortQEL2();
     SecondPort = new CComPortQEL2();
+    Monitor->MainPort = MainPort;
 
     if (!Optionen->Ready) {
         // The first run was aborted: say goodbye with the info view and end
@@ -282,6 +319,10 @@ TMainForm::~TMainForm()
     MemoProtocol = nullptr;
     if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())
         GeneralOptionForm->Host = nullptr;
+    if (MonitorOptionForm && MonitorOptionForm->Part == Monitor.get()) {
+        MonitorOptionForm->Part = nullptr;
+        MonitorOptionForm->Recording = nullptr;
+    }
     delete MainPort;
     delete SecondPort;
     if (MainForm == this)
@@ -326,8 +367,13 @@ void TMainForm::InitialiseOnFirstPaint()
     }
 
     // Recording.
-    if (MonitorOptionForm)
+    if (MonitorOptionForm) {
+        // The settings dialog reports to the recording page and calibrates
+        // from the recording's ring.
+        MonitorOptionForm->Part = Monitor.get();
+        MonitorOptionForm->Recording = Recording.get();
         MonitorOptionForm->LoadFromOptions();
+    }
     Monitor->Start();
 
     // 2D plot: the legend of the active profile and the start point entry.

@@ -50,6 +50,7 @@ class CMessfeld3DPlot;
 class CMessfeldTable;
 class CGeneralOptionLink;
 class CMonitorPart;
+class CRecordingState;
 class COfflineAnalysePart;
 class CQelArchiv;
 class CProjectTreePart;
@@ -253,12 +254,16 @@ public:
     // mode (PlotRefresh.h; -1 the last one, false when there was none).
     bool Refresh2DPlot(int mode);
     int LastPlotMode() const { return lastPlotMode_; }
-    // The recording's field image on the 2D page; the recording fills it in.
-    LiveImageLink LiveImage;
     // The field the offline analysis produced, drawn in view mode 4.
     CMessfeld* AnalysisResultField = nullptr;
     // The open report's selected element, for OnReportElementChanged.
     ReportElementLink ReportElements;
+    // The 2D page's picture: its size for the open field or the recording,
+    // and the recording image in full (layers: extra layers, -1 keeps them)
+    // or after a measured line (RecordingShell.cpp).
+    void SizeFieldImage();
+    void DrawFieldImage(int layers);
+    void DrawLiveFieldImage(int code);
 
     // --- the 3D sheet's handlers (Sheet3D.cpp)
     void Page3DPlotResize(QObject* sender);
@@ -335,6 +340,11 @@ public:
     // them what happens (FeaturePart.h); the controls inside are theirs.
     std::array<CFeaturePart*, 5> FeatureParts() const;
     std::unique_ptr<CViewPages> Views;
+    // The state of the online recording: its ring, its buttons' requests
+    // and the live image's results; the recording part and the recording
+    // settings dialog work on it. Declared before the part that keeps a
+    // reference to it.
+    std::unique_ptr<CRecordingState> Recording;
     std::unique_ptr<CMonitorPart> Monitor;
     // The general options dialog reaches the main port and the language menu through it.
     std::unique_ptr<CGeneralOptionLink> GeneralOptionLink;

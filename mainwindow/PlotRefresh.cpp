@@ -100,10 +100,7 @@ bool TMainForm::Refresh2DPlot(int mode)
     }
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
     Views->ImageFarbprofil->setVisible(Optionen->ColorProfileView > 0);
-    if (LiveImage.SizeFieldImage)
-        LiveImage.SizeFieldImage();
-    else
-        Views->PrepareFieldImage();
+    SizeFieldImage();
     // Cells without values show the page's colour.
     const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
     CFarbProfil* profile = Optionen->ActiveColorProfile.get();
@@ -116,8 +113,7 @@ bool TMainForm::Refresh2DPlot(int mode)
     case PlotRefreshAction::None:
         break;
     case PlotRefreshAction::RecordImage:
-        if (LiveImage.DrawFieldImage)
-            LiveImage.DrawFieldImage(-1);
+        DrawFieldImage(-1);
         break;
     case PlotRefreshAction::Clear: {
         QPixmap cleared(std::max(1, Views->SingleImage->width()), std::max(1, Views->SingleImage->height()));

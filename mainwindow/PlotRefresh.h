@@ -56,14 +56,6 @@ struct ReportElementLink {
 // button follows the change code); the dialog's owner installs it.
 extern std::function<void(int)> UpdateFormatSaveButton;
 
-// The main window's part of the recording's field image: its sizing and its
-// full drawing (layers, -1 the last count). Without a sizing the 2D page
-// only prepares its pictures.
-struct LiveImageLink {
-    std::function<void()> SizeFieldImage;
-    std::function<void(int)> DrawFieldImage;
-};
-
 // The callbacks handed to the views and dialogs:
 // OnDiagramChanged(flag): the diagram page is laid out anew, and the
 // settings saved for a non-zero flag; true.

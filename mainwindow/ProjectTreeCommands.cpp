@@ -36,6 +36,8 @@ constexpr int kWarningCaptionTextId = 1007;
 // files are written in the current format.
 constexpr int kFirstCurrentVersion = 300;
 constexpr int kCurrentVersion = 322;
+// Background of the format dialog's table preview (clGreen).
+constexpr int kFormatTableColour = 0x008000;
 
 // A message of this program's own that the text table has no line for:
 // German for the German interface, English for every other.
@@ -161,9 +163,10 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     CMessfeld* field = ws_.SelectedMessfeld();
     if (!field)
         return;
-    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 1, [this](int flags) { return OnMessfeldFormatSaved(flags); },
-                                                 field);
-    FormatMessfeldForm->FormatPages->setCurrentWidget(
+    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), field,
+                                                 [this](int flags) { return OnMessfeldFormatSaved(flags); }, 1);
+    FormatMessfeldForm->WaitForPrompt = WaitForPrompt;
+    FormatMessfeldForm->ShowPage(
         FormatMessfeldForm->FormatPages->isTabVisible(FormatMessfeldForm->FormatPages->indexOf(FormatMessfeldForm->DataFormatPage))
             ? FormatMessfeldForm->DataFormatPage
             : FormatMessfeldForm->PropertyPage);
@@ -214,16 +217,20 @@ void CProjectTreePart::MMFD_EigenschaftenClick()
     FormatMessfeldForm = nullptr;
     if (!ws_.SelectedMessfeld())
         return;
-    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), 0, [this](int flags) { return OnMessfeldFormatSaved(flags); },
-                                                 ws_.SelectedMessfeld());
-    FormatMessfeldForm->FormatPages->setCurrentWidget(FormatMessfeldForm->PropertyPage);
+    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), ws_.SelectedMessfeld(),
+                                                 [this](int flags) { return OnMessfeldFormatSaved(flags); }, 0);
+    FormatMessfeldForm->WaitForPrompt = WaitForPrompt;
+    // The properties use shows the values read-only.
+    if (FormatMessfeldForm->TablePreview)
+        FormatMessfeldForm->TablePreview->SetViewOptions(0, kFormatTableColour, FormatMessfeldForm->TableCallback, 0);
+    FormatMessfeldForm->ShowPage(FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
 }
 
 bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
 {
-    CMessfeld* field = FormatMessfeldForm && FormatMessfeldForm->Field ? FormatMessfeldForm->Field : ws_.SelectedMessfeld();
+    CMessfeld* field = FormatMessfeldForm && FormatMessfeldForm->Messfeld ? FormatMessfeldForm->Messfeld : ws_.SelectedMessfeld();
     if (!field)
         return false;
     if ((flags & 4) && Optionen) {

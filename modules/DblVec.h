@@ -7,9 +7,12 @@
 
 class CDblVec {
 public:
+    CDblVec() = default;
     // n copies of value; n of 0 or below gives an empty vector.
     CDblVec(int n, double value);
 
+    // Appends value as the last element.
+    void Add(double value) { values_.push_back(value); }
     void Set(unsigned int i, double value);
     double Get(unsigned int i) const;
     int Size() const { return static_cast<int>(values_.size()); }

@@ -23,3 +23,9 @@ class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A request for more memory than the program can have.
+class EOutOfMemory : public Exception {
+public:
+    using Exception::Exception;
+};

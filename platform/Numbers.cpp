@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -107,8 +108,111 @@ std::string FloatToStr(double value, char sep)
     return out;
 }
 
+namespace {
+
+// The prefix, the sign, the integer digits and, when there are any, the
+// user's separator and the decimals.
+std::string Mantissa(const std::string& prefix, bool negative, const std::string& intPart, const std::string& decPart)
+{
+    std::string out = prefix;
+    if (negative)
+        out.push_back('-');
+    out += intPart;
+    if (!decPart.empty()) {
+        out.push_back(DecimalSeparator());
+        out += decPart;
+    }
+    return out;
+}
+
+// The scientific form of FormatFloat; pattern is the part before the 'E',
+// exponentSign '+' or '-', exponentDigits the least count of exponent digits
+// and suffix what follows them.
+std::string FormatScientific(std::string_view mantissa, char exponentSign, int exponentDigits,
+                             std::string_view suffix, double value)
+{
+    int intPlaces = 0, minDec = 0, maxDec = 0;
+    bool afterPoint = false, seenDigit = false;
+    std::string prefix;
+    for (char c : mantissa) {
+        if (c == '.' && !afterPoint) {
+            afterPoint = true;
+        } else if (c == '0' || c == '#') {
+            seenDigit = true;
+            if (!afterPoint) {
+                ++intPlaces;
+            } else {
+                ++maxDec;
+                if (c == '0')
+                    minDec = maxDec;
+            }
+        } else if (c != ',' && !seenDigit) {
+            prefix.push_back(c);
+        }
+    }
+    intPlaces = std::max(intPlaces, 1);
+    const int significant = std::min(intPlaces + maxDec, 15);
+
+    // Significant digits rounded half away from zero on the 15-digit
+    // decimal value, as the plain form rounds.
+    Decimal d = ToDecimal(value, 15);
+    std::string digits(static_cast<size_t>(significant), '0');
+    int exponent = 0;
+    const bool negative = d.negative && !d.zero;
+    if (!d.zero) {
+        for (int i = 0; i < significant && i < d.count; ++i)
+            digits[static_cast<size_t>(i)] = d.digits[i];
+        exponent = d.exponent;
+        if (significant < d.count && d.digits[significant] >= '5') {
+            int k = significant - 1;
+            while (k >= 0 && digits[static_cast<size_t>(k)] == '9')
+                digits[static_cast<size_t>(k--)] = '0';
+            if (k >= 0) {
+                ++digits[static_cast<size_t>(k)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent;
+            }
+        }
+        exponent -= intPlaces - 1;
+    }
+    std::string intPart = digits.substr(0, static_cast<size_t>(std::min(intPlaces, significant)));
+    std::string decPart = digits.substr(intPart.size());
+    while (static_cast<int>(decPart.size()) > minDec && decPart.back() == '0')
+        decPart.pop_back();
+
+    std::string out = Mantissa(prefix, negative, intPart, decPart);
+    out.push_back('E');
+    if (exponent < 0)
+        out.push_back('-');
+    else if (exponentSign == '+')
+        out.push_back('+');
+    std::string expText;
+    AppendInt(expText, exponent < 0 ? -exponent : exponent);
+    if (static_cast<int>(expText.size()) < exponentDigits)
+        out.append(static_cast<size_t>(exponentDigits) - expText.size(), '0');
+    out += expText;
+    out += suffix;
+    return out;
+}
+
+} // namespace
+
 std::string FormatFloat(std::string_view pattern, double value)
 {
+    for (size_t e = 0; e + 1 < pattern.size(); ++e) {
+        if ((pattern[e] == 'E' || pattern[e] == 'e') && (pattern[e + 1] == '+' || pattern[e + 1] == '-')) {
+            if (std::isnan(value) || std::isinf(value))
+                return FloatToStr(value);
+            size_t end = e + 2;
+            while (end < pattern.size() && pattern[end] == '0')
+                ++end;
+            return FormatScientific(pattern.substr(0, e), pattern[e + 1], static_cast<int>(end - e - 2),
+                                    pattern.substr(end), value);
+        }
+    }
+
     // Split the pattern at its first '.'.
     int minInt = 0, minDec = 0, maxDec = 0;
     bool afterPoint = false, grouped = false;
@@ -195,14 +299,7 @@ std::string FormatFloat(std::string_view pattern, double value)
         for (size_t k = intPart.size(); k > 3; k -= 3)
             intPart.insert(k - 3, 1, DecimalSeparator() == ',' ? '.' : ',');
 
-    std::string out = prefix;
-    if (negative)
-        out.push_back('-');
-    out += intPart;
-    if (!decPart.empty()) {
-        out.push_back(DecimalSeparator());
-        out += decPart;
-    }
+    std::string out = Mantissa(prefix, negative, intPart, decPart);
     if (intPart.empty() && decPart.empty())
         out.push_back('0');
     out += suffix;

@@ -17,6 +17,11 @@ std::string FloatToStr(double value, char decimalSeparator);
 // three ("#,##0.#": "1,234.5", under a ',' decimal separator "1.234,5").
 // Decimals are rounded half away from zero on the
 // 15-digit decimal value.
+// Scientific form: "E+" or "E-" (also 'e') after the digits, followed by
+// '0's giving the least number of exponent digits ("0.0E+0000": 1.2E+0002,
+// 2.5E-0001). The digits before the point stand for the integer digits of
+// the mantissa, so "0.0E+0000" keeps two significant digits. "E+" writes
+// the exponent's sign always, "E-" only when it is negative.
 std::string FormatFloat(std::string_view pattern, double value);
 
 // Strict reading: optional blanks around, an optional sign, digits with at

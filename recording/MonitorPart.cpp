@@ -1,10 +1,18 @@
 #include "recording/MonitorPart.h"
+#include "recording/OnlineAnalysis.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "platform/DateTime.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -16,10 +24,27 @@
 
 namespace {
 constexpr int kCloseTextId = 2105;
-}
+constexpr int kConnectTextId = 1506;
+constexpr int kDisconnectTextId = 1507;
+constexpr int kRunTextId = 1508;
+constexpr int kBreakTextId = 1510;
+constexpr int kPauseTextId = 1516;
+constexpr int kResumeTextId = 1522;
+constexpr int kPauseSaveClearTextId = 1565;
+constexpr int kConnectFailedTextId = 1213;
+constexpr int kBreakingTextId = 1229;
+constexpr int kTableView = 3;
+constexpr int kSingleFiles = 2;
+constexpr int kStreamTrigger = 3;
 
-CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(const std::string&)> vuz)
-    : setMode_(std::move(setMode)), vuz_(std::move(vuz))
+std::string Text(int id)
+{
+    return Optionen ? Optionen->GetText(id) : std::string();
+}
+} // namespace
+
+CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
+    : Recording(recording), shell_(std::move(shell))
 {
     PageMonitor = NewSheet("PageMonitor", 1501);
     SubPagesMonitor = new QTabWidget(PageMonitor);
@@ -31,9 +56,9 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     SubPagesMonitor->addTab(PageSubMonitor_Status, QString());
     SubPagesMonitor->addTab(PageSubMonitor_OnlineAnalyse, QString());
     SubPagesMonitor->addTab(PageSubMonitor_Tuning, QString());
-    Label_MonitorState = new QLabel(PageSubMonitor_Status);
-    Label_MonitorState->setObjectName("Label_MonitorState");
-    Label_MonitorState->setGeometry(4, 4, 200, 16);
+    Label_MonitorStatus = new QLabel(PageSubMonitor_Status);
+    Label_MonitorStatus->setObjectName("Label_MonitorStatus");
+    Label_MonitorStatus->setGeometry(4, 4, 200, 16);
     // The line settings of the main port, as the general options describe
     // them; enabled while the port is connected.
     Label_comportstring = new QLabel(PageSubMonitor_Status);
@@ -42,8 +67,46 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
     Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
-    OnlineAnalyseMethode_Table = NewGrid(PageSubMonitor_OnlineAnalyse, "OnlineAnalyseMethode_Table", 7, 2);
-    OnlineAnalyseMethode_Table->setGeometry(4, 4, 600, 110);
+    Table_MonitorSensorStatus->setRowCount(32);
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
+        [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
+        [] {
+            if (Optionen)
+                Optionen->Save(false);
+        },
+        // The channel panels do not show series of the main chart yet.
+        [] { return nullptr; },
+        [](int) { return nullptr; },
+        [](int, bool) {},
+    });
+
+    // The online analysis of each live view has its own group.
+    const char* groups[] = {"GroupBox_OnlineAnalyse_2DPlot", "GroupBox_OnlineAnalyse_Diagram",
+                            "GroupBox_OnlineAnalyse_Table"};
+    QGroupBox** groupBoxes[] = {&GroupBox_OnlineAnalyse_2DPlot, &GroupBox_OnlineAnalyse_Diagram,
+                                &GroupBox_OnlineAnalyse_Table};
+    for (int i = 0; i < 3; ++i) {
+        *groupBoxes[i] = NewControl<QGroupBox>(PageSubMonitor_OnlineAnalyse, groups[i], 0, 610, 4, 90, 110);
+        (*groupBoxes[i])->hide();
+    }
+
+    // The buttons above the sub-sheets.
+    SubPagesMonitor->move(0, 60);
+    Button_MonitorConnect = NewButton(PageMonitor, "Button_MonitorConnect", kConnectTextId, 4, 4, 140, 25);
+    Button_MonitorRun = NewButton(PageMonitor, "Button_MonitorRun", kRunTextId, 150, 4, 140, 25);
+    Button_MonitorRun->setEnabled(false);
+    Button_MonitorPause = NewButton(PageMonitor, "Button_MonitorPause", kPauseTextId, 296, 4, 160, 25);
+    Button_MonitorPause->setCheckable(true);
+    Button_MonitorPause->setEnabled(false);
+    Button_MonitorBreak = NewButton(PageMonitor, "Button_MonitorBreak", kBreakTextId, 462, 4, 140, 25);
+    Button_MonitorBreak->setEnabled(false);
+    Label_Monitorstring = new QLabel(PageMonitor);
+    Label_Monitorstring->setObjectName("Label_Monitorstring");
+    Label_Monitorstring->setGeometry(4, 34, 600, 20);
+    QObject::connect(Button_MonitorConnect, &QPushButton::clicked, [this] { Button_connectClick(); });
+    QObject::connect(Button_MonitorRun, &QPushButton::clicked, [this] { Button_MonitorRunClick(); });
+    QObject::connect(Button_MonitorPause, &QPushButton::clicked, [this] { Button_MonitorPauseClick(); });
+    QObject::connect(Button_MonitorBreak, &QPushButton::clicked, [this] { Button_MonitorBreakClick(); });
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     MainChart = new QWidget(PageDiagram);
@@ -52,23 +115,11 @@ CMonitorPart::CMonitorPart(std::function<void(int)> setMode, std::function<void(
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
 }
 
-CMonitorPart::~CMonitorPart()
-{
-    for (CDblVec*& vector : ValueVectors) {
-        delete vector;
-        vector = nullptr;
-    }
-}
+CMonitorPart::~CMonitorPart() = default;
 
 void CMonitorPart::ResetValueVectors()
 {
-    for (CDblVec*& vector : ValueVectors) {
-        delete vector;
-        vector = nullptr;
-    }
-    for (int i = 0; i <= 5; ++i)
-        ValueVectors[i] = new CDblVec(2, 0.0);
-    ValueVectorIndex = 5;
+    Recording.StartUpFill();
 }
 
 void CMonitorPart::BuildGraphControls(const std::function<bool(int)>& changed)
@@ -80,10 +131,189 @@ void CMonitorPart::BuildGraphControls(const std::function<bool(int)>& changed)
 
 void CMonitorPart::ShowMonitorState(int state)
 {
-    if (state < 0 || state > 4)
+    if (state < 0 || state >= CRecordingState::StateCount)
         return;
-    MonitorState[0] = state;
-    SetCaption(Label_MonitorState, Optionen ? Optionen->GetText(MonitorStateTexts[state]) : "");
+    CRecordingState::State& states = Recording.MonitorState;
+    states.Requested = state;
+    const int current = states.Current >= 0 && states.Current < CRecordingState::StateCount ? states.Current
+                                                                                             : StateStopped;
+    std::string text = Text(CRecordingState::StateTexts[current]);
+    if (current != state)
+        text += " -> " + Text(CRecordingState::StateTexts[state]);
+    SetCaption(Label_MonitorStatus, text);
+}
+
+void CMonitorPart::Button_connectClick()
+{
+    Button_MonitorConnect->setEnabled(false);
+    if (MainPort && !MainPort->Connected) {
+        MainPort->SetDelayIfNoReceive(Optionen ? Optionen->DelayIfNoReceive : 20);
+        const PortChoice choice = shell_.ChosenPort ? shell_.ChosenPort() : PortChoice {};
+        if (MainPort->Connect(choice.Port, choice.Protocol, choice.Handshake, choice.Baud, nullptr, -1)) {
+            Label_comportstring->setEnabled(true);
+            SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_Tuning), true);
+        } else {
+            std::string message = Text(kConnectFailedTextId);
+            // Why a real port could not be opened (no rights, busy) helps
+            // the user more than the general text alone.
+            if (!MainPort->ConnectErrorText().empty())
+                message += "\r\n\r\n" + MainPort->ConnectErrorText();
+            ShowMessage(message);
+        }
+    } else if (MainPort && MainPort->Disconnect()) {
+        Label_comportstring->setEnabled(false);
+    }
+    const bool connected = MainPort && MainPort->Connected;
+    if (connected)
+        MainPort->SetShowErrors(false);
+    const int textId = connected ? kDisconnectTextId : kConnectTextId;
+    SetTag(Button_MonitorConnect, textId);
+    SetCaption(Button_MonitorConnect, Text(textId));
+    Button_MonitorRun->setEnabled(connected);
+    Button_MonitorConnect->setEnabled(true);
+    const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger && shell_.FillTuningList
+                        && shell_.FillTuningList();
+    QWidget* sheet = tuning ? PageSubMonitor_Tuning : PageSubMonitor_Status;
+    if (SubPagesMonitor->currentWidget() != sheet)
+        SubPagesMonitor->setCurrentWidget(sheet);
+}
+
+void CMonitorPart::Button_MonitorRunClick()
+{
+    Button_MonitorRun->setEnabled(false);
+    Button_MonitorConnect->setEnabled(false);
+    Button_MonitorBreak->setEnabled(true);
+    if (shell_.SetMode)
+        shell_.SetMode(1);
+    Recording.MonitorState.Current = StateStopped;
+    ShowMonitorState(StateStopped);
+    if (EnableLeaveMode)
+        EnableLeaveMode(false);
+    const int visualisation = Optionen ? Optionen->Visualisation : 0;
+    const int archiving = Optionen ? Optionen->EnableArchiv : 0;
+    const std::function<void()>* loop = &Loops.RecordToArchive;
+    if (archiving == kSingleFiles)
+        loop = &Loops.RecordToSingleFile;
+    else if (visualisation == kTableView)
+        loop = &Loops.RecordToTable;
+    // Any other view (one the settings dialog never stores either) records
+    // into the archive.
+    LoopRunning = true;
+    if (*loop)
+        (*loop)();
+    else
+        EndRecording();
+    LoopRunning = false;
+    if (EnableLeaveMode)
+        EnableLeaveMode(true);
+}
+
+void CMonitorPart::Button_MonitorPauseClick(bool fromCode)
+{
+    if (fromCode)
+        Button_MonitorPause->setChecked(!Button_MonitorPause->isChecked());
+    if (Button_MonitorPause->isChecked()) {
+        EndStreamWait();
+        ShowMonitorState(CRecordingState::StatePaused);
+        Button_MonitorPause->setEnabled(false);
+        SetCaption(Button_MonitorPause, Text(kResumeTextId));
+    } else {
+        SetPauseCaption(Optionen ? Optionen->Visualisation : 0);
+        ShowMonitorState(CRecordingState::StateResuming);
+    }
+}
+
+void CMonitorPart::SetPauseCaption(int visualisation)
+{
+    const int textId = visualisation == kTableView ? kPauseSaveClearTextId : kPauseTextId;
+    SetTag(Button_MonitorPause, textId);
+    SetCaption(Button_MonitorPause, Text(textId));
+}
+
+void CMonitorPart::ShowOnlineAnalyseGroups(int visualisation)
+{
+    GroupBox_OnlineAnalyse_2DPlot->setVisible(visualisation == 1 || visualisation == 4 || visualisation == 5);
+    GroupBox_OnlineAnalyse_Diagram->setVisible(visualisation == 2);
+    GroupBox_OnlineAnalyse_Table->setVisible(visualisation == 3);
+}
+
+void CMonitorPart::Button_MonitorBreakClick()
+{
+    Recording.StopRequested = true;
+    MemoLine(Text(kBreakingTextId) + DateTimeText());
+    EndStreamWait();
+    ShowMonitorState(StateStopped);
+    if (!LoopRunning) {
+        // No loop is there to take the request over.
+        Recording.MonitorState.Current = StateStopped;
+        Recording.StopRequested = false;
+        ShowMonitorState(StateStopped);
+        if (shell_.SetMode)
+            shell_.SetMode(0);
+    }
+}
+
+void CMonitorPart::EndRecording()
+{
+    Recording.StopRequested = false;
+    Recording.AcquisitionRunning = false;
+    Recording.MonitorState.Current = StateStopped;
+    ShowMonitorState(StateStopped);
+    Button_MonitorRun->setEnabled(MainPort && MainPort->Connected);
+    Button_MonitorConnect->setEnabled(true);
+    Button_MonitorBreak->setEnabled(false);
+    Button_MonitorPause->setEnabled(false);
+    Button_MonitorPause->setChecked(false);
+    SetTag(Button_MonitorPause, kPauseTextId);
+    SetCaption(Button_MonitorPause, Text(kPauseTextId));
+    if (shell_.SetMode)
+        shell_.SetMode(0);
+}
+
+void CMonitorPart::EndStreamWait()
+{
+    if (!MainPort || (Recording.MeasuringConfiguration & 0xF000) != Configuration::Stream)
+        return;
+    MainPort->EndPendingWait();
+    MainPort->SetTimeout(kDefaultTimeoutMs);
+}
+
+void CMonitorPart::ClearSensorStatus()
+{
+    for (int row = 1; row < Table_MonitorSensorStatus->rowCount(); ++row)
+        for (int column = 0; column < 4; ++column)
+            SetCell(Table_MonitorSensorStatus, column, row, "");
+}
+
+void CMonitorPart::SetSensorStatus(int column, int row, const std::string& text)
+{
+    if (row < 1 || column < 0 || column > 3)
+        return;
+    if (row >= Table_MonitorSensorStatus->rowCount())
+        Table_MonitorSensorStatus->setRowCount(row + 1);
+    SetCell(Table_MonitorSensorStatus, column, row, text);
+}
+
+void CMonitorPart::MemoLine(const std::string& text)
+{
+    if (shell_.Vuz)
+        shell_.Vuz(text);
+}
+
+void CMonitorPart::Message(const std::string& text)
+{
+    ShowMessage(text);
+}
+
+std::string CMonitorPart::DateTimeText()
+{
+    const TDateTime now = Now();
+    return DateToStr(now) + " " + TimeToStr(now);
+}
+
+void CMonitorPart::ProcessMessages()
+{
+    QCoreApplication::processEvents();
 }
 
 void CMonitorPart::AddDiagramValues(int line)
@@ -93,23 +323,14 @@ void CMonitorPart::AddDiagramValues(int line)
     LayoutDiagramPage();
 }
 
-void CMonitorPart::RefreshOnlineAnalyse(int)
+void CMonitorPart::RefreshOnlineAnalyse(bool onlyCurrentRow)
 {
-    // Row 0 is the header; one row per stored step below it.
-    const int steps = Optionen ? Optionen->OnlineAnalysisSteps.Count() : 0;
-    OnlineAnalyseMethode_Table->setRowCount(1 + steps);
-    for (int i = 0; i < steps; ++i)
-        SetCell(OnlineAnalyseMethode_Table, 1, i + 1, Optionen->OnlineAnalysisSteps[i]);
+    OnlineAnalysis->RefreshOnlineAnalyse(onlyCurrentRow);
 }
 
-void CMonitorPart::Button_MonitorBreakClick()
+void CMonitorPart::RunOnlineAnalyse(int mode)
 {
-    MonitorState[0] = StateStopped;
-    if (RecordingRunning)
-        return; // the recording loop ends the mode when it stops
-    ShowMonitorState(StateStopped);
-    if (setMode_)
-        setMode_(0);
+    OnlineAnalysis->RunOnlineAnalyse(mode);
 }
 
 void CMonitorPart::LayoutDiagramPage()
@@ -135,10 +356,8 @@ void CMonitorPart::PrepareSensorStatusTable()
 void CMonitorPart::Prepare()
 {
     SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
-    const char* const columnHeads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column <= 6; ++column)
-        SetCell(OnlineAnalyseMethode_Table, column, 0, columnHeads[column - 2]);
-    RefreshOnlineAnalyse(0);
+    OnlineAnalysis->FillHeader();
+    RefreshOnlineAnalyse(false);
 }
 
 void CMonitorPart::Start()
@@ -172,6 +391,8 @@ void CMonitorPart::ShowPortText(const std::string& text)
 
 void CMonitorPart::LanguageChanged()
 {
-    ShowMonitorState(MonitorState[0]);
+    ShowMonitorState(Recording.MonitorState.Requested);
     PrepareSensorStatusTable();
+    SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
+    SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }

@@ -1,19 +1,61 @@
 #pragma once
-// A report: a report folder ("Report", four digits, "_" and the name) that
-// holds "root.rpt" and the report's resource files. Here only what the main
-// window's shell needs: a report is opened from its folder and closed again.
-// Pages, elements, the print view and saving are the report subsystem's work.
+// A report: its pages of elements, and the report folder it is stored in
+// ("Report", four digits, "_" and the name) with the index "root.rpt" and
+// one resource file per element. The report owns its pages; a page owns its
+// elements.
+//
+// root.rpt (CR LF lines, Windows code page):
+//   1  number|name|date|folder of the last save
+//   2  the element count of every page, '|'-separated (one field per page)
+//   3  the page flags, '|'-separated
+//   4  the page widths, '|'-separated
+//   5… one report element line per element, page by page
+#include "platform/DateTime.h"
+#include "reports/Page.h"
+
 #include <string>
 
 class CReport {
 public:
     static constexpr const char* RootFileName = "root.rpt";
+    static constexpr const char* BufferFolderName = "Report_Buffer";
+    // Resource names have four digits: a report holds at most 9999 elements.
+    static constexpr int MaxElements = 9999;
 
-    CReport() = default;
+    // A new report: one empty page (the current one), number 100, dated now,
+    // modified and not yet stored.
+    explicit CReport(ReportChangeCallback changed = {});
+    CReport(const CReport&) = delete;
+    CReport& operator=(const CReport&) = delete;
 
-    // Takes the folder as the report's; false when it holds no readable
-    // "root.rpt".
-    bool Load(const std::string& folder);
+    // Position of the current page; -1 when there is none.
+    int GetCurrentPageIndex() const;
+    // Puts an independent copy of the element onto the current page and
+    // selects it; false (nothing changed) when it can't be copied.
+    bool AddElementCopy(CReportElement& element);
 
+    // Replaces the pages by those stored in the folder (a full path without
+    // trailing delimiter). False when root.rpt is missing or malformed; an
+    // element line that can't be read costs only its element.
+    bool Load(const std::string& folder, const ReportChangeCallback& changed);
+    // Writes the report into its folder, renaming the folder to the
+    // report's name. The new state is written completely into a buffer
+    // folder beside it first; the old state goes only once the new one has
+    // taken its place. False, with the folder as it was, when the report has
+    // no folder, holds more than 9999 elements, a folder of the new name
+    // exists already or anything could not be written.
+    bool Save();
+
+    ReportChangeCallback ChangeCallback;
+    CPageVector Pages;
+    CPage* CurrentPage = nullptr;
+    int Number = 100;
+    std::string Name;
+    TDateTime Date = 0;
+    int PageCount = 1;
+    bool Modified = true;
     std::string Folder;
+    // After a save: the former folder, kept because it still holds files
+    // that are not the report's own (empty when none was kept).
+    std::string KeptFolder;
 };

@@ -1,38 +1,187 @@
 #pragma once
-// A report element: one placed item of a report page (text block, picture,
-// diagram, table, plot or attribute list), kept as its '|'-separated report
-// element line. The element pool of the settings holds elements of this
-// class; the report pages build on the same line.
+// A report element: one rectangular item of a report page (2D colour map,
+// diagram, table, 3D picture, picture, text block, label or field-properties
+// block). It travels as one '|'-separated report element line: root.rpt
+// holds one per element and the settings keep their element pool as such
+// lines. Its content lives in a resource file of the report folder
+// ("resource", four digits and the kind's extension) and, once loaded, in
+// memory.
+//
+// Ownership: the element owns its parameters, attribute list, cached
+// picture and content (Data and DataOwner, by kind):
+//   1        Data a CMessfeld; DataOwner the CQelDatei holding it, or null
+//            when the element owns the field directly (a copied field)
+//   2        Data and DataOwner a CChart copy made by an export, else null
+//   4 32 64  Data and DataOwner a TStringList of the lines
+//   8 16 128 Data and DataOwner a QImage
+//   256      Data a CTextItemVector (caption, value); DataOwner a TStringList
+//            of the raw "caption|value" lines of the resource file
+// Content is released by the kind it was loaded for; reading a line of
+// another kind releases it first.
 #include "app/SettingsPools.h"
+#include "reports/AttributeList.h"
 
+#include <QtCore/qnamespace.h>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QAction;
+class QImage;
+class QPainter;
+class CMessfeld;
+class CQelDatei;
+class TStringList;
+
+// The change notification of reports, pages and elements; an element calls
+// it with 0 after its popup menu changed it.
+using ReportChangeCallback = std::function<bool(int)>;
+
+// The element kinds (bit values; an element has exactly one).
+enum ReportElementKind : int {
+    rekPlot2D = 1,
+    rekDiagram = 2,
+    rekTable = 4,
+    rekPlot3D = 8,
+    rekPicture = 16,
+    rekText = 32,
+    rekLabel = 64,
+    rekDiagramSection = 128,
+    rekSignature = 256,
+};
+
+// A page rectangle in page units, edges as stored (right and bottom are
+// edges, not the last unit inside).
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    // Held to the int range, so rectangles from damaged files can't overflow.
+    int Width() const { return Clamp(static_cast<long long>(Right) - Left); }
+    int Height() const { return Clamp(static_cast<long long>(Bottom) - Top); }
+    static int Clamp(long long v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v); }
+    bool operator==(const TRect&) const = default;
+};
+
+// The resource file name of the element at position n (from 1) of a report
+// or the pool, without extension: "resource" and the last four digits of
+// "000" + n.
+std::string ResourceBaseName(int n);
+// The resource extension of a kind (".qel", ".tbl", ".txt", ".bmp"); empty
+// for a kind without resource.
+std::string ResourceExtension(int kind);
+// Whether a name is one the program gives resources: "resource", four
+// digits and the kind's extension. Only such names are ever read, copied
+// or deleted, so a report file cannot reach outside its folder.
+bool IsResourceFileName(const std::string& name, int kind);
 
 class CReportElement : public ReportPoolElement {
 public:
     // Fields a report element line has at least.
     static constexpr int MinimumFieldCount = 8;
+    static constexpr std::uint32_t White = 16777215;
 
-    CReportElement() = default;
+    CReportElement();
+    ~CReportElement() override;
+    CReportElement(const CReportElement&) = delete;
+    CReportElement& operator=(const CReportElement&) = delete;
 
-    // Fills the element from a report element line; false (and the element
-    // unchanged) for a line of fewer than eight '|'-separated fields.
-    // baseFolder is the folder of the report folders, against which the
-    // element finds the resource files it names; changed is called after a
-    // later change of the element.
+    // The element as a report element line. A '|' or line break in the
+    // caption becomes a blank in the element itself; parameters 1 and 2 are
+    // regenerated from Parameter1, AttributeList and ExtraParameters and
+    // stored back.
+    std::string ToText() override;
+    // Reads a report element line. False for a line of fewer than eight
+    // fields or whose colour field is no number (nothing but the base
+    // folder and the callback change then). baseFolder is the folder of the
+    // resource file.
+    bool FromText(const std::string& line, const std::string& baseFolder, const ReportChangeCallback& changed);
+    // The settings' pool calls with a plain notification.
     bool FromText(const std::string& line, const std::string& baseFolder,
                   const std::function<void()>& changed) override;
-    // The element's report element line.
-    std::string ToText() const override;
 
-    // The fields of the line, in order.
-    std::vector<std::string> Fields;
+    // Makes target an independent copy of this element, content included;
+    // the copy has no resource file until it is saved. False for a diagram
+    // as data, a kind without content and content that can't be loaded.
+    bool CopyTo(CReportElement& target);
+    // Loads the content from BaseFolder + ResourceFile into Data. False when
+    // there is nothing to load or the file can't be read. Does not set
+    // DataLoaded; the caller does.
+    bool LoadData();
+    // Where the point (page units) lies: 0 outside; mode 0 -1 inside; mode 1
+    // 0 with the cursor set; mode 2 the edges taken (1 top, 2 right, 4
+    // bottom, 8 left, 15 the whole element), also stored in EdgeFlags.
+    // HitCursor gets the cursor the print view shows.
+    short HitTest(int x, int y, int mode);
+    // Writes the resource as baseName + the kind's extension into folder and
+    // makes that the ResourceFile. False for a kind without resource and
+    // when writing failed (a resource whose source file is missing is left
+    // out, as a copy that can't be made).
+    bool ExportResource(const std::string& folder, const std::string& baseName);
+
+    // Draws the element into Rect (pixels of the canvas) with the page's
+    // margin (0 to 3). An element with a white background (bit 1 of
+    // Parameter1), other than a text block, keeps a picture of itself and
+    // is drawn again only when marked or when its rectangle changed. False
+    // when its content can't be loaded or its kind has no painter. scale
+    // and lengthUnit are taken for the callers' sake; they change nothing.
+    bool Paint(QPainter& canvas, double scale, int lengthUnit, int marginIndex);
+    // The painters by kind, each into Rect and ContentRect with the
+    // canvas's font.
+    bool Paint2DPlot(QPainter& canvas);
+    bool PaintTable(QPainter& canvas);
+    bool PaintPicture(QPainter& canvas);
+    bool PaintTextBlock(QPainter& canvas);
+    bool PaintPropertiesBlock(QPainter& canvas);
+
+    // Calls the change callback with 0; false without one.
+    bool NotifyChanged();
+
+    // Content by kind (see the top of this file); null when not that kind
+    // or not loaded.
+    CMessfeld* Field() const;
+    TStringList* Lines() const;
+    QImage* Picture() const;
+    CTextItemVector* Properties() const;
+    // Releases Data and DataOwner and clears DataLoaded.
+    void ReleaseContent();
+
+    std::vector<QAction*> MenuItems;
+    std::unique_ptr<QImage> CachedBitmap;
+    ReportChangeCallback ChangeCallback;
+    bool NeedsRepaint = true;
+    bool Resized = true;
+    bool PaintDirect = false;
+    bool DataLoaded = false;
+    bool ChangedByMenu = false;
+    // The last painting of a text block could not show all of its text.
+    bool TextCut = false;
+    std::int16_t Kind = 0;
+    std::string Caption;
+    std::string ResourceFile;
     std::string BaseFolder;
+    TRect Rect;
+    TRect ContentRect;
+    std::uint32_t Color = White;
+    std::vector<std::string> Parameters;
+    std::uint16_t EdgeFlags = 0;
+    std::vector<int> ExtraParameters;
+    int Parameter1 = -1;
+    std::unique_ptr<CAttributeList> AttributeList;
+    void* Data = nullptr;
+    void* DataOwner = nullptr;
+    Qt::CursorShape HitCursor = Qt::ArrowCursor;
 
-    // Call after changing the element.
-    void Changed() const;
+    // Records that code outside the element (an export) has just placed
+    // content of the element's kind into Data and DataOwner, so that it is
+    // released as that kind.
+    void AdoptContent() { contentKind_ = Kind; }
 
 private:
-    std::function<void()> changed_;
+    // The kind Data and DataOwner were set for.
+    int contentKind_ = 0;
 };

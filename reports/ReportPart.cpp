@@ -154,8 +154,9 @@ bool CReportPart::OpenReport(const std::string& folder)
         Button_CloseReportClick(nullptr);
     if (shell_.ShowPrintView)
         shell_.ShowPrintView();
-    auto report = std::make_unique<CReport>();
-    if (!report->Load(folder)) {
+    const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
+    auto report = std::make_unique<CReport>(changed);
+    if (!report->Load(folder, changed)) {
         ShowMessage(Optionen->GetText(kReportNotOpenedTextId));
         Button_CloseReportClick(nullptr);
         return false;
@@ -192,7 +193,7 @@ void CReportPart::FillReportsTree()
         if (FileExists(folder + folders[i] + "/" + CReport::RootFileName)) {
             QTreeWidgetItem* node = AddChildNode(root, folders[i]);
             // The open report's node is the selection.
-            if (CurrentReport && CurrentReport->Folder == AddTrailingBackslash(folder + folders[i]))
+            if (CurrentReport && CurrentReport->Folder == folder + folders[i])
                 Reports_TreeView->setCurrentItem(node);
         }
     root->setExpanded(true);
@@ -222,6 +223,19 @@ void CReportPart::Reports_TreeViewDblClick()
                                + QStringToAnsi(node->text(0));
     if (OpenReport(folder))
         FillReportsTree();
+}
+
+bool CReportPart::ReportElementChanged()
+{
+    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    CReportElement* element = page ? page->SelectedElement : nullptr;
+    if (!element)
+        return false;
+    if (element->ChangedByMenu) {
+        element->ChangedByMenu = false;
+        CurrentReport->Modified = true;
+    }
+    return true;
 }
 
 void CReportPart::Button_NewDeleteReportClick()

@@ -76,6 +76,10 @@ public:
     // saving and printing reports are the report subsystem's work; until it
     // provides them these do nothing.
     void Button_NewDeleteReportClick();
+    // The change function every report, page and element of the part gets:
+    // an element its popup menu changed marks the report modified. False
+    // without an open report or a selected element.
+    bool ReportElementChanged();
     void Button_SaveReportClick(QObject* sender);
     void ButtonPrintClick(QObject* sender);
     void FillElementPoolTable();

@@ -143,6 +143,8 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
 {
     if (request.empty())
         return std::nullopt;
+    if (request[0] == 0x80 && !heardBroadcast.empty() && heardBroadcast[0] != 0x80)
+        return Answer(heardBroadcast);
     auto it = handlers_.find(request[0]);
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented
@@ -259,6 +261,12 @@ struct DeviceSimulator::Impl {
         Bytes answer;
         {
             std::lock_guard<std::mutex> l(m);
+            if (request.dest == 0xFF) {
+                // Every device hears a broadcast; none answers it.
+                for (auto& entry : devices)
+                    entry.second->heardBroadcast = request.payload;
+                return;
+            }
             auto it = devices.find(request.dest);
             if (it == devices.end()
                 || std::find(listenOnly.begin(), listenOnly.end(), request.dest) != listenOnly.end())
@@ -414,6 +422,19 @@ void DeviceSimulator::Configure(uint8_t id, const std::function<void(SimDevice&)
         slot = std::make_unique<SimDevice>(id);
     if (change)
         change(*slot);
+}
+
+void DeviceSimulator::AddSensorBus(uint8_t first, uint8_t last, const std::function<void(SimDevice&)>& change)
+{
+    for (int id = first; id <= last; ++id) {
+        if ((id & 0xF) == 0xF)
+            continue;
+        Configure(static_cast<uint8_t>(id), [&change](SimDevice& device) {
+            device.MakeSensor();
+            if (change)
+                change(device);
+        });
+    }
 }
 
 void DeviceSimulator::ConfigureTunnel(uint8_t parentId, int channel, uint8_t id,

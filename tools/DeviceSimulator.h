@@ -123,18 +123,52 @@ struct SensorModel {
     uint8_t recordStatus = 0;
     Bytes currentRecord;
     uint16_t valueBase = 1000; // 'y' answers valueBase, valueBase + 1, ...
+    // 'y' answers at most this many records of the records asked for (the
+    // answer keeps its length).
+    std::optional<int> blockRecords;
+    // '@' answers these words (as far as they reach) for a measurement type,
+    // else type x 100 + word index + first parameter.
+    std::map<uint8_t, std::vector<uint16_t>> measurementWords;
     std::map<uint8_t, uint8_t> channelKinds;                      // 0x94
     std::map<std::pair<uint8_t, uint8_t>, int8_t> dataSetInfo;    // 0x90
     std::map<uint8_t, std::string> dataSetTexts;                  // 0x91
     std::map<uint8_t, uint16_t> dataSetValues;                    // 0x92
     int blocksWritten = 0;
     int restarts = 0;
+    // Set by LayOutParameterBlock: the curve commands ('e', 'L', 'J') then
+    // answer from the curve blocks the parameter block's jump table points
+    // at (count at block start + 24, curve k at the entry at block start +
+    // 26 + 2k), so that a set written into memory reads back; otherwise
+    // they answer from curves.
+    bool curvesInMemory = false;
+    uint16_t blockStart = 0;
 
     uint16_t Word(size_t address) const;
     // The first and second value of a sweep point at frequency f.
     static uint16_t SweepFirst(int f);
     static uint16_t SweepSecond(int f);
 };
+
+// A sensor's parameter block as a device holds it: the table addresses
+// (2 block start, 3 block end, 4 the calibration set, 0 table 0), the serial
+// number (high half at block start, low half at block start + 2), the set's
+// revision (+ 20) and curve count (+ 24), the jump table (+ 26: the curve
+// header at block end - 41, then one entry per curve), that block-end
+// header of the 1:1 curve with its raw range, and the curve blocks from the
+// calibration-set address on.
+struct ParameterBlockLayout {
+    uint16_t start = 0x0100;
+    uint16_t end = 0x01FF;
+    std::optional<uint16_t> calibrationSet = uint16_t(0x0400);
+    std::optional<uint16_t> table0 = std::nullopt;
+    uint32_t serial = 74565;
+    uint16_t revision = 1;
+    std::optional<uint16_t> curveCount; // the count word; the curves' number unless set
+    uint16_t fiLow = 0;
+    uint16_t fiHigh = 4095;
+    std::vector<SimCurve> curves;
+};
+void LayOutParameterBlock(SensorModel& sensor, const ParameterBlockLayout& layout);
 
 // One device on the bus: its id and how it answers each command. A handler
 // gets the request payload (command first) and gives the data behind the
@@ -161,6 +195,10 @@ public:
     std::string version = "V2.0";
     int8_t deviceType = 45;
     Bytes pollData = {0x12, 0x34}; // answer data of a broadcast poll (0x80)
+    // The last request sent to all devices (destination 0xFF), which every
+    // device hears without answering; a poll (0x80) is then answered as
+    // that request would have been. Empty: the poll answers pollData.
+    Bytes heardBroadcast;
 
 private:
     uint8_t id_;
@@ -188,6 +226,9 @@ public:
     void RemoveDevice(uint8_t id);
     // Ids that hear frames but never answer (a broadcast receiver).
     void SetListenOnly(uint8_t id);
+    // A bus of sensors: every id from first to last whose low hex digit is
+    // not F becomes a bus sensor (change, when given, runs on each).
+    void AddSensorBus(uint8_t first, uint8_t last, const std::function<void(SimDevice&)>& change = nullptr);
 
     // Reactions for the next answers, one each, in order; then Normal.
     void QueueReaction(const Reaction& reaction);

@@ -7,12 +7,15 @@
 // Kelmo640 handheld, the KelmoLab device or a bus sensor (the device of
 // device setup and recording, which takes writes in service mode after the
 // access code the program reads from the key serviceaccesscode of section
-// [devicesetup] of its settings).
+// [devicesetup] of its settings). --profile makes it a sensor of one of the
+// identity profiles of tools/SensorProfiles.h, with its parameter block and
+// calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
-//                [--ident TEXT] [--sweep LOW-HIGH]
+//                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 #include "tools/DeviceSimulator.h"
+#include "tools/SensorProfiles.h"
 #include "tools/StockDevices.h"
 
 #include <cerrno>
@@ -38,6 +41,7 @@ int Usage(const char* problem = nullptr)
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor] [--sets N] [--fields N] [--empty]\n"
                  "                    [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
                  " [--sweep LOW-HIGH]\n"
+                 "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
                  "  --sets    data sets stored (1 to 50, default 3)\n"
@@ -45,7 +49,8 @@ int Usage(const char* problem = nullptr)
                  " (1 to 20, default 2)\n"
                  "  --empty   the device holds no data sets\n"
                  "  --com     the COM number to put it behind (default 3)\n"
-                 "  --id      bus id (default 01, a sensor 10)\n");
+                 "  --id      bus id (default 01, a sensor 10)\n"
+                 "  --profile a sensor with that identity, parameter block and calibration curves\n");
     return 2;
 }
 
@@ -71,6 +76,8 @@ int main(int argc, char** argv)
     unsigned long sweepHigh = 4000;
     bool fieldsGiven = false;
     bool sweepGiven = false;
+    devsim::SensorProfile profile;
+    bool profileGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--empty") {
@@ -104,6 +111,11 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (arg == "--version") {
             version = value;
+        } else if (arg == "--profile") {
+            if (!devsim::FindSensorProfile(value, profile))
+                return Usage("unknown sensor profile");
+            profileGiven = true;
+            kind = devsim::StockKind::Sensor;
         } else if (arg == "--ident") {
             ident = value;
         } else if (arg == "--sweep") {
@@ -119,6 +131,8 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
+    if (profileGiven && kind != devsim::StockKind::Sensor)
+        return Usage("--profile makes the device a sensor");
     const bool sensor = kind == devsim::StockKind::Sensor;
     const bool raw = kind == devsim::StockKind::RawHandheld;
     if (fieldsGiven && (raw || sensor))
@@ -138,6 +152,11 @@ int main(int argc, char** argv)
     simulator.RemoveDevice(0x10);
     const auto busId = static_cast<uint8_t>(id);
     devsim::InstallStockDevice(simulator, kind, busId, content, static_cast<uint32_t>(serial), version);
+    if (profileGiven) {
+        if (serial)
+            profile.block.serial = static_cast<uint32_t>(serial);
+        devsim::InstallSensorProfile(simulator, busId, profile);
+    }
     if (sensor) {
         simulator.Configure(busId, [&](devsim::SimDevice& device) {
             if (!ident.empty())

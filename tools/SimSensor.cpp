@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace devsim {
 
@@ -61,7 +63,111 @@ int MeasurementWords(int type, uint16_t parameter0)
     return 0;
 }
 
+// The block word that holds each 'L' parameter (0 measuring mode,
+// 1 frequency, 2 operand 1, 3 operand 2, 4 temperature set point, 5 filter,
+// 6 operand 3, 7 DAC start, 8 DAC range, 9 curve info, 10 point count,
+// 11 divisor, 12 language word).
+constexpr int kParameterWord[13] = {0, 13, 9, 10, 4, 5, 6, 11, 12, 7, 14, 3, 8};
+
+void PutLe16(SensorModel& s, size_t address, uint16_t value)
+{
+    if (address + 1 >= s.memory.size())
+        return;
+    s.memory[address] = static_cast<uint8_t>(value);
+    s.memory[address + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Writes a curve block at address; returns the address behind it.
+size_t PutCurveBlock(SensorModel& s, size_t address, const SimCurve& curve)
+{
+    const size_t points = curve.points.size();
+    const size_t texts = curve.name.size() + curve.unit.size();
+    const size_t values = address + 36 + texts + texts % 2;
+    uint16_t words[17] = {};
+    for (int i = 0; i < 13; ++i)
+        words[kParameterWord[i]] = curve.parameters[i];
+    words[14] = curve.pointCount.value_or(static_cast<uint16_t>(points));
+    words[1] = static_cast<uint16_t>(address + 34);
+    words[2] = static_cast<uint16_t>(address + 35 + curve.name.size());
+    words[15] = static_cast<uint16_t>(values);
+    words[16] = static_cast<uint16_t>(values + 2 * points);
+    for (int k = 0; k < 17; ++k)
+        PutLe16(s, address + 2 * static_cast<size_t>(k), words[k]);
+    size_t at = address + 34;
+    for (const std::string* text : {&curve.name, &curve.unit}) {
+        for (char c : *text)
+            if (at < s.memory.size())
+                s.memory[at++] = static_cast<uint8_t>(c);
+        if (at < s.memory.size())
+            s.memory[at++] = 0;
+    }
+    if (texts % 2 && at < s.memory.size())
+        s.memory[at] = 0;
+    for (size_t j = 0; j < points; ++j) {
+        PutLe16(s, values + 2 * j, curve.points[j].first);
+        PutLe16(s, values + 2 * (points + j), curve.points[j].second);
+    }
+    return values + 4 * points;
+}
+
+// The block of curve number (from 1) through the jump table, if the
+// parameter block holds that many curves.
+std::optional<size_t> CurveBlock(const SensorModel& s, size_t number)
+{
+    if (number < 1 || number > s.Word(s.blockStart + 24u))
+        return std::nullopt;
+    return s.Word(s.blockStart + 26u + 2 * number);
+}
+
+// The zero-ended text at address (at most one answer long).
+std::string MemoryText(const SensorModel& s, size_t address)
+{
+    std::string text;
+    while (address < s.memory.size() && s.memory[address] != 0 && text.size() < 200)
+        text += static_cast<char>(s.memory[address++]);
+    return text;
+}
+
 } // namespace
+
+void LayOutParameterBlock(SensorModel& s, const ParameterBlockLayout& layout)
+{
+    s.tableAddresses[2] = layout.start;
+    s.tableAddresses[3] = layout.end;
+    s.tableAddresses.erase(4);
+    s.tableAddresses.erase(0);
+    if (layout.calibrationSet)
+        s.tableAddresses[4] = *layout.calibrationSet;
+    if (layout.table0)
+        s.tableAddresses[0] = *layout.table0;
+    for (size_t a = layout.start; a <= layout.end && a < s.memory.size(); ++a)
+        s.memory[a] = 0;
+    const size_t start = layout.start;
+    const size_t end = layout.end;
+    PutLe16(s, start, static_cast<uint16_t>(layout.serial >> 16));
+    PutLe16(s, start + 2, static_cast<uint16_t>(layout.serial));
+    PutLe16(s, start + 20, layout.revision);
+    PutLe16(s, start + 24, layout.curveCount.value_or(static_cast<uint16_t>(layout.curves.size())));
+    PutLe16(s, start + 26, static_cast<uint16_t>(end - 41));
+    // The 1:1 curve at the end of the block: two points over the raw range.
+    const size_t header = end - 41;
+    PutLe16(s, header + 2, static_cast<uint16_t>(end - 5));
+    PutLe16(s, header + 4, static_cast<uint16_t>(end - 7));
+    PutLe16(s, header + 28, 2);
+    PutLe16(s, header + 30, static_cast<uint16_t>(end - 3));
+    PutLe16(s, header + 32, static_cast<uint16_t>(end - 3));
+    PutLe16(s, end - 7, 0x4649); // "FI"
+    PutLe16(s, end - 5, 0);
+    PutLe16(s, end - 3, layout.fiLow);
+    PutLe16(s, end - 1, layout.fiHigh);
+    size_t at = layout.calibrationSet.value_or(0);
+    for (size_t k = 0; k < layout.curves.size(); ++k) {
+        PutLe16(s, start + 28 + 2 * k, static_cast<uint16_t>(at));
+        at = PutCurveBlock(s, at, layout.curves[k]);
+    }
+    s.blockStart = layout.start;
+    s.curvesInMemory = true;
+}
 
 uint16_t SensorModel::Word(size_t address) const
 {
@@ -140,7 +246,7 @@ void SimDevice::MakeSensor()
         s.settings[request[1]] = Be16(request, 2);
         return Echo(request);
     });
-    OnFull('@', [needs](const Bytes& request) -> std::optional<Bytes> {
+    OnFull('@', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 2))
             return Error(119);
         const int type = request[1];
@@ -150,9 +256,14 @@ void SimDevice::MakeSensor()
             return Error(100);
         if (2 * words + 1 > 255)
             return Error(119);
+        auto given = s.measurementWords.find(static_cast<uint8_t>(type));
         Bytes data;
-        for (int i = 0; i < words; ++i)
-            PutBe16(data, static_cast<uint16_t>(type * 100 + i + parameter0));
+        for (int i = 0; i < words; ++i) {
+            uint16_t word = static_cast<uint16_t>(type * 100 + i + parameter0);
+            if (given != s.measurementWords.end() && static_cast<size_t>(i) < given->second.size())
+                word = given->second[static_cast<size_t>(i)];
+            PutBe16(data, word);
+        }
         return Echo(request, data);
     });
     OnFull('y', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
@@ -160,12 +271,15 @@ void SimDevice::MakeSensor()
             return Error(119);
         int k = request[2] - request[1] + 1;
         k -= k / 16;
-        const int records = request[3] & 0x3F;
-        if (k < 0 || 2 * records * k + 3 > 255)
+        const int wanted = request[3] & 0x3F;
+        const int records = s.blockRecords ? std::min(*s.blockRecords, wanted) : wanted;
+        if (k < 0 || 2 * wanted * k + 3 > 255)
             return Error(119);
         Bytes data = {static_cast<uint8_t>(records), 0};
         for (int i = 0; i < records * k; ++i)
             PutBe16(data, static_cast<uint16_t>(s.valueBase + i));
+        // The answer keeps the length asked for; records missing are zeros.
+        data.resize(static_cast<size_t>(2 + 2 * wanted * k), 0);
         return Echo(request, data);
     });
     OnFull(0xA2, [&s, needs](const Bytes& request) -> std::optional<Bytes> {
@@ -202,9 +316,18 @@ void SimDevice::MakeSensor()
         const size_t number = request[1];
         return number >= 1 && number <= s.curves.size() ? &s.curves[number - 1] : nullptr;
     };
-    OnFull('J', [curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
+    OnFull('J', [&s, curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 3))
             return Error(119);
+        if (s.curvesInMemory) {
+            const auto block = CurveBlock(s, request[1]);
+            if (!block || request[2] >= s.Word(*block + 28))
+                return Error(106);
+            Bytes data;
+            PutBe16(data, s.Word(s.Word(*block + 30) + 2u * request[2]));
+            PutBe16(data, s.Word(s.Word(*block + 32) + 2u * request[2]));
+            return Echo(request, data);
+        }
         const SimCurve* curve = curveOf(request);
         if (!curve || request[2] >= curve->points.size())
             return Error(106);
@@ -213,9 +336,15 @@ void SimDevice::MakeSensor()
         PutBe16(data, curve->points[request[2]].second);
         return Echo(request, data);
     });
-    OnFull('L', [curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
+    OnFull('L', [&s, curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 3))
             return Error(119);
+        if (s.curvesInMemory) {
+            const auto block = CurveBlock(s, request[1]);
+            if (!block || request[2] > 12)
+                return Error(106);
+            return Word(request, s.Word(*block + 2u * kParameterWord[request[2]]));
+        }
         const SimCurve* curve = curveOf(request);
         if (!curve || request[2] > 12)
             return Error(106);
@@ -223,9 +352,15 @@ void SimDevice::MakeSensor()
             return Word(request, curve->pointCount.value_or(static_cast<uint16_t>(curve->points.size())));
         return Word(request, curve->parameters[request[2]]);
     });
-    OnFull('e', [curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
+    OnFull('e', [&s, curveOf, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 3))
             return Error(119);
+        if (s.curvesInMemory) {
+            const auto block = CurveBlock(s, request[1]);
+            if (!block || request[2] > 1)
+                return Error(106);
+            return Text(request, MemoryText(s, s.Word(*block + 2u + 2u * request[2])));
+        }
         const SimCurve* curve = curveOf(request);
         if (!curve || request[2] > 1)
             return Error(106);

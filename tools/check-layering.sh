@@ -4,7 +4,9 @@
 # those of the folders below it in this order:
 #
 #   platform -> modules -> data -> workspace -> app -> device -> views
-#     -> recording | analysis | reports | devicesetup (none includes another)
+#     -> recording | analysis | reports | devicesetup (none includes another,
+#        except that recording includes analysis: the online analysis is
+#        made of the analysis' sequence steps)
 #     -> mainwindow -> app/entry (the program entry)
 #
 # Uninstall stands beside the main program on platform and modules; the
@@ -26,6 +28,8 @@ BEGIN {
   for (i in r) { split(r[i], kv, ":"); rank[kv[1]] = kv[2] + 0 }
   # folders outside the ladder and what each may include
   allowed["uninstall"] = " platform modules uninstall "
+  # the one edge between libraries of one rank
+  sideways["recording"] = " analysis "
   allowed["tools"] = " tools "
   status = 0
 }
@@ -49,7 +53,7 @@ FNR == 1 {
   ok = 0
   if (from in allowed) ok = index(allowed[from], " " to " ") > 0
   else if (from == "app/entry") ok = (to in rank)
-  else if (from in rank && to in rank) ok = rank[to] < rank[from]
+  else if (from in rank && to in rank) ok = rank[to] < rank[from] || index(sideways[from], " " to " ") > 0
   if (!ok) { print FILENAME ": " from " includes " inc; status = 1 }
 }
 END {

@@ -5,3 +5,4 @@ add_library(kelmo_simulator STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SimSensor.cpp)
 target_include_directories(kelmo_simulator PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kelmo_simulator PUBLIC Threads::Threads)
+kelmo_unity(kelmo_simulator)

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int kStartTextId = 837;
-constexpr int kTemporaryToPoolTextId = 840;
-constexpr int kTemporaryTakeOverTextId = 831;
-constexpr int kSaveInPoolTextId = 834;
+constexpr int kAnimationStartTextId = 837;
+constexpr int kAnimatedToPoolTextId = 840;
+constexpr int kAnimationOffTrialTextId = 831;
+constexpr int kAnimationOffSaveTextId = 834;
 
-void Relabel(QPushButton* button, int textId)
+void RelabelButton(QPushButton* button, int textId)
 {
     SetTag(button, textId);
     SetCaption(button, GetText(textId));
@@ -198,8 +198,8 @@ void TFarbOptionForm::CB_animateClick()
 {
     if (CB_animate->isChecked()) {
         Button_tempAnwenden->setEnabled(true);
-        Relabel(Button_tempAnwenden, kStartTextId);
-        Relabel(ProfilSpeichern, kTemporaryToPoolTextId);
+        RelabelButton(Button_tempAnwenden, kAnimationStartTextId);
+        RelabelButton(ProfilSpeichern, kAnimatedToPoolTextId);
         ProfilSpeichern->show();
         std::string from, to;
         if (AnimationPresetRange(MaxValue, from, to)) {
@@ -210,7 +210,7 @@ void TFarbOptionForm::CB_animateClick()
     } else {
         fromValue->setEnabled(true);
         toValue->setEnabled(true);
-        Relabel(Button_tempAnwenden, ChangeCallback || ActiveIndex ? kTemporaryTakeOverTextId : kSaveInPoolTextId);
+        RelabelButton(Button_tempAnwenden, ChangeCallback || ActiveIndex ? kAnimationOffTrialTextId : kAnimationOffSaveTextId);
         ProfilSpeichern->hide();
     }
     ProfilSpeichern->setEnabled(false);
@@ -222,7 +222,7 @@ void TFarbOptionForm::EndAnimation(int centre)
     Bereichsmitte->setValue(centre);
     settingBars_ = false;
     fromToValuesChanged(nullptr);
-    Relabel(Button_tempAnwenden, kStartTextId);
+    RelabelButton(Button_tempAnwenden, kAnimationStartTextId);
     AnimationStep = 0;
     for (QWidget* control : {static_cast<QWidget*>(fromValue), static_cast<QWidget*>(toValue),
                              static_cast<QWidget*>(CB_animate), static_cast<QWidget*>(ProfilSpeichern)})

@@ -1,125 +1,356 @@
+// The format dialog as a whole: its frame, the fill of all pages from the
+// field, the page changes and the cancel action. The pages' own controls
+// and handlers are in FormatPropertyPage.cpp and FormatDataPage.cpp, the
+// save action in FormatSave.cpp.
 #include "views/FormatMessfeldForm.h"
 
+#include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
-#include "platform/Numbers.h"
-#include "platform/Tags.h"
+#include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 TFormatMessfeldForm* FormatMessfeldForm = nullptr;
+QWidget* PreviousPage = nullptr;
 
 namespace {
-QLineEdit* NewEdit(QFormLayout* form, const char* name, const std::string& label, const std::string& text)
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 599;
+
+bool DialogShownAndActive()
 {
-    auto* edit = NewControl<QLineEdit>(nullptr, name);
-    SetText(edit, text);
-    form->addRow(DisplayText(label), edit);
-    return edit;
+    return FormatMessfeldForm && FormatMessfeldForm->isVisible()
+           && (FormatMessfeldForm->isActiveWindow() || QApplication::activeModalWidget() == FormatMessfeldForm);
 }
+
 } // namespace
 
-TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, int mode, std::function<bool(int)> onSaved, CMessfeld* field)
-    : QDialog(owner), Field(field), Mode(mode), onSaved_(std::move(onSaved))
+bool FormatDialogTableChanged(int code)
+{
+    if (!DialogShownAndActive())
+        return false;
+    FormatMessfeldForm->UpdateSaveButton(code);
+    return true;
+}
+
+bool FormatDialogPlotChanged(int code) { return FormatDialogTableChanged(code); }
+
+TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback,
+                                         char mode)
+    : QDialog(owner), Messfeld(field), FormatMode(mode), SaveCallback(std::move(saveCallback)),
+      TableCallback(FormatDialogTableChanged), PlotCallback(FormatDialogPlotChanged)
 {
     setObjectName("FormatMessfeldForm");
+    SetTag(this, 5000);
     setModal(true);
-    SetCaption(this, field ? field->Name : std::string());
-    FormatPages = new QTabWidget(this);
-    FormatPages->setObjectName("FormatPages");
-
-    DataFormatPage = new QWidget;
-    DataFormatPage->setObjectName("DataFormatPage");
-    Label_Format = new QLabel(DataFormatPage);
-    Label_Format->setObjectName("Label_Format");
-    if (field)
-        SetCaption(Label_Format, IntToStr(field->Type) + ": " + IntToStr(field->Columns) + " x " + IntToStr(field->Rows)
-                                     + " x " + IntToStr(static_cast<int>(field->Layers.size())));
-    auto* formatLayout = new QVBoxLayout(DataFormatPage);
-    formatLayout->addWidget(Label_Format);
-    formatLayout->addStretch();
-
-    PropertyPage = new QWidget;
-    PropertyPage->setObjectName("PropertyPage");
-    auto* properties = new QFormLayout(PropertyPage);
-    Edit_Material = NewEdit(properties, "Edit_Material", GetText(5013), field ? field->Material : "");
-    Edit_Location = NewEdit(properties, "Edit_Location", GetText(5003), field ? field->Location : "");
-    Edit_Company = NewEdit(properties, "Edit_Company", GetText(5005), field ? field->Company : "");
-    Edit_Editor = NewEdit(properties, "Edit_Editor", GetText(5006), field ? field->Editor : "");
-
-    FormatPages->addTab(DataFormatPage, QString());
-    FormatPages->addTab(PropertyPage, QString());
-    SetTag(DataFormatPage, 2106);
-    SetCaption(DataFormatPage, GetText(2106));
-    SetTag(PropertyPage, 2102);
-    SetCaption(PropertyPage, GetText(2102));
-    if (mode == 0)
-        FormatPages->setTabVisible(0, false);
-
-    CheckBox_eintraege_uebernehmen = new QCheckBox(this);
-    CheckBox_eintraege_uebernehmen->setObjectName("CheckBox_eintraege_uebernehmen");
-    CheckBox_SetDefault = new QCheckBox(this);
-    CheckBox_SetDefault->setObjectName("CheckBox_SetDefault");
-    Button_Save = new QPushButton(this);
-    Button_Save->setObjectName("Button_Save");
-    SetTag(Button_Save, 1011);
-    SetCaption(Button_Save, GetText(1011));
-    Button_Close = new QPushButton(this);
-    Button_Close->setObjectName("Button_Close");
-    SetTag(Button_Close, 821);
-    SetCaption(Button_Close, GetText(821));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox_eintraege_uebernehmen);
-    buttons->addWidget(CheckBox_SetDefault);
-    buttons->addStretch();
-    buttons->addWidget(Button_Save);
-    buttons->addWidget(Button_Close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FormatPages);
-    layout->addLayout(buttons);
-
-    QObject::connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
-    QObject::connect(Button_Close, &QPushButton::clicked, this, [this] { reject(); });
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    BuildFrame();
+    BuildPropertyPage();
+    BuildDataFormatPage();
+    ShowPage(DataFormatPage);
+    TakeSnapshot();
+    FillFromMessfeld(false);
 }
 
 TFormatMessfeldForm::~TFormatMessfeldForm()
 {
+    delete PlotPreview;
+    PlotPreview = nullptr;
+    delete TablePreview;
+    TablePreview = nullptr;
     if (FormatMessfeldForm == this)
         FormatMessfeldForm = nullptr;
 }
 
-void TFormatMessfeldForm::Button_SaveClick()
+void TFormatMessfeldForm::BuildFrame()
 {
-    if (!Field)
-        return;
-    Field->Material = GetText(Edit_Material);
-    Field->Location = GetText(Edit_Location);
-    Field->Company = GetText(Edit_Company);
-    Field->Editor = GetText(Edit_Editor);
-    Field->Modified = true;
-    int flags = 1;
-    if (CheckBox_eintraege_uebernehmen->isChecked())
-        flags += 1;
-    if (CheckBox_SetDefault->isChecked())
-        flags += 4;
-    if (onSaved_)
-        onSaved_(flags);
+    FormatPages = NewControl<QTabWidget>(this, "FormatPages", 0, 4, 4, 792, 548);
+    PropertyPage = NewControl<QWidget>(nullptr, "PropertyPage", 5073);
+    DataFormatPage = NewControl<QWidget>(nullptr, "DataFormatPage", 5074);
+    EdgePage = NewControl<QWidget>(nullptr, "EdgePage", 5093);
+    LayerTransformPage = NewControl<QWidget>(nullptr, "LayerTransformPage", 4988);
+    for (QWidget* page : {PropertyPage, DataFormatPage, EdgePage, LayerTransformPage})
+        FormatPages->addTab(page, QString());
+    QObject::connect(FormatPages, &QTabWidget::currentChanged, this, [this] { FormatPagesChange(); });
+
+    Error_Label = NewControl<QLabel>(this, "Error_Label", 0, 8, 562, 560, 30);
+    Error_Label->setWordWrap(true);
+    QPalette red = Error_Label->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Error_Label->setPalette(red);
+    Button_Save = NewControl<QPushButton>(this, "Button_Save", 5029, 576, 562, 120, 28);
+    Button_Save->setEnabled(false);
+    Button_Cancel = NewControl<QPushButton>(this, "Button_Cancel", 5028, 704, 562, 88, 28);
+    QObject::connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
+    QObject::connect(Button_Cancel, &QPushButton::clicked, this, [this] { Button_CancelClick(); });
 }
 
-int TFormatMessfeldForm::exec()
+void TFormatMessfeldForm::ShowPage(QWidget* page)
 {
-    const int result = QDialog::exec();
-    if (Field)
-        Field->Consistent = Field->CheckConsistency(Field->ConsistencyError);
-    return result;
+    const QSignalBlocker block(FormatPages);
+    FormatPages->setCurrentWidget(page);
+}
+
+bool TFormatMessfeldForm::TableViewChecked() const
+{
+    return RadioButton_Table->isChecked() || RadioButton_TableMiniSquare->isChecked();
+}
+
+// --- fault marks ----------------------------------------------------------
+
+bool TFormatMessfeldForm::IsRed(const QWidget* input)
+{
+    return input && input->palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
+namespace {
+
+void SetFontColour(QWidget* input, Qt::GlobalColor colour)
+{
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Text, colour);
+    input->setPalette(palette);
+    if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->lineEdit())
+        combo->lineEdit()->setPalette(palette);
+}
+
+} // namespace
+
+void TFormatMessfeldForm::MarkFaulty(QWidget* input)
+{
+    if (IsRed(input))
+        return;
+    ++ErrorCount;
+    SetFontColour(input, Qt::red);
+}
+
+void TFormatMessfeldForm::MarkCorrect(QWidget* input)
+{
+    if (!IsRed(input))
+        return;
+    SetFontColour(input, Qt::black);
+    if (--ErrorCount <= 0)
+        Error_Label->clear();
+}
+
+void TFormatMessfeldForm::ClearFaults()
+{
+    // A refill rewrites every input from the field, so none stays faulty.
+    for (QWidget* input : std::initializer_list<QWidget*>{Edit_ort, Edit_firma, Edit_bearbeiter, Edit_Memo, Label_material})
+        if (IsRed(input))
+            SetFontColour(input, Qt::black);
+    for (const NumberPair& pair : Pairs)
+        if (IsRed(pair.Edit))
+            SetFontColour(pair.Edit, Qt::black);
+    ErrorCount = 0;
+}
+
+// --- fill -------------------------------------------------------------------
+
+void TFormatMessfeldForm::FillFromMessfeld(bool refill)
+{
+    if (!Messfeld)
+        return;
+    filling_ = true;
+    const QSignalBlocker blockPages(FormatPages);
+    if (Optionen)
+        Optionen->LocaliseControls(this);
+    ClearFaults();
+    if (!refill)
+        Error_Label->clear();
+    Label_Messfeldtyp->show();
+    ComboBox_Status0_choice->hide();
+    SetCaption(this, ::GetText(5000) + " " + Messfeld->Name);
+    FillSignature();
+    FillViewChoices(refill);
+    FillSummary();
+    FormatPages->setTabVisible(FormatPages->indexOf(EdgePage),
+                               Messfeld->Type == MF_TYPE_2D || Messfeld->Type == MF_TYPE_2D_LAYERS);
+    if (!Messfeld->Consistent)
+        SetCaption(Label_abmessungen, ::GetText(5021));
+    FillConditionsAndMaterial();
+    FillLayerTable();
+    FillMaterialData();
+    {
+        const QSignalBlocker blockBoxes1(CheckBox_eintraege_uebernehmen);
+        const QSignalBlocker blockBoxes2(CheckBox_SetDefault);
+        CheckBox_eintraege_uebernehmen->setEnabled(Messfeld->Version >= 300);
+        CheckBox_eintraege_uebernehmen->setChecked(false);
+        CheckBox_SetDefault->setChecked(false);
+    }
+    {
+        const QSignalBlocker blockLayers(ComboBox_Layerwahl);
+        ComboBox_Layerwahl->setCurrentIndex(Messfeld->CurrentLayerIndex);
+    }
+    if (refill) {
+        Messfeld->SelectLayer(-1);
+        Messfeld->SelectLayer(ComboBox_Layerwahl->currentIndex());
+    }
+
+    const int type = Messfeld->Type;
+    const int transformTab = FormatPages->indexOf(LayerTransformPage);
+    if (type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS) {
+        FormatPages->setTabVisible(transformTab, true);
+        LayerTransformPage->setEnabled(true);
+        TransformLayer(refill);
+    } else if (type == MF_TYPE_3D_POINTS) {
+        FormatPages->setTabVisible(transformTab, false);
+        LayerTransformPage->setEnabled(false);
+    } else {
+        FormatPages->setTabVisible(transformTab, false);
+    }
+    FillLegend();
+
+    if (type < 0) {
+        FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), false);
+        filling_ = false;
+        return;
+    }
+    FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), true);
+    FillPreviews();
+    if (FormatPages->currentWidget() == EdgePage)
+        FillEdgeGrids();
+    if (refill && TablePreview) {
+        TablePreview->FillRulers();
+        TablePreview->FillValues();
+    }
+    HeaderChanged = false;
+    ColorProfileChanged = false;
+    TransformPending = false;
+    // The previews relabel their owner when they are made.
+    SetCaption(this, ::GetText(5000) + " " + Messfeld->Name);
+    filling_ = false;
+}
+
+// --- page changes -----------------------------------------------------------
+
+void TFormatMessfeldForm::FormatPagesChange()
+{
+    if (!Messfeld)
+        return;
+    QWidget* page = FormatPages->currentWidget();
+    if (Messfeld->Type < 0 && Messfeld->Version > 319) {
+        MessageBox(::GetText(5084), ::GetText(5081), MsgButtons::Ok);
+        ShowPage(PropertyPage);
+        PreviousPage = PropertyPage;
+        return;
+    }
+    if (page == EdgePage) {
+        UpdateSaveButton(0);
+        QApplication::processEvents();
+        if (Button_Save->isEnabled()
+            && MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        FillEdgeGrids();
+    }
+    if (page == LayerTransformPage) {
+        Label24->setParent(LayerTransformPage);
+        ComboBox_Layerwahl->setParent(LayerTransformPage);
+        Label24->show();
+        ComboBox_Layerwahl->show();
+    } else if (page == DataFormatPage && ComboBox_Layerwahl->parentWidget() != DataFormatPage) {
+        Label24->setParent(DataFormatPage);
+        ComboBox_Layerwahl->setParent(DataFormatPage);
+        Label24->show();
+        ComboBox_Layerwahl->show();
+    }
+    if (PreviousPage == EdgePage && page == DataFormatPage)
+        FillFromMessfeld(true);
+    PreviousPage = page;
+}
+
+// --- cancel -----------------------------------------------------------------
+
+void TFormatMessfeldForm::Button_CancelClick()
+{
+    if (Button_Save->isEnabled()) {
+        bool keepOpen;
+        if (ControlBox) {
+            ControlBox->ShowText(::GetText(1210));
+            ControlBox->ShowTwoButtons(::GetText(1004), ::GetText(1034));
+            keepOpen = (WaitForPrompt ? WaitForPrompt() : ControlBox->WaitForResult()) != 2;
+        } else {
+            keepOpen = MessageBox(::GetText(1210), ::GetText(5000), MsgButtons::OkCancel) != MsgAnswer::Ok;
+        }
+        if (keepOpen)
+            return;
+    }
+    if (SaveCallback)
+        SaveCallback(0);
+    if (Messfeld) {
+        Messfeld->SelectLayer(-1);
+        RestoreSnapshot();
+    }
+    // The dropped edits are no unsaved values the table still holds.
+    if (TablePreview)
+        TablePreview->ValuesChanged = TablePreview->RulersChanged = false;
+    if (PlotPreview)
+        PlotPreview->Changed = false;
+    hide();
+    setResult(QDialog::Accepted);
+    done(QDialog::Accepted);
+}
+
+// --- what opening the dialog writes ------------------------------------------
+
+void TFormatMessfeldForm::TakeSnapshot()
+{
+    if (!Messfeld)
+        return;
+    snapshot_.Type = Messfeld->Type;
+    snapshot_.SensorHeadId = Messfeld->SensorHeadId;
+    snapshot_.DryDensity = Messfeld->DryDensity;
+    snapshot_.Equilibrium = Messfeld->EquilibriumWaterContent;
+    snapshot_.Saturation = Messfeld->SaturationWaterContent;
+    snapshot_.HasLayer = !Messfeld->Layers.empty();
+    if (snapshot_.HasLayer) {
+        const CLayer& layer = *Messfeld->Layers[0];
+        snapshot_.LayerSensorHeadId = layer.SensorHeadId;
+        snapshot_.LayerQuantity = layer.Quantity;
+        snapshot_.QuantityName = layer.QuantityName;
+        snapshot_.QuantityUnit = layer.QuantityUnit;
+        snapshot_.QuantityDescription = layer.QuantityDescription;
+    }
+}
+
+void TFormatMessfeldForm::RestoreSnapshot()
+{
+    Messfeld->Type = snapshot_.Type;
+    Messfeld->SensorHeadId = snapshot_.SensorHeadId;
+    Messfeld->DryDensity = snapshot_.DryDensity;
+    Messfeld->EquilibriumWaterContent = snapshot_.Equilibrium;
+    Messfeld->SaturationWaterContent = snapshot_.Saturation;
+    if (snapshot_.HasLayer && !Messfeld->Layers.empty()) {
+        CLayer& layer = *Messfeld->Layers[0];
+        layer.SensorHeadId = snapshot_.LayerSensorHeadId;
+        layer.Quantity = snapshot_.LayerQuantity;
+        layer.QuantityName = snapshot_.QuantityName;
+        layer.QuantityUnit = snapshot_.QuantityUnit;
+        layer.QuantityDescription = snapshot_.QuantityDescription;
+    }
+}
+
+bool TFormatMessfeldForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The memo has no edit-finished signal: leaving it is its exit check.
+    if (watched == Edit_Memo && event->type() == QEvent::FocusOut)
+        CheckString(Edit_Memo);
+    return QDialog::eventFilter(watched, event);
 }

@@ -40,8 +40,6 @@ std::string table_cells::CommittedText(double value) { return FloatToStr(value);
 
 namespace {
 
-bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
-
 std::string ListItem(const TStringList& list, int index)
 {
     return index >= 0 && index < list.Count() ? list[index] : std::string();

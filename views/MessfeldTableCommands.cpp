@@ -25,8 +25,6 @@ using namespace table_cells;
 
 namespace {
 
-bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
-
 bool Defined(const std::string& label) { return !label.empty() && label != kNoValue; }
 
 // The labels of the data rows (column col) or data columns (row 0).

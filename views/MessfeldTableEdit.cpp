@@ -24,8 +24,6 @@ using namespace table_cells;
 
 namespace {
 
-bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
-
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Enter and Escape in an editor go to the table; other keys stay the editor's.

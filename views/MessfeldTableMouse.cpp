@@ -29,8 +29,6 @@ using namespace table_cells;
 
 namespace {
 
-bool IsPlanar(int type) { return type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS; }
-
 std::string Text(int id) { return Optionen ? Optionen->GetText(id) : std::string(); }
 
 } // namespace

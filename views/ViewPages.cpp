@@ -1,16 +1,20 @@
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
+#include "views/FieldImageSizing.h"
 #include "views/FormControls.h"
+#include "views/IsoBandPainter.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
+#include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -59,17 +63,49 @@ CViewPages::CViewPages()
     BigImageScrollBox->setWidget(SingleImage);
     ImageFileSize = new QLabel(Page2DPlot);
     ImageFileSize->setObjectName("ImageFileSize");
-    ImageFileSize->setGeometry(0, 432, 480, 16);
+    ImageFileSize->setGeometry(0, 432, 480, 21);
     ImageFarbprofil = new QLabel(Page2DPlot);
     ImageFarbprofil->setObjectName("ImageFarbprofil");
     ImageFarbprofil->setGeometry(510, 30, 90, 300);
     Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", 0, 0);
     Button_Close_2DPlot = NewCloseButton(Page2DPlot, "Button_Close_2DPlot", 110);
+    CB_Vollbild = NewControl<QCheckBox>(Page2DPlot, "CB_Vollbild", 5702, 220, 6, 120, 19);
+    SetCaption(CB_Vollbild, Optionen ? Optionen->GetText(5702) : "");
+    CB_Vollbild->hide();
 
     Page3DPlot = NewSheet("Page3DPlot", 1615);
     Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", 0, 0);
     Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
     Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
+}
+
+void CViewPages::SizeFieldImage(bool recording, int columns, int rows)
+{
+    const QSize box = BigImageScrollBox->viewport()->size();
+    FieldImageSize size;
+    if (recording && Optionen) {
+        size = RecordingImageSize(Optionen->RasterX, Optionen->RasterY, Optionen->DimX, Optionen->DimY,
+                                  Page2DPlot->width(), Page2DPlot->height(), ImageFarbprofil->width(),
+                                  ImageFileSize->height(), box.width(), box.height());
+    } else {
+        size = FieldImageSizeFor(columns, rows, box.width(), box.height(), CB_Vollbild->isChecked());
+        CB_Vollbild->setVisible(size.FullViewOffered);
+        if (columns <= 0 || rows <= 0)
+            SingleImage->move(0, 0);
+    }
+    SingleImage->resize(std::max(size.Width, 1), std::max(size.Height, 1));
+    QPixmap image(SingleImage->size());
+    image.fill(SingleImage->palette().color(QPalette::Button));
+    SingleImage->setPixmap(image);
+    QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
+    fileMarks.fill(SingleImage->palette().color(QPalette::Button));
+    ImageFileSize->setPixmap(fileMarks);
+}
+
+void CViewPages::CountColorClasses(double value)
+{
+    if (CurrentDrawProfile)
+        CountColorClass(ColorClassCounts, *CurrentDrawProfile, value);
 }
 
 void CViewPages::PrepareFieldImage()

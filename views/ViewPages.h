@@ -9,7 +9,10 @@
 
 #include <QObject>
 
+#include <vector>
+
 class CFarbProfil;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -36,11 +39,24 @@ public:
     QLabel* ImageFarbprofil;
     QPushButton* Button_2DPlot_Export;
     QPushButton* Button_Close_2DPlot;
+    // Squeezes a field too large for 15 pixels a cell into the box; shown
+    // only for such a field.
+    QCheckBox* CB_Vollbild;
+    // How many values were counted per entry of the drawing profile (the
+    // live recording image counts, the offline analysis reads and clears).
+    std::vector<double> ColorClassCounts;
     // 3D sheet.
     QWidget* Page3DPlot;
     QPushButton* Button_3DPlot_Export;
     QPushButton* Button_3DPlot_ChangeView;
     QPushButton* Button_Close_3DPlot;
+
+    // Sizes SingleImage and the bitmaps of the 2D sheet: in the recording
+    // mode from the recording settings, otherwise for a field of columns x
+    // rows (0 x 0 for no field, or one that is no 2D field).
+    void SizeFieldImage(bool recording, int columns, int rows);
+    // Counts one value into ColorClassCounts by the current drawing profile.
+    void CountColorClasses(double value);
 
     // Gives SingleImage a bitmap of its size and ImageFileSize one of the
     // same width, the first filled with the button-face colour.

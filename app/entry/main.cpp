@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     // in place before the main window creates the settings.
     SetReportElementFactory([] { return std::make_unique<CReportElement>(); });
     SetCalibrationSetReader([](const std::string& path, TStringList& lines) {
-        return std::unique_ptr<CalibrationPoolSet>(CCalibrationSet::CreateFromFile(path, lines));
+        return std::unique_ptr<CalibrationPoolSet>(ReadWholeCalibrationSet(path, lines));
     });
     // The guided set-up of the first start runs inside the settings'
     // construction.

@@ -174,7 +174,7 @@ public:
         Changed = changed;
         return std::count(line.begin(), line.end(), '|') >= 7;
     }
-    std::string ToText() const override { return line_; }
+    std::string ToText() override { return line_; }
     std::string BaseFolder;
     std::function<void()> Changed;
 
@@ -195,7 +195,10 @@ TEST_F(SettingsTest, ReportPoolKeepsAcceptedElementsAndNotifiesChanges)
     settings->ReportElementChanged = [&] { ++changes; };
     element->Changed();
     EXPECT_EQ(changes, 1);
-    EXPECT_NE(ReadIni().find("reportelement0=1|2|3|4|5|6|7|8\r\nreportelement1=a|b|c|d|e|f|g|h|i\r\n"),
+    // The line no element could read stays in the store, after the pool.
+    EXPECT_EQ(settings->UnreadReportElementLines, std::vector<std::string>{"short|line"});
+    EXPECT_NE(ReadIni().find("reportelement0=1|2|3|4|5|6|7|8\r\nreportelement1=a|b|c|d|e|f|g|h|i\r\n"
+                             "reportelement2=short|line\r\n"),
               std::string::npos);
 }
 

@@ -357,8 +357,9 @@ TEST(ParameterCatalogue, LanguagesDifferWhereTheDeviceTablesDo)
     EXPECT_EQ(Items(texts.GetText(19020, CTexts::English))[3], "PARA_Messzyklus(1-9)");
     EXPECT_EQ(Items(texts.GetText(19065, CTexts::English))[3], "Para_Curve3toHead");
     EXPECT_EQ(texts.GetText(13059, CTexts::German), "0#bis#65535");
-    EXPECT_EQ(texts.GetText(13059, CTexts::English), "0#to#65335");
+    // The English ranges end where the German ones do.
+    EXPECT_EQ(texts.GetText(13059, CTexts::English), "0#to#65535");
     EXPECT_EQ(texts.GetText(19052, CTexts::German).front(), '1');
-    EXPECT_EQ(texts.GetText(19052, CTexts::English).front(), '0');
+    EXPECT_EQ(texts.GetText(19052, CTexts::English).front(), '1');
     EXPECT_EQ(texts.GetText(19098), texts.GetText(19099));
 }

@@ -15,20 +15,18 @@
 set(KELMO_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer test runs")
 set(KELMO_FUZZ_RUNS 5000 CACHE STRING "Inputs each fuzz test runs under the plain driver")
 
-# kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
-# calling list file's fuzz/ folder; the target links library (default data).
-function(kelmo_data_fuzz name source corpus)
-  set(_lib data)
-  if(ARGC GREATER 3)
-    set(_lib ${ARGV3})
-  endif()
-  add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source})
-  target_link_libraries(${name} PRIVATE ${_lib})
+set(KELMO_FUZZ_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzMain.cpp CACHE INTERNAL "")
+
+# A fuzz test of any reader: the target's source, the folder of its seeds and
+# the library it reads with.
+function(kelmo_fuzz_test name source corpusDir lib)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${lib})
   if(KELMO_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(_args -max_total_time=${KELMO_FUZZ_SECONDS} -max_len=8192 -rss_limit_mb=2048 -timeout=10)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/data/fuzz/FuzzMain.cpp)
+    target_sources(${name} PRIVATE ${KELMO_FUZZ_MAIN})
     # The run budget, not the time, ends the run.
     set(_args -runs=${KELMO_FUZZ_RUNS} -seed=1 -max_total_time=100000)
   endif()
@@ -37,13 +35,23 @@ function(kelmo_data_fuzz name source corpus)
   set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
   string(JOIN " " _argtext ${_args})
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus}'")
+    COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${corpusDir}'")
   # Instrumented code runs several times slower.
   if(KELMO_SANITIZE)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 120)
   endif()
+endfunction()
+
+# kelmo_data_fuzz(name source corpus [library]): source and corpus lie in the
+# calling list file's fuzz/ folder; the target links library (default data).
+function(kelmo_data_fuzz name source corpus)
+  set(_lib data)
+  if(ARGC GREATER 3)
+    set(_lib ${ARGV3})
+  endif()
+  kelmo_fuzz_test(${name} ${CMAKE_CURRENT_LIST_DIR}/fuzz/${source} ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${corpus} ${_lib})
 endfunction()
 
 kelmo_data_fuzz(fuzz_field_block FieldBlockFuzz.cpp field_block)

@@ -239,7 +239,7 @@ protected:
         reports_ = tmp_ / "reports";
         for (const char* name : {"Report0001_a", "Report0002_b"}) {
             ForceDirectories(reports_ + "/" + name);
-            WriteTestFile(reports_ + "/" + name + "/root.rpt", "1\r\n");
+            WriteTestFile(reports_ + "/" + name + "/root.rpt", "100||01/01/2020|folder\r\n0\r\n4098\r\n-1\r\n");
         }
         Optionen->ReportFolder = reports_;
         form->Reports->FillReportsTree();
@@ -270,7 +270,7 @@ TEST_F(ReportMenu, EntriesMirrorTheReportButtonsAndOpenTheSelectedReport)
     form->Report_Submenu_Open->trigger();
     ASSERT_TRUE(form->Reports->CurrentReport);
     EXPECT_EQ(form->Mode, 3);
-    EXPECT_EQ(form->Reports->CurrentReport->Folder, reports_ + "/Report0002_b/");
+    EXPECT_EQ(form->Reports->CurrentReport->Folder, reports_ + "/Report0002_b");
     ASSERT_TRUE(tree->currentItem());
     EXPECT_EQ(GetNodeText(tree->currentItem()), "Report0002_b") << "the open report is marked";
     EXPECT_TRUE(IsActiveSheet(form->Reports->PagePrintView));

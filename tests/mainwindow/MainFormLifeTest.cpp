@@ -5,6 +5,7 @@
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "tools/DeviceSimulator.h"
 #include "views/ViewPages.h"
 
@@ -72,18 +73,18 @@ TEST_F(MainWindowTest, ConstructionPreparesEveryModeAndStartsInModeZero)
     EXPECT_TRUE(form->HelpTopic("Hilfethemen_DeviceSetupControl")->isVisible());
     EXPECT_EQ(GetTag(form->SpracheSubMenue_x[3]), 1411);
 
-    // Recording: six zero vectors, the newest in slot 5; eight panels.
-    for (int i = 0; i < CMonitorPart::ValueVectorSlots; ++i) {
+    // Recording: six zero vectors, the next slot 6; eight panels.
+    for (int i = 0; i < CRecordingState::RingSlots; ++i) {
         if (i <= 5) {
-            ASSERT_NE(form->Monitor->ValueVectors[i], nullptr);
-            EXPECT_EQ(form->Monitor->ValueVectors[i]->ToText(), "0 0");
+            ASSERT_NE(form->Recording->RingColumns[i], nullptr);
+            EXPECT_EQ(form->Recording->RingColumns[i]->ToText(), "0 0");
         } else {
-            EXPECT_EQ(form->Monitor->ValueVectors[i], nullptr);
+            EXPECT_EQ(form->Recording->RingColumns[i], nullptr);
         }
     }
-    EXPECT_EQ(form->Monitor->ValueVectorIndex, 5);
-    EXPECT_EQ(std::vector<int>(std::begin(form->Monitor->MonitorStateTexts), std::end(form->Monitor->MonitorStateTexts)),
-              (std::vector<int>{1512, 1513, 1514, 1515, 1546}));
+    EXPECT_EQ(form->Recording->RingIndex, 6);
+    EXPECT_EQ(std::vector<int>(std::begin(CRecordingState::StateTexts), std::end(CRecordingState::StateTexts)),
+              (std::vector<int>{1512, 1513, 1514, 1515, 1546, 1513}));
     ASSERT_EQ(form->Monitor->GraphControls.size(), 8u);
     EXPECT_EQ(form->Monitor->GraphControls[7]->Channel, 7);
     EXPECT_EQ(form->Monitor->GraphControls[7]->Series, 8);
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, FirstPaintStartUpRunsOnceWhateverThePaints)
     EXPECT_EQ(GetCaption(form->ModeButton_Monitor), "Aufzeichnen");
     EXPECT_EQ(form->FieldKindList.Count(), 4);
     EXPECT_TRUE(form->PRJ_emptyMF->isVisible());
-    EXPECT_EQ(form->Monitor->MonitorState[0], 3);
+    EXPECT_EQ(form->Recording->MonitorState.Requested, 3);
 
     for (int i = 0; i < 3; ++i) {
         form->repaint();
@@ -210,11 +211,11 @@ TEST_F(MainWindowTest, CloseInAModeAsksItsWorkToEndFirst)
     }
     // A recording that is still running keeps the window open.
     form->SetMode(1);
-    form->Monitor->RecordingRunning = true;
+    form->Monitor->LoopRunning = true;
     EXPECT_FALSE(form->close());
-    EXPECT_EQ(form->Monitor->MonitorState[0], CMonitorPart::StateStopped) << "asked to stop";
+    EXPECT_EQ(form->Recording->MonitorState.Requested, CMonitorPart::StateStopped) << "asked to stop";
     EXPECT_TRUE(form->isVisible());
-    form->Monitor->RecordingRunning = false;
+    form->Monitor->LoopRunning = false;
     EXPECT_TRUE(form->close());
 }
 
@@ -269,17 +270,17 @@ TEST_F(MainWindowTest, ExitDuringARecordingStopsItFirst)
 {
     TMainForm* form = CreateAndShow();
     form->SetMode(1);
-    form->Monitor->RecordingRunning = true;
+    form->Monitor->LoopRunning = true;
     int exitCode = -1;
     // The first exit asks the recording to stop; the window stays open
     // until the recording has ended.
     EXPECT_FALSE(ExitEndsTheLoop([&] { form->Projekt_Submenu_Beenden->trigger(); }, exitCode));
-    EXPECT_EQ(form->Monitor->MonitorState[0], CMonitorPart::StateStopped);
+    EXPECT_EQ(form->Recording->MonitorState.Requested, CMonitorPart::StateStopped);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Mode, 1);
     // The recording loop ends the mode when it stops; the next exit ends
     // the program.
-    form->Monitor->RecordingRunning = false;
+    form->Monitor->LoopRunning = false;
     form->SetMode(0);
     EXPECT_TRUE(ExitEndsTheLoop([&] { form->Projekt_Submenu_Beenden->trigger(); }, exitCode));
     EXPECT_EQ(exitCode, 0);

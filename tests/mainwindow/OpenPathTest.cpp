@@ -44,7 +44,7 @@ protected:
         const std::string path = projects_ + "/" + name;
         ForceDirectories(path);
         if (report)
-            WriteTestFile(path + "/root.rpt", "1\r\n");
+            WriteTestFile(path + "/root.rpt", "100||01/01/2020|folder\r\n0\r\n4098\r\n-1\r\n");
         return path;
     }
     bool Open(const std::string& path, std::string& message) { return MainForm->OpenCommandLineFile(path, message); }
@@ -177,7 +177,7 @@ TEST_F(OpenPath, ReportFoldersOpenAsReports)
         ASSERT_TRUE(Open(path, message));
         EXPECT_TRUE(message.empty());
         ASSERT_NE(MainForm->Reports->CurrentReport, nullptr);
-        EXPECT_EQ(MainForm->Reports->CurrentReport->Folder, report + "/");
+        EXPECT_EQ(MainForm->Reports->CurrentReport->Folder, report);
         EXPECT_EQ(MainForm->Mode, 3);
         MainForm->Reports->Button_CloseReportClick(nullptr);
         EXPECT_EQ(MainForm->Mode, 0);

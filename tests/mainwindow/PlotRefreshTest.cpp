@@ -143,13 +143,6 @@ TEST_F(PlotRefresh, RepeatsTheLastModeDrawsAndSavesByPlan)
     form->Messfeld_Submenu_SchliessenClick(nullptr);
     form->AnalysisResultField = nullptr;
 
-    // The recording draws its own image.
-    int drawn = 0;
-    form->LiveImage.DrawFieldImage = [&](int layers) { drawn = layers; };
-    form->SetMode(1);
-    EXPECT_TRUE(form->Refresh2DPlot(0));
-    EXPECT_EQ(drawn, -1);
-    form->SetMode(0);
 }
 
 TEST_F(PlotRefresh, ATableClosedWithUnsavedValuesSavesOnlyAModifiedField)

@@ -14,23 +14,26 @@ TEST(ReportElementLine, AcceptsEightFieldsOrMoreAndWritesTheLineBack)
 {
     struct Case {
         const char* line;
-        bool accepted;
+        const char* written; // null: refused
     };
     const Case cases[] = {
-        {"1|Text|10|20|300|200|0|resource0001.txt", true},
-        {"1||||||||", true},
-        {"a|b|c|d|e|f|g", false},
-        {"", false},
+        {"32|Text||0|0|100|150|16777215|3", "32|Text||0|0|100|150|16777215|3"},
+        {"1|Plot|resource0001.qel|10|20|300|200|0", "1|Plot|resource0001.qel|10|20|300|200|0|"},
+        {"1|a|b|1|2|3|4|white", nullptr},
+        {"a|b|c|d|e|f|g", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : cases) {
         CReportElement element;
         int changes = 0;
-        EXPECT_EQ(element.FromText(c.line, "/reports/", [&] { ++changes; }), c.accepted) << c.line;
-        if (!c.accepted)
+        // The settings hand their pool elements a plain notification.
+        const std::function<void()> changed = [&] { ++changes; };
+        EXPECT_EQ(element.FromText(c.line, "/reports/", changed), c.written != nullptr) << c.line;
+        if (!c.written)
             continue;
-        EXPECT_EQ(element.ToText(), c.line);
+        EXPECT_EQ(element.ToText(), c.written);
         EXPECT_EQ(element.BaseFolder, "/reports/");
-        element.Changed();
+        EXPECT_TRUE(element.NotifyChanged());
         EXPECT_EQ(changes, 1);
     }
 }

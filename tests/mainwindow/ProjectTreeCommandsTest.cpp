@@ -5,6 +5,8 @@
 
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/StringGrid.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -458,7 +460,8 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     ASSERT_TRUE(Prepare(project->child(0)));
     Part->RunFormatDialog = [](TFormatMessfeldForm& form) {
         form.show();
-        SetText(form.Edit_Company, "Quendra");
+        SetText(form.Edit_firma, "Quendra");
+        form.CheckString(form.Edit_firma);
         form.CheckBox_eintraege_uebernehmen->setChecked(true);
         form.CheckBox_SetDefault->setChecked(true);
         form.activateWindow();
@@ -476,11 +479,60 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     EXPECT_FALSE(NodeProject(project)->Fields[0]->Modified);
 
     // Break the field in the dialog: the node shows it.
-    Part->RunFormatDialog = [](TFormatMessfeldForm& form) { form.Field->Consistent = false; };
+    Part->RunFormatDialog = [](TFormatMessfeldForm& form) { form.Messfeld->Consistent = false; };
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_FormatierenClick();
     EXPECT_EQ(NodeKind(project->child(1)), IMG_BAD_FIELD);
     delete FormatMessfeldForm;
+}
+
+TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAndCancelLeavesItAlone)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    ASSERT_TRUE(Prepare(project->child(0)));
+    Part->RunFormatDialog = [](TFormatMessfeldForm& form) {
+        form.show();
+        form.activateWindow();
+        SetText(form.Edit_ort, "Keller");
+        form.CheckString(form.Edit_ort);
+        ASSERT_NE(form.TablePreview, nullptr);
+        // Data cell of field column 1, row 2 in the value table.
+        form.TablePreview->Grid->SetCell(3, 4, "12");
+        form.TablePreview->ValuesChanged = true;
+        form.Button_SaveClick();
+        form.hide();
+    };
+    Part->MMFD_FormatierenClick();
+    {
+        CQelDatei reread(path_);
+        ASSERT_EQ(reread.Fields.size(), 2u);
+        EXPECT_EQ(reread.Fields[0]->Location, "Keller");
+        reread.Fields[0]->SelectLayer(0);
+        EXPECT_DOUBLE_EQ(reread.Fields[0]->Values[1][2], 12);
+    }
+
+    // A change cancelled with "continue" reaches neither the field nor the file.
+    const std::string before = ReadTestFile(path_);
+    Answer(2);
+    Part->RunFormatDialog = [](TFormatMessfeldForm& form) {
+        form.show();
+        SetText(form.Edit_ort, "Dach");
+        form.CheckString(form.Edit_ort);
+        form.TablePreview->Grid->SetCell(3, 4, "99");
+        form.TablePreview->ValuesChanged = true;
+        form.Button_CancelClick();
+    };
+    ASSERT_TRUE(Prepare(project->child(0)));
+    Part->MMFD_FormatierenClick();
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(NodeProject(project)->Fields[0]->Location, "Keller");
+    // The next use deletes the dialog: its table has nothing left to save.
+    ASSERT_TRUE(Prepare(project->child(0)));
+    Part->RunFormatDialog = [](TFormatMessfeldForm&) {};
+    Part->MMFD_FormatierenClick();
+    EXPECT_EQ(ReadTestFile(path_), before);
+    delete FormatMessfeldForm;
+    FormatMessfeldForm = nullptr;
 }
 
 } // namespace

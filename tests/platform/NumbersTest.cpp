@@ -113,6 +113,35 @@ TEST_P(NumbersUnderLocale, PatternGroupsThousands)
     }
 }
 
+TEST_P(NumbersUnderLocale, ScientificPattern)
+{
+    const struct {
+        const char* pattern;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.0E+0000", 1.0, "1.0E+0000"},
+        {"0.0E+0000", 0.25, "2.5E-0001"},
+        {"0.0E+0000", 123.0, "1.2E+0002"},
+        {"0.0E+0000", 0.0, "0.0E+0000"},
+        {"0.0E+0000", -0.0, "0.0E+0000"},
+        {"0.0E+0000", -7.5, "-7.5E+0000"},
+        {"0.0E+0000", 0.96, "9.6E-0001"},
+        {"0.0E+0000", 9.96, "1.0E+0001"},   // rounding carries into the exponent
+        {"0.0E+0000", 0.125, "1.3E-0001"},  // half away from zero
+        {"0.0E+0000", 2147483649.0, "2.1E+0009"},
+        {"0.0E+0000", 1e-300, "1.0E-0300"},
+        {"0.0E+0000", 1.5e300, "1.5E+0300"},
+        {"0.0E-0000", 150.0, "1.5E0002"},
+        {"0.0E-0000", 0.015, "1.5E-0002"},
+        {"0.##E+00", 1500.0, "1.5E+03"},
+        {"00.0E+0", 1234.0, "12.3E+2"},
+        {"0E+0", 5.0, "5E+0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), WithSeparator(c.text, Sep())) << c.pattern << " " << c.value;
+}
+
 TEST_P(NumbersUnderLocale, StrictReading)
 {
     const struct {

@@ -10,6 +10,8 @@
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "app/Texts.h"
+#include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
 
@@ -191,13 +193,43 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
 {
     const std::vector<QStringList> refused = {
         {"--kind", "520", "--fields", "2"}, {"--kind", "vcr"}, {"--sets", "0"}, {"--sets", "51"},
-        {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"}};
+        {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"},
+        {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
         EXPECT_EQ(devsim.Refused(arguments, complaint), 2) << arguments.join(' ').toStdString();
         EXPECT_NE(complaint.find("usage: kelmo-devsim"), std::string::npos);
     }
+}
+
+// A sensor of an identity profile: device setup reads its identity, its
+// parameter block and its calibration curves.
+TEST(Devsim, SensorProfileReadsAsAParameterSet)
+{
+    CTexts texts;
+    texts.Install();
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--profile", "klab", "--serial", "991299999", "--com", "7"}));
+    const std::string map = devsim.Map;
+    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    int error = 0;
+    std::string identification;
+    ASSERT_TRUE(port.ReadIdentification(error, identification));
+    const CParaSet set(ParaSetSource::Device, identification, 3, nullptr, &port);
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+    EXPECT_EQ(set.DeviceType, "KLab");
+    EXPECT_TRUE(set.VersionSuffixU);
+    EXPECT_EQ(set.Table0Address, 0x0300);
+    EXPECT_TRUE(set.HasConditions);
+    EXPECT_EQ(set.SerialNumber, 991299999u);
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    EXPECT_EQ(set.CalibrationSet->Name, "KLab_991299999");
+    EXPECT_EQ(set.CalibrationSet->CurveCount, 2u);
+    EXPECT_EQ(set.CalibrationSet->Curves[0], "Zementestrich");
 }
 
 } // namespace

@@ -1,0 +1,337 @@
+#include "analysis/Filter.h"
+
+#include "data/Messfeld.h"
+#include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kFormulas[] = {
+    "M0/Maskenfeldanzahl",
+    "M0/Summe Wichtungen",
+    "M0/A",
+    "sqrt(A*M0\xB2+B*M90\xB2)",
+    "Median(M0)/A",
+    "P(x,y)-Median(M0)/A",
+    "abs(Median(M0)-Mittelwert(M0))",
+    "A*|Korr(M0)|+B*|Korr(M90)|",
+};
+const char* const kRingOption = "gleich Nachbarwert";
+
+// Correlation of a cross sum with its two square sums: 1 when both are 0
+// (nothing varies), 0 when only one is.
+double Correlation(double cross, double valueSquares, double weightSquares)
+{
+    if (valueSquares > 0 && weightSquares > 0)
+        return cross / std::sqrt(valueSquares * weightSquares);
+    return valueSquares + weightSquares == 0 ? 1.0 : 0.0;
+}
+
+} // namespace
+
+std::string FilterRealText(double value)
+{
+    return FormatFloat("0.0E+0000", value);
+}
+
+bool ReadFilterReal(const std::string& text, double& value)
+{
+    return TryStrToFloatAnySep(text, value);
+}
+
+CFilter::CFilter()
+{
+    RingCodes.fill(-1);
+    for (const char* formula : kFormulas)
+        formulas_.Add(formula);
+    ringOptions_.Add(kRingOption);
+    Weights.assign(1, 1.0);
+}
+
+CFilter::CFilter(int formulaListTextId, int ringOptionListTextId)
+{
+    RingCodes.fill(-1);
+    SplitString(GetText(formulaListTextId), '#', formulas_);
+    SplitString(GetText(ringOptionListTextId), '#', ringOptions_);
+    Weights.assign(1, 1.0);
+}
+
+int CFilter::RingCount() const
+{
+    return std::max(maskWidth_, maskHeight_) / 2;
+}
+
+bool CFilter::FromText(const std::string& text)
+{
+    TStringList tokens;
+    SplitString(text, ' ', tokens);
+    if (tokens.Count() < 7)
+        return false;
+
+    name_ = tokens[0];
+    if (!TryStrToInt(tokens[0], nameTextId_) || nameTextId_ < 0)
+        nameTextId_ = -1;
+    if (nameTextId_ >= 0)
+        name_ = GetText(nameTextId_);
+
+    int width = 0, height = 0, kind = 0, paramCount = 0;
+    if (!TryStrToInt(tokens[1], width) || width < 1)
+        return false;
+    if (!TryStrToInt(tokens[2], height) || height < 1)
+        return false;
+    if (!TryStrToInt(tokens[3], kind) || kind < 0 || kind > formulas_.Count() - 1)
+        return false;
+    if (!TryStrToInt(tokens[4], paramCount) || paramCount < 0 || paramCount > MaxParams)
+        return false;
+    // Ten ring codes are kept: masks above 21 cells in either direction
+    // would need more.
+    const int rings = std::max(width, height) / 2;
+    if (rings > MaxRings)
+        return false;
+    const int cells = width * height;
+    if (tokens.Count() != 5 + paramCount + rings + cells)
+        return false;
+
+    int next = 5;
+    std::array<double, MaxParams> params = Params;
+    for (int i = 0; i < paramCount; ++i)
+        if (!ReadFilterReal(tokens[next++], params[static_cast<size_t>(i)]))
+            return false;
+    std::array<int, MaxRings> codes;
+    codes.fill(-1);
+    for (int i = 0; i < rings; ++i) {
+        int code = 0;
+        if (!TryStrToInt(tokens[next++], code) || code == -1 || code > ringOptions_.Count())
+            return false;
+        codes[static_cast<size_t>(i)] = code;
+    }
+    std::vector<double> weights(static_cast<size_t>(cells));
+    for (double& weight : weights)
+        if (!ReadFilterReal(tokens[next++], weight))
+            return false;
+
+    maskWidth_ = width;
+    halfWidth_ = width / 2;
+    maskHeight_ = height;
+    halfHeight_ = height / 2;
+    kind_ = kind;
+    paramCount_ = paramCount;
+    Params = params;
+    RingCodes = codes;
+    Weights = std::move(weights);
+    return true;
+}
+
+std::string CFilter::ToText() const
+{
+    std::string text = GetName();
+    for (int number : {maskWidth_, maskHeight_, kind_, paramCount_})
+        text += " " + IntToStr(number);
+    for (int i = 0; i < paramCount_; ++i)
+        text += " " + FilterRealText(Params[static_cast<size_t>(i)]);
+    for (int i = 0; i < RingCount() && i < MaxRings; ++i)
+        text += " " + IntToStr(RingCodes[static_cast<size_t>(i)]);
+    for (int i = 0; i < maskWidth_ * maskHeight_; ++i)
+        text += " " + FilterRealText(Weight(i));
+    return text;
+}
+
+std::string CFilter::GetName() const
+{
+    return nameTextId_ == -1 ? name_ : GetText(nameTextId_);
+}
+
+bool CFilter::SetName(const std::string& name)
+{
+    if (name.empty() || name == name_)
+        return false;
+    name_ = name;
+    nameTextId_ = -1;
+    return true;
+}
+
+bool CFilter::SetKind(int kind)
+{
+    if (kind < 0 || kind >= formulas_.Count())
+        return false;
+    kind_ = kind;
+    switch (kind) {
+    case 0:
+    case 1:
+    case 6:
+        paramCount_ = 0;
+        break;
+    case 2:
+    case 4:
+    case 5:
+        paramCount_ = 1;
+        Params[0] = 1;
+        break;
+    case 3:
+    case 7:
+        paramCount_ = 2;
+        Params[0] = 1;
+        Params[1] = 1;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+double CFilter::Weight(int index) const
+{
+    return index >= 0 && index < static_cast<int>(Weights.size()) ? Weights[static_cast<size_t>(index)] : 0.0;
+}
+
+double CFilter::SumWeights()
+{
+    WeightSum = 0;
+    for (int i = 0; i < maskWidth_ * maskHeight_; ++i)
+        WeightSum += Weight(i);
+    return WeightSum;
+}
+
+bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
+{
+    // A corner takes the mean of its three neighbours toward the data that
+    // hold a value; with none it holds no value either.
+    auto corner = [grid](int cx, int cy, int ax, int ay, int bx, int by, int dx, int dy) {
+        double sum = 0;
+        int count = 0;
+        for (double v : {grid[ax][ay], grid[bx][by], grid[dx][dy]})
+            if (IsDefinedValue(v)) {
+                sum += v;
+                ++count;
+            }
+        grid[cx][cy] = count == 3 ? sum * (1.0 / 3.0) : count > 0 ? sum / count : MF_NO_VALUE;
+    };
+    for (int i = 0; i < MaxRings && RingCodes[static_cast<size_t>(i)] >= 0; ++i) {
+        if (RingCodes[static_cast<size_t>(i)] == 0) {
+            for (int x = x0 - i; x <= x1 + i; ++x) {
+                grid[x][y0 - 1 - i] = grid[x][y0 - i];
+                grid[x][y1 + 1 + i] = grid[x][y1 + i];
+            }
+            for (int y = y0 - i; y <= y1 + i; ++y) {
+                grid[x0 - 1 - i][y] = grid[x0 - i][y];
+                grid[x1 + 1 + i][y] = grid[x1 + i][y];
+            }
+        }
+        corner(x0 - 1 - i, y0 - 1 - i, x0 - i, y0 - i, x0 - 1 - i, y0 - i, x0 - i, y0 - 1 - i);
+        corner(x1 + 1 + i, y0 - 1 - i, x1 + i, y0 - i, x1 + 1 + i, y0 - i, x1 + i, y0 - 1 - i);
+        corner(x1 + 1 + i, y1 + 1 + i, x1 + i, y1 + i, x1 + 1 + i, y1 + i, x1 + i, y1 + 1 + i);
+        corner(x0 - 1 - i, y1 + 1 + i, x0 - i, y1 + i, x0 - 1 - i, y1 + i, x0 - i, y1 + 1 + i);
+    }
+    return true;
+}
+
+double CFilter::Median()
+{
+    std::sort(medianSet_.begin(), medianSet_.end());
+    const size_t n = medianSet_.size();
+    return n % 2 ? medianSet_[n / 2] : (medianSet_[n / 2 - 1] + medianSet_[n / 2]) / 2;
+}
+
+double CFilter::ApplyAt(int x, int y, double** grid)
+{
+    const double own = grid[x][y];
+    if (!IsDefinedValue(own))
+        return own;
+    const int width = maskWidth_;
+    const int height = maskHeight_;
+    const int cells = width * height;
+    const bool square = width == height;
+    // The weight of mask cell (a, b) with the mask turned by a quarter.
+    auto turned = [this, width](int a, int b) { return Weight((width - 1 - a) * width + b); };
+    auto cell = [&](int a, int b) { return grid[x - halfWidth_ + a][y - halfHeight_ + b]; };
+    const double a = Params[0];
+    const double b = Params[1];
+
+    if (kind_ == 7) {
+        double valueSum = 0;
+        WeightSum = 0;
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < height; ++j) {
+                const double v = cell(i, j);
+                if (IsDefinedValue(v)) {
+                    valueSum += v;
+                    WeightSum += Weight(j * width + i);
+                }
+            }
+        const double valueMean = valueSum / cells;
+        const double weightMean = WeightSum / cells;
+        double cross = 0, valueSquares = 0, weightSquares = 0;
+        double cross90 = 0, valueSquares90 = 0;
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < height; ++j) {
+                const double v = cell(i, j);
+                if (!IsDefinedValue(v))
+                    continue;
+                const double dv = v - valueMean;
+                const double dw = Weight(j * width + i) - weightMean;
+                cross += dv * dw;
+                valueSquares += dv * dv;
+                weightSquares += dw * dw;
+                if (square) {
+                    const double dw90 = turned(i, j) - weightMean;
+                    cross90 += dv * dw90;
+                    valueSquares90 += dv * dv;
+                }
+            }
+        const double corr0 = Correlation(cross, valueSquares, weightSquares);
+        // The turned mask exists for square masks only; otherwise the
+        // unturned correlation stands for it.
+        const double corr90 = square ? Correlation(cross90, valueSquares90, weightSquares) : corr0;
+        return std::fabs(corr0) * a + std::fabs(corr90) * b;
+    }
+
+    medianSet_.clear();
+    double m0 = 0, m90 = 0;
+    WeightSum = 0;
+    int markers = 0;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            const double v = cell(i, j);
+            if (!IsDefinedValue(v)) {
+                ++markers;
+                continue;
+            }
+            const double w = Weight(j * width + i);
+            m0 += w * v;
+            if (w == 1.0)
+                medianSet_.push_back(w * v);
+            m90 = square ? m90 + turned(i, j) * v : m0;
+            WeightSum += w;
+        }
+    const int valued = cells - markers;
+
+    switch (kind_) {
+    case 1: {
+        const double sum = SumWeights();
+        return sum == 0 ? own : m0 / sum;
+    }
+    case 2:
+        return a == 0 ? own : m0 / (static_cast<double>(valued) / cells * a);
+    case 3: {
+        // A negative radicand has no real root: the result is 0.
+        const double radicand = a * m0 * m0 + b * m90 * m90;
+        return radicand > 0 ? std::sqrt(radicand) : 0.0;
+    }
+    case 4:
+        // Without a median or with A = 0 the cell keeps its value.
+        return medianSet_.empty() || a == 0 ? own : Median() / a;
+    case 5:
+        return medianSet_.empty() || a == 0 ? 0.0 : own - Median() / a;
+    case 6:
+        // Without a median or a mean there is no difference to show.
+        if (medianSet_.empty() || WeightSum == 0)
+            return 0.0;
+        return std::trunc(std::fabs(Median() - m0 / WeightSum));
+    default:
+        return valued == 0 ? MF_NO_VALUE : m0 / valued;
+    }
+}

@@ -1,0 +1,2 @@
+add_executable(bench_analysis ${CMAKE_CURRENT_LIST_DIR}/AnalysisBench.cpp)
+target_link_libraries(bench_analysis PRIVATE analysis benchmark::benchmark benchmark::benchmark_main)

@@ -1,0 +1,2 @@
+add_executable(bench_calibration_set CalibrationSetBench.cpp)
+target_link_libraries(bench_calibration_set PRIVATE devicesetup benchmark::benchmark benchmark::benchmark_main)

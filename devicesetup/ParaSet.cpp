@@ -1,0 +1,241 @@
+// Construction of a parameter set from a parameter file or from a device.
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/ParaText.h"
+
+#include "devicesetup/SetupTreeNodes.h"
+#include "device/ComPortQEL2.h"
+#include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+#include <cstdint>
+
+namespace {
+
+// The value of a parameter-file key as an integer, or fallback when the key
+// is missing or its value is not a number.
+long long KeyNumber(const TStringList& lines, const std::string& key, long long fallback)
+{
+    long long value = 0;
+    return TryStrToInt64(GetKeyValue(key, lines), value) ? value : fallback;
+}
+
+} // namespace
+
+CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLevel, QTreeWidgetItem* rootNode,
+                   CComPortQEL2* port)
+    : Identification(source), UserLevel(userLevel), Port(port), RootNode(rootNode)
+{
+    if (from == ParaSetSource::ParameterFile) {
+        FilePath = source;
+        ConstructFromFile();
+    } else {
+        ConstructFromDevice();
+    }
+}
+
+CParaSet::~CParaSet() = default;
+
+void CParaSet::ConstructFromFile()
+{
+    FromFile = true;
+    if (!ParaLines.LoadFromFile(FilePath))
+        throw Exception("cannot read the parameter file " + FilePath);
+    if (ParaLines.Count() == 0)
+        throw Exception("the parameter file " + FilePath + " is empty");
+    Identification = ParaLines[0];
+
+    const long long serial = KeyNumber(ParaLines, "Para_SNR", 0);
+    SerialNumber = serial >= INT32_MIN && serial <= UINT32_MAX ? static_cast<uint32_t>(serial) : 0;
+    Words.assign(static_cast<size_t>(2 * ParaLines.Count()), PARA_WORD_UNREAD);
+
+    CalSetRevision = static_cast<uint16_t>(KeyNumber(ParaLines, "Para_CAL_SET_REVNR", 1));
+    CalibrationSetName = GetKeyValue("Para_CAL_SET_NAME", ParaLines);
+    CalSetCount = static_cast<uint16_t>(KeyNumber(ParaLines, "Para_CAL_SET_COUNT", 0));
+    FiMValueLow = static_cast<uint32_t>(KeyNumber(ParaLines, "Para_FI_MVALUE_LOW", 0)) & 0xFFFF;
+    FiMValueHigh = static_cast<uint32_t>(KeyNumber(ParaLines, "Para_FI_MVALUE_HIGH", 4095)) & 0xFFFF;
+
+    const std::string folder = ExtractFilePath(FilePath);
+    if (!CalibrationSetName.empty() && CalSetCount > 0)
+        LoadCalibrationSetFile(folder);
+
+    if (CalibrationSetName.empty()) {
+        const std::string serialText = IntToStr(SerialNumber);
+        TStringList types;
+        SplitString(GetText(DeviceTypeListText), '#', types);
+        const std::string picture = IntToStr(NodePicture(RootNode));
+        CalibrationSetName = "???_" + serialText;
+        for (int i = 1; i < types.Count(); i += 2) {
+            if (types[i] == picture) {
+                CalibrationSetName = types[i - 1] + "_" + serialText;
+                CalibrationSetPath = folder + CalibrationSetName + ".hex";
+                break;
+            }
+        }
+    }
+
+    ParseIdentification();
+}
+
+void CParaSet::LoadCalibrationSetFile(const std::string& folder)
+{
+    if (!IsPlainSetName(CalibrationSetName))
+        return;
+    const std::string path = folder + CalibrationSetName + ".hex";
+    if (!FileExists(path))
+        return;
+    std::unique_ptr<CCalibrationSet> set;
+    try {
+        set.reset(CCalibrationSet::CreateFromFile(path, HexLines));
+    } catch (const Exception&) {
+    }
+    // A set not read whole is never attached: it would be saved or written
+    // into a device as if it were the sensor's.
+    if (!set || set->State != 1) {
+        CalibrationSetPath.clear();
+        CalSetCount = 0;
+        return;
+    }
+    CalibrationSet = std::move(set);
+    CalibrationSetPath = path;
+    HasCalibrationSet = true;
+    CalibrationSetAddress = CalibrationSet->BaseAddress;
+}
+
+bool CParaSet::ReadTableAddresses()
+{
+    if (!Port)
+        return false;
+    int error = 0;
+    uint16_t start = 0;
+    uint16_t end = 0;
+    if (!Port->ReadTableAddress(error, 2, start) || !Port->ReadTableAddress(error, 3, end))
+        return false;
+    BlockStart = start;
+    BlockEnd = end;
+    // A block that ends before it starts holds no words.
+    if (BlockEnd < BlockStart)
+        return false;
+    uint16_t address = 0;
+    if (Port->ReadTableAddress(error, 4, address))
+        CalibrationSetAddress = address;
+    if (Port->ReadTableAddress(error, 0, address))
+        Table0Address = address;
+    return true;
+}
+
+void CParaSet::ConstructFromDevice()
+{
+    FromFile = false;
+    // Line 0 of the parameter lines is the identification, also for a device
+    // without a parameter block, so that a saved file starts with it.
+    ParaLines.Add(Identification);
+    if (!ReadTableAddresses()) {
+        HasConditions = false;
+        HasCalibrationSet = false;
+        ParseIdentification();
+        return;
+    }
+    Words.assign(static_cast<size_t>(BlockEnd + 1 - BlockStart) / 2, PARA_WORD_UNREAD);
+    ParseIdentification();
+
+    HasConditions = RowHasParameters(ConditionsRowBlock);
+
+    // The block-end presets are the default 1:1 curve kept in the last 20
+    // words; a shorter block has no room for it and gets no calibration set.
+    if (!RowHasParameters(CurveRowBlock) || CalibrationSetAddress == -1 || Words.size() < 20) {
+        HasCalibrationSet = false;
+        ParseIdentification();
+        return;
+    }
+
+    HasCalibrationSet = true;
+    const size_t n = Words.size();
+    auto word = [&](size_t k) -> int32_t& { return Words[n - k]; };
+    word(1) = 4095;
+    FiMValueHigh = 4095;
+    word(2) = 0;
+    FiMValueLow = 0;
+    word(3) = 0;
+    word(4) = 0x4649;
+    word(5) = BlockEnd - 3;
+    word(6) = BlockEnd - 3;
+    word(7) = 2;
+    word(13) = 0;
+    word(19) = BlockEnd - 7;
+    word(20) = BlockEnd - 5;
+
+    if (!ReadCalibrationHeader()) {
+        // Without range, count and revision there is no set to show.
+        HasCalibrationSet = false;
+        return;
+    }
+    CalibrationSet = std::make_unique<CCalibrationSet>();
+    CalibrationSet->CurveCount = CalSetCount;
+    CalibrationSet->Revision = CalSetRevision;
+    ReadSerialNumber();
+    CalibrationSet->SerialNumber = SerialNumber;
+    CalibrationSet->Name = DeviceType + "_" + IntToStr(SerialNumber);
+    ReadCurves();
+    ParseIdentification();
+}
+
+bool CParaSet::ReadCalibrationHeader()
+{
+    int error = 0;
+    uint16_t value = 0;
+    const size_t n = Words.size();
+    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockEnd - 1), value))
+        return false;
+    Words[n - 1] = value;
+    FiMValueHigh = value;
+    SetKeyValue("Para_FI_MVALUE_HIGH", ParaLines, IntToStr(value));
+    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockEnd - 3), value))
+        return false;
+    Words[n - 2] = value;
+    FiMValueLow = value;
+    SetKeyValue("Para_FI_MVALUE_LOW", ParaLines, IntToStr(value));
+    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 24), value))
+        return false;
+    CalSetCount = value;
+    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 20), value))
+        return false;
+    CalSetRevision = value == 0 ? 1 : value;
+    return true;
+}
+
+void CParaSet::ReadSerialNumber()
+{
+    int error = 0;
+    uint16_t low = 0;
+    if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 2), low))
+        return;
+    SerialNumber = low;
+    uint16_t high = 0;
+    if (Port->ReadWord(error, static_cast<uint16_t>(BlockStart), high))
+        SerialNumber = static_cast<uint32_t>(high) * 65536u + low;
+}
+
+void CParaSet::ReadCurves()
+{
+    const int count = CalSetCount;
+    for (int k = 1; k <= count && k <= MaxDeviceCurves; ++k) {
+        auto curve = std::make_unique<CCalibrationCurve>(k);
+        int error = 0;
+        if (Port->ReadCalibrationCurve(*curve, error)) {
+            CCalibrationCurve* read = curve.release();
+            CalibrationSet->Curves.AddObject(read->Name, read);
+        }
+    }
+    // The count follows the curves actually held, also when the device
+    // reports more than are asked for.
+    CalibrationSet->CurveCount = static_cast<unsigned>(CalibrationSet->Curves.Count());
+    if (CalibrationSet->CurveCount > 0) {
+        CalibrationSet->State = 1;
+        CalibrationSet->UpdateOffsets();
+    } else {
+        CalibrationSet->State = 0;
+    }
+}

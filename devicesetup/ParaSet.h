@@ -1,0 +1,171 @@
+#pragma once
+// The parameter set of one measuring device or of one parameter file
+// (".mkp"): the device's identity (type, firmware, protocol and
+// parameter-structure versions, derivate, serial number), the raw parameter
+// words of its parameter block, the parameter-file lines, its calibration
+// set and the branch of the device-setup tree its parameters are shown in.
+//
+// Ownership: the set owns its line lists, word vectors and calibration set
+// (which owns its curves). The tree owns the nodes; the device-setup page
+// owns the set, which is the data of its root node.
+#include "devicesetup/CalibrationSet.h"
+#include "platform/StringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CComPortQEL2;
+class QTreeWidgetItem;
+class CPara;
+class CQelDatei;
+class CMessfeld;
+
+// A parameter word of a set not yet read from the device.
+inline constexpr int32_t PARA_WORD_UNREAD = static_cast<int32_t>(0x80000000u);
+
+// Where a set comes from; the caller says which, so that an identification
+// text that happens to name an existing file is never read as one.
+enum class ParaSetSource { ParameterFile, Device };
+
+struct ParaVersionNumber {
+    int32_t Major = -1;
+    int32_t Minor = -1;
+    int32_t Build = 0;
+};
+
+class CParaSet {
+public:
+    // The device type names, each followed by the picture of its node;
+    // names sharing a picture are spellings of one type, the first canonical.
+    static constexpr int DeviceTypeListText = 5827;
+    static constexpr int ParameterFilePicture = 6;
+    // Catalogue blocks of group rows searched by type and version.
+    static constexpr int CurveRowBlock = 10200;
+    static constexpr int ConditionsRowBlock = 10400;
+    static constexpr int Table0WordCount = 40;
+    // Curves a device is asked for at most.
+    static constexpr int MaxDeviceCurves = 127;
+
+    // Builds the set from a parameter file (source: its path) or from the
+    // device behind port (source: the device's identification text). A file
+    // that cannot be read or is empty throws Exception; an identification
+    // with a field that is not a number throws EConvertError.
+    CParaSet(ParaSetSource from, const std::string& source, int8_t userLevel, QTreeWidgetItem* rootNode,
+             CComPortQEL2* port);
+    ~CParaSet();
+    CParaSet(const CParaSet&) = delete;
+    CParaSet& operator=(const CParaSet&) = delete;
+
+    // Table 2 (block start) and 3 (block end) must be read, and the block
+    // must not end before it starts; tables 4 (calibration set) and 0 may
+    // fail.
+    bool ReadTableAddresses();
+    // Parses Identification into the identity members; a leading
+    // "SW_Version=" is removed from Identification itself. Always true.
+    bool ParseIdentification();
+    // The id of the primary measured quantity: for parameter-structure
+    // versions from 1.2.0 the high byte of word 5, else 1; 0 while unread.
+    unsigned GetPrimaryQuantity() const;
+    // The curve selected for measuring (low 16 bits of word 9): 0 none,
+    // k curve k; 0 while unread.
+    int32_t GetActiveCurve() const;
+    // Whether ParaVersion lies in the range of fields 1 and 2 of a
+    // catalogue group row.
+    bool MatchesVersionRange(const TStringList& fields) const;
+    // The fields of the first row of the catalogue block starting at
+    // firstId that matches DeviceType and ParaVersion; false when none does.
+    bool FindGroupRow(int firstId, TStringList& fields) const;
+    // Whether the matching row of the block has a parameter count of 1 or more.
+    bool RowHasParameters(int firstId) const;
+
+    // The value text of parameter p at address: a pseudo value, a field of
+    // the curve in focus, or bits of a word, which is read from the device
+    // (or taken from the parameter file) the first time it is needed.
+    std::string GetParaValue(int address, CPara* p);
+    // Stores a value text of p into the word caches, the curve in focus or
+    // the set's parameter-file lines. A value that is not a number for a
+    // numeric type throws EConvertError naming the parameter's key.
+    void StoreParaValue(int address, CPara* p, const std::string& value);
+    // The behaviour of Para_STOFF and of bit 0 of Para_FI_CURVEINFO: mode 0
+    // the option text, 1 the option kind, 2 the text shown for the current
+    // value, 4 applying the value chosen in the editor (chosen). False for
+    // every other parameter and mode.
+    bool HandleSpecialPara(int mode, CPara* p, std::string* text = nullptr, int chosen = 0);
+
+    // The value of a parameter-file key: the first line whose text before
+    // '=' is the key (in either spelling, "Para_" or "PARA_") with a value;
+    // false when the key is missing.
+    bool FileValue(const std::string& key, std::string& value) const;
+    // Replaces the key's line, keeping its spelling, or appends one.
+    void SetFileValue(const std::string& key, const std::string& value);
+
+    bool FromFile = false;
+    std::string FilePath;
+    std::string Identification;
+    uint32_t SerialNumber = 0;
+    int8_t UserLevel = 1;
+    CComPortQEL2* Port = nullptr;
+    QTreeWidgetItem* RootNode = nullptr;
+    std::string DeviceType;
+    ParaVersionNumber ParaVersion;
+    ParaVersionNumber ProtocolVersion; // major and minor only
+    ParaVersionNumber SwVersion;
+    std::string SwVersionText;
+    std::string DerivateName;
+    bool VersionSuffixU = false;
+    uint32_t FiMValueLow = 0;
+    uint32_t FiMValueHigh = 4095;
+    QTreeWidgetItem* IdentificationNode = nullptr;
+    QTreeWidgetItem* PortsNode = nullptr;
+    bool HasConditions = false;
+    QTreeWidgetItem* ConditionsNode = nullptr;
+    QTreeWidgetItem* CurrentCurveNode = nullptr;
+    bool HasCalibrationSet = false;
+    QTreeWidgetItem* CalibrationNode = nullptr;
+    bool HasOffsetLines = true;
+    QTreeWidgetItem* OffsetLinesNode = nullptr;
+    QTreeWidgetItem* DerivateNode = nullptr;
+    int32_t CurveInFocus = -1;
+    std::vector<uint32_t> ChangedAddresses;
+    CPara* StoffPara = nullptr;
+    bool Modified = false;
+    TStringList HexLines;
+    std::unique_ptr<CCalibrationSet> CalibrationSet;
+    int32_t CalibrationSetAddress = -1;
+    std::string CalibrationSetName;
+    std::string CalibrationSetPath;
+    int32_t SetParaNodeCount = 0;
+    uint16_t CalSetRevision = 1;
+    uint16_t CalSetCount = 0;
+    TStringList ParaLines;
+    std::vector<int32_t> Words;
+    int32_t BlockStart = -1;
+    int32_t BlockEnd = -1;
+    std::vector<int32_t> Table0Words = std::vector<int32_t>(Table0WordCount, PARA_WORD_UNREAD);
+    int32_t Table0Address = -1;
+    CQelDatei* ProbeFile = nullptr;
+    int32_t ProbeSetIndex = -1;
+    CMessfeld* ProbeSet = nullptr;
+
+private:
+    void ConstructFromFile();
+    void ConstructFromDevice();
+    // Loads the ".hex" file named by CalibrationSetName beside the
+    // parameter file, when the name is a plain file name.
+    void LoadCalibrationSetFile(const std::string& folder);
+    // The device path's reads of range, count and revision; false when one
+    // failed.
+    bool ReadCalibrationHeader();
+    void ReadSerialNumber();
+    void ReadCurves();
+    void ParseRevForm(const std::string& head, const std::string& tail);
+    void ParseWordForm();
+    void CanonicalDeviceType();
+    // The first option of Para_STOFF: the primary quantity's name for a
+    // PQT720, else the 1:1 curve's text.
+    std::string FirstCurveOption() const;
+    // Reads one word, or two for a 32-bit parameter; false when a read failed.
+    bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value);
+};

@@ -1,0 +1,48 @@
+// The main window's side of the recording image on the 2D page: sizing the
+// picture for the open field or the recording, and the full and live
+// drawings of the recording, with the settings they read.
+#include "mainwindow/MainForm.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "recording/LiveFieldImage.h"
+#include "recording/MonitorPart.h"
+#include "views/ViewPages.h"
+
+namespace {
+
+CLiveFieldImage::Settings LiveImageSettings()
+{
+    CLiveFieldImage::Settings s;
+    if (!Optionen)
+        return s;
+    s.DimX = Optionen->DimX;
+    s.DimY = Optionen->DimY;
+    s.Overlap = Optionen->Overlap;
+    s.Visualisation = Optionen->Visualisation;
+    s.StartPoint = Optionen->StartPoint;
+    s.RasterView = Optionen->RasterView;
+    s.ValueView = Optionen->ValueView;
+    return s;
+}
+
+} // namespace
+
+void TMainForm::SizeFieldImage()
+{
+    const CMessfeld* field = CurrentMessfeld();
+    const bool twoDimensional = field && (field->Type == 0 || field->Type == 2);
+    Views->SizeFieldImage(Mode == 1, twoDimensional ? field->Columns : 0, twoDimensional ? field->Rows : 0);
+}
+
+void TMainForm::DrawFieldImage(int layers)
+{
+    if (Mode == 1 && Monitor->LiveImage)
+        Monitor->LiveImage->DrawFieldImage(layers, LiveImageSettings());
+}
+
+void TMainForm::DrawLiveFieldImage(int code)
+{
+    if (Mode == 1 && Monitor->LiveImage)
+        Monitor->LiveImage->DrawLiveFieldImage(code, LiveImageSettings());
+}

@@ -1,0 +1,224 @@
+#include "recording/Acquisition.h"
+
+#include "device/ComPortQEL2.h"
+#include "modules/DblVec.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr int kUnsupportedTextId = 1223;
+constexpr int kSimulatedTextId = 1244;
+// The readings of a broadcast measurement are scaled by the reference.
+constexpr int kScale = 4000;
+// The answer time-out a stream read ends with.
+
+int32_t Word(const std::vector<int32_t>& words, size_t i)
+{
+    return i < words.size() ? words[i] : 0;
+}
+} // namespace
+
+CDblVec* CAcquisition::TakeLine()
+{
+    return state_.TakeSlot(Now(), settings_.DimY);
+}
+
+void CAcquisition::ReadFailed(int row, int error)
+{
+    const std::string text = GetErrorText("", error);
+    host_.SetSensorStatus(2, row, host_.DateTimeText());
+    host_.SetSensorStatus(3, row, text);
+    host_.MemoLine(host_.DateTimeText() + text);
+    state_.FieldEnd = true;
+}
+
+void CAcquisition::AcquireCycle()
+{
+    state_.AcquisitionRunning = true;
+    state_.RingIndex = 0;
+    const unsigned config = state_.MeasuringConfiguration & 0xFFF0;
+    const bool transmissive = settings_.Transmitiv > 0;
+    const int calibratedType = state_.MeasurementType == 10 || state_.MeasurementType == 2 ? state_.MeasurementType : 1;
+    switch (config) {
+    case 0x110: ReadOne(1, 1); break;
+    case 0x120: ReadOne(calibratedType, 0); break;
+    case 0x210:
+        if (transmissive)
+            ReadTransmissive();
+        else
+            ReadReflective(7, true);
+        break;
+    case 0x220:
+        if (transmissive)
+            Unsupported();
+        else
+            ReadReflective(calibratedType, false);
+        break;
+    case 0x1110: ReadBlocks(false); break;
+    case 0x2110: ReadBlocks(true); break;
+    default: Unsupported(); break;
+    }
+    state_.AcquisitionRunning = false;
+}
+
+void CAcquisition::ReadOne(int type, int word)
+{
+    CDblVec* line = TakeLine();
+    const int32_t none[3] = {};
+    std::vector<int32_t> words;
+    int error = 0;
+    if (type != 1)
+        Wait(settings_.DelayIfNoReceive);
+    if (!port_.ReadMeasurement(error, type, none, words)) {
+        state_.GiveBackSlot();
+        ReadFailed(1, error);
+        return;
+    }
+    if (type != 1)
+        Wait(settings_.DelayIfNoReceive);
+    line->Set(0, coefficients_.Value(0, Word(words, static_cast<size_t>(word))));
+}
+
+void CAcquisition::ReadReflective(int type, bool scaled)
+{
+    CDblVec* line = TakeLine();
+    const int32_t parameters[3] = {scaled ? state_.AdcChannel : 0, 0, 0};
+    std::vector<int32_t> words;
+    int error = 0;
+    port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
+    port_.ReadMeasurement(error, type, parameters, words); // heard by all, answered by none
+    const unsigned config = state_.MeasuringConfiguration;
+    int k = 0;
+    for (int position = 0; position < state_.SensorCount; ++position) {
+        const bool ok = port_.ReadMeasurement(error, type, parameters, words);
+        if (!scaled) {
+            const int32_t w0 = Word(words, 0);
+            line->Set(static_cast<unsigned>(k), ok && w0 != 0 ? coefficients_.Value(k, w0) : RecordingMissingValue);
+            ++k;
+            if (type != 1)
+                Wait(settings_.DelayIfNoReceive);
+        } else {
+            const int32_t w0 = Word(words, 0);
+            for (int bit : {1, 2}) {
+                if (!(config & (1u << bit)))
+                    continue;
+                const int32_t reading = Word(words, static_cast<size_t>(bit));
+                line->Set(static_cast<unsigned>(k),
+                          ok && w0 != 0 ? coefficients_.Value(k, reading * kScale / w0) : RecordingMissingValue);
+                ++k;
+            }
+        }
+        if (!ok)
+            ReadFailed(position + 1, error);
+    }
+    port_.ClearBroadcast();
+}
+
+void CAcquisition::ReadTransmissive()
+{
+    CDblVec* line = TakeLine();
+    const int32_t parameters[3] = {state_.AdcChannel, 0, 0};
+    std::vector<int32_t> words;
+    int error = 0;
+    port_.SetBroadcast(kAllSensors, state_.BroadcastIdList);
+    port_.ReadMeasurement(error, 7, parameters, words);
+    const unsigned config = state_.MeasuringConfiguration;
+    int32_t reference = 0;
+    int k = 0;
+    for (int position = 0; position < state_.SensorCount; ++position) {
+        const bool ok = port_.ReadMeasurement(error, 7, parameters, words);
+        if (position % 2 == 0) {
+            // The transmitter's answer is the reference of its receiver.
+            reference = ok ? Word(words, 0) : 0;
+        } else {
+            for (int bit : {0, 1, 2}) {
+                if (!(config & (1u << bit)))
+                    continue;
+                const int32_t reading = Word(words, bit == 2 ? 2 : 1);
+                line->Set(static_cast<unsigned>(k), ok && reference >= 1
+                                                        ? coefficients_.Value(k, reading * kScale / reference)
+                                                        : RecordingMissingValue);
+                ++k;
+            }
+        }
+        if (!ok)
+            ReadFailed((position % 2) * settings_.DimY + (position + 2) / 2, error);
+    }
+    port_.ClearBroadcast();
+}
+
+void CAcquisition::ReadBlocks(bool stream)
+{
+    const int perRecord = std::max(state_.SubSensorCount, 1);
+    const int wanted = CRecordingState::PreparedColumns / perRecord;
+    bool firstRequest = true;
+    while (!state_.StopRequested) {
+        ValueBlockRequest request;
+        request.Request = wanted | (firstRequest ? 0x40 : 0);
+        if (stream)
+            port_.SetTimeout(-1);
+        std::vector<int32_t> values;
+        int error = 0;
+        if (port_.ReadValueBlock(error, settings_.SubSensorIdFirst, settings_.SubSensorIdLast, request, values)) {
+            if (request.RecordsReceived <= 0)
+                state_.FieldEnd = true;
+            for (int record = 0; record < request.RecordsReceived; ++record) {
+                CDblVec* line = TakeLine();
+                for (int m = 0; m < state_.SubSensorCount; ++m)
+                    line->Set(static_cast<unsigned>(m),
+                              coefficients_.Value(m, Word(values, static_cast<size_t>(record * perRecord + m))));
+            }
+            break;
+        }
+        const std::string text = GetErrorText("", error);
+        host_.SetSensorStatus(2, 1, host_.DateTimeText());
+        host_.SetSensorStatus(3, 1, text);
+        host_.MemoLine(host_.DateTimeText() + text);
+        firstRequest = false;
+        // A port that fails at once must still let the stop button through.
+        host_.ProcessMessages();
+    }
+    if (stream)
+        port_.SetTimeout(kDefaultTimeoutMs);
+}
+
+void CAcquisition::Unsupported()
+{
+    if (settings_.ComMonitor) {
+        Simulate();
+        return;
+    }
+    state_.StopRequested = true;
+    host_.Message(GetText(kUnsupportedTextId));
+    host_.MemoLine(host_.DateTimeText() + GetText(kUnsupportedTextId));
+}
+
+void CAcquisition::Simulate()
+{
+    const int slot = state_.RingIndex;
+    CDblVec* line = TakeLine();
+    line->Set(0, slot);
+    std::uniform_int_distribution<int> raw(0, 3999);
+    for (int m = 1; m < state_.SensorCount * state_.SubSensorCount; ++m)
+        line->Set(static_cast<unsigned>(m), coefficients_.Value(m, raw(random_)));
+    host_.MemoLine(host_.DateTimeText() + GetText(kSimulatedTextId));
+}
+
+void CAcquisition::WaitForTrigger(uint64_t cycleStart, uint64_t gap, int period)
+{
+    if (period <= 0)
+        return;
+    for (;;) {
+        const int64_t remaining = static_cast<int64_t>(cycleStart + static_cast<uint64_t>(period))
+                                  - static_cast<int64_t>(gap) - static_cast<int64_t>(TickMs());
+        if (remaining <= 0 || state_.StopRequested)
+            return;
+        host_.ProcessMessages();
+        SleepMs(static_cast<uint32_t>(std::max<int64_t>(0, std::min<int64_t>(remaining - 5, 200))));
+    }
+}

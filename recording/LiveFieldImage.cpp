@@ -1,0 +1,290 @@
+#include "recording/LiveFieldImage.h"
+
+#include "data/Messfeld.h"
+#include "modules/DblVec.h"
+#include "modules/FontSizer.h"
+#include "modules/PainterFontCanvas.h"
+#include "recording/RecordingState.h"
+#include "views/IsoBandPainter.h"
+#include "views/ViewPages.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+// Windows colour values (red in the low byte).
+constexpr int kGrey = 0x808080;
+const QColor kFirstThird(0, 0, 255);
+const QColor kSecondThird(0, 128, 128);
+const QColor kLastThird(255, 0, 0);
+
+QColor ButtonFace(const QLabel* label)
+{
+    return label->palette().color(QPalette::Button);
+}
+} // namespace
+
+CLiveFieldImage::CLiveFieldImage(CRecordingState& recording, CViewPages& pages) : recording_(recording), pages_(pages)
+{
+}
+
+bool CLiveFieldImage::Applies(const Settings& s) const
+{
+    const bool plot = s.Visualisation == 1 || s.Visualisation == 4 || s.Visualisation == 5;
+    return plot && s.DimX >= 2 && s.DimY >= 2;
+}
+
+CLiveFieldImage::Geometry CLiveFieldImage::Measure(const Settings& s, const QPixmap& picture) const
+{
+    Geometry g;
+    g.cellWidth = picture.width() / (s.DimX - 1);
+    g.cellHeight = picture.height() / (s.DimY - 1);
+    g.xOffset = (picture.width() % (s.DimX - 1)) / 2;
+    g.yOffset = (picture.height() % (s.DimY - 1)) / 2;
+    g.ringLength = 3 * (s.DimX - s.Overlap);
+    g.newestRight = s.StartPoint == 2 || s.StartPoint == 3;
+    g.firstAtBottom = s.StartPoint == 1 || s.StartPoint == 3;
+    return g;
+}
+
+const CDblVec* CLiveFieldImage::Line(int k, const Geometry& g) const
+{
+    if (g.ringLength < 1)
+        return nullptr;
+    const int slot = CRecordingState::LineSlot(recording_.RingIndex, k, g.ringLength);
+    if (slot < 0 || slot >= CRecordingState::RingSlots)
+        return nullptr;
+    return recording_.RingColumns[static_cast<size_t>(slot)];
+}
+
+int CLiveFieldImage::ColumnX(int column, const Settings& s, const Geometry& g) const
+{
+    const int position = g.newestRight ? s.DimX - 2 - column : column;
+    return position * g.cellWidth + g.xOffset;
+}
+
+void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int layers, const Settings& s,
+                                const Geometry& g)
+{
+    const CDblVec* newer = Line(k, g);
+    const CDblVec* older = Line(k + 1, g);
+    const int column = k - 1;
+    const int x = ColumnX(column, s, g);
+    if (newer && older) {
+        const int groupSize = layers > 0 ? s.DimY / (layers + 1) : 0;
+        for (int j = 0; j + 1 < s.DimY; ++j) {
+            // A gap between the layers.
+            if (groupSize > 0 && (j + 1) % groupSize == 0)
+                continue;
+            const double n0 = newer->Get(j), n1 = newer->Get(j + 1);
+            const double o0 = older->Get(j), o1 = older->Get(j + 1);
+            if (!IsDefinedValue(n0) || !IsDefinedValue(n1) || !IsDefinedValue(o0) || !IsDefinedValue(o1))
+                continue;
+            const double left0 = g.newestRight ? o0 : n0, right0 = g.newestRight ? n0 : o0;
+            const double left1 = g.newestRight ? o1 : n1, right1 = g.newestRight ? n1 : o1;
+            const int row = g.firstAtBottom ? s.DimY - 2 - j : j;
+            const int y = row * g.cellHeight + g.yOffset;
+            if (g.firstAtBottom)
+                PaintIsoBandCell(canvas, x, y, g.cellWidth, g.cellHeight, left1, right1, left0, right0);
+            else
+                PaintIsoBandCell(canvas, x, y, g.cellWidth, g.cellHeight, left0, right0, left1, right1);
+        }
+    }
+    // File marks: which third of the ring the line's slot lies in.
+    const bool pausedAfterFile = recording_.FieldWritten
+                                 && recording_.MonitorState.Requested == CRecordingState::StatePaused;
+    if (pausedAfterFile || recording_.MonitorState.Current == CRecordingState::StateStopped)
+        return;
+    const int f = CRecordingState::LineSlot(recording_.RingIndex, k, g.ringLength);
+    const int x1 = x;
+    const int x2 = x + g.cellWidth;
+    auto mark = [&](const QColor& colour, int y) {
+        marks.setPen(colour);
+        marks.drawLine(x1, y, x2, y);
+        marks.drawLine(x1, y + 1, x2, y + 1);
+    };
+    if (f > 0 && f <= recording_.RingMark1 + s.Overlap)
+        mark(kFirstThird, 0);
+    if (f > recording_.RingMark1 && f <= recording_.RingMark2 + s.Overlap)
+        mark(kSecondThird, 3);
+    if (f > recording_.RingMark2 || f <= s.Overlap)
+        mark(kLastThird, 6);
+}
+
+void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g, bool& first)
+{
+    const CDblVec* line = Line(k, g);
+    if (!line)
+        return;
+    for (int j = 0; j < s.DimY; ++j) {
+        const double value = line->Get(j);
+        if (!IsDefinedValue(value))
+            continue;
+        pages_.CountColorClasses(value);
+        if (first) {
+            recording_.LiveFieldMin = recording_.LiveFieldMax = value;
+            first = false;
+        }
+        recording_.LiveFieldMin = std::min(recording_.LiveFieldMin, value);
+        recording_.LiveFieldMax = std::max(recording_.LiveFieldMax, value);
+    }
+}
+
+void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, const Geometry& g)
+{
+    // The mean of the line means of every line in view.
+    double sum = 0;
+    for (int k = 1; k <= s.DimX; ++k) {
+        const CDblVec* line = Line(k, g);
+        if (!line)
+            continue;
+        double lineSum = 0;
+        for (int j = 0; j < s.DimY; ++j)
+            if (IsDefinedValue(line->Get(j)))
+                lineSum += line->Get(j);
+        sum += lineSum / s.DimY;
+    }
+    recording_.LiveFieldMean = sum / s.DimX;
+
+    if (s.RasterView > 0)
+        DrawCellGrid(canvas, s.DimX - 1, s.DimY - 1, g.xOffset, g.yOffset, kGrey, 0, 0);
+    if (s.ValueView < 1)
+        return;
+    PainterFontCanvas fontCanvas(canvas);
+    CFontSizer sizer(fontCanvas);
+    sizer.FitText("5000", g.cellWidth, g.cellHeight);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(Qt::black);
+    const QFontMetrics metrics(canvas.font());
+    for (int k = 1; k <= s.DimX; ++k) {
+        const CDblVec* line = Line(k, g);
+        if (!line)
+            continue;
+        const int position = g.newestRight ? s.DimX - k : k - 1;
+        for (int j = 0; j < s.DimY; ++j) {
+            const double value = line->Get(j);
+            if (!IsDefinedValue(value))
+                continue;
+            const int row = g.firstAtBottom ? s.DimY - 1 - j : j;
+            const std::string text = std::to_string(static_cast<long long>(std::trunc(value)));
+            canvas.drawText(position * g.cellWidth + g.xOffset, row * g.cellHeight + metrics.ascent(),
+                            QString::fromStdString(text));
+        }
+    }
+    sizer.Restore();
+}
+
+void CLiveFieldImage::PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, int count, int layers, const Settings& s,
+                                       const Geometry& g)
+{
+    QPainter marks(&marksPicture);
+    bool first = true;
+    for (int k = 1; k <= count; ++k) {
+        PaintLine(canvas, marks, k, layers, s, g);
+        ProcessLine(k, s, g, first);
+    }
+    // The oldest line in view makes no cell of its own but counts.
+    ProcessLine(s.DimX, s, g, first);
+    DrawGridAndValues(canvas, s, g);
+}
+
+void CLiveFieldImage::ClearFileMarks()
+{
+    QPixmap marks = pages_.ImageFileSize->pixmap();
+    if (marks.isNull())
+        marks = QPixmap(std::max(pages_.ImageFileSize->width(), 1), std::max(pages_.ImageFileSize->height(), 1));
+    marks.fill(ButtonFace(pages_.ImageFileSize));
+    pages_.ImageFileSize->setPixmap(marks);
+}
+
+void CLiveFieldImage::DrawFieldImage(int layers, const Settings& s)
+{
+    if (layers >= 0)
+        fullLayers_ = layers;
+    if (!Applies(s))
+        return;
+    QPixmap picture = pages_.SingleImage->pixmap();
+    if (picture.isNull())
+        picture = QPixmap(std::max(pages_.SingleImage->width(), 1), std::max(pages_.SingleImage->height(), 1));
+    picture.fill(ButtonFace(pages_.SingleImage));
+    ClearFileMarks();
+    recording_.LiveFieldMean = 0;
+    const Geometry g = Measure(s, picture);
+    if (recording_.RingLength < 1) {
+        pages_.SingleImage->setPixmap(picture);
+        return;
+    }
+    SetGridCellSize(g.cellWidth, g.cellHeight);
+    QPixmap marksPicture = pages_.ImageFileSize->pixmap();
+    {
+        QPainter canvas(&picture);
+        PaintNewestLines(canvas, marksPicture, s.DimX - 1, fullLayers_, s, g);
+    }
+    pages_.SingleImage->setPixmap(picture);
+    pages_.ImageFileSize->setPixmap(marksPicture);
+}
+
+void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
+{
+    if (code >= 0)
+        liveLayers_ = code;
+    if (code == -2 || code == -3) {
+        rememberedSlot_ = -1;
+        newLines_ = -1;
+        cache_ = QPixmap();
+        if (code == -3) {
+            QPixmap picture = pages_.SingleImage->pixmap();
+            if (!picture.isNull()) {
+                picture.fill(ButtonFace(pages_.SingleImage));
+                pages_.SingleImage->setPixmap(picture);
+            }
+        }
+        return;
+    }
+    if (cache_.isNull()) {
+        cache_ = QPixmap(std::max(pages_.SingleImage->width(), 1), std::max(pages_.SingleImage->height(), 1));
+        cache_.fill(ButtonFace(pages_.SingleImage));
+    }
+    if (!Applies(s))
+        return;
+    ClearFileMarks();
+    pages_.ImageFileSize->raise();
+    recording_.LiveFieldMean = 0;
+    const Geometry g = Measure(s, cache_);
+    if (g.ringLength < 1)
+        return;
+    const int newest = recording_.RingIndex - 1;
+    int n = newest;
+    if (rememberedSlot_ >= 0) {
+        n = newest - rememberedSlot_;
+        if (n < 0)
+            n += g.ringLength;
+    }
+    rememberedSlot_ = newest < 0 ? newest + g.ringLength : newest;
+    // More new lines than columns (a long stall): every column is new.
+    n = std::clamp(n, 0, s.DimX - 1);
+    newLines_ = n;
+    SetGridCellSize(g.cellWidth, g.cellHeight);
+    QPixmap marksPicture = pages_.ImageFileSize->pixmap();
+    {
+        QPainter canvas(&cache_);
+        const int keep = s.DimX - 1 - n;
+        if (n > 0 && keep > 0) {
+            const QPixmap strip = g.newestRight ? cache_.copy(n * g.cellWidth + g.xOffset, 0, keep * g.cellWidth,
+                                                              cache_.height())
+                                                : cache_.copy(g.xOffset, 0, keep * g.cellWidth, cache_.height());
+            canvas.drawPixmap(g.newestRight ? g.xOffset : n * g.cellWidth + g.xOffset, 0, strip);
+        }
+        // The columns of the new lines are painted anew.
+        for (int k = 1; k <= n; ++k)
+            canvas.fillRect(ColumnX(k - 1, s, g), 0, g.cellWidth, cache_.height(), ButtonFace(pages_.SingleImage));
+        PaintNewestLines(canvas, marksPicture, n, liveLayers_, s, g);
+    }
+    pages_.SingleImage->setPixmap(cache_);
+    pages_.ImageFileSize->setPixmap(marksPicture);
+}

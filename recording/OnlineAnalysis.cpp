@@ -1,0 +1,470 @@
+#include "recording/OnlineAnalysis.h"
+
+#include "data/Messfeld.h"
+#include "modules/BasisDefs.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Controls.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+#include "views/FormControls.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kTextAddStep = 2212;
+constexpr int kTextRemoveStep = 2213;
+
+// The value of a series' point, no value outside its points.
+double PointValue(const CChartSeries& series, double index)
+{
+    if (!(index >= 0 && index < series.Count()))
+        return MF_NO_VALUE;
+    return series.YValue(static_cast<int>(index));
+}
+
+// A source's text in a table cell: the constant, or the source's item.
+std::string OperandText(const CSequenceStep& step, const StepOperand& operand, bool isY)
+{
+    if (operand.SourceIndex == -1)
+        return FloatToStr(operand.Constant);
+    if (operand.SourceIndex >= 0 && operand.SourceIndex < step.XSources.Count())
+        return step.XSources[operand.SourceIndex];
+    if (isY && step.YSources && operand.SourceIndex >= 0 && operand.SourceIndex < step.YSources->Count())
+        return (*step.YSources)[operand.SourceIndex];
+    return "";
+}
+
+} // namespace
+
+COnlineAnalysis::COnlineAnalysis(QWidget* box, Shell shell) : box_(box), shell_(std::move(shell))
+{
+    OnlineAnalyseMethode_Table = NewControl<TStringGrid>(box, "OnlineAnalyseMethode_Table", 0, 4, 18, 528, 126);
+    OnlineAnalyseMethode_Table->SetSize(TableColumns, TableRows);
+    OnlineAnalyseMethode_Table->SetFixedRows(1);
+    OnlineAnalyseMethode_Table->SetColWidth(0, 24);
+    OnlineAnalyseMethode_Table->SetColWidth(1, 160);
+    OnlineAnalyseMethode_Table->SetColWidth(2, 110);
+    OnlineAnalyseMethode_Table->SetColWidth(3, 110);
+    for (int column = 4; column < TableColumns; ++column)
+        OnlineAnalyseMethode_Table->SetColWidth(column, 34);
+    OnlineAnalyseMethode_Table->RangeSelect = false;
+    OnlineAnalyseMethode_Table->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton)
+            OnlineAnalyseMethode_TableClick();
+    };
+    Button_AddOnlineAnalyseMethode = NewButton(box, "Button_AddOnlineAnalyseMethode", kTextAddStep, 536, 18, 96);
+    Button_RemoveOnlineAnalyseMethode =
+        NewButton(box, "Button_RemoveOnlineAnalyseMethode", kTextRemoveStep, 536, 44, 96);
+    QObject::connect(Button_AddOnlineAnalyseMethode, &QPushButton::clicked, this,
+                     [this] { Button_AddOnlineAnalyseMethodeClick(); });
+    QObject::connect(Button_RemoveOnlineAnalyseMethode, &QPushButton::clicked, this,
+                     [this] { Button_RemoveOnlineAnalyseMethodeClick(); });
+
+    ComboBox_OnlineAnalyseParameter = NewControl<QComboBox>(box, "ComboBox_OnlineAnalyseParameter");
+    ComboBox_OnlineAnalyseParameter->setEditable(true);
+    ComboBox_OnlineAnalyseParameter->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_OnlineAnalyseParameter->hide();
+    ComboBox_OnlineAnalyseParameter->installEventFilter(this);
+    ComboBox_OnlineAnalyseParameter->lineEdit()->installEventFilter(this);
+    QObject::connect(ComboBox_OnlineAnalyseParameter, &QComboBox::currentIndexChanged, this,
+                     [this](int) { ComboBox_OnlineAnalyseParameterChange(); });
+    Edit_OnlineAnalyseParameter = NewControl<QLineEdit>(box, "Edit_OnlineAnalyseParameter");
+    Edit_OnlineAnalyseParameter->hide();
+    Edit_OnlineAnalyseParameter->installEventFilter(this);
+}
+
+COnlineAnalysis::~COnlineAnalysis()
+{
+    ClearSteps();
+}
+
+void COnlineAnalysis::ClearSteps()
+{
+    for (CSequenceStep* step : OnlineSteps)
+        delete step;
+    OnlineSteps.clear();
+    SelectedStep = nullptr;
+}
+
+CSequenceStepVector COnlineAnalysis::EarlierSteps() const
+{
+    return OnlineSteps;
+}
+
+TStringList* COnlineAnalysis::StepTexts() const
+{
+    return shell_.StepTexts ? shell_.StepTexts() : nullptr;
+}
+
+int COnlineAnalysis::StepCount() const
+{
+    TStringList* texts = StepTexts();
+    return texts ? texts->Count() : 0;
+}
+
+void COnlineAnalysis::FillHeader()
+{
+    const char* const heads[] = {"X", "Y", "A", "B", "C"};
+    for (int column = 2; column < TableColumns; ++column)
+        OnlineAnalyseMethode_Table->SetCell(column, 0, heads[column - 2]);
+}
+
+void COnlineAnalysis::FillRow(int row, const CSequenceStep& step)
+{
+    TStringGrid* table = OnlineAnalyseMethode_Table;
+    if (row >= table->RowCount())
+        table->SetRowCount(row + 1);
+    table->SetCell(0, row, IntToStr(row - 1));
+    const int operation = step.GetOperationIndex();
+    table->SetCell(1, row, operation >= 0 ? step.Operations[operation] : "");
+    table->SetCell(2, row, OperandText(step, step.OperandX, false));
+    table->SetCell(3, row, step.HasY() ? OperandText(step, step.OperandY, true) : "-");
+    for (int i = 0; i < CSequenceStep::MaxParams; ++i)
+        table->SetCell(4 + i, row, i < step.GetParamCount() ? FloatToStr(step.Params[static_cast<size_t>(i)]) : "-");
+}
+
+void COnlineAnalysis::ClearRow(int row)
+{
+    for (int column = 0; column < TableColumns; ++column)
+        OnlineAnalyseMethode_Table->SetCell(column, row, "");
+}
+
+void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
+{
+    if (onlyCurrentRow) {
+        if (SelectedStep)
+            FillRow(SelectedStepIndex + 1, *SelectedStep);
+        SetOnlineStepEditing(false);
+        return;
+    }
+    ClearSteps();
+    const int lines = StepCount();
+    OnlineAnalyseMethode_Table->SetRowCount(std::max(TableRows, lines + 1));
+    for (int row = 1; row < OnlineAnalyseMethode_Table->RowCount(); ++row)
+        ClearRow(row);
+    for (int b = 0; b < lines; ++b) {
+        auto* step = new CSequenceStep(b, EarlierSteps(), CSequenceStep::Online, 0);
+        // An unreadable line still gives a step: what was read stays.
+        step->FromText((*StepTexts())[b]);
+        FillRow(b + 1, *step);
+        OnlineSteps.push_back(step);
+    }
+    SetOnlineStepEditing(false);
+}
+
+void COnlineAnalysis::SetOnlineStepEditing(bool on)
+{
+    TStringGrid* table = OnlineAnalyseMethode_Table;
+    if (on) {
+        if (ComboBox_OnlineAnalyseParameter->isVisibleTo(box_))
+            Edit_OnlineAnalyseParameter->hide();
+        if (Edit_OnlineAnalyseParameter->isVisibleTo(box_))
+            ComboBox_OnlineAnalyseParameter->hide();
+        Button_AddOnlineAnalyseMethode->setEnabled(false);
+        Button_RemoveOnlineAnalyseMethode->setEnabled(false);
+        table->SetScrollBars(TScrollStyle::None);
+        table->setEnabled(false);
+    } else {
+        ComboBox_OnlineAnalyseParameter->hide();
+        Edit_OnlineAnalyseParameter->hide();
+        Button_AddOnlineAnalyseMethode->setEnabled(true);
+        Button_RemoveOnlineAnalyseMethode->setEnabled(StepCount() > 0);
+        table->SetScrollBars(TScrollStyle::Both);
+        table->setEnabled(true);
+    }
+}
+
+int COnlineAnalysis::VisibleRows() const
+{
+    const TStringGrid* table = OnlineAnalyseMethode_Table;
+    const int rowHeight = std::max(1, table->DefaultRowHeight());
+    return std::max(1, table->ClientHeight() / rowHeight - table->FixedRows());
+}
+
+void COnlineAnalysis::PlaceEditor(QWidget* editor, int column, int row)
+{
+    TStringGrid* table = OnlineAnalyseMethode_Table;
+    const QRect cell = table->CellRect(column, row);
+    const QPoint topLeft = table->viewport()->mapTo(box_, cell.topLeft());
+    editor->setGeometry(topLeft.x() + 1, topLeft.y(), std::max(20, cell.width() + 3), std::max(20, cell.height()));
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void COnlineAnalysis::FillCombo(const TStringList& items, int selected)
+{
+    QComboBox* combo = ComboBox_OnlineAnalyseParameter;
+    filling_ = true;
+    combo->clear();
+    for (int i = 0; i < items.Count(); ++i)
+        AddItem(combo, items[i], OperationCodeOf(items, i));
+    combo->setCurrentIndex(selected < items.Count() ? selected : -1);
+    filling_ = false;
+}
+
+void COnlineAnalysis::Button_AddOnlineAnalyseMethodeClick()
+{
+    TStringList* texts = StepTexts();
+    if (!texts)
+        return;
+    Button_AddOnlineAnalyseMethode->setEnabled(false);
+    Button_RemoveOnlineAnalyseMethode->setEnabled(false);
+    StepEditColumn = 1;
+    SelectedStepIndex = texts->Count();
+    const int row = SelectedStepIndex + 1;
+    if (row >= OnlineAnalyseMethode_Table->RowCount())
+        OnlineAnalyseMethode_Table->SetRowCount(row + 1);
+    // The new row in view.
+    OnlineAnalyseMethode_Table->SetTopRow(std::max(1, row - VisibleRows() + 1));
+
+    SelectedStep = new CSequenceStep(SelectedStepIndex, EarlierSteps(), CSequenceStep::Online, 0);
+    OnlineSteps.push_back(SelectedStep);
+    texts->Add(SelectedStep->ToText()); // saved with its first change
+    FillRow(row, *SelectedStep);
+
+    FillCombo(SelectedStep->Operations, -1);
+    filling_ = true;
+    ComboBox_OnlineAnalyseParameter->setEditText("??");
+    filling_ = false;
+    PlaceEditor(ComboBox_OnlineAnalyseParameter, 1, row);
+    SetOnlineStepEditing(true);
+}
+
+void COnlineAnalysis::Button_RemoveOnlineAnalyseMethodeClick()
+{
+    TStringList* texts = StepTexts();
+    if (!texts || texts->Count() == 0 || OnlineSteps.empty())
+        return;
+    SelectedStepIndex = texts->Count() - 1;
+    OnlineAnalyseMethode_Table->SetTopRow(std::max(1, SelectedStepIndex - VisibleRows()));
+    const size_t last = std::min(OnlineSteps.size(), static_cast<size_t>(texts->Count())) - 1;
+    delete OnlineSteps[last];
+    OnlineSteps.erase(OnlineSteps.begin() + static_cast<std::ptrdiff_t>(last));
+    SelectedStep = nullptr;
+    ClearRow(SelectedStepIndex + 1);
+    texts->Delete(texts->Count() - 1);
+    if (shell_.Save)
+        shell_.Save();
+    Button_RemoveOnlineAnalyseMethode->setEnabled(texts->Count() > 0);
+}
+
+void COnlineAnalysis::OnlineAnalyseMethode_TableClick()
+{
+    if (ComboBox_OnlineAnalyseParameter->isVisibleTo(box_)
+        || Edit_OnlineAnalyseParameter->isVisibleTo(box_))
+        return;
+    const TGridRect selection = OnlineAnalyseMethode_Table->Selection();
+    const int row = selection.Top;
+    const int column = selection.Left;
+    if (row < 1 || row > StepCount() || row > static_cast<int>(OnlineSteps.size()))
+        return;
+    CSequenceStep* step = OnlineSteps[static_cast<size_t>(row - 1)];
+    const bool used = column == 1 || column == 2 || (column == 3 && step->HasY())
+                      || (column >= 4 && column <= 6 && step->GetParamCount() > column - 4);
+    if (!used)
+        return;
+    StepEditColumn = column;
+    SelectedStepIndex = row - 1;
+    SelectedStep = step;
+    if (column == 1) {
+        FillCombo(step->Operations, step->GetOperationIndex());
+        PlaceEditor(ComboBox_OnlineAnalyseParameter, column, row);
+    } else if (column <= 3) {
+        const StepOperand& operand = column == 2 ? step->OperandX : step->OperandY;
+        FillCombo(step->XSources, operand.SourceIndex);
+        if (operand.SourceIndex == -1) {
+            filling_ = true;
+            ComboBox_OnlineAnalyseParameter->setEditText(DisplayText(FloatToStr(operand.Constant)));
+            filling_ = false;
+        }
+        PlaceEditor(ComboBox_OnlineAnalyseParameter, column, row);
+    } else {
+        SetText(Edit_OnlineAnalyseParameter, FloatToStr(step->Params[static_cast<size_t>(column - 4)]));
+        PlaceEditor(Edit_OnlineAnalyseParameter, column, row);
+    }
+    SetOnlineStepEditing(true);
+}
+
+void COnlineAnalysis::StoreSelectedStep()
+{
+    TStringList* texts = StepTexts();
+    if (!texts || !SelectedStep || SelectedStepIndex < 0 || SelectedStepIndex >= texts->Count())
+        return;
+    texts->Put(SelectedStepIndex, SelectedStep->ToText());
+    if (shell_.Save)
+        shell_.Save();
+}
+
+void COnlineAnalysis::SetOperand(int column, int index, std::string& text)
+{
+    if (column == 2)
+        SelectedStep->SetOperandX(index, text);
+    else
+        SelectedStep->SetOperandY(index, text);
+}
+
+void COnlineAnalysis::ComboBox_OnlineAnalyseParameterChange()
+{
+    QComboBox* combo = ComboBox_OnlineAnalyseParameter;
+    if (filling_ || !SelectedStep || combo->currentIndex() < 0)
+        return;
+    // Typing is no choice: only an item picked from the list applies.
+    std::string text = GetText(combo);
+    if (text != ItemText(combo, combo->currentIndex()))
+        return;
+    int code = 0;
+    if (!ItemValue(combo, combo->currentIndex(), code))
+        return;
+    if (StepEditColumn == 1)
+        SelectedStep->SetOperation(code);
+    else if (StepEditColumn == 2 || StepEditColumn == 3)
+        SetOperand(StepEditColumn, code, text);
+    else
+        return;
+    RefreshOnlineAnalyse(true);
+    StoreSelectedStep();
+}
+
+bool COnlineAnalysis::OnlineAnalyseParameterKeyDown(QObject* sender, int key)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape) {
+        SetOnlineStepEditing(false);
+        return true;
+    }
+    if (!enter || !SelectedStep)
+        return false;
+    if (sender == Edit_OnlineAnalyseParameter) {
+        if (StepEditColumn < 4 || StepEditColumn > 6)
+            return true;
+        double& param = SelectedStep->Params[static_cast<size_t>(StepEditColumn - 4)];
+        double value = 0;
+        if (!TryStrToFloatAnySep(GetText(Edit_OnlineAnalyseParameter), value)) {
+            SetText(Edit_OnlineAnalyseParameter, FloatToStr(param));
+            return true;
+        }
+        param = value;
+        RefreshOnlineAnalyse(true);
+        StoreSelectedStep();
+        return true;
+    }
+    QComboBox* combo = ComboBox_OnlineAnalyseParameter;
+    if (StepEditColumn == 1) {
+        SetOnlineStepEditing(false);
+        return true;
+    }
+    if (StepEditColumn != 2 && StepEditColumn != 3)
+        return true;
+    std::string text = GetText(combo);
+    int index = -1;
+    if (combo->currentIndex() >= 0 && text == ItemText(combo, combo->currentIndex()))
+        ItemValue(combo, combo->currentIndex(), index);
+    SetOperand(StepEditColumn, index, text);
+    RefreshOnlineAnalyse(true);
+    StoreSelectedStep();
+    return true;
+}
+
+bool COnlineAnalysis::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    QObject* sender = watched == ComboBox_OnlineAnalyseParameter->lineEdit()
+                          ? static_cast<QObject*>(ComboBox_OnlineAnalyseParameter)
+                          : watched;
+    if (sender != ComboBox_OnlineAnalyseParameter && sender != Edit_OnlineAnalyseParameter)
+        return false;
+    return OnlineAnalyseParameterKeyDown(sender, static_cast<QKeyEvent*>(event)->key());
+}
+
+void COnlineAnalysis::RunOnlineAnalyse(int mode)
+{
+    if (mode != 1 || !shell_.ChannelSeries)
+        return;
+    CChart* chart = shell_.MainChart ? shell_.MainChart() : nullptr;
+    CChartSeries* series[ChannelCount] = {};
+    bool active[ChannelCount] = {};
+    std::vector<int> channels;
+    for (int i = 0; i < ChannelCount; ++i) {
+        series[i] = shell_.ChannelSeries(i);
+        active[i] = series[i] && series[i]->Active();
+        if (active[i] && chart && series[i]->ParentChart() == chart)
+            channels.push_back(i);
+    }
+    const int n = static_cast<int>(channels.size());
+    if (n == 0)
+        return;
+    if (inputGrid_.Outer() != 1 || inputGrid_.Inner() != n) {
+        inputGrid_.Reset(1, n, true, 0.0);
+        secondGrid_.Reset(1, n, true, 0.0);
+    }
+    for (int j = 0; j < n; ++j) {
+        const CChartSeries& s = *series[channels[static_cast<size_t>(j)]];
+        inputGrid_[0][j] = PointValue(s, s.Count() - 1);
+    }
+
+    std::string alarm;
+    std::string message;
+    for (CSequenceStep* step : OnlineSteps) {
+        const int code = step->GetOperationCode();
+        if (code == CSequenceStep::CodeDelayed) {
+            // The values A samples back, while the recording is that long.
+            bool filled = true;
+            for (int j = 0; j < n; ++j) {
+                const CChartSeries& s = *series[channels[static_cast<size_t>(j)]];
+                const double k = s.Count() - 1 - std::trunc(step->Params[0]);
+                if (!(k >= 0)) {
+                    filled = false;
+                    break;
+                }
+                secondGrid_[0][j] = PointValue(s, k);
+            }
+            step->Evaluate(0, n - 1, inputGrid_.Get(), message, filled ? secondGrid_.Get() : nullptr);
+        } else if (code == CSequenceStep::CodeOpticalAlarm) {
+            if (step->Evaluate(0, n - 1, inputGrid_.Get(), message, nullptr) > 0)
+                alarm = alarm.empty() ? message : alarm + " " + message;
+        } else {
+            step->Evaluate(0, n - 1, inputGrid_.Get(), message, nullptr);
+        }
+    }
+
+    if (!shell_.SetAlarm)
+        return;
+    if (alarm.empty()) {
+        for (int i = 0; i < ChannelCount; ++i)
+            if (active[i])
+                shell_.SetAlarm(i, false);
+        return;
+    }
+    // Items "0;j" name the flagged positions in the list of channels.
+    TStringList items;
+    SplitString(alarm, ' ', items);
+    int k = 0;
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (!active[i]) {
+            shell_.SetAlarm(i, false);
+            continue;
+        }
+        bool on = false;
+        if (i == channels[static_cast<size_t>(k)]) {
+            for (int item = 0; item < items.Count() && !on; ++item)
+                on = StrToIntDef(items[item].substr(std::min<size_t>(2, items[item].size())), -1) == k;
+            if (k + 1 < n)
+                ++k;
+        }
+        shell_.SetAlarm(i, on);
+    }
+}

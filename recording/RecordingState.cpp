@@ -1,0 +1,86 @@
+#include "recording/RecordingState.h"
+
+#include "modules/DblVec.h"
+
+CRecordingState::~CRecordingState()
+{
+    ClearRing();
+}
+
+void CRecordingState::ClearRing()
+{
+    for (CDblVec*& column : RingColumns) {
+        delete column;
+        column = nullptr;
+    }
+}
+
+void CRecordingState::StartUpFill()
+{
+    ClearRing();
+    for (int i = 0; i <= 5; ++i)
+        RingColumns[static_cast<size_t>(i)] = new CDblVec(2, 0.0);
+    RingIndex = 6;
+}
+
+void CRecordingState::PrepareColumns(int count, int length)
+{
+    ClearRing();
+    for (int i = 0; i < count && i < RingSlots; ++i)
+        RingColumns[static_cast<size_t>(i)] = new CDblVec(length, 0.0);
+    RingIndex = 0;
+    RingWrapped = 0;
+}
+
+void CRecordingState::SetRingGeometry(int dimX, int overlap)
+{
+    RingLength = 3 * (dimX - overlap);
+    RingWrapAt = RingLength;
+    RingMark1 = dimX + 1 - overlap;
+    RingMark2 = 2 * RingMark1 - 1;
+}
+
+CDblVec* CRecordingState::TakeSlot(double time, int length)
+{
+    if (RingIndex < 0 || RingIndex >= RingSlots)
+        RingIndex = 0;
+    CDblVec*& column = RingColumns[static_cast<size_t>(RingIndex)];
+    if (!column)
+        column = new CDblVec(length, 0.0);
+    CDblVec* taken = column;
+    RingTimes[static_cast<size_t>(RingIndex)] = time;
+    ++RingIndex;
+    // A ring without a length (single files) still never runs past its slots.
+    const int wrapAt = RingWrapAt > 0 && RingWrapAt <= RingSlots ? RingWrapAt : RingSlots;
+    if (RingIndex >= wrapAt) {
+        RingIndex = 0;
+        ++RingWrapped;
+    }
+    return taken;
+}
+
+void CRecordingState::GiveBackSlot()
+{
+    if (RingIndex > 0) {
+        --RingIndex;
+    } else if (RingWrapped > 0) {
+        --RingWrapped;
+        RingIndex = (RingWrapAt > 0 && RingWrapAt <= RingSlots ? RingWrapAt : RingSlots) - 1;
+    }
+}
+
+int CRecordingState::LineSlot(int ringIndex, int k, int ringLength)
+{
+    int slot = ringIndex - k;
+    if (slot < 0)
+        slot += ringLength;
+    return slot;
+}
+
+int CRecordingState::CountIds(int first, int last)
+{
+    const int n = last - first + 1;
+    if (n <= 0)
+        return 0;
+    return n - n / 16;
+}

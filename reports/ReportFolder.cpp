@@ -1,0 +1,314 @@
+// Reading and writing a report folder: root.rpt with its resource files.
+#include "reports/Report.h"
+
+#include "data/QelDatei.h"
+#include "modules/BasisDefs.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Errors.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Locale.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "reports/ElementNumbers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files a save writes: root.rpt and "resource", four digits and a
+// resource extension. Only these are ever deleted from a report folder.
+bool IsOwnFileName(const std::string& name)
+{
+    if (name == CReport::RootFileName)
+        return true;
+    for (int kind : {rekPlot2D, rekDiagram, rekTable, rekPlot3D})
+        if (IsResourceFileName(name, kind))
+            return true;
+    return false;
+}
+
+// The entries of a folder (names as the file system gives them), without
+// following links.
+struct FolderEntry {
+    std::string name;
+    bool plainOrLink = false; // a file or a link, never a folder
+};
+std::vector<FolderEntry> Entries(const std::string& folder)
+{
+    std::vector<FolderEntry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(NativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        entries.push_back({it->path().filename().string(),
+                           fs::is_regular_file(status) || fs::is_symlink(status)});
+    }
+    return entries;
+}
+
+bool HoldsOnlyOwnFiles(const std::string& folder)
+{
+    for (const FolderEntry& entry : Entries(folder))
+        if (!entry.plainOrLink || !IsOwnFileName(entry.name))
+            return false;
+    return true;
+}
+
+// Deletes the report's own files in the folder (a link itself, never what
+// it points to), except those named in keep.
+void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep = {})
+{
+    for (const FolderEntry& entry : Entries(folder))
+        if (entry.plainOrLink && IsOwnFileName(entry.name) && !keep.count(entry.name))
+            ::unlink((NativePath(folder) + "/" + entry.name).c_str());
+}
+
+bool Rename(const std::string& from, const std::string& to)
+{
+    return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+bool PathTaken(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(NativePath(path).c_str(), &st) == 0;
+}
+
+// A free sibling name: base, then base1, base2, ... .
+std::string FreeName(const std::string& parent, const std::string& base)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const std::string path = parent + base + (n ? IntToStr(n) : std::string());
+        if (!PathTaken(path))
+            return path;
+    }
+    return {};
+}
+
+// The report's name as a folder-name part: no separators, no control
+// characters.
+std::string FolderNamePart(std::string name)
+{
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32)
+            c = '_';
+    return name;
+}
+
+// A date as the user's settings write it; files written under the other
+// convention the program knows are read too.
+bool ReadDate(const std::string& text, TDateTime& value)
+{
+    if (TryStrToDateTime(text, value))
+        return true;
+    const FormatSettings saved = CurrentFormat();
+    bool read = false;
+    for (const FormatSettings& other : {FormatSettings::German(), FormatSettings::English()}) {
+        SetFormatSettings(other);
+        read = TryStrToDateTime(text, value);
+        if (read)
+            break;
+    }
+    SetFormatSettings(saved);
+    return read;
+}
+
+std::string Joined(const std::vector<long long>& values)
+{
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        line += (i ? "|" : "") + IntToStr(values[i]);
+    return line;
+}
+
+} // namespace
+
+bool CReport::Load(const std::string& folder, const ReportChangeCallback& changed)
+{
+    Folder = folder;
+    while (Folder.size() > 1 && Folder.back() == kPathDelimiter)
+        Folder.pop_back();
+    const std::string base = AddTrailingBackslash(Folder);
+    TStringList lines;
+    if (!FileExists(base + RootFileName) || !lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+        return false;
+
+    TStringList head, counts, flags, widths;
+    SplitString(lines[0], '|', head);
+    SplitString(lines[1], '|', counts);
+    SplitString(lines[2], '|', flags);
+    SplitString(lines[3], '|', widths);
+    TDateTime date = 0;
+    if (head.Count() != 4 || !ReadDate(head[2], date))
+        return false;
+    const int pageCount = counts.Count();
+    if (flags.Count() < pageCount || widths.Count() < pageCount)
+        return false;
+    std::vector<int> elementCounts;
+    long long total = 0;
+    for (int j = 0; j < pageCount; ++j) {
+        const int count = IntegerField(counts[j], 0);
+        if (count < 0)
+            return false;
+        elementCounts.push_back(count);
+        total += count;
+    }
+    if (lines.Count() < total + 4)
+        return false;
+
+    Number = IntegerField(head[0], 0);
+    Name = head[1];
+    Date = date;
+    CurrentPage = nullptr;
+    Pages.clear();
+    PageCount = pageCount;
+    int line = 4;
+    for (int j = 0; j < pageCount; ++j) {
+        auto page = std::make_unique<CPage>(changed);
+        page->Flags = IntegerField(flags[j], 0);
+        page->Width = IntegerField(widths[j], -1);
+        for (int k = 0; k < elementCounts[j]; ++k, ++line) {
+            auto element = std::make_unique<CReportElement>();
+            // A line that can't be read costs its element, not the rest.
+            if (element->FromText(lines[line], base, changed))
+                page->Elements.push_back(std::move(element));
+        }
+        Pages.push_back(std::move(page));
+    }
+    Modified = false;
+    return true;
+}
+
+bool CReport::Save()
+{
+    KeptFolder.clear();
+    std::string folder = Folder;
+    while (folder.size() > 1 && folder.back() == kPathDelimiter)
+        folder.pop_back();
+    if (folder.empty())
+        return false;
+    std::vector<CReportElement*> elements;
+    for (const auto& page : Pages)
+        for (const auto& element : page->Elements)
+            elements.push_back(element.get());
+    if (static_cast<int>(elements.size()) > MaxElements)
+        return false;
+
+    const std::string parent = ExtractFilePath(folder);
+    const std::string component = ExtractFileName(folder);
+    const std::size_t bar = component.find('_');
+    std::string newComponent =
+        (bar == std::string::npos ? std::string() : component.substr(0, bar + 1)) + FolderNamePart(Name);
+    if (newComponent.empty() || newComponent == "." || newComponent == "..")
+        newComponent = component;
+    const std::string newPath = newComponent != component ? parent + newComponent : folder;
+    if (newPath != folder && PathTaken(newPath))
+        return false;
+    const bool folderExists = DirectoryExists(folder);
+
+    std::string dateText;
+    try {
+        dateText = DateTimeToStr(Date);
+    } catch (const EConvertError&) {
+        return false;
+    }
+
+    // A buffer of its own: what an interrupted save left in another one
+    // never joins this report.
+    const std::string buffer = FreeName(parent, BufferFolderName);
+    if (buffer.empty() || !CreateDir(buffer))
+        return false;
+
+    // What the resources' export changes, to be put back when the save fails.
+    struct Before {
+        std::string resourceFile;
+        std::string projectFile;
+    };
+    std::vector<Before> before;
+    for (CReportElement* element : elements)
+        before.push_back({element->ResourceFile, element->Kind == rekPlot2D && element->DataOwner
+                                                     ? static_cast<CQelDatei*>(element->DataOwner)->FileName
+                                                     : std::string()});
+    auto fail = [&] {
+        RemoveOwnFiles(buffer);
+        RemoveDir(buffer);
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            elements[i]->ResourceFile = before[i].resourceFile;
+            if (elements[i]->Kind == rekPlot2D && elements[i]->DataOwner)
+                static_cast<CQelDatei*>(elements[i]->DataOwner)->FileName = before[i].projectFile;
+        }
+        return false;
+    };
+
+    TStringList root;
+    root.Add(IntToStr(Number) + "|" + Name + "|" + dateText + "|" + newPath);
+    std::vector<long long> counts, flags, widths;
+    for (const auto& page : Pages) {
+        counts.push_back(static_cast<long long>(page->Elements.size()));
+        flags.push_back(page->Flags);
+        widths.push_back(page->Width);
+    }
+    root.Add(Joined(counts));
+    root.Add(Joined(flags));
+    root.Add(Joined(widths));
+    std::set<std::string> written = {RootFileName};
+    for (std::size_t n = 0; n < elements.size(); ++n) {
+        CReportElement* element = elements[n];
+        if (!ResourceExtension(element->Kind).empty()
+            && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
+            return fail();
+        if (IsResourceFileName(element->ResourceFile, element->Kind)
+            && FileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
+            written.insert(element->ResourceFile);
+        root.Add(element->ToText());
+    }
+    if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
+        return fail();
+
+    // The new state is complete: now it takes the old one's place.
+    if (!folderExists || newPath != folder) {
+        if (!Rename(buffer, newPath))
+            return fail();
+        if (folderExists) {
+            RemoveOwnFiles(folder);
+            if (!RemoveDir(folder))
+                KeptFolder = folder;
+        }
+    } else if (HoldsOnlyOwnFiles(folder)) {
+        const std::string aside = FreeName(parent, "." + component + ".old");
+        if (aside.empty() || !Rename(folder, aside))
+            return fail();
+        if (!Rename(buffer, folder)) {
+            Rename(aside, folder);
+            return fail();
+        }
+        RemoveOwnFiles(aside);
+        RemoveDir(aside);
+    } else {
+        // The folder holds files of others: they stay where they are, and
+        // the report's files are replaced one by one, root.rpt last.
+        const std::string target = AddTrailingBackslash(folder);
+        const std::string source = AddTrailingBackslash(buffer);
+        for (const std::string& name : written)
+            if (name != RootFileName && !Rename(source + name, target + name))
+                return fail();
+        if (!Rename(source + RootFileName, target + RootFileName))
+            return fail();
+        RemoveOwnFiles(folder, written);
+        RemoveDir(buffer);
+    }
+
+    Folder = newPath;
+    const std::string base = AddTrailingBackslash(newPath);
+    for (CReportElement* element : elements) {
+        element->BaseFolder = base;
+        if (element->Kind == rekPlot2D && element->DataOwner)
+            static_cast<CQelDatei*>(element->DataOwner)->FileName = base + element->ResourceFile;
+    }
+    return true;
+}

@@ -1,0 +1,437 @@
+#include "analysis/Filter.h"
+#include "data/Messfeld.h"
+#include "platform/Numbers.h"
+#include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A filter text from its parts; reals are written as given.
+std::string Text(const std::string& head, std::initializer_list<const char*> rest)
+{
+    std::string text = head;
+    for (const char* token : rest)
+        text += std::string(" ") + token;
+    return text;
+}
+
+// "name w h kind count" followed by count parameters, the ring codes and
+// w x h weights of 1.
+std::string Plain(int w, int h, int kind, int count, const std::vector<int>& rings)
+{
+    std::string text = "f " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(kind) + " "
+                       + std::to_string(count);
+    for (int i = 0; i < count; ++i)
+        text += " 1.0E+0000";
+    for (int ring : rings)
+        text += " " + std::to_string(ring);
+    for (int i = 0; i < w * h; ++i)
+        text += " 1.0E+0000";
+    return text;
+}
+
+TEST(FilterText, RefusesWhatIsNoWholeFilter)
+{
+    EnglishTexts texts;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"six tokens", "f 1 1 0 0 1.0E+0000"},
+        {"width 0", Plain(0, 3, 0, 0, {0})},
+        {"height not a number", "f 3 x 0 0 0 1 1 1 1 1 1 1 1 1"},
+        {"kind 8 of eight formulas", Plain(3, 3, 8, 0, {0})},
+        {"kind -1", Plain(3, 3, -1, 0, {0})},
+        {"four parameters", Plain(3, 3, 0, 4, {0})},
+        {"a token too many", Plain(3, 3, 0, 0, {0}) + " 1.0E+0000"},
+        {"a token too few", Plain(3, 3, 0, 0, {0}).substr(0, Plain(3, 3, 0, 0, {0}).rfind(' '))},
+        {"ring code -1", Plain(3, 3, 0, 0, {-1})},
+        {"ring code beyond the options", Plain(3, 3, 0, 0, {2})},
+        {"a weight that is no number", Text("f 3 3 0 0 0", {"1", "1", "1", "1", "one", "1", "1", "1", "1"})},
+        {"a parameter that is no number", Text("f 3 3 2 1 A 0", {"1", "1", "1", "1", "1", "1", "1", "1", "1"})},
+        // Eleven rings do not fit the ten ring codes.
+        {"a mask of 23 cells", Plain(23, 1, 0, 0, std::vector<int>(11, 0))},
+    };
+    for (const auto& c : cases) {
+        CFilter filter(2300, 2301);
+        ASSERT_TRUE(filter.FromText(Plain(3, 3, 1, 0, {1})));
+        const std::string before = filter.ToText();
+        EXPECT_FALSE(filter.FromText(c.text)) << c.what;
+        // Sizes, kind, weights and rings stay those of the whole filter read before.
+        EXPECT_EQ(filter.ToText().substr(1), before.substr(1)) << c.what;
+    }
+    CFilter largest(2300, 2301);
+    EXPECT_TRUE(largest.FromText(Plain(21, 1, 0, 0, std::vector<int>(10, 0))));
+}
+
+class FilterTextUnderLocale : public ::testing::TestWithParam<FormatSettings> {};
+
+TEST_P(FilterTextUnderLocale, WritesRealsWithTwoDigitsAndAFourDigitExponent)
+{
+    LocaleGuard locale(GetParam());
+    EnglishTexts texts;
+    const char sep = GetParam().DecimalSeparator;
+    auto real = [sep](std::string text) {
+        std::replace(text.begin(), text.end(), '.', sep);
+        return text;
+    };
+    CFilter filter(2300, 2301);
+    ASSERT_TRUE(filter.FromText(Plain(3, 3, 0, 0, {0})));
+    ASSERT_TRUE(filter.SetKind(3));
+    filter.Params = {0.25, 123.0, 5.0};
+    filter.Weights = {1, 0.25, 123, -2, 0, 1, 1, 1, 1};
+    EXPECT_EQ(filter.ToText(), real("f 3 3 3 2 2.5E-0001 1.2E+0002 0 1.0E+0000 2.5E-0001 1.2E+0002 -2.0E+0000 "
+                                    "0.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000"));
+
+    CFilter back(2300, 2301);
+    ASSERT_TRUE(back.FromText(filter.ToText()));
+    EXPECT_EQ(back.GetKind(), 3);
+    EXPECT_EQ(back.GetParamCount(), 2);
+    EXPECT_EQ(back.GetMaskWidth(), 3);
+    EXPECT_EQ(back.RingCodes[0], 0);
+    EXPECT_EQ(back.Params[1], 120.0); // two significant digits
+    EXPECT_EQ(back.Weights[2], 120.0);
+    EXPECT_EQ(back.ToText(), filter.ToText());
+}
+
+TEST_P(FilterTextUnderLocale, ReadsATextWrittenUnderTheOtherSeparator)
+{
+    LocaleGuard locale(GetParam());
+    CFilter filter;
+    const std::string foreign = GetParam().DecimalSeparator == ',' ? "2.5E-0001" : "2,5E-0001";
+    ASSERT_TRUE(filter.FromText("f 1 1 2 1 " + foreign + " " + foreign));
+    EXPECT_EQ(filter.Params[0], 0.25);
+    EXPECT_EQ(filter.Weights, std::vector<double>{0.25});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FilterTextUnderLocale,
+                         ::testing::Values(FormatSettings::English(), FormatSettings::German()),
+                         [](const auto& info) { return info.param.DecimalSeparator == ',' ? "Comma" : "Point"; });
+
+TEST(FilterText, NameFromATextIdUntilRenamed)
+{
+    EnglishTexts texts;
+    CFilter filter(2300, 2301);
+    ASSERT_TRUE(filter.FromText("2301 1 1 0 1 1.0E+0000 1.0E+0000"));
+    EXPECT_EQ(filter.GetNameTextId(), 2301);
+    EXPECT_EQ(filter.GetName(), "equal neighbor");
+    EXPECT_EQ(filter.ToText().rfind("equal neighbor 1 1 0 1 ", 0), 0u);
+    EXPECT_FALSE(filter.SetName(""));
+    EXPECT_TRUE(filter.SetName("smooth"));
+    EXPECT_FALSE(filter.SetName("smooth"));
+    EXPECT_EQ(filter.GetNameTextId(), -1);
+    EXPECT_EQ(filter.ToText().rfind("smooth 1 1 0 1 ", 0), 0u);
+}
+
+TEST(FilterText, ASecondTextLeavesExactlyItsWeightsAndRings)
+{
+    CFilter filter;
+    ASSERT_TRUE(filter.FromText(Plain(5, 5, 0, 0, {0, 1})));
+    ASSERT_TRUE(filter.FromText("g 3 1 1 0 1 2.0E+0000 3.0E+0000 4.0E+0000"));
+    EXPECT_EQ(filter.Weights, (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(filter.RingCodes[0], 1);
+    for (int i = 1; i < CFilter::MaxRings; ++i)
+        EXPECT_EQ(filter.RingCodes[static_cast<size_t>(i)], -1) << i;
+    EXPECT_EQ(filter.ToText(), "g 3 1 1 0 1 2.0E+0000 3.0E+0000 4.0E+0000");
+}
+
+TEST(FilterKind, SetsParameterCountAndDefaultsEveryTime)
+{
+    EnglishTexts texts;
+    CFilter filter(2300, 2301);
+    EXPECT_EQ(filter.GetKindList().Count(), 8);
+    EXPECT_EQ(filter.GetKindList()[6], "abs(median(M0)-average(M0))");
+    const struct {
+        int kind, count;
+        double a, b;
+    } cases[] = {{0, 0, 7, 7}, {1, 0, 7, 7}, {2, 1, 1, 7}, {3, 2, 1, 1}, {4, 1, 1, 7},
+                 {5, 1, 1, 7}, {6, 0, 7, 7}, {7, 2, 1, 1}};
+    for (const auto& c : cases) {
+        filter.Params = {7, 7, 7};
+        ASSERT_TRUE(filter.SetKind(c.kind));
+        EXPECT_EQ(filter.GetParamCount(), c.count) << c.kind;
+        EXPECT_EQ(filter.Params[0], c.a) << c.kind;
+        EXPECT_EQ(filter.Params[1], c.b) << c.kind;
+        EXPECT_EQ(filter.Params[2], 7) << c.kind;
+    }
+    EXPECT_FALSE(filter.SetKind(8));
+    EXPECT_FALSE(filter.SetKind(-1));
+    EXPECT_EQ(filter.GetKind(), 7);
+}
+
+// --- border rings
+
+// A padded grid of (cols + 2 r) x (rows + 2 r) cells with the data from
+// column r and row r on; the room is filled with 0 as the analysis run does.
+C2DArray Padded(const std::vector<std::vector<double>>& data, int r)
+{
+    const int cols = static_cast<int>(data.size());
+    const int rows = static_cast<int>(data[0].size());
+    C2DArray grid(cols + 2 * r, rows + 2 * r, true, 0.0);
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < rows; ++j)
+            grid[i + r][j + r] = data[static_cast<size_t>(i)][static_cast<size_t>(j)];
+    return grid;
+}
+
+TEST(FilterBorders, CodeZeroCopiesOutwardAndCornersTakeTheMean)
+{
+    CFilter filter;
+    ASSERT_TRUE(filter.FromText(Plain(5, 5, 0, 0, {0, 0})));
+    // columns of rows: column 0 holds 1, 2, 3; column 1 holds 4, 5, 6
+    C2DArray grid = Padded({{1, 2, 3}, {4, 5, 6}}, 2);
+    ASSERT_TRUE(filter.PadBorders(2, 2, 3, 4, grid.Get()));
+    // Ring 0: edges copy their neighbour, corners the mean of three.
+    EXPECT_EQ(grid[2][1], 1);
+    EXPECT_EQ(grid[3][5], 6);
+    EXPECT_EQ(grid[1][3], 2);
+    EXPECT_EQ(grid[4][3], 5);
+    EXPECT_DOUBLE_EQ(grid[1][1], (1 + 1 + 1) / 3.0);
+    EXPECT_DOUBLE_EQ(grid[4][5], 6);
+    // Ring 1 copies ring 0, its corners included.
+    EXPECT_DOUBLE_EQ(grid[1][0], grid[1][1]);
+    EXPECT_EQ(grid[0][4], 3);
+    EXPECT_DOUBLE_EQ(grid[0][0], grid[1][1]);
+}
+
+TEST(FilterBorders, OtherCodesKeepTheEdgesAndAverageOnlyTheCorners)
+{
+    CFilter filter;
+    ASSERT_TRUE(filter.FromText(Plain(3, 3, 0, 0, {1})));
+    C2DArray grid = Padded({{3, 6}, {9, 12}}, 1);
+    filter.PadBorders(1, 1, 2, 2, grid.Get());
+    EXPECT_EQ(grid[1][0], 0); // the edge as the caller left it
+    EXPECT_DOUBLE_EQ(grid[0][0], 1.0);   // (3 + 0 + 0) / 3
+    EXPECT_DOUBLE_EQ(grid[3][3], 4.0);   // (12 + 0 + 0) / 3
+}
+
+TEST(FilterBorders, CornersAverageOnlyNeighboursThatHoldAValue)
+{
+    CFilter copying;
+    ASSERT_TRUE(copying.FromText(Plain(3, 3, 0, 0, {0})));
+    C2DArray grid = Padded({{MF_NO_VALUE, 2}, {4, MF_MARKED_NO_VALUE}}, 1);
+    copying.PadBorders(1, 1, 2, 2, grid.Get());
+    EXPECT_EQ(grid[1][0], MF_NO_VALUE); // markers are copied like values
+    EXPECT_EQ(grid[0][0], MF_NO_VALUE); // no neighbour holds a value
+    EXPECT_EQ(grid[3][3], MF_NO_VALUE);
+    EXPECT_EQ(grid[3][0], 4);
+    EXPECT_EQ(grid[0][3], 2);
+
+    CFilter keeping;
+    ASSERT_TRUE(keeping.FromText(Plain(3, 3, 0, 0, {1})));
+    C2DArray kept = Padded({{MF_NO_VALUE, 2}, {4, 5}}, 1);
+    kept[0][1] = 6; // edges the caller filled
+    kept[1][0] = 3;
+    keeping.PadBorders(1, 1, 2, 2, kept.Get());
+    EXPECT_EQ(kept[0][0], 4.5); // (6 + 3) / 2: the marker left out
+    EXPECT_DOUBLE_EQ(kept[0][3], 2.0 / 3.0); // (2 + 0 + 0) / 3
+}
+
+TEST(FilterBorders, AOneCellMaskHasNoRing)
+{
+    CFilter filter;
+    ASSERT_TRUE(filter.FromText("one 1 1 2 1 2.0E+0000 1.0E+0000"));
+    EXPECT_EQ(filter.RingCount(), 0);
+    EXPECT_EQ(filter.ToText(), "one 1 1 2 1 2.0E+0000 1.0E+0000");
+    C2DArray grid = Grid({{5, 6}});
+    filter.PadBorders(0, 0, 0, 1, grid.Get());
+    EXPECT_EQ(grid[0][0], 5);
+    EXPECT_EQ(grid[0][1], 6);
+    EXPECT_DOUBLE_EQ(filter.ApplyAt(0, 1, grid.Get()), 3.0);
+}
+
+// --- output cells against a direct computation
+
+struct Masked {
+    double value, weight, turned;
+};
+
+// The cells under the mask at (x, y): mask cell (a, b) covers
+// (x - w/2 + a, y - h/2 + b); the turned weight is that of (w-1-a) * w + b
+// for a square mask.
+std::vector<Masked> Window(double** grid, int x, int y, int w, int h, const std::vector<double>& weights)
+{
+    std::vector<Masked> cells;
+    for (int a = 0; a < w; ++a)
+        for (int b = 0; b < h; ++b) {
+            const double weight = weights[static_cast<size_t>(b * w + a)];
+            const double turned = w == h ? weights[static_cast<size_t>((w - 1 - a) * w + b)] : weight;
+            cells.push_back({grid[x - w / 2 + a][y - h / 2 + b], weight, turned});
+        }
+    return cells;
+}
+
+double Corr(const std::vector<Masked>& cells, bool turned)
+{
+    double values = 0, weights = 0;
+    const double n = static_cast<double>(cells.size());
+    for (const Masked& c : cells)
+        if (IsDefinedValue(c.value)) {
+            values += c.value;
+            weights += c.weight;
+        }
+    double cross = 0, vv = 0, ww = 0;
+    for (const Masked& c : cells)
+        if (IsDefinedValue(c.value)) {
+            const double dv = c.value - values / n;
+            cross += dv * ((turned ? c.turned : c.weight) - weights / n);
+            vv += dv * dv;
+            ww += (c.weight - weights / n) * (c.weight - weights / n);
+        }
+    if (vv > 0 && ww > 0)
+        return cross / std::sqrt(vv * ww);
+    return vv + ww == 0 ? 1 : 0;
+}
+
+double Direct(double** grid, int x, int y, int w, int h, const std::vector<double>& weights, int kind, double a,
+              double b)
+{
+    const double own = grid[x][y];
+    if (!IsDefinedValue(own))
+        return own;
+    const std::vector<Masked> cells = Window(grid, x, y, w, h, weights);
+    double m0 = 0, m90 = 0, weightSum = 0, allWeights = 0;
+    int valued = 0;
+    std::vector<double> ones;
+    for (const Masked& c : cells) {
+        allWeights += c.weight;
+        if (!IsDefinedValue(c.value))
+            continue;
+        ++valued;
+        m0 += c.weight * c.value;
+        m90 += c.turned * c.value;
+        weightSum += c.weight;
+        if (c.weight == 1)
+            ones.push_back(c.value);
+    }
+    std::sort(ones.begin(), ones.end());
+    const size_t k = ones.size();
+    const double median = k == 0 ? NAN : k % 2 ? ones[k / 2] : (ones[k / 2 - 1] + ones[k / 2]) / 2;
+    switch (kind) {
+    case 0: return m0 / valued;
+    case 1: return allWeights == 0 ? own : m0 / allWeights;
+    case 2: return a == 0 ? own : m0 / (valued / static_cast<double>(cells.size()) * a);
+    case 3: return std::sqrt(std::max(0.0, a * m0 * m0 + b * m90 * m90));
+    case 4: return k == 0 || a == 0 ? own : median / a;
+    case 5: return k == 0 || a == 0 ? 0 : own - median / a;
+    case 6: return k == 0 || weightSum == 0 ? 0 : std::trunc(std::fabs(median - m0 / weightSum));
+    default: return std::fabs(Corr(cells, false)) * a + std::fabs(Corr(cells, true)) * b;
+    }
+}
+
+TEST(FilterApply, EveryKindMatchesTheDirectComputationOnRandomGrids)
+{
+    std::mt19937 random(7);
+    const double weightChoices[] = {1, 1, 1, 0.5, 2, -1, 0};
+    const struct {
+        int w, h;
+    } masks[] = {{3, 3}, {5, 5}, {2, 2}, {3, 1}, {1, 3}, {5, 3}};
+    for (const auto& mask : masks) {
+        for (int kind = 0; kind < 8; ++kind) {
+            for (int round = 0; round < 4; ++round) {
+                const int rings = std::max(mask.w, mask.h) / 2;
+                std::vector<std::vector<double>> data(5, std::vector<double>(4));
+                for (auto& column : data)
+                    for (double& v : column) {
+                        const int pick = static_cast<int>(random() % 10);
+                        v = pick == 0 ? MF_NO_VALUE : pick == 1 ? MF_MARKED_NO_VALUE : double(random() % 21) - 5;
+                    }
+                std::vector<double> weights(static_cast<size_t>(mask.w * mask.h));
+                for (double& weight : weights)
+                    weight = weightChoices[random() % 7];
+                CFilter filter;
+                std::string text = "r " + std::to_string(mask.w) + " " + std::to_string(mask.h) + " "
+                                   + std::to_string(kind) + " 0";
+                for (int i = 0; i < rings; ++i)
+                    text += " 0";
+                for (double weight : weights)
+                    text += " " + FloatToStr(weight);
+                ASSERT_TRUE(filter.FromText(text)) << text;
+                const double a = round == 3 ? 0.0 : 0.5 + round;
+                const double b = round == 2 ? -3.0 : 1.5;
+                filter.Params = {a, b, 0};
+                C2DArray grid = Padded(data, rings);
+                filter.PadBorders(rings, rings, rings + 4, rings + 3, grid.Get());
+                for (int x = rings; x < rings + 5; ++x)
+                    for (int y = rings; y < rings + 4; ++y) {
+                        const double expected = Direct(grid.Get(), x, y, mask.w, mask.h, weights, kind, a, b);
+                        const double got = filter.ApplyAt(x, y, grid.Get());
+                        ASSERT_TRUE(std::isfinite(got)) << text << " at " << x << "," << y;
+                        if (!IsDefinedValue(expected))
+                            ASSERT_EQ(got, expected) << text;
+                        else
+                            ASSERT_NEAR(got, expected, 1e-9 * std::max(1.0, std::fabs(expected)))
+                                << text << " kind " << kind << " at " << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
+// A 3 x 3 filter of the kind with all weights 1 over one window.
+double OneWindow(int kind, const std::vector<double>& window, double a = 1, double b = 1,
+                 std::vector<double> weights = std::vector<double>(9, 1.0))
+{
+    CFilter filter;
+    std::string text = "w 3 3 " + std::to_string(kind) + " 0 0";
+    for (double weight : weights)
+        text += " " + FloatToStr(weight);
+    EXPECT_TRUE(filter.FromText(text)) << text;
+    filter.Params = {a, b, 0};
+    C2DArray grid(3, 3, true, 0);
+    for (int i = 0; i < 9; ++i)
+        grid[i % 3][i / 3] = window[static_cast<size_t>(i)];
+    return filter.ApplyAt(1, 1, grid.Get());
+}
+
+TEST(FilterApply, EdgeCasesOfTheFormulas)
+{
+    const double n = MF_NO_VALUE, m = MF_MARKED_NO_VALUE;
+    // Marked corners leave the mean of the five other cells.
+    EXPECT_DOUBLE_EQ(OneWindow(0, {n, 2, m, 4, 5, 6, m, 8, n}), (2 + 4 + 5 + 6 + 8) / 5.0);
+    // A marked output cell comes back unchanged, bit for bit, whatever the kind.
+    for (int kind = 0; kind < 8; ++kind) {
+        EXPECT_EQ(OneWindow(kind, {1, 2, 3, 4, m, 6, 7, 8, 9}), m) << kind;
+        EXPECT_EQ(OneWindow(kind, {1, 2, 3, 4, n, 6, 7, 8, 9}), n) << kind;
+    }
+    // Median of 1 ... 9 over A, and of an even count the mean of the middle two.
+    EXPECT_DOUBLE_EQ(OneWindow(4, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 2), 2.5);
+    EXPECT_DOUBLE_EQ(OneWindow(4, {1, 2, 3, 4, 5, 6, 7, 8, n}, 1), 4.5);
+    EXPECT_DOUBLE_EQ(OneWindow(5, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1), 0.0);
+    // Median 0, mean 2.7: kind 6 gives the whole number 2.
+    EXPECT_EQ(OneWindow(6, {0, 0, 0, 0, 0, 0, 0, 0, 24.3}), 2.0);
+    // Equal values: A + B under equal weights, 0 under unequal ones.
+    EXPECT_DOUBLE_EQ(OneWindow(7, std::vector<double>(9, 4.0), 2, 3), 5.0);
+    EXPECT_DOUBLE_EQ(OneWindow(7, std::vector<double>(9, 4.0), 2, 3, {1, 2, 1, 2, 1, 2, 1, 2, 1}), 0.0);
+    // Weights adding up to 0 (kind 1) and A = 0 (kind 2): the cell's own value.
+    EXPECT_EQ(OneWindow(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 1, {1, -1, 1, -1, 0, 1, -1, 1, -1}), 5);
+    EXPECT_EQ(OneWindow(2, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0), 5);
+}
+
+TEST(FilterApply, OpenCasesGiveFiniteResults)
+{
+    const std::vector<double> window = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<double> noOnes(9, 2.0);
+    // No cell of weight 1: no median.
+    EXPECT_EQ(OneWindow(4, window, 1, 1, noOnes), 5);
+    EXPECT_EQ(OneWindow(5, window, 1, 1, noOnes), 0);
+    EXPECT_EQ(OneWindow(6, window, 1, 1, noOnes), 0);
+    // A = 0 for the median kinds.
+    EXPECT_EQ(OneWindow(4, window, 0), 5);
+    EXPECT_EQ(OneWindow(5, window, 0), 0);
+    // Valued weights adding up to 0: no mean.
+    EXPECT_EQ(OneWindow(6, window, 1, 1, {1, -1, 1, -1, 1, -1, 1, -1, 0}), 0);
+    // A negative radicand.
+    EXPECT_EQ(OneWindow(3, window, -1, 0), 0);
+    EXPECT_DOUBLE_EQ(OneWindow(3, window, 1, 0), 45);
+}
+
+} // namespace

@@ -1,0 +1,422 @@
+// The sensor check and the acquisition cycle against a bus of simulated
+// sensors: the range check with its ID list and serial numbers, mixed
+// methods, the single sensor, the stream read, every configuration of the
+// dispatch, the block read and its retry, unsupported configurations and
+// the trigger wait.
+#include "tests/recording/RecordingTestSupport.h"
+
+#include "modules/DblVec.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
+
+#include <QTimer>
+
+namespace {
+
+using recordingtest::FakeHost;
+using devsim::SimDevice;
+
+class Acquisition : public recordingtest::SensorBus {
+protected:
+    void SetUp() override
+    {
+        SensorBus::SetUp();
+        settings.DelayIfNoReceive = 20;
+        // Row 0: 1 + 2 x raw / 4; the other rows record the raw value.
+        a.Set(0, 2);
+        b.Set(0, 4);
+        c.Set(0, 1);
+        coefficients = {&a, &b, &c, false};
+    }
+    CAcquisition Make() { return CAcquisition(*state, port, host, settings, coefficients); }
+    double Value(int slot, int element) const { return state->RingColumns[slot]->Get(element); }
+
+    std::unique_ptr<CRecordingState> state = std::make_unique<CRecordingState>();
+    FakeHost host;
+    AcquisitionSettings settings;
+    CDblVec a {32, 1.0};
+    CDblVec b {32, 1.0};
+    CDblVec c {32, 0.0};
+    AbcCoefficients coefficients;
+};
+
+TEST_F(Acquisition, RangeCheckListsEverySensorAndReadsItsSerialNumber)
+{
+    sim.AddSensorBus(0x10, 0x21, [](SimDevice& device) {
+        device.serialNumber = 1000 + device.Id();
+        device.sensor.settings[0] = 10;
+    });
+    settings.SensorIdFirst = 0x10;
+    settings.SensorIdLast = 0x21;
+    settings.DimY = 17;
+    settings.Methode = 0x12;
+    settings.MonitorTrigger = 2;
+    coefficients.SensorRange = true;
+    CAcquisition acquisition = Make();
+    ASSERT_TRUE(acquisition.CheckSensors());
+    EXPECT_FALSE(state->StopRequested);
+    EXPECT_EQ(state->SensorCount, 17);
+    EXPECT_EQ(state->BroadcastIdList, "21 20 1E 1D 1C 1B 1A 19 18 17 16 15 14 13 12 11 10");
+    EXPECT_EQ(RequestsOf('A').size(), 17u) << "0x1F is never asked";
+    EXPECT_EQ(state->MeasurementType, 10);
+    EXPECT_EQ(state->MeasuringConfiguration, 0x212u);
+    EXPECT_EQ(state->AdcChannel, 1);
+    // One broadcast request, then one poll per sensor from the lowest ID up.
+    const auto polls = RequestsOf(0x80);
+    ASSERT_EQ(polls.size(), 17u);
+    EXPECT_EQ(polls.front().dest, 0x10);
+    EXPECT_EQ(polls.back().dest, 0x21);
+    EXPECT_EQ(host.Cell(1, 1), "1016");
+    EXPECT_EQ(host.Cell(1, 17), std::to_string(1000 + 0x21));
+    EXPECT_EQ(host.Cell(0, 1), "10");
+    EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 0));
+    EXPECT_EQ(host.Clears, 1);
+    // The ring is ready: 59 columns of dim_y zeros from slot 0.
+    EXPECT_TRUE(state->AcquisitionRunning);
+    EXPECT_EQ(state->RingIndex, 0);
+    EXPECT_EQ(state->RingColumns[58]->Size(), 17);
+    EXPECT_TRUE(host.Messages.empty());
+}
+
+TEST_F(Acquisition, MixedMethodsStopAtTheFirstMismatch)
+{
+    sim.AddSensorBus(0x10, 0x13, [](SimDevice& device) { device.sensor.settings[0] = device.Id() == 0x12 ? 12 : 1; });
+    settings.SensorIdFirst = 0x10;
+    settings.SensorIdLast = 0x13;
+    coefficients.SensorRange = true;
+    CAcquisition acquisition = Make();
+    EXPECT_FALSE(acquisition.CheckSensors());
+    EXPECT_TRUE(state->StopRequested);
+    EXPECT_EQ(RequestsOf('A').size(), 2u) << "0x13, then 0x12 differs";
+    EXPECT_TRUE(RequestsOf('s').empty());
+    ASSERT_EQ(host.Messages.size(), 1u);
+    EXPECT_EQ(host.Messages[0], GetText(1264));
+    ASSERT_EQ(host.Memo.size(), 1u);
+    EXPECT_EQ(host.Memo[0], "<now>" + GetText(1264));
+}
+
+TEST_F(Acquisition, ConfigurationFollowsMethodAndTrigger)
+{
+    struct Case {
+        int methode, trigger;
+        unsigned configuration;
+        bool supported;
+    };
+    const Case cases[] = {
+        {0x22, 2, 0x122, true},   // calibrated, ADC 1, synchronous: dispatched as 0x120
+        {0x22, 0, 0x1122, false}, // the same triggered externally has no acquisition
+        {0x11, 2, 0x111, true},
+        {0x40, 1, 0x1140, false},
+    };
+    sim.Configure(0x20, [](SimDevice& device) { device.MakeSensor(); });
+    for (const Case& t : cases) {
+        state = std::make_unique<CRecordingState>();
+        host = {};
+        settings.SensorIdFirst = settings.SensorIdLast = 0x20;
+        settings.Methode = t.methode;
+        settings.MonitorTrigger = t.trigger;
+        CAcquisition acquisition = Make();
+        ASSERT_TRUE(acquisition.CheckSensors());
+        EXPECT_EQ(state->MeasuringConfiguration, t.configuration);
+        EXPECT_EQ(state->SensorCount, 1);
+        acquisition.AcquireCycle();
+        EXPECT_EQ(state->StopRequested, !t.supported) << std::hex << t.configuration;
+        if (!t.supported) {
+            EXPECT_EQ(host.Messages, std::vector<std::string> {GetText(1223)});
+            EXPECT_EQ(host.Memo.back(), "<now>" + GetText(1223));
+        }
+    }
+}
+
+TEST_F(Acquisition, OneSensorThatDoesNotAnswerStopsAfterTheCheck)
+{
+    sim.Configure(0x20, [](SimDevice& device) { device.MakeSensor(); });
+    settings.SensorIdFirst = settings.SensorIdLast = 0x20;
+    sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    CAcquisition acquisition = Make();
+    EXPECT_TRUE(acquisition.CheckSensors()) << "the check runs to its end";
+    EXPECT_TRUE(state->StopRequested);
+    const std::string text = GetErrorText("", 106);
+    EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 0)) << "the serial number was read";
+    EXPECT_EQ(host.Memo.front(), "<now>" + text);
+    EXPECT_EQ(host.Messages, std::vector<std::string> {text});
+}
+
+TEST_F(Acquisition, StreamReadAddressesNoSensor)
+{
+    settings.SensorIdFirst = settings.SensorIdLast = 0x01;
+    settings.MonitorTrigger = 3;
+    settings.Methode = 0x10;
+    CAcquisition acquisition = Make();
+    ASSERT_TRUE(acquisition.CheckSensors());
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(state->MeasurementType, 2);
+    EXPECT_EQ(state->MeasuringConfiguration, 0x2110u);
+    EXPECT_EQ(host.Cell(1, 1), "???");
+    EXPECT_EQ(host.Messages, std::vector<std::string> {"Datenaufnahme erfolgt per passivem streaming!"});
+}
+
+TEST_F(Acquisition, EachConfigurationReadsItsValues)
+{
+    const double missing = RecordingMissingValue;
+    struct Case {
+        const char* name;
+        unsigned configuration;
+        int measurementType;
+        int transmitiv;
+        std::map<uint8_t, std::vector<uint16_t>> words; // per sensor id, for its type
+        std::vector<double> line;                        // slot 0
+        uint8_t type;                                    // the type asked
+    };
+    const Case cases[] = {
+        {"one sensor, moisture index", 0x110, 0, 0, {{0x10, {100, 101}}}, {1 + 2 * 101 / 4.0}, 1},
+        {"one sensor, calibrated", 0x120, 0, 0, {{0x10, {100, 101}}}, {51}, 1},
+        {"one sensor, calibrated by the sensor's method", 0x120, 10, 0, {{0x10, {1000, 7}}}, {501}, 10},
+        {"reflective range, channel 1", 0x212, 0, 0, {{0x10, {400, 100}}, {0x11, {0, 5}}}, {501, missing}, 7},
+        {"reflective range, channels 1 and 2", 0x216, 0, 0, {{0x10, {400, 100, 200}}, {0x11, {800, 100, 400}}},
+         {501, 2000, 500, 2000}, 7},
+        {"transmissive pair, channels 0 and 1", 0x213, 0, 1, {{0x10, {200, 9}}, {0x11, {7, 50}}}, {501, 1000}, 7},
+        {"transmissive pair without reference", 0x213, 0, 1, {{0x10, {0, 9}}, {0x11, {7, 50}}}, {missing, missing},
+         7},
+        {"reflective range, calibrated", 0x220, 0, 0, {{0x10, {40, 1}}, {0x11, {0, 1}}}, {21, missing}, 1},
+    };
+    sim.AddSensorBus(0x10, 0x11);
+    port.Codec->SetPeerId(0x10);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        for (const auto& [id, words] : t.words)
+            sim.Configure(id, [&](SimDevice& device) {
+                device.sensor.measurementWords.clear();
+                device.sensor.measurementWords[t.type] = words;
+            });
+        state = std::make_unique<CRecordingState>();
+        host = {};
+        sim.ClearRecord();
+        settings.Transmitiv = t.transmitiv;
+        settings.DimY = 4;
+        state->MeasuringConfiguration = t.configuration;
+        state->MeasurementType = t.measurementType;
+        state->AdcChannel = (t.configuration & 4) ? 2 : (t.configuration & 2) ? 1 : 0;
+        state->SensorCount = t.words.size() == 1 && t.transmitiv == 0 ? 1 : 2;
+        state->BroadcastIdList = "11 10";
+        state->PrepareColumns(CRecordingState::PreparedColumns, settings.DimY);
+        Make().AcquireCycle();
+        EXPECT_EQ(state->RingIndex, 1) << "one line";
+        for (size_t k = 0; k < t.line.size(); ++k)
+            EXPECT_DOUBLE_EQ(Value(0, static_cast<int>(k)), t.line[k]) << k;
+        const auto asked = RequestsOf('@');
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front().payload[1], t.type);
+        EXPECT_FALSE(state->StopRequested);
+        EXPECT_FALSE(state->AcquisitionRunning);
+    }
+}
+
+TEST_F(Acquisition, FailedReadsLeaveMissingValuesOrNoLine)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    port.Codec->SetPeerId(0x10);
+    // One sensor: the line is given back.
+    state->MeasuringConfiguration = 0x110;
+    state->PrepareColumns(CRecordingState::PreparedColumns, 2);
+    sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    Make().AcquireCycle();
+    EXPECT_EQ(state->RingIndex, 0);
+    EXPECT_TRUE(state->FieldEnd);
+    const std::string text = GetErrorText("", 106);
+    EXPECT_EQ(host.Cell(3, 1), text);
+    EXPECT_EQ(host.Memo, std::vector<std::string> {"<now>" + text});
+    EXPECT_FALSE(state->StopRequested) << "a failed read never ends the recording";
+
+    // A range: the failed poll's elements are missing, its row says why.
+    state = std::make_unique<CRecordingState>();
+    host = {};
+    state->MeasuringConfiguration = 0x220;
+    state->SensorCount = 2;
+    state->BroadcastIdList = "11 10";
+    state->PrepareColumns(CRecordingState::PreparedColumns, 2);
+    sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    Make().AcquireCycle();
+    EXPECT_EQ(state->RingIndex, 1);
+    EXPECT_DOUBLE_EQ(Value(0, 0), RecordingMissingValue);
+    EXPECT_DOUBLE_EQ(Value(0, 1), 100.0);
+    EXPECT_EQ(host.Cell(3, 1), text);
+    EXPECT_EQ(host.Cell(3, 2), "");
+}
+
+TEST_F(Acquisition, BlockReadsTakeOneLinePerRecord)
+{
+    sim.Configure(0x01, [](SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.valueBase = 500;
+        device.sensor.blockRecords = 2;
+    });
+    settings.SubSensorIdFirst = 0x10;
+    settings.SubSensorIdLast = 0x12;
+    settings.DimY = 3;
+    state->MeasuringConfiguration = 0x1110;
+    state->SubSensorCount = 3;
+    state->PrepareColumns(CRecordingState::PreparedColumns, 3);
+    port.Codec->SetPeerId(0x01);
+    Make().AcquireCycle();
+    const auto asked = RequestsOf('y');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].payload[3], 0x40 | (59 / 3)) << "the first request of a cycle";
+    EXPECT_EQ(state->RingIndex, 2);
+    EXPECT_DOUBLE_EQ(Value(0, 0), 1 + 2 * 500 / 4.0);
+    EXPECT_DOUBLE_EQ(Value(1, 2), 505);
+    EXPECT_FALSE(state->FieldEnd);
+}
+
+TEST_F(Acquisition, StreamReadListensWithoutTimeOut)
+{
+    sim.Configure(0x01, [](SimDevice& device) { device.MakeSensor(); });
+    settings.SubSensorIdFirst = 0x10;
+    settings.SubSensorIdLast = 0x11;
+    state->MeasuringConfiguration = 0x2110;
+    state->SubSensorCount = 2;
+    state->PrepareColumns(CRecordingState::PreparedColumns, 2);
+    port.Codec->SetPeerId(0x01);
+    // An ordinary request shows how the device's frames are addressed.
+    int error = 0;
+    uint16_t method = 0;
+    ASSERT_TRUE(port.ReadSetting(error, 0, method));
+    const devsim::Frame probe = sim.Requests().back();
+    sim.ClearRecord();
+    // The device sends its records unasked: one record of two values, the
+    // answer as long as 29 records would be.
+    devsim::Bytes payload = {'y', 1, 0, 0x01, 0x2C, 0x00, 0x07};
+    payload.resize(3 + 2 * 29 * 2, 0);
+    QTimer::singleShot(10, [this, payload, probe] {
+        EXPECT_LE(port.DefaultTimeoutMs(), 0) << "the stream read waits without time-out";
+        sim.Inject(devsim::EncodeFrame(probe.type, probe.src, probe.dest, payload));
+    });
+    Make().AcquireCycle();
+    EXPECT_TRUE(RequestsOf('y').empty()) << "a stream is only listened to";
+    EXPECT_EQ(state->RingIndex, 1);
+    EXPECT_DOUBLE_EQ(Value(0, 0), 1 + 2 * 300 / 4.0);
+    EXPECT_DOUBLE_EQ(Value(0, 1), 7);
+    EXPECT_EQ(port.DefaultTimeoutMs(), 2000) << "the stream read leaves the usual time-out";
+}
+
+TEST_F(Acquisition, BlockReadWithoutRecordsEndsTheField)
+{
+    sim.Configure(0x01, [](SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.blockRecords = 0;
+    });
+    state->MeasuringConfiguration = 0x1110;
+    state->SubSensorCount = 2;
+    settings.SubSensorIdFirst = 0x10;
+    settings.SubSensorIdLast = 0x11;
+    port.Codec->SetPeerId(0x01);
+    Make().AcquireCycle();
+    EXPECT_TRUE(state->FieldEnd);
+    EXPECT_EQ(state->RingIndex, 0);
+}
+
+TEST_F(Acquisition, FailedBlockRequestIsRepeatedWithoutTheFirstFlag)
+{
+    sim.Configure(0x01, [](SimDevice& device) { device.MakeSensor(); });
+    state->MeasuringConfiguration = 0x1110;
+    state->SubSensorCount = 2;
+    settings.SubSensorIdFirst = 0x10;
+    settings.SubSensorIdLast = 0x11;
+    port.Codec->SetPeerId(0x01);
+    sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    Make().AcquireCycle();
+    const auto asked = RequestsOf('y');
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].payload[3], 0x40 | 29);
+    EXPECT_EQ(asked[1].payload[3], 29);
+    EXPECT_EQ(asked[2].payload[3], 29);
+    EXPECT_EQ(host.Memo.size(), 2u);
+    EXPECT_EQ(host.Cell(3, 1), GetErrorText("", 106));
+    EXPECT_EQ(state->RingIndex, 29);
+
+    // A request that keeps failing is repeated until the user stops.
+    state = std::make_unique<CRecordingState>();
+    host = {};
+    state->MeasuringConfiguration = 0x1110;
+    state->SubSensorCount = 2;
+    for (int i = 0; i < 5; ++i)
+        sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+    host.OnProcess = [this] {
+        if (host.Memo.size() >= 3)
+            state->StopRequested = true;
+    };
+    Make().AcquireCycle();
+    EXPECT_EQ(host.Memo.size(), 3u);
+    EXPECT_EQ(state->RingIndex, 0);
+}
+
+TEST_F(Acquisition, UnsupportedConfigurationIsSimulatedWithTheCommunicationVuz)
+{
+    settings.ComMonitor = true;
+    state->MeasuringConfiguration = 0x1120;
+    state->SensorCount = 1;
+    state->SubSensorCount = 3;
+    state->SetRingGeometry(2, 0);
+    state->PrepareColumns(CRecordingState::PreparedColumns, 3);
+    CAcquisition acquisition = Make();
+    acquisition.AcquireCycle();
+    EXPECT_FALSE(state->StopRequested);
+    EXPECT_EQ(state->RingIndex, 1);
+    EXPECT_DOUBLE_EQ(Value(0, 0), 0);
+    for (int m : {1, 2}) {
+        EXPECT_GE(Value(0, m), 0);
+        EXPECT_LT(Value(0, m), 4000);
+    }
+    EXPECT_EQ(host.Memo, std::vector<std::string> {"<now>" + GetText(1244)});
+    EXPECT_TRUE(host.Messages.empty());
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+// A clock that keeps every sleep; a sleep of 0 still lets a millisecond pass.
+class SleepRecorder : public ClockSource {
+public:
+    SleepRecorder() { SetClockSource(this); }
+    ~SleepRecorder() override { SetClockSource(nullptr); }
+    uint64_t TickMs() override { return now; }
+    void SleepMs(uint32_t ms) override
+    {
+        sleeps.push_back(static_cast<int>(ms));
+        now += ms == 0 ? 1 : ms;
+    }
+    double LocalNow() override { return 45000.5; }
+    uint64_t now = 1000;
+    std::vector<int> sleeps;
+};
+
+TEST(TriggerWait, WaitsInSlicesOfAtMost200Ms)
+{
+    CComPortQEL2 port;
+    FakeHost host;
+    CRecordingState state;
+    CAcquisition acquisition(state, port, host, AcquisitionSettings {}, AbcCoefficients {});
+    {
+        SleepRecorder clock;
+        // Cycle started at 1000, the previous wait ended 100 ms before it.
+        acquisition.WaitForTrigger(1000, 100, 1000);
+        EXPECT_EQ(clock.sleeps, (std::vector<int> {200, 200, 200, 200, 95, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(clock.now, 1900u);
+    }
+    for (int period : {0, -1}) {
+        SleepRecorder clock;
+        acquisition.WaitForTrigger(1000, 0, period);
+        EXPECT_TRUE(clock.sleeps.empty()) << period;
+    }
+    {
+        SleepRecorder clock;
+        host.OnProcess = [&] {
+            if (clock.sleeps.size() == 2)
+                state.StopRequested = true;
+        };
+        acquisition.WaitForTrigger(1000, 0, 60000);
+        EXPECT_EQ(clock.sleeps.size(), 3u) << "a stop ends the wait";
+    }
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// The recording image on the 2D page: the first live call after a reset
+// paints nothing and the second one column, the gap between layers, the
+// file marks by ring third, a ring of length 0 and the live range and mean.
+#include "data/FarbProfil.h"
+#include "modules/DblVec.h"
+#include "recording/LiveFieldImage.h"
+#include "recording/RecordingState.h"
+#include "views/IsoBandPainter.h"
+#include "views/ViewPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+
+class LiveFieldImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        profile.SetEntryColor(0, 0x0000FF);
+        profile.InsertThreshold(4, 0x00FF00);
+        savedProfile = CurrentDrawProfile;
+        CurrentDrawProfile = &profile;
+        // Cells of 10 x 10 pixels for 10 lines of 8 values.
+        pages.SingleImage->resize(90, 70);
+        pages.SingleImage->setPixmap(QPixmap(90, 70));
+        pages.ImageFileSize->resize(90, 21);
+        pages.ImageFileSize->setPixmap(QPixmap(90, 21));
+        settings.DimX = 10;
+        settings.DimY = 8;
+        settings.Overlap = 2;
+        settings.Visualisation = 1;
+        settings.RasterView = 0;
+        settings.ValueView = 0;
+        state.SetRingGeometry(10, 2); // 24 slots, marks 9 and 17
+        state.PrepareColumns(24, 8);
+        for (int slot = 0; slot < 24; ++slot)
+            for (int j = 0; j < 8; ++j)
+                state.RingColumns[slot]->Set(j, 5);
+        state.MonitorState.Current = state.MonitorState.Requested = CRecordingState::StateRunning;
+    }
+    void TearDown() override { CurrentDrawProfile = savedProfile; }
+    QColor Picture(int x, int y) const { return pages.SingleImage->pixmap().toImage().pixelColor(x, y); }
+    QColor Marks(int x, int y) const { return pages.ImageFileSize->pixmap().toImage().pixelColor(x, y); }
+    QColor Face() const { return pages.SingleImage->palette().color(QPalette::Button); }
+
+    CFarbProfil profile;
+    CFarbProfil* savedProfile = nullptr;
+    CViewPages pages;
+    CRecordingState state;
+    CLiveFieldImage image {state, pages};
+    CLiveFieldImage::Settings settings;
+};
+
+TEST_F(LiveFieldImageTest, FirstLiveCallPaintsNothingTheSecondOneColumn)
+{
+    state.RingIndex = 1;
+    image.DrawLiveFieldImage(0, settings);
+    for (int x = 0; x < 90; x += 5)
+        EXPECT_EQ(Picture(x, 35), Face()) << x;
+    state.RingIndex = 2;
+    image.DrawLiveFieldImage(0, settings);
+    EXPECT_EQ(Picture(5, 35), QColor(0, 255, 0)) << "the newest column, at the left";
+    EXPECT_EQ(Picture(15, 35), Face());
+    EXPECT_EQ(image.RememberedSlot(), 1);
+    // The newest line at the right for start points 2 and 3.
+    image.DrawLiveFieldImage(-2, settings);
+    settings.StartPoint = 2;
+    pages.SingleImage->setPixmap(QPixmap(90, 70));
+    state.RingIndex = 1;
+    image.DrawLiveFieldImage(0, settings);
+    state.RingIndex = 3;
+    image.DrawLiveFieldImage(0, settings);
+    EXPECT_EQ(Picture(85, 35), QColor(0, 255, 0));
+    EXPECT_EQ(Picture(75, 35), QColor(0, 255, 0));
+    EXPECT_EQ(Picture(65, 35), Face());
+    // The end of a recording clears the picture.
+    image.DrawLiveFieldImage(-3, settings);
+    EXPECT_EQ(Picture(85, 35), Face());
+    EXPECT_EQ(image.RememberedSlot(), -1);
+}
+
+TEST_F(LiveFieldImageTest, LayersAreSeparatedByAnUnpaintedRow)
+{
+    state.RingIndex = 12;
+    image.DrawFieldImage(1, settings); // two layers of four values
+    EXPECT_EQ(Picture(45, 25), QColor(0, 255, 0));
+    EXPECT_EQ(Picture(45, 35), Face()) << "between elements 3 and 4";
+    EXPECT_EQ(Picture(45, 45), QColor(0, 255, 0));
+    image.DrawFieldImage(0, settings);
+    EXPECT_EQ(Picture(45, 35), QColor(0, 255, 0));
+}
+
+TEST_F(LiveFieldImageTest, FileMarksTellTheRingThird)
+{
+    const QColor blue(0, 0, 255), teal(0, 128, 128), red(255, 0, 0);
+    state.RingIndex = 12;
+    image.DrawFieldImage(0, settings);
+    // Line 1 is slot 11: first and second third.
+    EXPECT_EQ(Marks(5, 0), blue);
+    EXPECT_EQ(Marks(5, 3), teal);
+    EXPECT_NE(Marks(5, 6), red);
+    // Line 3 is slot 9: the first third only.
+    EXPECT_EQ(Marks(25, 0), blue);
+    EXPECT_NE(Marks(25, 3), teal);
+    state.RingIndex = 3;
+    image.DrawFieldImage(0, settings);
+    // Line 3 is slot 0, line 5 slot 22: the last third.
+    EXPECT_EQ(Marks(25, 6), red);
+    EXPECT_NE(Marks(25, 0), blue);
+    EXPECT_EQ(Marks(45, 6), red);
+    // After a field was written a requested pause shows no marks.
+    state.FieldWritten = true;
+    state.MonitorState.Requested = CRecordingState::StatePaused;
+    image.DrawFieldImage(0, settings);
+    EXPECT_NE(Marks(25, 6), red);
+}
+
+TEST_F(LiveFieldImageTest, RingOfLengthZeroLeavesThePicturesCleared)
+{
+    state.RingIndex = 12;
+    image.DrawFieldImage(0, settings);
+    ASSERT_NE(Picture(45, 35), Face());
+    state.RingLength = 0;
+    image.DrawFieldImage(0, settings);
+    EXPECT_EQ(Picture(45, 35), Face());
+    EXPECT_EQ(Marks(5, 0), pages.ImageFileSize->palette().color(QPalette::Button));
+    EXPECT_EQ(state.LiveFieldMean, 0);
+}
+
+TEST_F(LiveFieldImageTest, RangeAndMeanOfTheLinesInView)
+{
+    state.RingIndex = 12;
+    for (int j = 0; j < 8; ++j)
+        state.RingColumns[11]->Set(j, j + 1); // the newest line: 1 .. 8, mean 4.5
+    state.RingColumns[2]->Set(0, RecordingMissingValue); // line 10, the oldest in view
+    image.DrawFieldImage(0, settings);
+    EXPECT_EQ(state.LiveFieldMin, 1);
+    EXPECT_EQ(state.LiveFieldMax, 8);
+    EXPECT_DOUBLE_EQ(state.LiveFieldMean, (4.5 + 8 * 5 + 35 / 8.0) / 10);
+    double counted = 0;
+    for (double count : pages.ColorClassCounts)
+        counted += count;
+    EXPECT_EQ(counted, 10 * 8 - 1) << "a missing value is not counted";
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+// The recording settings dialog offscreen: loading and the summary line,
+// the sensor counts, the refusals of a save, the view limits, the lengths,
+// the trigger and the speed, the a/b/c table, the archiving modes, cancel
+// and the automatic calibration.
+#include "modules/BasisDefs.h"
+#include "modules/DblVec.h"
+#include "platform/Numbers.h"
+#include "recording/MonitorOptionForm.h"
+#include "recording/RecordingState.h"
+#include "tests/app/FirstRunTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+class MonitorOptionFormTest : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        Form = new TMonitorOptionForm();
+        Form->Recording = &Recording;
+    }
+    void TearDown() override
+    {
+        delete Form;
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    // Loads the dialog from the settings after change.
+    void Load(const std::function<void(COptionen&)>& change = nullptr)
+    {
+        if (change)
+            change(*Optionen);
+        Form->LoadFromOptions();
+    }
+    // The user types into an edit and leaves it.
+    void Enter(QLineEdit* edit, const std::string& text)
+    {
+        SetText(edit, text);
+        if (edit == Form->Edit_SensorIDfirst || edit == Form->Edit_SensorIDlast || edit == Form->Edit_SubSensorIDfirst
+            || edit == Form->Edit_SubSensorIDlast)
+            Form->CheckHex(edit);
+        else if (edit == Form->Edit_Material || edit == Form->Edit_Ort || edit == Form->Edit_FA
+                 || edit == Form->Edit_Person)
+            Form->Check_String(edit);
+        else
+            Form->CheckInteger(edit);
+        Form->Button_Save->setEnabled(true);
+    }
+    std::string Hint() const { return GetCaption(Form->Label_Hind); }
+    std::string T(int id) const { return Optionen->GetText(id); }
+    std::string Cell(int column, int row) const { return GetCell(Form->Table_Abgleich, column, row); }
+
+    TMonitorOptionForm* Form = nullptr;
+    CRecordingState Recording;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(MonitorOptionFormTest, SummaryLineTellsSensorsGeometryAndTrigger)
+{
+    struct Case {
+        int first, last, subFirst, subLast, dimX, overlap, trigger, period;
+        const char* summary;
+        bool range;
+    };
+    const Case cases[] = {
+        {0x10, 0x1E, 0, 0, 10, 2, 2, 500, "Sensoren[10..1E][10(2)x15]@500ms(sync.)", true},
+        {0x1A, 0x1A, 0, 0, 10, 0, 0, -1, "Sensor[1A][10x1]@-1ms(async.)", false},
+        {0x10, 0x11, 0, 0, 20, 0, 3, -1, "Sensoren[10..11][20x2]@-1ms(stream read)", true},
+        {0x01, 0x01, 0x10, 0x2F, 10, 0, 1, 250, "Sensor[01][10x30]@250ms(async.)", false},
+    };
+    for (const Case& c : cases) {
+        Load([&](COptionen& o) {
+            o.SensorIdFirst = c.first;
+            o.SensorIdLast = c.last;
+            o.SubSensorIdFirst = c.subFirst;
+            o.SubSensorIdLast = c.subLast;
+            o.DimX = c.dimX;
+            o.Overlap = c.overlap;
+            o.MonitorTrigger = c.trigger;
+            o.MonitorTriggerValue = c.period;
+        });
+        EXPECT_EQ(Form->MonitorString, c.summary);
+        EXPECT_EQ(Form->SensorRange, c.range) << c.summary;
+        EXPECT_FALSE(Form->Button_Save->isEnabled());
+        EXPECT_EQ(Form->ErrorCount, 0);
+    }
+}
+
+TEST_F(MonitorOptionFormTest, SubSensorIdsCountBehindAController)
+{
+    Load([](COptionen& o) {
+        o.SensorIdFirst = 0x01;
+        o.SensorIdLast = 0x0E;
+    });
+    EXPECT_TRUE(Form->SubSensorMode);
+    EXPECT_TRUE(Form->Edit_SubSensorIDfirst->isEnabled());
+    EXPECT_FALSE(Form->CB_Transmitiv->isEnabled());
+    struct Case {
+        const char* last;
+        int count;
+        const char* row16;
+    };
+    for (const Case& c : {Case {"1E", 15, ""}, Case {"2F", 30, "20"}}) {
+        Enter(Form->Edit_SubSensorIDfirst, "10");
+        Enter(Form->Edit_SubSensorIDlast, c.last);
+        EXPECT_EQ(GetText(Form->Edit_y), IntToStr(c.count));
+        EXPECT_EQ(Cell(0, 1), "10");
+        EXPECT_EQ(Cell(0, 15), "1E");
+        EXPECT_EQ(Cell(0, 16), c.row16) << "1F is skipped";
+    }
+    // A sensor ID of 0x10 or more ends the sub-sensor mode.
+    Enter(Form->Edit_SensorIDfirst, "12");
+    EXPECT_FALSE(Form->SubSensorMode);
+    EXPECT_FALSE(Form->Edit_SubSensorIDfirst->isEnabled());
+    EXPECT_TRUE(Form->CB_Transmitiv->isEnabled());
+}
+
+TEST_F(MonitorOptionFormTest, SaveRefusesBadIdsAndChangesNothing)
+{
+    struct Case {
+        const char *first, *last, *subFirst, *subLast;
+        int hint;
+        std::vector<QLineEdit*> red;
+        int errors;
+    };
+    Load();
+    const Case cases[] = {
+        {"0F", "0F", "10", "11", 1218, {Form->Edit_SensorIDlast}, 1},
+        {"05", "10", "10", "11", 1218, {Form->Edit_SensorIDlast}, 1},
+        {"01", "01", "0F", "12", 1216, {Form->Edit_SubSensorIDfirst}, 1},
+        {"01", "01", "0E", "0F", 1216, {Form->Edit_SubSensorIDfirst, Form->Edit_SubSensorIDlast}, 2},
+        {"01", "01", "10", "EF", 1219, {Form->Edit_SubSensorIDlast}, 1},
+        {"20", "1F", "10", "11", 1215, {Form->Edit_SensorIDfirst, Form->Edit_SensorIDlast}, 2},
+        {"01", "01", "12", "11", 1215, {Form->Edit_SubSensorIDfirst, Form->Edit_SubSensorIDlast}, 2},
+    };
+    for (const Case& c : cases) {
+        Load([](COptionen& o) { o.DimX = 10; });
+        SetText(Form->Edit_SensorIDfirst, c.first);
+        SetText(Form->Edit_SensorIDlast, c.last);
+        SetText(Form->Edit_SubSensorIDfirst, c.subFirst);
+        SetText(Form->Edit_SubSensorIDlast, c.subLast);
+        SetText(Form->Edit_x, "20");
+        Form->Button_SaveClick();
+        SCOPED_TRACE(std::string(c.first) + ".." + c.last + " / " + c.subFirst + ".." + c.subLast);
+        EXPECT_EQ(Hint(), T(c.hint));
+        for (QLineEdit* edit : c.red)
+            EXPECT_TRUE(TMonitorOptionForm::IsRed(edit)) << edit->objectName().toStdString();
+        EXPECT_EQ(Form->ErrorCount, c.errors);
+        // The recording keeps reading what was saved last.
+        EXPECT_EQ(Optionen->SensorIdFirst, 1);
+        EXPECT_EQ(Optionen->DimX, 10);
+    }
+}
+
+TEST_F(MonitorOptionFormTest, ViewFollowsTheSensorCount)
+{
+    // One sensor: the diagram, no choice.
+    Load([](COptionen& o) {
+        o.SensorIdFirst = o.SensorIdLast = 0x20;
+        o.Visualisation = 1;
+    });
+    EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), 2);
+    EXPECT_FALSE(Form->ComboBox_Visualisation->isEnabled());
+    // Nine or more: no diagram and no table.
+    for (int view : {2, 3}) {
+        Load([view](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x18;
+            o.Visualisation = view;
+        });
+        EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), 1) << view;
+    }
+    // Leaving an ID edit with nine or more sets the one-layer plot whatever was chosen.
+    Form->ComboBox_Visualisation->setCurrentIndex(4);
+    Enter(Form->Edit_SensorIDlast, "1A");
+    EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), 1);
+
+    // Two layers need an even count of at least 4, three a multiple of 3 of at least 6.
+    struct Case {
+        int last, view, expected;
+    };
+    const Case cases[] = {{0x13, 4, 4}, {0x14, 4, 1}, {0x11, 4, 1}, {0x15, 5, 5},
+                          {0x17, 5, 1}, {0x12, 5, 1}, {0x18, 5, 5}};
+    for (const Case& c : cases) {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x11;
+            o.Visualisation = 1;
+        });
+        Enter(Form->Edit_SensorIDlast, Long2HexString(c.last, 1));
+        Form->ComboBox_Visualisation->setCurrentIndex(c.view);
+        Form->ComboBox_VisualisationChange();
+        EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), c.expected) << std::hex << c.last;
+    }
+}
+
+TEST_F(MonitorOptionFormTest, MultiValueMethodFixesIdsAndTheTable)
+{
+    Load();
+    Form->RB_Dataset_Multivalues->setChecked(true);
+    Form->RB_methodeClick(Form->RB_Dataset_Multivalues);
+    EXPECT_EQ(GetText(Form->Edit_SensorIDfirst), "01");
+    EXPECT_EQ(GetText(Form->Edit_SensorIDlast), "01");
+    EXPECT_FALSE(Form->Edit_SensorIDfirst->isEnabled());
+    EXPECT_EQ(GetText(Form->Edit_SubSensorIDfirst), "10");
+    EXPECT_EQ(GetText(Form->Edit_SubSensorIDlast), "1E");
+    EXPECT_TRUE(Form->SubSensorMode);
+    EXPECT_EQ(GetText(Form->Edit_y), "15");
+    EXPECT_EQ(Form->ComboBox_Visualisation->currentIndex(), 3);
+    EXPECT_FALSE(Form->ComboBox_Visualisation->isEnabled());
+    for (QWidget* hidden : std::initializer_list<QWidget*> {Form->CB_adc0, Form->CB_Transmitiv, Form->Edit_overlap,
+                                                            Form->Edit_RasterX, Form->Table_Abgleich,
+                                                            Form->Button_setABCdefaults})
+        EXPECT_FALSE(hidden->isVisibleTo(Form)) << hidden->objectName().toStdString();
+    // Another method brings them back.
+    Form->RB_calib_FI->setChecked(true);
+    Form->RB_methodeClick(Form->RB_calib_FI);
+    EXPECT_TRUE(Form->Table_Abgleich->isVisibleTo(Form));
+    EXPECT_FALSE(Form->CB_adc1->isEnabled());
+}
+
+TEST_F(MonitorOptionFormTest, LengthAndOverlapLimits)
+{
+    struct Row {
+        int view;
+        const char* length;
+        const char* overlap;
+        std::string hint;
+    };
+    const std::string max = T(1222) + " ";
+    const Row rows[] = {
+        {1, "100", "0", ""},          {2, "100", "0", ""},           {1, "101", "0", max + "100"},
+        {3, "101", "0", ""},          {3, "1000", "0", ""},          {3, "1001", "0", max + "1000"},
+        {1, "11", "5", ""},           {1, "11", "6", max + "5"},     {1, "0", "0", T(1214)},
+        {1, "10", "-1", T(1214)},
+    };
+    for (const Row& r : rows) {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x13;
+            o.EnableArchiv = 0;
+        });
+        Form->ComboBox_Visualisation->setCurrentIndex(r.view);
+        SetText(Form->Edit_x, r.length);
+        SetText(Form->Edit_overlap, r.overlap);
+        Form->Button_SaveClick();
+        SCOPED_TRACE(std::to_string(r.view) + " " + r.length + "/" + r.overlap);
+        if (r.hint.empty()) {
+            EXPECT_FALSE(Form->isVisible());
+            EXPECT_EQ(Optionen->DimX, StrToInt(r.length));
+            EXPECT_EQ(Optionen->Overlap, StrToInt(r.overlap));
+        } else {
+            EXPECT_EQ(Hint(), r.hint);
+            EXPECT_EQ(Form->ErrorCount, 1);
+        }
+    }
+}
+
+TEST_F(MonitorOptionFormTest, TriggerPeriodAndSpeed)
+{
+    for (int mode : {0, 3}) {
+        Load([](COptionen& o) { o.MonitorTriggerValue = 250; });
+        Form->ComboBox_Trigger->setCurrentIndex(mode);
+        Form->ComboBox_TriggerChange(true);
+        EXPECT_EQ(GetText(Form->Edit_Triggervalue), "-1");
+        EXPECT_FALSE(Form->Edit_Triggervalue->isEnabled());
+        Form->Button_SaveClick();
+        EXPECT_EQ(Optionen->MonitorTriggerValue, -1) << mode;
+        EXPECT_EQ(Optionen->MonitorTrigger, mode);
+    }
+    Load([](COptionen& o) {
+        o.MonitorTriggerValue = 100;
+        o.RasterX = 300;
+    });
+    Form->ComboBox_Trigger->setCurrentIndex(2);
+    Form->ComboBox_TriggerChange(true);
+    EXPECT_EQ(GetCaption(Form->Label_Speed), "[3 m/s]");
+    Enter(Form->Edit_Triggervalue, "100");
+    EXPECT_EQ(GetCaption(Form->Label_Speed), "[3 m/s ]");
+    Enter(Form->Edit_RasterX, "1000");
+    Enter(Form->Edit_Triggervalue, "3");
+    EXPECT_EQ(GetCaption(Form->Label_Speed), "[" + FloatToStr(1000.0 / 3).substr(0, 4) + " m/s ]");
+    // A period of 0 has no speed.
+    Enter(Form->Edit_Triggervalue, "0");
+    EXPECT_EQ(GetCaption(Form->Label_Speed), "[?? m/s ]");
+    // A number that does not convert is marked once.
+    Enter(Form->Edit_RasterX, "1O0");
+    Enter(Form->Edit_RasterX, "1O0");
+    EXPECT_EQ(Form->ErrorCount, 1);
+    EXPECT_EQ(Hint(), T(1214));
+    Enter(Form->Edit_RasterX, "100");
+    EXPECT_EQ(Form->ErrorCount, 0);
+    EXPECT_EQ(Hint(), "");
+}
+
+TEST_F(MonitorOptionFormTest, MoistureIndexNeedsAChannel)
+{
+    Load([](COptionen& o) {
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x12;
+        o.Methode = 0x12;
+    });
+    EXPECT_TRUE(Form->RB_direct_FI->isChecked());
+    Form->CB_adc1->setChecked(false);
+    Form->Button_SaveClick();
+    EXPECT_EQ(Hint(), T(1217));
+    EXPECT_EQ(Form->ErrorCount, 0) << "no red mark";
+    EXPECT_EQ(Optionen->Methode, 0x12);
+}
+
+TEST_F(MonitorOptionFormTest, TextsMustNotCarryFieldSeparators)
+{
+    Load();
+    for (const char* text : {"a|b", "a#b"}) {
+        Enter(Form->Edit_Material, text);
+        EXPECT_TRUE(TMonitorOptionForm::IsRed(Form->Edit_Material)) << text;
+        EXPECT_EQ(Hint(), T(1224));
+    }
+    EXPECT_EQ(Form->ErrorCount, 1);
+    Enter(Form->Edit_Material, "Estrich");
+    EXPECT_EQ(Form->ErrorCount, 0);
+}
+
+TEST_F(MonitorOptionFormTest, AbcTableChecksAndStores)
+{
+    Load([](COptionen& o) {
+        o.Factor.clear();
+        o.Divisor.clear();
+        o.Offset.clear();
+    });
+    // Empty settings: 32 rows of 1, 1, 0.
+    EXPECT_EQ(Cell(1, 32), "1");
+    EXPECT_EQ(Cell(2, 32), "1");
+    EXPECT_EQ(Cell(3, 32), "0");
+    EXPECT_EQ(Form->Factors.Size(), 32);
+    EXPECT_EQ(Cell(0, 0), "ID[hex]");
+
+    struct Case {
+        int column;
+        const char* text;
+    };
+    for (const Case& c : {Case {2, "0"}, Case {1, "x"}}) {
+        SetCell(Form->Table_Abgleich, c.column, 3, c.text);
+        // Leaving the table twice without mending it.
+        EXPECT_FALSE(Form->Check_ABC(Form->Table_Abgleich));
+        EXPECT_FALSE(Form->Check_ABC(Form->Table_Abgleich));
+        EXPECT_EQ(Cell(c.column, 3), std::string("[???]") + c.text);
+        EXPECT_EQ(Hint(), T(1225));
+        EXPECT_EQ(Form->ErrorCount, 1);
+        SetCell(Form->Table_Abgleich, c.column, 3, "2");
+        EXPECT_TRUE(Form->Check_ABC(Form->Table_Abgleich));
+        EXPECT_EQ(Form->ErrorCount, 0) << "one mend clears it";
+    }
+    // A saved table writes 32 items per key.
+    SetCell(Form->Table_Abgleich, 3, 1, "5");
+    Form->Button_SaveClick();
+    TStringList items;
+    SplitString(Optionen->Offset, ' ', items);
+    EXPECT_EQ(items.Count(), 32);
+    EXPECT_EQ(items[0], "5");
+    EXPECT_DOUBLE_EQ(Form->Offsets.Get(0), 5.0) << "the reload fills the vectors";
+    EXPECT_DOUBLE_EQ(Form->Factors.Get(2), 2.0);
+}
+
+TEST_F(MonitorOptionFormTest, ArchivingNeedsTheProjectFolder)
+{
+    // A missing folder: every load of a stored mode says so and unticks it.
+    for (int mode : {1, 2}) {
+        Load([mode](COptionen& o) {
+            o.EnableArchiv = mode;
+            o.ProjectPath = "/nonexistent/kelmo";
+        });
+        EXPECT_FALSE(Form->CB_Enable_Archiv->isChecked());
+        EXPECT_FALSE(Form->CB_Enable_SingleFile->isChecked());
+        EXPECT_EQ(Dialogs.Last().Text, T(1256));
+        EXPECT_EQ(Optionen->EnableArchiv, mode) << "the setting changes only with a save";
+    }
+    Load([this](COptionen& o) {
+        o.ProjectPath = ProjectDir;
+        o.EnableArchiv = 1;
+        o.DimX = 12;
+    });
+    Form->CB_Enable_SingleFile->setChecked(true);
+    Form->CB_Enable_SingleFileClick();
+    EXPECT_FALSE(Form->CB_Enable_Archiv->isChecked());
+    EXPECT_EQ(GetText(Form->Edit_x), "???");
+    EXPECT_FALSE(Form->Edit_x->isEnabled());
+    Form->CB_Enable_SingleFile->setChecked(false);
+    Form->CB_Enable_SingleFileClick();
+    EXPECT_EQ(GetText(Form->Edit_x), "12");
+}
+
+TEST_F(MonitorOptionFormTest, CancelAsksOnlyAfterAChange)
+{
+    Load();
+    Form->show();
+    Form->Button_AbbortClick();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Prompts.Seen.empty());
+
+    Form->show();
+    SetText(Form->Edit_Material, "Beton");
+    Form->enable_Save();
+    Prompts.Press(1); // "cancel": keep editing
+    Form->Button_AbbortClick();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(GetText(Form->Edit_Material), "Beton");
+    ASSERT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Seen[0].Message, T(1210));
+    Prompts.Press(2); // "continue": the edits go
+    Form->Button_AbbortClick();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(GetText(Form->Edit_Material), "");
+    EXPECT_FALSE(Form->AbortPromptOpen);
+}
+
+TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
+{
+    Load([](COptionen& o) {
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x11;
+        o.DimX = 2;
+        o.DimY = 2;
+        o.Overlap = 0;
+    });
+    Form->Button_setABCdefaultsClick();
+    EXPECT_TRUE(Form->Button_AutoCalibABC->isEnabled());
+    Form->Button_AutoCalibABCClick();
+    EXPECT_EQ(Dialogs.Last().Text, T(1573)) << "no recording";
+
+    Recording.PrepareColumns(6, 2);
+    Recording.AcquisitionRunning = true;
+    // The two newest lines are slots 5 and 0 (the ring has 6 slots).
+    Recording.RingIndex = 1;
+    Recording.RingColumns[0]->Set(0, 10);
+    Recording.RingColumns[0]->Set(1, 20);
+    Recording.RingColumns[5]->Set(0, 30);
+    Recording.RingColumns[5]->Set(1, 41);
+    Recording.LiveFieldMean = 25;
+    Form->Button_AutoCalibABCClick();
+    EXPECT_EQ(Dialogs.Last().Text, T(1573)) << "fewer lines than the field is long";
+    Recording.RingIndex = 2;
+    Recording.RingColumns[1]->Set(0, 10);
+    Recording.RingColumns[1]->Set(1, 20);
+    Recording.RingColumns[0]->Set(0, 30);
+    Recording.RingColumns[0]->Set(1, 41);
+    Form->Button_AutoCalibABCClick();
+    EXPECT_EQ(Cell(3, 1), "5");
+    EXPECT_EQ(Cell(3, 2), "-5") << "25 - 30.5, truncated";
+    EXPECT_EQ(Optionen->Offset.substr(0, 5), "5 -5 ");
+    EXPECT_FALSE(Form->Button_AutoCalibABC->isEnabled());
+}
+
+} // namespace

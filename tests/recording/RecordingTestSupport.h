@@ -1,0 +1,89 @@
+#pragma once
+// What the recording tests share: a recording page that keeps what it was
+// told, and the main port against a bus of simulated sensors behind a COM
+// name, on the port tests' clock.
+#include "device/ComPortQEL2.h"
+#include "platform/DialogScript.h"
+#include "recording/Acquisition.h"
+#include "tests/device/PortTestClock.h"
+#include "tools/DeviceSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace recordingtest {
+
+class FakeHost : public CRecordingHost {
+public:
+    void ClearSensorStatus() override
+    {
+        Status.clear();
+        ++Clears;
+    }
+    void SetSensorStatus(int column, int row, const std::string& text) override { Status[{row, column}] = text; }
+    void MemoLine(const std::string& text) override { Memo.push_back(text); }
+    void Message(const std::string& text) override { Messages.push_back(text); }
+    std::string DateTimeText() override { return "<now>"; }
+    void ProcessMessages() override
+    {
+        ++Processed;
+        if (OnProcess)
+            OnProcess();
+        QCoreApplication::processEvents();
+    }
+    std::string Cell(int column, int row) const
+    {
+        auto it = Status.find({row, column});
+        return it == Status.end() ? std::string() : it->second;
+    }
+
+    std::map<std::pair<int, int>, std::string> Status; // (row, column)
+    std::vector<std::string> Memo;
+    std::vector<std::string> Messages;
+    int Clears = 0;
+    int Processed = 0;
+    std::function<void()> OnProcess;
+};
+
+class SensorBus : public ::testing::Test {
+protected:
+    static constexpr int Com = 9;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.Ok());
+        sim.RemoveDevice(16);
+        const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+        ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+    }
+    void TearDown() override
+    {
+        port.Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
+        EXPECT_TRUE(dialogs.Problems().empty());
+    }
+    // The requests the bus got with this command byte (polls count as 0x80).
+    std::vector<devsim::Frame> RequestsOf(uint8_t command) const
+    {
+        std::vector<devsim::Frame> found;
+        for (const devsim::Frame& frame : sim.Requests())
+            if (!frame.payload.empty() && frame.payload[0] == command)
+                found.push_back(frame);
+        return found;
+    }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    ScopedDialogScript dialogs;
+    CComPortQEL2 port;
+};
+
+} // namespace recordingtest

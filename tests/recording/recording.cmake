@@ -1,0 +1,7 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MonitorOptionFormTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AcquisitionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MonitorControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiveFieldImageTest.cpp
+)

@@ -1,0 +1,226 @@
+// Painting elements onto an offscreen picture: margins, the 2D plot's
+// flags, the cached picture, pictures kept in shape, tables, text blocks
+// and properties blocks.
+#include "platform/Fonts.h"
+#include "platform/StringList.h"
+#include "reports/ElementPaint.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using ElementPaint = ReportTest;
+
+// An element of a kind holding lines in memory.
+std::unique_ptr<CReportElement> WithLines(const std::string& line, const std::vector<std::string>& lines)
+{
+    auto element = ElementOf(line);
+    element->Data = element->DataOwner = new TStringList;
+    element->AdoptContent();
+    for (const std::string& text : lines)
+        element->Lines()->Add(text);
+    element->DataLoaded = true;
+    return element;
+}
+
+int CountColour(const QImage& image, QRgb colour, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+struct Sheet {
+    QImage image{400, 300, QImage::Format_RGB32};
+    Sheet() { image.fill(qRgb(200, 200, 200)); }
+};
+
+TEST_F(ElementPaint, RulesOfMarginsFlagsPicturesAndRows)
+{
+    EXPECT_EQ(MarginRect({0, 0, 400, 200}, 2), (TRect{20, 10, 380, 190}));
+    EXPECT_EQ(MarginRect({0, 0, 400, 200}, 0), (TRect{0, 0, 400, 200}));
+    EXPECT_EQ(Plot2DDrawFlags(27), 32835);
+    EXPECT_EQ(Plot2DDrawFlags(0), 32815);
+    TRect placed;
+    ASSERT_TRUE(PictureTarget({0, 0, 100, 100}, {0, 0, 100, 100}, 200, 100, true, placed));
+    EXPECT_EQ(placed, (TRect{0, 25, 100, 75}));
+    ASSERT_TRUE(PictureTarget({0, 0, 200, 100}, {0, 0, 200, 100}, 100, 100, true, placed));
+    EXPECT_EQ(placed, (TRect{50, 0, 150, 100}));
+    EXPECT_FALSE(PictureTarget({0, 0, 100, 100}, {0, 0, 100, 100}, 100, 0, true, placed));
+    struct Rows {
+        int count, columns, rows;
+    };
+    for (const Rows& r : {Rows{4, 3, 2}, Rows{2, 3, 1}, Rows{0, 1, 1}, Rows{7, 2, 4}, Rows{6, 3, 2}})
+        EXPECT_EQ(PropertyRows(r.count, r.columns), r.rows) << r.count << " in " << r.columns;
+}
+
+TEST_F(ElementPaint, CachedPictureIsKeptUntilShapeOrMarkChanges)
+{
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    auto table = WithLines("4|t||10|10|110|60|0|3", {"a|b", "c|d"});
+    ASSERT_TRUE(table->Paint(canvas, 1.0, 100, 0));
+    ASSERT_NE(table->CachedBitmap, nullptr);
+    const QImage* cache = table->CachedBitmap.get();
+    EXPECT_EQ(cache->size(), QSize(100, 50));
+    EXPECT_FALSE(table->NeedsRepaint);
+    // Not marked: the cache is drawn as it is, even after its lines change.
+    table->CachedBitmap->fill(Qt::blue);
+    ASSERT_TRUE(table->Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(sheet.image.pixel(50, 30), QColor(Qt::blue).rgb());
+    // A small change of shape is redrawn too when the size changes.
+    table->Rect = {10, 10, 112, 61};
+    table->Resized = true;
+    ASSERT_TRUE(table->Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(table->CachedBitmap->size(), QSize(102, 51));
+    EXPECT_NE(sheet.image.pixel(50, 30), QColor(Qt::blue).rgb());
+    // Painted directly without a white background, the cache goes.
+    table->Parameter1 = 2;
+    ASSERT_TRUE(table->Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(table->CachedBitmap, nullptr);
+    // A text block is never cached.
+    auto text = WithLines("32|t||10|100|200|200|0|3", {"hello"});
+    ASSERT_TRUE(text->Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(text->CachedBitmap, nullptr);
+    // Content that can't be loaded draws nothing.
+    auto missing = ElementOf("32|t|resource0001.txt|0|0|10|10|0|3", "/missing/");
+    EXPECT_FALSE(missing->Paint(canvas, 1.0, 100, 0));
+}
+
+TEST_F(ElementPaint, FieldsOfTwoDimensionsOnlyAreDrawnAsColourMaps)
+{
+    for (int type : {0, 1}) {
+        Sheet sheet;
+        QPainter canvas(&sheet.image);
+        canvas.setFont(MakeFont("Arial", 8));
+        // Rulers only: no background of its own, painted straight on the sheet.
+        auto plot = ElementOf("1|plot||0|0|300|200|0|2");
+        auto* field = new CMessfeld;
+        MakeField(*field);
+        field->Type = type;
+        plot->Data = field;
+        plot->AdoptContent();
+        plot->DataLoaded = true;
+        const bool drawn = plot->Paint(canvas, 1.0, 100, 0);
+        EXPECT_EQ(drawn, type == 0);
+        EXPECT_FALSE(field->Consistent); // given back as it was
+        EXPECT_EQ(plot->NeedsRepaint, type != 0);
+        canvas.end();
+        int drawnPixels = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                drawnPixels += sheet.image.pixel(x, y) != qRgb(200, 200, 200);
+        EXPECT_EQ(drawnPixels > 0, type == 0);
+    }
+}
+
+TEST_F(ElementPaint, PicturesKeepTheirShapeInsideTheirRectangle)
+{
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    auto element = ElementOf("16|p||0|0|100|100|0|4");
+    auto* picture = new QImage(200, 100, QImage::Format_RGB32);
+    picture->fill(Qt::red);
+    element->Data = element->DataOwner = picture;
+    element->AdoptContent();
+    element->DataLoaded = true;
+    ASSERT_TRUE(element->Paint(canvas, 1.0, 100, 0));
+    canvas.end();
+    EXPECT_EQ(CountColour(sheet.image, QColor(Qt::red).rgb(), QRect(0, 0, 100, 100)), 100 * 50);
+    EXPECT_EQ(sheet.image.pixel(50, 10), qRgb(200, 200, 200));
+    EXPECT_EQ(sheet.image.pixel(50, 50), QColor(Qt::red).rgb());
+}
+
+TEST_F(ElementPaint, TextBlocksWrapShrinkAndMarkWhatDoesNotFit)
+{
+    const QFont font = MakeFont("Arial", 10);
+    ASSERT_TRUE(QFontMetrics(font).inFont(QChar('W')));
+    const std::string longText =
+        "Lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore";
+    std::string endless;
+    for (int i = 0; i < 60; ++i)
+        endless += longText + " ";
+    struct Case {
+        const std::string* text;
+        bool direct;
+        bool cut;
+    };
+    const Case cases[] = {
+        {&longText, false, false}, // fits after wrapping and shrinking
+        {&endless, false, true},   // can't fit even the smallest font: marked
+        {&endless, true, true},    // printed: cut too, but not marked
+    };
+    QImage screen, printed;
+    for (const Case& c : cases) {
+        Sheet sheet;
+        QPainter canvas(&sheet.image);
+        canvas.setFont(font);
+        auto text = WithLines("32|t||0|0|1|1|0|0", {*c.text});
+        text->Rect = {0, 0, 60, 30};
+        text->PaintDirect = c.direct;
+        ASSERT_TRUE(text->Paint(canvas, 1.0, 100, 0));
+        EXPECT_EQ(FontSize(canvas.font()), 10); // the font is given back
+        EXPECT_EQ(text->TextCut, c.cut);
+        EXPECT_FALSE(text->PaintDirect);
+        canvas.end();
+        if (c.cut)
+            (c.direct ? printed : screen) = sheet.image;
+    }
+    // Only the screen shows the mark.
+    int marked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            marked += screen.pixel(x, y) != printed.pixel(x, y) && qRed(screen.pixel(x, y)) > qGreen(screen.pixel(x, y));
+    EXPECT_GT(marked, 0);
+    // Wrapped: the long text takes several lines of the block.
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    canvas.setFont(font);
+    auto text = WithLines("32|t||0|0|150|290|0|0", {longText});
+    ASSERT_TRUE(text->Paint(canvas, 1.0, 100, 0));
+    canvas.end();
+    int inkRows = 0;
+    for (int y = 0; y < 290; ++y)
+        inkRows += CountColour(sheet.image, qRgb(0, 0, 0), QRect(0, y, 150, 1)) > 0;
+    EXPECT_GT(inkRows, 3 * QFontMetrics(font).ascent());
+}
+
+TEST_F(ElementPaint, PropertiesBlockAlignsItsColons)
+{
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    canvas.setFont(MakeFont("Arial", 10));
+    // Values left empty: each row ends in its caption's ": ".
+    auto block = ElementOf("256|p||0|0|300|100|0|0|1");
+    block->Data = new CTextItemVector{{"Ort", ""}, {"Datum", ""}};
+    block->AdoptContent();
+    block->DataLoaded = true;
+    ASSERT_TRUE(block->Paint(canvas, 1.0, 100, 0));
+    canvas.end();
+    auto rightmostInk = [&](int top, int bottom) {
+        int right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (qRed(sheet.image.pixel(x, y)) < 128)
+                    right = std::max(right, x);
+        return right;
+    };
+    const int first = rightmostInk(0, 50);
+    EXPECT_GT(first, 5);
+    EXPECT_EQ(rightmostInk(50, 100), first);
+
+    // Columns below one are taken as one and stored so.
+    block->ExtraParameters = {0};
+    block->NeedsRepaint = true;
+    Sheet other;
+    QPainter second(&other.image);
+    ASSERT_TRUE(block->Paint(second, 1.0, 100, 0));
+    EXPECT_EQ(block->ExtraParameters, std::vector<int>{1});
+}
+
+} // namespace

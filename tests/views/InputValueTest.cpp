@@ -1,0 +1,158 @@
+// The value editor: ranges, choices and typed text under ',' and '.', the
+// red marks of wrong entries, and a parameter bound to it.
+#include "app/Texts.h"
+#include "platform/WidgetText.h"
+#include "tests/support/LocaleGuard.h"
+#include "views/InputValue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class InputValueTest : public ::testing::TestWithParam<FormatSettings> {
+protected:
+    void SetUp() override { texts_.Install(); }
+    std::unique_ptr<CInputValue> List(const std::string& list, const std::string& value)
+    {
+        return std::unique_ptr<CInputValue>(CInputValue::CreateWithList(&parent_, 4, 4, 120, 1847, list, value));
+    }
+    LocaleGuard locale_ {GetParam()};
+    CTexts texts_;
+    QWidget parent_;
+};
+
+TEST_P(InputValueTest, RangesAndEntries)
+{
+    const char separator = GetParam().DecimalSeparator;
+    const std::string low = std::string("0") + separator + "1";
+    const std::string range = low + "#bis#100" + separator + "0";
+    auto editor = List(range, "index0");
+    EXPECT_DOUBLE_EQ(editor->Min, 0.1);
+    EXPECT_DOUBLE_EQ(editor->Max, 100);
+    EXPECT_EQ(editor->Combo->count(), 3);
+    EXPECT_EQ(GetText(editor->Combo), low);
+    EXPECT_EQ(editor->Combo->currentIndex(), 0);
+
+    const std::string caption = GetCaption(editor->Label);
+    SetText(editor->Combo, "150");
+    EXPECT_FALSE(editor->CheckValue());
+    EXPECT_EQ(GetCaption(editor->Label), caption + " " + texts_.GetText(971) + " 100");
+    EXPECT_TRUE(editor->IsRed());
+    SetText(editor->Combo, "abc");
+    EXPECT_FALSE(editor->CheckValue());
+    EXPECT_EQ(GetCaption(editor->Label), caption + " " + texts_.GetText(970));
+    SetText(editor->Combo, "50");
+    EXPECT_TRUE(editor->CheckValue());
+    EXPECT_FALSE(editor->IsRed());
+    EXPECT_EQ(GetCaption(editor->Label), caption);
+
+    // The middle word of a range goes back to the minimum.
+    editor->Combo->setCurrentIndex(1);
+    EXPECT_TRUE(editor->CheckValue());
+    EXPECT_EQ(editor->Combo->currentIndex(), 0);
+
+    auto numbers = List("1#2#3", "2");
+    EXPECT_EQ(numbers->Min, 0);
+    EXPECT_EQ(numbers->Max, 0);
+
+    auto free = List("a#b", "index-1");
+    EXPECT_EQ(GetText(free->Combo), "");
+    free->SetRange(-1, -1);
+    SetText(free->Combo, "typed");
+    EXPECT_TRUE(free->CheckValue());
+    EXPECT_EQ(GetText(free->Combo), "typed");
+
+    auto choice = List("a#b", "a");
+    SetText(choice->Combo, "c");
+    choice->Combo->setCurrentIndex(-1);
+    EXPECT_TRUE(choice->CheckValue()) << "nothing chosen in a list";
+    choice->Combo->setCurrentIndex(1);
+    SetText(choice->Combo, "x");
+    EXPECT_FALSE(choice->CheckValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, InputValueTest,
+                         ::testing::Values(FormatSettings::German(), FormatSettings::English()));
+
+// A parameter as the editor sees it.
+class FakeParameter : public InputValueSource {
+public:
+    std::string EditorCaption() const override { return "Kurve:"; }
+    const TStringList& EditorItems() const override { return items; }
+    bool EditorItemValue(int index, int& value) const override
+    {
+        if (index >= static_cast<int>(values.size()))
+            return false;
+        value = values[static_cast<size_t>(index)];
+        return true;
+    }
+    bool EditorItemsArePositions() const override { return positions; }
+    bool EditorHasRange() const override { return range; }
+    std::string EditorValueText() override { return shown; }
+    std::string EditorDefaultText() override { return "rising"; }
+    bool EditorEnabled() const override { return enabled; }
+
+    TStringList items;
+    std::vector<int> values;
+    bool positions = false;
+    bool range = false;
+    std::string shown;
+    bool enabled = true;
+};
+
+TEST(InputValueForPara, ShowsAndReadsTheParameter)
+{
+    CTexts texts;
+    texts.Install();
+    QWidget parent;
+    FakeParameter pairs;
+    pairs.items.Add("rising");
+    pairs.items.Add("falling");
+    pairs.values = {0, 1};
+    pairs.shown = "rising";
+    std::unique_ptr<CInputValue> editor(CInputValue::CreateForPara(&parent, 0, 0, 100, pairs));
+    int value = -5;
+    EXPECT_TRUE(editor->GetInt(value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(editor->IsRed());
+    EXPECT_EQ(editor->ValueText, "rising");
+
+    for (const char* shown : {"7?", "?"}) {
+        pairs.shown = shown;
+        pairs.enabled = false;
+        std::unique_ptr<CInputValue> unmatched(CInputValue::CreateForPara(&parent, 0, 0, 100, pairs));
+        EXPECT_TRUE(unmatched->IsRed()) << shown;
+        EXPECT_FALSE(unmatched->Combo->isEnabled());
+    }
+
+    // A plain list: the chosen item stands for its position, also when its
+    // name reads as a number.
+    FakeParameter curves;
+    curves.items.Add("1:1");
+    curves.items.Add("3");
+    curves.positions = true;
+    curves.shown = "3";
+    std::unique_ptr<CInputValue> curve(CInputValue::CreateForPara(&parent, 0, 0, 100, curves));
+    EXPECT_TRUE(curve->GetInt(value));
+    EXPECT_EQ(value, 1);
+
+    FakeParameter range;
+    range.items.Add("0");
+    range.items.Add("to");
+    range.items.Add("700");
+    range.range = true;
+    range.shown = "400";
+    std::unique_ptr<CInputValue> ranged(CInputValue::CreateForPara(&parent, 0, 0, 100, range));
+    EXPECT_EQ(ranged->Max, 700);
+    SetText(ranged->Combo, "701");
+    EXPECT_FALSE(ranged->CheckValue());
+    EXPECT_TRUE(ranged->SetKeyHandler(true));
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The data format page of the format dialog: the values of one chosen layer
+// as a value table, a table of coloured cells or a 2D colour map, next to
+// the legend of the layer's colour profile.
+#include "views/FormatMessfeldForm.h"
+
+#include "views/ColorLegend.h"
+#include "views/FarbOptionForm.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "modules/TextLookup.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Windows colour value of clGreen, the table preview's background.
+constexpr int clGreen = 0x008000;
+
+// The legend image answers a click.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), click_(std::move(click)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            click_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> click_;
+};
+
+void FillImage(QLabel* image, const QColor& colour)
+{
+    QPixmap picture(image->size().expandedTo(QSize(1, 1)));
+    picture.fill(colour);
+    image->setPixmap(picture);
+}
+
+// The colour-profile dialog on the field's own profile.
+bool EditWithProfileDialog(TFormatMessfeldForm& form)
+{
+    if (!FarbOptionForm || !Optionen)
+        return false;
+    bool changed = false;
+    CMessfeld& field = *form.Messfeld;
+    FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, &field.ColorProfile, field.GetMinValue(),
+                                        field.GetMaxValue(), [&changed](int) { changed = true; }, nullptr);
+    FarbOptionForm->exec();
+    return changed;
+}
+
+} // namespace
+
+void TFormatMessfeldForm::BuildDataFormatPage()
+{
+    QWidget* p = DataFormatPage;
+    Label24 = NewControl<QLabel>(p, "Label24", 5056, 8, 8, 130, 16);
+    QFont bold = Label24->font();
+    bold.setBold(true);
+    Label24->setFont(bold);
+    ComboBox_Layerwahl = NewControl<QComboBox>(p, "ComboBox_Layerwahl", 0, 140, 5, 300, 21);
+    RadioButton_2DPlot = NewControl<QRadioButton>(p, "RadioButton_2DPlot", 5083, 460, 6, 100, 18);
+    RadioButton_Table = NewControl<QRadioButton>(p, "RadioButton_Table", 5082, 560, 6, 110, 18);
+    RadioButton_TableMiniSquare = NewControl<QRadioButton>(p, "RadioButton_TableMiniSquare", 4998, 670, 6, 115, 18);
+    RadioButton_Table->setChecked(true);
+    Button_FormatFarbprofil = NewControl<QPushButton>(p, "Button_FormatFarbprofil", 5088, 712, 34, 66, 23);
+    FarbProfilImage = NewControl<QLabel>(p, "FarbProfilImage", 0, 712, 60, 66, 457);
+    Image_FormatMF2DPlot = NewControl<QLabel>(p, "Image_FormatMF2DPlot", 0, 0, 34, 708, 469);
+    LayerValueTable = NewControl<TStringGrid>(p, "LayerValueTable", 0, 0, 34, 708, 469);
+    LayerValueTable->SetScrollBars(TScrollStyle::None);
+
+    QObject::connect(ComboBox_Layerwahl, &QComboBox::activated, this, [this] { ComboBox_LayerwahlChange(); });
+    for (QRadioButton* radio : {RadioButton_2DPlot, RadioButton_Table, RadioButton_TableMiniSquare})
+        QObject::connect(radio, &QRadioButton::clicked, this, [this, radio] { RadioButton_ChangeViewClick(radio); });
+    QObject::connect(Button_FormatFarbprofil, &QPushButton::clicked, this, [this] { FarbProfilImageClick(); });
+    FarbProfilImage->installEventFilter(new ClickFilter(FarbProfilImage, [this] { FarbProfilImageClick(); }));
+    EditColourProfile = EditWithProfileDialog;
+}
+
+void TFormatMessfeldForm::FillViewChoices(bool refill)
+{
+    const int type = Messfeld->Type;
+    if (type < 0)
+        return;
+    const int plotTag = type == MF_TYPE_3D_POINTS ? 5091 : 5083;
+    SetTag(RadioButton_2DPlot, plotTag);
+    SetCaption(RadioButton_2DPlot, ::GetText(plotTag));
+    const bool planar = type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS;
+    RadioButton_2DPlot->setEnabled(planar || type == MF_TYPE_3D_POINTS);
+    RadioButton_Table->setEnabled(true);
+    RadioButton_TableMiniSquare->setEnabled(planar);
+    if (planar && !refill) {
+        if (type == MF_TYPE_2D_LAYERS && !Messfeld->Consistent)
+            RadioButton_2DPlot->setChecked(true);
+        else
+            RadioButton_Table->setChecked(true);
+    } else if (!planar && type != MF_TYPE_3D_POINTS) {
+        RadioButton_Table->setChecked(true);
+    }
+}
+
+void TFormatMessfeldForm::FillPreviews()
+{
+    if (!PlotPreview && RadioButton_2DPlot->isEnabled())
+        PlotPreview = new CMessfeld2DPlot(this, DataFormatPage, Image_FormatMF2DPlot, Messfeld);
+    if (!TablePreview)
+        TablePreview = new CMessfeldTable(this, DataFormatPage, LayerValueTable, Messfeld);
+    if (TableViewChecked()) {
+        if (PlotPreview)
+            PlotPreview->HideControls();
+        else
+            Image_FormatMF2DPlot->hide();
+        TablePreview->SetViewOptions(11, clGreen, TableCallback, RadioButton_TableMiniSquare->isChecked() ? 5 : 0);
+        return;
+    }
+    if (TablePreview)
+        TablePreview->HideAll();
+    else
+        LayerValueTable->hide();
+    const QColor page = DataFormatPage->palette().color(QPalette::Window);
+    Messfeld->ColorProfile.BackgroundColour = WinColourOf(page);
+    FillImage(Image_FormatMF2DPlot, page);
+    if (PlotPreview)
+        PlotPreview->Draw(Optionen && Optionen->ValueView ? kPlotValues : 0, PlotCallback);
+}
+
+void TFormatMessfeldForm::FillLegend()
+{
+    const int type = Messfeld->Type;
+    if (type == MF_TYPE_2D || type == MF_TYPE_3D_POINTS || type == MF_TYPE_2D_LAYERS) {
+        Button_FormatFarbprofil->show();
+        if (Messfeld->CurrentLayer)
+            DrawColorLegend(FarbProfilImage, Messfeld->CurrentLayer->ColorProfile);
+        return;
+    }
+    FillImage(FarbProfilImage, palette().color(QPalette::Window));
+    const QRect grid = LayerValueTable->geometry();
+    LayerValueTable->setGeometry(grid.left(), grid.top(), FarbProfilImage->geometry().right() - grid.left() + 1,
+                                 grid.height());
+    Button_FormatFarbprofil->hide();
+}
+
+void TFormatMessfeldForm::ComboBox_LayerwahlChange()
+{
+    const int chosen = ComboBox_Layerwahl->currentIndex();
+    if (!Messfeld || chosen < 0 || chosen == Messfeld->CurrentLayerIndex)
+        return;
+    const bool unsaved =
+        (TablePreview && (TablePreview->RulersChanged || TablePreview->ValuesChanged)) || ColorProfileChanged
+        || TransformPending;
+    if (unsaved && MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok) {
+        const QSignalBlocker block(ComboBox_Layerwahl);
+        ComboBox_Layerwahl->setCurrentIndex(Messfeld->CurrentLayerIndex);
+        return;
+    }
+    if (TablePreview)
+        TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+    ColorProfileChanged = false;
+    TransformPending = false;
+    Messfeld->SelectLayer(-1);
+    Messfeld->SelectLayer(chosen);
+    if (TableViewChecked()) {
+        if (TablePreview)
+            TablePreview->FillValues();
+        LayerValueTable->show();
+        Image_FormatMF2DPlot->hide();
+    } else {
+        if (PlotPreview)
+            PlotPreview->Draw(0, PlotCallback);
+        Image_FormatMF2DPlot->show();
+        LayerValueTable->hide();
+    }
+    if (FormatPages->isTabVisible(FormatPages->indexOf(LayerTransformPage)))
+        TransformLayer(false);
+    if (Messfeld->CurrentLayer)
+        DrawColorLegend(FarbProfilImage, Messfeld->CurrentLayer->ColorProfile);
+}
+
+void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
+{
+    sender->setChecked(true);
+    FillFromMessfeld(true);
+}
+
+void TFormatMessfeldForm::FarbProfilImageClick()
+{
+    if (FormatMode == 0 || !Messfeld)
+        return;
+    if (EditColourProfile && EditColourProfile(*this)) {
+        ColorProfileChanged = true;
+        Enable_Save();
+    }
+    DrawColorLegend(FarbProfilImage, Messfeld->ColorProfile);
+}

@@ -1,0 +1,166 @@
+// The save action of the format dialog and the rule that enables it.
+#include "views/FormatMessfeldForm.h"
+
+#include "data/Messfeld.h"
+#include "modules/ErrorTexts.h"
+#include "modules/QuantityCatalogue.h"
+#include "modules/TextLookup.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <cmath>
+
+namespace {
+
+TDateTime DateValue(const QDate& date)
+{
+    TDateTime value = 0;
+    TryEncodeDate(date.year(), date.month(), date.day(), value);
+    return value;
+}
+
+TDateTime TimeValue(const QTime& time)
+{
+    TDateTime value = 0;
+    TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec(), value);
+    return value;
+}
+
+} // namespace
+
+bool TFormatMessfeldForm::UpdateSaveButton(int code)
+{
+    if (code != 0)
+        return false;
+    bool enable = HeaderChanged || ColorProfileChanged || EdgeChanged || CheckBox_eintraege_uebernehmen->isChecked()
+                  // Checked alone, the defaults still have to reach the settings.
+                  || CheckBox_SetDefault->isChecked();
+    enable = enable || (PlotPreview && PlotPreview->Changed);
+    enable = enable || (TablePreview && (TablePreview->RulersChanged || TablePreview->ValuesChanged));
+    enable = enable || (FormatPages->isTabVisible(FormatPages->indexOf(LayerTransformPage)) && TransformPending);
+    Button_Save->setEnabled(enable);
+    return true;
+}
+
+void TFormatMessfeldForm::Enable_Save() { UpdateSaveButton(0); }
+
+void TFormatMessfeldForm::Button_SaveClick()
+{
+    if (!Messfeld)
+        return;
+    CMessfeld& f = *Messfeld;
+    Button_Save->setEnabled(false);
+    FormatPages->setEnabled(false);
+    Button_Cancel->setEnabled(false);
+    if (ErrorCount > 0) {
+        SetCaption(Error_Label, ::GetText(5030));
+        ShowPage(PropertyPage);
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        return;
+    }
+    Error_Label->clear();
+
+    if (HeaderChanged) {
+        f.Location = GetText(Edit_ort);
+        f.Company = GetText(Edit_firma);
+        f.Editor = GetText(Edit_bearbeiter);
+        const TDateTime time = TimeValue(TimePicker->time());
+        f.Date = DateValue(DatePicker->date()) + (time - std::floor(time));
+        auto number = [](const NumberPair& pair) {
+            double value = MF_NO_VALUE;
+            if (pair.Box->isChecked() || !TryStrToFloat(GetText(pair.Edit), value))
+                return MF_NO_VALUE;
+            return value;
+        };
+        f.RoomTemperature = number(Pairs[0]);
+        f.SurfaceTemperature = number(Pairs[1]);
+        f.AirHumidity = number(Pairs[2]);
+        f.Material = GetText(Label_material);
+        f.DryDensity = number(Pairs[3]);
+        f.EquilibriumWaterContent = number(Pairs[4]);
+        f.SaturationWaterContent = number(Pairs[5]);
+        const TStringList lines = GetLines(Edit_Memo);
+        std::string memo;
+        for (int i = 0; i < lines.Count(); ++i)
+            memo += (i > 0 ? "[NL]" : "") + lines[i];
+        f.Memo = memo;
+    }
+
+    if (TablePreview && ((TablePreview->ValueEdit && TablePreview->ValueEdit->isVisible())
+                         || (TablePreview->SecondEdit && TablePreview->SecondEdit->isVisible()))) {
+        int enter = Qt::Key_Return;
+        TablePreview->GridKeyDown(enter);
+    }
+    if (TransformPending)
+        f.SelectLayer(f.CurrentLayerIndex);
+    if (TablePreview && TablePreview->ValuesChanged) {
+        double smallest = 0, largest = 0;
+        TablePreview->StoreValuesToField(smallest, largest);
+        f.SelectLayer(f.CurrentLayerIndex);
+        if (f.CurrentLayer && TablePreview->QuantityId != f.CurrentLayer->Quantity) {
+            f.CurrentLayer->Quantity = TablePreview->QuantityId;
+            f.CurrentLayer->QuantityName = LookupQuantityText(TablePreview->QuantityId, 1, 0);
+        }
+        TransformLayer(false);
+    }
+    if (ColorProfileChanged)
+        f.SelectLayer(f.CurrentLayerIndex);
+    if (TablePreview && TablePreview->RulersChanged)
+        TablePreview->StoreRulersToField();
+    if (PlotPreview && PlotPreview->Changed)
+        PlotPreview->StoreRulersToField();
+
+    unsigned code = 0;
+    f.Consistent = f.CheckConsistency(code);
+    f.ConsistencyError = code;
+    if (!f.Consistent)
+        MessageBox(GetErrorText(::GetText(5078) + " ", code), ::GetText(1007), MsgButtons::Ok, MsgIcon::Warning);
+
+    int flags = 1;
+    if (CheckBox_eintraege_uebernehmen->isChecked())
+        flags += 1;
+    if (CheckBox_SetDefault->isChecked())
+        flags += 4;
+    f.Modified = true;
+    // What the field holds now is what a later cancel goes back to.
+    TakeSnapshot();
+    if (SaveCallback && SaveCallback(flags)) {
+        if (TablePreview) {
+            TablePreview->ValuesChanged = TablePreview->RulersChanged = false;
+            TablePreview->FillRulers();
+        }
+        if (PlotPreview) {
+            PlotPreview->Changed = false;
+            PlotPreview->Draw(0, PlotCallback);
+        }
+        if (RadioButton_Table->isChecked() || RadioButton_TableMiniSquare->isChecked()) {
+            if (PlotPreview)
+                PlotPreview->HideControls();
+            else
+                Image_FormatMF2DPlot->hide();
+        } else if (TablePreview) {
+            TablePreview->HideAll();
+        } else {
+            LayerValueTable->hide();
+        }
+        ColorProfileChanged = HeaderChanged = EdgeChanged = TransformPending = false;
+    }
+    FillFromMessfeld(true);
+    UpdateSaveButton(0);
+    FormatPages->setEnabled(true);
+    Button_Cancel->setEnabled(true);
+}

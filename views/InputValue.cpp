@@ -1,0 +1,318 @@
+#include "views/InputValue.h"
+
+#include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
+#include "platform/Controls.h"
+#include "platform/Numbers.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+constexpr int InvalidTextId = 970;
+constexpr int TooBigTextId = 971;
+constexpr int TooSmallTextId = 972;
+
+void Paint(QWidget* control, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+}
+
+// Esc closes a valid editor;
+// any other key brings it to the front.
+class ComboKeys : public QObject {
+public:
+    ComboKeys(QComboBox* combo, const CInputValue& editor) : QObject(combo), combo_(combo), editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == combo_ && event->type() == QEvent::KeyPress) {
+            // Qt's combo box has no style without a drop-down, so only Esc
+            // closes the editor.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape && !editor_.IsRed())
+                combo_->hide();
+            else
+                combo_->raise();
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+    const CInputValue& editor_;
+};
+
+} // namespace
+
+CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
+{
+    auto* editor = new CInputValue;
+    editor->Label = NewControl<QLabel>(parent, "InputValueLabel");
+    editor->Label->move(left, top);
+    editor->Label->adjustSize();
+    editor->Combo = NewControl<QComboBox>(parent, "InputValueCombo");
+    editor->Combo->setEditable(true);
+    editor->Combo->setInsertPolicy(QComboBox::NoInsert);
+    editor->Combo->setGeometry(left, top + editor->Label->height() - 3, width, editor->Combo->sizeHint().height());
+    editor->Bottom = editor->Combo->y() + editor->Combo->height();
+    editor->ownLabel_ = editor->Label;
+    editor->ownCombo_ = editor->Combo;
+    return editor;
+}
+
+CInputValue* CInputValue::CreateForPara(QWidget* parent, int left, int top, int width, InputValueSource& para)
+{
+    CInputValue* editor = Create(parent, left, top, width);
+    editor->BindToPara(editor->Label, editor->Combo, para);
+    editor->Owner = true;
+    return editor;
+}
+
+CInputValue* CInputValue::CreateWithListId(QWidget* parent, int left, int top, int width, int captionId, int listId,
+                                           const std::string& valueText)
+{
+    CInputValue* editor = Create(parent, left, top, width);
+    editor->SetCaptionAndItems(captionId, listId, GetText(listId), valueText);
+    editor->Owner = true;
+    return editor;
+}
+
+CInputValue* CInputValue::CreateWithList(QWidget* parent, int left, int top, int width, int captionId,
+                                         const std::string& list, const std::string& valueText)
+{
+    CInputValue* editor = Create(parent, left, top, width);
+    editor->SetCaptionAndItems(captionId, 0, list, valueText);
+    editor->Owner = true;
+    return editor;
+}
+
+CInputValue::~CInputValue()
+{
+    if (Owner) {
+        delete ownCombo_.data();
+        delete ownLabel_.data();
+    }
+}
+
+void CInputValue::BindToPara(QLabel* label, QComboBox* combo, InputValueSource& para)
+{
+    Owner = false;
+    Label = label;
+    Combo = combo;
+    CaptionText = para.EditorCaption();
+    SetCaption(Label, CaptionText);
+    SetTag(Label, 0);
+    const TStringList& items = para.EditorItems();
+    if (para.EditorHasRange() && items.Count() == 3) {
+        Max = StrToFloatAnySep(items[2]);
+        Min = StrToFloatAnySep(items[0]);
+    }
+    ItemsArePositions = para.EditorItemsArePositions();
+    Combo->clear();
+    for (int i = 0; i < items.Count(); ++i) {
+        int value = 0;
+        if (para.EditorItemValue(i, value))
+            AddItem(Combo, items[i], value);
+        else
+            AddItem(Combo, items[i]);
+    }
+    const std::string shown = para.EditorValueText();
+    const int match = Combo->findText(DisplayText(shown), Qt::MatchExactly);
+    Combo->setCurrentIndex(match);
+    SetText(Combo, shown);
+    const bool unmatched = match < 0 && !shown.empty() && shown.back() == '?';
+    Paint(Combo, QPalette::Base, unmatched ? Qt::red : Qt::white);
+    SetTag(Combo, 0);
+    ValueText = para.EditorDefaultText();
+    Combo->setEnabled(para.EditorEnabled());
+}
+
+void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::string& list, const std::string& valueText)
+{
+    Owner = false;
+    if (listId == 0 && captionId <= 0) {
+        SetCaption(Label, "");
+        SetTag(Label, 0);
+        Label->hide();
+    } else {
+        CaptionText = GetText(captionId);
+        SetCaption(Label, CaptionText);
+        SetTag(Label, captionId);
+    }
+    Combo->clear();
+    SetText(Combo, "");
+    SetTag(Combo, listId);
+    ValueText = valueText;
+
+    TStringList items;
+    SplitString(list, '#', items);
+    Max = Min = 0;
+    for (int i = 0; i < items.Count(); ++i)
+        AddItem(Combo, items[i]);
+    if (items.Count() == 3) {
+        double number = 0;
+        if (TryStrToFloatAnySep(items[0], number)) {
+            Min = number;
+            Max = Min + 1;
+        } else {
+            Min = Max = 1;
+        }
+        if (!(Min == 1 && Max == 1) && TryStrToFloatAnySep(items[1], number))
+            Min = Max = 1; // three plain values, not a range
+        if (Min == 1 && Max == 1)
+            Min = Max = 0;
+        else if (TryStrToFloatAnySep(items[2], number))
+            Max = number;
+        else
+            Min = Max = 0;
+    }
+    if (valueText.rfind("index", 0) == 0) {
+        int index = 0;
+        if (!TryStrToInt(valueText.substr(5), index))
+            index = 0;
+        Combo->setCurrentIndex(index >= 0 && index < Combo->count() ? index : -1);
+        SetText(Combo, Combo->currentIndex() >= 0 ? ItemText(Combo, index) : "");
+    } else {
+        SetText(Combo, valueText);
+    }
+}
+
+void CInputValue::SetRange(double min, double max)
+{
+    Min = min;
+    Max = max;
+}
+
+bool CInputValue::SetKeyHandler(bool on)
+{
+    if (!Combo)
+        return false;
+    if (keyFilter_) {
+        Combo->removeEventFilter(keyFilter_);
+        delete keyFilter_.data();
+    }
+    if (on) {
+        keyFilter_ = new ComboKeys(Combo, *this);
+        Combo->installEventFilter(keyFilter_);
+    }
+    return true;
+}
+
+bool CInputValue::GetInt(int& value) const
+{
+    const std::string text = GetText(Combo);
+    const int selected = Combo->currentIndex();
+    const bool matches = selected >= 0 && ItemText(Combo, selected) == text;
+    // A chosen item stands for its value (or, in a plain list, its position)
+    // even when its text reads as a number: a curve named "3" is not curve 3.
+    int attached = 0;
+    if (matches && ItemValue(Combo, selected, attached)) {
+        value = attached;
+        return true;
+    }
+    if (matches && ItemsArePositions) {
+        value = selected;
+        return true;
+    }
+    int number = 0;
+    if (TryStrToInt(text, number)) {
+        value = number;
+        return true;
+    }
+    if (matches) {
+        value = selected;
+        return true;
+    }
+    if (selected < 0)
+        value = -1;
+    return false;
+}
+
+bool CInputValue::GetFloat(double& value) const
+{
+    const std::string text = GetText(Combo);
+    double number = 0;
+    if (TryStrToFloat(text, number)) {
+        value = number;
+        return true;
+    }
+    const int selected = Combo->currentIndex();
+    if (selected < 0 || ItemText(Combo, selected) != text)
+        return false;
+    int attached = 0;
+    value = ItemValue(Combo, selected, attached) ? attached : selected;
+    return true;
+}
+
+void CInputValue::GetString(std::string& text) const
+{
+    text = GetText(Combo);
+}
+
+bool CInputValue::IsRed() const
+{
+    return Combo && Combo->palette().color(QPalette::Base) == QColor(Qt::red);
+}
+
+void CInputValue::Mark(bool red, const std::string& message)
+{
+    const std::string caption = GetTag(Label) != 0 ? GetText(GetTag(Label)) : CaptionText;
+    SetCaption(Label, message.empty() ? caption : caption + " " + message);
+    Paint(Label, QPalette::WindowText, red ? Qt::red : Qt::black);
+    Paint(Combo, QPalette::Base, red ? Qt::red : Qt::white);
+}
+
+bool CInputValue::CheckValue()
+{
+    Mark(false, "");
+    const bool noRange = Max == Min && (Max == 0 || Max == -1);
+    const int selected = Combo->currentIndex();
+    const std::string text = GetText(Combo);
+    const bool matches = selected >= 0 && ItemText(Combo, selected) == text;
+    if (!noRange) {
+        if (selected == 1 && Combo->count() == 3) {
+            Combo->setCurrentIndex(0);
+            SetText(Combo, ItemText(Combo, 0));
+            return true;
+        }
+        double v = 0;
+        if (!GetFloat(v)) {
+            Mark(true, GetText(InvalidTextId));
+            return false;
+        }
+        if (v > Max) {
+            Mark(true, GetText(TooBigTextId) + " " + FloatToStr(Max));
+            return false;
+        }
+        if (v < Min) {
+            Mark(true, GetText(TooSmallTextId) + " " + FloatToStr(Min));
+            return false;
+        }
+        return true;
+    }
+    if (Max == -1 && !matches) {
+        Combo->setCurrentIndex(-1);
+        SetText(Combo, text);
+        return true;
+    }
+    if (Combo->count() >= 2) {
+        if (selected < 0 || matches)
+            return true;
+        Mark(true, GetText(InvalidTextId));
+        return false;
+    }
+    const std::string item = selected >= 0 ? ItemText(Combo, selected) : std::string();
+    if (item == text)
+        return true;
+    Combo->setCurrentIndex(-1);
+    SetText(Combo, text);
+    Mark(true, GetText(InvalidTextId));
+    return false;
+}
