@@ -99,7 +99,7 @@ void TFarbOptionForm::BereichsgroesseScroll()
 {
     // The centre may go past its travel by the 5 % margin that SetRange cut
     // off at each end, one eighteenth of the travel.
-    const int margin = TruncToInt((Bereichsmitte->maximum() - Bereichsmitte->minimum()) / 18.0);
+    const int margin = TruncToScrollUnits((Bereichsmitte->maximum() - Bereichsmitte->minimum()) / 18.0);
     const int half = Bereichsgroesse->value() / 2;
     const int centre = Bereichsmitte->value();
     settingBars_ = true;
@@ -243,14 +243,14 @@ void TFarbOptionForm::AnimateTimerTimer()
         ReadFromTo(from, to);
         AnimationLow = from * Scale;
         AnimationHigh = to * Scale;
-        AnimationStep = TruncToInt(((AnimationHigh - half) - (AnimationLow + half)) * 0.01);
+        AnimationStep = TruncToScrollUnits(((AnimationHigh - half) - (AnimationLow + half)) * 0.01);
         // Towards the farther end.
         if (centre - AnimationLow > AnimationHigh - centre)
             AnimationStep = -AnimationStep;
     }
     const double next = static_cast<double>(centre) + AnimationStep;
     if (next > AnimationHigh - half) {
-        EndAnimation(TruncToInt(AnimationHigh - half));
+        EndAnimation(TruncToScrollUnits(AnimationHigh - half));
     } else if (next >= AnimationLow + half) {
         settingBars_ = true;
         Bereichsmitte->setValue(static_cast<int>(next));
@@ -262,6 +262,6 @@ void TFarbOptionForm::AnimateTimerTimer()
             control->setEnabled(false);
         AnimateTimer->start();
     } else {
-        EndAnimation(TruncToInt(AnimationLow + half));
+        EndAnimation(TruncToScrollUnits(AnimationLow + half));
     }
 }

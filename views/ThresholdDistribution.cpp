@@ -15,7 +15,7 @@ RangeScale RangeScaleFor(double high)
     return {"0.0#", 100};
 }
 
-int TruncToInt(double x)
+int TruncToScrollUnits(double x)
 {
     if (std::isnan(x))
         return 0;
@@ -30,12 +30,12 @@ DetailScrollBars DetailScrollBarsFor(double low, double high, int scale)
 {
     const double margin = (high - low) * scale * 0.05;
     DetailScrollBars bars;
-    bars.CentrePosition = TruncToInt((high + low) * scale * 0.5);
-    bars.CentreMin = TruncToInt(low * scale + margin);
-    bars.CentreMax = TruncToInt(high * scale - margin);
-    bars.SizePosition = TruncToInt((high - low) * scale);
-    bars.SizeMin = TruncToInt(2 * margin);
-    bars.SizeMax = TruncToInt((high - low) * scale);
+    bars.CentrePosition = TruncToScrollUnits((high + low) * scale * 0.5);
+    bars.CentreMin = TruncToScrollUnits(low * scale + margin);
+    bars.CentreMax = TruncToScrollUnits(high * scale - margin);
+    bars.SizePosition = TruncToScrollUnits((high - low) * scale);
+    bars.SizeMin = TruncToScrollUnits(2 * margin);
+    bars.SizeMax = TruncToScrollUnits((high - low) * scale);
     return bars;
 }
 

@@ -17,7 +17,7 @@ RangeScale RangeScaleFor(double high);
 
 // x cut toward zero into the range of an int (NaN gives 0), so that no
 // value of a field or a typed end can overflow a scroll position.
-int TruncToInt(double x);
+int TruncToScrollUnits(double x);
 
 // Positions and limits of the detail centre and detail size scroll bars for
 // a range, in units of 1 / scale. A margin of 5 % of the range is kept at

@@ -79,8 +79,8 @@ TEST(ThresholdDistribution, ScaleScrollBarsAndClamps)
     // A field's values far beyond a scroll bar do not overflow it.
     const DetailScrollBars huge = DetailScrollBarsFor(-1e300, 1e300, 1);
     EXPECT_EQ(huge.SizeMax, INT_MAX);
-    EXPECT_EQ(TruncToInt(-2.7), -2);
-    EXPECT_EQ(TruncToInt(0.0 / 0.0), 0);
+    EXPECT_EQ(TruncToScrollUnits(-2.7), -2);
+    EXPECT_EQ(TruncToScrollUnits(0.0 / 0.0), 0);
 
     const struct {
         double low, high, clampedLow, clampedHigh;
