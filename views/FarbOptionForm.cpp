@@ -447,8 +447,11 @@ void TFarbOptionForm::DrawColorBar()
         sizer.Restore();
     }
     ImageFarben->setPixmap(bar);
-    if (QApplication::instance())
-        QApplication::processEvents();
+    // Shown at once (the animation redraws from a timer), without letting
+    // other messages through: this runs inside the dialog's show, before
+    // its modal loop has started.
+    if (ImageFarben->isVisible())
+        ImageFarben->repaint();
 }
 
 void TFarbOptionForm::ImageFarbenMouseDown(Qt::MouseButton button, int x, int y)
