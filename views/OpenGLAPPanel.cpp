@@ -49,6 +49,10 @@ TOpenGLAPPanel::TOpenGLAPPanel(QWidget* owner) : QOpenGLWidget(owner)
 
 TOpenGLAPPanel::~TOpenGLAPPanel()
 {
+    // The base class destroys the context after this part of the panel is
+    // gone: its announcement must not reach the panel's handler then.
+    if (QOpenGLContext* current = context())
+        disconnect(current, &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
     if (initialised_) {
         makeCurrent();
         DestroyRenderingContext();

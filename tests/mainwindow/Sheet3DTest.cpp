@@ -98,19 +98,19 @@ TEST_F(Sheet3D, TheViewsMenuCallbackEnablesExportOnlyWithoutAMode)
     OpenView();
     QPushButton* exportButton = form->Views->Button_3DPlot_Export;
     const struct {
-        void (CMessfeld3DPlot::*toggle)(QObject*);
+        std::function<void(CMessfeld3DPlot&)> toggle;
         bool enabled;
     } cases[] = {
-        {&CMessfeld3DPlot::ToggleZoomMode, false},
-        {&CMessfeld3DPlot::ToggleLayerDistanceMode, false},
-        {&CMessfeld3DPlot::ToggleTiltMode, true},
-        {&CMessfeld3DPlot::ToggleAnimation, false},
+        {[](CMessfeld3DPlot& plot) { plot.ToggleZoomMode(nullptr); }, false},
+        {[](CMessfeld3DPlot& plot) { plot.ToggleLayerDistanceMode(nullptr); }, false},
+        {[](CMessfeld3DPlot& plot) { plot.ToggleTiltMode(nullptr); }, true},
+        {[](CMessfeld3DPlot& plot) { plot.ToggleAnimation(nullptr); }, false},
     };
     for (const auto& c : cases) {
-        (form->Plot3D->*c.toggle)(nullptr);
+        c.toggle(*form->Plot3D);
         EXPECT_TRUE(On3DViewChanged());
         EXPECT_EQ(exportButton->isEnabled(), c.enabled);
-        (form->Plot3D->*c.toggle)(nullptr);
+        c.toggle(*form->Plot3D);
         EXPECT_TRUE(On3DViewChanged());
         EXPECT_TRUE(exportButton->isEnabled());
     }

@@ -31,7 +31,8 @@ const char* const kFiles[] = {"prog/KelmoTools", "prog/a.txt", "prog/sub/b.txt",
 
 const std::string& Scratch()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the removal at exit runs after static destructors.
+    static const std::string& folder = *new std::string([] {
         std::string pattern = (fs::temp_directory_path() / "kelmo-uninstall-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
@@ -43,7 +44,7 @@ const std::string& Scratch()
             fs::remove_all(Scratch(), ec);
         });
         return resolved;
-    }();
+    }());
     return folder;
 }
 
