@@ -1,0 +1,6 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/SamplePage.h
+  ${CMAKE_CURRENT_LIST_DIR}/PrintGeometryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageRenderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintViewTest.cpp
+)
