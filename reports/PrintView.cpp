@@ -104,7 +104,7 @@ bool SystemPrinterPage(const std::string& name, bool landscape, PrinterPage& pag
 }
 
 CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
-    : PagePrintView(sheet), hooks_(std::move(hooks))
+    : PagePrintView(sheet), hooks_(std::move(hooks)), context_(std::make_unique<QObject>())
 {
     Renderer.StoreRaster = hooks_.StoreRaster;
     auto* layout = new QVBoxLayout(PagePrintView);
@@ -146,9 +146,9 @@ CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
         PrintPageViewPanelCanResize();
     };
 
-    QObject::connect(CB_PrintPageFormat, &QComboBox::currentIndexChanged, CB_PrintPageFormat,
+    QObject::connect(CB_PrintPageFormat, &QComboBox::currentIndexChanged, context_.get(),
                      [this] { CB_PrintPageFormatChange(CB_PrintPageFormat); });
-    QObject::connect(PrintPageViewPanelScrollBar, &QScrollBar::valueChanged, PrintPageViewPanelScrollBar,
+    QObject::connect(PrintPageViewPanelScrollBar, &QScrollBar::valueChanged, context_.get(),
                      [this] { PrintPageViewPanelScrollBarChange(); });
     sheetFont_ = MakeFont(kPrinterFontFace, 12);
 }

@@ -7,8 +7,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -95,7 +97,10 @@ private:
     void TellOverflow(const CPage* page);
 
     Hooks hooks_;
-    PrintPanelWidget* panel_;
+    // The context of the controls' connections: they end with this object,
+    // whichever of it and the sheet goes first.
+    std::unique_ptr<QObject> context_;
+    QPointer<PrintPanelWidget> panel_;
     QImage sheet_;
     QFont sheetFont_;
     const CPage* overflowTold_ = nullptr;

@@ -1,4 +1,5 @@
 #include "reports/ReportPart.h"
+#include "reports/PrintView.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -110,6 +111,10 @@ CReportPart::CReportPart(Shell shell)
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
 
     PagePrintView = NewSheet("PagePrintView", 1613);
+    CPrintView::Hooks printHooks;
+    printHooks.Report = [this] { return CurrentReport.get(); };
+    printHooks.PrinterChoice = CB_PrinterTyp;
+    PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
 
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
@@ -234,6 +239,7 @@ bool CReportPart::ReportElementChanged()
     if (element->ChangedByMenu) {
         element->ChangedByMenu = false;
         CurrentReport->Modified = true;
+        PrintView->RenderPrintPage(false);
     }
     return true;
 }

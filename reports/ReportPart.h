@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CPrintView;
 class QComboBox;
 class QObject;
 class QPushButton;
@@ -133,6 +134,8 @@ public:
     QTableWidget* Table_OnPageElements;
 
     QWidget* PagePrintView;
+    // The print view on PagePrintView.
+    std::unique_ptr<CPrintView> PrintView;
 
 private:
     Shell shell_;
