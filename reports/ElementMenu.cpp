@@ -54,6 +54,18 @@ int ElementCheckItemCount(int kind)
     }
 }
 
+std::string ElementKindName(int kind)
+{
+    if (kind <= 0)
+        return std::string();
+    int bit = 0;
+    while (((kind >> bit) & 1) == 0)
+        ++bit;
+    TStringList names;
+    SplitString(GetText(5521), '#', names);
+    return bit < names.Count() ? names[bit] : std::string();
+}
+
 CTextItemVector PropertiesFromLines(const TStringList& lines)
 {
     CTextItemVector items;

@@ -24,6 +24,9 @@ int ElementOptionTextId(int kind);
 // How many of the kind's first items are display options: item n toggles
 // bit 1 << n of Parameter1.
 int ElementCheckItemCount(int kind);
+// A kind's name from the '#'-list of text 5521: the entry of the number of
+// its lowest set bit (kind 1 the first, kind 256 the ninth); empty for 0.
+std::string ElementKindName(int kind);
 // The items of a properties block from its editor's "caption|value" lines:
 // a line without '|' is a value without caption; lines with neither a
 // caption nor a value are left out.

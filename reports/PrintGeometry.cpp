@@ -218,3 +218,52 @@ bool SnapToRaster(TRect& r, const RasterIndexes& raster, int cellWidth, int cell
         horizontalNear = !SnapDirection(r.Left, r.Right, cellWidth);
     return !(verticalNear && horizontalNear);
 }
+
+TRect ResizedRect(const TRect& r, int dx, int dy, int flags, int pageWidth, double pageHeight)
+{
+    const long long left = r.Left, top = r.Top, right = r.Right, bottom = r.Bottom;
+    TRect resized = r;
+    if (flags & 1)
+        resized.Top = TRect::Clamp(top + dy > bottom - 10 ? bottom - 10 : std::max(0LL, top + dy));
+    if (flags & 4) {
+        if (bottom + dy <= top + 10)
+            resized.Bottom = TRect::Clamp(top + 10);
+        else
+            resized.Bottom = bottom + dy <= pageHeight ? TRect::Clamp(bottom + dy) : TruncatedInt(pageHeight);
+    }
+    if (flags & 8)
+        resized.Left = TRect::Clamp(left + dx > right - 10 ? right - 10 : std::max(0LL, left + dx));
+    if (flags & 2)
+        resized.Right = TRect::Clamp(right + dx <= left + 10 ? left + 10 : std::min<long long>(right + dx, pageWidth));
+    return resized;
+}
+
+namespace {
+
+// One direction of a drop: the leading and trailing edge a, b (page units)
+// moved by d pixels within a sheet of the given extent.
+void DropDirection(int& a, int& b, int d, const ViewScale& scale, int sheetExtent)
+{
+    const double s = scale.Value();
+    const int extent = TRect::Clamp(static_cast<long long>(b) - a);
+    if (d + a * s < 0) {
+        a = 0;
+        b = extent;
+    } else if (d + b * s <= sheetExtent) {
+        a = TruncatedInt(a + d / s);
+        b = TruncatedInt(b + d / s);
+    } else {
+        a = TruncatedInt(sheetExtent / s - extent);
+        b = TruncatedInt(sheetExtent / s);
+    }
+}
+
+} // namespace
+
+TRect DroppedRect(const TRect& r, int dx, int dy, const ViewScale& scale, int sheetWidth, int sheetHeight)
+{
+    TRect dropped = r;
+    DropDirection(dropped.Left, dropped.Right, dx, scale, sheetWidth);
+    DropDirection(dropped.Top, dropped.Bottom, dy, scale, sheetHeight);
+    return dropped;
+}

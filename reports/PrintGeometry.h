@@ -101,3 +101,11 @@ bool SnapDirection(int& a, int& b, int k);
 // columns. True when it counts as resized (not both directions near the
 // middle; a direction without raster lines counts as not near).
 bool SnapToRaster(TRect& r, const RasterIndexes& raster, int cellWidth, int cellHeight);
+
+// The rectangle (page units) after moving the edges named by flags (1 top,
+// 2 right, 4 bottom, 8 left) by dx and dy: never narrower or lower than 10
+// units and never over the page's borders (pageWidth, pageHeight).
+TRect ResizedRect(const TRect& r, int dx, int dy, int flags, int pageWidth, double pageHeight);
+// The rectangle (page units) of an element dropped after a drag of dx, dy
+// sheet pixels: moved, or held at the sheet's borders with its size kept.
+TRect DroppedRect(const TRect& r, int dx, int dy, const ViewScale& scale, int sheetWidth, int sheetHeight);

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -55,10 +56,34 @@ std::string DemangledName(const std::type_info& type)
 // The sheet: shows the picture the renderer draws.
 class PrintSheetWidget : public QWidget {
 public:
-    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent) {}
+    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
     const QImage* Picture = nullptr;
+    CPrintView* View = nullptr;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseDown(event->button(), event->position().toPoint().x(),
+                                          event->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseMove(event->buttons(), event->position().toPoint().x(),
+                                          event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseUp(event->button(), event->position().toPoint().x(),
+                                        event->position().toPoint().y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (View)
+            View->PrintPageImageDblClick();
+    }
     void paintEvent(QPaintEvent*) override
     {
         if (!Picture)
@@ -71,10 +96,17 @@ protected:
 // The panel around the sheet; a change of its size lays the view out again.
 class PrintPanelWidget : public QWidget {
 public:
-    explicit PrintPanelWidget(QWidget* parent) : QWidget(parent) {}
+    explicit PrintPanelWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
     std::function<void()> Resized;
+    std::function<void()> MouseMoved;
 
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QWidget::mouseMoveEvent(event);
+        if (MouseMoved)
+            MouseMoved();
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
@@ -135,7 +167,14 @@ CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
     layout->addWidget(PrintPageViewPanel, 1);
     auto* image = NewControl<PrintSheetWidget>(PrintPageViewPanel, "PrintPageImage");
     image->Picture = &sheet_;
+    image->View = this;
+    image_ = image;
     PrintPageImage = image;
+    panel_->MouseMoved = [this] { PrintPageViewPanelMouseMove(); };
+    ElementDragImage = NewControl<QLabel>(PrintPageViewPanel, "ElementDragImage");
+    ElementDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ElementDragImage->hide();
+    CreateMenus();
     PrintPageViewPanelScrollBar = NewControl<QScrollBar>(PrintPageViewPanel, "PrintPageViewPanelScrollBar");
     PrintPageViewPanelScrollBar->setOrientation(Qt::Vertical);
     PrintPageViewPanelScrollBar->setRange(0, 100);

@@ -15,8 +15,10 @@
 #include <string>
 
 class CReport;
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QObject;
 class QPushButton;
 class QScrollBar;
@@ -53,6 +55,12 @@ public:
         // Tells that a page has more elements than raster cells; once per
         // page, without stopping the rendering. Empty: a modeless message box.
         std::function<void(const std::string&)> Notice;
+        // Moves the element table's current cell to this row (the element's
+        // position + 1), column 1.
+        std::function<void(int row)> ElementTableRow;
+        // The element table's commands behind the print elements menu: element
+        // order and removal, and the new elements (placed at the drag origin).
+        std::function<void(QAction* item)> ElementCommand;
     };
 
     CPrintView(QWidget* sheet, Hooks hooks);
@@ -66,6 +74,20 @@ public:
     // Draws the current page on the sheet.
     void RenderPrintPage(bool markAll);
     void DrawSelectionFrame(QPainter& canvas);
+
+    // Mouse editing on the sheet (positions in sheet pixels): selecting,
+    // moving by dragging the element's picture, resizing by its edges, the
+    // print elements menu and the default action.
+    void PrintPageImageMouseDown(Qt::MouseButton button, int x, int y);
+    void PrintPageImageMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void PrintPageImageMouseUp(Qt::MouseButton button, int x, int y);
+    void PrintPageImageDblClick();
+    void PrintPageViewPanelMouseMove();
+    // The element's rectangle after moving the edges of flags (0: its
+    // EdgeFlags) by dx, dy page units; marks it resized, keeps its Rect.
+    TRect ResizeElementRect(CReportElement& element, int dx, int dy, int flags) const;
+    // The print elements menu's order, removal and properties items.
+    void Menu_PrintElements_xxxClick(QAction* item);
 
     // Handlers. A null sender only brings the scroll bar into line.
     void CB_PrintPageFormatChange(QObject* sender);
@@ -87,8 +109,34 @@ public:
     QWidget* PrintPageViewPanel;
     QWidget* PrintPageImage;
     QScrollBar* PrintPageViewPanelScrollBar;
+    QMenu* Menu_PrintElements;
+    QAction* Menu_PrintElements_ToBack;
+    QAction* Menu_PrintElements_ToFront;
+    QAction* Menu_PrintElements_Remove;
+    QAction* Menu_PrintElements_Props;
+    QAction* Menu_PrintElements_NewTextBlock;
+    QAction* Menu_PrintElements_TextFromClipboard;
+    QAction* Menu_PrintElements_NewPicture;
+    QAction* Menu_PrintElements_PictFromClipboard;
+    QAction* Menu_PrintElements_NewSingleSignature;
+    QAction* Menu_PrintElements_NewMultiSignature;
+    // The element options menu (the element table's Props item uses it too).
+    QMenu* Menu_ElementProperties;
+    // The picture of an element being dragged, following the mouse.
+    QLabel* ElementDragImage;
+    // Where the last menu popped up; tests read it, the menu shows there.
+    QPoint LastMenuPosition;
 
 private:
+    void CreateMenus();
+    void SetSheetCursor(Qt::CursorShape cursor);
+    // Begins dragging the selected element's picture from (x, y).
+    bool BeginDrag(CReportElement& element, int x, int y);
+    void EndDrag();
+    void PopUp(QMenu* menu);
+    CReport* OpenReport() const;
+    double Scale() const;
+
     PageRenderSettings CurrentSettings() const;
     CPage* CurrentPage() const;
     // The sheet's size with the printer, or false after a printer error.
@@ -101,6 +149,10 @@ private:
     // whichever of it and the sheet goes first.
     std::unique_ptr<QObject> context_;
     QPointer<PrintPanelWidget> panel_;
+    QPointer<PrintSheetWidget> image_;
+    QPoint dragHotSpot_;
+    // Keeps the resize outline from being drawn re-entrantly.
+    bool drawingOutline_ = false;
     QImage sheet_;
     QFont sheetFont_;
     const CPage* overflowTold_ = nullptr;

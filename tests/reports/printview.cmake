@@ -3,4 +3,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintGeometryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageRenderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintViewMouseTest.cpp
 )
