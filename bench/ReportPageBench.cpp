@@ -5,12 +5,16 @@
 // changed.
 #include "platform/Fonts.h"
 #include "reports/PageRender.h"
+#include "reports/Report.h"
+#include "reports/ReportPrinting.h"
 #include "tests/reports/SamplePage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QDir>
 #include <QPainter>
+#include <QPrinter>
 
 namespace {
 
@@ -51,5 +55,26 @@ void BM_ReportPageAllChanged(benchmark::State& state)
     RenderSamplePage(state, true, true);
 }
 BENCHMARK(BM_ReportPageAllChanged)->Unit(benchmark::kMillisecond);
+
+// A report of ten pages of seven elements each printed into a PDF file at
+// the printer's resolution.
+void BM_ReportPdfTenPages(benchmark::State& state)
+{
+    CReport report;
+    while (report.Pages.size() < 10)
+        report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    for (auto& page : report.Pages)
+        FillSamplePage(*page, 7);
+    const QString file = QDir::temp().filePath("kelmo_bench_report.pdf");
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        const auto target = NewPrinterTarget(printer);
+        benchmark::DoNotOptimize(PrintReport(report, *target, "KelmoTools", 100, {}));
+    }
+    QFile::remove(file);
+}
+BENCHMARK(BM_ReportPdfTenPages)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "reports/ReportPart.h"
 #include "reports/PrintView.h"
+#include "reports/ReportPrinting.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -254,6 +255,19 @@ void CReportPart::Button_SaveReportClick(QObject*)
 
 void CReportPart::ButtonPrintClick(QObject*)
 {
+    if (!CurrentReport)
+        return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(GetText(CB_PrinterTyp)));
+    if (info.isNull())
+        return;
+    ButtonPrint->setEnabled(false);
+    Button_CloseReport->setEnabled(false);
+    QPrinter printer(info, QPrinter::HighResolution);
+    const auto target = NewPrinterTarget(printer);
+    PrintReport(*CurrentReport, *target, QStringToAnsi(PagePrintView->window()->windowTitle()),
+                Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress());
+    ButtonPrint->setEnabled(true);
+    Button_CloseReport->setEnabled(true);
 }
 
 void CReportPart::FillElementPoolTable()
