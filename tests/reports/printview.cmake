@@ -5,4 +5,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintViewMouseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportPrintingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureFileTest.cpp
 )
