@@ -39,8 +39,9 @@ TEST(PictureFile, JpegIsDecodedAndDamageRefused)
     // Cut anywhere: an answer, never a crash.
     for (std::size_t length = 0; length < jpeg.size(); length += 7) {
         error.clear();
-        if (!ReadJpeg(jpeg.substr(0, length), image, error))
+        if (!ReadJpeg(jpeg.substr(0, length), image, error)) {
             EXPECT_FALSE(error.empty()) << length;
+        }
     }
 
     // A header claiming 60000 x 60000 pixels is refused before decoding.
