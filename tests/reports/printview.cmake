@@ -6,4 +6,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintViewMouseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportPrintingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewElementsTest.cpp
 )
