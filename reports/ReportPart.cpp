@@ -115,6 +115,10 @@ CReportPart::CReportPart(Shell shell)
     CPrintView::Hooks printHooks;
     printHooks.Report = [this] { return CurrentReport.get(); };
     printHooks.PrinterChoice = CB_PrinterTyp;
+    printHooks.Printer = [this](PrinterPage& page) {
+        return CB_PrinterTyp->isEnabled()
+               && SystemPrinterPage(GetText(CB_PrinterTyp), CB_ReportPageOrientation->currentIndex() == 1, page);
+    };
     PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
 
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
