@@ -79,6 +79,17 @@ const DryWetCode* FindDryWetCode(int code)
     return nullptr;
 }
 
+// Inserts point after every point whose X is not above its X (the order a
+// chart series kept by X gives); returns its index.
+int InsertCurvePointByX(std::vector<CurvePoint>& points, CurvePoint point)
+{
+    auto at = std::upper_bound(points.begin(), points.end(), point.X,
+                               [](double x, const CurvePoint& q) { return x < q.X; });
+    const auto index = at - points.begin();
+    points.insert(at, point);
+    return static_cast<int>(index);
+}
+
 int QuantityCodeOf(int languageWord)
 {
     return (languageWord >> 2) & 0xFF;
@@ -189,10 +200,8 @@ void CCurveEditModel::Show(CCalibrationSet* set, CParaSet* paraSet, int curveInF
     const size_t n = std::min({static_cast<size_t>(std::max(curve->PointCount, 0)), curve->PrimaryValues.size(),
                                curve->SecondaryValues.size()});
     for (size_t j = 0; j < n; ++j) {
-        CurvePoint p{static_cast<double>(curve->SecondaryValues[j]), static_cast<double>(curve->PrimaryValues[j])};
-        auto at = std::upper_bound(Original.begin(), Original.end(), p.X,
-                                   [](double x, const CurvePoint& q) { return x < q.X; });
-        Original.insert(at, p);
+        InsertCurvePointByX(Original, {static_cast<double>(curve->SecondaryValues[j]),
+                                       static_cast<double>(curve->PrimaryValues[j])});
     }
     Undo();
 }
@@ -221,10 +230,7 @@ void CCurveEditModel::ShowRange()
     Original.clear();
     for (const CurveTableRow& row : Rows) {
         InsertByX({static_cast<double>(row.Secondary), static_cast<double>(row.Primary), CurvePointKind::Range});
-        CurvePoint gray{static_cast<double>(row.Secondary), static_cast<double>(row.Primary)};
-        auto at = std::upper_bound(Original.begin(), Original.end(), gray.X,
-                                   [](double x, const CurvePoint& q) { return x < q.X; });
-        Original.insert(at, gray);
+        InsertCurvePointByX(Original, {static_cast<double>(row.Secondary), static_cast<double>(row.Primary)});
     }
 }
 
@@ -249,9 +255,7 @@ void CCurveEditModel::Undo()
     for (const CurveTableRow& row : Rows) {
         const CurvePoint p{static_cast<double>(row.Secondary), static_cast<double>(row.Primary)};
         InsertByX(p);
-        auto at = std::upper_bound(Original.begin(), Original.end(), p.X,
-                                   [](double x, const CurvePoint& q) { return x < q.X; });
-        Original.insert(at, p);
+        InsertCurvePointByX(Original, p);
         if (curve) {
             curve->PrimaryValues.push_back(static_cast<int>(row.Primary));
             curve->SecondaryValues.push_back(static_cast<int>(row.Secondary));
@@ -268,11 +272,7 @@ void CCurveEditModel::Undo()
 
 int CCurveEditModel::InsertByX(CurvePoint point)
 {
-    auto at = std::upper_bound(Points.begin(), Points.end(), point.X,
-                               [](double x, const CurvePoint& q) { return x < q.X; });
-    const auto index = at - Points.begin();
-    Points.insert(at, point);
-    return static_cast<int>(index);
+    return InsertCurvePointByX(Points, point);
 }
 
 void CCurveEditModel::ClearHelp()
@@ -560,15 +560,20 @@ void CCurveEditModel::SetStepWidthLabel()
 
 // ---------------------------------------------------------------- set-up of the stepwise operations
 
+bool CCurveEditModel::BeginStepwise(int upText, int downText)
+{
+    UpText = upText;
+    DownText = downText;
+    UpEnabled = DownEnabled = true;
+    return !Points.empty() && !Selected.empty() && SelectedCurvePoint >= 0;
+}
+
 void CCurveEditModel::SetUpMoveY()
 {
-    UpText = 5844;
-    DownText = 5845;
-    UpEnabled = DownEnabled = true;
     const int n = static_cast<int>(Points.size());
     const int s = static_cast<int>(Selected.size());
     const int f = SelectedCurvePoint;
-    if (n == 0 || s == 0 || f < 0)
+    if (!BeginStepwise(5844, 5845))
         return;
     const double after = Points[static_cast<size_t>(std::min(n - 1, f + s))].Y;
     const double before = Points[static_cast<size_t>(std::max(0, f - 1))].Y;
@@ -587,13 +592,10 @@ void CCurveEditModel::SetUpMoveY()
 
 void CCurveEditModel::SetUpMoveX()
 {
-    UpText = 5841;
-    DownText = 5838;
-    UpEnabled = DownEnabled = true;
     const int n = static_cast<int>(Points.size());
     const int s = static_cast<int>(Selected.size());
     const int f = SelectedCurvePoint;
-    if (n == 0 || s == 0 || f < 0)
+    if (!BeginStepwise(5841, 5838))
         return;
     // At the ends a point may go up to the largest and down to the smallest
     // word value, exclusive.
@@ -619,13 +621,10 @@ void CCurveEditModel::SetUpMoveX()
 
 void CCurveEditModel::SetUpTurn(int item)
 {
-    UpText = 5847;
-    DownText = 5846;
-    UpEnabled = DownEnabled = true;
     const int n = static_cast<int>(Points.size());
     const int s = static_cast<int>(Selected.size());
     const int f = SelectedCurvePoint;
-    if (n == 0 || s == 0 || f < 0)
+    if (!BeginStepwise(5847, 5846))
         return;
     const CurvePoint first = Selected.front();
     const CurvePoint last = Selected.back();

@@ -183,6 +183,9 @@ private:
     void ClearHelp();
     void RefreshValueLabel();
     void SetStepWidthLabel();
+    // The up and down buttons' texts, both enabled; false when there is no
+    // selection to set up.
+    bool BeginStepwise(int upText, int downText);
     void SetUpMoveY();
     void SetUpMoveX();
     void SetUpTurn(int item);

@@ -7,6 +7,7 @@
 #include "devicesetup/CurveEditModel.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/TextLookup.h"
+#include "tests/devicesetup/CurveTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,7 @@ protected:
     void ShowCurve(const EditPoints& points, int quantityCode = 0)
     {
         set_ = std::make_unique<CCalibrationSet>();
-        auto* curve = new CCalibrationCurve(1);
-        curve->PrimaryValues.clear();
-        curve->SecondaryValues.clear();
-        for (const auto& [x, y] : points) {
-            curve->SecondaryValues.push_back(x);
-            curve->PrimaryValues.push_back(y);
-        }
-        curve->PointCount = static_cast<int>(points.size());
+        CCalibrationCurve* curve = CurveOfPoints(points);
         curve->LanguageWord = quantityCode << 2 | 2;
         set_->AddCurve(curve);
         set_->State = 1;

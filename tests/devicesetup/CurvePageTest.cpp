@@ -12,6 +12,7 @@
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
+#include "tests/devicesetup/CurveTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,15 +55,8 @@ protected:
     void Show(const std::vector<std::pair<int, int>>& points)
     {
         set_ = std::make_unique<CCalibrationSet>();
-        auto* curve = new CCalibrationCurve(1);
+        CCalibrationCurve* curve = CurveOfPoints(points);
         curve->Name = "Weizen";
-        curve->PrimaryValues.clear();
-        curve->SecondaryValues.clear();
-        for (const auto& [x, y] : points) {
-            curve->SecondaryValues.push_back(x);
-            curve->PrimaryValues.push_back(y);
-        }
-        curve->PointCount = static_cast<int>(points.size());
         set_->AddCurve(curve);
         page_->ShowCalibrationCurve(nullptr, set_.get(), 1);
         Application->ProcessMessages();
