@@ -4,11 +4,14 @@
 #include "app/Texts.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CurveOrder.h"
+#include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
 #include "platform/DialogScript.h"
 #include "tools/DeviceSimulator.h"
+
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,23 @@ TEST_F(CurveOrderTest, DeletePrompt)
     host_.answerRight = true;
     EXPECT_TRUE(DeleteFocusedCurve(*set, host_));
     EXPECT_FALSE(host_.writeDevice);
+}
+
+TEST_F(CurveOrderTest, SelectionGoesThroughTheParameter)
+{
+    // With its Para_STOFF parameter the set stores the new selection through
+    // it: into the word and into the parameter-file lines.
+    const auto set = Set(2, 2);
+    QTreeWidgetItem root;
+    CPara stoff(GetText(14006), set.get(), new QTreeWidgetItem(&root));
+    ASSERT_EQ(set->StoffPara, &stoff);
+    ASSERT_TRUE(MoveCurveUp(*set, host_));
+    EXPECT_EQ(set->GetActiveCurve(), 1);
+    EXPECT_EQ(set->Words[9] >> 16, 7);
+    std::string value;
+    ASSERT_TRUE(set->FileValue("Para_STOFF", value));
+    EXPECT_EQ(value, "1");
+    EXPECT_TRUE(Listed(*set, StoffAddress));
 }
 
 class SensorResetTest : public CurveOrderTest {
