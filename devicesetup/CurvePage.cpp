@@ -49,8 +49,7 @@ void FillCurveSeries(CChartSeries* series, const std::vector<CurvePoint>& points
 
 CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName("DeviceSetupCurveViewPage");
-    SetTag(this, 5830);
+    setObjectName("DeviceSetupCurveView");
     Label_CurveName = NewControl<QLabel>(this, "Label_CurveName", 5849, 8, 4, 400, 18);
     QFont bold = Label_CurveName->font();
     bold.setBold(true);
@@ -519,12 +518,16 @@ void CCurvePage::Refresh()
     DeviceSetup_StepTrackBar->SetPosition(Model.TrackPosition);
     if (OnTreeEnabled)
         OnTreeEnabled(Model.TreeEnabled);
+    refreshing_ = false;
+}
 
+void CCurvePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
     const int tableLeft = std::max(200, width() - CurvePageTableWidth - 4);
     CalibChart->setGeometry(4, 24, tableLeft - 8, std::max(100, height() - 28));
     Table_Curve_Values->setGeometry(tableLeft, 24, CurvePageTableWidth, std::max(80, height() - 24 - 200));
     const int boxTop = Table_Curve_Values->geometry().bottom() + 4;
     DeviceSetup_CurveChangeGroupBox->setGeometry(tableLeft, boxTop, CurvePageTableWidth, 160);
     Button_DeviceSetupRollBack->setGeometry(tableLeft, boxTop + 164, CurvePageTableWidth, 24);
-    refreshing_ = false;
 }

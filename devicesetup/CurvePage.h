@@ -132,6 +132,10 @@ public:
     void ShowMessage(const std::string& text) override;
     void RebuildCalibrationNode(CParaSet& set, int select) override;
 
+protected:
+    // The chart takes the width the table and the change controls leave.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildChart();
     void BuildMenus();
