@@ -13,32 +13,32 @@
 
 namespace {
 
-constexpr int StepWidthText = 5853;
-constexpr int ValueText = 5854;
-constexpr int ConversionFailedText = 5895;
-constexpr int ErrorCaptionText = 827;
-constexpr int RangePseudoLow = -1;
-constexpr int RangePseudoHigh = -3;
+constexpr int CurveStepWidthText = 5853;
+constexpr int CurveValueLabelText = 5854;
+constexpr int CurveConversionFailedText = 5895;
+constexpr int CurveErrorCaptionText = 827;
+constexpr int CurveRangePseudoLow = -1;
+constexpr int CurveRangePseudoHigh = -3;
 
-long long TruncOf(double value)
+long long CurveTrunc(double value)
 {
     return static_cast<long long>(std::trunc(value));
 }
 
 // A committed value: rounded half up, and kept inside a 16-bit word (the
 // curve block and the parameter words hold nothing else).
-long long CommittedWord(double value)
+long long CommittedCurveWord(double value)
 {
-    const long long v = TruncOf(value + 0.5);
+    const long long v = CurveTrunc(value + 0.5);
     return std::clamp<long long>(v, 0, 65535);
 }
 
-bool IsStepwise(int op)
+bool IsStepwiseCurveOp(int op)
 {
     return op == CurveOp::MoveY || op == CurveOp::MoveX || op == CurveOp::Turn;
 }
 
-void AddChangedAddress(CParaSet& set, int address)
+void NoteCurveRangeAddress(CParaSet& set, int address)
 {
     const auto word = static_cast<uint32_t>(address);
     if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), word) == set.ChangedAddresses.end())
@@ -55,8 +55,8 @@ void StoreMeasuringRange(CParaSet& set, uint32_t low, uint32_t high)
         set.Words[set.Words.size() - 2] = static_cast<int32_t>(low);
         set.Words[set.Words.size() - 1] = static_cast<int32_t>(high);
     }
-    AddChangedAddress(set, RangePseudoLow);
-    AddChangedAddress(set, RangePseudoHigh);
+    NoteCurveRangeAddress(set, CurveRangePseudoLow);
+    NoteCurveRangeAddress(set, CurveRangePseudoHigh);
     SetKeyValue("Para_FI_MVALUE_LOW", set.ParaLines, std::to_string(low));
     SetKeyValue("Para_FI_MVALUE_HIGH", set.ParaLines, std::to_string(high));
 }
@@ -242,8 +242,8 @@ void CCurveEditModel::Undo()
     for (size_t r = 0; r < m; ++r) {
         Rows[r].Number = static_cast<long long>(r + 1);
         CurveTableRow& row = rising ? Rows[r] : Rows[m - 1 - r];
-        row.Primary = TruncOf(Original[r].Y);
-        row.Secondary = TruncOf(Original[r].X);
+        row.Primary = CurveTrunc(Original[r].Y);
+        row.Secondary = CurveTrunc(Original[r].X);
     }
     Original.clear();
     Points.clear();
@@ -503,7 +503,7 @@ void CCurveEditModel::Change(CurveSender sender, int itemTag)
         commit = true;
         break;
     default:
-        if (IsStepwise(Pending))
+        if (IsStepwiseCurveOp(Pending))
             RefreshValueLabel();
         break;
     }
@@ -532,8 +532,8 @@ void CCurveEditModel::ReturnToIdle(bool rebuildNode)
     OkEnabled = UpEnabled = DownEnabled = false;
     TrackMax = 9;
     TrackPosition = std::min(TrackPosition, TrackMax);
-    StepWidthLabel = GetText(StepWidthText) + " ???";
-    ValueLabel = GetText(ValueText) + " ???";
+    StepWidthLabel = GetText(CurveStepWidthText) + " ???";
+    ValueLabel = GetText(CurveValueLabelText) + " ???";
     Pending = CurveOp::Idle;
     TreeEnabled = true;
     host_->Refresh();
@@ -542,19 +542,19 @@ void CCurveEditModel::ReturnToIdle(bool rebuildNode)
 void CCurveEditModel::RefreshValueLabel()
 {
     const bool x = Pending == CurveOp::MoveX;
-    auto value = [x](const CurvePoint& p) { return std::to_string(TruncOf(x ? p.X : p.Y)); };
+    auto value = [x](const CurvePoint& p) { return std::to_string(CurveTrunc(x ? p.X : p.Y)); };
     if (Selected.empty())
-        ValueLabel = GetText(ValueText) + " ???";
+        ValueLabel = GetText(CurveValueLabelText) + " ???";
     else if (Selected.size() == 1)
-        ValueLabel = GetText(ValueText) + value(Selected.front());
+        ValueLabel = GetText(CurveValueLabelText) + value(Selected.front());
     else
-        ValueLabel = GetText(ValueText) + value(Selected.front()) + "-" + value(Selected.back());
+        ValueLabel = GetText(CurveValueLabelText) + value(Selected.front()) + "-" + value(Selected.back());
 }
 
 void CCurveEditModel::SetStepWidthLabel()
 {
     StepWidth = std::max(StepWidth, 1.0);
-    StepWidthLabel = GetText(StepWidthText) + " " + std::to_string(TruncOf(StepWidth));
+    StepWidthLabel = GetText(CurveStepWidthText) + " " + std::to_string(CurveTrunc(StepWidth));
     RefreshValueLabel();
 }
 
@@ -585,7 +585,7 @@ void CCurveEditModel::SetUpMoveY()
     } else {
         HelpPoints = {{Selected.front().X, LimitHigh}, {Selected.front().X, LimitLow}};
     }
-    StepWidth = static_cast<double>(std::llabs(TruncOf(LimitHigh - LimitLow)))
+    StepWidth = static_cast<double>(std::llabs(CurveTrunc(LimitHigh - LimitLow)))
                 / (std::max(1, s / 2) * Steps());
     SetStepWidthLabel();
 }
@@ -611,11 +611,11 @@ void CCurveEditModel::SetUpMoveX()
         LimitLow = Points[static_cast<size_t>(f - 1)].X;
         HelpB = {{LimitLow, Selected.front().Y}, {LimitLow, Selected.back().Y}};
     }
-    const long long gap = std::max(std::llabs(TruncOf(Selected.front().X - LimitLow)),
-                                   std::llabs(TruncOf(Selected.back().X - LimitHigh)));
+    const long long gap = std::max(std::llabs(CurveTrunc(Selected.front().X - LimitLow)),
+                                   std::llabs(CurveTrunc(Selected.back().X - LimitHigh)));
     StepWidth = static_cast<double>(gap) / Steps();
     if (StepWidth == 0)
-        StepWidth = static_cast<double>(std::llabs(TruncOf(Points.front().X - Points.back().X))) / (5 * Steps());
+        StepWidth = static_cast<double>(std::llabs(CurveTrunc(Points.front().X - Points.back().X))) / (5 * Steps());
     SetStepWidthLabel();
 }
 
@@ -651,8 +651,8 @@ void CCurveEditModel::SetUpTurn(int item)
         PivotX = first.X;
         PivotY = first.Y;
     } else {
-        const double dy = static_cast<double>(std::llabs(TruncOf(first.Y - last.Y))) * 0.5;
-        PivotX = first.X + static_cast<double>(std::llabs(TruncOf(first.X - last.X))) * 0.5;
+        const double dy = static_cast<double>(std::llabs(CurveTrunc(first.Y - last.Y))) * 0.5;
+        PivotX = first.X + static_cast<double>(std::llabs(CurveTrunc(first.X - last.X))) * 0.5;
         PivotY = first.Y - last.Y > 0 ? first.Y - dy : first.Y + dy;
         HelpPoints = {{PivotX, PivotY}};
     }
@@ -660,9 +660,9 @@ void CCurveEditModel::SetUpTurn(int item)
     const double b = Points[static_cast<size_t>(std::max(0, f - 1))].Y;
     LimitHigh = std::max(a, b);
     LimitLow = std::min(a, b);
-    StepWidth = static_cast<double>(std::llabs(TruncOf(first.Y - last.Y))) / Steps();
+    StepWidth = static_cast<double>(std::llabs(CurveTrunc(first.Y - last.Y))) / Steps();
     if (StepWidth == 0)
-        StepWidth = static_cast<double>(std::llabs(TruncOf(Points.front().Y - Points.back().Y))) / (5 * Steps());
+        StepWidth = static_cast<double>(std::llabs(CurveTrunc(Points.front().Y - Points.back().Y))) / (5 * Steps());
     SetStepWidthLabel();
 }
 
@@ -674,7 +674,7 @@ void CCurveEditModel::Step(CurveSender sender)
     const int n = static_cast<int>(Points.size());
     const int f = SelectedCurvePoint;
     const int s = static_cast<int>(Selected.size());
-    if (f < 0 || s == 0 || f + s > n || !IsStepwise(Pending))
+    if (f < 0 || s == 0 || f + s > n || !IsStepwiseCurveOp(Pending))
         return;
     const bool up = sender == CurveSender::UpButton;
     const bool chart = sender == CurveSender::Chart;
@@ -682,7 +682,7 @@ void CCurveEditModel::Step(CurveSender sender)
     std::vector<CurvePoint> moved = Selected;
     bool refused = false;
     bool refusedUp = false;
-    const double turnSpan = static_cast<double>(std::llabs(TruncOf(Selected.front().Y - Selected.back().Y)));
+    const double turnSpan = static_cast<double>(std::llabs(CurveTrunc(Selected.front().Y - Selected.back().Y)));
     for (int i = 0; i < s && !refused; ++i) {
         CurvePoint& p = moved[static_cast<size_t>(i)];
         const bool inner = f + i != 0 && f + i != n - 1;
@@ -712,7 +712,7 @@ void CCurveEditModel::Step(CurveSender sender)
                 refusedUp = up;
                 break;
             }
-            double delta = static_cast<double>(std::llabs(TruncOf(p.X - PivotX))) * StepWidth / turnSpan;
+            double delta = static_cast<double>(std::llabs(CurveTrunc(p.X - PivotX))) * StepWidth / turnSpan;
             if (p.X < PivotX)
                 delta = -delta;
             else if (p.X == PivotX)
@@ -760,13 +760,13 @@ void CCurveEditModel::Step(CurveSender sender)
         if (inner) {
             Points[k].Y = sel.Y;
             if (cells)
-                cells->Primary = TruncOf(sel.Y);
+                cells->Primary = CurveTrunc(sel.Y);
         } else {
             sel.Y = Points[k].Y; // end points keep their primary value
         }
         Points[k].X = sel.X;
         if (cells)
-            cells->Secondary = TruncOf(sel.X);
+            cells->Secondary = CurveTrunc(sel.X);
     }
 }
 
@@ -779,7 +779,7 @@ bool CCurveEditModel::Commit()
     Rows.assign(static_cast<size_t>(n), CurveTableRow{});
     for (int r = 1; r <= n; ++r) {
         const CurvePoint& p = Points[static_cast<size_t>(reversed ? n - r : r - 1)];
-        Rows[static_cast<size_t>(r - 1)] = {r, CommittedWord(p.Y), CommittedWord(p.X)};
+        Rows[static_cast<size_t>(r - 1)] = {r, CommittedCurveWord(p.Y), CommittedCurveWord(p.X)};
     }
     if (curveInFocus_ >= 1 && set_) {
         CCalibrationCurve* curve = ShownCurve();
@@ -873,7 +873,7 @@ bool CCurveEditModel::ConvertDryWet()
         converted[static_cast<size_t>(i)].X = code->FromDry ? 1 / (1 / (x / k) + 1) * k : 1 / (1 / (x / k) - 1) * k;
     }
     if (!ok) {
-        host_->ShowError(GetText(ConversionFailedText), GetText(ErrorCaptionText));
+        host_->ShowError(GetText(CurveConversionFailedText), GetText(CurveErrorCaptionText));
         Undo();
         return false;
     }
@@ -889,11 +889,11 @@ void CCurveEditModel::Convert12To16()
         return;
     CurvePoint& p0 = Points.front();
     CurvePoint& pn = Points.back();
-    const long long m = TruncOf(std::max(p0.Y, pn.Y));
+    const long long m = CurveTrunc(std::max(p0.Y, pn.Y));
     const bool to16 = m <= 4096;
     const double top = to16 ? WordTop : 4095.0;
-    const bool yFalls = TruncOf(p0.Y) >= TruncOf(pn.Y);
-    const bool xFalls = TruncOf(p0.X) >= TruncOf(pn.X);
+    const bool yFalls = CurveTrunc(p0.Y) >= CurveTrunc(pn.Y);
+    const bool xFalls = CurveTrunc(p0.X) >= CurveTrunc(pn.X);
     p0.Y = yFalls ? top : 0;
     pn.Y = yFalls ? 0 : top;
     p0.X = xFalls ? top : 0;
@@ -902,11 +902,11 @@ void CCurveEditModel::Convert12To16()
     for (int i = 1; i < n - 1; ++i) {
         CurvePoint& p = Points[static_cast<size_t>(i)];
         if (to16) {
-            p.Y = static_cast<double>(TruncOf(p.Y) * 16);
-            p.X = static_cast<double>(TruncOf(p.X) * 16);
+            p.Y = static_cast<double>(CurveTrunc(p.Y) * 16);
+            p.X = static_cast<double>(CurveTrunc(p.X) * 16);
         } else {
-            p.Y = static_cast<double>(TruncOf(p.Y) >> 4);
-            p.X = static_cast<double>(TruncOf(p.X) >> 4);
+            p.Y = static_cast<double>(CurveTrunc(p.Y) >> 4);
+            p.X = static_cast<double>(CurveTrunc(p.X) >> 4);
             const double previous = Points[static_cast<size_t>(i - 1)].Y;
             if (rising && p.Y <= previous)
                 p.Y = previous + 1;

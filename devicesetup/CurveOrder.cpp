@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int StoffWord = StoffAddress / 2;
-constexpr int CountWord = CurveCountAddress / 2;
-constexpr int ManualResetText = 5898;
-constexpr int SensorResetSetting = 12;
-constexpr int ParameterBlockTable = 2;
+constexpr int CurveOrderStoffWord = StoffAddress / 2;
+constexpr int CurveOrderCountWord = CurveCountAddress / 2;
+constexpr int CurveOrderManualResetText = 5898;
+constexpr int CurveOrderResetSetting = 12;
+constexpr int CurveOrderBlockTable = 2;
 
-void NoteChangedWord(CParaSet& set, int address)
+void NoteCurveOrderWord(CParaSet& set, int address)
 {
     const auto word = static_cast<uint32_t>(address);
     if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), word) == set.ChangedAddresses.end())
@@ -37,15 +37,15 @@ void StoreSelectedCurve(CParaSet& set, int value)
 {
     if (set.StoffPara) {
         set.StoreParaValue(StoffAddress, set.StoffPara, std::to_string(value));
-    } else if (set.Words.size() > static_cast<size_t>(StoffWord)) {
-        auto& word = set.Words[static_cast<size_t>(StoffWord)];
+    } else if (set.Words.size() > static_cast<size_t>(CurveOrderStoffWord)) {
+        auto& word = set.Words[static_cast<size_t>(CurveOrderStoffWord)];
         word = static_cast<int32_t>((static_cast<uint32_t>(word) & 0xFFFF0000u) | static_cast<uint16_t>(value));
         SetKeyValue("Para_STOFF", set.ParaLines, std::to_string(value));
     }
-    NoteChangedWord(set, StoffAddress);
+    NoteCurveOrderWord(set, StoffAddress);
 }
 
-void UpdateStoffPara(CParaSet& set)
+void UpdateCurveOrderStoffPara(CParaSet& set)
 {
     if (set.StoffPara) {
         int index = -1;
@@ -53,7 +53,7 @@ void UpdateStoffPara(CParaSet& set)
     }
 }
 
-bool SwapCurves(CParaSet& set, CurveOrderHost& host, int up)
+bool SwapNeighbourCurves(CParaSet& set, CurveOrderHost& host, int up)
 {
     CCalibrationSet* curves = set.CalibrationSet.get();
     const int n = set.CurveInFocus;
@@ -74,7 +74,7 @@ bool SwapCurves(CParaSet& set, CurveOrderHost& host, int up)
         StoreSelectedCurve(set, a + shift);
     set.CurveInFocus = other;
     host.RebuildCalibrationNode(set, other);
-    UpdateStoffPara(set);
+    UpdateCurveOrderStoffPara(set);
     return true;
 }
 
@@ -82,12 +82,12 @@ bool SwapCurves(CParaSet& set, CurveOrderHost& host, int up)
 
 bool MoveCurveUp(CParaSet& set, CurveOrderHost& host)
 {
-    return SwapCurves(set, host, true);
+    return SwapNeighbourCurves(set, host, true);
 }
 
 bool MoveCurveDown(CParaSet& set, CurveOrderHost& host)
 {
-    return SwapCurves(set, host, false);
+    return SwapNeighbourCurves(set, host, false);
 }
 
 bool DeleteFocusedCurve(CParaSet& set, CurveOrderHost& host)
@@ -105,11 +105,11 @@ bool DeleteFocusedCurve(CParaSet& set, CurveOrderHost& host)
     const int shift = a > n ? -1 : a == n ? -n : 0;
     curves->DeleteCurve(n - 1);
     curves->UpdateOffsets();
-    UpdateStoffPara(set);
+    UpdateCurveOrderStoffPara(set);
     set.CalSetCount = static_cast<uint16_t>(curves->CurveCount);
-    if (set.Words.size() > static_cast<size_t>(CountWord)) {
-        set.Words[static_cast<size_t>(CountWord)] = static_cast<int32_t>(curves->CurveCount);
-        NoteChangedWord(set, CurveCountAddress);
+    if (set.Words.size() > static_cast<size_t>(CurveOrderCountWord)) {
+        set.Words[static_cast<size_t>(CurveOrderCountWord)] = static_cast<int32_t>(curves->CurveCount);
+        NoteCurveOrderWord(set, CurveCountAddress);
     }
     MarkCurvesChanged(set, host);
     if (shift != 0)
@@ -124,11 +124,11 @@ bool ResetSensor(CParaSet& set, CurveOrderHost& host)
         int error = 0;
         uint16_t block = 0;
         uint16_t stoff = 0;
-        if (set.Port->ReadTableAddress(error, ParameterBlockTable, block)
+        if (set.Port->ReadTableAddress(error, CurveOrderBlockTable, block)
             && set.Port->ReadWord(error, static_cast<uint16_t>(block + StoffAddress), stoff)
-            && set.Port->WriteSetting(error, SensorResetSetting, stoff))
+            && set.Port->WriteSetting(error, CurveOrderResetSetting, stoff))
             return true;
     }
-    host.ShowMessage(GetText(ManualResetText));
+    host.ShowMessage(GetText(CurveOrderManualResetText));
     return false;
 }

@@ -256,6 +256,8 @@ TEST_F(CurveEditTest, MovingUpAndDownStopsAtTheNeighbours)
     model_.Change(CurveSender::DownButton);
     EXPECT_EQ(model_.Points[2].Y, 10);
     EXPECT_TRUE(model_.UpEnabled);
+    // The value label is filled before a step: it shows the value before it.
+    EXPECT_EQ(model_.ValueLabel, GetText(5854) + "12");
     // The curve object changes only by the commit.
     EXPECT_EQ(Curve().PrimaryValues[2], 10);
     EXPECT_EQ(set_->State, 1);
@@ -327,6 +329,13 @@ TEST_F(CurveEditTest, TurningPoints)
     EXPECT_LT(model_.Points[1].Y, 1000);
     EXPECT_EQ(model_.Points[2].Y, 2000);
     EXPECT_GT(model_.Points[3].Y, 3000);
+
+    // The step range of a pending turn changes the steps, not the width.
+    const double width = model_.StepWidth;
+    model_.Change(CurveSender::StepLess);
+    EXPECT_EQ(model_.Pending, CurveOp::Turn);
+    EXPECT_EQ(model_.TrackMax, 18);
+    EXPECT_DOUBLE_EQ(model_.StepWidth, width);
 
     // Inner points between two middle points: around the middle pivot.
     ShowCurve({{0, 0}, {100, 1000}, {200, 1100}, {300, 1200}, {400, 4095}});
