@@ -231,9 +231,14 @@ bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
 
 double CFilter::Median()
 {
-    std::sort(medianSet_.begin(), medianSet_.end());
-    const size_t n = medianSet_.size();
-    return n % 2 ? medianSet_[n / 2] : (medianSet_[n / 2 - 1] + medianSet_[n / 2]) / 2;
+    // Selecting the middle element is enough; the set need not be sorted
+    // whole. For an even count the lower middle is the largest of the part
+    // before the upper one.
+    const auto middle = medianSet_.begin() + static_cast<std::ptrdiff_t>(medianSet_.size() / 2);
+    std::nth_element(medianSet_.begin(), middle, medianSet_.end());
+    if (medianSet_.size() % 2)
+        return *middle;
+    return (*std::max_element(medianSet_.begin(), middle) + *middle) / 2;
 }
 
 double CFilter::ApplyAt(int x, int y, double** grid)
@@ -290,6 +295,8 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     }
 
     medianSet_.clear();
+    // Only the gradient formula reads M90.
+    const bool turnedSum = kind_ == 3;
     double m0 = 0, m90 = 0;
     WeightSum = 0;
     int markers = 0;
@@ -304,7 +311,8 @@ double CFilter::ApplyAt(int x, int y, double** grid)
             m0 += w * v;
             if (w == 1.0)
                 medianSet_.push_back(w * v);
-            m90 = square ? m90 + turned(i, j) * v : m0;
+            if (turnedSum)
+                m90 = square ? m90 + turned(i, j) * v : m0;
             WeightSum += w;
         }
     const int valued = cells - markers;
