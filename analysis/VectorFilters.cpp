@@ -28,20 +28,26 @@ double SortedWindowMedian(const std::vector<double>& window)
     return n % 2 ? window[n / 2] : (window[n / 2 - 1] + window[n / 2]) / 2;
 }
 
-// Statistics of the median and PBA filters: they start at the value after
-// the first full window.
-void CountFilteredValue(VectorFilterResult& result, int p, double f)
+// A result for a window of period values; not valid for a period below 1.
+VectorFilterResult ResultForPeriod(int period)
 {
-    const int period = result.Period;
-    if (p == period) {
+    VectorFilterResult result;
+    result.Valid = period >= 1;
+    result.Period = period;
+    return result;
+}
+
+// Starts the statistics with their first filtered value or widens them.
+void AddToStatistics(VectorFilterResult& result, double f)
+{
+    if (result.Count == 0) {
         result.Smallest = result.Largest = result.Sum = f;
-        result.Count = 1;
-    } else if (p > period) {
+    } else {
         result.Smallest = std::min(result.Smallest, f);
         result.Largest = std::max(result.Largest, f);
         result.Sum += f;
-        ++result.Count;
     }
+    ++result.Count;
 }
 
 // Takes value into a window sorted ascending in place of the first entry
@@ -76,11 +82,9 @@ std::string TruncatedText(double value)
 
 VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vector<double>& y, int period)
 {
-    VectorFilterResult result;
-    if (period < 1)
+    VectorFilterResult result = ResultForPeriod(period);
+    if (!result.Valid)
         return result;
-    result.Valid = true;
-    result.Period = period;
     double s = 0;
     int n = 0;
     bool moving = false;
@@ -90,10 +94,10 @@ VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vect
             ++n;
             const double f = s / n;
             result.StartUp.push_back({ValueAt(x, p), f, n});
+            // The average's statistics start with the first full window.
             if (n == period) {
                 result.Filtered.push_back({ValueAt(x, p), f, n});
-                result.Smallest = result.Largest = result.Sum = f;
-                result.Count = 1;
+                AddToStatistics(result, f);
             }
         } else {
             moving = true;
@@ -102,10 +106,7 @@ VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vect
             s -= y[p - static_cast<size_t>(period)];
             const double f = s / n;
             result.Filtered.push_back({ValueAt(x, p), f, n});
-            result.Smallest = std::min(result.Smallest, f);
-            result.Largest = std::max(result.Largest, f);
-            result.Sum += f;
-            ++result.Count;
+            AddToStatistics(result, f);
         }
     }
     return result;
@@ -113,11 +114,9 @@ VectorFilterResult FloatingAverage(const std::vector<double>& x, const std::vect
 
 VectorFilterResult FloatingMedian(const std::vector<double>& x, const std::vector<double>& y, int period)
 {
-    VectorFilterResult result;
-    if (period < 1)
+    VectorFilterResult result = ResultForPeriod(period);
+    if (!result.Valid)
         return result;
-    result.Valid = true;
-    result.Period = period;
     std::vector<double> window;
     window.reserve(static_cast<size_t>(period));
     for (size_t p = 0; p < y.size(); ++p) {
@@ -131,7 +130,9 @@ VectorFilterResult FloatingMedian(const std::vector<double>& x, const std::vecto
             result.StartUp.push_back({ValueAt(x, p), f, count});
         else
             result.Filtered.push_back({ValueAt(x, p), f, count});
-        CountFilteredValue(result, static_cast<int>(p), f);
+        // The statistics start at the value after the first full window.
+        if (p >= static_cast<size_t>(result.Period))
+            AddToStatistics(result, f);
     }
     return result;
 }
@@ -147,12 +148,10 @@ bool PbaWindowOf(int choice, int& length, int& averaged)
 
 VectorFilterResult PbaFilter(const std::vector<double>& x, const std::vector<double>& y, int choice, int mode)
 {
-    VectorFilterResult result;
     int length = 0, averaged = 0;
     if (!PbaWindowOf(choice, length, averaged))
-        return result;
-    result.Valid = true;
-    result.Period = length;
+        return {};
+    VectorFilterResult result = ResultForPeriod(length);
     result.Averaged = averaged;
     const int q = averaged / 2;
     const size_t first = static_cast<size_t>(length / 2 - q - 1);
@@ -197,7 +196,9 @@ VectorFilterResult PbaFilter(const std::vector<double>& x, const std::vector<dou
             f = sum / averaged;
             result.Filtered.push_back({ValueAt(x, p), f, count});
         }
-        CountFilteredValue(result, static_cast<int>(p), f);
+        // The statistics start at the value after the first full window.
+        if (p >= static_cast<size_t>(result.Period))
+            AddToStatistics(result, f);
     }
     return result;
 }
