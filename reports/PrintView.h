@@ -135,6 +135,9 @@ private:
     void EndDrag();
     void PopUp(QMenu* menu);
     CReport* OpenReport() const;
+    // The selected element of the open report's current page; without one
+    // the sheet shows the plain cursor.
+    CReportElement* EditedElement();
     double Scale() const;
 
     PageRenderSettings CurrentSettings() const;

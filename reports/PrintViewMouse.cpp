@@ -232,15 +232,22 @@ void CPrintView::PrintPageImageMouseDown(Qt::MouseButton button, int x, int y)
         RenderPrintPage(false);
 }
 
+CReportElement* CPrintView::EditedElement()
+{
+    CPage* page = OpenReport() ? CurrentPage() : nullptr;
+    CReportElement* selected = page ? page->SelectedElement : nullptr;
+    if (!selected)
+        SetSheetCursor(Qt::ArrowCursor);
+    return selected;
+}
+
 void CPrintView::PrintPageImageMouseMove(Qt::MouseButtons buttons, int x, int y)
 {
+    CReportElement* selected = EditedElement();
+    if (!selected)
+        return;
     CReport* report = OpenReport();
     CPage* page = CurrentPage();
-    CReportElement* selected = page ? page->SelectedElement : nullptr;
-    if (!report || !selected) {
-        SetSheetCursor(Qt::ArrowCursor);
-        return;
-    }
     const double s = Scale();
     if (!(buttons & Qt::LeftButton) && selected->EdgeFlags != 0) {
         // The button was let go elsewhere: whatever ran ends here.
@@ -281,13 +288,10 @@ void CPrintView::PrintPageImageMouseMove(Qt::MouseButtons buttons, int x, int y)
 
 void CPrintView::PrintPageImageMouseUp(Qt::MouseButton, int x, int y)
 {
-    CReport* report = OpenReport();
-    CPage* page = CurrentPage();
-    CReportElement* selected = page ? page->SelectedElement : nullptr;
-    if (!report || !selected) {
-        SetSheetCursor(Qt::ArrowCursor);
+    CReportElement* selected = EditedElement();
+    if (!selected)
         return;
-    }
+    CPage* page = CurrentPage();
     const double s = Scale();
     const int state = selected->EdgeFlags;
     selected->HitTest(static_cast<int>(x / s), static_cast<int>(y / s), 1);

@@ -120,6 +120,9 @@ CReportPart::CReportPart(Shell shell)
                && SystemPrinterPage(GetText(CB_PrinterTyp), CB_ReportPageOrientation->currentIndex() == 1, page);
     };
     PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
+    // Another printer: the sheet takes its page's proportions.
+    QObject::connect(CB_PrinterTyp, &QComboBox::currentIndexChanged, PagePrintView,
+                     [this] { PrintView->LayoutPrintView(); });
 
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
