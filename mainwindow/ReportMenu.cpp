@@ -44,6 +44,7 @@ void TMainForm::BuildReportMenu()
                      [this] { Reports->Button_SaveReportClick(Report_Submenu_Save); });
     QObject::connect(Report_Submenu_Close, &QAction::triggered, this,
                      [this] { Reports->Button_CloseReportClick(Report_Submenu_Close); });
+    QObject::connect(SubMenue_Report, &QAction::triggered, this, [this] { Reports->ReportFolderClick(); });
     QObject::connect(MainMenue_Report, &QMenu::aboutToShow, this, [this] { MainMenue_ReportClick(); });
 }
 
