@@ -304,28 +304,27 @@ bool CReportPart::DeleteReportPage()
     return true;
 }
 
-bool CReportPart::MoveReportElementBack()
+bool CReportPart::SwapSelectedElement(int step)
 {
     CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
     const int i = page ? page->GetSelectedIndex() : -1;
-    if (i <= 0)
+    const int other = i + step;
+    if (i < 0 || other < 0 || other >= static_cast<int>(page->Elements.size()))
         return false;
-    std::swap(page->Elements[i], page->Elements[i - 1]);
+    std::swap(page->Elements[i], page->Elements[other]);
     ShowReportPage(CB_ReportPageAkt->currentIndex());
     MarkModified();
     return true;
 }
 
+bool CReportPart::MoveReportElementBack()
+{
+    return SwapSelectedElement(-1);
+}
+
 bool CReportPart::MoveReportElement()
 {
-    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
-    const int i = page ? page->GetSelectedIndex() : -1;
-    if (i < 0 || i >= static_cast<int>(page->Elements.size()) - 1)
-        return false;
-    std::swap(page->Elements[i], page->Elements[i + 1]);
-    ShowReportPage(CB_ReportPageAkt->currentIndex());
-    MarkModified();
-    return true;
+    return SwapSelectedElement(1);
 }
 
 bool CReportPart::RemoveReportElement()

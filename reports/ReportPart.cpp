@@ -218,38 +218,35 @@ void CReportPart::ConnectControls()
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
                      [this] { Reports_TreeViewDblClick(); });
 
+    using MouseDown = void (CReportPart::*)(Qt::MouseButton, const QPoint&, int);
+    using SelectCell = bool (CReportPart::*)(int, int) const;
+    // Both grids: a left press selects, a right click opens the grid's menu,
+    // and only cells the part allows can become current.
+    auto wireGrid = [this](QTableWidget* grid, MouseDown mouseDown, SelectCell selectCell) {
+        QObject::connect(grid, &QTableWidget::cellPressed, grid, [this, mouseDown](int row, int) {
+            (this->*mouseDown)(Qt::LeftButton, QCursor::pos(), row);
+        });
+        QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid, mouseDown](const QPoint& at) {
+            (this->*mouseDown)(Qt::RightButton, grid->viewport()->mapToGlobal(at), grid->rowAt(at.y()));
+        });
+        QObject::connect(grid, &QTableWidget::currentCellChanged, grid,
+                         [this, grid, selectCell](int row, int column, int oldRow, int oldColumn) {
+                             if (row >= 0 && !(this->*selectCell)(column, row)) {
+                                 const QSignalBlocker quiet(grid);
+                                 grid->setCurrentCell(oldRow, oldColumn);
+                             }
+                         });
+    };
+    wireGrid(Table_OnPageElements, &CReportPart::Table_OnPageElementsMouseDown,
+             &CReportPart::Table_OnPageElementsSelectCell);
+    wireGrid(Table_ElementPool, &CReportPart::Table_ElementPoolMouseDown, &CReportPart::Table_ElementPoolSelectCell);
     QTableWidget* table = Table_OnPageElements;
-    QObject::connect(table, &QTableWidget::cellPressed, table, [this, table](int row, int) {
-        Table_OnPageElementsMouseDown(Qt::LeftButton, QCursor::pos(), row);
-    });
-    QObject::connect(table, &QWidget::customContextMenuRequested, table, [this, table](const QPoint& at) {
-        Table_OnPageElementsMouseDown(Qt::RightButton, table->viewport()->mapToGlobal(at), table->rowAt(at.y()));
-    });
-    QObject::connect(table, &QTableWidget::currentCellChanged, table, [this, table](int row, int column, int oldRow, int oldColumn) {
-        if (row >= 0 && !Table_OnPageElementsSelectCell(column, row)) {
-            const QSignalBlocker quiet(table);
-            table->setCurrentCell(oldRow, oldColumn);
-        }
-    });
     QObject::connect(table, &QTableWidget::itemChanged, table, [this, table](QTableWidgetItem* item) {
         if (table->signalsBlocked() || !item)
             return;
         Table_OnPageElementsSetEditText(item->column(), item->row(), QStringToAnsi(item->text()));
     });
-
     QTableWidget* pool = Table_ElementPool;
-    QObject::connect(pool, &QTableWidget::cellPressed, pool, [this](int row, int) {
-        Table_ElementPoolMouseDown(Qt::LeftButton, QCursor::pos(), row);
-    });
-    QObject::connect(pool, &QWidget::customContextMenuRequested, pool, [this, pool](const QPoint& at) {
-        Table_ElementPoolMouseDown(Qt::RightButton, pool->viewport()->mapToGlobal(at), pool->rowAt(at.y()));
-    });
-    QObject::connect(pool, &QTableWidget::currentCellChanged, pool, [this, pool](int row, int column, int oldRow, int oldColumn) {
-        if (row >= 0 && !Table_ElementPoolSelectCell(column, row)) {
-            const QSignalBlocker quiet(pool);
-            pool->setCurrentCell(oldRow, oldColumn);
-        }
-    });
     QObject::connect(pool, &QTableWidget::cellDoubleClicked, pool, [this] { Table_ElementPoolDblClick(); });
 }
 

@@ -294,6 +294,9 @@ private:
     int AskPrompt();
     void Popup(QMenu* menu, const QPoint& globalPos);
     void MarkModified();
+    // Swaps the selected element with its neighbour step places on (-1
+    // towards the start, drawn earlier); false when there is none.
+    bool SwapSelectedElement(int step);
     void LayOut();
     // The kind name of an element ("" for an unknown kind).
     std::string KindName(const CReportElement& element) const;
