@@ -111,6 +111,21 @@ TEST_F(PoolTable, ATableElementKeepsTheExtensionItsReportGivesIt)
     EXPECT_EQ(Part->PoolElements().size(), 1u);
 }
 
+TEST_F(PoolTable, DeletingRemovesOnlyAFileTheProgramNamed)
+{
+    WriteTestFile(Tmp / "outside.txt", "keep");
+    auto stray = std::make_unique<CReportElement>();
+    ASSERT_TRUE(stray->FromText("32|stray|../outside.txt|0|0|100|150|16777215|3", Reports + "/", ReportChangeCallback()));
+    ASSERT_EQ(stray->ResourceFile, "../outside.txt");
+    Optionen->ReportElementPool.push_back(std::move(stray));
+    Add("second");
+    Part->FillElementPoolTable();
+    SelectPoolRow(1);
+    Part->deletefrom_ReportElementPool();
+    EXPECT_EQ(ReadTestFile(Tmp / "outside.txt"), "keep");
+    EXPECT_EQ(Files(), std::vector<std::string>{"resource0001.txt"}) << "the next one moves up";
+}
+
 TEST_F(PoolTable, CopyingWithoutAReportMakesAModifiedReportWithTheCopySelected)
 {
     Add("kept");
