@@ -216,6 +216,13 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         element->ResourceFile = baseName + extension;
         element->BaseFolder = folder;
     }
+    // In the pool the element reports to the settings, as the pool's
+    // elements read at start do, not to the report it came from.
+    element->ChangeCallback = [](int) {
+        if (Optionen && Optionen->ReportElementChanged)
+            Optionen->ReportElementChanged();
+        return true;
+    };
     Optionen->ReportElementPool.push_back(std::move(element));
     Optionen->Save();
     FillElementPoolTable();

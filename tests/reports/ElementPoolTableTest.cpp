@@ -49,6 +49,11 @@ TEST_F(PoolTable, NumbersByPositionRenumbersAfterDeletionAndOverwritesNothing)
     EXPECT_EQ(Files(), (std::vector<std::string>{"resource0001.txt", "resource0002.txt"}));
     EXPECT_EQ(ReadTestFile(Reports + "/resource0002.txt"), "two line\r\n");
     EXPECT_EQ(Part->PoolElements()[1]->BaseFolder, Reports + "/");
+    int changes = 0;
+    Optionen->ReportElementChanged = [&] { ++changes; };
+    EXPECT_TRUE(Part->PoolElements()[1]->NotifyChanged());
+    EXPECT_EQ(changes, 1) << "a pool element reports to the settings";
+    Optionen->ReportElementChanged = nullptr;
     // A picture of a saved report is copied under its position.
     const std::string saved = Tmp / "saved";
     ForceDirectories(saved);
