@@ -79,4 +79,18 @@ TEST_F(ReportSheets, ClosingTheWindowClosesTheReportFirst)
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(ReportSheets, TheReportOptionsChooseTheReportFolder)
+{
+    ASSERT_NE(form_->ReportFolder, nullptr);
+    EXPECT_EQ(GetCaption(form_->ReportFolder), "Reportverzeichnis");
+    int asked = 0;
+    form_->Reports->WaitForPrompt = [&] {
+        ++asked;
+        return 3;
+    };
+    form_->ReportFolder->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Optionen->ReportFolder, reports_);
+}
+
 } // namespace
