@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
