@@ -146,21 +146,13 @@ CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
     PrintPageControlPanel = NewControl<QWidget>(PagePrintView, "PrintPageControlPanel");
     PrintPageControlPanel->setFixedHeight(kControlPanelHeight);
     layout->addWidget(PrintPageControlPanel);
-    CB_PrintPageFormat = NewCombo(PrintPageControlPanel, "CB_PrintPageFormat", 4, 4, {});
+    CB_PrintPageFormat = NewCombo(PrintPageControlPanel, "CB_PrintPageFormat", 120, 4, {});
     SetTag(CB_PrintPageFormat, kPageFormatTextId);
     TStringList formats;
     SplitString(GetText(kPageFormatTextId), '#', formats);
     for (int i = 0; i < 2; ++i)
         AddItem(CB_PrintPageFormat, i < formats.Count() ? formats[i] : std::string());
     CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
-    Button_PrintPageMinus = NewButton(PrintPageControlPanel, "Button_PrintPageMinus", 0, 130, 4, 22, 22);
-    Button_PrintPagePlus = NewButton(PrintPageControlPanel, "Button_PrintPagePlus", 0, 200, 4, 22, 22);
-    SetCaption(Button_PrintPageMinus, "-");
-    SetCaption(Button_PrintPagePlus, "+");
-    Button_PrintPageMinus->setEnabled(false);
-    Button_PrintPagePlus->setEnabled(false);
-    Label_PrintPageActNumber = NewControl<QLabel>(PrintPageControlPanel, "Label_PrintPageActNumber", 0, 156, 8, 40, 16);
-    SetCaption(Label_PrintPageActNumber, "0/0");
 
     panel_ = NewControl<PrintPanelWidget>(PagePrintView, "PrintPageViewPanel");
     PrintPageViewPanel = panel_;

@@ -2,7 +2,8 @@
 // The print view sheet (PagePrintView): the current page of the open report
 // on a white sheet in the proportions of the printer's page, with the page
 // format choice, the page buttons and a scroll bar for the "max. page width"
-// format. The report part creates it on its sheet and answers its hooks.
+// format. The report part creates it on its sheet, puts its page buttons
+// into the tool row and answers its hooks.
 #include "reports/PageRender.h"
 
 #include <QFont>
@@ -103,9 +104,6 @@ public:
     QWidget* PagePrintView;
     QWidget* PrintPageControlPanel;
     QComboBox* CB_PrintPageFormat;
-    QPushButton* Button_PrintPageMinus;
-    QPushButton* Button_PrintPagePlus;
-    QLabel* Label_PrintPageActNumber;
     QWidget* PrintPageViewPanel;
     QWidget* PrintPageImage;
     QScrollBar* PrintPageViewPanelScrollBar;
