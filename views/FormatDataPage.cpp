@@ -186,7 +186,7 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
         LayerValueTable->hide();
     }
     if (FormatPages->isTabVisible(FormatPages->indexOf(LayerTransformPage)))
-        TransformLayer(false);
+        TransformLayer(nullptr, 0, false);
     if (Messfeld->CurrentLayer)
         DrawColorLegend(FarbProfilImage, Messfeld->CurrentLayer->ColorProfile);
 }

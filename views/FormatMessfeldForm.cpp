@@ -1,7 +1,8 @@
 // The format dialog as a whole: its frame, the fill of all pages from the
 // field, the page changes and the cancel action. The pages' own controls
-// and handlers are in FormatPropertyPage.cpp and FormatDataPage.cpp, the
-// save action in FormatSave.cpp.
+// and handlers are in FormatPropertyPage.cpp, FormatDataPage.cpp,
+// FormatEdgePage.cpp and FormatTransformPage.cpp, the save action in
+// FormatSave.cpp.
 #include "views/FormatMessfeldForm.h"
 
 #include "app/Optionen.h"
@@ -64,6 +65,8 @@ TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::
     BuildFrame();
     BuildPropertyPage();
     BuildDataFormatPage();
+    BuildEdgePage();
+    BuildTransformPage();
     ShowPage(DataFormatPage);
     TakeSnapshot();
     FillFromMessfeld(false);
@@ -75,6 +78,10 @@ TFormatMessfeldForm::~TFormatMessfeldForm()
     PlotPreview = nullptr;
     delete TablePreview;
     TablePreview = nullptr;
+    // The chart's series belong to the dialog; each leaves the chart as it goes.
+    delete LayerTransformSeries;
+    delete LayerValuesToTransformSeries;
+    delete Series1;
     if (FormatMessfeldForm == this)
         FormatMessfeldForm = nullptr;
 }
@@ -209,7 +216,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     if (type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS) {
         FormatPages->setTabVisible(transformTab, true);
         LayerTransformPage->setEnabled(true);
-        TransformLayer(refill);
+        FillTransformTargets(!refill);
+        TransformLayer(nullptr, refill ? 1 : 0, false);
     } else if (type == MF_TYPE_3D_POINTS) {
         FormatPages->setTabVisible(transformTab, false);
         LayerTransformPage->setEnabled(false);
@@ -225,6 +233,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     }
     FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), true);
     FillPreviews();
+    if (!refill)
+        CB_AddRowColumnAt->setCurrentIndex(0);
     if (FormatPages->currentWidget() == EdgePage)
         FillEdgeGrids();
     if (refill && TablePreview) {
@@ -297,6 +307,9 @@ void TFormatMessfeldForm::Button_CancelClick()
     if (Messfeld) {
         Messfeld->SelectLayer(-1);
         RestoreSnapshot();
+        // Edge edits changed every layer in place: the question promised to drop them.
+        RestoreEdgeSnapshot(*Messfeld, edgeSnapshot_);
+        edgeSnapshot_ = {};
     }
     // The dropped edits are no unsaved values the table still holds.
     if (TablePreview)
@@ -352,5 +365,7 @@ bool TFormatMessfeldForm::eventFilter(QObject* watched, QEvent* event)
     // The memo has no edit-finished signal: leaving it is its exit check.
     if (watched == Edit_Memo && event->type() == QEvent::FocusOut)
         CheckString(Edit_Memo);
+    if (watched == CB_AddRowColumnAt && event->type() == QEvent::FocusIn)
+        CB_AddRowColumnAtClick();
     return QDialog::eventFilter(watched, event);
 }

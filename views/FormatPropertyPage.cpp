@@ -594,7 +594,7 @@ void TFormatMessfeldForm::Label_materialChange()
         Button_ManageStoffdata->setEnabled(true);
         SetCaption(Button_ManageStoffdata, ::GetText(5033));
     }
-    TransformLayer(false);
+    TransformLayer(nullptr, 0, false);
 }
 
 void TFormatMessfeldForm::Button_ManageStoffdataClick()
