@@ -421,12 +421,14 @@ void RulerSpan(const std::vector<int>& ruler, int& extent, int& origin)
     origin = static_cast<int>(std::min(first, last));
 }
 
-EdgeFieldSnapshot TakeEdgeSnapshot(const CMessfeld& field)
+FieldEditSnapshot TakeFieldEditSnapshot(const CMessfeld& field)
 {
-    EdgeFieldSnapshot s;
+    FieldEditSnapshot s;
     s.Taken = true;
-    for (const CLayer* layer : field.Layers)
+    for (const CLayer* layer : field.Layers) {
         s.LayerValues.push_back(layer->Values);
+        s.LayerQuantities.push_back({layer->Quantity, layer->QuantityName, layer->QuantityUnit});
+    }
     s.Columns = field.Columns;
     s.Rows = field.Rows;
     s.XRuler = field.XRuler;
@@ -438,12 +440,19 @@ EdgeFieldSnapshot TakeEdgeSnapshot(const CMessfeld& field)
     return s;
 }
 
-void RestoreEdgeSnapshot(CMessfeld& field, const EdgeFieldSnapshot& s)
+void RestoreFieldEditSnapshot(CMessfeld& field, const FieldEditSnapshot& s)
 {
     if (!s.Taken || s.LayerValues.size() != field.Layers.size())
         return;
-    for (size_t i = 0; i < s.LayerValues.size(); ++i)
-        field.Layers[i]->Values = s.LayerValues[i];
+    for (size_t i = 0; i < s.LayerValues.size(); ++i) {
+        CLayer& layer = *field.Layers[i];
+        layer.Values = s.LayerValues[i];
+        if (i < s.LayerQuantities.size()) {
+            layer.Quantity = s.LayerQuantities[i].Id;
+            layer.QuantityName = s.LayerQuantities[i].Name;
+            layer.QuantityUnit = s.LayerQuantities[i].Unit;
+        }
+    }
     field.Columns = s.Columns;
     field.Rows = s.Rows;
     field.XRuler = s.XRuler;

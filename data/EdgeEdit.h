@@ -12,6 +12,7 @@
 // upper edge).
 #include "data/Messfeld.h"
 
+#include <string>
 #include <vector>
 
 // Layer counts near one edge: Cells[column][row], -1 where the grid shows
@@ -91,16 +92,22 @@ bool InsertEmptyEdgeLine(CMessfeld& field, EdgeInsertSide side);
 void GrowRuler(std::vector<int>& ruler, bool atFront, bool usuallyAscending);
 void RulerSpan(const std::vector<int>& ruler, int& extent, int& origin);
 
-// What the edge edits change, to put back when the dialog is cancelled.
-struct EdgeFieldSnapshot {
+// What the edits across layers change (the edge edits, and a layer
+// transformation with its quantity), to put back when the dialog is cancelled.
+struct FieldEditSnapshot {
     bool Taken = false;
     std::vector<CDoubleVectorVector> LayerValues;
+    struct Quantity {
+        int Id = 0;
+        std::string Name, Unit;
+    };
+    std::vector<Quantity> LayerQuantities;
     int Columns = 0, Rows = 0;
     std::vector<int> XRuler, YRuler;
     int Width = 0, Height = 0, XOffset = 0, YOffset = 0;
 };
-EdgeFieldSnapshot TakeEdgeSnapshot(const CMessfeld& field);
-// Puts the layers, counts, rulers and dimensions back and reloads the
+FieldEditSnapshot TakeFieldEditSnapshot(const CMessfeld& field);
+// Puts the layers' values and quantities, counts, rulers and dimensions back and reloads the
 // working matrix. Nothing happens for a snapshot not taken or one whose
 // layers no longer match.
-void RestoreEdgeSnapshot(CMessfeld& field, const EdgeFieldSnapshot& snapshot);
+void RestoreFieldEditSnapshot(CMessfeld& field, const FieldEditSnapshot& snapshot);

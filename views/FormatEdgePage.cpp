@@ -365,8 +365,8 @@ void TFormatMessfeldForm::ButtonEdgeCalcClick()
         return;
     }
     // What Cancel puts back: the field before the first edit since the last save.
-    if (!edgeSnapshot_.Taken)
-        edgeSnapshot_ = TakeEdgeSnapshot(*Messfeld);
+    if (!editSnapshot_.Taken)
+        editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
     if (RB_AddEmptyLinesAndRows->isChecked()) {
         InsertEmptyEdgeLine();
         return;

@@ -307,9 +307,10 @@ void TFormatMessfeldForm::Button_CancelClick()
     if (Messfeld) {
         Messfeld->SelectLayer(-1);
         RestoreSnapshot();
-        // Edge edits changed every layer in place: the question promised to drop them.
-        RestoreEdgeSnapshot(*Messfeld, edgeSnapshot_);
-        edgeSnapshot_ = {};
+        // Edge edits and an applied transformation changed the layers in
+        // place: the question promised to drop them.
+        RestoreFieldEditSnapshot(*Messfeld, editSnapshot_);
+        editSnapshot_ = {};
     }
     // The dropped edits are no unsaved values the table still holds.
     if (TablePreview)

@@ -291,9 +291,9 @@ private:
     void ClearFaults();
     bool TableViewChecked() const;
     FieldSnapshot snapshot_;
-    // The layers, counts and rulers before the first edge function since
-    // the last save, put back by Cancel.
-    EdgeFieldSnapshot edgeSnapshot_;
+    // The layers, counts and rulers before the first edge function or
+    // applied transformation since the last save, put back by Cancel.
+    FieldEditSnapshot editSnapshot_;
     // The edge grids as last filled.
     EdgeGrids edgeGrids_;
     bool edgeSelecting_ = false;

@@ -138,7 +138,7 @@ void TFormatMessfeldForm::Button_SaveClick()
     f.Modified = true;
     // What the field holds now is what a later cancel goes back to.
     TakeSnapshot();
-    edgeSnapshot_ = {};
+    editSnapshot_ = {};
     if (SaveCallback && SaveCallback(flags)) {
         if (TablePreview) {
             TablePreview->ValuesChanged = TablePreview->RulersChanged = false;

@@ -478,6 +478,9 @@ void TFormatMessfeldForm::Button_TransformClick()
 {
     if (!Messfeld)
         return;
+    // Applying changes the layer at once; Cancel promises to drop that.
+    if (!editSnapshot_.Taken)
+        editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
     TransformLayer(nullptr, 1, true);
     TransformPending = true;
     UpdateSaveButton(0);

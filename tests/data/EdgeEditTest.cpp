@@ -228,16 +228,16 @@ TEST(EdgeInsert, RulersOfFewerThanTwoPositionsStillGrow)
     EXPECT_EQ(front, (std::vector<int>{39, 40}));
 }
 
-TEST(EdgeSnapshot, PutsLayersCountsAndRulersBack)
+TEST(FieldEditSnapshot, PutsLayersCountsAndRulersBack)
 {
     CMessfeld f;
     BuildEdgeField(f, kTwoLayers);
-    const EdgeFieldSnapshot s = TakeEdgeSnapshot(f);
+    const FieldEditSnapshot s = TakeFieldEditSnapshot(f);
     const std::vector<std::string> before = EdgeDisplayRows(f, 1);
     const EdgeGrids g = ComputeEdgeGrids(f);
     ASSERT_TRUE(ClearEmptyEdgeLines(f, g.EmptyColumnFlags, nullptr));
     ASSERT_TRUE(InsertEmptyEdgeLine(f, EdgeInsertSide::RowUpper));
-    RestoreEdgeSnapshot(f, s);
+    RestoreFieldEditSnapshot(f, s);
     EXPECT_EQ(f.Columns, 5);
     EXPECT_EQ(f.Rows, 3);
     EXPECT_EQ(EdgeDisplayRows(f, 1), before);

@@ -378,6 +378,25 @@ TEST_F(LayerPagesDialog, ApplyRewritesTheLayerAndMayGiveItAQuantity)
     EXPECT_EQ(d.ZielMG_CB->currentIndex(), 0); // the first fill chose item 0 again
 }
 
+TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
+{
+    CMessfeld f;
+    TransformField(f, {10, 20, 30, 40});
+    f.Layers[0]->Quantity = 8;
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    SetText(d.Edit_To, "80");
+    d.Edit_ToExit();
+    d.ZielMG_CB->setCurrentIndex(1);
+    d.Button_TransformClick();
+    ASSERT_EQ(f.Layers[0]->Values[3][0], 80);
+    ASSERT_NE(f.Layers[0]->Quantity, 8);
+    answer = 2;
+    d.Button_CancelClick();
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{10}, {20}, {30}, {40}}));
+    EXPECT_EQ(f.Values[3][0], 40);
+    EXPECT_EQ(f.Layers[0]->Quantity, 8);
+}
+
 TEST_F(LayerPagesDialog, AFlatCurveWritesNoNaN)
 {
     CMessfeld f;
