@@ -109,8 +109,65 @@ void EdgeRulerDropBack(std::vector<int>& ruler, int count)
     ruler.erase(ruler.end() - count, ruler.end());
 }
 
+// Counts, rulers and dimensions, between a field and a snapshot (both
+// name them alike).
+template <class To, class From>
+void EdgeCopyShape(To& to, const From& from)
+{
+    to.Columns = from.Columns;
+    to.Rows = from.Rows;
+    to.XRuler = from.XRuler;
+    to.YRuler = from.YRuler;
+    to.Width = from.Width;
+    to.Height = from.Height;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+}
+
 void EdgeUpdateX(CMessfeld& field) { RulerSpan(field.XRuler, field.Width, field.XOffset); }
 void EdgeUpdateY(CMessfeld& field) { RulerSpan(field.YRuler, field.Height, field.YOffset); }
+
+// The columns or the rows of a field, as edge trimming sees them.
+struct EdgeTrimAxis {
+    int CMessfeld::*Count;
+    std::vector<int> CMessfeld::*Ruler;
+    bool (*Empty)(const CMessfeld&, int);
+    void (*Erase)(CMessfeld&, int);
+    void (*Update)(CMessfeld&);
+};
+const EdgeTrimAxis kEdgeColumns{&CMessfeld::Columns, &CMessfeld::XRuler, EdgeColumnEmpty, EdgeEraseColumn, EdgeUpdateX};
+const EdgeTrimAxis kEdgeRows{&CMessfeld::Rows, &CMessfeld::YRuler, EdgeRowEmpty, EdgeEraseRow, EdgeUpdateY};
+
+// Deletes the lines without any value at both ends of one axis, examining
+// at most count - 2 lines from each end, so that two lines always remain.
+bool EdgeTrimEnds(CMessfeld& field, const EdgeTrimAxis& axis)
+{
+    int& count = field.*axis.Count;
+    bool deleted = false;
+    int leading = 0;
+    while (leading < count - 2 && axis.Empty(field, leading))
+        ++leading;
+    if (leading > 0) {
+        for (int i = 0; i < leading; ++i)
+            axis.Erase(field, 0);
+        count -= leading;
+        EdgeRulerDropFront(field.*axis.Ruler, leading);
+        axis.Update(field);
+        deleted = true;
+    }
+    int trailing = 0;
+    while (count - 1 - trailing >= 2 && axis.Empty(field, count - 1 - trailing))
+        ++trailing;
+    if (trailing > 0) {
+        for (int i = 0; i < trailing; ++i)
+            axis.Erase(field, count - 1 - i);
+        count -= trailing;
+        EdgeRulerDropBack(field.*axis.Ruler, trailing);
+        axis.Update(field);
+        deleted = true;
+    }
+    return deleted;
+}
 
 } // namespace
 
@@ -265,53 +322,9 @@ bool ClearEmptyEdgeLines(CMessfeld& field, const std::vector<int>& emptyFlags, c
         }
     }
 
-    // Leading and trailing columns without any value.
-    int leading = 0;
-    while (leading < field.Columns - 2 && EdgeColumnEmpty(field, leading))
-        ++leading;
-    if (leading > 0) {
-        for (int i = 0; i < leading; ++i)
-            EdgeEraseColumn(field, 0);
-        field.Columns -= leading;
-        EdgeRulerDropFront(field.XRuler, leading);
-        EdgeUpdateX(field);
-        deleted = true;
-    }
-    int trailing = 0;
-    while (field.Columns - 1 - trailing >= 2 && EdgeColumnEmpty(field, field.Columns - 1 - trailing))
-        ++trailing;
-    if (trailing > 0) {
-        for (int i = 0; i < trailing; ++i)
-            EdgeEraseColumn(field, field.Columns - 1 - i);
-        field.Columns -= trailing;
-        EdgeRulerDropBack(field.XRuler, trailing);
-        EdgeUpdateX(field);
-        deleted = true;
-    }
-
-    // Leading and trailing rows without any value.
-    leading = 0;
-    while (leading < field.Rows - 2 && EdgeRowEmpty(field, leading))
-        ++leading;
-    if (leading > 0) {
-        for (int i = 0; i < leading; ++i)
-            EdgeEraseRow(field, 0);
-        field.Rows -= leading;
-        EdgeRulerDropFront(field.YRuler, leading);
-        EdgeUpdateY(field);
-        deleted = true;
-    }
-    trailing = 0;
-    while (field.Rows - 1 - trailing >= 2 && EdgeRowEmpty(field, field.Rows - 1 - trailing))
-        ++trailing;
-    if (trailing > 0) {
-        for (int i = 0; i < trailing; ++i)
-            EdgeEraseRow(field, field.Rows - 1 - i);
-        field.Rows -= trailing;
-        EdgeRulerDropBack(field.YRuler, trailing);
-        EdgeUpdateY(field);
-        deleted = true;
-    }
+    // Leading and trailing columns, then rows, without any value.
+    deleted = EdgeTrimEnds(field, kEdgeColumns) || deleted;
+    deleted = EdgeTrimEnds(field, kEdgeRows) || deleted;
     return deleted;
 }
 
@@ -429,14 +442,7 @@ FieldEditSnapshot TakeFieldEditSnapshot(const CMessfeld& field)
         s.LayerValues.push_back(layer->Values);
         s.LayerQuantities.push_back({layer->Quantity, layer->QuantityName, layer->QuantityUnit});
     }
-    s.Columns = field.Columns;
-    s.Rows = field.Rows;
-    s.XRuler = field.XRuler;
-    s.YRuler = field.YRuler;
-    s.Width = field.Width;
-    s.Height = field.Height;
-    s.XOffset = field.XOffset;
-    s.YOffset = field.YOffset;
+    EdgeCopyShape(s, field);
     return s;
 }
 
@@ -453,13 +459,6 @@ void RestoreFieldEditSnapshot(CMessfeld& field, const FieldEditSnapshot& s)
             layer.QuantityUnit = s.LayerQuantities[i].Unit;
         }
     }
-    field.Columns = s.Columns;
-    field.Rows = s.Rows;
-    field.XRuler = s.XRuler;
-    field.YRuler = s.YRuler;
-    field.Width = s.Width;
-    field.Height = s.Height;
-    field.XOffset = s.XOffset;
-    field.YOffset = s.YOffset;
+    EdgeCopyShape(field, s);
     field.SelectLayer(-1);
 }

@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Numbers.h"
-#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -87,16 +86,10 @@ void TFormatMessfeldForm::BuildEdgePage()
     Label25 = NewControl<QLabel>(Panel1, "Label25", 6300, 216, 45, 200, 16);
     ButtonEdgeCalc = NewControl<QPushButton>(Panel1, "ButtonEdgeCalc", 5096, 680, 20, 90, 28);
     Label26 = NewControl<QLabel>(Panel1, "Label26", 4999, 8, 72, 200, 16);
-    QFont bold = Label26->font();
-    bold.setBold(true);
-    Label26->setFont(bold);
+    MakeBold(Label26);
     LabelTabUp = NewControl<QLabel>(Panel1, "LabelTabUp", 5097, 210, 72, 500, 16);
     RB_MoveColumnContent->setChecked(true);
-    SetItems(CB_AddRowColumnAt, [] {
-        TStringList items;
-        SplitString(::GetText(6301), '#', items);
-        return items;
-    }());
+    SetItemsFromText(CB_AddRowColumnAt, 6301);
 
     StringGridUp = new TStringGrid(Panel1);
     StringGridUp->setObjectName("StringGridUp");

@@ -7,11 +7,13 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/StringGrid.h"
+#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -107,6 +109,20 @@ void TFormatMessfeldForm::BuildFrame()
     Button_Cancel = NewControl<QPushButton>(this, "Button_Cancel", 5028, 704, 562, 88, 28);
     QObject::connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
     QObject::connect(Button_Cancel, &QPushButton::clicked, this, [this] { Button_CancelClick(); });
+}
+
+void TFormatMessfeldForm::MakeBold(QWidget* control)
+{
+    QFont bold = control->font();
+    bold.setBold(true);
+    control->setFont(bold);
+}
+
+void TFormatMessfeldForm::SetItemsFromText(QComboBox* box, int textId)
+{
+    TStringList items;
+    SplitString(::GetText(textId), '#', items);
+    SetItems(box, items);
 }
 
 void TFormatMessfeldForm::ShowPage(QWidget* page)

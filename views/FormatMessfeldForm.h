@@ -262,6 +262,10 @@ private:
     void BuildDataFormatPage();
     void BuildEdgePage();
     void BuildTransformPage();
+    // Helpers of the page builders: a bold caption, and the items of a
+    // combo box from a '#'-list text.
+    static void MakeBold(QWidget* control);
+    static void SetItemsFromText(QComboBox* box, int textId);
     // The targets of the transformation page's quantity choice.
     void FillTransformTargets(bool firstFill);
     // The edge page's grid beside the given one.

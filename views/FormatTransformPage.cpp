@@ -16,7 +16,6 @@
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
-#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -148,16 +147,14 @@ void TFormatMessfeldForm::BuildTransformPage()
 {
     QWidget* p = LayerTransformPage;
     Label30 = NewControl<QLabel>(p, "Label30", 4990, 8, 36, 200, 16);
-    QFont bold = Label30->font();
-    bold.setBold(true);
-    Label30->setFont(bold);
+    MakeBold(Label30);
     LayerTransformChart = NewControl<CChart>(p, "LayerTransformChart", 0, 8, 54, 500, 400);
     LayerTransformChart->SetMargins(0, 0, 0, 0);
     LayerTransformChart->BottomAxis().SetAutomatic(false);
     LayerTransformChart->BottomAxis().SetMinMax(0, 25);
     LayerTransformChart->LeftAxis().SetAutomatic(true);
     Label29 = NewControl<QLabel>(p, "Label29", 4991, 308, 482, 200, 16);
-    Label29->setFont(bold);
+    MakeBold(Label29);
     Label29->setAlignment(Qt::AlignRight);
     Edit_From = NewControl<QLineEdit>(p, "Edit_From", 0, 8, 460, 80, 21);
     Edit_To = NewControl<QLineEdit>(p, "Edit_To", 0, 428, 460, 80, 21);
@@ -178,11 +175,7 @@ void TFormatMessfeldForm::BuildTransformPage()
     Label28 = NewControl<QLabel>(p, "Label28", 4989, 530, 36, 240, 16);
     HelpPointsCount = NewControl<QComboBox>(p, "HelpPointsCount", 4996, 530, 54, 170, 21);
     HelpPointsCount->setMaxVisibleItems(10);
-    SetItems(HelpPointsCount, [] {
-        TStringList items;
-        SplitString(::GetText(4996), '#', items);
-        return items;
-    }());
+    SetItemsFromText(HelpPointsCount, 4996);
     StuetzstellenTabelle = NewTransformTable(p, "StuetzstellenTabelle", 530, 84, 170, 240, 3);
     StuetzstellenTabelle->setColumnWidth(0, 78);
     StuetzstellenTabelle->setColumnWidth(1, 78);

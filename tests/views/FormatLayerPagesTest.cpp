@@ -2,7 +2,7 @@
 // they drive the edge and transformation functions, their confirmation,
 // selections, range rules, the curve's table and chart, and applying.
 #include "tests/data/EdgeFieldFixture.h"
-#include "tests/views/TableTestSupport.h"
+#include "tests/views/FormatDialogTestSupport.h"
 
 #include "views/FormatMessfeldForm.h"
 
@@ -29,22 +29,21 @@
 
 namespace {
 
-class LayerPagesDialog : public TableTest {
-protected:
-    void SetUp() override
-    {
-        TableTest::SetUp();
-        if (!ControlBox)
-            ASSERT_TRUE(CreateControlBox());
-        PreviousPage = nullptr;
-    }
-    void TearDown() override
-    {
-        delete FormatMessfeldForm;
-        FormatMessfeldForm = nullptr;
-        TableTest::TearDown();
-    }
+// One layer of four columns and one row with the given values.
+void TransformField(CMessfeld& f, std::vector<double> values)
+{
+    Make2D(f, static_cast<int>(values.size()), 1, [&](int c, int) { return values[static_cast<size_t>(c)]; });
+    f.YRuler = {0};
+    f.SelectLayer(f.CurrentLayerIndex);
+    f.Width = (static_cast<int>(values.size()) - 1) * 100;
+    f.Height = 0;
+    f.XOffset = f.YOffset = 0;
+    f.Version = 322;
+    f.Name = "Schicht";
+}
 
+class LayerPagesDialog : public FormatDialogTest {
+protected:
     TFormatMessfeldForm& OpenOn(CMessfeld& f, QWidget* TFormatMessfeldForm::*page)
     {
         delete FormatMessfeldForm;
@@ -62,6 +61,17 @@ protected:
         QApplication::processEvents();
         d.FormatPages->setCurrentWidget(d.*page);
         QApplication::processEvents();
+        return d;
+    }
+
+    // The transformation page on the values 0, 30, 60, 90 (the identity
+    // over 0 .. 90) with the given number of inner support points.
+    TFormatMessfeldForm& OpenOnLine(CMessfeld& f, int innerPoints)
+    {
+        TransformField(f, {0, 30, 60, 90});
+        TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+        d.HelpPointsCount->setCurrentIndex(innerPoints);
+        d.HelpPointsCountChange();
         return d;
     }
 
@@ -220,19 +230,6 @@ TEST_F(LayerPagesDialog, ClearModeSelectsWholeFlaggedColumnsInBothGrids)
 
 // --- layer-transformation page ----------------------------------------------------
 
-// One layer of four columns and one row with the given values.
-void TransformField(CMessfeld& f, std::vector<double> values)
-{
-    Make2D(f, static_cast<int>(values.size()), 1, [&](int c, int) { return values[static_cast<size_t>(c)]; });
-    f.YRuler = {0};
-    f.SelectLayer(f.CurrentLayerIndex);
-    f.Width = (static_cast<int>(values.size()) - 1) * 100;
-    f.Height = 0;
-    f.XOffset = f.YOffset = 0;
-    f.Version = 322;
-    f.Name = "Schicht";
-}
-
 TEST_F(LayerPagesDialog, RangeFollowsTheLargestValueOrTheSaturationMoisture)
 {
     struct Case {
@@ -288,10 +285,7 @@ TEST_F(LayerPagesDialog, InnerPointsAreAddedOnTheLineAndDroppedFromTheEnd)
 TEST_F(LayerPagesDialog, NarrowingSpreadsInnerPointsWideningMovesOnlyTheEnds)
 {
     CMessfeld f;
-    TransformField(f, {0, 30, 60, 90});
-    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
-    d.HelpPointsCount->setCurrentIndex(2);
-    d.HelpPointsCountChange();
+    TFormatMessfeldForm& d = OpenOnLine(f, 2);
     SetCell(d.StuetzstellenTabelle, 1, 2, "10"); // an inner point moved by hand
     d.StuetzstellenTabelleExit();
     EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "10", "60", "90"}));
@@ -318,10 +312,7 @@ TEST_F(LayerPagesDialog, NarrowingSpreadsInnerPointsWideningMovesOnlyTheEnds)
 TEST_F(LayerPagesDialog, DraggingKeepsTheCurveRising)
 {
     CMessfeld f;
-    TransformField(f, {0, 30, 60, 90});
-    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
-    d.HelpPointsCount->setCurrentIndex(1);
-    d.HelpPointsCountChange();
+    TFormatMessfeldForm& d = OpenOnLine(f, 1);
     CChart* chart = d.LayerTransformChart;
     CChartSeries* curve = d.LayerTransformSeries;
     ASSERT_EQ(curve->Count(), 3);
