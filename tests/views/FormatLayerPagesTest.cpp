@@ -12,6 +12,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 
@@ -53,7 +54,7 @@ protected:
         }, 1);
         TFormatMessfeldForm& d = *FormatMessfeldForm;
         d.WaitForPrompt = [this] {
-            prompts.push_back({GetText(ControlBox->Message), ControlBox->windowTitle().toStdString()});
+            prompts.push_back(GetText(ControlBox->Message));
             return answer;
         };
         d.show();
@@ -92,10 +93,8 @@ protected:
         return cells;
     }
 
-    struct Prompt {
-        std::string message, title;
-    };
-    std::vector<Prompt> prompts;
+    // The message of every prompt the dialog showed.
+    std::vector<std::string> prompts;
     int answer = 1;
     std::vector<int> saved;
     ScopedDialogScript dialogs;
@@ -143,9 +142,40 @@ TEST_F(LayerPagesDialog, CancelledConfirmationChangesNothingAndClearsBothSelecti
     EXPECT_EQ(f.Columns, 5);
     EXPECT_FALSE(d.EdgeChanged);
     ASSERT_EQ(prompts.size(), 3u);
-    EXPECT_EQ(prompts[0].message, ::GetText(5099));
+    EXPECT_EQ(prompts[0], ::GetText(5099));
     EXPECT_EQ(GetCaption(ControlBox->Button_Left), ::GetText(1003));
     EXPECT_EQ(GetCaption(ControlBox->Button_Right), ::GetText(1004));
+}
+
+// A clock whose third sleep presses the prompt box's right button.
+class EdgePromptClock : public ManualClock {
+public:
+    void SleepMs(uint32_t ms) override
+    {
+        ManualClock::SleepMs(ms);
+        sleeps.push_back(ms);
+        if (sleeps.size() == 3)
+            ControlBox->Button_Right->click();
+    }
+    std::vector<uint32_t> sleeps;
+};
+
+TEST_F(LayerPagesDialog, TheConfirmationIsPolledEvery50Ms)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.WaitForPrompt = nullptr;
+    EdgePromptClock clock;
+    SetClockSource(&clock);
+    d.RB_ClearEmptyLinesAndRows->setChecked(true);
+    d.ButtonEdgeCalcClick();
+    SetClockSource(nullptr);
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{50, 50, 50}));
+    EXPECT_FALSE(ControlBox->isVisible());
+    EXPECT_EQ(GetText(ControlBox->Message), ::GetText(5099));
+    EXPECT_EQ(ControlBox->windowTitle().toStdString(), ::GetText(1007));
+    EXPECT_EQ(f.Columns, 5); // "Abbrechen": nothing trimmed
 }
 
 TEST_F(LayerPagesDialog, MovingUsesTheLowerGridWhenBothAreSelected)
