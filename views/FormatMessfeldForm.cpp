@@ -76,6 +76,7 @@ TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::
 
 TFormatMessfeldForm::~TFormatMessfeldForm()
 {
+    QObject::disconnect(transformFocusExits_);
     delete PlotPreview;
     PlotPreview = nullptr;
     delete TablePreview;

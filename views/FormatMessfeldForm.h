@@ -300,6 +300,9 @@ private:
     FieldEditSnapshot editSnapshot_;
     // The edge grids as last filled.
     EdgeGrids edgeGrids_;
+    // Runs the transformation page's exit handlers on focus changes; cut
+    // first when the dialog goes, before its controls do.
+    QMetaObject::Connection transformFocusExits_;
     bool edgeSelecting_ = false;
     bool edgeLeftDown_ = false;
     bool filling_ = false;

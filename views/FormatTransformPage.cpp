@@ -115,10 +115,10 @@ std::string TransformQuantityText(int quantity, int field)
     return Optionen ? Optionen->GetQuantityText(quantity, field) : LookupQuantityText(quantity, field, 0);
 }
 
-// Forwards Enter and leaving the control to the page's exit handlers.
-class TransformExitFilter : public QObject {
+// Forwards Enter (its key coming up) to the page's exit handler of a control.
+class TransformEnterFilter : public QObject {
 public:
-    TransformExitFilter(QObject* parent, std::function<void()> exit) : QObject(parent), exit_(std::move(exit)) {}
+    TransformEnterFilter(QObject* parent, std::function<void()> exit) : QObject(parent), exit_(std::move(exit)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -127,12 +127,6 @@ protected:
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 exit_();
-        } else if (event->type() == QEvent::FocusOut) {
-            // Moving into the table's own cell editor is no exit.
-            auto* widget = qobject_cast<QWidget*>(watched);
-            QWidget* focus = QApplication::focusWidget();
-            if (!(widget && focus && widget->isAncestorOf(focus)))
-                exit_();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -140,6 +134,11 @@ protected:
 private:
     std::function<void()> exit_;
 };
+
+bool TransformWithin(const QWidget* control, const QWidget* widget)
+{
+    return widget && (widget == control || control->isAncestorOf(widget));
+}
 
 } // namespace
 
@@ -188,11 +187,22 @@ void TFormatMessfeldForm::BuildTransformPage()
     ZielMG_CB = NewControl<QComboBox>(p, "ZielMG_CB", 0, 530, 494, 160, 21);
     Button_Transform = NewControl<QPushButton>(p, "Button_Transform", 4993, 696, 492, 80, 25);
 
-    Edit_From->installEventFilter(new TransformExitFilter(Edit_From, [this] { Edit_FromExit(); }));
-    Edit_To->installEventFilter(new TransformExitFilter(Edit_To, [this] { Edit_ToExit(); }));
-    StuetzstellenTabelle->installEventFilter(
-        new TransformExitFilter(StuetzstellenTabelle, [this] { StuetzstellenTabelleExit(); }));
-    ReferenceTable->installEventFilter(new TransformExitFilter(ReferenceTable, [this] { ReferenceTableExit(); }));
+    // Leaving a control (a table together with its cell editor, whose edit
+    // is committed by then) runs its exit handler, and so does Enter in it.
+    const std::pair<QWidget*, void (TFormatMessfeldForm::*)()> exits[] = {
+        {Edit_From, &TFormatMessfeldForm::Edit_FromExit},
+        {Edit_To, &TFormatMessfeldForm::Edit_ToExit},
+        {StuetzstellenTabelle, &TFormatMessfeldForm::StuetzstellenTabelleExit},
+        {ReferenceTable, &TFormatMessfeldForm::ReferenceTableExit},
+    };
+    for (const auto& [control, handler] : exits)
+        control->installEventFilter(new TransformEnterFilter(control, [this, h = handler] { (this->*h)(); }));
+    transformFocusExits_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this, exits = std::vector(std::begin(exits), std::end(exits))](QWidget* old, QWidget* now) {
+                         for (const auto& [control, handler] : exits)
+                             if (TransformWithin(control, old) && !TransformWithin(control, now))
+                                 (this->*handler)();
+                     });
     QObject::connect(HelpPointsCount, QOverload<int>::of(&QComboBox::activated), this,
                      [this] { HelpPointsCountChange(); });
     QObject::connect(Button_Transform, &QPushButton::clicked, this, [this] { Button_TransformClick(); });

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -337,6 +338,34 @@ TEST_F(LayerPagesDialog, NarrowingSpreadsInnerPointsWideningMovesOnlyTheEnds)
     SetCell(d.StuetzstellenTabelle, 0, 1, "5");
     d.StuetzstellenTabelleExit();
     EXPECT_EQ(Cell(d.StuetzstellenTabelle, 0, 1), "0");
+}
+
+TEST_F(LayerPagesDialog, LeavingOrEnterRunsTheExitOfAnEditAndOfTheTable)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 1);
+    d.Edit_To->setFocus();
+    SetText(d.Edit_To, "120");
+    d.Button_Transform->setFocus(); // leaving the edit
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 1, 3), "120");
+
+    SetText(d.Edit_To, "100");
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(d.Edit_To, &enter);
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 1, 3), "100");
+
+    // A cell edited in the table's editor counts once the table is left.
+    d.StuetzstellenTabelle->setFocus();
+    d.StuetzstellenTabelle->setCurrentCell(2, 1);
+    d.StuetzstellenTabelle->editItem(d.StuetzstellenTabelle->item(2, 1));
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("70");
+    d.Button_Transform->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.LayerTransformSeries->XValue(1), 70);
 }
 
 TEST_F(LayerPagesDialog, DraggingKeepsTheCurveRising)
