@@ -330,10 +330,14 @@ TEST_F(LayerPagesDialog, NarrowingSpreadsInnerPointsWideningMovesOnlyTheEnds)
     EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "20", "40", "60"}));
     EXPECT_EQ(GetText(d.Edit_To), "60");
 
-    // A lower bound not at least 1 below the upper one is not taken.
+    // A lower bound not at least 1 below the upper one is not taken, but the
+    // inner points are spread evenly again.
+    SetCell(d.StuetzstellenTabelle, 1, 2, "5");
+    d.StuetzstellenTabelleExit();
     SetText(d.Edit_From, "59,5");
     d.Edit_FromExit();
     EXPECT_EQ(GetText(d.Edit_From), "0");
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "20", "40", "60"}));
     // The first primary value comes back to 0 after an edit.
     SetCell(d.StuetzstellenTabelle, 0, 1, "5");
     d.StuetzstellenTabelleExit();
@@ -397,6 +401,32 @@ TEST_F(LayerPagesDialog, DraggingKeepsTheCurveRising)
     for (int i = 1; i < curve->Count(); ++i) {
         EXPECT_GT(curve->XValue(i), curve->XValue(i - 1));
         EXPECT_GT(curve->YValue(i), curve->YValue(i - 1));
+    }
+}
+
+TEST_F(LayerPagesDialog, ADraggedPointStaysAboveItsLowerAndBelowItsUpperNeighbour)
+{
+    // The point starts where the table puts it; a move by no pixels is
+    // taken (and written back rounded) only inside the margins 0.01 above
+    // the lower neighbour (0) and 0.001 below the upper one (90).
+    struct Case {
+        const char* start;
+        bool taken;
+    } cases[] = {{"89,9995", false}, {"89,9984", true}, {"0,0099", false}, {"0,0101", true}};
+    for (int col : {0, 1}) {
+        for (const Case& c : cases) {
+            CMessfeld f;
+            TFormatMessfeldForm& d = OpenOnLine(f, 1);
+            SetCell(d.StuetzstellenTabelle, col, 2, c.start);
+            d.StuetzstellenTabelleExit();
+            d.DragPointIndex = 1;
+            d.DragLastX = d.DragLastY = 100;
+            d.LayerTransformChartMouseMove(QPoint(100, 100));
+            double start = 0;
+            ASSERT_TRUE(ReadTransformNumber(c.start, start));
+            EXPECT_EQ(Cell(d.StuetzstellenTabelle, col, 2), c.taken ? TransformInnerText(start) : c.start)
+                << "column " << col << " from " << c.start;
+        }
     }
 }
 
