@@ -10,6 +10,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
@@ -357,11 +358,19 @@ void TFormatMessfeldForm::ButtonEdgeCalcClick()
         StringGridDown->viewport()->update();
         return;
     }
-    // What Cancel puts back: the field before the first edit since the last save.
-    if (!editSnapshot_.Taken)
-        editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
-    if (RB_AddEmptyLinesAndRows->isChecked()) {
-        InsertEmptyEdgeLine();
+    // The copies of whole layers (Cancel's snapshot, the insertion's work
+    // arrays) may not fit into memory: that is said, and the field stays as
+    // it was, instead of the exception ending the program.
+    try {
+        // What Cancel puts back: the field before the first edit since the last save.
+        if (!editSnapshot_.Taken)
+            editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
+        if (RB_AddEmptyLinesAndRows->isChecked()) {
+            InsertEmptyEdgeLine();
+            return;
+        }
+    } catch (const std::exception& error) {
+        MessageBox(error.what(), ::GetText(1007), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     const TGridRect up = StringGridUp->Selection();

@@ -218,6 +218,25 @@ TEST_F(LayerPagesDialog, InsertingWithoutASideStillMarksTheFieldChangedAndRefill
     EXPECT_EQ(d.StringGridUp->RowCount(), 5);
 }
 
+TEST_F(LayerPagesDialog, AnInsertionTooLargeForMemoryIsSaidAndChangesNothing)
+{
+    CMessfeld f;
+    BuildEdgeField(f, {{"1 2", "3 4"}});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    // A damaged layer of 300 columns, the first far longer than the others:
+    // its work array would need 300 x 2^20 cells.
+    f.Layers[0]->Values.resize(300);
+    f.Layers[0]->Values[0].resize(size_t{1} << 20, 0.0);
+    d.RB_AddEmptyLinesAndRows->setChecked(true);
+    d.CB_AddRowColumnAt->setCurrentIndex(0);
+    d.ButtonEdgeCalcClick();
+    ASSERT_FALSE(dialogs.Asked().empty());
+    EXPECT_NE(dialogs.Asked().back().Text.find("too large"), std::string::npos) << dialogs.Asked().back().Text;
+    EXPECT_EQ(f.Columns, 2);
+    EXPECT_EQ(f.Layers[0]->Values.size(), 300u);
+    EXPECT_FALSE(d.EdgeChanged);
+}
+
 TEST_F(LayerPagesDialog, CancellingTheDialogPutsEdgeEditsBack)
 {
     CMessfeld f;
