@@ -52,8 +52,10 @@ void SetTransformCellText(QTableWidget* table, int col, int row, const std::stri
     QTableWidgetItem* item = table->item(row, col);
     if (!item) {
         item = new QTableWidgetItem;
-        if (row == 0)
+        if (row == 0) {
             item->setFlags(Qt::ItemIsEnabled); // the header row is not edited
+            item->setBackground(WinColour(clBtnFace));
+        }
         table->setItem(row, col, item);
     }
     item->setText(AnsiToQString(text));
@@ -92,6 +94,7 @@ QTableWidget* NewTransformTable(QWidget* parent, const char* name, int left, int
     table->verticalHeader()->hide();
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->verticalHeader()->setDefaultSectionSize(21);
     SetTransformRowCount(table, rows);
     return table;
 }
@@ -178,7 +181,6 @@ void TFormatMessfeldForm::BuildTransformPage()
     StuetzstellenTabelle = NewTransformTable(p, "StuetzstellenTabelle", 530, 84, 170, 240, 3);
     StuetzstellenTabelle->setColumnWidth(0, 78);
     StuetzstellenTabelle->setColumnWidth(1, 78);
-    StuetzstellenTabelle->verticalHeader()->setDefaultSectionSize(21);
     Label32 = NewControl<QLabel>(p, "Label32", 4985, 530, 332, 200, 16);
     ReferenceTable = NewTransformTable(p, "ReferenceTable", 530, 350, 170, 120, 5);
     ReferenceTable->setColumnWidth(0, 79);
