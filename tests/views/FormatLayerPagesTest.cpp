@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -123,6 +124,39 @@ TEST_F(LayerPagesDialog, EdgeGridsAndTheirLabelFollowTheField)
     EXPECT_EQ(d.StringGridDown->Cell(0, d.StringGridDown->RowCount() - 1), "2");
     EXPECT_EQ(d.EmptyColumnFlags, (std::vector<int>{0, 0, 0, 0, 1}));
     EXPECT_EQ(GetText(d.LabelTabUp), ::GetText(5098)); // rows mirrored: the lower edge is on top
+}
+
+// The colour of a grid cell as painted, at its lower right pixel (the text
+// stands at the upper left).
+QColor EdgePaintedCell(TStringGrid* grid, int col, int row)
+{
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    grid->PaintCells(painter);
+    painter.end();
+    const QRect rect = grid->CellRect(col, row);
+    return image.pixelColor(rect.right() - 1, rect.bottom() - 1);
+}
+
+TEST_F(LayerPagesDialog, CellsArePaintedGreyAndTheMarkedGapsRed)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    TStringGrid* up = d.StringGridUp;
+    d.StringGridUp->SetSelection({0, 0, 0, 0}); // a "0" cell, moving
+    EXPECT_EQ(EdgePaintedCell(up, 0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(EdgePaintedCell(up, 2, 0), QColor(255, 255, 255)); // "0", not selected
+    EXPECT_EQ(EdgePaintedCell(up, 0, 1), QColor(128, 128, 128)); // one of two layers
+    EXPECT_EQ(EdgePaintedCell(up, 1, 1), QColor(1, 1, 1));       // empty below a full point
+
+    d.RB_ClearEmptyLinesAndRows->click();
+    d.StringGridUp->SetSelection({4, 0, 4, 0}); // becomes the whole flagged column
+    EXPECT_EQ(up->Selection(), (TGridRect{4, 0, 4, up->RowCount() - 1}));
+    EXPECT_EQ(EdgePaintedCell(up, 4, 2), QColor(255, 0, 0));
+    d.StringGridUp->SetSelection({3, 0, 3, 0}); // "0" cells of a column not flagged
+    EXPECT_EQ(EdgePaintedCell(up, 3, 0), QColor(255, 255, 255));
 }
 
 TEST_F(LayerPagesDialog, CancelledConfirmationChangesNothingAndClearsBothSelections)
