@@ -159,6 +159,21 @@ TEST_F(LayerPagesDialog, CellsArePaintedGreyAndTheMarkedGapsRed)
     EXPECT_EQ(EdgePaintedCell(up, 3, 0), QColor(255, 255, 255));
 }
 
+TEST_F(LayerPagesDialog, TheGridsScrollTogether)
+{
+    std::string row;
+    for (int c = 0; c < 300; ++c)
+        row += c ? " 1" : "1";
+    CMessfeld f;
+    BuildEdgeField(f, {{row, row}});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.StringGridUp->SetLeftCol(120);
+    ASSERT_EQ(d.StringGridUp->LeftCol(), 120);
+    EXPECT_EQ(d.StringGridDown->LeftCol(), 120);
+    d.StringGridDown->SetLeftCol(7);
+    EXPECT_EQ(d.StringGridUp->LeftCol(), 7);
+}
+
 TEST_F(LayerPagesDialog, CancelledConfirmationChangesNothingAndClearsBothSelections)
 {
     CMessfeld f;
