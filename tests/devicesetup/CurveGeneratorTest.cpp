@@ -6,6 +6,7 @@
 #include "devicesetup/FastProbe.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeReference.h"
+#include "devicesetup/ProbeRows.h"
 
 #include "data/Messfeld.h"
 #include "platform/DialogScript.h"
@@ -254,6 +255,98 @@ TEST(CurveAssembly, HeaderWordsAndAddingToTheSet)
     EXPECT_EQ(paraSet.CalSetCount, 2);
     EXPECT_TRUE(paraSet.Modified);
     EXPECT_EQ(paraSet.CalibrationSet->Offsets.size(), 3u);
+}
+
+TEST(ProbeRows, CellsCountsAndUnusableProbes)
+{
+    LocaleGuard guard(FormatSettings::English());
+    const std::vector<ProbeRowInput> probes = {
+        {"Probe_1", {45.04}, 0.0},                  // swept, valid
+        {"Probe_2", {}, -1},                        // swept, nothing valid
+        {"Probe_3", {44.0, 2345, 3010, 12.5}, -1},  // fast
+        {"Probe_4", {MF_NO_VALUE}, 0.25},           // no reference yet
+        {"Probe_5", {-1.0}, 0.0},                   // not used
+    };
+    std::vector<int> entries = {12345, 20000, 30000, MF_UNDEF_INT, -40000};
+    const ProbeRows rows = BuildProbeRows(probes, entries, 2, nullptr);
+    EXPECT_EQ(rows.rows[0].cells[1], "0.0");
+    EXPECT_EQ(rows.rows[0].cells[2], "12,34");
+    EXPECT_EQ(rows.rows[0].cells[3], "X");
+    EXPECT_EQ(rows.rows[0].cells[4], "45.0");
+    EXPECT_EQ(rows.rows[1].cells[1], "???");
+    EXPECT_EQ(rows.rows[1].cells[3], "");
+    EXPECT_EQ(rows.rows[1].cells[4], "");
+    EXPECT_EQ(entries[1], -20000); // a probe without valid sweeps is taken out of use
+    EXPECT_EQ(rows.rows[2].cells[1], "12.5 [2345@3010]");
+    EXPECT_TRUE(rows.rows[2].fast);
+    EXPECT_EQ(rows.rows[3].cells[2], "???");
+    EXPECT_EQ(rows.rows[3].cells[4], "???");
+    EXPECT_EQ(rows.rows[4].cells[2], "40,00");
+    EXPECT_EQ(rows.rows[4].cells[3], "");
+    EXPECT_EQ(rows.usable, 2);
+    EXPECT_EQ(rows.fast, 1);
+}
+
+TEST(ProbeRows, DuplicateReferencesAreSettledOnce)
+{
+    const std::vector<ProbeRowInput> probes(3, ProbeRowInput {"P", {}, 0.0});
+    // A keeps the earlier row; the later one goes out of use, also for 0.
+    std::vector<int> entries = {0, 0, 5000};
+    std::vector<std::pair<int, int>> asked;
+    ProbeRows rows = BuildProbeRows(probes, entries, 0, [&](int earlier, int row) {
+        asked.emplace_back(earlier, row);
+        return true;
+    });
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>> {{0, 1}}));
+    EXPECT_EQ(rows.rows[1].cells[3], "");
+    EXPECT_FALSE(ReferenceUsed(entries[1]));
+    asked.clear();
+    rows = BuildProbeRows(probes, entries, 0, [&](int earlier, int row) {
+        asked.emplace_back(earlier, row);
+        return true;
+    });
+    EXPECT_TRUE(asked.empty()); // no question again on the next refresh
+    EXPECT_EQ(rows.usable, 2);
+
+    // B keeps the later row and goes on to the rows before.
+    entries = {7000, 7000, 7000};
+    asked.clear();
+    rows = BuildProbeRows(probes, entries, 0, [&](int earlier, int row) {
+        asked.emplace_back(earlier, row);
+        return false;
+    });
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>> {{0, 1}, {1, 2}}));
+    EXPECT_EQ(entries, (std::vector<int> {-7000, -7000, 7000}));
+    EXPECT_EQ(rows.usable, 1);
+}
+
+TEST(ProbeRows, DestinationCurveAndModeLabel)
+{
+    const DestinationRange range = DestinationRangeOf({0, 100, 200, 300, 400}, 10);
+    EXPECT_DOUBLE_EQ(range.from, 10);
+    EXPECT_DOUBLE_EQ(range.to, 30);
+    const DestinationRange falling = DestinationRangeOf({4095, 150, 0}, 10);
+    EXPECT_DOUBLE_EQ(falling.from, 0);
+    EXPECT_DOUBLE_EQ(falling.to, 409.5);
+    EXPECT_EQ(DivisorIndexOf(1), 0);
+    EXPECT_EQ(DivisorIndexOf(100), 2);
+    EXPECT_EQ(DivisorIndexOf(1000), 3);
+    EXPECT_EQ(DivisorIndexOf(10000), -1);
+    EXPECT_EQ(DestinationMethodOf(3), DestinationMethod::FixedFrequency);
+    EXPECT_EQ(DestinationMethodOf(11), DestinationMethod::Minimum);
+    EXPECT_EQ(DestinationMethodOf(17), DestinationMethod::Minimum);
+    EXPECT_EQ(DestinationMethodOf(14), DestinationMethod::MinimumFrequency);
+    for (int algorithm : {0, 8, 22, 0x0109})
+        EXPECT_EQ(DestinationMethodOf(algorithm), DestinationMethod::None) << algorithm;
+    const std::vector<int> grid = {2200, 2210, 2220};
+    EXPECT_EQ(NearestFrequencyIndex(grid, 2204), 0);
+    EXPECT_EQ(NearestFrequencyIndex(grid, 2205), 1); // equally near: the upper
+    EXPECT_EQ(NearestFrequencyIndex(grid, 2220), 2);
+    EXPECT_EQ(NearestFrequencyIndex(grid, 3000), 3);
+
+    LocaleGuard guard(FormatSettings::English());
+    EXPECT_EQ(SweepModeLabel("mode:", {2200, 2210, 3800}, 5, 40), "mode:(2200-3800x5)@40.0°C");
+    EXPECT_EQ(SweepModeLabel("mode:", {2200, 3800}, 5, -1), "mode:(2200-3800x5)");
 }
 
 } // namespace
