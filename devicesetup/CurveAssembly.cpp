@@ -106,7 +106,7 @@ std::unique_ptr<CCalibrationCurve> AssembleNewCurve(const NewCurveRequest& q, in
     const int fullScale = NewCurveFullScale(q.fiHigh);
     std::vector<int> primary, secondary;
     if (generated) {
-        for (const CurvePoint& p : q.curve) {
+        for (const NewCurvePoint& p : q.curve) {
             // The reference value carries its decimals into the divisor's
             // places (12.3 with divisor 10 is 123).
             const int target = CurveWordOf(p.x * curve->Divisor);

@@ -33,7 +33,7 @@ struct NewCurveRequest {
     std::vector<int> frequencies;
     // The generated curve when it is shown; empty for an empty curve.
     bool curveActive = false;
-    std::vector<CurvePoint> curve;
+    std::vector<NewCurvePoint> curve;
     // The device's current-measurement curve header words (low 16 bits) and
     // its raw range.
     int paraSetPoint = 0;  // Para_FI_SOLLTEMP

@@ -10,7 +10,7 @@
 
 namespace {
 
-double NewCurveSlope(const CurvePoint& a, const CurvePoint& b)
+double NewCurveSlope(const NewCurvePoint& a, const NewCurvePoint& b)
 {
     return (a.y - b.y) / (a.x - b.x);
 }
@@ -45,8 +45,8 @@ bool StrictlyMonotonic(const std::vector<double>& v)
 // The probe points with a point at each end of the measuring range that
 // they do not reach; with three or more points the extension's slope
 // follows the ratio of the two end segments.
-void ExtendToRange(const std::vector<CurvePoint>& p, double from, double to, bool enough,
-                   std::vector<CurvePoint>& curve)
+void ExtendToRange(const std::vector<NewCurvePoint>& p, double from, double to, bool enough,
+                   std::vector<NewCurvePoint>& curve)
 {
     const size_t n = p.size();
     // The ratio test divides by the end segment's slope; a flat end keeps
@@ -71,17 +71,17 @@ void ExtendToRange(const std::vector<CurvePoint>& p, double from, double to, boo
 
 // The smoothing points of every segment; d lists the slopes, the first and
 // the last three times, the others twice.
-std::vector<CurvePoint> SmoothingPoints(const std::vector<CurvePoint>& c, const std::vector<double>& d)
+std::vector<NewCurvePoint> SmoothingPoints(const std::vector<NewCurvePoint>& c, const std::vector<double>& d)
 {
-    std::vector<CurvePoint> out;
+    std::vector<NewCurvePoint> out;
     const size_t segments = c.size() - 1;
-    auto add = [&out](const CurvePoint& p0, const std::vector<CurvePoint>& q, const CurvePoint& p1, double step) {
+    auto add = [&out](const NewCurvePoint& p0, const std::vector<NewCurvePoint>& q, const NewCurvePoint& p1, double step) {
         for (int k = 1; k * step < 1; ++k)
             out.push_back(BezierPoint(p0, q, p1, k * step));
     };
     for (size_t i = 1; i <= segments; ++i) {
-        const CurvePoint& p0 = c[i - 1];
-        const CurvePoint& p1 = c[i];
+        const NewCurvePoint& p0 = c[i - 1];
+        const NewCurvePoint& p1 = c[i];
         const bool first = i == 1, last = i == segments;
         if (first || last) {
             // An end pulled into the FI range leaves (first) or reaches
@@ -110,15 +110,15 @@ std::vector<CurvePoint> SmoothingPoints(const std::vector<CurvePoint>& c, const 
     return out;
 }
 
-bool AllFinite(const std::vector<CurvePoint>& points)
+bool AllFinite(const std::vector<NewCurvePoint>& points)
 {
     return std::all_of(points.begin(), points.end(),
-                       [](const CurvePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+                       [](const NewCurvePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
 } // namespace
 
-CurvePoint BezierPoint(const CurvePoint& p0, const std::vector<CurvePoint>& q, const CurvePoint& p1, double t)
+NewCurvePoint BezierPoint(const NewCurvePoint& p0, const std::vector<NewCurvePoint>& q, const NewCurvePoint& p1, double t)
 {
     const double u = 1 - t;
     if (q.size() == 1)
@@ -246,7 +246,7 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
         return r;
     }
 
-    std::vector<CurvePoint>& c = r.curve;
+    std::vector<NewCurvePoint>& c = r.curve;
     ExtendToRange(r.probePoints, input.from, input.to, enough, c);
 
     const size_t segments = c.size() - 1;
@@ -289,9 +289,9 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
     }
 
     if (enough) {
-        std::vector<CurvePoint> smooth = SmoothingPoints(c, d);
+        std::vector<NewCurvePoint> smooth = SmoothingPoints(c, d);
         c.insert(c.end(), smooth.begin(), smooth.end());
-        std::stable_sort(c.begin(), c.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+        std::stable_sort(c.begin(), c.end(), [](const NewCurvePoint& a, const NewCurvePoint& b) { return a.x < b.x; });
     }
     if (!AllFinite(c) || !AllFinite(r.probePoints)) {
         c.clear();

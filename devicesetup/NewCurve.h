@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct CurvePoint {
+struct NewCurvePoint {
     double x = 0;
     double y = 0;
 };
@@ -54,15 +54,15 @@ struct NewCurveResult {
     double axisMaximum = 1;
     // Per usable probe the sweep point used (frequency, FI) and its row, for
     // the colour of its sweep series.
-    std::vector<CurvePoint> sweepPoints;
+    std::vector<NewCurvePoint> sweepPoints;
     std::vector<int> sweepRows;
     // Per usable probe (reference value, FI or frequency); red when the
     // points are not strictly monotonic.
-    std::vector<CurvePoint> probePoints;
+    std::vector<NewCurvePoint> probePoints;
     bool red = false;
     // The new curve in X order: extension points, probe points, smoothing
     // points. Never NaN.
-    std::vector<CurvePoint> curve;
+    std::vector<NewCurvePoint> curve;
     // The weighted average slope and the overall slope ("???" when red;
     // empty when not computed).
     std::string quality;
@@ -86,4 +86,4 @@ SlopeFigures FrequencySlopeFigures(const std::vector<const NewCurveSweep*>& usab
 
 // The point of a quadratic (one control point) or cubic (two) Bezier
 // segment at t.
-CurvePoint BezierPoint(const CurvePoint& p0, const std::vector<CurvePoint>& controls, const CurvePoint& p1, double t);
+NewCurvePoint BezierPoint(const NewCurvePoint& p0, const std::vector<NewCurvePoint>& controls, const NewCurvePoint& p1, double t);

@@ -123,7 +123,7 @@ TEST(FastProbe, HeaterAndConditionIds)
     EXPECT_EQ(FastProbeConditionIds(10001).frequency, 67);
 }
 
-NewCurveRequest GeneratedCurve(std::vector<CurvePoint> points)
+NewCurveRequest GeneratedCurve(std::vector<NewCurvePoint> points)
 {
     NewCurveRequest q;
     q.name = "Beton";

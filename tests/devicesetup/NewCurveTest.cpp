@@ -24,7 +24,7 @@ NewCurveInput ProbesAt(const std::vector<double>& references, const std::vector<
 }
 
 // The point of a Bezier curve by repeated linear interpolation.
-CurvePoint DeCasteljau(std::vector<CurvePoint> p, double t)
+NewCurvePoint DeCasteljau(std::vector<NewCurvePoint> p, double t)
 {
     for (size_t n = p.size(); n > 1; --n)
         for (size_t i = 0; i + 1 < n; ++i)
@@ -33,10 +33,10 @@ CurvePoint DeCasteljau(std::vector<CurvePoint> p, double t)
 }
 
 // The curve's points strictly between two X values.
-std::vector<CurvePoint> Between(const std::vector<CurvePoint>& curve, double x0, double x1)
+std::vector<NewCurvePoint> Between(const std::vector<NewCurvePoint>& curve, double x0, double x1)
 {
-    std::vector<CurvePoint> out;
-    for (const CurvePoint& p : curve)
+    std::vector<NewCurvePoint> out;
+    for (const NewCurvePoint& p : curve)
         if (p.x > x0 && p.x < x1)
             out.push_back(p);
     return out;
@@ -102,11 +102,11 @@ TEST(NewCurve, AnEndPulledIntoTheRangeArrivesFlat)
     const NewCurveResult r = BuildNewCurve(ProbesAt({10, 20}, {{2000}, {3000}}, 0, 40, 4095), 0);
     ASSERT_TRUE(r.built);
     EXPECT_DOUBLE_EQ(r.curve.back().y, 4094);
-    const std::vector<CurvePoint> smooth = Between(r.curve, 20, 40);
+    const std::vector<NewCurvePoint> smooth = Between(r.curve, 20, 40);
     ASSERT_EQ(smooth.size(), 3u);
-    const std::vector<CurvePoint> controls = {{20, 3000}, {20, 4094}, {40, 4094}};
+    const std::vector<NewCurvePoint> controls = {{20, 3000}, {20, 4094}, {40, 4094}};
     for (size_t k = 0; k < 3; ++k) {
-        const CurvePoint expected = DeCasteljau(controls, 0.25 * static_cast<double>(k + 1));
+        const NewCurvePoint expected = DeCasteljau(controls, 0.25 * static_cast<double>(k + 1));
         EXPECT_NEAR(smooth[k].x, expected.x, 1e-9);
         EXPECT_NEAR(smooth[k].y, expected.y, 1e-9);
     }
@@ -127,13 +127,13 @@ TEST(NewCurve, InnerSegmentsAreSmoothedAsBezierCurves)
     // Slopes 100, 200, 100: the middle segment is steeper than both tangents.
     NewCurveResult r = BuildNewCurve(ProbesAt({10, 20, 30, 40}, {{1000}, {2000}, {4000}, {5000}}, 10, 40), 0);
     ASSERT_TRUE(r.built);
-    std::vector<CurvePoint> smooth = Between(r.curve, 20, 30);
+    std::vector<NewCurvePoint> smooth = Between(r.curve, 20, 30);
     ASSERT_EQ(smooth.size(), 4u);
     const double m0 = 150, m1 = 150, dy = 2000;
-    std::vector<CurvePoint> controls = {
+    std::vector<NewCurvePoint> controls = {
         {20, 2000}, {20 + dy / (3 * m0), 2000 + dy / 3}, {30 - dy / (3 * m1), 4000 - dy / 3}, {30, 4000}};
     for (size_t k = 0; k < 4; ++k) {
-        const CurvePoint expected = DeCasteljau(controls, 0.2 * static_cast<double>(k + 1));
+        const NewCurvePoint expected = DeCasteljau(controls, 0.2 * static_cast<double>(k + 1));
         EXPECT_NEAR(smooth[k].x, expected.x, 1e-9);
         EXPECT_NEAR(smooth[k].y, expected.y, 1e-9);
     }
@@ -148,7 +148,7 @@ TEST(NewCurve, InnerSegmentsAreSmoothedAsBezierCurves)
     const double x = (2000 - 4000 + 30 * t1 - 20 * t0) / (t1 - t0);
     controls = {{20, 2000}, {x, (x - 20) * t0 + 2000}, {30, 4000}};
     for (size_t k = 0; k < 3; ++k) {
-        const CurvePoint expected = DeCasteljau(controls, 0.25 * static_cast<double>(k + 1));
+        const NewCurvePoint expected = DeCasteljau(controls, 0.25 * static_cast<double>(k + 1));
         EXPECT_NEAR(smooth[k].x, expected.x, 1e-9);
         EXPECT_NEAR(smooth[k].y, expected.y, 1e-9);
     }
@@ -231,7 +231,7 @@ TEST(NewCurve, NeverNaN)
         input.resonanceFrequency = pick(random) < 2;
         const NewCurveResult r = BuildNewCurve(input, methods[pick(random)]);
         for (const auto* series : {&r.curve, &r.probePoints, &r.sweepPoints})
-            for (const CurvePoint& p : *series)
+            for (const NewCurvePoint& p : *series)
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "round " << round;
         ASSERT_EQ(r.quality.find("nan"), std::string::npos);
     }

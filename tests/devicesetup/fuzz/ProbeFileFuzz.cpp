@@ -52,7 +52,7 @@ void CheckProbeSet(const CMessfeld& set)
     }
     for (double method : {NewCurveSweepMinimum, NewCurveAutomaticFrequency, 0.0}) {
         const NewCurveResult r = BuildNewCurve(input, method);
-        for (const CurvePoint& p : r.curve)
+        for (const NewCurvePoint& p : r.curve)
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
                 __builtin_trap();
     }
