@@ -2,6 +2,7 @@
 #include "devicesetup/ProbeSet.h"
 
 #include "data/Messfeld.h"
+#include "device/CalibrationCurveData.h"
 #include "devicesetup/ProbeReference.h"
 #include "platform/Numbers.h"
 
@@ -81,6 +82,19 @@ std::optional<std::pair<int, int>> ParseSweepRangeText(const std::string& text, 
     if (lower < minimum || upper > maximum || lower > upper)
         return std::nullopt;
     return std::make_pair(lower, upper);
+}
+
+void ApplyDestinationCurve(ProbeSetHeader& header, const CalibrationCurveData& curve, const std::string& itemText,
+                           const std::string& suffixText)
+{
+    header.name = itemText + "_" + suffixText;
+    header.valueKind = (curve.LanguageWord >> 2) & 0xFF;
+    header.heaterSetPoint = curve.TempSetPoint * 0.1;
+}
+
+int PresetDivisorIndex(int valueKind)
+{
+    return valueKind == 48 || valueKind == 49 || valueKind == 50 || valueKind == 52 ? 1 : -1;
 }
 
 std::vector<std::string> ProbeSetLines(const ProbeSetHeader& h)

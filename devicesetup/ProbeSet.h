@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class CalibrationCurveData;
 class CFarbProfil;
 class CLayer;
 class CMessfeld;
@@ -45,6 +46,16 @@ struct ProbeSetHeader {
     bool highBand = false;
     int valueKind = 2;
 };
+// What a destination curve gives a new probe set: the name (the curve's
+// item text, "_" and suffixText, text 6009), the value kind (bits 2 to 9 of
+// its language word) and the heater set point (its set point x 0.1 °C).
+void ApplyDestinationCurve(ProbeSetHeader& header, const CalibrationCurveData& curve, const std::string& itemText,
+                           const std::string& suffixText);
+// The decimal places a value kind fixes on the page: one (item 1) for the
+// kinds in 0.1 % (48, 49, 50 and, as the new curve's divisor has it, 52);
+// -1 leaves the choice to the user.
+int PresetDivisorIndex(int valueKind);
+
 // The four lines of the field block (format 322).
 std::vector<std::string> ProbeSetLines(const ProbeSetHeader& header);
 // The probe set read from those lines; nothing when a line does not read

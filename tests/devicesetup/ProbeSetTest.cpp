@@ -2,6 +2,7 @@
 #include "app/Texts.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/CalibrationCurveData.h"
 #include "devicesetup/ProbeFile.h"
 #include "devicesetup/ProbeReference.h"
 #include "devicesetup/ProbeSet.h"
@@ -62,6 +63,22 @@ TEST_F(ProbeSetTest, HeaderLinesOfBothBands)
     ProbeSetHeader bad = Header();
     bad.name = "Beton|Kies";
     EXPECT_FALSE(CreateProbeSet(bad));
+}
+
+TEST_F(ProbeSetTest, DestinationCurveSuppliesNameKindAndSetPoint)
+{
+    CalibrationCurveData curve;
+    curve.LanguageWord = (5 << 10) | (49 << 2);
+    curve.TempSetPoint = 425;
+    ProbeSetHeader h = Header();
+    ApplyDestinationCurve(h, curve, "Estrich", "validation_points");
+    EXPECT_EQ(h.name, "Estrich_validation_points");
+    EXPECT_EQ(h.valueKind, 49);
+    EXPECT_DOUBLE_EQ(h.heaterSetPoint, 42.5);
+    for (int kind : {48, 49, 50, 52})
+        EXPECT_EQ(PresetDivisorIndex(kind), 1) << kind;
+    for (int kind : {2, 3, 68, 24})
+        EXPECT_EQ(PresetDivisorIndex(kind), -1) << kind;
 }
 
 TEST_F(ProbeSetTest, RangeChoice)
