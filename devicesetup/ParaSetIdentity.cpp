@@ -228,21 +228,6 @@ bool CParaSet::MatchesVersionRange(const TStringList& fields) const
     return true;
 }
 
-bool CParaSet::FindGroupRow(int firstId, TStringList& fields) const
-{
-    for (int id = firstId; id < firstId + 100; ++id) {
-        const std::string row = GetText(id);
-        if (row.empty() || row[0] == '?')
-            return false;
-        if (row.compare(0, DeviceType.size(), DeviceType) != 0 && row[0] != '*')
-            continue;
-        SplitString(row, '#', fields);
-        if (MatchesVersionRange(fields))
-            return true;
-    }
-    return false;
-}
-
 bool CParaSet::RowHasParameters(int firstId) const
 {
     TStringList fields;

@@ -177,12 +177,8 @@ TEST(TextTable, EveryServedPositionHasAGermanAndAnEnglishText)
             continue;
         const int id = TextTable[position].Id;
         EXPECT_STRNE(TextTable[position].German, "") << id;
-        if (id != 10106) { // the one catalogue row that the English table leaves out
-            EXPECT_STRNE(TextTable[position].English, "") << id;
-        }
+        EXPECT_STRNE(TextTable[position].English, "") << id;
     }
-    CTexts texts;
-    EXPECT_EQ(texts.GetText(10106, CTexts::English), "?10106?");
 }
 
 TEST(TextTable, TextsAreWindows1252)
@@ -350,7 +346,10 @@ TEST(ParameterCatalogue, LanguagesDifferWhereTheDeviceTablesDo)
 {
     CTexts texts;
     EXPECT_EQ(texts.GetText(10000, CTexts::German).rfind("Kelmo640#", 0), 0u);
-    EXPECT_EQ(texts.GetText(10000, CTexts::English).rfind("K640#", 0), 0u);
+    // A device gets the same groups in either language: the group rows name
+    // the device types as the devices do.
+    for (int row : {10000, 10106, 10200, 10300, 10400})
+        EXPECT_EQ(texts.GetText(row, CTexts::English), texts.GetText(row, CTexts::German)) << row;
     EXPECT_EQ(Items(texts.GetText(13422, CTexts::German))[0], "13426");
     EXPECT_EQ(Items(texts.GetText(13422, CTexts::English))[0], "13423");
     EXPECT_EQ(Items(texts.GetText(19020, CTexts::German))[3], "Para_Messzyklus(1-9)");
