@@ -238,10 +238,10 @@ const TextTableEntry TextTable[TextTableSize] = {
     {0, "", ""}, // 229
     {1263, "Der Text darf kein '|'-Zeichen enthalten!", "The text must not contain the '|'-character!"}, // 230
     {1264, "Die Messmethoden der benutzten Sensoren stimmen nicht \xFC" "berein.", "The measurement methods of the used sensors are not equal."}, // 231
-    {0, "", ""}, // 232
-    {0, "", ""}, // 233
-    {0, "", ""}, // 234
-    {0, "", ""}, // 235
+    {6209, "Das Ger\xE4t hat den Service-Modus verweigert; nichts wurde geschrieben.", "The device refused the service mode; nothing was written."}, // 232
+    {6210, "Die Parameterdatei (.mkp) konnte nicht gel\xF6scht werden: ", "The parameter file (.mkp) could not be deleted: "}, // 233
+    {6211, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig geschrieben; alle \xC4nderungen bleiben zum erneuten Schreiben erhalten.", "The calibration set was not written completely; all changes are kept to be written again."}, // 234
+    {6212, "Die Datei konnte nicht gespeichert werden: ", "The file could not be saved: "}, // 235
     {0, "", ""}, // 236
     {1270, "KelmoTools", "KelmoTools"}, // 237
     {1271, "Die auf der Kommandozeile angegebene Datei konnte nicht ge\xF6" "ffnet werden:", "The file given on the command line could not be opened:"}, // 238

@@ -27,15 +27,6 @@ constexpr int OffsetLinesRowBlock = 10800;
 constexpr int DerivateRowBlock = 10900;
 constexpr int HardwareVersionAddress = -1005;
 
-constexpr int IdentificationPicture = 7;
-constexpr int PortsPicture = 8;
-constexpr int CurrentCurvePicture = 9;
-constexpr int CurvePicture = 10;
-constexpr int CalibrationPicture = 11;
-constexpr int DerivatePicture = 12;
-constexpr int MeasuredCurvePicture = 13;
-constexpr int ConditionsPicture = 17;
-constexpr int OffsetLinesPicture = 19;
 
 constexpr int IdentificationTextId = 5821;
 constexpr int PortsTextId = 5822;

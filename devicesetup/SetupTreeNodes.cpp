@@ -76,3 +76,20 @@ void DeleteSetupBranch(QTreeWidgetItem* node)
     DeleteSetupChildren(node);
     delete node;
 }
+
+namespace {
+constexpr int ParaSetRole = Qt::UserRole + 6;
+}
+
+CParaSet* NodeParaSet(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return nullptr;
+    return reinterpret_cast<CParaSet*>(node->data(0, ParaSetRole).value<quintptr>());
+}
+
+void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set)
+{
+    if (node)
+        node->setData(0, ParaSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(set)));
+}
