@@ -55,9 +55,9 @@ void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
         DeviceSetupButton_ReadNew->setEnabled(false);
         return;
     }
-    const bool unsaved = (DeviceSetupButton_Write2File->isVisible() && DeviceSetupButton_Write2File->isEnabled()
+    const bool unsaved = (!DeviceSetupButton_Write2File->isHidden() && DeviceSetupButton_Write2File->isEnabled()
                           && CurrentParaSet->FromFile)
-                         || (DEviceSetupButton_Write2Device->isVisible() && DEviceSetupButton_Write2Device->isEnabled());
+                         || (!DEviceSetupButton_Write2Device->isHidden() && DEviceSetupButton_Write2Device->isEnabled());
     if (unsaved && Ask(5964, Optionen->GetText(5965), {Optionen->GetText(5813), Optionen->GetText(5870)}) != 2)
         return;
     CParaSet* before = CurrentParaSet;
