@@ -28,7 +28,6 @@ namespace {
 
 constexpr int ConnectSearchTextId = 5806;
 constexpr int ConnectFileTextId = 5810;
-constexpr int DeviceTypeListTextId = 5827;
 constexpr int DefaultTimeoutMs = 2000;
 constexpr int SearchTimeoutMs = 250;
 
@@ -50,35 +49,6 @@ std::vector<std::string> SearchIds(int rows)
                 add(id);
     }
     return ids;
-}
-
-// The picture of a device type (text 5827), -1 for a type not in the list.
-int TypePicture(const std::string& type)
-{
-    TStringList list;
-    SplitString(Optionen->GetText(DeviceTypeListTextId), '#', list);
-    for (int i = 0; i + 1 < list.Count(); i += 2) {
-        int picture = 0;
-        if (list[i] == type && TryStrToInt(list[i + 1], picture))
-            return picture;
-    }
-    return -1;
-}
-
-// The first name of the list with the type's picture; the type itself
-// when it is not in the list.
-std::string CanonicalType(const std::string& type)
-{
-    TStringList list;
-    SplitString(Optionen->GetText(DeviceTypeListTextId), '#', list);
-    for (int i = 0; i + 1 < list.Count(); i += 2) {
-        if (list[i] != type)
-            continue;
-        for (int j = 0; j + 1 < list.Count(); j += 2)
-            if (list[j + 1] == list[i + 1])
-                return list[j];
-    }
-    return type;
 }
 
 std::string FirstWord(const std::string& text)
@@ -324,7 +294,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             if (MainPort->ReadVersion(error, version)) {
                 if (version.find("Rev.") != std::string::npos) {
                     identification = version;
-                    words.Put(0, CanonicalType(version.substr(0, version.find(','))));
+                    words.Put(0, CanonicalDeviceTypeName(version.substr(0, version.find(','))));
                 } else {
                     identification += VersionWords(version);
                 }
@@ -385,7 +355,7 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
         }
     }
     QTreeWidgetItem* node = AddNode(DeviceSetup_TreeView, description);
-    SetNodePicture(node, TypePicture(type));
+    SetNodePicture(node, DeviceTypePicture(type));
     if (search)
         return;
     const std::string caption = GetCaption(Button_DeviceSetupConnect);
@@ -463,15 +433,10 @@ void CDeviceSetupPart::OpenParameterFile()
         CurrentParaSet = set;
         node->setExpanded(false);
         const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;
-        std::vector<QTreeWidgetItem*> open{node};
-        while (!open.empty()) {
-            QTreeWidgetItem* item = open.back();
-            open.pop_back();
-            item->setExpanded(item == node || whole);
-            if (whole)
-                for (int i = 0; i < item->childCount(); ++i)
-                    open.push_back(item->child(i));
-        }
+        if (whole)
+            ExpandSetupBranch(node);
+        else
+            node->setExpanded(true);
         DeviceSetup_TreeView->show();
     }
     computer->setExpanded(true);

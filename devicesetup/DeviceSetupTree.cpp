@@ -594,16 +594,7 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
         set.CurveInFocus = index - set.SetParaNodeCount;
         shown = set.CalibrationNode->child(index);
         ShownDeviceSetupNode = shown;
-        if (shown) {
-            std::vector<QTreeWidgetItem*> open{shown};
-            while (!open.empty()) {
-                QTreeWidgetItem* item = open.back();
-                open.pop_back();
-                item->setExpanded(true);
-                for (int i = 0; i < item->childCount(); ++i)
-                    open.push_back(item->child(i));
-            }
-        }
+        ExpandSetupBranch(shown);
     }
     int top = 5;
     BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);

@@ -36,6 +36,12 @@ struct ParaVersionNumber {
     int32_t Build = 0;
 };
 
+// The first name of the device-type list (text 5827) with the picture of
+// type; the type itself when the list does not name it.
+std::string CanonicalDeviceTypeName(const std::string& type);
+// The picture of a device type's node; -1 for a type not in the list.
+int DeviceTypePicture(const std::string& type);
+
 class CParaSet {
 public:
     // The device type names, each followed by the picture of its node;

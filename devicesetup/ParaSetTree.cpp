@@ -325,15 +325,7 @@ void CParaSet::ExpandNewBranch()
             pending.push_back(node->child(i));
     }
     if (wholeBranch) {
-        RootNode->setExpanded(true);
-        std::vector<QTreeWidgetItem*> open{RootNode};
-        while (!open.empty()) {
-            QTreeWidgetItem* node = open.back();
-            open.pop_back();
-            node->setExpanded(true);
-            for (int i = 0; i < node->childCount(); ++i)
-                open.push_back(node->child(i));
-        }
+        ExpandSetupBranch(RootNode);
         if (CalibrationNode) {
             for (int i = 0; i < CalibrationNode->childCount(); ++i)
                 CalibrationNode->child(i)->setExpanded(false);

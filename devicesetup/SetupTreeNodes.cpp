@@ -93,3 +93,12 @@ void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set)
     if (node)
         node->setData(0, ParaSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(set)));
 }
+
+void ExpandSetupBranch(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        ExpandSetupBranch(node->child(i));
+}

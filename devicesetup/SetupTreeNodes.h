@@ -41,3 +41,6 @@ class CParaSet;
 // found by a search and for every other node.
 CParaSet* NodeParaSet(const QTreeWidgetItem* node);
 void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set);
+
+// Expands the node with every node below it.
+void ExpandSetupBranch(QTreeWidgetItem* node);

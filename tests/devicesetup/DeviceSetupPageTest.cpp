@@ -37,6 +37,9 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Time ten times as fast as the wall clock: time-outs and pauses pass
@@ -713,6 +716,79 @@ TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
     ASSERT_NE(part_->CurrentParaSet, nullptr);
     EXPECT_TRUE(part_->CurrentParaSet->ChangedAddresses.empty());
     EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+}
+
+TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    Type(*kr, "120");
+    CPara* channel = set.FindParaByAddress(16, set.ConditionsNode);
+    ASSERT_NE(channel, nullptr);
+    Type(*channel, "7");
+    ASSERT_EQ(set.ChangedAddresses.size(), 2u);
+    sim_.ClearRecord();
+    // The service request and the first word go through, the second fails.
+    sim_.QueueReaction({});
+    sim_.QueueReaction({});
+    sim_.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 102));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(set.ChangedAddresses.size(), 2u);
+    EXPECT_NE(Memo().find(Optionen->GetText(5883) + "102"), std::string::npos) << Memo();
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+
+    // The port closed from the tree's menu: nothing is sent, nothing said.
+    part_->DeviceSetupCloseCOMPortClick(nullptr);
+    EXPECT_FALSE(port_.Connected);
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_TRUE(sim_.Requests().empty());
+    EXPECT_EQ(Memo(), "");
+}
+
+TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)
+{
+    CParaSet& set = Connect("kelmo640");
+    ASSERT_FALSE(set.HasCalibrationSet);
+    ForceDirectories(Tmp / "prog");
+    Optionen->ProgPath = Tmp / "prog/";
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(set.FilePath, Tmp / "prog/Kelmo640_74565.mkp");
+    EXPECT_TRUE(FileExists(set.FilePath));
+    EXPECT_TRUE(dialogs_.Asked().empty());
+
+    set.FilePath.clear();
+    ::chmod((Tmp / "prog").c_str(), 0555);
+    Optionen->ProjectPath = Tmp / "projects/";
+    ForceDirectories(Tmp / "projects");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ::chmod((Tmp / "prog").c_str(), 0755);
+    if (::geteuid() != 0) { // root writes anywhere
+        EXPECT_EQ(set.FilePath, Tmp / "projects/Kelmo640_74565.mkp");
+        EXPECT_TRUE(FileExists(set.FilePath));
+    }
+}
+
+TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 0);
+    const std::string path = set.FilePath;
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    answers_ = {{5876, PressLeft}};
+    part_->DeviceSetupButton_DeleteClick(part_->DeviceSetupButton_Delete);
+    ASSERT_EQ(part_->CurrentParaSet, &set) << "No keeps the set";
+    answers_ = {{5876, PressRight}, {5877, PressRight}};
+    part_->DeviceSetupButton_DeleteClick(part_->DeviceSetupButton_Delete);
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(part_->DeviceSetupButton_Delete->isEnabled());
+    EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "app/Texts.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,6 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const EConvertError&) {
             }
         }
+    } catch (const Exception&) {
+    }
+    // The same file with its tree: every parameter node carries its
+    // parameter, and the set takes its branch with it.
+    try {
+        QTreeWidgetItem root;
+        SetNodePicture(&root, CParaSet::ParameterFilePicture);
+        {
+            const CParaSet set(ParaSetSource::ParameterFile, scratch.mkp, 3, &root, nullptr);
+            for (QTreeWidgetItemIterator it(&root); *it; ++it) {
+                const int picture = NodePicture(*it);
+                if ((picture == ParaPictureEditable || picture == ParaPictureReadOnly) && !NodePara(*it))
+                    __builtin_trap();
+            }
+        }
+        if (root.childCount() != 0)
+            __builtin_trap();
     } catch (const Exception&) {
     }
     return 0;
