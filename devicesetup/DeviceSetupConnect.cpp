@@ -28,12 +28,12 @@ namespace {
 
 constexpr int ConnectSearchTextId = 5806;
 constexpr int ConnectFileTextId = 5810;
-constexpr int DefaultTimeoutMs = 2000;
-constexpr int SearchTimeoutMs = 250;
+constexpr int ConnectDefaultTimeoutMs = 2000;
+constexpr int ConnectSearchTimeoutMs = 250;
 
 // The bus ids of a search, in probe order: row 1 (0x10 to 0x1E), then 0x01
 // to 0x0E, then the further rows; ids ending in F, 00 and F0 to FF never.
-std::vector<std::string> SearchIds(int rows)
+std::vector<std::string> ConnectSearchIds(int rows)
 {
     std::vector<std::string> ids;
     auto add = [&ids](int id) {
@@ -51,7 +51,7 @@ std::vector<std::string> SearchIds(int rows)
     return ids;
 }
 
-std::string FirstWord(const std::string& text)
+std::string ConnectFirstWord(const std::string& text)
 {
     std::string word = text.substr(0, text.find(' '));
     word = word.substr(0, word.find(','));
@@ -59,7 +59,7 @@ std::string FirstWord(const std::string& text)
 }
 
 // The words a version answer without "Rev." adds to the identification.
-std::string VersionWords(const std::string& answer)
+std::string ConnectVersionWords(const std::string& answer)
 {
     TStringList parts;
     SplitString(answer, ',', parts);
@@ -86,7 +86,7 @@ std::string VersionWords(const std::string& answer)
     return result;
 }
 
-std::vector<ChoiceItem> RegistryPortItems(int& preselect)
+std::vector<ChoiceItem> ConnectRegistryPortItems(int& preselect)
 {
     std::vector<ChoiceItem> items;
     Registry registry(HKEY_LOCAL_MACHINE);
@@ -183,7 +183,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             bauds.push_back("57600");
         if (mask & 0x40)
             bauds.push_back("115200");
-        ids = SearchIds(mask & 1 ? 1 : mask & 2 ? 2 : mask & 4 ? 4 : 14);
+        ids = ConnectSearchIds(mask & 1 ? 1 : mask & 2 ? 2 : mask & 4 ? 4 : 14);
         // Without a baud rate there is nothing to probe.
         if (bauds.empty()) {
             SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
@@ -198,7 +198,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         if (ControlBox)
             ControlBox->hide();
         if (search) {
-            MainPort->SetTimeout(DefaultTimeoutMs);
+            MainPort->SetTimeout(ConnectDefaultTimeoutMs);
             SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
         }
     };
@@ -227,7 +227,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
                 ShowDisconnected();
             } else {
                 int preselect = 0;
-                const std::vector<ChoiceItem> items = RegistryPortItems(preselect);
+                const std::vector<ChoiceItem> items = ConnectRegistryPortItems(preselect);
                 TControlBox* box = ControlBox;
                 int answer = 2;
                 if (box) {
@@ -266,7 +266,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
 
         if (search) {
-            MainPort->SetTimeout(SearchTimeoutMs);
+            MainPort->SetTimeout(ConnectSearchTimeoutMs);
             const size_t total = ids.size() * bauds.size();
             const size_t progress = (ids.size() * baudIndex + idIndex) * 100 / total;
             if (TControlBox* box = ControlBox) {
@@ -282,7 +282,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         std::string identification;
         std::string answer;
         if (MainPort->ReadIdentification(error, answer)) {
-            const std::string first = FirstWord(answer);
+            const std::string first = ConnectFirstWord(answer);
             if (answer.compare(0, words[0].size(), words[0]) != 0)
                 words.Put(0, first);
             identification = first;
@@ -296,7 +296,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
                     identification = version;
                     words.Put(0, CanonicalDeviceTypeName(version.substr(0, version.find(','))));
                 } else {
-                    identification += VersionWords(version);
+                    identification += ConnectVersionWords(version);
                 }
             }
         }
@@ -344,6 +344,7 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
             // The device now answers with another identification: its old
             // set and branch give way to the new one.
             if (held) {
+                ForgetShownCurve();
                 FreeParaEditors(ShownDeviceSetupNode);
                 ShownDeviceSetupNode = nullptr;
                 SetNodeParaSet(node, nullptr);

@@ -1,6 +1,7 @@
 // The device-setup sheets, the destination of the chooser page, its menu of
 // stored destinations and the closing of the main port.
 #include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurvePage.h"
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
@@ -33,22 +34,23 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int ComputerTextId = 5807;
-constexpr int DisconnectedTextId = 5808;
-constexpr int SearchTextId = 5806;
-constexpr int ParameterFileTextId = 5810;
-constexpr int SearchButtonTextId = 5805;
-constexpr int ReadButtonTextId = 5804;
-constexpr int ChooseSourceTextId = 5860;
-constexpr int MoreChoicesTextId = 5861;
+constexpr int PageComputerTextId = 5807;
+constexpr int PageDisconnectedTextId = 5808;
+constexpr int PageSearchTextId = 5806;
+constexpr int PageParameterFileTextId = 5810;
+constexpr int PageSearchButtonTextId = 5805;
+constexpr int PageReadButtonTextId = 5804;
+constexpr int PageChooseSourceTextId = 5860;
+constexpr int PageMoreChoicesTextId = 5861;
 
 // The tree's mouse and drag events, handed to the part's handlers.
-class SetupTreeEvents : public QObject {
+class PageSetupTreeEvents : public QObject {
 public:
-    SetupTreeEvents(CDeviceSetupPart& part, QTreeWidget* tree) : QObject(tree), part_(part), tree_(tree) {}
+    PageSetupTreeEvents(CDeviceSetupPart& part, QTreeWidget* tree) : QObject(tree), part_(part), tree_(tree) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -160,6 +162,8 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupParaViewPageSheet = NewSheet("DeviceSetupParaViewPageSheet", 0);
     DeviceSetupCurveViewPage = NewSheet("DeviceSetupCurveViewPage", 0);
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
+    CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
+    (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());
@@ -205,7 +209,35 @@ void CDeviceSetupPart::Connect()
                      [this] { DeviceSetupViewPagesChange(DeviceSetupViewPages); });
     QObject::connect(DeviceSetup_TreeView, &QTreeWidget::itemDoubleClicked, DeviceSetup_TreeView,
                      [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
-    DeviceSetup_TreeView->viewport()->installEventFilter(new SetupTreeEvents(*this, DeviceSetup_TreeView));
+    DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
+
+    // The curve page's move commands sit in the tree's popup menu; the page
+    // tells when the tree, the write buttons and the curves' branch follow.
+    QObject::connect(CalibCurveUp, &QAction::triggered, CalibCurveUp, [this] { CurvePage->CalibCurveUpClick(); });
+    QObject::connect(CalibCuveDown, &QAction::triggered, CalibCuveDown, [this] { CurvePage->CalibCuveDownClick(); });
+    QObject::connect(CalibCurveClear, &QAction::triggered, CalibCurveClear,
+                     [this] { CurvePage->CalibCurveClearClick(); });
+    QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset,
+                     [this] { CurvePage->Button_SensorResetClick(); });
+    CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
+    CurvePage->OnEnableWriteButtons = [this](bool) {
+        if (CurrentParaSet && !CurrentParaSet->FromFile)
+            DEviceSetupButton_Write2Device->setEnabled(true);
+        DeviceSetupButton_Write2File->setEnabled(true);
+    };
+    CurvePage->OnRebuildCalibrationNode = [this](CParaSet& set, int select) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(set.RootNode);
+        ShownDeviceSetupNode = nullptr;
+        set.RebuildCalibrationNode();
+        if (!set.CalibrationNode)
+            return;
+        QTreeWidgetItem* node = set.CalibrationNode->child(select >= 1 ? set.SetParaNodeCount + select : 0);
+        if (node) {
+            DeviceSetup_TreeView->setCurrentItem(node);
+            DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+        }
+    };
 }
 
 void CDeviceSetupPart::Info(const std::string& line)
@@ -244,17 +276,24 @@ QTreeWidgetItem* CDeviceSetupPart::ComputerNode() const
 void CDeviceSetupPart::ShowDisconnected()
 {
     if (QTreeWidgetItem* root = ComputerNode())
-        SetNodeText(root, Optionen->GetText(ComputerTextId) + Optionen->GetText(DisconnectedTextId));
+        SetNodeText(root, Optionen->GetText(PageComputerTextId) + Optionen->GetText(PageDisconnectedTextId));
 }
 
 void CDeviceSetupPart::ShowPortOnComputerNode(int port, const std::string& baud)
 {
     if (QTreeWidgetItem* root = ComputerNode())
-        SetNodeText(root, Optionen->GetText(ComputerTextId) + " @ COM" + IntToStr(port) + "/" + baud + "baud");
+        SetNodeText(root, Optionen->GetText(PageComputerTextId) + " @ COM" + IntToStr(port) + "/" + baud + "baud");
+}
+
+void CDeviceSetupPart::ForgetShownCurve()
+{
+    if (CurvePage)
+        CurvePage->ShowCalibrationCurve(nullptr, nullptr, -1);
 }
 
 void CDeviceSetupPart::ClearTree()
 {
+    ForgetShownCurve();
     FreeParaEditors(ShownDeviceSetupNode);
     ShownDeviceSetupNode = nullptr;
     CurrentParaSet = nullptr;
@@ -282,15 +321,15 @@ bool CDeviceSetupPart::ResetDeviceSetupPage()
         ShowDisconnected();
         if (MainPort && MainPort->Connected)
             ShowPortOnComputerNode(MainPort->PortNumber(), IntToStr(MainPort->BaudRate()));
-        InfoLines({ChooseSourceTextId, MoreChoicesTextId});
+        InfoLines({PageChooseSourceTextId, PageMoreChoicesTextId});
     }
     ShownDeviceSetupNode = nullptr;
 
     const std::string& destination = Optionen->LastConnectedDevice;
     int number = 0;
     if (destination.empty()) {
-        SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(SearchTextId));
-        SetTag(Label_lastDeviceSetupDestination, SearchTextId);
+        SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(PageSearchTextId));
+        SetTag(Label_lastDeviceSetupDestination, PageSearchTextId);
     } else if (TryStrToInt(destination, number)) {
         SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(number));
         SetTag(Label_lastDeviceSetupDestination, number);
@@ -299,15 +338,15 @@ bool CDeviceSetupPart::ResetDeviceSetupPage()
         // a device description has neither.
         const bool path = FileExists(destination) || destination.find('/') != std::string::npos
                           || (destination.size() > 4 && destination.compare(destination.size() - 4, 4, ".mkp") == 0);
-        SetTag(Label_lastDeviceSetupDestination, path ? ParameterFileTextId : 0);
+        SetTag(Label_lastDeviceSetupDestination, path ? PageParameterFileTextId : 0);
         SetCaption(Label_lastDeviceSetupDestination, destination);
     }
-    if (GetTag(Label_lastDeviceSetupDestination) == SearchTextId) {
-        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(SearchButtonTextId));
-        SetTag(Button_DeviceSetupConnect, SearchButtonTextId);
+    if (GetTag(Label_lastDeviceSetupDestination) == PageSearchTextId) {
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(PageSearchButtonTextId));
+        SetTag(Button_DeviceSetupConnect, PageSearchButtonTextId);
     } else {
-        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(ReadButtonTextId));
-        SetTag(Button_DeviceSetupConnect, ReadButtonTextId);
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(PageReadButtonTextId));
+        SetTag(Button_DeviceSetupConnect, PageReadButtonTextId);
     }
 
     DeviceSetupDestinationsMenu->clear();

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CComPortQEL2;
+class CCurvePage;
 class CInputValue;
 class CPara;
 class CParaSet;
@@ -137,6 +138,8 @@ public:
     QScrollArea* DeviceSetupParaViewScroll;
     QWidget* DeviceSetupParaViewPage;
     QWidget* DeviceSetupCurveViewPage;
+    // The chart and table of a curve node, filling DeviceSetupCurveViewPage.
+    CCurvePage* CurvePage;
     QWidget* DeviceSetupCurveGeneratorPage;
     QGroupBox* DeviceSetup_GroupBoxSimulation;
     QPushButton* DeviceSetup_SimulationButton;
@@ -165,6 +168,10 @@ private:
     void MarkChanged(CPara& para);
     void RebuildShownBranch(CPara& para);
     void UpdateWriteButtons();
+    // The curve page shows the curve of the shown branch, or hides itself.
+    void ShowCurveOfBranch();
+    // The curve page lets go of its set before a set is deleted.
+    void ForgetShownCurve();
     bool SomethingToWrite() const;
     bool WriteToDevice(CParaSet& set);
 

@@ -2,6 +2,7 @@
 // branch a selection shows, one editor per parameter of that branch, edits
 // validated and stored into the set, and curves dragged into another set.
 #include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurvePage.h"
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
@@ -34,20 +35,20 @@
 
 namespace {
 
-constexpr int ParaViewPage = 0;
-constexpr int CurveViewPage = 1;
-constexpr int CurveGeneratorPage = 2;
-constexpr int EditorLeft = 10;
-constexpr int EditorWidth = 200;
-constexpr int ValueNotValidTextId = 5887;
-constexpr int ForbiddenCharactersTextId = 5886;
+constexpr int TreeParaViewPage = 0;
+constexpr int TreeCurveViewPage = 1;
+constexpr int TreeCurveGeneratorPage = 2;
+constexpr int TreeEditorLeft = 10;
+constexpr int TreeEditorWidth = 200;
+constexpr int TreeValueNotValidTextId = 5887;
+constexpr int TreeForbiddenCharactersTextId = 5886;
 
-bool IsParaPicture(int picture)
+bool TreeIsParaPicture(int picture)
 {
     return picture == ParaPictureEditable || picture == ParaPictureReadOnly;
 }
 
-void PaintControl(QWidget* control, QPalette::ColorRole role, Qt::GlobalColor colour)
+void TreePaintControl(QWidget* control, QPalette::ColorRole role, Qt::GlobalColor colour)
 {
     if (!control)
         return;
@@ -57,31 +58,31 @@ void PaintControl(QWidget* control, QPalette::ColorRole role, Qt::GlobalColor co
 }
 
 // The label shows the caption, with a message in red after it when given.
-void MarkEditor(CInputValue& editor, const std::string& caption, const std::string& message)
+void TreeMarkEditor(CInputValue& editor, const std::string& caption, const std::string& message)
 {
     SetCaption(editor.Label, message.empty() ? caption : caption + message);
-    PaintControl(editor.Label, QPalette::WindowText, message.empty() ? Qt::black : Qt::red);
+    TreePaintControl(editor.Label, QPalette::WindowText, message.empty() ? Qt::black : Qt::red);
 }
 
 // Red while no item is chosen and the typed text ends in "?".
-void ColourCombo(CInputValue& editor)
+void TreeColourCombo(CInputValue& editor)
 {
     const std::string text = QStringToAnsi(editor.Combo->currentText());
     const bool chosen = editor.Combo->currentIndex() >= 0 && editor.Combo->itemText(editor.Combo->currentIndex())
                                                                  == editor.Combo->currentText();
-    PaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
+    TreePaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
 }
 
-bool HasForbiddenCharacter(const std::string& text)
+bool TreeHasForbiddenCharacter(const std::string& text)
 {
     // ä Ä ü Ü ö Ö ß in the device's code page, and the file's separators.
     return text.find_first_of("\xE4\xC4\xFC\xDC\xF6\xD6\xDF#|") != std::string::npos;
 }
 
 // Tells the part when an editor's combo box gets the focus.
-class EditorFocusWatch : public QObject {
+class TreeEditorFocusWatch : public QObject {
 public:
-    EditorFocusWatch(CDeviceSetupPart& part, QComboBox* combo) : QObject(combo), part_(part), combo_(combo) {}
+    TreeEditorFocusWatch(CDeviceSetupPart& part, QComboBox* combo) : QObject(combo), part_(part), combo_(combo) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -96,7 +97,7 @@ private:
     QComboBox* combo_;
 };
 
-int SiblingIndex(const QTreeWidgetItem* node)
+int TreeSiblingIndex(const QTreeWidgetItem* node)
 {
     if (!node)
         return -1;
@@ -127,14 +128,14 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
     for (QPushButton* b : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device, DeviceSetupButton_Write2File,
                            DeviceSetupButton_Delete})
         b->setEnabled(false);
-    DeviceSetupViewPages->setTabVisible(CurveGeneratorPage, false);
+    DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, false);
     QTreeWidget* tree = DeviceSetup_TreeView;
     QTreeWidgetItem* hit = sender ? tree->itemAt(x, y) : nullptr;
     if (sender && !hit) {
         tree->clearSelection();
         tree->setCurrentItem(nullptr);
         RemoveParaEditorControls(DeviceSetupParaViewPage);
-        DeviceSetupViewPages->setTabVisible(CurveViewPage, false);
+        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
         DeviceSetupViewPagesChange(nullptr);
         FreeParaEditors(ShownDeviceSetupNode);
         ShownDeviceSetupNode = nullptr;
@@ -150,7 +151,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
 
     if (selected == ComputerNode()) {
         RemoveParaEditorControls(DeviceSetupParaViewPage);
-        DeviceSetupViewPages->setTabVisible(CurveViewPage, false);
+        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
         FreeParaEditors(ShownDeviceSetupNode);
         InfoLines({5860, 5861});
         ShownDeviceSetupNode = nullptr;
@@ -196,7 +197,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         UpdateWriteButtons();
     selected = tree->currentItem();
     if (selected && ShownDeviceSetupNode) {
-        CPara* focus = IsParaPicture(NodePicture(selected)) ? NodePara(selected) : nullptr;
+        CPara* focus = TreeIsParaPicture(NodePicture(selected)) ? NodePara(selected) : nullptr;
         if (ShowCalibrationCurve) {
             ShowCalibrationCurve(ShownDeviceSetupNode, focus);
         } else {
@@ -204,11 +205,12 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
             FreeParaEditors(CurrentParaSet ? CurrentParaSet->RootNode : nullptr);
             int top = 5;
             BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, focus);
+            ShowCurveOfBranch();
         }
     }
     if (!selected || !CurrentParaSet)
         return;
-    const int index = SiblingIndex(selected);
+    const int index = TreeSiblingIndex(selected);
     const bool shownCurve = ShownDeviceSetupNode
                             && (ShownDeviceSetupNode->parent() == CurrentParaSet->CalibrationNode
                                 || ShownDeviceSetupNode == CurrentParaSet->CurrentCurveNode);
@@ -231,6 +233,18 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         if (sender)
             DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
     }
+}
+
+void CDeviceSetupPart::ShowCurveOfBranch()
+{
+    CParaSet* set = CurrentParaSet;
+    if (!set || !CurvePage)
+        return;
+    const bool curveBranch = ShownDeviceSetupNode
+                             && (ShownDeviceSetupNode == set->CurrentCurveNode
+                                 || (set->CalibrationNode && ShownDeviceSetupNode->parent() == set->CalibrationNode));
+    CurvePage->ShowCalibrationCurve(set, set->CalibrationSet.get(),
+                                    curveBranch && set->CalibrationSet ? set->CurveInFocus : -1);
 }
 
 void CDeviceSetupPart::DeviceSetup_TreeViewDblClick(QObject*)
@@ -256,7 +270,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     CParaSet* from = dragged->parent() ? NodeParaSet(dragged->parent()->parent()) : nullptr;
     if (!to || !from || !to->CalibrationSet || !from->CalibrationSet)
         return;
-    const int index = SiblingIndex(dragged) - from->SetParaNodeCount - 1;
+    const int index = TreeSiblingIndex(dragged) - from->SetParaNodeCount - 1;
     const CCalibrationCurve* source = from->CalibrationSet->Curve(index);
     if (!source)
         return;
@@ -288,8 +302,8 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
     CParaSet* set = CurrentParaSet;
     if (!node || !set)
         return nullptr;
-    auto showCurveTab = [this] { DeviceSetupViewPages->setTabVisible(CurveViewPage, true); };
-    auto curveNumber = [set](const QTreeWidgetItem* curve) { return SiblingIndex(curve) - set->SetParaNodeCount; };
+    auto showCurveTab = [this] { DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, true); };
+    auto curveNumber = [set](const QTreeWidgetItem* curve) { return TreeSiblingIndex(curve) - set->SetParaNodeCount; };
     QTreeWidgetItem* result = nullptr;
     switch (NodePicture(node)) {
     case IdentificationPicture:
@@ -315,8 +329,8 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
         break;
     case CalibrationPicture:
         set->CurveInFocus = -1;
-        DeviceSetupViewPages->setTabVisible(CurveGeneratorPage, true);
-        DeviceSetupViewPages->setCurrentIndex(CurveGeneratorPage);
+        DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, true);
+        DeviceSetupViewPages->setCurrentIndex(TreeCurveGeneratorPage);
         DeviceSetupViewPagesChange(nullptr);
         result = node;
         break;
@@ -333,7 +347,7 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
     case ParaPictureEditable:
     case ParaPictureReadOnly: {
         QTreeWidgetItem* branch = node->parent();
-        while (branch && IsParaPicture(NodePicture(branch)))
+        while (branch && TreeIsParaPicture(NodePicture(branch)))
             branch = branch->parent();
         if (branch == set->CurrentCurveNode)
             set->CurveInFocus = set->GetActiveCurve();
@@ -341,7 +355,7 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
             set->CurveInFocus = curveNumber(branch);
         else
             set->CurveInFocus = -1;
-        DeviceSetupViewPages->setCurrentIndex(ParaViewPage);
+        DeviceSetupViewPages->setCurrentIndex(TreeParaViewPage);
         DeviceSetupViewPagesChange(nullptr);
         result = branch;
         break;
@@ -370,14 +384,14 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         CPara* para = NodePara(child);
-        if (!para || !IsParaPicture(NodePicture(child)))
+        if (!para || !TreeIsParaPicture(NodePicture(child)))
             continue;
-        CInputValue* editor = CInputValue::CreateForPara(box, depth * EditorWidth + EditorLeft, top, EditorWidth, *para);
+        CInputValue* editor = CInputValue::CreateForPara(box, depth * TreeEditorWidth + TreeEditorLeft, top, TreeEditorWidth, *para);
         para->Editor = editor;
         editor->Label->show();
         editor->Combo->show();
         QComboBox* combo = editor->Combo;
-        combo->installEventFilter(new EditorFocusWatch(*this, combo));
+        combo->installEventFilter(new TreeEditorFocusWatch(*this, combo));
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterChange(combo); });
         if (QLineEdit* line = combo->lineEdit())
             QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] { ParameterChange(combo); });
@@ -393,7 +407,7 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
         else
             top = editor->Bottom;
     }
-    box->resize(std::max(box->width(), (depth + 1) * EditorWidth + 2 * EditorLeft), std::max(box->height(), top + 5));
+    box->resize(std::max(box->width(), (depth + 1) * TreeEditorWidth + 2 * TreeEditorLeft), std::max(box->height(), top + 5));
     if (focus && focus->Combo->isEnabled())
         focus->Combo->setFocus();
     if (selected && depth == 0) {
@@ -496,19 +510,19 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             ShowCalibrationCurve(nullptr, nullptr);
         chosen = value;
     } else {
-        const std::string bad = " " + Optionen->GetText(ValueNotValidTextId);
+        const std::string bad = " " + Optionen->GetText(TreeValueNotValidTextId);
         try {
             switch (para.ValueType) {
             case ParaTypeHex:
-                MarkEditor(editor, caption, "");
+                TreeMarkEditor(editor, caption, "");
                 hexstring2long(text);
                 set.StoreParaValue(para.Address, &para, text);
                 SetNodeText(para.Node, caption + text);
                 break;
             case ParaTypeString:
-                MarkEditor(editor, caption, "");
-                if (HasForbiddenCharacter(text)) {
-                    MarkEditor(editor, caption, " " + Optionen->GetText(ForbiddenCharactersTextId));
+                TreeMarkEditor(editor, caption, "");
+                if (TreeHasForbiddenCharacter(text)) {
+                    TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeForbiddenCharactersTextId));
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, text);
@@ -531,7 +545,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                     break;
                 int value = 0;
                 if (!editor.GetInt(value)) {
-                    MarkEditor(editor, caption, bad);
+                    TreeMarkEditor(editor, caption, bad);
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, IntToStr(value));
@@ -542,10 +556,10 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             }
             }
         } catch (const EConvertError&) {
-            MarkEditor(editor, caption, bad);
+            TreeMarkEditor(editor, caption, bad);
             chosen = -1;
         }
-        ColourCombo(editor);
+        TreeColourCombo(editor);
     }
 
     if (para.DependentLists.empty())
@@ -562,7 +576,7 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
     if (PendingParaEditor) {
         PendingParaEditor->Combo->hide();
         PendingParaEditor->Label->hide();
-        PaintControl(PendingParaEditor->Combo, QPalette::Text, Qt::red);
+        TreePaintControl(PendingParaEditor->Combo, QPalette::Text, Qt::red);
     }
     RemoveParaEditorControls(DeviceSetupParaViewPage);
     FreeParaEditors(ShownDeviceSetupNode);
@@ -589,7 +603,7 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
         set.RebuildCalibrationNode();
         set.CurveInFocus = -1;
     } else if (shown->parent() && NodePicture(shown->parent()) == CalibrationPicture) {
-        const int index = SiblingIndex(shown);
+        const int index = TreeSiblingIndex(shown);
         set.RebuildCalibrationNode();
         set.CurveInFocus = index - set.SetParaNodeCount;
         shown = set.CalibrationNode->child(index);
@@ -603,10 +617,10 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
 void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
 {
     Button_SensorReset->hide();
-    const bool generator = DeviceSetupViewPages->currentIndex() == CurveGeneratorPage;
+    const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
     if (CurrentParaSet) {
         const bool simulation = DeviceSetup_GroupBoxSimulation->isVisible()
-                                && DeviceSetupViewPages->currentIndex() == CurveViewPage && !CurrentParaSet->FromFile;
+                                && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage && !CurrentParaSet->FromFile;
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_SimulationButton->setEnabled(simulation);
         Button_SensorReset->setVisible(true);

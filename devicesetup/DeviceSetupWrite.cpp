@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr int NoTextId = 5858;
-constexpr int YesTextId = 5857;
-constexpr int CancelledTextId = 5880;
-constexpr int OkayTextId = 5881;
-constexpr int SaveFailedTextId = 6212;
+constexpr int SaveNoTextId = 5858;
+constexpr int SaveYesTextId = 5857;
+constexpr int SaveCancelledTextId = 5880;
+constexpr int SaveOkayTextId = 5881;
+constexpr int SaveSaveFailedTextId = 6212;
 
 // A device's answer as part of a file name: no way into another folder.
-std::string FileNamePart(const std::string& text)
+std::string SaveFileNamePart(const std::string& text)
 {
     std::string name = text;
     for (char& c : name)
@@ -42,7 +42,7 @@ std::string FileNamePart(const std::string& text)
     return name;
 }
 
-bool FolderWritable(const std::string& folder)
+bool SaveFolderWritable(const std::string& folder)
 {
     return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
 }
@@ -73,13 +73,13 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
     if (CParaSet* set = CurrentParaSet) {
         if (!set->ChangedAddresses.empty() || set->Modified) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
-                                   {Optionen->GetText(NoTextId), Optionen->GetText(YesTextId)});
+                                   {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             if (answer != 2)
                 return;
         }
         if (set->FromFile && sender) {
             const int answer =
-                Ask(5877, Optionen->GetText(5875), {Optionen->GetText(NoTextId), Optionen->GetText(YesTextId)});
+                Ask(5877, Optionen->GetText(5875), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             if (answer == 2 && FileExists(set->FilePath) && !DeleteFile(set->FilePath))
                 ShowMessage(Optionen->GetText(6210) + set->FilePath);
         }
@@ -89,6 +89,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         DeviceSetupViewPages->setTabVisible(1, false);
         FreeParaEditors(ShownDeviceSetupNode);
         ShownDeviceSetupNode = nullptr;
+        ForgetShownCurve();
         QTreeWidgetItem* root = set->RootNode;
         SetNodeParaSet(root, nullptr);
         CurrentParaSet = nullptr;
@@ -102,6 +103,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         const bool deviceNode = !selected->parent() && selected != ComputerNode();
         const bool fileNode = NodePicture(selected) == CParaSet::ParameterFilePicture;
         if (deviceNode || fileNode) {
+            ForgetShownCurve();
             delete NodeParaSet(selected);
             SetNodeParaSet(selected, nullptr);
             DeleteSetupBranch(selected);
@@ -138,11 +140,11 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
     if (!set)
         return;
     DeviceSetup_InfoMemo->clear();
-    const std::string defaultName = FileNamePart(set->DeviceType + "_" + std::to_string(set->SerialNumber));
+    const std::string defaultName = SaveFileNamePart(set->DeviceType + "_" + std::to_string(set->SerialNumber));
     if (set->FilePath.empty()) {
         // The program folder may be read-only; then the project folder.
         std::string folder = Optionen->ProgPath;
-        if (!FolderWritable(folder) && FolderWritable(Optionen->ProjectPath))
+        if (!SaveFolderWritable(folder) && SaveFolderWritable(Optionen->ProjectPath))
             folder = Optionen->ProjectPath;
         set->FilePath = AddTrailingBackslash(folder) + defaultName + ".mkp";
     }
@@ -161,7 +163,7 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
             request.DefaultExt = "hex";
             FileChoice choice;
             if (!SaveFileDialog(request, choice)) {
-                Info(Optionen->GetText(CancelledTextId));
+                Info(Optionen->GetText(SaveCancelledTextId));
                 return;
             }
             hexPath = choice.FileName;
@@ -174,7 +176,7 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         set->CalibrationSet->UpdateOffsets();
         TStringList lines;
         if (!set->CalibrationSet->WriteToLines(lines, set->CalibrationSetAddress)) {
-            Info(Optionen->GetText(CancelledTextId));
+            Info(Optionen->GetText(SaveCancelledTextId));
             return;
         }
         Info(hexPath);
@@ -182,11 +184,11 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
             for (int i = 0; i < lines.Count(); ++i)
                 Info(lines[i]);
         if (!lines.SaveToFile(hexPath)) {
-            Info(Optionen->GetText(SaveFailedTextId) + hexPath);
+            Info(Optionen->GetText(SaveSaveFailedTextId) + hexPath);
             return;
         }
         set->CalibrationSet->State = 1;
-        Info(Optionen->GetText(OkayTextId));
+        Info(Optionen->GetText(SaveOkayTextId));
         set->FilePath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(set->FilePath);
     }
     Info(Optionen->GetText(5882));
@@ -195,8 +197,8 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         for (int i = 0; i < set->ParaLines.Count(); ++i)
             Info(set->ParaLines[i]);
     if (!set->ParaLines.SaveToFile(set->FilePath)) {
-        Info(Optionen->GetText(SaveFailedTextId) + set->FilePath);
+        Info(Optionen->GetText(SaveSaveFailedTextId) + set->FilePath);
         return;
     }
-    Info(Optionen->GetText(OkayTextId));
+    Info(Optionen->GetText(SaveOkayTextId));
 }
