@@ -126,19 +126,6 @@ void CDeviceSetupPart::BuildControls()
     Button_DeviceSetupClose = NewButton(PageDeviceSetupChoose, "Button_DeviceSetupClose", 0, 104, 402, 40);
     SetCaption(Button_DeviceSetupClose, ">>");
     DeviceSetupDestinationsMenu = NewControl<QMenu>(PageDeviceSetupChoose, "DeviceSetupDestinationsMenu");
-    DeviceSetupCalibCurveMoveMenu = NewControl<QMenu>(PageDeviceSetupChoose, "DeviceSetupCalibCurveMoveMenu");
-    auto entry = [this](const char* name, int textId) {
-        auto* action = new QAction(DeviceSetupCalibCurveMoveMenu);
-        action->setObjectName(name);
-        SetTag(action, textId);
-        SetCaption(action, Optionen ? Optionen->GetText(textId) : std::string());
-        DeviceSetupCalibCurveMoveMenu->addAction(action);
-        return action;
-    };
-    CalibCurveUp = entry("CalibCurveUp", 5951);
-    CalibCuveDown = entry("CalibCuveDown", 5952);
-    CalibCurveClear = entry("CalibCurveClear", 5953);
-    DeviceSetupCloseCOMPort = entry("DeviceSetupCloseCOMPort", 5950);
 
     PageDevSetupControl = NewSheet("PageDevSetupControl", 5801);
     DeviceSetup_InfoMemo = NewControl<QPlainTextEdit>(PageDevSetupControl, "DeviceSetup_InfoMemo", 0, 4, 4, 300, 160);
@@ -164,6 +151,16 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
     CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
     (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
+    // The tree's popup menu is the curve page's move menu with one more item.
+    DeviceSetupCalibCurveMoveMenu = CurvePage->DeviceSetupCalibCurveMoveMenu;
+    CalibCurveUp = CurvePage->CalibCurveUp;
+    CalibCuveDown = CurvePage->CalibCuveDown;
+    CalibCurveClear = CurvePage->CalibCurveClear;
+    DeviceSetupCloseCOMPort = new QAction(DeviceSetupCalibCurveMoveMenu);
+    DeviceSetupCloseCOMPort->setObjectName("DeviceSetupCloseCOMPort");
+    SetTag(DeviceSetupCloseCOMPort, 5950);
+    SetCaption(DeviceSetupCloseCOMPort, Optionen ? Optionen->GetText(5950) : std::string());
+    DeviceSetupCalibCurveMoveMenu->addAction(DeviceSetupCloseCOMPort);
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());
@@ -211,12 +208,8 @@ void CDeviceSetupPart::Connect()
                      [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
 
-    // The curve page's move commands sit in the tree's popup menu; the page
-    // tells when the tree, the write buttons and the curves' branch follow.
-    QObject::connect(CalibCurveUp, &QAction::triggered, CalibCurveUp, [this] { CurvePage->CalibCurveUpClick(); });
-    QObject::connect(CalibCuveDown, &QAction::triggered, CalibCuveDown, [this] { CurvePage->CalibCuveDownClick(); });
-    QObject::connect(CalibCurveClear, &QAction::triggered, CalibCurveClear,
-                     [this] { CurvePage->CalibCurveClearClick(); });
+    // The curve page tells when the tree, the write buttons and the curves'
+    // branch follow.
     QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset,
                      [this] { CurvePage->Button_SensorResetClick(); });
     CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
@@ -425,8 +418,7 @@ void CDeviceSetupPart::Start()
 
 void CDeviceSetupPart::LanguageChanged()
 {
-    for (QAction* action : DeviceSetupCalibCurveMoveMenu->actions())
-        SetCaption(action, Optionen->GetText(GetTag(action)));
+    SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
     SetCaption(Button_DeviceSetupClose, ">>");
     if (!(MainPort && MainPort->Connected))
         ShowDisconnected();

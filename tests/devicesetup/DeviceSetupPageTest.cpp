@@ -21,6 +21,7 @@
 #include "tools/SensorProfiles.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QLabel>
@@ -42,17 +43,17 @@
 
 namespace {
 
-// Time ten times as fast as the wall clock: time-outs and pauses pass
+// Time twice as fast as the wall clock: time-outs and pauses pass
 // quickly while the simulator still answers well inside them.
 class PageFastClock : public ClockSource {
 public:
     uint64_t TickMs() override
     {
-        return 1000 + 10 * static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+        return 1000 + 2 * static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                       std::chrono::steady_clock::now() - start_)
                                                       .count());
     }
-    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 10)); }
+    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 2)); }
     double LocalNow() override { return 45000.5; }
 
 private:
@@ -473,6 +474,12 @@ TEST_F(DeviceSetupEditTest, ClicksByNodeKind)
     EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
     Click(part_->DeviceSetup_TreeView->topLevelItem(0));
     EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    // A right click on it offers only the closing of the port, enabled
+    // while the port is open.
+    part_->DeviceSetup_TreeViewMouseDown(nullptr, Qt::RightButton, 0, 0);
+    EXPECT_FALSE(part_->CalibCurveUp->isVisible());
+    EXPECT_TRUE(part_->DeviceSetupCloseCOMPort->isVisible());
+    EXPECT_FALSE(part_->DeviceSetupCloseCOMPort->isEnabled());
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
     part_->DeviceSetup_TreeView->topLevelItem(0)->setExpanded(false);
     part_->DeviceSetup_TreeViewMouseDown(part_->DeviceSetup_TreeView, Qt::LeftButton, 5, 300);

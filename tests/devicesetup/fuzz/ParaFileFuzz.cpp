@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,10 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SetNodePicture(&root, CParaSet::ParameterFilePicture);
         {
             const CParaSet set(ParaSetSource::ParameterFile, scratch.mkp, 3, &root, nullptr);
-            for (QTreeWidgetItemIterator it(&root); *it; ++it) {
-                const int picture = NodePicture(*it);
-                if ((picture == ParaPictureEditable || picture == ParaPictureReadOnly) && !NodePara(*it))
+            std::vector<const QTreeWidgetItem*> pending{&root};
+            while (!pending.empty()) {
+                const QTreeWidgetItem* node = pending.back();
+                pending.pop_back();
+                const int picture = NodePicture(node);
+                if ((picture == ParaPictureEditable || picture == ParaPictureReadOnly) && !NodePara(node))
                     __builtin_trap();
+                for (int i = 0; i < node->childCount(); ++i)
+                    pending.push_back(node->child(i));
             }
         }
         if (root.childCount() != 0)
