@@ -181,7 +181,11 @@ TMainForm::TMainForm(QWidget* parent)
             ActivFeatureChange(Pages_FileChoose);
         },
     });
-    DeviceSetup = std::make_unique<CDeviceSetupPart>();
+    DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
+        [this] { return Mode; },
+        [this](int mode) { SetMode(mode); },
+        [this] { ShowControlSheet(DeviceSetup->PageDevSetupControl); },
+    });
     BuildControls();
     BuildTrees();
     Build3DSheetHooks();
@@ -200,6 +204,7 @@ TMainForm::TMainForm(QWidget* parent)
     MainPort = new CComPortQEL2();
     SecondPort = new CComPortQEL2();
     Monitor->MainPort = MainPort;
+    DeviceSetup->MainPort = MainPort;
 
     if (!Optionen->Ready) {
         // The first run was aborted: say goodbye with the info view and end

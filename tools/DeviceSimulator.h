@@ -158,6 +158,15 @@ struct SensorModel {
     std::map<uint8_t, uint16_t> dataSetValues;                    // 0x92
     int blocksWritten = 0;
     int restarts = 0;
+    // Every word (0xF4) and block (0xF2) write request in order, with
+    // whether the sensor was in service mode when it came: a write outside
+    // service mode is refused and changes nothing.
+    struct MemoryWrite {
+        uint16_t address = 0;
+        Bytes bytes; // the word little-endian, or the block
+        bool inService = false;
+    };
+    std::vector<MemoryWrite> writes;
     // Set by LayOutParameterBlock: the curve commands ('e', 'L', 'J') then
     // answer from the curve blocks the parameter block's jump table points
     // at (count at block start + 24, curve k at the entry at block start +

@@ -438,12 +438,14 @@ void SimDevice::MakeSensor()
     OnFull(0xF4, [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 5))
             return Error(119);
+        const size_t address = Be16(request, 1);
+        const uint16_t value = Be16(request, 3);
+        s.writes.push_back({static_cast<uint16_t>(address),
+                            Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}, s.inService});
         if (!s.inService)
             return Error(101);
-        const size_t address = Be16(request, 1);
         if (address + 1 >= s.memory.size())
             return Error(102);
-        const uint16_t value = Be16(request, 3);
         s.memory[address] = static_cast<uint8_t>(value);
         s.memory[address + 1] = static_cast<uint8_t>(value >> 8);
         return Word(request, value);
@@ -464,6 +466,7 @@ void SimDevice::MakeSensor()
             }
             return Echo(request, {s.finishStatus});
         }
+        s.writes.push_back({Be16(request, 1), Bytes(request.begin() + 4, request.end()), s.inService});
         if (!s.inService)
             return Error(101);
         if (!s.blockStatuses.empty()) {
