@@ -137,7 +137,9 @@ void CInputValue::BindToPara(QLabel* label, QComboBox* combo, InputValueSource& 
 void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::string& list, const std::string& valueText)
 {
     Owner = false;
-    if (listId == 0 && captionId <= 0) {
+    // Without a caption id the label stays hidden (a row without caption);
+    // a list id does not make one.
+    if (captionId <= 0) {
         SetCaption(Label, "");
         SetTag(Label, 0);
         Label->hide();
