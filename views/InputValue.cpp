@@ -182,6 +182,8 @@ void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::strin
         Combo->setCurrentIndex(index >= 0 && index < Combo->count() ? index : -1);
         SetText(Combo, Combo->currentIndex() >= 0 ? ItemText(Combo, index) : "");
     } else {
+        // A value text chooses no item (adding the first item chose it).
+        Combo->setCurrentIndex(-1);
         SetText(Combo, valueText);
     }
 }
