@@ -66,23 +66,23 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
     PageOfflineAnalyse = NewSheet("PageOfflineAnalyse", 0);
     QWidget* page = PageOfflineAnalyse;
     Button_UnloadOfflineAnalyse = NewButton(page, "Button_UnloadOfflineAnalyse", 1827, 4, 4, 110);
-    OfflineAnalyse_ComboboxMethodes = NewControl<QComboBox>(page, "OfflineAnalyse_ComboboxMethodes", 0, 4, 30, 110, 22);
-    Button_StartOfflineAnalyse = NewButton(page, "Button_StartOfflineAnalyse", 1825, 4, 56, 110);
-    Label_Bereich = NewControl<QLabel>(page, "Label_Bereich", 1824, 4, 84, 110, 16);
-    Button_RangeOfflineAnalyse = NewButton(page, "Button_RangeOfflineAnalyse", kSetStartTextId, 4, 100, 110);
-    Label_Einzeldateiauswahl = NewControl<QLabel>(page, "Label_Einzeldateiauswahl", 1823, 4, 126, 110, 16);
-    Button_ChooseOfflineAnalyseMinus = NewButton(page, "Button_ChooseOfflineAnalyseMinus", 0, 4, 142, 20);
-    Button_ChooseOfflineAnalyse = NewButton(page, "Button_ChooseOfflineAnalyse", 1819, 26, 142, 66);
-    Button_ChooseOfflineAnalysePlus = NewButton(page, "Button_ChooseOfflineAnalysePlus", 0, 94, 142, 20);
+    OfflineAnalyse_ComboboxMethodes = NewControl<QComboBox>(page, "OfflineAnalyse_ComboboxMethodes", 0, 4, 28, 110, 22);
+    Button_StartOfflineAnalyse = NewButton(page, "Button_StartOfflineAnalyse", 1825, 4, 52, 110);
+    Label_Bereich = NewControl<QLabel>(page, "Label_Bereich", 1824, 120, 4, 110, 16);
+    Button_RangeOfflineAnalyse = NewButton(page, "Button_RangeOfflineAnalyse", kSetStartTextId, 120, 20, 110);
+    Label_Einzeldateiauswahl = NewControl<QLabel>(page, "Label_Einzeldateiauswahl", 1823, 120, 46, 110, 16);
+    Button_ChooseOfflineAnalyseMinus = NewButton(page, "Button_ChooseOfflineAnalyseMinus", 0, 120, 62, 20);
+    Button_ChooseOfflineAnalyse = NewButton(page, "Button_ChooseOfflineAnalyse", 1819, 142, 62, 66);
+    Button_ChooseOfflineAnalysePlus = NewButton(page, "Button_ChooseOfflineAnalysePlus", 0, 210, 62, 20);
     SetCaption(Button_ChooseOfflineAnalyseMinus, "<");
     SetCaption(Button_ChooseOfflineAnalysePlus, ">");
-    ComboBox_ShowLayer = NewControl<QComboBox>(page, "ComboBox_ShowLayer", 0, 4, 168, 110, 22);
-    Button_SaveNewAlgo = NewButton(page, "Button_SaveNewAlgo", 1873, 4, 194, 110);
+    ComboBox_ShowLayer = NewControl<QComboBox>(page, "ComboBox_ShowLayer", 0, 120, 90, 110, 22);
+    Button_SaveNewAlgo = NewButton(page, "Button_SaveNewAlgo", 1873, 4, 76, 110);
 
     // The three panels lie on top of each other; the method brings one to
     // the front.
-    OfflineAnalyse_DiagramPanel = NewControl<QWidget>(page, "OfflineAnalyse_DiagramPanel", 0, 120, 4, 460, 150);
-    OfflineAnalyse_Chart = NewControl<CChart>(OfflineAnalyse_DiagramPanel, "OfflineAnalyse_Chart", 0, 0, 0, 460, 150);
+    OfflineAnalyse_DiagramPanel = NewControl<QWidget>(page, "OfflineAnalyse_DiagramPanel", 0, 236, 0, 460, 104);
+    OfflineAnalyse_Chart = NewControl<CChart>(OfflineAnalyse_DiagramPanel, "OfflineAnalyse_Chart", 0, 0, 0, 460, 104);
     Series_MW = std::make_unique<CChartSeries>(SeriesKind::Line, Qt::green);
     Series_MW->SetPenWidth(2);
     Series_MIN = std::make_unique<CChartSeries>(SeriesKind::Line, Qt::blue);
@@ -96,32 +96,35 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
     OfflineAnalyse_Chart->LeftAxis().SetLabelFormat("###0.#");
     OfflineAnalyse_Chart->BottomAxis().SetLabelsVisible(false);
 
-    OfflineAnalyse_MethodParams = NewControl<QGroupBox>(page, "OfflineAnalyse_MethodParams", 1834, 120, 4, 460, 150);
+    OfflineAnalyse_MethodParams = NewControl<QGroupBox>(page, "OfflineAnalyse_MethodParams", 1834, 236, 0, 460, 144);
     SetCaption(OfflineAnalyse_MethodParams, Optionen ? Optionen->GetText(1834) : std::string());
     OfflineAnalyseMethode_Table = NewGrid(OfflineAnalyse_MethodParams, "OfflineAnalyseMethode_Table", 8, 2);
-    OfflineAnalyseMethode_Table->setGeometry(190, 14, 266, 132);
+    OfflineAnalyseMethode_Table->setGeometry(190, 14, 266, 126);
     OfflineAnalyseMethode_Table->hide();
 
-    OfflineAnalyse_InfoPanel = NewControl<QWidget>(page, "OfflineAnalyse_InfoPanel", 0, 120, 4, 460, 150);
+    OfflineAnalyse_InfoPanel = NewControl<QWidget>(page, "OfflineAnalyse_InfoPanel", 0, 236, 0, 460, 104);
     QWidget* info = OfflineAnalyse_InfoPanel;
-    Label_LocBez = NewControl<QLabel>(info, "Label_LocBez", 1802, 4, 4, 150, 16);
-    Label_ArchivLocation = NewControl<QLabel>(info, "Label_ArchivLocation", 0, 4, 20, 450, 16);
-    Label_AttribBez = NewControl<QLabel>(info, "Label_AttribBez", 1803, 4, 40, 150, 16);
-    Label_ArchivAttributes = NewControl<QLabel>(info, "Label_ArchivAttributes", 0, 4, 56, 450, 32);
+    Label_LocBez = NewControl<QLabel>(info, "Label_LocBez", 1802, 4, 2, 150, 16);
+    Label_ArchivLocation = NewControl<QLabel>(info, "Label_ArchivLocation", 0, 4, 18, 450, 16);
+    Label_AttribBez = NewControl<QLabel>(info, "Label_AttribBez", 1803, 4, 36, 150, 16);
+    Label_ArchivAttributes = NewControl<QLabel>(info, "Label_ArchivAttributes", 0, 4, 52, 450, 16);
     Label_ArchivAttributes->setWordWrap(true);
-    Label_Diagramlegende = NewControl<QLabel>(info, "Label_Diagramlegende", 1831, 4, 96, 150, 16);
-    Label_Blue = NewControl<QLabel>(info, "Label_Blue", 0, 4, 114, 140, 16);
-    Label_Red = NewControl<QLabel>(info, "Label_Red", 0, 150, 114, 140, 16);
-    Label_Green = NewControl<QLabel>(info, "Label_Green", 0, 296, 114, 140, 16);
+    Label_Diagramlegende = NewControl<QLabel>(info, "Label_Diagramlegende", 1831, 4, 70, 150, 16);
+    Label_Blue = NewControl<QLabel>(info, "Label_Blue", 0, 4, 86, 140, 16);
+    Label_Red = NewControl<QLabel>(info, "Label_Red", 0, 150, 86, 140, 16);
+    Label_Green = NewControl<QLabel>(info, "Label_Green", 0, 296, 86, 140, 16);
     Label_Blue->setStyleSheet("color: blue");
     Label_Red->setStyleSheet("color: red");
     Label_Green->setStyleSheet("color: green");
+    // The panels lie on top of each other: each hides those behind it.
+    for (QWidget* panel : {OfflineAnalyse_DiagramPanel, static_cast<QWidget*>(OfflineAnalyse_MethodParams), info})
+        panel->setAutoFillBackground(true);
 
-    OfflineAnalyse_SlideBarPanel = NewControl<QWidget>(page, "OfflineAnalyse_SlideBarPanel", 0, 120, 156, 460, 44);
+    OfflineAnalyse_SlideBarPanel = NewControl<QWidget>(page, "OfflineAnalyse_SlideBarPanel", 0, 236, 104, 460, 40);
     OfflineAnalyse_TrackBar = NewControl<CTrackBar>(OfflineAnalyse_SlideBarPanel, "OfflineAnalyse_TrackBar", 0, 0, 0,
-                                                    460, 24);
-    Label_showindex = NewControl<QLabel>(OfflineAnalyse_SlideBarPanel, "Label_showindex", 0, 0, 26, 70, 16);
-    Label_showindexend = NewControl<QLabel>(OfflineAnalyse_SlideBarPanel, "Label_showindexend", 0, 70, 26, 70, 16);
+                                                    460, 22);
+    Label_showindex = NewControl<QLabel>(OfflineAnalyse_SlideBarPanel, "Label_showindex", 0, 0, 22, 70, 16);
+    Label_showindexend = NewControl<QLabel>(OfflineAnalyse_SlideBarPanel, "Label_showindexend", 0, 70, 22, 70, 16);
 
     QObject::connect(Button_UnloadOfflineAnalyse, &QPushButton::clicked, Button_UnloadOfflineAnalyse,
                      [this] { Button_UnloadOfflineAnalyseClick(Button_UnloadOfflineAnalyse); });

@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AnalysisFields.h
   ${CMAKE_CURRENT_LIST_DIR}/AnalysisPageFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/AnalysisLoadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordRangeTest.cpp
