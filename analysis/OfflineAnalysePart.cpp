@@ -44,20 +44,6 @@ constexpr int kUnknown = 0;
 const char* const kNoAttributes = "???";
 const char* const kNothingShown = "---";
 
-void SetBold(QWidget* control, bool bold)
-{
-    QFont font = control->font();
-    font.setBold(bold);
-    control->setFont(font);
-}
-
-// The controls keep their text id so that a language switch relabels them.
-void SetCaptionId(QWidget* control, int textId)
-{
-    SetTag(control, textId);
-    SetCaption(control, Optionen->GetText(textId));
-}
-
 } // namespace
 
 COfflineAnalysePart::COfflineAnalysePart(Shell shell)
@@ -152,6 +138,20 @@ COfflineAnalysePart::~COfflineAnalysePart()
     OfflineSteps.clear();
     if (CQelArchiv* archive = Archive(); archive && archive->LoadedFile == loadedFile_.get())
         archive->LoadedFile = nullptr;
+}
+
+void COfflineAnalysePart::ShowTextId(QWidget* control, int textId)
+{
+    // The id stays with the control so that a language switch relabels it.
+    SetTag(control, textId);
+    SetCaption(control, Optionen->GetText(textId));
+}
+
+void COfflineAnalysePart::SetBold(QWidget* control, bool bold)
+{
+    QFont font = control->font();
+    font.setBold(bold);
+    control->setFont(font);
 }
 
 int COfflineAnalysePart::ArchiveStateTextId(int state)
@@ -259,7 +259,7 @@ void COfflineAnalysePart::ResetSheet()
     SetTag(OfflineAnalyse_ComboboxMethodes, 0);
     OfflineAnalyse_ComboboxMethodesChange(nullptr);
     SetBold(Label_Bereich, false);
-    SetCaptionId(Button_RangeOfflineAnalyse, kSetStartTextId);
+    ShowTextId(Button_RangeOfflineAnalyse, kSetStartTextId);
     Button_ChooseOfflineAnalyse->setEnabled(false);
 }
 
@@ -271,8 +271,8 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
     CQelArchiv* archive = Archive();
     CQelDatei* project = archive ? nullptr : ProjectFile();
     if (!archive && !project) {
-        SetCaptionId(Label_LocBez, 1802);
-        SetCaptionId(Label_AttribBez, 1803);
+        ShowTextId(Label_LocBez, 1802);
+        ShowTextId(Label_AttribBez, 1803);
         SetCaption(Label_ArchivAttributes, kNoAttributes);
         SetCaption(Label_ArchivLocation, kNoAttributes);
         Refuse(kNoSourceTextId);
@@ -283,8 +283,8 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
     CMessfeld* projectField = nullptr;
     if (project) {
         ComboBox_ShowLayer->hide();
-        SetCaptionId(Label_LocBez, 1804);
-        SetCaptionId(Label_AttribBez, 1805);
+        ShowTextId(Label_LocBez, 1804);
+        ShowTextId(Label_AttribBez, 1805);
         sourceName = project->FileName;
         SetCaption(Label_ArchivLocation, sourceName);
         if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size())) {
@@ -303,17 +303,15 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
     } else {
         archive->SelectionStart = archive->SelectionEnd = -1;
         archive->FieldIndex = fieldIndex;
-        SetCaptionId(Label_LocBez, 1800);
-        SetCaptionId(Label_AttribBez, 1801);
+        ShowTextId(Label_LocBez, 1800);
+        ShowTextId(Label_AttribBez, 1801);
         sourceName = archive->Caption;
         SetCaption(Label_ArchivLocation, archive->FolderPath);
         for (QWidget* control : {static_cast<QWidget*>(OfflineAnalyse_TrackBar), static_cast<QWidget*>(Label_showindex),
                                  static_cast<QWidget*>(Label_showindexend)})
             control->show();
         kind = archive->Type;
-        const auto quiet = std::exchange(OfflineAnalyse_TrackBar->OnChange, nullptr);
-        OfflineAnalyse_TrackBar->SetMax(archive->Files.Count());
-        OfflineAnalyse_TrackBar->OnChange = quiet;
+        OfflineAnalyse_TrackBar->SetMax(archive->Files.Count()); // nothing loaded: the handler waits
         if (archive->Files.Count() == 0) {
             Refuse(kNoRecordsTextId);
             return false;

@@ -185,6 +185,9 @@ private:
     CQelArchiv* Archive() const;
     CQelDatei* ProjectFile() const;
     void SetField(CMessfeld* field);
+    // A control shows the text of textId and keeps the id for relabelling.
+    static void ShowTextId(QWidget* control, int textId);
+    static void SetBold(QWidget* control, bool bold);
     // The empty sheet: buttons off, track bar at 0..1, no record file.
     void ResetSheet();
     void Vuz(const std::string& sourceName, const std::string& texts);
@@ -193,7 +196,10 @@ private:
     // shows its field; false (and the record stays unloaded) when the file
     // is gone, does not read or lacks the analysed field.
     bool LoadRecord(int position);
-    void ShowRecordTimes();
+    // Moves the track bar without running its change handler.
+    void MoveTrackBar(int position);
+    // The record step of "<" (-1) and ">" (+1).
+    void StepRecord(int step);
     void SetMarker(int position);
     void FillMethodList(int listId);
     void ChooseOn2DSheet(bool archive);

@@ -34,19 +34,6 @@ constexpr int kDiagramChannelCount = 8;
 constexpr int kFieldMethodsId = 1826;
 constexpr int k3DMethodsId = 1891;
 
-void SetRangeCaption(QWidget* button, int textId)
-{
-    SetTag(button, textId);
-    SetCaption(button, Optionen->GetText(textId));
-}
-
-void SetBoldLabel(QLabel* label, bool bold)
-{
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-}
-
 std::string RecordTime(const std::vector<TDateTime>& times, int record)
 {
     return record >= 0 && record < static_cast<int>(times.size()) ? TimeToStr(times[static_cast<size_t>(record)])
@@ -62,11 +49,7 @@ void COfflineAnalysePart::OfflineAnalyse_TrackBarChange(QObject*)
         return;
     CTrackBar* bar = OfflineAnalyse_TrackBar;
     const int M = bar->Max();
-    {
-        const auto quiet = std::exchange(bar->OnChange, nullptr);
-        bar->SetPosition(RecordPosition(bar->Position(), bar->Min(), M));
-        bar->OnChange = quiet;
-    }
+    MoveTrackBar(RecordPosition(bar->Position(), bar->Min(), M));
     const int P = bar->Position();
     const int W = bar->width();
     const int L = bar->x();
@@ -137,50 +120,52 @@ void COfflineAnalysePart::set_OfflineAnalyseRange(QObject*)
         archive->SelectionStart = bar->Position();
         bar->SetSelStart(bar->Position());
         bar->SetSelEnd(bar->Position() + 1);
-        SetRangeCaption(Button_RangeOfflineAnalyse, kSetEndId);
+        ShowTextId(Button_RangeOfflineAnalyse, kSetEndId);
     } else if (archive->SelectionEnd < 0) {
         bar->setEnabled(false);
         // A range drawn backwards is stored in order.
         archive->SelectionEnd = bar->SelEnd() - 1;
         archive->SelectionStart = bar->SelStart();
-        SetRangeCaption(Button_RangeOfflineAnalyse, kClearRangeId);
-        {
-            const auto quiet = std::exchange(bar->OnChange, nullptr);
-            bar->SetPosition(archive->SelectionStart);
-            bar->OnChange = quiet;
-        }
+        ShowTextId(Button_RangeOfflineAnalyse, kClearRangeId);
+        MoveTrackBar(archive->SelectionStart);
         Button_ChooseOfflineAnalysePlus->setEnabled(archive->SelectionEnd > archive->SelectionStart);
         Button_ChooseOfflineAnalyse->setEnabled(false);
         Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
-        SetBoldLabel(Label_Bereich, true);
+        SetBold(Label_Bereich, true);
         SetMarker(bar->Position());
         Button_ChooseOfflineAnalyseClick(nullptr);
     } else {
         bar->setEnabled(true);
         archive->SelectionStart = archive->SelectionEnd = -1;
-        SetRangeCaption(Button_RangeOfflineAnalyse, kSetStartId);
+        ShowTextId(Button_RangeOfflineAnalyse, kSetStartId);
         Button_ChooseOfflineAnalyse->setEnabled(true);
         OfflineAnalyse_TrackBarChange(nullptr);
-        SetBoldLabel(Label_Bereich, false);
+        SetBold(Label_Bereich, false);
     }
+}
+
+void COfflineAnalysePart::MoveTrackBar(int position)
+{
+    const auto quiet = std::exchange(OfflineAnalyse_TrackBar->OnChange, nullptr);
+    OfflineAnalyse_TrackBar->SetPosition(position);
+    OfflineAnalyse_TrackBar->OnChange = quiet;
+}
+
+void COfflineAnalysePart::StepRecord(int step)
+{
+    MoveTrackBar(OfflineAnalyse_TrackBar->Position() + step);
+    OfflineAnalyse_TrackBarChange(nullptr);
+    Button_ChooseOfflineAnalyseClick(nullptr);
 }
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
 {
-    const auto quiet = std::exchange(OfflineAnalyse_TrackBar->OnChange, nullptr);
-    OfflineAnalyse_TrackBar->SetPosition(OfflineAnalyse_TrackBar->Position() - 1);
-    OfflineAnalyse_TrackBar->OnChange = quiet;
-    OfflineAnalyse_TrackBarChange(nullptr);
-    Button_ChooseOfflineAnalyseClick(nullptr);
+    StepRecord(-1);
 }
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalysePlusClick(QObject*)
 {
-    const auto quiet = std::exchange(OfflineAnalyse_TrackBar->OnChange, nullptr);
-    OfflineAnalyse_TrackBar->SetPosition(OfflineAnalyse_TrackBar->Position() + 1);
-    OfflineAnalyse_TrackBar->OnChange = quiet;
-    OfflineAnalyse_TrackBarChange(nullptr);
-    Button_ChooseOfflineAnalyseClick(nullptr);
+    StepRecord(1);
 }
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
@@ -364,15 +349,13 @@ void COfflineAnalysePart::FillValueVectorDiagram()
         // the record shown are those of before.
         CTrackBar* bar = OfflineAnalyse_TrackBar;
         const int former = bar->Position();
-        const auto quiet = std::exchange(bar->OnChange, nullptr);
         for (int record = archive->SelectionStart; record <= archive->SelectionEnd; ++record) {
-            bar->SetPosition(record);
+            MoveTrackBar(record);
             if (!LoadRecord(record))
                 break;
             AddValueVectorPoints(*currentField_);
         }
-        bar->SetPosition(former);
-        bar->OnChange = quiet;
+        MoveTrackBar(former);
         if (bar->Position() != archive->SelectionEnd)
             LoadRecord(bar->Position());
     } else {

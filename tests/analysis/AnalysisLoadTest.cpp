@@ -24,16 +24,12 @@ TEST_F(AnalysisPageTest, RefusalsLeaveThePageEmptyWithTheirMessage)
     EXPECT_EQ(Caption(Page->Label_LocBez), T(1802));
 
     // A field index beyond the project.
-    CQelDatei project("");
-    project.FileName = Tmp / "p.qel";
-    auto* field = new CMessfeld();
+    CMessfeld* field = ProjectField();
     MakeAnalysisField(*field, 3, 3, 1, [](int c, int r) { return c + r; });
-    project.Fields.push_back(field);
-    Project = &project;
     EXPECT_FALSE(Page->LoadOfflineAnalyse(0, 1));
     EXPECT_EQ(LastMessage(Dialogs), T(1246));
     EXPECT_EQ(Caption(Page->Label_ArchivAttributes), "???");
-    EXPECT_EQ(Caption(Page->Label_ArchivLocation), project.FileName);
+    EXPECT_EQ(Caption(Page->Label_ArchivLocation), Project->FileName);
     EXPECT_EQ(Caption(Page->Label_LocBez), T(1804));
 
     // Kinds that cannot be analysed.
@@ -43,7 +39,7 @@ TEST_F(AnalysisPageTest, RefusalsLeaveThePageEmptyWithTheirMessage)
         EXPECT_FALSE(Page->LoadOfflineAnalyse(0, 0)) << type;
         EXPECT_EQ(LastMessage(Dialogs), T(1247));
         ASSERT_EQ(VuzLines.size(), 1u);
-        EXPECT_EQ(VuzLines[0].rfind(project.FileName + " " + T(1811) + T(1247), 0), 0u) << VuzLines[0];
+        EXPECT_EQ(VuzLines[0].rfind(Project->FileName + " " + T(1811) + T(1247), 0), 0u) << VuzLines[0];
         EXPECT_EQ(Page->OfflineDataKind, -1);
     }
     Project = nullptr;
@@ -117,19 +113,15 @@ TEST_F(AnalysisPageTest, ALoadedArchiveShowsItsAttributesAndMethods)
     EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + "000000)");
 
     // A project field of 3D single points offers the info screen only.
-    CQelDatei project("");
-    project.FileName = Tmp / "p.qel";
-    auto* points = new CMessfeld();
+    CMessfeld* points = ProjectField();
     points->Init(MF_TYPE_3D_POINTS, 2, 3, 1, nullptr, false);
-    project.Fields.push_back(points);
     Archive = nullptr;
-    Project = &project;
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     EXPECT_EQ(Caption(Page->Label_ArchivAttributes), "; ; ; ; " + T(1843));
     EXPECT_EQ(Page->OfflineAnalyse_ComboboxMethodes->count(), 1);
     EXPECT_TRUE(Page->OfflineAnalyse_TrackBar->isHidden());
     EXPECT_FALSE(Page->Button_RangeOfflineAnalyse->isEnabled());
-    EXPECT_EQ(VuzLines.back().rfind(project.FileName + " " + T(1840), 0), 0u);
+    EXPECT_EQ(VuzLines.back().rfind(Project->FileName + " " + T(1840), 0), 0u);
     EXPECT_EQ(Field, points);
 }
 
@@ -139,13 +131,11 @@ TEST_F(AnalysisPageTest, ANewLoadUnloadsThePreviousFirst)
     ASSERT_TRUE(Page->LoadOfflineAnalyse(7, 0));
     Page->set_OfflineAnalyseRange(Page->Button_RangeOfflineAnalyse);
     EXPECT_EQ(Archive->SelectionStart, 7);
-    const CQelDatei* before = Archive->LoadedFile;
     ASSERT_TRUE(Page->LoadOfflineAnalyse(2, 0));
     EXPECT_EQ(Archive->SelectionStart, -1);
     EXPECT_EQ(Archive->SelectionEnd, -1);
     EXPECT_NE(Archive->LoadedFile, nullptr);
     EXPECT_EQ(Archive->LoadedFile->FileName, Archive->Files[2]);
-    (void)before;
     EXPECT_EQ(Caption(Page->Button_RangeOfflineAnalyse), T(1820));
 }
 

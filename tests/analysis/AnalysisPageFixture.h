@@ -73,6 +73,7 @@ protected:
     {
         Page.reset();
         Archives.clear();
+        projects_.clear();
         Optionen = nullptr;
         settings_.reset();
         SettingsTest::TearDown();
@@ -118,6 +119,17 @@ protected:
         return Archives.back().get();
     }
 
+    // A project file (not on disk) holding a new field, which it owns; it
+    // becomes the page's project source. Returns the field to fill.
+    CMessfeld* ProjectField(const std::string& name = "p.qel")
+    {
+        projects_.push_back(std::make_unique<CQelDatei>(""));
+        projects_.back()->FileName = Tmp / name;
+        projects_.back()->Fields.push_back(new CMessfeld());
+        Project = projects_.back().get();
+        return Project->Fields.back();
+    }
+
     std::string Caption(const QObject* control) const { return GetCaption(control); }
     std::string T(int id) const { return Optionen->GetText(id); }
     // Chooses method item of the method list as the user does.
@@ -152,4 +164,5 @@ protected:
 
 private:
     std::unique_ptr<COptionen> settings_;
+    std::vector<std::unique_ptr<CQelDatei>> projects_;
 };

@@ -73,12 +73,8 @@ TEST_F(AnalysisPageTest, RowsAreKeptOrRebuiltByMethod)
 
 TEST_F(AnalysisPageTest, DegreeOfMoistureLayouts)
 {
-    CQelDatei project("");
-    project.FileName = Tmp / "p.qel";
-    Project = &project;
-    auto* field = new CMessfeld();
+    CMessfeld* field = ProjectField();
     MakeAnalysisField(*field, 3, 2, 2, [](int c, int r) { return c * 1.255 + r; }, 1);
-    project.Fields.push_back(field);
 
     // Quantity 1: linear, prefilled with the layer's minimum and maximum.
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
@@ -138,12 +134,7 @@ TEST_F(AnalysisPageTest, SavedFiltersAreNamedByTextId)
 
 TEST_F(AnalysisPageTest, TheSequenceTableAndItsWarning)
 {
-    CQelDatei project("");
-    project.FileName = Tmp / "p.qel";
-    Project = &project;
-    auto* field = new CMessfeld();
-    MakeAnalysisField(*field, 3, 2, 1, [](int c, int r) { return c + r; });
-    project.Fields.push_back(field);
+    MakeAnalysisField(*ProjectField(), 3, 2, 1, [](int c, int r) { return c + r; });
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
 
     // Without steps: the head and "[+]", only "do not save", no start.
@@ -182,12 +173,8 @@ TEST_F(AnalysisPageTest, TheSequenceTableAndItsWarning)
 
 TEST_F(AnalysisPageTest, ValueVectorRowsStartAfterATimePoint)
 {
-    CQelDatei project("");
-    project.FileName = Tmp / "v.qel";
-    Project = &project;
-    auto* vector = new CMessfeld();
+    CMessfeld* vector = ProjectField("v.qel");
     MakeAnalysisVector(*vector, {6, 7, QUANTITY_TIME_STAMP, 1, 1, QUANTITY_INFO_TEXT}, 4);
-    project.Fields.push_back(vector);
     EXPECT_EQ(ValueVectorRows(*vector), (std::vector<int>{3, 4}));
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     ChooseMethod(0);

@@ -165,12 +165,7 @@ TEST_F(AnalysisPageTest, ChoosingOnThe2DSheetDrawsWithStatisticsAndResetsTheMeth
 
 TEST_F(AnalysisPageTest, TheOtherSheetsOfAProjectField)
 {
-    CQelDatei project("");
-    project.FileName = Tmp / "p.qel";
-    auto* field = new CMessfeld();
-    MakeAnalysisField(*field, 3, 3, 1, [](int c, int r) { return c + r; });
-    project.Fields.push_back(field);
-    Project = &project;
+    MakeAnalysisField(*ProjectField(), 3, 3, 1, [](int c, int r) { return c + r; });
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     EXPECT_EQ(PlotModes.back(), 3);
 
@@ -245,12 +240,8 @@ TEST_F(AnalysisPageTest, AValueVectorFillsAtMostEightChannels)
 
 TEST_F(AnalysisPageTest, AnInformationRowIsCaptionedButNotDrawn)
 {
-    CQelDatei project("");
-    project.FileName = Tmp / "v.qel";
-    auto* vector = new CMessfeld();
+    CMessfeld* vector = ProjectField("v.qel");
     MakeAnalysisVector(*vector, {6, 7, 1, 1, QUANTITY_INFO_TEXT}, 5);
-    project.Fields.push_back(vector);
-    Project = &project;
     Sheet = AnalysisSheet::Diagram;
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     ASSERT_EQ(Channels.size(), 3u);
