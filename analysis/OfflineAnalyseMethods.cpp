@@ -176,20 +176,12 @@ void COfflineAnalysePart::CreateRows(const std::vector<MethodRow>& rows)
             editor->Label->setVisible(row.Visible);
         // Only what the user does reaches the parameter edits, not what the
         // program writes into a row.
-        QObject::connect(combo, &QComboBox::textActivated, combo, [this, combo] {
-            if (OfflineParamEditChange)
-                OfflineParamEditChange(combo);
-        });
+        QObject::connect(combo, &QComboBox::textActivated, combo, [this, combo] { OfflineParamEditChange(combo); });
         if (QLineEdit* edit = combo->lineEdit()) {
-            QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo] {
-                if (OfflineParamEditChange)
-                    OfflineParamEditChange(combo);
-            });
+            QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo] { OfflineParamEditChange(combo); });
             if (row.OnExit)
-                QObject::connect(edit, &QLineEdit::editingFinished, combo, [this, combo] {
-                    if (OfflineParamEditChange)
-                        OfflineParamEditChange(combo);
-                });
+                QObject::connect(edit, &QLineEdit::editingFinished, combo,
+                                 [this, combo] { OfflineParamEditChange(combo); });
         }
     }
 }
@@ -203,6 +195,8 @@ bool COfflineAnalysePart::RowHoldsNumber(size_t row) const
 void COfflineAnalysePart::BuildSequence()
 {
     RemoveRows();
+    SelectedStep = nullptr;
+    SelectedStepIndex = -1;
     for (CSequenceStep* step : OfflineSteps)
         delete step;
     OfflineSteps.clear();

@@ -124,8 +124,12 @@ public:
     // --- methods (OfflineAnalyseMethods.cpp)
     // Without a sender only forgets the last method and data kind.
     void OfflineAnalyse_ComboboxMethodesChange(QObject* sender);
-    // A parameter row changed or was left (the parameter edits).
-    std::function<void(QObject*)> OfflineParamEditChange;
+
+    // --- parameter edits (OfflineParamEdits.cpp)
+    // A parameter row (its combo box, sender) changed or was left: checks
+    // the rows, follows with the start button and carries the value into
+    // the chosen filter or the selected sequence step.
+    void OfflineParamEditChange(QObject* sender);
 
     // The method choice's table heads, the chart and the labels.
     void Prepare() override;
@@ -145,6 +149,13 @@ public:
     std::vector<std::unique_ptr<CInputValue>> ParamEditors;
     // The steps of the analysing sequence.
     CSequenceStepVector OfflineSteps;
+    // The saved filter chosen for the spatial-filter method, as edited.
+    std::unique_ptr<CFilter> CurrentFilter;
+    // The step whose table cell is being edited (row 4 of the sequence
+    // rows), its index in OfflineSteps and the column edited.
+    CSequenceStep* SelectedStep = nullptr;
+    int SelectedStepIndex = -1;
+    int StepEditColumn = 0;
 
     QWidget* PageOfflineAnalyse;
     QPushButton* Button_UnloadOfflineAnalyse;
@@ -216,6 +227,11 @@ private:
     void FillSequenceRow(int row, const CSequenceStep& step, bool last);
     void ChangeMethodOfField(int method, bool keep);
     void ChangeMethodOfVector(int method, bool keep);
+    // Parameter edits.
+    void EditSpatialFilter(int row);
+    void CreateFilterEditors(bool withKind);
+    void ShowFilterButton(int textId, bool enabled);
+    void ApplyStepCell(CInputValue& editor);
 
     Shell shell_;
     CMessfeld* currentField_ = nullptr;
