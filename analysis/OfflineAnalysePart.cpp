@@ -1,5 +1,6 @@
 #include "analysis/OfflineAnalysePart.h"
 
+#include "analysis/AnalysisRun.h"
 #include "analysis/MethodRows.h"
 #include "analysis/RecordRange.h"
 #include "views/FormControls.h"
@@ -114,6 +115,8 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
 
     QObject::connect(Button_UnloadOfflineAnalyse, &QPushButton::clicked, Button_UnloadOfflineAnalyse,
                      [this] { Button_UnloadOfflineAnalyseClick(Button_UnloadOfflineAnalyse); });
+    QObject::connect(Button_StartOfflineAnalyse, &QPushButton::clicked, Button_StartOfflineAnalyse,
+                     [this] { Button_StartOfflineAnalyseClick(Button_StartOfflineAnalyse); });
     QObject::connect(Button_RangeOfflineAnalyse, &QPushButton::clicked, Button_RangeOfflineAnalyse,
                      [this] { set_OfflineAnalyseRange(Button_RangeOfflineAnalyse); });
     QObject::connect(Button_ChooseOfflineAnalyse, &QPushButton::clicked, Button_ChooseOfflineAnalyse,
@@ -194,6 +197,10 @@ void COfflineAnalysePart::Unload()
 
 void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
 {
+    // A run walks the record file and its field: nothing unloads them
+    // under it (the menus and the window's closing come here too).
+    if (Running)
+        return;
     if (sender) {
         if (shell_.ReleaseFieldNode)
             shell_.ReleaseFieldNode();
@@ -265,6 +272,8 @@ void COfflineAnalysePart::ResetSheet()
 
 bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
 {
+    if (Running)
+        return false;
     OfflineDataKind = -1;
     AnalysisFieldIndex = fieldIndex;
     Button_UnloadOfflineAnalyseClick(nullptr);
@@ -417,6 +426,20 @@ bool COfflineAnalysePart::LoadRecord(int position)
     loadedFile_ = std::move(file);
     archive->LoadedFile = loadedFile_.get();
     return true;
+}
+
+void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
+{
+    if (Running || OfflineDataKind < 0)
+        return;
+    Running = true;
+    CAnalysisRun(*this).Run();
+    Running = false;
+}
+
+COfflineAnalysePart::ViewSheet COfflineAnalysePart::ActiveViewSheet() const
+{
+    return shell_.ActiveSheet ? shell_.ActiveSheet() : ViewSheet::Other;
 }
 
 void COfflineAnalysePart::ComboBox_ShowLayerChange(QObject*)

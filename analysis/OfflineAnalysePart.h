@@ -125,6 +125,16 @@ public:
     // Without a sender only forgets the last method and data kind.
     void OfflineAnalyse_ComboboxMethodesChange(QObject* sender);
 
+    // --- the run (AnalysisRun.h)
+    // Runs the chosen method over the loaded data; the page is locked
+    // meanwhile (Running), so that nothing unloads the record under it.
+    void Button_StartOfflineAnalyseClick(QObject* sender);
+    bool Running = false;
+    // Shows record r as the track bar and the choose button would.
+    void VisitRecord(int record);
+    CQelArchiv* Archive() const;
+    ViewSheet ActiveViewSheet() const;
+
     // --- parameter edits (OfflineParamEdits.cpp)
     // A parameter row (its combo box, sender) changed or was left: checks
     // the rows, follows with the start button and carries the value into
@@ -193,7 +203,6 @@ public:
     QLabel* Label_showindexend;
 
 private:
-    CQelArchiv* Archive() const;
     CQelDatei* ProjectFile() const;
     void SetField(CMessfeld* field);
     // A control shows the text of textId and keeps the id for relabelling.

@@ -158,6 +158,13 @@ void COfflineAnalysePart::StepRecord(int step)
     Button_ChooseOfflineAnalyseClick(nullptr);
 }
 
+void COfflineAnalysePart::VisitRecord(int record)
+{
+    MoveTrackBar(record);
+    OfflineAnalyse_TrackBarChange(nullptr);
+    Button_ChooseOfflineAnalyseClick(nullptr);
+}
+
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
 {
     StepRecord(-1);

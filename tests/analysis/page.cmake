@@ -5,4 +5,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RecordRangeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MethodRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParamEditsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalysisRunTest.cpp
 )
