@@ -128,6 +128,7 @@ void CAnalysisRun::Prepare()
 void CAnalysisRun::Finish()
 {
     COfflineAnalysePart& p = page_;
+    p.DrawVisitedRecord();
     ProcessPendingMessages();
     p.Button_UnloadOfflineAnalyse->setEnabled(true);
     if (CQelArchiv* archive = p.Archive()) {

@@ -130,8 +130,11 @@ public:
     // meanwhile (Running), so that nothing unloads the record under it.
     void Button_StartOfflineAnalyseClick(QObject* sender);
     bool Running = false;
-    // Shows record r as the track bar and the choose button would.
+    // Shows record r as the track bar and the choose button would. While a
+    // run walks records the 2D map is drawn once, for the record left on
+    // view (DrawVisitedRecord), not for every record it passes.
     void VisitRecord(int record);
+    void DrawVisitedRecord();
     CQelArchiv* Archive() const;
     ViewSheet ActiveViewSheet() const;
 
@@ -245,6 +248,7 @@ private:
     Shell shell_;
     CMessfeld* currentField_ = nullptr;
     std::unique_ptr<CQelDatei> loadedFile_;
+    bool mapPending_ = false;
     int lastMethod_ = -1;
     int lastKind_ = -1;
 };

@@ -165,6 +165,14 @@ void COfflineAnalysePart::VisitRecord(int record)
     Button_ChooseOfflineAnalyseClick(nullptr);
 }
 
+void COfflineAnalysePart::DrawVisitedRecord()
+{
+    if (!std::exchange(mapPending_, false))
+        return;
+    if (shell_.Refresh2DPlot)
+        shell_.Refresh2DPlot(Archive() ? 5 : 3);
+}
+
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
 {
     StepRecord(-1);
@@ -277,7 +285,9 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
                                                              &stats.GroupCounts, &stats.StdDev, &stats.Minimum,
                                                              &stats.Maximum);
     }
-    if (shell_.Refresh2DPlot)
+    if (Running)
+        mapPending_ = true;
+    else if (shell_.Refresh2DPlot)
         shell_.Refresh2DPlot(archive ? 5 : 3);
     if (archive && ComboBox_ShowLayer->isHidden() && field->Layers.size() > 1) {
         ComboBox_ShowLayer->show();

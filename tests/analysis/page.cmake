@@ -6,4 +6,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MethodRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParamEditsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnalysisRunTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatisticsOracleTest.cpp
 )
