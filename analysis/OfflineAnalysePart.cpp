@@ -131,6 +131,7 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
     QObject::connect(ComboBox_ShowLayer, QOverload<int>::of(&QComboBox::activated), ComboBox_ShowLayer,
                      [this](int) { ComboBox_ShowLayerChange(ComboBox_ShowLayer); });
     OfflineAnalyse_TrackBar->OnChange = [this] { OfflineAnalyse_TrackBarChange(OfflineAnalyse_TrackBar); };
+    ConnectStepTable();
 }
 
 COfflineAnalysePart::~COfflineAnalysePart()

@@ -125,6 +125,13 @@ public:
     // Without a sender only forgets the last method and data kind.
     void OfflineAnalyse_ComboboxMethodesChange(QObject* sender);
 
+    // --- the step table and the saved filters (OfflineStepTable.cpp)
+    // A mouse button went down over cell (column, row) of the step table.
+    void StepTableClick(int column, int row);
+    // Deletes the chosen saved filter, or saves the edited one under a new
+    // name, by the button's role (its text id).
+    void Button_SaveNewAlgoClick(QObject* sender);
+
     // --- the run (AnalysisRun.h)
     // Runs the chosen method over the loaded data; the page is locked
     // meanwhile (Running), so that nothing unloads the record under it.
@@ -244,6 +251,11 @@ private:
     void CreateFilterEditors(bool withKind);
     void ShowFilterButton(int textId, bool enabled);
     void ApplyStepCell(CInputValue& editor);
+    // Step table.
+    void ConnectStepTable();
+    void OpenCellEditor(int column, int row);
+    // The sequence's save row: "do not save" and the last step's result.
+    void SetSaveChoices(int lastStep);
 
     Shell shell_;
     CMessfeld* currentField_ = nullptr;

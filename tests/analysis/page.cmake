@@ -7,4 +7,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ParamEditsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnalysisRunTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatisticsOracleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepTableTest.cpp
 )
