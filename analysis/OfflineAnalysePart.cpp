@@ -132,6 +132,7 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
                      [this](int) { ComboBox_ShowLayerChange(ComboBox_ShowLayer); });
     OfflineAnalyse_TrackBar->OnChange = [this] { OfflineAnalyse_TrackBarChange(OfflineAnalyse_TrackBar); };
     ConnectStepTable();
+    ConnectReportSources();
 }
 
 COfflineAnalysePart::~COfflineAnalysePart()

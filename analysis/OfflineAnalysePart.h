@@ -17,7 +17,11 @@
 //   OfflineAnalyseRecords.cpp  the track bar, the range and the views
 //   OfflineAnalyseMethods.cpp  the method list and the parameter rows
 #include "analysis/SequenceStep.h"
+#include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
+
+#include <QPoint>
+#include <Qt>
 
 #include <functional>
 #include <memory>
@@ -80,6 +84,11 @@ public:
         std::function<void()> AddDiagramValues;
         // The height of the main window's control panel.
         std::function<void(int)> SetControlPanelHeight;
+        // A control of the page becomes the report-element menu's source and
+        // the menu pops up at a screen position.
+        std::function<void(QWidget*, QPoint)> OfferReportSource;
+        // Whether the analysed field has a node in the project tree.
+        std::function<bool()> HasFieldNode;
     };
 
     // Statistics of the layer shown on the 2D sheet.
@@ -131,6 +140,15 @@ public:
     // Deletes the chosen saved filter, or saves the edited one under a new
     // name, by the button's role (its text id).
     void Button_SaveNewAlgoClick(QObject* sender);
+
+    // --- report sources (OfflineReportSources.cpp)
+    // A right click offers the info panel's texts (ReportText, five lines)
+    // or, for a field with a tree node, the chart.
+    void OfflineAnalyse_InfoPanelMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
+    void OfflineAnalyse_ChartMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
+    TStringList InfoPanelLines() const;
+    // The text the info panel offered last.
+    TStringList ReportText;
 
     // --- the run (AnalysisRun.h)
     // Runs the chosen method over the loaded data; the page is locked
@@ -253,6 +271,7 @@ private:
     void ApplyStepCell(CInputValue& editor);
     // Step table.
     void ConnectStepTable();
+    void ConnectReportSources();
     void OpenCellEditor(int column, int row);
     // The sequence's save row: "do not save" and the last step's result.
     void SetSaveChoices(int lastStep);

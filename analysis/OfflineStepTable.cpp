@@ -7,6 +7,7 @@
 #include "views/InputValue.h"
 
 #include "app/Optionen.h"
+#include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"

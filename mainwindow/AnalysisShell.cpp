@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -134,5 +135,13 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
         sizes[1] = total - sizes[0];
         SplitterRightHoriz->setSizes(sizes);
     };
+    shell.OfferReportSource = [this](QWidget* source, QPoint at) {
+        ReportSourceControl = source;
+        if (PopupMenu)
+            PopupMenu(Menu_AddReportElement, at);
+        else
+            Menu_AddReportElement->popup(at);
+    };
+    shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
     return shell;
 }

@@ -64,6 +64,8 @@ protected:
         };
         shell.LayoutDiagramPage = [] {};
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
+        shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
+        shell.HasFieldNode = [this] { return FieldNode; };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
@@ -157,6 +159,8 @@ protected:
     int Views3D = 0;
     int DiagramUpdates = 0;
     bool PropsOfData = true;
+    bool FieldNode = false;
+    QWidget* ReportSource = nullptr;
     std::vector<std::string> VuzLines;
     std::vector<int> PlotModes;
     std::vector<int> TableOptions;

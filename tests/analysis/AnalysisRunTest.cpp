@@ -172,3 +172,29 @@ TEST_F(AnalysisPageTest, NothingUnloadsThePageDuringARun)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnalysisPageTest, RightClicksOfferTheInfoTextsAndTheChart)
+{
+    Archive = Make2DArchive(2);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Page->OfflineAnalyse_InfoPanelMouseDown(Page->Label_Red, Qt::LeftButton, {});
+    EXPECT_EQ(ReportSource, nullptr);
+    Page->OfflineAnalyse_InfoPanelMouseDown(Page->Label_Red, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, Page->OfflineAnalyse_InfoPanel);
+    ASSERT_EQ(Page->ReportText.Count(), 5);
+    EXPECT_EQ(Page->ReportText[0], T(1801) + "Estrich; Halle; Quendra; Kim; " + T(1806));
+    EXPECT_EQ(Page->ReportText[1], T(1800) + Archive->FolderPath);
+    EXPECT_EQ(Page->ReportText[3], T(5556) + "-" + Caption(Page->Label_Diagramlegende) + "---");
+
+    // The chart only for a field with a tree node.
+    ReportSource = nullptr;
+    Page->OfflineAnalyse_ChartMouseDown(nullptr, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, nullptr);
+    FieldNode = true;
+    Page->OfflineAnalyse_ChartMouseDown(nullptr, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, Page->OfflineAnalyse_Chart);
+}
+
+} // namespace
