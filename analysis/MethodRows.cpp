@@ -15,21 +15,6 @@ constexpr int kDoNotSaveTextId = 1849;
 constexpr int kFirstTaggedVersion = 320;
 constexpr int kSaturationOnlyVersion = 300;
 
-MethodRow MethodRowAt(int left, int top, int width, int captionId, int listId, std::string list, std::string value,
-                      bool onExit)
-{
-    MethodRow row;
-    row.Left = left;
-    row.Top = top;
-    row.Width = width;
-    row.CaptionId = captionId;
-    row.ListId = listId;
-    row.List = std::move(list);
-    row.Value = std::move(value);
-    row.OnExit = onExit;
-    return row;
-}
-
 // The save row shows only where the result can become a layer of a
 // multi-layer field of a version that keeps derived layers.
 bool MethodRowsCanSave(const CMessfeld* field, int kind)
@@ -48,6 +33,21 @@ void AppendProfileRows(std::vector<MethodRow>& rows, int top)
 }
 
 } // namespace
+
+MethodRow MethodRowAt(int left, int top, int width, int captionId, int listId, std::string list, std::string value,
+                      bool onExit)
+{
+    MethodRow row;
+    row.Left = left;
+    row.Top = top;
+    row.Width = width;
+    row.CaptionId = captionId;
+    row.ListId = listId;
+    row.List = std::move(list);
+    row.Value = std::move(value);
+    row.OnExit = onExit;
+    return row;
+}
 
 MethodKeep KeepMethodRows(int method, int kind, int lastMethod, int lastKind)
 {

@@ -30,6 +30,11 @@ struct MethodRow {
     bool ComboEnabled = true;
 };
 
+// A row at (left, top, width) with its caption, its choices (a text id, or
+// the list itself with listId 0) and its first value.
+MethodRow MethodRowAt(int left, int top, int width, int captionId, int listId, std::string list, std::string value,
+                      bool onExit);
+
 // Whether the rows of the method chosen now stay as they are, and the
 // method index to remember. Choosing the same method of the same kind
 // again keeps them, and so does the info screen (item 0): choosing it and

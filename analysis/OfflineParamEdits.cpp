@@ -136,14 +136,7 @@ void COfflineAnalysePart::CreateFilterEditors(bool withKind)
     const int left = width * 40 + 195;
     std::vector<MethodRow> rows;
     auto add = [&rows](int x, int y, int w, int captionId, std::string list, std::string value) {
-        MethodRow row;
-        row.Left = x;
-        row.Top = y;
-        row.Width = w;
-        row.CaptionId = captionId;
-        row.List = std::move(list);
-        row.Value = std::move(value);
-        rows.push_back(std::move(row));
+        rows.push_back(MethodRowAt(x, y, w, captionId, 0, std::move(list), std::move(value), false));
     };
     if (withKind) {
         const TStringList& kinds = filter.GetKindList();

@@ -33,9 +33,9 @@ namespace {
 
 constexpr int kRecordVisitCells = 100;
 constexpr int kRecordVisitRecords = 4;
-// 10^6 cells in all: a hundred records of 100 x 100 cells (the sizes a
-// recording writes), and ten of 320 x 312, whose 2D map alone is a picture
-// of 4800 x 4680 pixels.
+// 10^6 cells in all: a hundred records of 100 x 100 cells, the sizes a
+// recording writes. (Ten records of 320 x 312 take some 15 s, nearly all of
+// it the 2D map's picture of 4800 x 4680 pixels; state.range(1) = 1.)
 struct RunShape {
     int Records, Columns, Rows;
 };
@@ -136,12 +136,6 @@ void BM_AnalysisStatisticsRun(benchmark::State& state)
     }
     state.counters["cells"] = static_cast<double>(shape.Records) * shape.Columns * shape.Rows;
 }
-BENCHMARK(BM_AnalysisStatisticsRun)
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({1, 1})
-    ->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK(BM_AnalysisStatisticsRun)->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
