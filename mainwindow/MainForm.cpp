@@ -152,18 +152,7 @@ TMainForm::TMainForm(QWidget* parent)
         if (Monitor_Submenu_ModusBeenden)
             Monitor_Submenu_ModusBeenden->setEnabled(on);
     };
-    Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
-        [this](int mode) { SetMode(mode); },
-        [this](const std::string& line) { WriteVuz(line); },
-        [this] { return OfflineArchive(); },
-        [this] { return CurrentProjectFile(); },
-        [this] {
-            Workspace.SetOfflineArchive(nullptr);
-            Workspace.SetCurrentMessfeld(nullptr);
-            Workspace.SetCurrentFieldNode(nullptr);
-        },
-        [this] { FormResize(); },
-    });
+    Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
     Reports = std::make_unique<CReportPart>(CReportPart::Shell{
         [this](int mode) { SetMode(mode); },
         [this] {
