@@ -77,7 +77,8 @@ public:
     std::string DateTimeText() override { return "<now>"; }
     void ProcessMessages() override
     {
-        ++Clock->Tick;
+        if (Clock)
+            ++Clock->Tick;
         if (Script)
             Script();
     }
@@ -348,6 +349,126 @@ TEST_F(ArchiveLoopTest, FailedStartStopsWithoutRunningACycle)
             EXPECT_EQ(view.Messages, std::vector<std::string> {GetText(1221)});
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The start against the simulated sensor bus, with the shared sensor check.
+class ArchiveStartTest : public recordingtest::SensorBus {
+protected:
+    void SetUp() override
+    {
+        SensorBus::SetUp();
+        texts_.Language = CTexts::English;
+        texts_.Install();
+        sensors.DelayIfNoReceive = 0;
+        files.ProjectPath = dir.Path();
+        files.DimX = start.DimX = 10;
+        files.DimY = start.DimY = sensors.DimY = 2;
+        start.Overlap = 2;
+        files.Visualisation = start.Visualisation = 1;
+    }
+    void TearDown() override
+    {
+        SetTextProvider(nullptr);
+        SensorBus::TearDown();
+    }
+    bool Start()
+    {
+        CDblVec a {32, 1.0}, b {32, 1.0}, c {32, 0.0};
+        CAcquisition check(state, port, view, sensors, AbcCoefficients {&a, &b, &c, range});
+        CArchiveFiles archive(state, view, view, files, [](int q, int f) { return std::to_string(q * 10 + f); });
+        CArchiveStart starter(state, view, archive, nullptr, [&] { return check.CheckSensors(); }, start);
+        const bool started = starter.Run();
+        folder = archive.FolderPath();
+        return started;
+    }
+    int MemoCount(int textId) const
+    {
+        return static_cast<int>(std::count_if(view.Memo.begin(), view.Memo.end(), [&](const std::string& line) {
+            return line.find(GetText(textId)) != std::string::npos;
+        }));
+    }
+
+    CTexts texts_;
+    TempDir dir;
+    CRecordingState state;
+    LoopTestView view {state};
+    AcquisitionSettings sensors;
+    ArchiveFileSettings files;
+    ArchiveStartSettings start;
+    bool range = false;
+    std::string folder;
+};
+
+TEST_F(ArchiveStartTest, OneSensorBuildsTheConfigurationRingAndFolder)
+{
+    sim.Configure(0x03, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    sensors.SensorIdFirst = sensors.SensorIdLast = 0x03;
+    sensors.Methode = 0x12;
+    sensors.MonitorTrigger = 1;
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(state.StopRequested);
+    EXPECT_EQ(state.MeasuringConfiguration, 0x1112u);
+    EXPECT_EQ(state.AdcChannel, 1);
+    // Three windows of dim_x - overlap = 8 columns.
+    EXPECT_EQ(state.RingLength, 24);
+    EXPECT_EQ(state.RingMark1, 9);
+    EXPECT_EQ(state.RingMark2, 17);
+    ASSERT_NE(state.RingColumns[23], nullptr);
+    EXPECT_EQ(state.RingColumns[23]->Size(), 2);
+    EXPECT_EQ(state.RingColumns[24], nullptr);
+    EXPECT_TRUE(state.FreshStart);
+    EXPECT_EQ(state.MonitorState.Requested, CRecordingState::StateRunning);
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(view.NextFile, "000000.qel");
+    EXPECT_EQ(MemoCount(1230), 1);
+    EXPECT_EQ(view.Prepared, 1);
+}
+
+TEST_F(ArchiveStartTest, StreamModeAsksNoSensor)
+{
+    sensors.SensorIdFirst = sensors.SensorIdLast = 0x03;
+    sensors.MonitorTrigger = 3;
+    sensors.Methode = 0x10;
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(state.MeasurementType, 2);
+    EXPECT_EQ(state.MeasuringConfiguration, 0x2110u);
+}
+
+TEST_F(ArchiveStartTest, RangeIsReadFromTheLastIdDownAndMixedMethodsStop)
+{
+    // 0x1F, the last ID of the range, is skipped, also as the first ID of
+    // the check; the count holds only the IDs read.
+    sim.AddSensorBus(0x1C, 0x1E, [](devsim::SimDevice& device) { device.sensor.settings[0] = 10; });
+    sensors.SensorIdFirst = 0x1C;
+    sensors.SensorIdLast = 0x1F;
+    range = true;
+    sensors.MonitorTrigger = 2;
+    sensors.Methode = 0x12;
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(state.StopRequested) << (view.Memo.empty() ? "" : view.Memo.front());
+    EXPECT_EQ(state.BroadcastIdList, "1E 1D 1C");
+    EXPECT_EQ(state.SensorCount, 3);
+    EXPECT_EQ(state.MeasuringConfiguration, 0x212u);
+    const auto reads = RequestsOf('A');
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads.front().dest, 0x1E);
+
+    // A sensor of another method ends the check: no start, no folder.
+    state.StopRequested = false;
+    view.Memo.clear();
+    sim.Configure(0x1C, [](devsim::SimDevice& device) { device.sensor.settings[0] = 12; });
+    files.ProjectPath = dir / "second";
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(state.StopRequested);
+    EXPECT_EQ(view.Messages.back(), GetText(1264));
+    EXPECT_EQ(MemoCount(1264), 1);
+    EXPECT_EQ(MemoCount(1230), 0);
+    EXPECT_FALSE(DirectoryExists(dir / "second"));
 }
 
 } // namespace
