@@ -170,14 +170,21 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
     return 0;
 }
 
-int CDataSetAcquisition::ReadRange()
+CDblVec* CDataSetAcquisition::StartPolls(int type, int parameter)
 {
     CDblVec* column = OpenColumn(true);
-    const unsigned config = state_.MeasuringConfiguration;
-    const int adc = state_.AdcChannel;
     int error = 0;
     device_.SetBroadcast(state_.BroadcastIdList);
-    device_.ReadMeasurement(error, 7, adc, values_); // heard by every sensor, answered by none
+    device_.ReadMeasurement(error, type, parameter, values_); // heard by every sensor, answered by none
+    return column;
+}
+
+int CDataSetAcquisition::ReadRange()
+{
+    const int adc = state_.AdcChannel;
+    CDblVec* column = StartPolls(7, adc);
+    const unsigned config = state_.MeasuringConfiguration;
+    int error = 0;
     int w = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
         const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
@@ -198,12 +205,10 @@ int CDataSetAcquisition::ReadRange()
 
 int CDataSetAcquisition::ReadPairs()
 {
-    CDblVec* column = OpenColumn(true);
-    const unsigned config = state_.MeasuringConfiguration;
     const int adc = state_.AdcChannel;
+    CDblVec* column = StartPolls(7, adc);
+    const unsigned config = state_.MeasuringConfiguration;
     int error = 0;
-    device_.SetBroadcast(state_.BroadcastIdList);
-    device_.ReadMeasurement(error, 7, adc, values_);
     int w = 0;
     int64_t reference = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
@@ -232,11 +237,9 @@ int CDataSetAcquisition::ReadPairs()
 
 int CDataSetAcquisition::ReadCalibratedRange()
 {
-    CDblVec* column = OpenColumn(true);
     const int type = DataSetIsCalibratedType(state_.MeasurementType) ? state_.MeasurementType : 1;
+    CDblVec* column = StartPolls(type, 0);
     int error = 0;
-    device_.SetBroadcast(state_.BroadcastIdList);
-    device_.ReadMeasurement(error, type, 0, values_);
     int w = 0;
     for (int g = 0; g < state_.SensorCount; ++g) {
         const bool ok = device_.ReadMeasurement(error, type, 0, values_);

@@ -83,6 +83,9 @@ private:
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.
     CDblVec* OpenColumn(bool stamp);
+    // Opens the cycle's column and sends the measuring request every sensor
+    // of the list hears; the polls that follow are answered one by one.
+    CDblVec* StartPolls(int type, int parameter);
     void Store(CDblVec* column, int& w, int64_t raw);
     void StoreMissing(CDblVec* column, int& w);
     void ReportFailure(int row, int error);
