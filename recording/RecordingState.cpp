@@ -79,8 +79,11 @@ int CRecordingState::LineSlot(int ringIndex, int k, int ringLength)
 
 int CRecordingState::CountIds(int first, int last)
 {
-    const int n = last - first + 1;
-    if (n <= 0)
-        return 0;
-    return n - n / 16;
+    // Counted one by one: a range that does not start at a multiple of 16
+    // may hold an id ending in F that n / 16 misses.
+    int count = 0;
+    for (int id = first; id <= last; ++id)
+        if ((id & 0xF) != 0xF)
+            ++count;
+    return count;
 }

@@ -65,7 +65,7 @@ public:
     static int LineSlot(int ringIndex, int k, int ringLength);
 
     // Number of bus ids from first to last, without the ids whose low hex
-    // digit is F: n - n / 16 for n = last - first + 1 (0 for none).
+    // digit is F (0 for none).
     static int CountIds(int first, int last);
 
     // --- the ring

@@ -31,7 +31,9 @@ TEST(RecordingState, IdsWithLowDigitFAreNoSensors)
         int first, last, count;
     };
     const Case cases[] = {{0x10, 0x21, 17}, {0x00, 0x1F, 30}, {0x10, 0x1E, 15}, {0x10, 0x2F, 30},
-                          {0x1A, 0x1A, 1},  {0x20, 0x1F, 0}};
+                          {0x1A, 0x1A, 1},  {0x20, 0x1F, 0},
+                          // Ranges not aligned to 16 that hold an id ending in F.
+                          {0x0E, 0x10, 2}, {0x1D, 0x1F, 2}, {0x08, 0x27, 30}};
     for (const Case& c : cases)
         EXPECT_EQ(CRecordingState::CountIds(c.first, c.last), c.count) << std::hex << c.first << ".." << c.last;
 }

@@ -1,0 +1,277 @@
+#include "recording/ArchiveFiles.h"
+
+#include "modules/DblVec.h"
+#include "modules/TextLookup.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "recording/Acquisition.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kArchiveCrLf = "\r\n";
+constexpr int kArchiveFieldNameTextId = 1562;
+constexpr int kArchiveLayerTextId = 1810;
+constexpr int kArchiveFolderFailedTextId = 1227;
+constexpr int kArchiveFormatVersion = 322;
+constexpr const char* kArchiveNotMeasured = "|2147483649";
+// Same-named folders of recordings started in one second get a suffix.
+constexpr int kArchiveFolderSuffixes = 99;
+
+std::string ArchiveTrimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string ArchiveJoinWithDelimiter(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+} // namespace
+
+CArchiveFiles::CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArchiveFileLabel& label,
+                             const ArchiveFileSettings& settings, ArchiveQuantityText quantityText)
+    : state_(state), host_(host), label_(label), settings_(settings), quantityText_(std::move(quantityText))
+{
+    ResetFlags();
+}
+
+bool CArchiveFiles::Writes() const
+{
+    const int v = settings_.Visualisation;
+    // Visualisation 0 prepares no field header: its files could not be read
+    // back, so it archives nothing.
+    return settings_.Archiving && (v == 1 || v == 2 || v == 4 || v == 5);
+}
+
+int CArchiveFiles::LayerCount() const
+{
+    return settings_.Visualisation == 4 ? 2 : settings_.Visualisation == 5 ? 3 : 1;
+}
+
+std::string CArchiveFiles::FileNumberText(int number)
+{
+    const std::string digits = std::to_string(number);
+    if (digits.size() >= 6)
+        return digits; // from 1 000 000 on all digits, so no earlier file is overwritten
+    return std::string(6 - digits.size(), '0') + digits;
+}
+
+std::string CArchiveFiles::MakeFolderName(double startTime, const std::string& material)
+{
+    std::string part = ArchiveTrimmed(material);
+    // The material is a user's text: it must not lead out of the data folder.
+    std::replace(part.begin(), part.end(), '/', '_');
+    std::replace(part.begin(), part.end(), '\\', '_');
+    return FormatDateTime("yyyymmdd\"_\"hhnnss", startTime) + "_" + part;
+}
+
+std::string CArchiveFiles::FolderPath() const
+{
+    return ArchiveJoinWithDelimiter(settings_.ProjectPath, folderName_);
+}
+
+void CArchiveFiles::ResetFlags()
+{
+    const bool written = !Writes();
+    std::fill(std::begin(flags_), std::end(flags_), written);
+}
+
+bool CArchiveFiles::CreateFolder(double startTime)
+{
+    state_.ArchiveFileNumber = 0;
+    ResetFlags();
+    if (!Writes())
+        return true;
+    label_.ShowNextArchiveFile(FileNumberText(0) + ".qel", ArchiveLabelColour::Blue);
+    const std::string base = MakeFolderName(startTime, settings_.Material);
+    folderName_ = base;
+    subFolderName_ = FileNumberText(0);
+    // A folder of that name holds another recording's files: never write into it.
+    for (int k = 2; DirectoryExists(FolderPath()) && k <= kArchiveFolderSuffixes; ++k)
+        folderName_ = base + "_" + std::to_string(k);
+    if (DirectoryExists(FolderPath()) || !ForceDirectories(FolderPath())) {
+        state_.StopRequested = true;
+        host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFolderFailedTextId));
+        return false;
+    }
+    return true;
+}
+
+std::string CArchiveFiles::QuantityLine() const
+{
+    return std::to_string(quantity_) + "|" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
+           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+}
+
+std::string CArchiveFiles::LayerTail(int layer) const
+{
+    return profileLine_ + kArchiveCrLf + std::to_string(quantity_) + "|" + GetText(kArchiveLayerTextId)
+           + std::to_string(layer) + ":" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
+           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+}
+
+void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
+                                 const std::vector<std::string>& channelUnits)
+{
+    const int v = settings_.Visualisation;
+    const bool diagram = v == 2;
+    quantity_ = diagram ? 9 : (v == 1 || v == 4 || v == 5) ? 1 : 0;
+    const std::string fieldName = GetText(kArchiveFieldNameTextId);
+    firstPart_ = std::to_string(kArchiveFormatVersion) + " 1" + kArchiveCrLf + fieldName;
+    listTail_ = std::string("|2|") + kArchiveCrLf + fieldName;
+    headerMiddle_ = "|" + settings_.Material + "|" + (diagram ? "3" : "2") + "|0|" + settings_.Location + "|";
+    std::string end = "|" + settings_.Firma + "|" + settings_.Person;
+    for (int i = 0; i < 6; ++i)
+        end += kArchiveNotMeasured;
+    end += kArchiveCrLf;
+    if (diagram) {
+        const int channels = std::min(settings_.DimY, 8);
+        std::string names = quantityText_(6, 1) + "|" + quantityText_(7, 1) + "|" + quantityText_(10, 1);
+        std::string units = quantityText_(6, 2) + "|" + quantityText_(7, 2) + "|" + quantityText_(10, 2);
+        std::string ids = "6|7|10";
+        for (int k = 0; k < channels; ++k) {
+            names += "|" + (k < static_cast<int>(channelNames.size()) ? channelNames[static_cast<size_t>(k)] : "");
+            units += "|" + (k < static_cast<int>(channelUnits.size()) ? channelUnits[static_cast<size_t>(k)] : "");
+            ids += "|0";
+        }
+        end += names + kArchiveCrLf + units + kArchiveCrLf + ids + kArchiveCrLf;
+    } else {
+        const int rows = settings_.DimY / LayerCount();
+        end += std::to_string((settings_.DimX - 1) * settings_.RasterX) + " "
+               + std::to_string((rows - 1) * settings_.RasterY) + " 0 0" + kArchiveCrLf;
+        std::string ruler;
+        for (int u = 0; u < settings_.DimX; ++u)
+            ruler += (u ? " " : "") + std::to_string(settings_.RasterX * u);
+        end += ruler + kArchiveCrLf;
+        ruler.clear();
+        for (int u = rows - 1; u >= 0; --u)
+            ruler += (u != rows - 1 ? " " : "") + std::to_string(settings_.RasterY * u);
+        end += ruler + kArchiveCrLf;
+    }
+    headerEnd_ = end;
+}
+
+std::string CArchiveFiles::FormatRecordLine(int start) const
+{
+    const int v = settings_.Visualisation;
+    if (v != 1 && v != 2 && v != 4 && v != 5)
+        return {};
+    const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
+                                             : CRecordingState::RingSlots;
+    auto columnAt = [&](int k, int& slot) -> const CDblVec* {
+        slot = start + k;
+        while (slot >= length)
+            slot -= length;
+        if (slot < 0)
+            slot = 0;
+        return state_.RingColumns[static_cast<size_t>(slot)];
+    };
+    std::string text;
+    if (v == 1 || v == 2) {
+        for (int k = 0; k < settings_.DimX; ++k) {
+            int slot = 0;
+            const CDblVec* column = columnAt(k, slot);
+            if (v == 2) {
+                const double time = state_.RingTimes[static_cast<size_t>(slot)];
+                text += FormatDateTime("dd\".\"mm\".\"yyyy\" \"hh\":\"nn\":\"ss\" \"", time) + FloatToStr(time) + " ";
+            }
+            text += (column ? column->ToText() : std::string()) + kArchiveCrLf;
+        }
+        return text;
+    }
+    const int layers = LayerCount();
+    const int dimY = settings_.DimY;
+    auto layerOf = [&](int r) {
+        if (layers == 2)
+            return r < dimY / 2 ? 0 : 1;
+        if (r < dimY / 3)
+            return 0;
+        return r >= 2 * dimY / 3 ? 2 : 1;
+    };
+    std::vector<std::string> parts(static_cast<size_t>(layers));
+    for (int k = 0; k < settings_.DimX; ++k) {
+        int slot = 0;
+        const CDblVec* column = columnAt(k, slot);
+        std::vector<std::string> lines(static_cast<size_t>(layers));
+        for (int r = 0; column && r < column->Size() && r < dimY; ++r)
+            lines[static_cast<size_t>(layerOf(r))] += FloatToStr(column->Get(static_cast<unsigned>(r))) + " ";
+        for (int l = 0; l < layers; ++l)
+            parts[static_cast<size_t>(l)] += ArchiveTrimmed(lines[static_cast<size_t>(l)]) + kArchiveCrLf;
+    }
+    for (int l = 0; l < layers; ++l) {
+        if (l > 0)
+            text += kArchiveCrLf;
+        text += parts[static_cast<size_t>(l)] + LayerTail(l + 1);
+    }
+    return text;
+}
+
+bool CArchiveFiles::MakeFolders()
+{
+    const std::string sub = ArchiveJoinWithDelimiter(FolderPath(), subFolderName_);
+    if ((DirectoryExists(FolderPath()) || ForceDirectories(FolderPath()))
+        && (DirectoryExists(sub) || CreateDir(sub)))
+        return true;
+    state_.StopRequested = true;
+    host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFolderFailedTextId));
+    return false;
+}
+
+bool CArchiveFiles::WriteFile(int window, int start)
+{
+    const int number = state_.ArchiveFileNumber;
+    const std::string numberText = FileNumberText(number);
+    if (number % FilesPerFolder == 0)
+        subFolderName_ = numberText;
+    if (!MakeFolders())
+        return false;
+    std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
+                       + FloatToStr(Now()) + headerEnd_ + FormatRecordLine(start);
+    if (settings_.Visualisation < 4)
+        text += profileLine_ + kArchiveCrLf + QuantityLine();
+    state_.ArchiveFileNumber = number + 1;
+    TStringList lines;
+    lines.SetText(text);
+    const std::string path =
+        ArchiveJoinWithDelimiter(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_), numberText + ".qel");
+    if (!lines.SaveToFile(path)) {
+        state_.StopRequested = true;
+        host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFolderFailedTextId));
+        return false;
+    }
+    flags_[window] = true;
+    ++filesWritten_;
+    ArchiveLabelColour colour = window == 1 ? ArchiveLabelColour::Red
+                                : window == 2 ? ArchiveLabelColour::Blue
+                                              : ArchiveLabelColour::Teal;
+    if (state_.PausePending) {
+        colour = ArchiveLabelColour::Blue;
+        state_.PauseNow = true;
+    }
+    label_.ShowNextArchiveFile(FileNumberText(state_.ArchiveFileNumber) + ".qel", colour);
+    return true;
+}
+
+void CArchiveFiles::WriteDueFiles(int i0, int n)
+{
+    const int end = i0 + n;
+    const bool fresh = state_.FreshStart;
+    const int mark1 = state_.RingMark1;
+    const int mark2 = state_.RingMark2;
+    const int wrapAt = state_.RingWrapAt;
+    if ((i0 >= wrapAt && !flags_[1]) || (!fresh && !flags_[1] && (end >= wrapAt || end < mark1)))
+        WriteFile(1, mark1);
+    if (!fresh && !flags_[2] && (i0 == mark1 || (n > 1 && mark1 < end && end < mark2)))
+        WriteFile(2, mark2);
+    if (!flags_[0] && (i0 == mark2 || (n > 1 && mark2 < end && end < wrapAt)))
+        WriteFile(0, 0);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The archive of a recording: a folder named after the start time and the
+// material below the data folder, holding numbered project files of one
+// measurement field each, grouped into sub-folders of 1000 files. Each file
+// holds dim_x consecutive columns of the recording ring; three overlapping
+// windows of the ring (starting at 0, RingMark1 and RingMark2) are written
+// per ring pass, each once, when the acquisition has moved past them.
+//
+// The object keeps what one recording needs: the folder names, the three
+// file-written flags of the current ring pass, and the header, profile and
+// quantity texts prepared once at the start.
+#include "recording/RecordingState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CRecordingHost;
+
+// What the archive writer needs of the recording settings.
+struct ArchiveFileSettings {
+    std::string ProjectPath; // the data folder the archives go to
+    std::string Material;
+    std::string Location;
+    std::string Firma;
+    std::string Person;
+    int DimX = 10;
+    int DimY = 2;
+    int RasterX = 100;
+    int RasterY = 100;
+    int Visualisation = 1;
+    bool Archiving = true; // enablearchiv = 1
+};
+
+// The colour of the next-file label: which window was written last.
+enum class ArchiveLabelColour { Blue, Red, Teal, Black };
+
+// Shows the name of the next archive file on the status page.
+class CArchiveFileLabel {
+public:
+    virtual ~CArchiveFileLabel() = default;
+    virtual void ShowNextArchiveFile(const std::string& text, ArchiveLabelColour colour) = 0;
+};
+
+// A quantity's catalogue text (field 1 name, 2 unit, 3 description) in the
+// current language.
+using ArchiveQuantityText = std::function<std::string(int quantity, int field)>;
+
+class CArchiveFiles {
+public:
+    // The number of files per sub-folder.
+    static constexpr int FilesPerFolder = 1000;
+
+    CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArchiveFileLabel& label,
+                  const ArchiveFileSettings& settings, ArchiveQuantityText quantityText);
+
+    // Whether files are written at all: archiving on, and a visualisation
+    // whose files the project-file reader can read (1, 2, 4, 5).
+    bool Writes() const;
+
+    // The start of a recording: file number 0, the folder name from the start
+    // time, the folder made below the data folder, the label showing
+    // 000000.qel. False (memo line 1227, StopRequested) when the folder cannot
+    // be made. Does nothing (true) when no files are written.
+    bool CreateFolder(double startTime);
+
+    // The header texts, once per recording. channelNames and channelUnits are
+    // the texts of the first min(dim_y, 8) channel panels (the diagram).
+    void PrepareTexts(const std::vector<std::string>& channelNames, const std::vector<std::string>& channelUnits);
+    // The profile line: the current colour profile as text (rebuilt at a resume).
+    void SetProfileLine(const std::string& profileText) { profileLine_ = profileText; }
+
+    // The three flags := not archiving (a new ring pass, a resume, the start).
+    void ResetFlags();
+    // Writes the files that became due in a cycle that began at ring index i0
+    // and acquired n data sets. Writing a file while a pause is pending sets
+    // PauseNow.
+    void WriteDueFiles(int i0, int n);
+
+    // The value lines of one file: dim_x ring columns from ring position start.
+    std::string FormatRecordLine(int start) const;
+
+    // The folder of the archive (no trailing delimiter).
+    std::string FolderPath() const;
+    // True when a file was written during this recording (the archive is
+    // then linked at the end).
+    bool AnyFileWritten() const { return filesWritten_ > 0; }
+    bool Flag(int window) const { return flags_[window]; }
+    const std::string& FolderName() const { return folderName_; }
+    // The name of file number (six digits, more from 1 000 000 on).
+    static std::string FileNumberText(int number);
+    // The archive folder's name for a start time and a material: the
+    // material's path delimiters become '_'.
+    static std::string MakeFolderName(double startTime, const std::string& material);
+
+private:
+    bool WriteFile(int window, int start);
+    bool MakeFolders();
+    std::string LayerTail(int layer) const;
+    std::string QuantityLine() const;
+    int LayerCount() const;
+
+    CRecordingState& state_;
+    CRecordingHost& host_;
+    CArchiveFileLabel& label_;
+    ArchiveFileSettings settings_;
+    ArchiveQuantityText quantityText_;
+    std::string folderName_;
+    std::string subFolderName_;
+    bool flags_[3] = {true, true, true};
+    int filesWritten_ = 0;
+    int quantity_ = 0;
+    std::string firstPart_;
+    std::string listTail_;
+    std::string headerMiddle_;
+    std::string headerEnd_;
+    std::string profileLine_;
+};

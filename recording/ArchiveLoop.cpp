@@ -1,0 +1,267 @@
+#include "recording/ArchiveLoop.h"
+
+#include "modules/TextLookup.h"
+#include "platform/Clock.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "recording/ArchiveFiles.h"
+#include "recording/ArchiveStart.h"
+#include "recording/ArchiveView.h"
+#include "recording/DataSetAcquisition.h"
+#include "recording/RecordingState.h"
+#include "recording/TuningPage.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+constexpr int kLoopInterruptedTextId = 1231;
+constexpr int kLoopResumedTextId = 1232;
+constexpr int kLoopStoppedTextId = 1233;
+constexpr int kLoopNoSpaceTextId = 1228;
+constexpr long long kLoopMegabyte = 1048576;
+// The size an archive file is reckoned with.
+constexpr long long kLoopFileBytes = 4096;
+constexpr long long kLoopHourMs = 3600000;
+constexpr int kLoopSliceMs = 200;
+constexpr int kLoopWakeEarlyMs = 5;
+
+std::string LoopMinMaxText(const char* prefix, double value)
+{
+    return std::string(prefix) + (value == MF_NO_VALUE ? std::string("?") : FloatToStr(value));
+}
+} // namespace
+
+long long ArchiveFolderFreeBytes(const std::string& folder)
+{
+    if (!DirectoryExists(folder))
+        return -1;
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(NativePath(folder), error);
+    return error ? -1 : static_cast<long long>(space.available);
+}
+
+CArchiveLoop::CArchiveLoop(CRecordingState& state, CArchiveRecordingView& view, CArchiveStart& start,
+                           CDataSetAcquisition& acquisition, CArchiveFiles& files, CTuningPage* tuning,
+                           const ArchiveLoopSettings& settings, ArchiveFreeSpace freeSpace)
+    : state_(state), view_(view), start_(start), acquisition_(acquisition), files_(files), tuning_(tuning),
+      settings_(settings), freeSpace_(std::move(freeSpace))
+{
+}
+
+void CArchiveLoop::Memo(int textId)
+{
+    view_.MemoLine(GetText(textId) + view_.DateTimeText());
+}
+
+void CArchiveLoop::Run()
+{
+    view_.ShowMonitorState(CRecordingState::StateInitialising);
+    state_.StopRequested = false;
+    state_.AcquisitionRunning = true;
+    int next = state_.MonitorState.Requested;
+    for (;;) {
+        state_.MonitorState.Current = next;
+        const int current = state_.MonitorState.Current;
+        if (current == CRecordingState::StateStopped || state_.StopRequested) {
+            Finish();
+            return;
+        }
+        switch (current) {
+        case CRecordingState::StateInitialising: start_.Run(); break;
+        case CRecordingState::StateRunning: Cycle(); break;
+        case CRecordingState::StatePaused: Paused(); break;
+        case CRecordingState::StateResuming: Resume(); break;
+        default: view_.ProcessMessages(); break;
+        }
+        const int requested = state_.MonitorState.Requested;
+        if (requested != CRecordingState::StatePaused) {
+            next = requested;
+        } else if (state_.PauseNow) {
+            state_.PauseNow = false;
+            next = CRecordingState::StatePaused;
+            Memo(kLoopInterruptedTextId);
+        } else {
+            next = state_.MonitorState.Current;
+        }
+    }
+}
+
+void CArchiveLoop::Cycle()
+{
+    const uint64_t t0 = TickMs();
+    const bool archiving = files_.Writes();
+    state_.PauseNow = false;
+    if (state_.MonitorState.Requested == CRecordingState::StatePaused) {
+        state_.PausePending = true;
+        if (!archiving)
+            state_.PauseNow = true;
+    } else {
+        view_.ShowMonitorState(CRecordingState::StateRunning);
+    }
+    const int i0 = state_.RingIndex;
+    if (i0 < state_.RingWrapAt) {
+        lastCount_ = acquisition_.AcquireDataSet();
+    } else {
+        state_.RingIndex = 0;
+        state_.RingWrapped = 1;
+        state_.PauseNow = true;
+        if (!state_.PausePending)
+            lastCount_ = acquisition_.AcquireDataSet();
+    }
+    if (state_.RingWrapped > 0) {
+        state_.RingWrapped = 0;
+        state_.FreshStart = false;
+        files_.ResetFlags();
+    }
+    files_.WriteDueFiles(i0, lastCount_);
+
+    const uint64_t t1 = TickMs();
+    const int period = settings_.MonitorTriggerValue;
+    load_ = period > 0 ? static_cast<int>((t1 - t0) * 100 / static_cast<uint64_t>(period)) : 0;
+    if (load_ > highestLoad_ || state_.PauseNow)
+        highestLoad_ = load_;
+    if (load_ > LoadLimit)
+        ++overloads_;
+    if (load_ - overloads_ <= LoadLimit || state_.PauseNow || !archiving)
+        Display(t0);
+    else
+        view_.ShowLoad(">80");
+    WaitForNextPeriod(t0);
+}
+
+void CArchiveLoop::Display(uint64_t cycleStart)
+{
+    const int parity = state_.ArchiveFileNumber % 2;
+    if (parity != parityMark_ && settings_.MonitorTriggerValue >= 0) {
+        view_.ShowMaxLoad(" [max.:" + std::to_string(highestLoad_) + "]");
+        highestLoad_ = 0;
+        parityMark_ = 1 - parityMark_;
+    }
+    overloads_ = 0;
+    switch (settings_.Visualisation) {
+    case 1: view_.DrawLiveFieldImage(0); break;
+    case 2:
+        view_.ScrollMainChart();
+        if (view_.HasOnlineSteps())
+            view_.RunOnlineAnalyse();
+        break;
+    case 4: view_.DrawLiveFieldImage(1); break;
+    case 5: view_.DrawLiveFieldImage(2); break;
+    default: break;
+    }
+    view_.ShowMinMax(LoopMinMaxText("min:", state_.LiveFieldMin), LoopMinMaxText("max:", state_.LiveFieldMax));
+    CheckSpace(cycleStart);
+}
+
+void CArchiveLoop::CheckSpace(uint64_t cycleStart)
+{
+    const long long reported = freeSpace_(settings_.ProjectPath);
+    const bool folderMissing = reported < 0;
+    const long long freeBytes = folderMissing ? 1 : reported;
+    const long long dimX = std::max(settings_.DimX, 1);
+    const bool cycleTimeShown = settings_.MonitorTriggerValue < 0;
+    long long periodMs = settings_.MonitorTriggerValue;
+    if (cycleTimeShown || periodMs <= 0) {
+        const long long cycle = static_cast<long long>(TickMs() - cycleStart);
+        if (cycleTimeShown)
+            view_.ShowLoad(std::to_string(cycle));
+        // Back-to-back cycles are reckoned with their measured time, at least 1 ms.
+        periodMs = std::max(cycle, 1LL);
+    } else {
+        view_.ShowLoad(std::to_string(load_));
+    }
+    const long long filesPerHour = kLoopHourMs / (dimX * periodMs);
+    // Fewer than one file an hour: every file that fits lasts an hour or more.
+    const long long hours = freeBytes / (std::max(filesPerHour, 1LL) * kLoopFileBytes);
+    const long long megabytes = freeBytes / kLoopMegabyte;
+    view_.ShowSpace(std::to_string(megabytes) + " MByte [" + std::to_string(hours) + " h]");
+    if (cycleTimeShown)
+        view_.ShowMaxLoad("");
+    // A recording that archives nothing needs no data folder.
+    if (folderMissing && !files_.Writes())
+        return;
+    if (cycleTimeShown ? megabytes < 1 : hours < 1) {
+        state_.StopRequested = true;
+        view_.MemoLine(view_.DateTimeText() + GetText(kLoopNoSpaceTextId));
+    }
+}
+
+void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
+{
+    const int period = settings_.MonitorTriggerValue;
+    if (period <= 0)
+        return;
+    for (;;) {
+        const int64_t remaining =
+            static_cast<int64_t>(cycleStart) + period - static_cast<int64_t>(TickMs());
+        if (remaining < 1)
+            return;
+        view_.ProcessMessages();
+        SleepMs(static_cast<uint32_t>(std::max<int64_t>(0, std::min<int64_t>(remaining - kLoopWakeEarlyMs, kLoopSliceMs))));
+    }
+}
+
+void CArchiveLoop::Paused()
+{
+    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
+        view_.EndStreamWait();
+    if (view_.TuningShown()) {
+        view_.EnableTuning(true);
+        view_.ShowSubPage(MonitorSubPage::Tuning);
+    } else {
+        view_.ShowSubPage(MonitorSubPage::Status);
+    }
+    view_.ShowMonitorState(CRecordingState::StatePaused);
+    view_.EnableViewMenus(true);
+    view_.EnablePauseButton(true);
+    view_.ProcessMessages();
+    const int v = settings_.Visualisation;
+    if (v == 1 || v == 4 || v == 5)
+        view_.DrawLiveFieldImage(-2);
+    else if (v == 2)
+        view_.SetChannelPanels(true, false);
+}
+
+void CArchiveLoop::Resume()
+{
+    view_.EnableTuning(false);
+    if (tuning_)
+        tuning_->ReadTuningChanges();
+    view_.ShowSubPage(view_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
+    Memo(kLoopResumedTextId);
+    view_.ShowMonitorState(CRecordingState::StateRunning);
+    view_.EnableViewMenus(false);
+    state_.FreshStart = true;
+    state_.PausePending = false;
+    files_.ResetFlags();
+    files_.SetProfileLine(view_.ProfileText());
+    // The data of the interrupted ring pass are dropped.
+    state_.PrepareColumns(state_.RingLength, settings_.DimY);
+    if (settings_.Visualisation == 2)
+        view_.SetChannelPanels(false, true);
+}
+
+void CArchiveLoop::Finish()
+{
+    if (state_.StopRequested) {
+        state_.StopRequested = false;
+        state_.MonitorState.Current = CRecordingState::StateStopped;
+        view_.ShowMonitorState(CRecordingState::StateStopped);
+    }
+    // Every file of this recording belongs to the archive, also those
+    // written before a pause.
+    if (files_.Writes() && files_.AnyFileWritten())
+        view_.LinkArchive(files_.FolderPath());
+    view_.RestoreControls(settings_.SensorIdFirst < 16);
+    Memo(kLoopStoppedTextId);
+    const int v = settings_.Visualisation;
+    if (v == 1 || v == 4 || v == 5)
+        view_.DrawLiveFieldImage(-3);
+    else if (v == 2)
+        view_.SetChannelPanels(true, false);
+    state_.AcquisitionRunning = false;
+    view_.SetMode(0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The first pass of an archive recording: the sensor check (shared with the
+// single-file recording), the recording ring, the archive folder, the live
+// view and the file texts, the tuning write, and the request to run.
+#include <functional>
+
+class CArchiveFiles;
+class CArchiveRecordingView;
+class CRecordingState;
+class CTuningPage;
+
+struct ArchiveStartSettings {
+    int DimX = 10;
+    int DimY = 2;
+    int Overlap = 0;
+    int Visualisation = 1;
+    int MonitorTriggerValue = -1;
+};
+
+class CArchiveStart {
+public:
+    // checkSensors: the sensor check; false when it had to be left early (a
+    // failed or mixed sensor range), which skips the rest of the start.
+    CArchiveStart(CRecordingState& state, CArchiveRecordingView& view, CArchiveFiles& files, CTuningPage* tuning,
+                  std::function<bool()> checkSensors, const ArchiveStartSettings& settings);
+
+    // Runs the start; any failure sets StopRequested. False when the start
+    // was left after the sensor check.
+    bool Run();
+
+private:
+    CRecordingState& state_;
+    CArchiveRecordingView& view_;
+    CArchiveFiles& files_;
+    CTuningPage* tuning_;
+    std::function<bool()> checkSensors_;
+    ArchiveStartSettings settings_;
+};

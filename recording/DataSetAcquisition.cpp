@@ -1,0 +1,345 @@
+#include "recording/DataSetAcquisition.h"
+
+#include "device/ComPortQEL2.h"
+#include "modules/DblVec.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kDataSetUnsupportedTextId = 1223;
+constexpr int kDataSetSimulatedTextId = 1244;
+// A single sensor's read is repeated at most this many times.
+constexpr int kDataSetRetries = 10;
+// The data sets a block read may bring in one request at most.
+constexpr int kDataSetBlockCapacity = 59;
+
+bool DataSetIsCalibratedType(int type)
+{
+    return type == 2 || type == 10 || type == 12 || type == 14;
+}
+
+int32_t DataSetWord(const std::vector<int32_t>& values, size_t i)
+{
+    return i < values.size() ? values[i] : 0;
+}
+} // namespace
+
+bool CPortDataSetDevice::ReadMeasurement(int& error, int type, int parameter, std::vector<int32_t>& values)
+{
+    const int32_t parameters[3] = {parameter, 0, 0};
+    return port_.ReadMeasurement(error, type, parameters, values);
+}
+
+bool CPortDataSetDevice::ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request,
+                                        std::vector<int32_t>& values)
+{
+    return port_.ReadValueBlock(error, first, last, request, values);
+}
+
+void CPortDataSetDevice::SetBroadcast(const std::string& idList)
+{
+    port_.SetBroadcast(kAllSensors, idList);
+}
+
+void CPortDataSetDevice::SetTimeout(int ms)
+{
+    port_.SetTimeout(ms);
+}
+
+CDataSetAcquisition::CDataSetAcquisition(CRecordingState& state, CDataSetDevice& device, CRecordingHost& host,
+                                         const DataSetSettings& settings, const AbcCoefficients& coefficients)
+    : state_(state), device_(device), host_(host), settings_(settings), coefficients_(coefficients)
+{
+}
+
+bool CDataSetAcquisition::NeedsDelay(int type) const
+{
+    return DataSetIsCalibratedType(type);
+}
+
+void CDataSetAcquisition::Delay()
+{
+    const int ms = settings_.Sensors.DelayIfNoReceive;
+    if (ms <= 0)
+        return;
+    const uint64_t start = TickMs();
+    for (uint64_t passed = 0; passed < static_cast<uint64_t>(ms); passed = TickMs() - start) {
+        host_.ProcessMessages();
+        SleepMs(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(ms) - passed, 10)));
+    }
+}
+
+CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)
+{
+    const int index = state_.RingIndex;
+    if (index < 0 || index >= CRecordingState::RingSlots)
+        return nullptr;
+    CDblVec*& column = state_.RingColumns[static_cast<size_t>(index)];
+    if (!column)
+        column = new CDblVec(settings_.Sensors.DimY, 0.0);
+    if (stamp)
+        state_.RingTimes[static_cast<size_t>(index)] = Now();
+    state_.RingIndex = index + 1;
+    return column;
+}
+
+void CDataSetAcquisition::Store(CDblVec* column, int& w, int64_t raw)
+{
+    const CDblVec* divisors = coefficients_.Divisors;
+    // A divisor of 0 (an edited settings file) would record an infinity.
+    const bool divisorZero = divisors && w < divisors->Size() && divisors->Get(static_cast<unsigned>(w)) == 0.0;
+    if (column)
+        column->Set(static_cast<unsigned>(w),
+                    divisorZero ? RecordingMissingValue : coefficients_.Value(w, static_cast<double>(raw)));
+    ++w;
+}
+
+void CDataSetAcquisition::StoreMissing(CDblVec* column, int& w)
+{
+    if (column)
+        column->Set(static_cast<unsigned>(w), RecordingMissingValue);
+    ++w;
+}
+
+void CDataSetAcquisition::ReportFailure(int row, int error)
+{
+    const std::string text = GetErrorText("", error);
+    // The table has 32 rows; a sensor beyond them is reported in the memo only.
+    if (row >= 1 && row < StatusRows) {
+        host_.SetSensorStatus(2, row, host_.DateTimeText());
+        host_.SetSensorStatus(3, row, text);
+    }
+    host_.MemoLine(host_.DateTimeText() + text);
+}
+
+void CDataSetAcquisition::Refuse()
+{
+    state_.StopRequested = true;
+    host_.Message(GetText(kDataSetUnsupportedTextId));
+    host_.MemoLine(host_.DateTimeText() + GetText(kDataSetUnsupportedTextId));
+}
+
+int CDataSetAcquisition::AcquireDataSet()
+{
+    const bool transmissive = settings_.Sensors.Transmitiv > 0;
+    switch (state_.MeasuringConfiguration & 0xFFF0) {
+    case 0x110: return ReadSingle(false);
+    case 0x120: return ReadSingle(true);
+    case 0x210: return transmissive ? ReadPairs() : ReadRange();
+    case 0x220:
+        if (transmissive) {
+            Refuse();
+            return 1;
+        }
+        return ReadCalibratedRange();
+    case 0x1110: return ReadBlocks(false);
+    case 0x2110: return ReadBlocks(true);
+    default: return Unsupported();
+    }
+}
+
+int CDataSetAcquisition::ReadSingle(bool calibrated)
+{
+    int type = 1;
+    if (calibrated && DataSetIsCalibratedType(state_.MeasurementType)) {
+        type = state_.MeasurementType;
+        Delay();
+    }
+    const int index = state_.RingIndex;
+    CDblVec* column = OpenColumn(false);
+    int error = 0;
+    bool ok = device_.ReadMeasurement(error, type, 0, values_);
+    for (int tries = 0; !ok && tries < kDataSetRetries; ++tries) {
+        ReportFailure(1, error);
+        ok = device_.ReadMeasurement(error, type, 0, values_);
+    }
+    if (!ok) {
+        // The column is given back: nothing stored, no time stamp.
+        state_.RingIndex = index;
+        return 0;
+    }
+    state_.RingTimes[static_cast<size_t>(index)] = Now();
+    int w = 0;
+    Store(column, w, DataSetWord(values_, calibrated ? 0 : 1));
+    if (type != 1)
+        Delay();
+    return 0;
+}
+
+CDblVec* CDataSetAcquisition::StartPolls(int type, int parameter)
+{
+    CDblVec* column = OpenColumn(true);
+    int error = 0;
+    device_.SetBroadcast(state_.BroadcastIdList);
+    device_.ReadMeasurement(error, type, parameter, values_); // heard by every sensor, answered by none
+    return column;
+}
+
+int CDataSetAcquisition::ReadRange()
+{
+    const int adc = state_.AdcChannel;
+    CDblVec* column = StartPolls(7, adc);
+    const unsigned config = state_.MeasuringConfiguration;
+    int error = 0;
+    int w = 0;
+    for (int g = 0; g < state_.SensorCount; ++g) {
+        const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
+        const int64_t reference = DataSetWord(values_, 0);
+        if (!ok)
+            ReportFailure(g + 1, error);
+        for (int bit : {1, 2}) {
+            if (!(config & (1u << bit)))
+                continue;
+            if (ok && reference != 0)
+                Store(column, w, DataSetWord(values_, static_cast<size_t>(bit)) * RatioScale / reference);
+            else
+                StoreMissing(column, w);
+        }
+    }
+    return 1;
+}
+
+int CDataSetAcquisition::ReadPairs()
+{
+    const int adc = state_.AdcChannel;
+    CDblVec* column = StartPolls(7, adc);
+    const unsigned config = state_.MeasuringConfiguration;
+    int error = 0;
+    int w = 0;
+    int64_t reference = 0;
+    for (int g = 0; g < state_.SensorCount; ++g) {
+        const bool odd = g % 2 == 1;
+        if (!odd)
+            reference = 0;
+        const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
+        if (!ok)
+            ReportFailure((odd ? settings_.Sensors.DimY : 0) + (g + 2) / 2, error);
+        if (!odd) {
+            if (ok)
+                reference = DataSetWord(values_, 0);
+            continue;
+        }
+        for (int bit : {0, 1, 2}) {
+            if (!(config & (1u << bit)))
+                continue;
+            if (ok && reference > 0)
+                Store(column, w, DataSetWord(values_, bit == 2 ? 2 : 1) * RatioScale / reference);
+            else
+                StoreMissing(column, w);
+        }
+    }
+    return 1;
+}
+
+int CDataSetAcquisition::ReadCalibratedRange()
+{
+    const int type = DataSetIsCalibratedType(state_.MeasurementType) ? state_.MeasurementType : 1;
+    CDblVec* column = StartPolls(type, 0);
+    int error = 0;
+    int w = 0;
+    for (int g = 0; g < state_.SensorCount; ++g) {
+        const bool ok = device_.ReadMeasurement(error, type, 0, values_);
+        const int32_t value = DataSetWord(values_, 0);
+        if (!ok)
+            ReportFailure(g + 1, error);
+        if (ok && value != 0)
+            Store(column, w, value);
+        else
+            StoreMissing(column, w);
+        if (type != 1)
+            Delay();
+    }
+    return 1;
+}
+
+int CDataSetAcquisition::ReadBlocks(bool stream)
+{
+    const int perSet = state_.SubSensorCount;
+    if (perSet <= 0) {
+        // No sub-sensor to read: there is no block of data sets to ask for.
+        Refuse();
+        return 0;
+    }
+    if (state_.FreshStart && state_.RingIndex == 0) {
+        blockFlags_ = 0x40;
+        setsPerRequest_ = kDataSetBlockCapacity / perSet;
+    }
+    const int limit = settings_.DimX / 3;
+    const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
+                                             : CRecordingState::RingSlots;
+    int result = 0;
+    bool again = false;
+    do {
+        int pending = 0;
+        ValueBlockRequest request;
+        request.Request = setsPerRequest_ | blockFlags_;
+        if (stream)
+            device_.SetTimeout(-1);
+        int error = 0;
+        const bool ok = device_.ReadValueBlock(error, settings_.Sensors.SubSensorIdFirst,
+                                               settings_.Sensors.SubSensorIdLast, request, values_);
+        if (ok) {
+            blockFlags_ = 0x80;
+            pending = request.Status;
+            for (int set = 0; set < request.RecordsReceived; ++set) {
+                ++result;
+                CDblVec* column = OpenColumn(true);
+                if (state_.RingIndex >= length) {
+                    state_.RingIndex = 0;
+                    ++state_.RingWrapped;
+                }
+                int w = 0;
+                for (int i = 0; i < perSet; ++i) {
+                    const size_t at = static_cast<size_t>(set) * static_cast<size_t>(perSet) + static_cast<size_t>(i);
+                    if (at < values_.size())
+                        Store(column, w, values_[at]);
+                    else
+                        StoreMissing(column, w);
+                }
+            }
+        } else {
+            blockFlags_ = 0;
+            ReportFailure(1, error);
+            host_.ProcessMessages();
+        }
+        again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
+    } while (again);
+    // A stream read must not leave the port waiting without end for the
+    // commands that follow the recording.
+    if (stream)
+        device_.SetTimeout(kDefaultTimeoutMs);
+    return result;
+}
+
+int CDataSetAcquisition::Unsupported()
+{
+    state_.StopRequested = !settings_.Sensors.ComMonitor;
+    if (settings_.Sensors.ComMonitor)
+        return Simulate();
+    host_.Message(GetText(kDataSetUnsupportedTextId));
+    host_.MemoLine(host_.DateTimeText() + GetText(kDataSetUnsupportedTextId));
+    return 0;
+}
+
+int CDataSetAcquisition::Simulate()
+{
+    const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
+                                             : CRecordingState::RingSlots;
+    CDblVec* column = OpenColumn(true);
+    if (state_.RingIndex >= length) {
+        state_.RingIndex = 0;
+        ++state_.RingWrapped;
+    }
+    if (column) {
+        column->Set(0, state_.RingIndex - 1);
+        std::uniform_int_distribution<int> raw(0, 3999);
+        for (int i = 1; i < state_.SubSensorCount * state_.SensorCount; ++i)
+            column->Set(static_cast<unsigned>(i), coefficients_.Value(i, raw(random_)));
+    }
+    host_.MemoLine(host_.DateTimeText() + GetText(kDataSetSimulatedTextId));
+    return 1;
+}

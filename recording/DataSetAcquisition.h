@@ -1,0 +1,105 @@
+#pragma once
+// The device traffic of one cycle of the archive recording: each data set
+// read becomes one ring column with its time stamp, every raw value turned
+// into a recorded value by the sensor row's coefficients a, b, c. The method
+// follows the measuring configuration found at the start: one sensor read
+// on request (retried), a range of sensors or transmissive pairs polled
+// after a broadcast request, or blocks of data sets stored or streamed by a
+// sensor with sub-sensors. Runs on the window thread; the device commands
+// keep the windows alive while they wait.
+#include "recording/Acquisition.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+struct ValueBlockRequest;
+
+// The device commands the acquisition speaks, so that it can run against
+// the main port or a test's device.
+class CDataSetDevice {
+public:
+    virtual ~CDataSetDevice() = default;
+    // A measurement request of a type with one parameter; values gets the
+    // answer's values.
+    virtual bool ReadMeasurement(int& error, int type, int parameter, std::vector<int32_t>& values) = 0;
+    // A block of data sets of the sub-sensors first to last.
+    virtual bool ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request,
+                                std::vector<int32_t>& values) = 0;
+    // The next request goes to every sensor unanswered; the later ones poll
+    // the ids of the list (two hex digits each, blank-separated) in turn.
+    virtual void SetBroadcast(const std::string& idList) = 0;
+    // The answer time-out in ms (-1 waits without time-out).
+    virtual void SetTimeout(int ms) = 0;
+};
+
+// The main port as the acquisition's device.
+class CPortDataSetDevice : public CDataSetDevice {
+public:
+    explicit CPortDataSetDevice(CComPortQEL2& port) : port_(port) {}
+    bool ReadMeasurement(int& error, int type, int parameter, std::vector<int32_t>& values) override;
+    bool ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request,
+                        std::vector<int32_t>& values) override;
+    void SetBroadcast(const std::string& idList) override;
+    void SetTimeout(int ms) override;
+
+private:
+    CComPortQEL2& port_;
+};
+
+struct DataSetSettings {
+    AcquisitionSettings Sensors;
+    int DimX = 10;
+};
+
+class CDataSetAcquisition {
+public:
+    // The rows of the sensor status table (row 0 its header).
+    static constexpr int StatusRows = 32;
+    // The ratio readings are scaled by the reference to this.
+    static constexpr int RatioScale = 4000;
+
+    CDataSetAcquisition(CRecordingState& state, CDataSetDevice& device, CRecordingHost& host,
+                        const DataSetSettings& settings, const AbcCoefficients& coefficients);
+
+    // One cycle: the number of ring columns filled as the file schedule
+    // counts them (the single-sensor methods count 0 although they fill one).
+    int AcquireDataSet();
+
+    // The block read's flags of the next request (0x40 first, 0x80 after a
+    // success, 0 after a failure); they last across recordings.
+    int BlockFlags() const { return blockFlags_; }
+
+private:
+    int ReadSingle(bool calibrated);
+    int ReadRange();
+    int ReadPairs();
+    int ReadCalibratedRange();
+    int ReadBlocks(bool stream);
+    int Unsupported();
+    int Simulate();
+
+    // Opens ring column RingIndex (stamped now when stamp is set) and
+    // advances RingIndex; null when the index is outside the ring.
+    CDblVec* OpenColumn(bool stamp);
+    // Opens the cycle's column and sends the measuring request every sensor
+    // of the list hears; the polls that follow are answered one by one.
+    CDblVec* StartPolls(int type, int parameter);
+    void Store(CDblVec* column, int& w, int64_t raw);
+    void StoreMissing(CDblVec* column, int& w);
+    void ReportFailure(int row, int error);
+    bool NeedsDelay(int type) const;
+    void Delay();
+    void Refuse();
+
+    CRecordingState& state_;
+    CDataSetDevice& device_;
+    CRecordingHost& host_;
+    DataSetSettings settings_;
+    AbcCoefficients coefficients_;
+    std::vector<int32_t> values_;
+    int blockFlags_ = 0;
+    int setsPerRequest_ = 0;
+    std::minstd_rand random_;
+};
