@@ -1,12 +1,17 @@
 #include "reports/PlotExport.h"
 
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "modules/TextLookup.h"
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "reports/AttributeList.h"
+#include "reports/ReportElement.h"
 
 #include <cmath>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -134,4 +139,51 @@ void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const Mater
         AddPropertyLine(lines, 5008, FloatToStr(field.AirHumidity) + "%");
     if (!field.Memo.empty())
         AddPropertyLine(lines, 4986, JoinFieldMemo(field.Memo));
+}
+
+std::string CaptionFilePart(const std::string& projectFile)
+{
+    std::string name = projectFile.substr(projectFile.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::string& projectFile,
+    const Plot2DViewOptions& options, CReportElement& element)
+{
+    auto owner = std::make_unique<CQelDatei>("");
+    auto copy = std::make_unique<CMessfeld>();
+    try {
+        int lineCount = 0;
+        TStringList lines;
+        lines.SetText(shown.WriteToText(lineCount));
+        copy->ReadFromText(lines, 0, lines.Count() - 1, shown.Version);
+    } catch (const std::exception&) {
+        return false;
+    }
+    copy->SelectLayer(shown.CurrentLayerIndex);
+    if (!owner->AddField(copy.get()))
+        return false;
+    CMessfeld* field = copy.release();
+
+    const int keep = field->CurrentLayerIndex;
+    while (static_cast<int>(field->Layers.size()) > keep + 1 && field->DeleteLayer(keep + 1)) {
+    }
+    while (field->Layers.size() > 1 && field->DeleteLayer(0)) {
+    }
+    field->SelectLayer(0);
+
+    element.Kind = rekPlot2D;
+    element.Caption = CaptionFilePart(projectFile) + "->" + current.Name + "->" +
+        (current.CurrentLayer ? current.CurrentLayer->QuantityName : std::string());
+    element.Rect.Left = 0;
+    element.Rect.Top = 0;
+    element.AttributeList = CAttributeList::FromMessfeld(current);
+    element.Parameter1 = Plot2DElementOptions(options);
+    element.Parameters.assign(1, std::to_string(element.Parameter1));
+    element.Data = field;
+    element.DataOwner = owner.release();
+    element.DataLoaded = true;
+    element.AdoptContent();
+    return true;
 }

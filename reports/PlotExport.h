@@ -7,6 +7,7 @@
 #include <string>
 
 class CMessfeld;
+class CReportElement;
 class TStringList;
 
 // The plot2D settings read for an element and the picture dialog.
@@ -46,3 +47,16 @@ std::string JoinFieldMemo(const std::string& memo);
 // 6 need format version 320 or higher and a material other than 12.
 void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const MaterialValues& material,
     TStringList& lines);
+
+// The file name part of a caption: the project file's name without folder
+// and extension, "" without a project file.
+std::string CaptionFilePart(const std::string& projectFile);
+
+// Fills a 2D element (kind 1) with a private copy of the field the plot
+// shows (the current or the result field), kept to its current layer as
+// layer 0, in a project file object of its own that is never written.
+// Caption and attribute list come from the current field. The copy is read
+// in the format version it was written in, the copied field's own. False,
+// with the element untouched, when the copy can't be made.
+bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::string& projectFile,
+    const Plot2DViewOptions& options, CReportElement& element);

@@ -72,3 +72,39 @@ TEST_F(PlotExport, PropertiesTextLinesByVersionMaterialHeadAndMemo)
     EXPECT_EQ(JoinFieldMemo("plain"), "plain");
     EXPECT_EQ(JoinFieldMemo("a[NL]b[NL]c"), " a b c");
 }
+
+TEST_F(PlotExport, AnElementKeepsAPrivateCopyOfTheCurrentLayerOnly)
+{
+    CMessfeld field;
+    ASSERT_TRUE(field.Init(0, 2, 2, 3, nullptr, false));
+    field.Name = "wall";
+    field.Version = 300; // written and read back in its own version
+    for (int layer = 0; layer < 3; ++layer) {
+        field.SelectLayer(layer);
+        field.CurrentLayer->QuantityName = "q" + std::to_string(layer);
+        field.Values[1][1] = 10 + layer;
+    }
+    field.SelectLayer(1);
+    CReportElement element;
+    element.Rect = TRect{5, 5, 400, 400};
+    ASSERT_TRUE(Plot2DToElement(field, field, "/data/site/Hall.qel", {true, true, true, true}, element));
+    EXPECT_EQ(element.Kind, rekPlot2D);
+    EXPECT_EQ(element.Caption, "Hall->wall->q1");
+    EXPECT_EQ(element.Rect, (TRect{0, 0, 400, 400}));
+    EXPECT_EQ(element.Parameter1, 62);
+    EXPECT_EQ(element.Parameters, std::vector<std::string>{"62"});
+    ASSERT_NE(element.AttributeList, nullptr);
+    CMessfeld* copy = element.Field();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, &field);
+    ASSERT_EQ(copy->Layers.size(), 1u);
+    EXPECT_EQ(copy->CurrentLayerIndex, 0);
+    EXPECT_EQ(copy->CurrentLayer->QuantityName, "q1");
+    EXPECT_EQ(copy->Values[1][1], 11);
+    EXPECT_EQ(field.Layers.size(), 3u); // the shown field keeps its layers
+
+    CReportElement none;
+    ASSERT_TRUE(Plot2DToElement(field, field, "", {}, none));
+    EXPECT_EQ(none.Caption, "->wall->q1");
+    EXPECT_EQ(none.Parameter1, 4);
+}

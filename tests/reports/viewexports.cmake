@@ -4,4 +4,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TableExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiagramExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlotExportTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemplateExportTest.cpp
 )
