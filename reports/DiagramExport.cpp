@@ -1,6 +1,8 @@
 #include "reports/DiagramExport.h"
 
+#include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -8,6 +10,8 @@
 #include "reports/ExportNumbering.h"
 #include "reports/ReportElement.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -18,6 +22,10 @@ namespace {
 
 constexpr int kDiagramDetailViewText = 5550;
 constexpr int kDiagramScale = 3;
+constexpr int kDiagramClipboardQuestion = 5588;
+constexpr int kDiagramAsPicture = 5589;
+constexpr int kDiagramAsValueList = 5590;
+constexpr int kDiagramExportTitle = 5591;
 
 std::string DiagramCell(double value)
 {
@@ -154,4 +162,18 @@ bool DiagramToFile(const CChart& source, const std::string& folder, std::string&
 {
     const DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
     return WriteExportBitmap(folder, "ExportDiagram", DiagramPicture(copy), path);
+}
+
+bool DiagramToClipboard(const CChart& chart, const DiagramListSeries& listed)
+{
+    if (!DiagramHasValues(chart) || !ControlBox)
+        return false;
+    ControlBox->SetTitle(GetText(kDiagramExportTitle));
+    ControlBox->SetTwoButtons(GetText(kDiagramAsPicture), GetText(kDiagramAsValueList), true, true);
+    ControlBox->ShowText(GetText(kDiagramClipboardQuestion));
+    if (ControlBox->WaitForResult() == 1)
+        chart.CopyToClipboardBitmap();
+    else
+        QGuiApplication::clipboard()->setText(AnsiToQString(DiagramValueList(chart, listed)));
+    return true;
 }

@@ -54,3 +54,7 @@ void DiagramToElement(const CChart& source, DiagramTarget target, CReportElement
 // Writes the picture into the next free "ExportDiagram" file; path gets its
 // full path. A failure shows a message and answers false.
 bool DiagramToFile(const CChart& source, const std::string& folder, std::string& path);
+
+// The clipboard: false for a chart without values; otherwise the prompt box
+// asks for a picture (left) or the value list (right) and puts it there.
+bool DiagramToClipboard(const CChart& chart, const DiagramListSeries& listed);

@@ -1,4 +1,5 @@
 // The diagram branch: the value list, data or picture, print colours.
+#include "modules/CControlBoxForm.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -6,7 +7,11 @@
 #include "reports/DiagramExport.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -128,4 +133,33 @@ TEST_F(DiagramExport, OnlyAPageInsertWithFreeAxesKeepsTheChartOtherwiseADetailPi
     std::string path;
     ASSERT_TRUE(DiagramToFile(page.chart, dir.path().toStdString(), path));
     EXPECT_EQ(path, dir.path().toStdString() + "/ExportDiagram0001.bmp");
+}
+
+TEST_F(DiagramExport, TheClipboardTakesAPictureOrTheValueListAsTheUserChooses)
+{
+    ASSERT_TRUE(CreateControlBox());
+    TControlBox* box = ControlBox; // the box asked; another stands in while it waits
+    DiagramPage page;
+    CChart empty;
+    EXPECT_FALSE(DiagramToClipboard(empty, page.listed)); // nothing asked
+
+    for (int button : {2, 1}) {
+        QGuiApplication::clipboard()->clear();
+        QTimer answer;
+        answer.setInterval(1);
+        QObject::connect(&answer, &QTimer::timeout, [button, box] {
+            if (box->isVisible() && box->ResultCode == 0)
+                (button == 1 ? box->Button_Left : box->Button_Right)->click();
+        });
+        answer.start();
+        ASSERT_TRUE(DiagramToClipboard(page.chart, page.listed));
+        if (button == 2)
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("0\t0\t10\t20\r\n"));
+        else
+            EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    }
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(ControlBox, box);
+    delete box;
+    ControlBox = nullptr;
 }
