@@ -6,4 +6,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PlotExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportTargetsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportDispatchTest.cpp
 )
