@@ -192,8 +192,8 @@ void TMainForm::BuildTableView(int options)
 {
     // The table view is made anew for every display.
     DeleteTableView();
-    ReportSourceControl = Views->MainTable;
-    TableView = new CMessfeldTable(this, Views->PageTable, Views->MainTable, CurrentMessfeld(), &ReportSourceControl,
+    ReportSourceControl.SetControl(Views->MainTable);
+    TableView = new CMessfeldTable(this, Views->PageTable, Views->MainTable, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
                                    Menu_AddReportElement);
     TableView->SetViewOptions(static_cast<unsigned char>(options),
                               WinColourOf(Views->PageTable->palette().color(QPalette::Window)), nullptr, 0);
@@ -211,7 +211,7 @@ void TMainForm::Button_Table_ExportClick()
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), &ReportSourceControl,
+    Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
                                  Menu_AddReportElement);
     Plot3D->PopupHook = PopupMenu;
     Plot3D->BuildScene(On3DViewChanged);
@@ -237,7 +237,7 @@ void TMainForm::FillTimeVectorDiagram()
 
 void TMainForm::PopupReportElementMenu()
 {
-    ReportSourceControl = nullptr;
+    ReportSourceControl.Clear();
     Menue_copyto_Clipboard->setEnabled(false);
     if (PopupMenu)
         PopupMenu(Menu_AddReportElement, QCursor::pos());
@@ -270,7 +270,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             Refresh2DPlot(3);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
-            ReportSourceControl = nullptr;
+            ReportSourceControl.Clear();
             Menue_copyto_activReportPage->trigger();
         } else {
             PopupReportElementMenu();

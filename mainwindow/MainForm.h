@@ -36,6 +36,7 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
 #include "platform/StringList.h"
+#include "reports/ReportSource.h"
 #include "workspace/Workspace.h"
 
 class CComPortQEL2;
@@ -335,7 +336,8 @@ public:
     CMessfeld3DPlot* Plot3D = nullptr;
     CMessfeldTable* TableView = nullptr;
     CMemoProtocol* MemoProtocol = nullptr;
-    QWidget* ReportSourceControl = nullptr;
+    // What the views hand to the copy-to menu (a control or a text list).
+    CReportSource ReportSourceControl;
 
     // --- the features' parts: the main window places their pages and tells
     // them what happens (FeaturePart.h); the controls inside are theirs.

@@ -128,13 +128,13 @@ bool TMainForm::Refresh2DPlot(int mode)
         CMessfeld* shown = field;
         if (plan.Action == PlotRefreshAction::ResultPlot) {
             shown = AnalysisResultField;
-            ReportSourceControl = Views->SingleImage;
+            ReportSourceControl.SetControl(Views->SingleImage);
         }
         Delete2DPlot();
         if (!shown)
             break;
         Plot2D = new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, shown,
-                                     menu ? &ReportSourceControl : nullptr, menu ? Menu_AddReportElement : nullptr);
+                                     menu ? ReportSourceControl.ControlSlot() : nullptr, menu ? Menu_AddReportElement : nullptr);
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
         Views->Plot2DOpened(true);
         Views->Button_2DPlot_Export->setEnabled(plan.ExportEnabled);

@@ -87,7 +87,7 @@ void TMainForm::Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int
 {
     if (!Plot3D || button != Qt::RightButton || !CurrentFieldNode() || Plot3D->Animating)
         return;
-    ReportSourceControl = Plot3D->Panel;
+    ReportSourceControl.SetControl(Plot3D->Panel);
     if (PopupMenu)
         PopupMenu(Menu_AddReportElement, QCursor::pos());
     else

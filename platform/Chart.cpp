@@ -53,8 +53,17 @@ CChart::CChart(QWidget* parent)
 
 CChart::~CChart()
 {
+    ownedSeries_.clear();
     for (CChartSeries* series : series_)
         series->chart_ = nullptr;
+}
+
+CChartSeries* CChart::AdoptSeries(std::unique_ptr<CChartSeries> series)
+{
+    CChartSeries* adopted = series.get();
+    ownedSeries_.push_back(std::move(series));
+    AddSeries(adopted);
+    return adopted;
 }
 
 void CChart::Changed()

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     void RemoveSeries(CChartSeries* series);
     void RemoveAllSeries();
     void ExchangeSeries(int a, int b);
+    // Adds a series that the chart owns from then on and destroys with
+    // itself (a chart copy made for a report keeps its series this way).
+    CChartSeries* AdoptSeries(std::unique_ptr<CChartSeries> series);
 
     CChartAxis& BottomAxis() { return axes_[0]; }
     CChartAxis& LeftAxis() { return axes_[1]; }
@@ -135,6 +139,7 @@ private:
     void DrawAxes(QPainter& painter, const Layout& layout, const QFont& font) const;
 
     std::vector<CChartSeries*> series_;
+    std::vector<std::unique_ptr<CChartSeries>> ownedSeries_;
     std::array<CChartAxis, 4> axes_;
     QColor backColor_;
     QFont chartFont_;

@@ -109,7 +109,7 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(grid->RowCount(), 4 + 2);
     EXPECT_EQ(grid->Cell(4, 3), FormatFloat("0.###", 12.5));
     EXPECT_EQ(grid->Cell(2, 2), "?/?");
-    EXPECT_EQ(form->ReportSourceControl, grid);
+    EXPECT_EQ(form->ReportSourceControl.Control(), grid);
 }
 
 TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
@@ -122,19 +122,19 @@ TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
     SetActiveSheet(form->Views->PageTable);
     form->LateRefeshTimerTimer();
     ASSERT_NE(form->TableView, nullptr);
-    form->ReportSourceControl = nullptr;
+    form->ReportSourceControl.Clear();
     QPushButton* button = form->Views->Button_Table_Export;
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    EXPECT_EQ(form->ReportSourceControl, form->Views->MainTable);
+    EXPECT_EQ(form->ReportSourceControl.Control(), form->Views->MainTable);
     EXPECT_TRUE(form->Menu_AddReportElement->isVisible());
     form->Menu_AddReportElement->hide();
 
     // A table whose export entry is off hands nothing over.
-    form->ReportSourceControl = nullptr;
+    form->ReportSourceControl.Clear();
     form->TableView->Item_CopyTable->setEnabled(false);
     form->Button_Table_ExportClick();
-    EXPECT_EQ(form->ReportSourceControl, nullptr);
+    EXPECT_EQ(form->ReportSourceControl.Control(), nullptr);
     EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
 }
 

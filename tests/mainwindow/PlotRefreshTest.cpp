@@ -135,7 +135,7 @@ TEST_F(PlotRefresh, RepeatsTheLastModeDrawsAndSavesByPlan)
     ASSERT_NE(form->Plot2D, nullptr);
     EXPECT_EQ(form->Plot2D->Field, &result);
     EXPECT_FALSE(form->Menue_PropsOfData->isVisible());
-    EXPECT_EQ(form->ReportSourceControl, form->Views->SingleImage);
+    EXPECT_EQ(form->ReportSourceControl.Control(), form->Views->SingleImage);
     EXPECT_TRUE(form->Refresh2DPlot(3));
     EXPECT_EQ(form->Plot2D->Field, field);
     EXPECT_TRUE(form->Menue_PropsOfData->isVisible());

@@ -41,7 +41,7 @@ protected:
     }
     void OpenView()
     {
-        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, &field, &form->ReportSourceControl,
+        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, &field, form->ReportSourceControl.ControlSlot(),
                                            form->Menu_AddReportElement);
         form->Plot3D->PopupHook = form->PopupMenu;
         form->Plot3D->BuildScene(On3DViewChanged);

@@ -135,6 +135,22 @@ TEST(ChartSeries, MovesBetweenChartsKeepingColourAndPoints)
     EXPECT_EQ(b.ParentChart(), nullptr);
 }
 
+TEST(ChartSeries, AnAdoptedSeriesDiesWithItsChartABorrowedOneStays)
+{
+    CChartSeries borrowed(SeriesKind::Line);
+    CChart other;
+    auto chart = std::make_unique<CChart>();
+    chart->AddSeries(&borrowed);
+    CChartSeries* adopted = chart->AdoptSeries(std::make_unique<CChartSeries>(SeriesKind::Bar));
+    CChartSeries* moved = chart->AdoptSeries(std::make_unique<CChartSeries>(SeriesKind::Line));
+    EXPECT_EQ(chart->SeriesIndex(adopted), 1);
+    EXPECT_EQ(adopted->ParentChart(), chart.get());
+    moved->SetParentChart(&other); // still owned by the first chart
+    chart.reset();
+    EXPECT_EQ(borrowed.ParentChart(), nullptr);
+    EXPECT_EQ(other.SeriesCount(), 0); // the owned series left the other chart as it died
+}
+
 TEST(ChartAxis, AutomaticRangeComesFromTheActiveSeriesOfThatAxis)
 {
     CChart chart;

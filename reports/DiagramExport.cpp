@@ -1,0 +1,179 @@
+#include "reports/DiagramExport.h"
+
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/DateTime.h"
+#include "platform/Numbers.h"
+#include "reports/ExportNumbering.h"
+#include "reports/ReportElement.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDiagramDetailViewText = 5550;
+constexpr int kDiagramScale = 3;
+constexpr int kDiagramClipboardQuestion = 5588;
+constexpr int kDiagramAsPicture = 5589;
+constexpr int kDiagramAsValueList = 5590;
+constexpr int kDiagramExportTitle = 5591;
+
+std::string DiagramCell(double value)
+{
+    return std::isfinite(value) ? FloatToStr(value) : std::string();
+}
+
+bool DiagramSeriesListed(const CChartSeries* series, const DiagramListSeries& listed)
+{
+    return series == listed.Mean || std::find(listed.Channels.begin(), listed.Channels.end(), series) != listed.Channels.end();
+}
+
+QImage DiagramPicture(const DiagramPrintCopy& copy)
+{
+    QImage image(copy.Rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    copy.Chart->Draw(painter, copy.Rect);
+    return image;
+}
+
+} // namespace
+
+bool DiagramHasValues(const CChart& chart)
+{
+    return chart.SeriesCount() > 0 && chart.Series(0)->FirstValueIndex() >= 0;
+}
+
+std::string DiagramValueList(const CChart& chart, const DiagramListSeries& listed)
+{
+    std::vector<const CChartSeries*> taken;
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const CChartSeries* series = chart.Series(s);
+        if (series->Active() && DiagramSeriesListed(series, listed))
+            taken.push_back(series);
+    }
+    if (taken.empty() || taken.front()->FirstValueIndex() < 0)
+        return {};
+    const CChartSeries& first = *taken.front();
+    const int firstRow = first.FirstValueIndex();
+    const int lastRow = first.LastValueIndex();
+    const bool dateTime = first.XValues().DateTime();
+    std::string text;
+    for (int i = firstRow; i <= lastRow; ++i) {
+        if (i > firstRow)
+            text += "\r\n";
+        const double x = first.XValue(i);
+        if (dateTime)
+            text += DateToStr(x) + "\t" + TimeToStr(x) + "\t";
+        text += DiagramCell(x);
+        for (const CChartSeries* series : taken) {
+            text += '\t';
+            if (series == listed.Mean) {
+                const int shift = lastRow - series->LastValueIndex();
+                if (!(shift > 0 && i < shift))
+                    text += DiagramCell(series->YValue(i - shift));
+            } else {
+                text += DiagramCell(series->YValue(i));
+            }
+        }
+    }
+    return text;
+}
+
+bool DiagramAsData(const CChart& source, DiagramTarget target)
+{
+    if (target != DiagramTarget::PageElement)
+        return false;
+    for (AxisSide side : {AxisSide::Bottom, AxisSide::Top, AxisSide::Left, AxisSide::Right}) {
+        const CChartAxis& axis = source.Axis(side);
+        if (!axis.Automatic() && axis.Visible())
+            return false;
+    }
+    return true;
+}
+
+DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
+{
+    DiagramPrintCopy copy;
+    copy.Chart = std::make_unique<CChart>();
+    copy.Chart->hide();
+    copy.Chart->Assign(source);
+    const QRect area = source.ScreenLayout().Plot;
+    copy.Rect = QRect(0, 0, kDiagramScale * area.width(), kDiagramScale * area.height());
+    copy.Chart->resize(copy.Rect.size());
+    for (int s = 0; s < source.SeriesCount(); ++s) {
+        const CChartSeries& original = *source.Series(s);
+        if (original.Kind() != SeriesKind::Line && original.Kind() != SeriesKind::Bar)
+            continue;
+        auto series = std::make_unique<CChartSeries>(original.Kind());
+        series->Assign(original);
+        CChartSeries::Marks marks = series->TextMarks();
+        marks.FontColor = Qt::black;
+        if (marks.Font.pointSizeF() > 0)
+            marks.Font.setPointSizeF(marks.Font.pointSizeF() * 2);
+        else if (marks.Font.pixelSize() > 0)
+            marks.Font.setPixelSize(marks.Font.pixelSize() * 2);
+        series->SetTextMarks(marks);
+        copy.Caption = original.Kind() == SeriesKind::Line ? "Liniendiagram" : "Balkendiagram";
+        copy.Chart->AdoptSeries(std::move(series));
+    }
+    copy.Chart->SetBackColor(Qt::white);
+    for (int s = 0; s < copy.Chart->SeriesCount(); ++s) {
+        CChartSeries* series = copy.Chart->Series(s);
+        if (series->SeriesColor() == QColor(Qt::white))
+            series->SetSeriesColor(Qt::black);
+    }
+    return copy;
+}
+
+void DiagramToElement(const CChart& source, DiagramTarget target, CReportElement& element)
+{
+    DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
+    element.Rect = TRect{0, 0, copy.Rect.width(), copy.Rect.height()};
+    element.Parameter1 = 0;
+    element.Parameters.push_back("0");
+    if (DiagramAsData(source, target)) {
+        element.Kind = rekDiagram;
+        element.Caption = copy.Caption;
+        CChart* chart = copy.Chart.release();
+        element.Data = chart;
+        element.DataOwner = chart;
+    } else {
+        element.Kind = rekDiagramSection;
+        element.Caption = copy.Caption + " " + GetText(kDiagramDetailViewText);
+        auto* picture = new QImage(DiagramPicture(copy));
+        element.Data = picture;
+        element.DataOwner = picture;
+    }
+    element.DataLoaded = true;
+    element.AdoptContent();
+}
+
+bool DiagramToFile(const CChart& source, const std::string& folder, std::string& path)
+{
+    const DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
+    return WriteExportBitmap(folder, "ExportDiagram", DiagramPicture(copy), path);
+}
+
+bool DiagramToClipboard(const CChart& chart, const DiagramListSeries& listed)
+{
+    if (!DiagramHasValues(chart) || !ControlBox)
+        return false;
+    ControlBox->SetTitle(GetText(kDiagramExportTitle));
+    ControlBox->SetTwoButtons(GetText(kDiagramAsPicture), GetText(kDiagramAsValueList), true, true);
+    ControlBox->ShowText(GetText(kDiagramClipboardQuestion));
+    if (ControlBox->WaitForResult() == 1)
+        chart.CopyToClipboardBitmap();
+    else
+        QGuiApplication::clipboard()->setText(AnsiToQString(DiagramValueList(chart, listed)));
+    return true;
+}
