@@ -136,7 +136,12 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
         SplitterRightHoriz->setSizes(sizes);
     };
     shell.OfferReportSource = [this](QWidget* source, QPoint at) {
-        ReportSourceControl = source;
+        // The info panel offers its five lines as a text list; the chart
+        // offers itself.
+        if (Analyse && source == Analyse->OfflineAnalyse_InfoPanel)
+            ReportSourceControl.SetTextList(std::make_unique<TStringList>(Analyse->ReportText));
+        else
+            ReportSourceControl.SetControl(source);
         if (PopupMenu)
             PopupMenu(Menu_AddReportElement, at);
         else
