@@ -4,4 +4,6 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AcquisitionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MonitorControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveFieldImageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SingleFileRecordingTest.cpp
 )
