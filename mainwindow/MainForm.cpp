@@ -14,6 +14,7 @@
 #include "recording/MonitorOptionForm.h"
 #include "platform/Chart.h"
 #include "recording/MonitorPart.h"
+#include "views/MessfeldTable.h"
 #include "recording/RecordingState.h"
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
@@ -172,6 +173,8 @@ TMainForm::TMainForm(QWidget* parent)
                     menu->setEnabled(on);
         },
         nullptr,
+        nullptr,
+        [this](CMessfeld* field) { return new CMessfeldTable(this, Views->PageTable, Views->MainTable, field); },
         nullptr,
     };
     QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });

@@ -1,6 +1,8 @@
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
 #include "recording/SingleFileRecording.h"
+#include "recording/TableRecording.h"
+#include "views/MessfeldTable.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -140,6 +142,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     QObject::connect(Button_MonitorBreak, &QPushButton::clicked, [this] { Button_MonitorBreakClick(); });
 
     Loops.RecordToSingleFile = [this] { CSingleFileRecording(*this).Run(); };
+    Loops.RecordToTable = [this] { CTableRecording(*this).Run(); };
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
@@ -200,7 +203,12 @@ CChartSeries* CMonitorPart::ChannelSeries(int channel) const
     return ChannelSeriesList[static_cast<size_t>(channel)].get();
 }
 
-CMonitorPart::~CMonitorPart() = default;
+CMonitorPart::~CMonitorPart()
+{
+    // The table view refers to the field: it goes first.
+    RecordedTable.reset();
+    RecordedField.reset();
+}
 
 void CMonitorPart::ResetValueVectors()
 {

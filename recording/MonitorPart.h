@@ -32,6 +32,8 @@ class CChartSeries;
 class CComPortQEL2;
 class CDblVec;
 class CMessfeld;
+class CMessfeldTable;
+class QDialog;
 class COnlineAnalysis;
 class QGroupBox;
 class QLabel;
@@ -92,6 +94,10 @@ public:
         std::function<void()> ReadTuningChanges;
         // Free bytes on the drive of a folder (1 when it does not exist).
         std::function<unsigned long long(const std::string&)> FreeBytes;
+        // A table view of the recorded field on the table page's grid.
+        std::function<CMessfeldTable*(CMessfeld*)> NewTableView;
+        // Shows a dialog modally and returns its result (default exec).
+        std::function<int(QDialog&)> ExecDialog;
     };
 
     CMonitorPart(CRecordingState& recording, Shell shell);
@@ -178,6 +184,11 @@ public:
     // A recording loop runs (inside the run button's handler).
     bool LoopRunning = false;
     ViewHooks Views;
+    // The field and the table of the table recording; they stay after the
+    // recording (the user looks at them) until a new one replaces them or
+    // the save dialog deletes them.
+    std::unique_ptr<CMessfeld> RecordedField;
+    std::unique_ptr<CMessfeldTable> RecordedTable;
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
     // The recording image on the 2D page; the main window makes it once its
     // view sheets exist.

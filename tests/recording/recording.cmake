@@ -7,4 +7,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GraphControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleFileRecordingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MonitorControlFormTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TableRecordingTest.cpp
 )
