@@ -297,14 +297,18 @@ void CTableRecording::ReadStructure()
         part_.Recording.StopRequested = true;
         return;
     }
-    if (structureChanged_ || !part_.RecordedField) {
+    const bool fresh = structureChanged_ || !part_.RecordedField;
+    if (fresh) {
         if (!BuildColumns())
             return;
         BuildField();
     }
     if (CMessfeldTable* table = part_.RecordedTable.get()) {
         table->SetViewOptions(0, clBtnFace, nullptr, 0);
-        table->FillValues();
+        // Rows entered without a column layout live in the grid only: a kept
+        // table is not refilled from its field.
+        if (fresh)
+            table->FillValues();
     }
     request_ = 0x40;
 }

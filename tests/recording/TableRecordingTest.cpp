@@ -7,6 +7,7 @@
 #include "tests/support/TempDir.h"
 
 #include "data/QelDatei.h"
+#include "modules/ErrorTexts.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
@@ -233,6 +234,34 @@ TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
     EXPECT_EQ(step, 5);
     EXPECT_EQ(tablesMade, 2);
     EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(TableRecording, ADeviceWithoutChannelsEndsTheRecording)
+{
+    device->SetChannels({});
+    Record();
+    EXPECT_TRUE(MemoHas(GetErrorText("", 261)));
+    EXPECT_EQ(device->RecordRequests(), 0);
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(TableRecording, RecordsBeyondAFullTableGoIntoTheNextRows)
+{
+    Optionen->DimX = 2;
+    device->SetChannels({19});
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 10), device->Record(1, 20), device->Record(2, 30)});
+    // The full table's dialog is aborted and the recording goes on in the
+    // same table; the dialog at the end is aborted too.
+    clock.When([this] { return dialogs == 1 && recording.MonitorState.Current == CRecordingState::StatePaused; },
+               [this] { part->Button_MonitorPause->click(); });
+    clock.When([this] { return dialogs == 1 && device->RecordRequests() >= 2; },
+               [this] { part->Button_MonitorBreakClick(); });
+    Record();
+    ASSERT_TRUE(part->RecordedTable);
+    const TStringGrid& table = *part->RecordedTable->Grid;
+    EXPECT_EQ(table.Cell(2, table.FixedRows()), "3") << "the third record in the first row";
+    EXPECT_EQ(table.Cell(2, table.FixedRows() + 1), "2");
 }
 
 } // namespace
