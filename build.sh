@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth socat ccache
   qt6-translations-l10n
+  python3-scipy
 )
 
 install_missing() {

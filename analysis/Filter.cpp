@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,37 @@ double Correlation(double cross, double valueSquares, double weightSquares)
     if (valueSquares > 0 && weightSquares > 0)
         return cross / std::sqrt(valueSquares * weightSquares);
     return valueSquares + weightSquares == 0 ? 1.0 : 0.0;
+}
+
+// Median sets of up to this many values are sorted by a sorting network,
+// larger ones by selection.
+constexpr int kNetworkMedianLimit = 64;
+
+// The compare-exchange pairs (lower, upper) of Batcher's odd-even merge
+// sort of 64 values, keeping for each count n only the pairs inside the
+// first n places: with the places beyond n thought to hold +infinity every
+// pair that reaches past n leaves both values where they are, so these
+// pairs alone sort n values. A network sorts without data-dependent
+// branches, far faster than a selection on the small sets of a mask.
+const std::vector<std::pair<int, int>>& MedianNetworkPairs(int count)
+{
+    static const std::vector<std::vector<std::pair<int, int>>> byCount = [] {
+        std::vector<std::pair<int, int>> all;
+        const int n = kNetworkMedianLimit;
+        for (int p = 1; p < n; p += p)
+            for (int k = p; k >= 1; k /= 2)
+                for (int j = k % p; j <= n - 1 - k; j += 2 * k)
+                    for (int i = 0; i <= std::min(k - 1, n - j - k - 1); ++i)
+                        if ((i + j) / (p * 2) == (i + j + k) / (p * 2))
+                            all.emplace_back(i + j, i + j + k);
+        std::vector<std::vector<std::pair<int, int>>> tables(static_cast<size_t>(n) + 1);
+        for (int c = 0; c <= n; ++c)
+            for (const auto& pair : all)
+                if (pair.second < c)
+                    tables[static_cast<size_t>(c)].push_back(pair);
+        return tables;
+    }();
+    return byCount[static_cast<size_t>(count)];
 }
 
 } // namespace
@@ -231,9 +264,25 @@ bool CFilter::PadBorders(int x0, int y0, int x1, int y1, double** grid)
 
 double CFilter::Median()
 {
-    std::sort(medianSet_.begin(), medianSet_.end());
     const size_t n = medianSet_.size();
-    return n % 2 ? medianSet_[n / 2] : (medianSet_[n / 2 - 1] + medianSet_[n / 2]) / 2;
+    if (n <= static_cast<size_t>(kNetworkMedianLimit)) {
+        double* set = medianSet_.data();
+        for (const auto& [lower, upper] : MedianNetworkPairs(static_cast<int>(n))) {
+            const double a = set[lower];
+            const double b = set[upper];
+            set[lower] = std::min(a, b);
+            set[upper] = std::max(a, b);
+        }
+        return n % 2 ? set[n / 2] : (set[n / 2 - 1] + set[n / 2]) / 2;
+    }
+    // Selecting the middle element is enough; the set need not be sorted
+    // whole. For an even count the lower middle is the largest of the part
+    // before the upper one.
+    const auto middle = medianSet_.begin() + static_cast<std::ptrdiff_t>(medianSet_.size() / 2);
+    std::nth_element(medianSet_.begin(), middle, medianSet_.end());
+    if (medianSet_.size() % 2)
+        return *middle;
+    return (*std::max_element(medianSet_.begin(), middle) + *middle) / 2;
 }
 
 double CFilter::ApplyAt(int x, int y, double** grid)
@@ -290,21 +339,30 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     }
 
     medianSet_.clear();
+    // Only the gradient formula reads M90.
+    const bool turnedSum = kind_ == 3;
     double m0 = 0, m90 = 0;
     WeightSum = 0;
     int markers = 0;
+    // The mask's columns of the grid, and the weights read straight when
+    // there is one for every mask cell.
+    double* columns[2 * MaxRings + 1];
+    for (int i = 0; i < width; ++i)
+        columns[i] = grid[x - halfWidth_ + i] + (y - halfHeight_);
+    const double* weights = static_cast<int>(Weights.size()) >= cells ? Weights.data() : nullptr;
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
-            const double v = cell(i, j);
+            const double v = columns[i][j];
             if (!IsDefinedValue(v)) {
                 ++markers;
                 continue;
             }
-            const double w = Weight(j * width + i);
+            const double w = weights ? weights[j * width + i] : Weight(j * width + i);
             m0 += w * v;
             if (w == 1.0)
                 medianSet_.push_back(w * v);
-            m90 = square ? m90 + turned(i, j) * v : m0;
+            if (turnedSum)
+                m90 = square ? m90 + turned(i, j) * v : m0;
             WeightSum += w;
         }
     const int valued = cells - markers;

@@ -1,4 +1,5 @@
 #include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurvePage.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -42,6 +44,8 @@ CDeviceSetupPart::CDeviceSetupPart()
     DeviceSetupParaViewPageSheet = NewSheet("DeviceSetupParaViewPageSheet", 0);
     DeviceSetupCurveViewPage = NewSheet("DeviceSetupCurveViewPage", 0);
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
+    CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
+    (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());

@@ -8,6 +8,7 @@
 // subsystem's work.
 #include "workspace/FeaturePart.h"
 
+class CCurvePage;
 class CParaSet;
 class QComboBox;
 class QGroupBox;
@@ -54,6 +55,8 @@ public:
     QTabWidget* DeviceSetupViewPages;
     QWidget* DeviceSetupParaViewPageSheet;
     QWidget* DeviceSetupCurveViewPage;
+    // The chart and table of a curve node, filling DeviceSetupCurveViewPage.
+    CCurvePage* CurvePage;
     QWidget* DeviceSetupCurveGeneratorPage;
     QLabel* Label_DeviceSetupInfo;
     QPushButton* DeviceSetupButton_Write2File;

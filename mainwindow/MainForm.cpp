@@ -201,6 +201,15 @@ TMainForm::TMainForm(QWidget* parent)
             Pages_Visualisation->setCurrentWidget(Reports->PagePrintView);
         },
         [this](QObject* sender) { Messfeld_Submenu_SchliessenClick(sender); },
+        [this] { return Mode; },
+        [this] {
+            if (ActiveSheet(Pages_Control) != Reports->PageReport)
+                SetActiveSheet(Reports->PageReport);
+        },
+        [this] {
+            SetActiveSheet(Reports->PageReportChoose);
+            ActivFeatureChange(Pages_FileChoose);
+        },
     });
     DeviceSetup = std::make_unique<CDeviceSetupPart>();
     BuildControls();

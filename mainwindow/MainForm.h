@@ -429,6 +429,8 @@ public:
     QAction* Terminal_Submenu_File_Load = nullptr;
     QAction* Terminal_Submenu_WinClipboard_Load = nullptr;
     QAction* SubMenu_TerminalBufferfile = nullptr;
+    // Below SubMenue_Report: choosing the report folder.
+    QAction* ReportFolder = nullptr;
     QAction* DeviceSetup_Submenu_Beenden = nullptr;
     QAction* Monitor_Submenu_ModusBeenden = nullptr;
     QAction* Analyse_Submenu_Archiv = nullptr;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kReportFolderTextId = 5502;
+
 void ShowIfHidden(QWidget* sheet)
 {
     if (!IsActiveSheet(sheet))
@@ -44,6 +46,12 @@ void TMainForm::BuildReportMenu()
                      [this] { Reports->Button_SaveReportClick(Report_Submenu_Save); });
     QObject::connect(Report_Submenu_Close, &QAction::triggered, this,
                      [this] { Reports->Button_CloseReportClick(Report_Submenu_Close); });
+    // The report options hold the choice of the report folder.
+    auto* reportOptions = new QMenu(this);
+    reportOptions->setObjectName("SubMenue_ReportMenu");
+    SubMenue_Report->setMenu(reportOptions);
+    ReportFolder = NewTaggedEntry(reportOptions, nullptr, "ReportFolder", kReportFolderTextId);
+    QObject::connect(ReportFolder, &QAction::triggered, this, [this] { Reports->ReportFolderClick(); });
     QObject::connect(MainMenue_Report, &QMenu::aboutToShow, this, [this] { MainMenue_ReportClick(); });
 }
 

@@ -45,6 +45,10 @@ public:
     // no folder, holds more than 9999 elements, a folder of the new name
     // exists already or anything could not be written.
     bool Save();
+    // Deletes the files a save writes (root.rpt and the resource files) from
+    // a report folder, then the folder itself when nothing else is left in
+    // it. Files of others and sub-folders stay.
+    static void DeleteFolder(const std::string& folder);
 
     ReportChangeCallback ChangeCallback;
     CPageVector Pages;

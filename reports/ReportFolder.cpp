@@ -312,3 +312,11 @@ bool CReport::Save()
     }
     return true;
 }
+
+void CReport::DeleteFolder(const std::string& folder)
+{
+    if (!DirectoryExists(folder))
+        return;
+    RemoveOwnFiles(folder);
+    RemoveDir(folder);
+}

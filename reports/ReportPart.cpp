@@ -1,17 +1,27 @@
 #include "reports/ReportPart.h"
+#include "reports/ReportTextIds.h"
 #include "views/FormControls.h"
+#include "platform/Controls.h"
 
 #include "app/Optionen.h"
-#include "modules/FolderHelpers.h"
+#include "modules/BasisDefs.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -22,10 +32,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
-
-constexpr int kNoPrinterTextId = 5405;
-constexpr int kReportNotOpenedTextId = 5516;
-constexpr int kEmptyPageTextId = 5518;
 
 PrinterQuery& InstalledQuery()
 {
@@ -53,9 +59,27 @@ bool SystemPrinters(PrinterList& printers)
 
 QTableWidget* NewElementTable(QWidget* parent, const char* name, int x, int y)
 {
-    QTableWidget* grid = NewGrid(parent, name, 2, 1);
+    QTableWidget* grid = NewGrid(parent, name, 2, CReportPart::TableRows);
     grid->setGeometry(x, y, 200, 110);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
+}
+
+QAction* NewMenuItem(QMenu* menu, const char* name, int textId)
+{
+    QAction* item = menu->addAction(QString());
+    item->setObjectName(name);
+    SetTag(item, textId);
+    return item;
+}
+
+// The raster items of the column and row choices: "0", "2", ..., "16".
+std::initializer_list<std::string> RasterItems()
+{
+    static const std::initializer_list<std::string> items = {"0", "2", "3", "4", "5", "6", "7", "8",
+                                                             "9", "10", "11", "12", "13", "14", "15", "16"};
+    return items;
 }
 
 } // namespace
@@ -81,6 +105,9 @@ bool QueryPrinters(PrinterList& printers)
 CReportPart::CReportPart(Shell shell)
     : shell_(std::move(shell))
 {
+    WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
+    PopupMenu = [](QMenu* menu, const QPoint& at) { menu->popup(at); };
+
     PageReportChoose = NewSheet("PageReportChoose", 1612);
     Reports_TreeView = NewTree(PageReportChoose, "Reports_TreeView");
     Reports_TreeView->setGeometry(0, 0, 160, 400);
@@ -92,8 +119,11 @@ CReportPart::CReportPart(Shell shell)
     ButtonPrint = NewButton(PageReport, "ButtonPrint", 5563, 212, 4);
     for (QPushButton* button : {Button_CloseReport, Button_SaveReport})
         button->setEnabled(false);
-    QObject::connect(Button_CloseReport, &QPushButton::clicked, Button_CloseReport,
-                     [this] { Button_CloseReportClick(Button_CloseReport); });
+    Edit_ReportName = NewControl<QLineEdit>(PageReport, "Edit_ReportName", 0, 4, 108, 200, 22);
+    Label_ReportLastChange = NewControl<QLabel>(PageReport, "Label_ReportLastChange", 0, 208, 108, 110, 22);
+    Label_ReportLastChange->setText("00.00.0000 00:00");
+    Label_ReportNumber = NewControl<QLabel>(PageReport, "Label_ReportNumber", 0, 208, 130, 40, 22);
+    Label_ReportNumber->setText("0000");
     CB_PrinterTyp = NewCombo(PageReport, "CB_PrinterTyp", 4, 30, {});
     CB_PrinterTyp->resize(200, 22);
     ButtonPrinterProps = NewButton(PageReport, "ButtonPrinterProps", 0, 208, 30);
@@ -103,17 +133,169 @@ CReportPart::CReportPart(Shell shell)
     SetTag(CB_ReportPageOrientation, 5501);
     AddItem(CB_ReportPageOrientation, "");
     AddItem(CB_ReportPageOrientation, "");
-    CB_ReportPageColumns = NewCombo(PageReport, "CB_ReportPageColumns", 4, 82, {"1", "2", "3", "4"});
-    CB_ReportPageRows = NewCombo(PageReport, "CB_ReportPageRows", 128, 82, {"1", "2", "3", "4"});
+    CB_ReportPageMargin = NewCombo(PageReport, "CB_ReportPageMargin", 252, 56, {"0%", "5%", "10%", "15%"});
+    CB_autoPosition = NewControl<QCheckBox>(PageReport, "CB_autoPosition", 5568, 4, 134, 100, 22);
+    CB_ReportPageColumns = NewCombo(PageReport, "CB_ReportPageColumns", 4, 82, RasterItems());
+    CB_ReportPageRows = NewCombo(PageReport, "CB_ReportPageRows", 128, 82, RasterItems());
     CB_ReportPageAkt = NewCombo(PageReport, "CB_ReportPageAkt", 252, 82, {});
     Table_ElementPool = NewElementTable(PageReport, "Table_ElementPool", 330, 4);
+    Table_ElementPool->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
+    Table_OnPageElements->setVisible(false);
 
     PagePrintView = NewSheet("PagePrintView", 1613);
+    Button_PrintPageMinus = NewButton(PagePrintView, "Button_PrintPageMinus", 0, 4, 4, 22, 22);
+    Button_PrintPageMinus->setText("<");
+    Label_PrintPageActNumber = NewControl<QLabel>(PagePrintView, "Label_PrintPageActNumber", 0, 30, 4, 50, 22);
+    Label_PrintPageActNumber->setText("0/0");
+    Button_PrintPagePlus = NewButton(PagePrintView, "Button_PrintPagePlus", 0, 84, 4, 22, 22);
+    Button_PrintPagePlus->setText(">");
+    for (QPushButton* button : {Button_PrintPageMinus, Button_PrintPagePlus})
+        button->setEnabled(false);
+
+    BuildElementTableMenu();
+    BuildPoolMenu();
+    ConnectControls();
+}
+
+void CReportPart::BuildElementTableMenu()
+{
+    Menu_ReportElementTable = NewControl<QMenu>(PageReport, "Menu_ReportElementTable");
+    QMenu* menu = Menu_ReportElementTable;
+    Menu_ReportElementTable_Undo = NewMenuItem(menu, "Menu_ReportElementTable_Undo", 5536);
+    Menu_ReportElementTable_NewPage = NewMenuItem(menu, "Menu_ReportElementTable_NewPage", 5522);
+    Menu_ReportElementTable_DeletePage = NewMenuItem(menu, "Menu_ReportElementTable_DeletePage", 5523);
+    Menu_ReportElementTable_createNewElements = NewControl<QMenu>(menu, "Menu_ReportElementTable_createNewElements", 5534);
+    menu->addMenu(Menu_ReportElementTable_createNewElements);
+    QMenu* create = Menu_ReportElementTable_createNewElements;
+    Menu_ReportElementTable_NewMultiSignature = NewMenuItem(create, "Menu_ReportElementTable_NewMultiSignature", 5530);
+    Menu_ReportElementTable_NewSingleSignature = NewMenuItem(create, "Menu_ReportElementTable_NewSingleSignature", 5531);
+    Menu_ReportElementTable_NewTextBlock = NewMenuItem(create, "Menu_ReportElementTable_NewTextBlock", 5533);
+    Menu_ReportElementTable_TextFromClipboard = NewMenuItem(create, "Menu_ReportElementTable_TextFromClipboard", 5559);
+    Menu_ReportElementTable_NewPicture = NewMenuItem(create, "Menu_ReportElementTable_NewPicture", 5532);
+    Menu_ReportElementTable_PictFromClipboard = NewMenuItem(create, "Menu_ReportElementTable_PictFromClipboard", 5560);
+    Menu_ReportElementTable_ToBack = NewMenuItem(menu, "Menu_ReportElementTable_ToBack", 5524);
+    Menu_ReportElementTable_ToFront = NewMenuItem(menu, "Menu_ReportElementTable_ToFront", 5525);
+    Menu_ReportElementTable_Remove = NewMenuItem(menu, "Menu_ReportElementTable_Remove", 5526);
+    Menu_ReportElementTable_Props = NewMenuItem(menu, "Menu_ReportElementTable_Props", 5527);
+    for (QAction* item : {Menu_ReportElementTable_Undo, Menu_ReportElementTable_NewPage, Menu_ReportElementTable_DeletePage,
+                          Menu_ReportElementTable_ToBack, Menu_ReportElementTable_ToFront, Menu_ReportElementTable_Remove,
+                          Menu_ReportElementTable_Props})
+        QObject::connect(item, &QAction::triggered, menu, [this, item] { Menu_ReportElementTable_xxxClick(item); });
+}
+
+void CReportPart::BuildPoolMenu()
+{
+    Menu_ReportElementPool = NewControl<QMenu>(PageReport, "Menu_ReportElementPool");
+    Menue_movefrom_ReportElementPool = NewMenuItem(Menu_ReportElementPool, "Menue_movefrom_ReportElementPool", 5529);
+    Menue_deletefrom_ReportElementPool = NewMenuItem(Menu_ReportElementPool, "Menue_deletefrom_ReportElementPool", 5528);
+    QObject::connect(Menue_movefrom_ReportElementPool, &QAction::triggered, Menu_ReportElementPool,
+                     [this] { copyToPagefrom_ReportElementPool(); });
+    QObject::connect(Menue_deletefrom_ReportElementPool, &QAction::triggered, Menu_ReportElementPool,
+                     [this] { deletefrom_ReportElementPool(); });
+}
+
+void CReportPart::ConnectControls()
+{
+    QObject::connect(Button_CloseReport, &QPushButton::clicked, Button_CloseReport,
+                     [this] { Button_CloseReportClick(Button_CloseReport); });
+    QObject::connect(Button_SaveReport, &QPushButton::clicked, Button_SaveReport,
+                     [this] { Button_SaveReportClick(Button_SaveReport); });
+    QObject::connect(Button_NewDeleteReport, &QPushButton::clicked, Button_NewDeleteReport,
+                     [this] { Button_NewDeleteReportClick(); });
+    QObject::connect(Edit_ReportName, &QLineEdit::textChanged, Edit_ReportName, [this] { Edit_ReportNameChange(); });
+    QObject::connect(Button_PrintPageMinus, &QPushButton::clicked, Button_PrintPageMinus,
+                     [this] { Button_PrintPageMinusClick(); });
+    QObject::connect(Button_PrintPagePlus, &QPushButton::clicked, Button_PrintPagePlus,
+                     [this] { Button_PrintPagePlusClick(); });
+    QObject::connect(CB_ReportPageAkt, &QComboBox::activated, CB_ReportPageAkt, [this] { CB_ReportPageAktChange(); });
+    QObject::connect(CB_ReportPageOrientation, &QComboBox::activated, CB_ReportPageOrientation,
+                     [this] { CB_ReportPageOrientationChange(CB_ReportPageOrientation); });
+    QObject::connect(CB_autoPosition, &QCheckBox::clicked, CB_autoPosition,
+                     [this] { CB_autoPositionClick(CB_autoPosition); });
 
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
                      [this] { Reports_TreeViewDblClick(); });
+
+    using MouseDown = void (CReportPart::*)(Qt::MouseButton, const QPoint&, int);
+    using SelectCell = bool (CReportPart::*)(int, int) const;
+    // Both grids: a left press selects, a right click opens the grid's menu,
+    // and only cells the part allows can become current.
+    auto wireGrid = [this](QTableWidget* grid, MouseDown mouseDown, SelectCell selectCell) {
+        QObject::connect(grid, &QTableWidget::cellPressed, grid, [this, mouseDown](int row, int) {
+            (this->*mouseDown)(Qt::LeftButton, QCursor::pos(), row);
+        });
+        QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid, mouseDown](const QPoint& at) {
+            (this->*mouseDown)(Qt::RightButton, grid->viewport()->mapToGlobal(at), grid->rowAt(at.y()));
+        });
+        QObject::connect(grid, &QTableWidget::currentCellChanged, grid,
+                         [this, grid, selectCell](int row, int column, int oldRow, int oldColumn) {
+                             if (row >= 0 && !(this->*selectCell)(column, row)) {
+                                 const QSignalBlocker quiet(grid);
+                                 grid->setCurrentCell(oldRow, oldColumn);
+                             }
+                         });
+    };
+    wireGrid(Table_OnPageElements, &CReportPart::Table_OnPageElementsMouseDown,
+             &CReportPart::Table_OnPageElementsSelectCell);
+    wireGrid(Table_ElementPool, &CReportPart::Table_ElementPoolMouseDown, &CReportPart::Table_ElementPoolSelectCell);
+    QTableWidget* table = Table_OnPageElements;
+    QObject::connect(table, &QTableWidget::itemChanged, table, [this, table](QTableWidgetItem* item) {
+        if (table->signalsBlocked() || !item)
+            return;
+        Table_OnPageElementsSetEditText(item->column(), item->row(), QStringToAnsi(item->text()));
+    });
+    QTableWidget* pool = Table_ElementPool;
+    QObject::connect(pool, &QTableWidget::cellDoubleClicked, pool, [this] { Table_ElementPoolDblClick(); });
+}
+
+int CReportPart::AskPrompt()
+{
+    return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CReportPart::Popup(QMenu* menu, const QPoint& globalPos)
+{
+    if (PopupMenu)
+        PopupMenu(menu, globalPos);
+}
+
+void CReportPart::MarkModified()
+{
+    if (CurrentReport)
+        CurrentReport->Modified = true;
+}
+
+void CReportPart::LayOut()
+{
+    if (LayoutPrintView)
+        LayoutPrintView();
+}
+
+std::string CReportPart::KindName(const CReportElement& element) const
+{
+    const int index = ElementKindIndex(element.Kind);
+    return index >= 0 && index < ElementKindNames.Count() ? ElementKindNames[index] : std::string();
+}
+
+void CReportPart::ClearTableRows(QTableWidget* grid)
+{
+    const QSignalBlocker quiet(grid);
+    for (int row = 1; row < grid->rowCount(); ++row)
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem* item = grid->item(row, column)) {
+                item->setText(QString());
+                item->setData(Qt::UserRole, QVariant());
+            }
+}
+
+int ElementKindIndex(int kind)
+{
+    for (int bit = 0; bit < 16; ++bit)
+        if (kind & (1 << bit))
+            return bit;
+    return -1;
 }
 
 CReportPart::~CReportPart() = default;
@@ -129,9 +311,9 @@ void CReportPart::PreparePrinterControls()
         CB_PrintPageFormat->setCurrentIndex(0);
         PrinterLandscape = printers.Landscape;
     } else {
-        AddItem(CB_PrinterTyp, Optionen->GetText(kNoPrinterTextId));
+        AddItem(CB_PrinterTyp, Optionen->GetText(ReportTextId::NoPrinter));
         CB_PrinterTyp->setCurrentIndex(0);
-        SetTag(CB_PrinterTyp, kNoPrinterTextId);
+        SetTag(CB_PrinterTyp, ReportTextId::NoPrinter);
         for (QWidget* control : std::initializer_list<QWidget*>{CB_PrinterTyp, ButtonPrinterProps, ButtonPrint})
             control->setEnabled(false);
         PrinterLandscape = false;
@@ -140,7 +322,7 @@ void CReportPart::PreparePrinterControls()
     CB_ReportPageColumns->setCurrentIndex(0);
     CB_ReportPageRows->setCurrentIndex(0);
     CB_ReportPageAkt->clear();
-    AddItem(CB_ReportPageAkt, Optionen->GetText(kEmptyPageTextId));
+    AddItem(CB_ReportPageAkt, Optionen->GetText(ReportTextId::EmptyPage));
     CB_ReportPageAkt->setCurrentIndex(0);
     const QScreen* screen = QApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
@@ -148,119 +330,8 @@ void CReportPart::PreparePrinterControls()
     Table_OnPageElements->setColumnWidth(1, screenWidth);
 }
 
-bool CReportPart::OpenReport(const std::string& folder)
-{
-    if (CurrentReport)
-        Button_CloseReportClick(nullptr);
-    if (shell_.ShowPrintView)
-        shell_.ShowPrintView();
-    const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
-    auto report = std::make_unique<CReport>(changed);
-    if (!report->Load(folder, changed)) {
-        ShowMessage(Optionen->GetText(kReportNotOpenedTextId));
-        Button_CloseReportClick(nullptr);
-        return false;
-    }
-    CurrentReport = std::move(report);
-    Button_CloseReport->setEnabled(true);
-    Button_SaveReport->setEnabled(true);
-    if (shell_.SetMode)
-        shell_.SetMode(3);
-    return true;
-}
-
-void CReportPart::Button_CloseReportClick(QObject*)
-{
-    CurrentReport.reset();
-    Button_CloseReport->setEnabled(false);
-    Button_SaveReport->setEnabled(false);
-    if (shell_.SetMode)
-        shell_.SetMode(0);
-    if (shell_.CloseField)
-        shell_.CloseField(Button_CloseReport);
-}
-
-void CReportPart::FillReportsTree()
-{
-    Reports_TreeView->clear();
-    const std::string folder = AddTrailingBackslash(Optionen ? Optionen->ReportFolder : std::string());
-    QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
-    if (folder.empty())
-        return;
-    TStringList folders;
-    ListSubDirs(folder, folders);
-    for (int i = 0; i < folders.Count(); ++i)
-        if (FileExists(folder + folders[i] + "/" + CReport::RootFileName)) {
-            QTreeWidgetItem* node = AddChildNode(root, folders[i]);
-            // The open report's node is the selection.
-            if (CurrentReport && CurrentReport->Folder == folder + folders[i])
-                Reports_TreeView->setCurrentItem(node);
-        }
-    root->setExpanded(true);
-    Reports_TreeViewClick();
-}
-
-void CReportPart::Reports_TreeViewClick()
-{
-    const QTreeWidgetItem* node = Reports_TreeView->currentItem();
-    const int action = node && node->parent() ? DeleteReportTag : NewReportTag;
-    SetTag(Button_NewDeleteReport, action);
-    Button_NewDeleteReport->setText(AnsiToQString(Optionen ? Optionen->GetText(action) : std::string()));
-}
-
-void CReportPart::Reports_TreeViewDblClick()
-{
-    QTreeWidgetItem* node = Reports_TreeView->currentItem();
-    QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
-    if (!node || !node->parent()) {
-        Reports_TreeView->setCurrentItem(nullptr);
-        Reports_TreeView->clearSelection();
-        if (root)
-            root->setExpanded(true);
-        return;
-    }
-    const std::string folder = AddTrailingBackslash(Optionen ? Optionen->ReportFolder : std::string())
-                               + QStringToAnsi(node->text(0));
-    if (OpenReport(folder))
-        FillReportsTree();
-}
-
-bool CReportPart::ReportElementChanged()
-{
-    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
-    CReportElement* element = page ? page->SelectedElement : nullptr;
-    if (!element)
-        return false;
-    if (element->ChangedByMenu) {
-        element->ChangedByMenu = false;
-        CurrentReport->Modified = true;
-    }
-    return true;
-}
-
-void CReportPart::Button_NewDeleteReportClick()
-{
-}
-
-void CReportPart::Button_SaveReportClick(QObject*)
-{
-}
-
 void CReportPart::ButtonPrintClick(QObject*)
 {
-}
-
-void CReportPart::FillElementPoolTable()
-{
-    const int count = Optionen ? static_cast<int>(Optionen->ReportElementPool.size()) : 0;
-    Table_ElementPool->setRowCount(std::max(1, count));
-    for (int i = 0; i < count; ++i)
-        SetCell(Table_ElementPool, 1, i, Optionen->ReportElementPool[i]->ToText());
-}
-
-void CReportPart::CB_ReportPageOrientationChange(QObject*)
-{
-    // The open report's current page takes the orientation with its pages.
 }
 
 void CReportPart::Prepare()
@@ -306,6 +377,27 @@ CReportPart::MenuState CReportPart::CurrentMenuState() const
 
 void CReportPart::LanguageChanged()
 {
-    if (!CurrentReport && CB_ReportPageAkt->count() == 1)
-        SetItemText(CB_ReportPageAkt, 0, Optionen->GetText(kEmptyPageTextId));
+    ElementKindNames.Clear();
+    SplitString(Optionen->GetText(ReportTextId::KindNames), '#', ElementKindNames);
+    {
+        const QSignalBlocker quiet(Table_OnPageElements);
+        SetCell(Table_OnPageElements, 0, 0, Optionen->GetText(ReportTextId::TypeHeading));
+        SetCell(Table_OnPageElements, 1, 0, Optionen->GetText(ReportTextId::PageElementsHeading));
+    }
+    SetCell(Table_ElementPool, 0, 0, Optionen->GetText(ReportTextId::TypeHeading));
+    SetCell(Table_ElementPool, 1, 0, Optionen->GetText(ReportTextId::PoolHeading));
+    for (QTableWidget* grid : {Table_OnPageElements, Table_ElementPool})
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem* heading = grid->item(0, column))
+                heading->setFlags(heading->flags() & ~Qt::ItemIsEditable);
+    // Without a report the page choice holds the one placeholder "empty".
+    if (!CurrentReport) {
+        CB_ReportPageAkt->clear();
+        AddItem(CB_ReportPageAkt, Optionen->GetText(ReportTextId::EmptyPage));
+        CB_ReportPageAkt->setCurrentIndex(0);
+    }
+    // The kind names of the rows follow the language.
+    if (CurrentReport)
+        ShowReportPage(CurrentReport->GetCurrentPageIndex());
+    FillElementPoolTable();
 }

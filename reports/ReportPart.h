@@ -1,12 +1,15 @@
 #pragma once
 // The main window's report part: the report chooser sheet
 // (PageReportChoose with the report tree), the report control sheet
-// (PageReport with its print controls and element tables) and the print
-// view sheet (PagePrintView); the open report; opening a report folder and
-// closing the report. The main window creates it, puts its sheets into its
-// page controls and calls it from its start-up, the general open routine and
-// its close query. Report pages, printing and the element pool's editing are
-// the report subsystem's work.
+// (PageReport with its print controls, the element table of the current
+// page and the element pool) and the print view sheet (PagePrintView); the
+// open report with its life from opening to closing, paging through it and
+// editing its pages and element order through the element table. The main
+// window creates it, puts its sheets into its page controls and calls it
+// from its start-up, menus, the general open routine and its close query.
+// The print view itself and the element's own popup menu are plugged in
+// through the hooks below.
+#include "platform/StringList.h"
 #include "reports/Report.h"
 #include "workspace/FeaturePart.h"
 
@@ -15,7 +18,13 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPoint;
 class QObject;
 class QPushButton;
 class QTableWidget;
@@ -36,12 +45,34 @@ void SetPrinterQuery(PrinterQuery query);
 // query failed.
 bool QueryPrinters(PrinterList& printers);
 
+// The number of a report folder name: the four characters at positions 7 to
+// 10 ("Report0012_x" gives 12); -1 when they are no number.
+int ReportFolderNumber(const std::string& name);
+// The number label of a report folder path: the four characters before the
+// first "_" of its last component when they read as a number (at least
+// four characters precede it), else "???".
+std::string ReportNumberLabel(const std::string& folder);
+// Whether a folder takes new files: a file of a name of its own is created
+// exclusively, written and deleted again; no other file is touched.
+bool FolderIsWritable(const std::string& folder);
+// The index of an element kind in the kind names: the number of its lowest
+// set bit (kind 1 gives 0, 256 gives 8); -1 for no kind.
+int ElementKindIndex(int kind);
+
 class CReportPart : public CFeaturePart {
 public:
     // The tags (caption text ids) of Button_NewDeleteReport, which choose
     // its action.
     static constexpr int NewReportTag = 1723;
     static constexpr int DeleteReportTag = 1724;
+    // The string grids of the element table and the pool.
+    static constexpr int TableRows = 100;
+    // What the report tree's nodes carry: a report node its folder's full
+    // path; every node its image (1 a report or the root, 14 the open one).
+    static constexpr int NodePathRole = 0x0100;      // Qt::UserRole
+    static constexpr int NodeImageRole = 0x0100 + 1; // Qt::UserRole + 1
+    static constexpr int ReportImage = 1;
+    static constexpr int OpenReportImage = 14;
 
     // What the part needs of the main window.
     struct Shell {
@@ -50,6 +81,13 @@ public:
         std::function<void()> ShowPrintView;
         // The field menu's close command, with the given sender.
         std::function<void(QObject*)> CloseField;
+        // The main window's mode (0 start ... 3 report).
+        std::function<int()> Mode;
+        // Makes PageReport the active control sheet.
+        std::function<void()> ShowReportSheet;
+        // Makes PageReportChoose the active chooser sheet and reports the
+        // change as the user's would be.
+        std::function<void()> ShowReportChooser;
     };
 
     explicit CReportPart(Shell shell);
@@ -57,13 +95,10 @@ public:
     CReportPart(const CReportPart&) = delete;
     CReportPart& operator=(const CReportPart&) = delete;
 
-    // Closes the open report, shows the print view and opens the report
-    // folder; on failure shows text 5516 and closes the report again.
-    bool OpenReport(const std::string& folder);
-    // Closes the open report and sets mode 0.
-    void Button_CloseReportClick(QObject* sender);
+    // --- the reports tree and report folders --------------------------------
     // Fills the report tree with the report folders of the settings' report
-    // folder (sub-folders holding "root.rpt").
+    // folder (sub-folders holding "root.rpt"), in case-insensitive order; the
+    // open report's node is marked and selected.
     void FillReportsTree();
     // The tree's selection chooses the action of Button_NewDeleteReport:
     // "delete" (tag 1724) on a report, "create new" (1723) otherwise.
@@ -72,19 +107,89 @@ public:
     // tree; on the root (or without a selection) it clears the selection and
     // expands the root.
     void Reports_TreeViewDblClick();
-    // The commands behind the report page's buttons. Creating, deleting,
-    // saving and printing reports are the report subsystem's work; until it
-    // provides them these do nothing.
+    // Creates a new report in a new numbered folder (tag 1723) or deletes
+    // the selected one after a question (tag 1724); the open report is never
+    // deleted.
     void Button_NewDeleteReportClick();
+    // Lets the user choose another report folder in the prompt box; only a
+    // folder that passed the write test can be accepted.
+    void ReportFolderClick();
+    // A new numbered folder "Report", four digits, "_" and name below the
+    // report folder, one above the highest number in the tree, created on
+    // the disk. Empty when no number is left or the folder can't be made;
+    // attempted then holds the folder tried (empty when none was left).
+    std::string MakeReportFolder(const std::string& name, std::string& attempted);
+
+    // --- the open report --------------------------------------------------------
+    // Closes the open report, shows the report sheet and opens the report
+    // folder; on failure shows text 5516 and closes the report again.
+    bool OpenReport(const std::string& folder);
+    // Shows the open report at page i (limited to its pages) in mode 3.
+    bool ShowReport(int i);
+    // Saves the open report (a new folder first when it has none). A save
+    // that fails is said, and the report keeps its date and modified flag.
+    // True when the report was stored.
+    bool SaveReport();
+    void Button_SaveReportClick(QObject* sender);
+    // Closes the open report after offering import and saving; a sender
+    // means the user's command (the print view is laid out again and the
+    // tree refilled). When a save the user chose fails, the report stays
+    // open (and the mode 3).
+    void Button_CloseReportClick(QObject* sender);
+    // Takes the edit's text as the report's name; a '|' is removed with
+    // message 1263.
+    void Edit_ReportNameChange();
+    // Dismisses all changes by loading the report's folder again.
+    bool ReloadReport();
     // The change function every report, page and element of the part gets:
     // an element its popup menu changed marks the report modified. False
     // without an open report or a selected element.
     bool ReportElementChanged();
-    void Button_SaveReportClick(QObject* sender);
     void ButtonPrintClick(QObject* sender);
-    void FillElementPoolTable();
-    // Sets the current page's orientation from CB_ReportPageOrientation.
+
+    // --- pages and the element table --------------------------------------------
+    void Button_PrintPageMinusClick();
+    void Button_PrintPagePlusClick();
+    // Brings the page settings to the flags of the selected page and shows it.
+    void CB_ReportPageAktChange();
+    // Fills the element table with page a and makes it the current page.
+    void ShowReportPage(int a);
+    bool Table_OnPageElementsSelectCell(int column, int row) const;
+    // Left button: selects the element of the table's row; right button:
+    // enables and pops up Menu_ReportElementTable at the global position.
+    void Table_OnPageElementsMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);
+    // A change of a caption cell while editing.
+    void Table_OnPageElementsSetEditText(int column, int row, const std::string& text);
+    void Menu_ReportElementTable_xxxClick(QAction* sender);
+    bool InsertReportPage();
+    bool DeleteReportPage();
+    bool MoveReportElementBack();
+    bool MoveReportElement();
+    bool RemoveReportElement();
+    void ShowReportElementProperties();
+    // The page settings steps that page switching runs: the orientation
+    // (without a sender it only turns the printer) and automatic positioning
+    // (enables the raster choices when off and stores bit 1).
     void CB_ReportPageOrientationChange(QObject* sender);
+    void CB_autoPositionClick(QObject* sender);
+
+    // --- the element pool ----------------------------------------------------------
+    // Fills the pool table; the index of the selected pool element, -1.
+    int FillElementPoolTable();
+    int GetSelectedPoolIndex();
+    bool Table_ElementPoolSelectCell(int column, int row) const;
+    void Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);
+    void Table_ElementPoolDblClick();
+    void copyToPagefrom_ReportElementPool();
+    void deletefrom_ReportElementPool();
+    // Adds the element to the pool (its content as a resource file of the
+    // report folder); on success the pool owns it. False, the element left
+    // with the caller, when the resource can't be written.
+    bool NamePoolResource(std::unique_ptr<CReportElement>& element);
+    // The pool's report elements (lines the program could not read are
+    // kept by the settings but are no elements).
+    std::vector<CReportElement*> PoolElements() const;
+
     // The print controls from the installed printers; without a printer
     // (or when the list cannot be read) text 5405, disabled controls and
     // portrait.
@@ -95,8 +200,8 @@ public:
     // Without an open report the page orientation of the printer and the
     // first page format; the element pool.
     void Start() override;
-    // Without a report the page choice holds the one entry "empty", in the
-    // new language.
+    // The kind names and the table headings in the new language; without a
+    // report the page choice holds "empty".
     void LanguageChanged() override;
     // A new report can be made or one deleted in the start and analyse modes.
     void ModeEntered(int mode) override;
@@ -111,14 +216,37 @@ public:
     };
     MenuState CurrentMenuState() const;
 
+    // The print view and the element's own menu, plugged in by their owner:
+    // laying out the print view (which draws the page), drawing the page
+    // again (true: every element), the number of property actions an
+    // element offers, and popping those actions up at the mouse.
+    std::function<void()> LayoutPrintView;
+    std::function<void(bool)> RenderPrintPage;
+    std::function<int(CReportElement&)> ElementPropertyCount;
+    std::function<void(CReportElement&)> ShowElementProperties;
+    // How the prompt box is waited for and a popup menu shown; tests answer
+    // and watch them.
+    std::function<int()> WaitForPrompt;
+    std::function<void(QMenu*, const QPoint&)> PopupMenu;
+
     std::unique_ptr<CReport> CurrentReport;
     bool PrinterLandscape = false;
+    // Set while a page is switched or shown: the page settings handlers then
+    // only store values.
+    bool PageSwitching = false;
+    // The names of the element kinds in the current language (text 5521);
+    // entry k names the kind 1 << k. Rebuilt by the language switch.
+    TStringList ElementKindNames;
+    CReportElement* SelectedPoolElement = nullptr;
 
     QWidget* PageReportChoose;
     QTreeWidget* Reports_TreeView;
     QPushButton* Button_NewDeleteReport;
 
     QWidget* PageReport;
+    QLineEdit* Edit_ReportName;
+    QLabel* Label_ReportLastChange;
+    QLabel* Label_ReportNumber;
     QPushButton* Button_CloseReport;
     QPushButton* ButtonPrint;
     QPushButton* Button_SaveReport;
@@ -126,14 +254,56 @@ public:
     QPushButton* ButtonPrinterProps;
     QComboBox* CB_PrintPageFormat;
     QComboBox* CB_ReportPageOrientation;
+    QComboBox* CB_ReportPageMargin;
+    QCheckBox* CB_autoPosition;
     QComboBox* CB_ReportPageColumns;
     QComboBox* CB_ReportPageRows;
     QComboBox* CB_ReportPageAkt;
     QTableWidget* Table_ElementPool;
     QTableWidget* Table_OnPageElements;
 
+    QMenu* Menu_ReportElementTable;
+    QAction* Menu_ReportElementTable_Undo;
+    QAction* Menu_ReportElementTable_NewPage;
+    QAction* Menu_ReportElementTable_DeletePage;
+    QMenu* Menu_ReportElementTable_createNewElements;
+    QAction* Menu_ReportElementTable_NewMultiSignature;
+    QAction* Menu_ReportElementTable_NewSingleSignature;
+    QAction* Menu_ReportElementTable_NewTextBlock;
+    QAction* Menu_ReportElementTable_TextFromClipboard;
+    QAction* Menu_ReportElementTable_NewPicture;
+    QAction* Menu_ReportElementTable_PictFromClipboard;
+    QAction* Menu_ReportElementTable_ToBack;
+    QAction* Menu_ReportElementTable_ToFront;
+    QAction* Menu_ReportElementTable_Remove;
+    QAction* Menu_ReportElementTable_Props;
+
+    QMenu* Menu_ReportElementPool;
+    QAction* Menue_movefrom_ReportElementPool;
+    QAction* Menue_deletefrom_ReportElementPool;
+
     QWidget* PagePrintView;
+    QPushButton* Button_PrintPageMinus;
+    QPushButton* Button_PrintPagePlus;
+    QLabel* Label_PrintPageActNumber;
 
 private:
+    void BuildElementTableMenu();
+    void BuildPoolMenu();
+    void ConnectControls();
+    int AskPrompt();
+    void Popup(QMenu* menu, const QPoint& globalPos);
+    void MarkModified();
+    // Swaps the selected element with its neighbour step places on (-1
+    // towards the start, drawn earlier); false when there is none.
+    bool SwapSelectedElement(int step);
+    void LayOut();
+    // The kind name of an element ("" for an unknown kind).
+    std::string KindName(const CReportElement& element) const;
+    // Empties columns 0 and 1 of the grid's rows from 1.
+    static void ClearTableRows(QTableWidget* grid);
+    // Whether the tree's root has a child with this full path.
+    bool TreeHoldsFolder(const std::string& folder) const;
+
     Shell shell_;
 };

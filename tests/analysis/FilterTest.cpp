@@ -331,9 +331,10 @@ TEST(FilterApply, EveryKindMatchesTheDirectComputationOnRandomGrids)
 {
     std::mt19937 random(7);
     const double weightChoices[] = {1, 1, 1, 0.5, 2, -1, 0};
+    // Median sets from a few cells up to beyond the sorting network's 64.
     const struct {
         int w, h;
-    } masks[] = {{3, 3}, {5, 5}, {2, 2}, {3, 1}, {1, 3}, {5, 3}};
+    } masks[] = {{3, 3}, {5, 5}, {2, 2}, {3, 1}, {1, 3}, {5, 3}, {9, 9}, {13, 13}};
     for (const auto& mask : masks) {
         for (int kind = 0; kind < 8; ++kind) {
             for (int round = 0; round < 4; ++round) {

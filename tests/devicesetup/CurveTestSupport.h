@@ -7,6 +7,8 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline void ExpectSameCurve(const CCalibrationCurve& a, const CCalibrationCurve& b)
 {
@@ -50,3 +52,17 @@ inline CCalibrationCurve* DistinctCurve(int number, const std::string& unit, int
     return curve;
 }
 
+
+// A curve with these (secondary, primary) points, in this order.
+inline CCalibrationCurve* CurveOfPoints(const std::vector<std::pair<int, int>>& points)
+{
+    auto* curve = new CCalibrationCurve(1);
+    curve->PrimaryValues.clear();
+    curve->SecondaryValues.clear();
+    for (const auto& [secondary, primary] : points) {
+        curve->SecondaryValues.push_back(secondary);
+        curve->PrimaryValues.push_back(primary);
+    }
+    curve->PointCount = static_cast<int>(points.size());
+    return curve;
+}

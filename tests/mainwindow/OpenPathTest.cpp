@@ -21,6 +21,9 @@ protected:
     {
         MainWindowTest::SetUp();
         CreateAndShow();
+        // Reports opened here lie outside the report folder: closing offers
+        // their import, which these tests decline.
+        MainForm->Reports->WaitForPrompt = [] { return 2; };
         Optionen->TerminalBuffer = tmp_ / "terminal.qel";
         dialogs_.Clear();
     }

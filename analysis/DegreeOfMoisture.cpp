@@ -1,0 +1,68 @@
+#include "analysis/DegreeOfMoisture.h"
+
+#include <cmath>
+
+namespace {
+
+// Windows colour values (red in the low byte).
+constexpr int kDegreeGreen = 0x008000;
+constexpr int kDegreeYellow = 0x00FFFF;
+constexpr int kDegreeRed = 0x0000FF;
+
+} // namespace
+
+bool CDegreeOfMoisture::SetSaturation(double saturation)
+{
+    if (saturation == 0 || !std::isfinite(saturation))
+        return false;
+    set_ = true;
+    linear_ = false;
+    saturation_ = saturation;
+    return true;
+}
+
+bool CDegreeOfMoisture::SetLinear(double a1, double a2, double p1, double p2)
+{
+    if (a1 == a2 || !std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(p1) || !std::isfinite(p2))
+        return false;
+    const double slope = (p2 - p1) / (a2 - a1);
+    if (!std::isfinite(slope))
+        return false;
+    set_ = true;
+    linear_ = true;
+    a1_ = a1;
+    p1_ = p1;
+    slope_ = slope;
+    return true;
+}
+
+double CDegreeOfMoisture::Convert(double value) const
+{
+    if (!IsDefinedValue(value) || !set_)
+        return value;
+    if (linear_)
+        return slope_ * (value - a1_) + p1_;
+    return std::trunc(value * 1000 / saturation_) * 0.1;
+}
+
+void CDegreeOfMoisture::ConvertGrid(const CDoubleVectorVector& values, CDoubleVectorVector& result) const
+{
+    result = values;
+    for (CDoubleVector& column : result)
+        for (double& cell : column)
+            cell = Convert(cell);
+}
+
+CFarbProfil CDegreeOfMoisture::DegreeProfile()
+{
+    CFarbProfil profile;
+    for (double threshold : {0.0, 10.0, 20.0, 30.0, 40.0})
+        profile.InsertThreshold(threshold, kDegreeGreen);
+    profile.InsertThreshold(50, kDegreeYellow);
+    profile.InterpolateColors(1, 6);
+    for (double threshold : {60.0, 70.0, 80.0, 90.0})
+        profile.InsertThreshold(threshold, kDegreeYellow);
+    profile.InsertThreshold(100, kDegreeRed);
+    profile.InterpolateColors(6, 11);
+    return profile;
+}

@@ -1,0 +1,56 @@
+#include "analysis/FilterRun.h"
+
+#include <algorithm>
+
+int CFilterRun::Prepare(const CFilter& filter, int columns, int rows)
+{
+    const int rings = filter.RingCount();
+    const int outer = columns + 2 * rings;
+    const int inner = rows + 2 * rings;
+    if (work_.Outer() != outer || work_.Inner() != inner)
+        work_.Reset(outer, inner, true, 0.0);
+    else
+        for (int x = 0; x < outer; ++x)
+            std::fill(work_[x], work_[x] + inner, 0.0);
+    return rings;
+}
+
+void CFilterRun::Apply(CFilter& filter, const CDoubleVectorVector& values, CDoubleVectorVector& result)
+{
+    const int columns = static_cast<int>(values.size());
+    const int rows = columns ? static_cast<int>(values.front().size()) : 0;
+    result.assign(static_cast<size_t>(columns), CDoubleVector(static_cast<size_t>(rows), 0.0));
+    if (columns == 0 || rows == 0)
+        return;
+    const int rings = Prepare(filter, columns, rows);
+    double** grid = work_.Get();
+    for (int i = 0; i < columns; ++i) {
+        const CDoubleVector& column = values[static_cast<size_t>(i)];
+        // A short column leaves its missing cells without a value.
+        for (int j = 0; j < rows; ++j)
+            grid[rings + i][rings + j] = j < static_cast<int>(column.size()) ? column[static_cast<size_t>(j)]
+                                                                              : MF_NO_VALUE;
+    }
+    filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid);
+    for (int i = 0; i < columns; ++i) {
+        CDoubleVector& out = result[static_cast<size_t>(i)];
+        for (int j = 0; j < rows; ++j)
+            out[static_cast<size_t>(j)] = filter.ApplyAt(rings + i, rings + j, grid);
+    }
+}
+
+void CFilterRun::ApplyInPlace(CFilter& filter, double** target, int columns, int rows)
+{
+    if (columns <= 0 || rows <= 0 || !target)
+        return;
+    const int rings = Prepare(filter, columns, rows);
+    double** grid = work_.Get();
+    for (int i = 0; i < columns; ++i)
+        std::copy(target[i], target[i] + rows, grid[rings + i] + rings);
+    filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid);
+    // The work grid holds the unfiltered copy, so the outputs can go
+    // straight back into the target.
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j)
+            target[i][j] = filter.ApplyAt(rings + i, rings + j, grid);
+}

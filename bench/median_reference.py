@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The 5 x 5 median of bench_analysis_methods (MedianField) in OpenCV and scipy.
+
+Builds the same 1024 x 1024 values as the C++ benchmark and times
+cv2.medianBlur (float32, the widest type it takes for a 5 x 5 window) and
+scipy.ndimage.median_filter (float64), best of several runs, so that the
+figures stand side by side with `bench_analysis_methods
+--benchmark_filter=MedianField`. Needs python3-scipy and python3-opencv.
+"""
+import time
+
+import numpy
+
+SIDE = 1024
+
+
+def values():
+    i = numpy.arange(SIDE, dtype=numpy.uint64)[:, None]
+    j = numpy.arange(SIDE, dtype=numpy.uint64)[None, :]
+    with numpy.errstate(over="ignore"):
+        h = ((i * numpy.uint64(2654435761)) ^ (j * numpy.uint64(40503) + numpy.uint64(0x9E3779B9))) * numpy.uint64(
+            0x2545F4914F6CDD1D
+        )
+    return ((h >> numpy.uint64(40)) % numpy.uint64(100000)).astype(numpy.float64) / 100.0
+
+
+def best_of(function, runs=7):
+    best = float("inf")
+    for _ in range(runs):
+        start = time.perf_counter()
+        function()
+        best = min(best, time.perf_counter() - start)
+    return best * 1000.0
+
+
+def main():
+    data = values()
+    try:
+        import scipy.ndimage
+
+        print(f"scipy.ndimage.median_filter 5x5 float64: {best_of(lambda: scipy.ndimage.median_filter(data, size=5)):.1f} ms")
+    except ImportError:
+        print("scipy: not installed")
+    try:
+        import cv2
+
+        single = data.astype(numpy.float32)
+        print(f"cv2.medianBlur 5x5 float32:              {best_of(lambda: cv2.medianBlur(single, 5)):.1f} ms")
+    except ImportError:
+        print("cv2: not installed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,230 @@
+// The element pool: report elements kept in the settings outside any report,
+// each with its content as a resource file directly in the report folder,
+// listed in Table_ElementPool; copied onto pages, added from pages and
+// deleted.
+#include "reports/ReportPart.h"
+
+#include "app/Optionen.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+std::string PoolFolder()
+{
+    return AddTrailingBackslash(Optionen ? Optionen->ReportFolder : std::string());
+}
+
+bool PoolPathTaken(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(NativePath(path).c_str(), &st) == 0;
+}
+
+// Renames a pool resource file without ever replacing another file.
+bool RenamePoolResource(const std::string& from, const std::string& to)
+{
+    if (PoolPathTaken(to))
+        return false;
+    return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+} // namespace
+
+std::vector<CReportElement*> CReportPart::PoolElements() const
+{
+    std::vector<CReportElement*> elements;
+    if (!Optionen)
+        return elements;
+    for (const auto& entry : Optionen->ReportElementPool)
+        if (auto* element = dynamic_cast<CReportElement*>(entry.get()))
+            elements.push_back(element);
+    return elements;
+}
+
+int CReportPart::FillElementPoolTable()
+{
+    ClearTableRows(Table_ElementPool);
+    const std::vector<CReportElement*> pool = PoolElements();
+    int selected = -1;
+    const QSignalBlocker quiet(Table_ElementPool);
+    if (Table_ElementPool->rowCount() < static_cast<int>(pool.size()) + 1)
+        Table_ElementPool->setRowCount(static_cast<int>(pool.size()) + 1);
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        SetCell(Table_ElementPool, 0, row, KindName(*pool[i]));
+        SetCell(Table_ElementPool, 1, row, pool[i]->Caption);
+        if (QTableWidgetItem* item = Table_ElementPool->item(row, 1))
+            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pool[i])));
+        if (pool[i] == SelectedPoolElement) {
+            Table_ElementPool->setCurrentCell(row, 1);
+            selected = static_cast<int>(i);
+        }
+    }
+    if (selected < 0)
+        SelectedPoolElement = nullptr;
+    return selected;
+}
+
+int CReportPart::GetSelectedPoolIndex()
+{
+    const std::vector<CReportElement*> pool = PoolElements();
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        if (SelectedPoolElement && pool[i] == SelectedPoolElement)
+            return static_cast<int>(i);
+    SelectedPoolElement = nullptr;
+    return -1;
+}
+
+bool CReportPart::Table_ElementPoolSelectCell(int column, int row) const
+{
+    const int count = static_cast<int>(PoolElements().size());
+    return count > 0 && column == 1 && row >= 1 && row <= count;
+}
+
+void CReportPart::Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse)
+{
+    const std::vector<CReportElement*> pool = PoolElements();
+    auto takeSelection = [&] {
+        const int row = Table_ElementPool->currentRow();
+        if (row > 0 && Table_ElementPool->currentColumn() == 1 && row <= static_cast<int>(pool.size())
+            && pool[row - 1] != SelectedPoolElement)
+            SelectedPoolElement = pool[row - 1];
+    };
+    if (button == Qt::LeftButton) {
+        if (!pool.empty())
+            takeSelection();
+    } else if (button == Qt::RightButton) {
+        if (!SelectedPoolElement && !pool.empty())
+            takeSelection();
+        const int index = GetSelectedPoolIndex();
+        if (index >= 0 && rowUnderMouse == index + 1)
+            Popup(Menu_ReportElementPool, globalPos);
+    }
+}
+
+void CReportPart::Table_ElementPoolDblClick()
+{
+    const int row = Table_ElementPool->currentRow();
+    if (!PoolElements().empty() && row > 0 && Table_ElementPool->currentColumn() == 1)
+        copyToPagefrom_ReportElementPool();
+}
+
+void CReportPart::copyToPagefrom_ReportElementPool()
+{
+    if (GetSelectedPoolIndex() < 0)
+        return;
+    CReportElement& source = *SelectedPoolElement;
+    if (!CurrentReport) {
+        auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
+        if (!report->AddElementCopy(source))
+            return;
+        CurrentReport = std::move(report);
+        ShowReport(0);
+        return;
+    }
+    if (!CurrentReport->AddElementCopy(source))
+        return;
+    MarkModified();
+    ShowReportPage(CB_ReportPageAkt->currentIndex());
+}
+
+void CReportPart::deletefrom_ReportElementPool()
+{
+    const int i = GetSelectedPoolIndex();
+    if (i < 0)
+        return;
+    CReportElementVector& stored = Optionen->ReportElementPool;
+    auto it = std::find_if(stored.begin(), stored.end(),
+                           [this](const auto& entry) { return entry.get() == SelectedPoolElement; });
+    if (it == stored.end())
+        return;
+    std::unique_ptr<ReportPoolElement> removed = std::move(*it);
+    stored.erase(it);
+    SelectedPoolElement = nullptr;
+    auto* element = static_cast<CReportElement*>(removed.get());
+    // Only a file the program named goes: a pool line cannot delete
+    // anything else.
+    const std::string folder = AddTrailingBackslash(element->BaseFolder);
+    if (IsResourceFileName(element->ResourceFile, element->Kind) && FileExists(folder + element->ResourceFile))
+        DeleteFile(folder + element->ResourceFile);
+    removed.reset();
+
+    // The elements that followed move up one number.
+    const std::vector<CReportElement*> pool = PoolElements();
+    for (std::size_t j = static_cast<std::size_t>(i); j < pool.size(); ++j) {
+        CReportElement& next = *pool[j];
+        if (!IsResourceFileName(next.ResourceFile, next.Kind))
+            continue;
+        const std::string base = AddTrailingBackslash(next.BaseFolder);
+        const std::string name = ResourceBaseName(static_cast<int>(j) + 1) + ExtractFileExt(next.ResourceFile);
+        if (name != next.ResourceFile && RenamePoolResource(base + next.ResourceFile, base + name))
+            next.ResourceFile = name;
+    }
+    Optionen->Save();
+    FillElementPoolTable();
+}
+
+bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
+{
+    if (!element || !Optionen)
+        return false;
+    const std::string folder = PoolFolder();
+    const std::string extension = ResourceExtension(element->Kind);
+    const std::vector<CReportElement*> pool = PoolElements();
+    // The element's position; a number whose name is still in use (a
+    // rename that failed, a file left behind) is passed over, so nothing
+    // is overwritten.
+    auto taken = [&](const std::string& name) {
+        if (PoolPathTaken(folder + name))
+            return true;
+        for (const CReportElement* other : pool)
+            if (other->ResourceFile == name)
+                return true;
+        return false;
+    };
+    int number = static_cast<int>(Optionen->ReportElementPool.size()) + 1;
+    while (number <= CReport::MaxElements && taken(ResourceBaseName(number) + extension))
+        ++number;
+    if (number > CReport::MaxElements)
+        return false;
+    const std::string baseName = ResourceBaseName(number);
+    element->EdgeFlags = 0;
+
+    if (element->ResourceFile.empty() || element->BaseFolder.empty()) {
+        const std::string before = element->BaseFolder;
+        element->BaseFolder = folder;
+        if (!element->ExportResource(folder, baseName)) {
+            element->BaseFolder = before;
+            return false;
+        }
+    } else {
+        const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
+        if (extension.empty() || !CopyFile(source, folder + baseName + extension, false))
+            return false;
+        element->ResourceFile = baseName + extension;
+        element->BaseFolder = folder;
+    }
+    // In the pool the element reports to the settings, as the pool's
+    // elements read at start do, not to the report it came from.
+    element->ChangeCallback = [](int) {
+        if (Optionen && Optionen->ReportElementChanged)
+            Optionen->ReportElementChanged();
+        return true;
+    };
+    Optionen->ReportElementPool.push_back(std::move(element));
+    Optionen->Save();
+    FillElementPoolTable();
+    return true;
+}

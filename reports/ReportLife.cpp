@@ -1,0 +1,231 @@
+// The open report's life: opening a report folder, showing the report,
+// keeping its name, saving, dismissing all changes and closing it with the
+// questions that closing asks.
+#include "reports/ReportPart.h"
+#include "reports/ReportTextIds.h"
+
+#include "app/Optionen.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+bool CReportPart::ReportElementChanged()
+{
+    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    CReportElement* element = page ? page->SelectedElement : nullptr;
+    if (!element)
+        return false;
+    if (element->ChangedByMenu) {
+        element->ChangedByMenu = false;
+        CurrentReport->Modified = true;
+    }
+    return true;
+}
+
+bool CReportPart::OpenReport(const std::string& folder)
+{
+    if (CurrentReport) {
+        Button_CloseReportClick(nullptr);
+        // A report whose save failed stays open rather than being lost.
+        if (CurrentReport)
+            return false;
+    }
+    if (shell_.ShowReportSheet)
+        shell_.ShowReportSheet();
+    Application->ProcessMessages();
+    const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
+    CurrentReport = std::make_unique<CReport>(changed);
+    if (!CurrentReport->Load(folder, changed)) {
+        MessageBox(Optionen->GetText(ReportTextId::ReportNotOpened), "");
+        // Nothing was read: there is nothing to import or save, and saving
+        // would put an empty report over the damaged one.
+        CurrentReport->Folder.clear();
+        CurrentReport->Modified = false;
+        Button_CloseReportClick(nullptr);
+        return false;
+    }
+    return ShowReport(0);
+}
+
+bool CReportPart::ShowReport(int i)
+{
+    if (!CurrentReport)
+        return false;
+    const int pages = static_cast<int>(CurrentReport->Pages.size());
+    if (i < 0 || i >= pages)
+        i = pages > 0 ? pages - 1 : 0;
+    if (shell_.ShowPrintView)
+        shell_.ShowPrintView();
+    Application->ProcessMessages();
+
+    Table_OnPageElements->setVisible(true);
+    SetText(Edit_ReportName, CurrentReport->Name);
+    Button_CloseReport->setEnabled(true);
+    Button_SaveReport->setEnabled(true);
+    SetCaption(Label_ReportLastChange, DateTimeToStr(CurrentReport->Date));
+    SetCaption(Label_ReportNumber, ReportNumberLabel(CurrentReport->Folder));
+
+    {
+        const QSignalBlocker quiet(CB_ReportPageAkt);
+        CB_ReportPageAkt->clear();
+        for (int n = 1; n <= CurrentReport->PageCount; ++n)
+            AddItem(CB_ReportPageAkt, IntToStr(n));
+    }
+    Button_PrintPageMinus->setEnabled(i > 0);
+    Button_PrintPagePlus->setEnabled(i < CurrentReport->PageCount - 1);
+    ButtonPrint->setEnabled(GetTag(CB_PrinterTyp) != ReportTextId::NoPrinter);
+    Button_NewDeleteReport->setEnabled(false);
+
+    {
+        const QSignalBlocker quiet(CB_ReportPageAkt);
+        CB_ReportPageAkt->setCurrentIndex(i < CB_ReportPageAkt->count() ? i : -1);
+    }
+    CB_ReportPageAktChange();
+    if (shell_.SetMode)
+        shell_.SetMode(3);
+    return true;
+}
+
+bool CReportPart::SaveReport()
+{
+    if (!CurrentReport)
+        return false;
+    Button_SaveReport->setEnabled(false);
+    bool saved = false;
+    std::string target = CurrentReport->Folder;
+    if (CurrentReport->Folder.empty()) {
+        std::string attempted;
+        CurrentReport->Folder = MakeReportFolder(CurrentReport->Name, attempted);
+        // No number left or the folder could not be made: said, and the
+        // report stays as it is.
+        target = attempted.empty() ? Optionen->ReportFolder : attempted;
+    }
+    if (!CurrentReport->Folder.empty()) {
+        const TDateTime before = CurrentReport->Date;
+        CurrentReport->Date = Now();
+        saved = CurrentReport->Save();
+        if (saved) {
+            Application->ProcessMessages();
+            SetCaption(Label_ReportLastChange, DateTimeToStr(CurrentReport->Date));
+            CurrentReport->Modified = false;
+            FillReportsTree();
+        } else {
+            CurrentReport->Date = before;
+        }
+    }
+    if (!saved)
+        MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + target, Optionen->GetText(ReportTextId::ErrorCaption));
+    Button_SaveReport->setEnabled(true);
+    return saved;
+}
+
+void CReportPart::Button_SaveReportClick(QObject*)
+{
+    SaveReport();
+}
+
+void CReportPart::Button_CloseReportClick(QObject* sender)
+{
+    if (shell_.CloseField)
+        shell_.CloseField(Button_CloseReport);
+    if (!CurrentReport)
+        return;
+
+    // A report from outside the report folder is offered for import.
+    if (!CurrentReport->Folder.empty() && !TreeHoldsFolder(CurrentReport->Folder) && ControlBox) {
+        ControlBox->SetTitle(Optionen->GetText(ReportTextId::Import));
+        ControlBox->SetTwoButtons(Optionen->GetText(ReportTextId::Import), Optionen->GetText(ReportTextId::NoImport), true, true);
+        ControlBox->ShowText(Optionen->GetText(ReportTextId::AskImport) + CurrentReport->Folder);
+        if (AskPrompt() == 1) {
+            if (shell_.ShowReportChooser)
+                shell_.ShowReportChooser();
+            const std::string former = CurrentReport->Folder;
+            CurrentReport->Folder.clear();
+            if (!SaveReport()) {
+                // Not imported: the report stays open where it was.
+                CurrentReport->Folder = former;
+                return;
+            }
+        }
+    }
+    if (CurrentReport->Modified && ControlBox) {
+        ControlBox->SetTitle(Optionen->GetText(ReportTextId::Save));
+        ControlBox->SetTwoButtons(Optionen->GetText(ReportTextId::Save), Optionen->GetText(ReportTextId::Dismiss), true, true);
+        ControlBox->ShowText(Optionen->GetText(ReportTextId::AskSave));
+        // A save the user asked for that fails keeps the report open.
+        if (AskPrompt() == 1 && !SaveReport())
+            return;
+    }
+    CurrentReport.reset();
+
+    ClearTableRows(Table_OnPageElements);
+    Table_OnPageElements->setVisible(false);
+    for (QPushButton* button : {Button_CloseReport, Button_SaveReport, Button_PrintPageMinus, Button_PrintPagePlus})
+        button->setEnabled(false);
+    SetCaption(Label_ReportLastChange, "");
+    SetCaption(Label_ReportNumber, "");
+
+    CB_ReportPageAkt->clear();
+    CB_ReportPageAktChange();
+    AddItem(CB_ReportPageAkt, Optionen->GetText(ReportTextId::EmptyPage));
+    CB_ReportPageAkt->setCurrentIndex(0);
+    CB_ReportPageColumns->setCurrentIndex(0);
+    CB_ReportPageRows->setCurrentIndex(0);
+    if (sender)
+        LayOut();
+
+    ButtonPrint->setEnabled(false);
+    Button_NewDeleteReport->setEnabled(true);
+    if (shell_.SetMode)
+        shell_.SetMode(0);
+    SetText(Edit_ReportName, "");
+    if (sender)
+        FillReportsTree();
+}
+
+void CReportPart::Edit_ReportNameChange()
+{
+    const bool reportMode = shell_.Mode && shell_.Mode() == 3;
+    if (reportMode && CurrentReport)
+        CurrentReport->Modified = true;
+    std::string text = GetText(Edit_ReportName);
+    const std::size_t bar = text.find('|');
+    if (bar != std::string::npos) {
+        text.erase(bar, 1);
+        // Runs this handler again, which takes the next '|' out.
+        SetText(Edit_ReportName, text);
+        MessageBox(Optionen->GetText(ReportTextId::NoBar), "");
+    }
+    if (CurrentReport)
+        CurrentReport->Name = GetText(Edit_ReportName);
+}
+
+bool CReportPart::ReloadReport()
+{
+    if (!CurrentReport)
+        return false;
+    const std::string folder = CurrentReport->Folder;
+    const int page = CurrentReport->GetCurrentPageIndex();
+    const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
+    auto fresh = std::make_unique<CReport>(changed);
+    if (!fresh->Load(folder, changed)) {
+        MessageBox(Optionen->GetText(ReportTextId::ReportNotOpened), "");
+        Button_CloseReportClick(nullptr);
+        return false;
+    }
+    CurrentReport = std::move(fresh);
+    ShowReport(page);
+    SaveReport();
+    return true;
+}

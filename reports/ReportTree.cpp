@@ -1,0 +1,266 @@
+// The reports tree on the chooser sheet: the report folders below the
+// settings' report folder, creating and deleting them, and choosing another
+// report folder.
+#include "reports/ReportPart.h"
+#include "reports/ReportTextIds.h"
+
+#include "app/Optionen.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include "modules/CControlBoxForm.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxReportNumber = 9999;
+
+std::string TreeReportFolder()
+{
+    return Optionen ? Optionen->ReportFolder : std::string();
+}
+
+std::string NodeFolderPath(const QTreeWidgetItem* node)
+{
+    return node ? QStringToAnsi(node->data(0, CReportPart::NodePathRole).toString()) : std::string();
+}
+
+void SetNodeImage(QTreeWidgetItem* node, int image)
+{
+    node->setData(0, CReportPart::NodeImageRole, image);
+}
+
+} // namespace
+
+int ReportFolderNumber(const std::string& name)
+{
+    if (name.size() < 7)
+        return -1;
+    int number = -1;
+    return TryStrToInt(name.substr(6, 4), number) ? number : -1;
+}
+
+std::string ReportNumberLabel(const std::string& folder)
+{
+    std::string path = folder;
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    const std::string name = ExtractFileName(path);
+    const std::size_t bar = name.find('_');
+    // The "_" at position p (from 1) must have four characters before it.
+    if (bar == std::string::npos || bar + 1 <= 4)
+        return "???";
+    const std::string digits = name.substr(bar - 4, 4);
+    int number = 0;
+    return TryStrToInt(digits, number) ? digits : "???";
+}
+
+bool FolderIsWritable(const std::string& folder)
+{
+    // A name of its own, created exclusively: a user's file is never
+    // overwritten or deleted by the test.
+    static std::atomic<int> serial{0};
+    const std::string base = AddTrailingBackslash(folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = base + "kelmo_write_test_" + IntToStr(static_cast<int>(::getpid())) + "_"
+                                 + IntToStr(serial++) + ".txt";
+        const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        static const char line[] = "test\r\n";
+        const bool written = ::write(fd, line, sizeof line - 1) == static_cast<ssize_t>(sizeof line - 1);
+        const bool closed = ::close(fd) == 0;
+        const bool deleted = ::unlink(NativePath(name).c_str()) == 0;
+        return written && closed && deleted;
+    }
+    return false;
+}
+
+void CReportPart::FillReportsTree()
+{
+    Reports_TreeView->clear();
+    const std::string folder = TreeReportFolder();
+    if (folder.empty() || !DirectoryExists(folder)) {
+        QTreeWidgetItem* missing = AddNode(Reports_TreeView, "(" + folder + ")");
+        SetNodeImage(missing, ReportImage);
+        Reports_TreeViewClick();
+        return;
+    }
+    QTreeWidgetItem* root = AddNode(Reports_TreeView, folder);
+    SetNodeImage(root, ReportImage);
+    const std::string base = AddTrailingBackslash(folder);
+    TStringList entries;
+    ListSubDirs(folder, entries);
+    TStringList reports;
+    reports.SetCaseSensitive(false);
+    reports.SetSorted(true);
+    for (int i = 0; i < entries.Count(); ++i) {
+        const std::string& name = entries[i];
+        if (name == "." || name == "..")
+            continue;
+        if (DirectoryExists(base + name) && FileExists(base + name + "/" + CReport::RootFileName))
+            reports.Add(name);
+    }
+    for (int i = 0; i < reports.Count(); ++i) {
+        const std::string path = base + reports[i];
+        QTreeWidgetItem* node = AddChildNode(root, reports[i]);
+        node->setData(0, NodePathRole, AnsiToQString(path));
+        const bool open = CurrentReport && CurrentReport->Folder == path;
+        SetNodeImage(node, open ? OpenReportImage : ReportImage);
+        if (open)
+            Reports_TreeView->setCurrentItem(node);
+    }
+    if (entries.Count() > 0)
+        Reports_TreeView->viewport()->update();
+    Reports_TreeViewClick();
+    root->setExpanded(true);
+}
+
+void CReportPart::Reports_TreeViewClick()
+{
+    const QTreeWidgetItem* node = Reports_TreeView->currentItem();
+    const int action = node && node->parent() ? DeleteReportTag : NewReportTag;
+    SetTag(Button_NewDeleteReport, action);
+    Button_NewDeleteReport->setText(AnsiToQString(Optionen ? Optionen->GetText(action) : std::string()));
+}
+
+void CReportPart::Reports_TreeViewDblClick()
+{
+    QTreeWidgetItem* node = Reports_TreeView->currentItem();
+    QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
+    if (!node || !node->parent()) {
+        Reports_TreeView->setCurrentItem(nullptr);
+        Reports_TreeView->clearSelection();
+        if (root)
+            root->setExpanded(true);
+        return;
+    }
+    if (OpenReport(NodeFolderPath(node)))
+        FillReportsTree();
+}
+
+bool CReportPart::TreeHoldsFolder(const std::string& folder) const
+{
+    const QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (NodeFolderPath(root->child(i)) == folder)
+            return true;
+    return false;
+}
+
+std::string CReportPart::MakeReportFolder(const std::string& name, std::string& attempted)
+{
+    attempted.clear();
+    // The numbers come from the tree as last filled.
+    int highest = 0;
+    const QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        highest = std::max(highest, ReportFolderNumber(GetNodeText(root->child(i))));
+    if (highest >= kMaxReportNumber)
+        return {};
+    const std::string digits = "000" + IntToStr(highest + 1);
+    attempted = AddTrailingBackslash(TreeReportFolder()) + "Report" + digits.substr(digits.size() - 4) + "_" + name;
+    return CreateDir(attempted) ? attempted : std::string();
+}
+
+void CReportPart::Button_NewDeleteReportClick()
+{
+    if (GetTag(Button_NewDeleteReport) == NewReportTag) {
+        if (CurrentReport) {
+            Button_CloseReportClick(nullptr);
+            // A report that could not be saved stays open.
+            if (CurrentReport)
+                return;
+        }
+        auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
+        std::string attempted;
+        const std::string folder = MakeReportFolder(report->Name, attempted);
+        if (folder.empty()) {
+            if (!attempted.empty())
+                MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + attempted, Optionen->GetText(ReportTextId::ErrorCaption));
+            return;
+        }
+        report->Folder = folder;
+        CurrentReport = std::move(report);
+        ShowReport(0);
+        SaveReport();
+        return;
+    }
+
+    QTreeWidgetItem* node = Reports_TreeView->currentItem();
+    if (!node || !node->parent())
+        return;
+    const std::string path = NodeFolderPath(node);
+    if (FileExists(AddTrailingBackslash(path) + CReport::RootFileName)) {
+        if (CurrentReport && CurrentReport->Folder == path)
+            return;
+        if (MessageBox(Optionen->GetText(ReportTextId::AskDeleteReport), Optionen->GetText(DeleteReportTag), MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+            return;
+        // Only the report's own files go; a user's other files keep the
+        // folder (it then no longer counts as a report).
+        CReport::DeleteFolder(path);
+    } else {
+        RemoveDir(path);
+    }
+    FillReportsTree();
+}
+
+void CReportPart::ReportFolderClick()
+{
+    if (!ControlBox)
+        return;
+    const std::string current = TreeReportFolder();
+    std::string working = current;
+    ControlBox->SetTitle(Optionen->GetText(ReportTextId::FolderTitle));
+    ControlBox->SetThreeButtons(Optionen->GetText(ReportTextId::SelectFolder), Optionen->GetText(ReportTextId::Accept),
+                                Optionen->GetText(ReportTextId::Cancel), true, false, true);
+    ControlBox->AskInput(Optionen->GetText(ReportTextId::FolderMessage), working, 0);
+    for (;;) {
+        const int result = AskPrompt();
+        if (result == 1) {
+            FolderRequest request;
+            request.Caption = Optionen->GetText(ReportTextId::FolderMessage);
+            request.Root = "/";
+            std::string chosen;
+            if (BrowseForFolder(request, chosen)) {
+                if (FolderIsWritable(chosen)) {
+                    working = chosen;
+                    ControlBox->EnableThreeButtons(true, true, true);
+                } else {
+                    working = current;
+                    ControlBox->EnableThreeButtons(true, false, true);
+                }
+            } else {
+                // Accept follows the folder shown: the current one is
+                // always acceptable, a refused choice is not.
+                ControlBox->EnableThreeButtons(true, true, true);
+            }
+            ControlBox->AskInput(Optionen->GetText(ReportTextId::FolderMessage) + "\r\n\r\n" + working, working, 0);
+            continue;
+        }
+        if (result == 2) {
+            Optionen->ReportFolder = working;
+            Optionen->Save();
+            FillReportsTree();
+        }
+        return;
+    }
+}

@@ -1,0 +1,83 @@
+#include "analysis/DegreeOfMoisture.h"
+#include "data/Messfeld.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(DegreeOfMoisture, SaturationCutsToOneDecimal)
+{
+    CDegreeOfMoisture degree;
+    ASSERT_TRUE(degree.SetSaturation(20));
+    EXPECT_EQ(degree.ResultQuantity(), 44);
+    const struct {
+        double value, degree;
+    } cases[] = {{5.55, 27.7}, {0, 0.0}, {20, 100.0}, {-5.55, -27.7}, {2.019, 10.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(degree.Convert(c.value), c.degree, 1e-9) << c.value;
+    EXPECT_EQ(degree.Convert(MF_NO_VALUE), MF_NO_VALUE);
+    EXPECT_EQ(degree.Convert(MF_MARKED_NO_VALUE), MF_MARKED_NO_VALUE);
+}
+
+TEST(DegreeOfMoisture, LinearExtrapolatesUncut)
+{
+    CDegreeOfMoisture degree;
+    ASSERT_TRUE(degree.SetLinear(100, 1100, 0, 100));
+    EXPECT_EQ(degree.ResultQuantity(), 62);
+    EXPECT_DOUBLE_EQ(degree.Convert(600), 50.0);
+    EXPECT_DOUBLE_EQ(degree.Convert(1600), 150.0);
+    EXPECT_DOUBLE_EQ(degree.Convert(100), 0.0);
+    EXPECT_DOUBLE_EQ(degree.Convert(105.55), 0.555);
+
+    // Markers pass through a whole grid.
+    CDoubleVectorVector result;
+    degree.ConvertGrid({{600, MF_NO_VALUE}, {MF_MARKED_NO_VALUE, 1100}}, result);
+    EXPECT_EQ(result, (CDoubleVectorVector{{50, MF_NO_VALUE}, {MF_MARKED_NO_VALUE, 100}}));
+}
+
+TEST(DegreeOfMoisture, RefusedParametersEndTheMethod)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    CDegreeOfMoisture degree;
+    EXPECT_FALSE(degree.SetLinear(100, 100, 0, 100));
+    EXPECT_FALSE(degree.SetSaturation(0));
+    EXPECT_FALSE(degree.SetSaturation(inf));
+    EXPECT_FALSE(degree.SetLinear(0, 1e-320, 0, 100)); // a slope beyond every real
+    EXPECT_FALSE(degree.IsSet());
+    // Nothing set converts nothing.
+    EXPECT_EQ(degree.Convert(5), 5);
+    ASSERT_TRUE(degree.SetSaturation(20));
+    EXPECT_FALSE(degree.SetLinear(7, 7, 0, 1));
+    EXPECT_EQ(degree.ResultQuantity(), 44);
+}
+
+TEST(DegreeOfMoisture, ProfileGreenYellowRed)
+{
+    CFarbProfil profile = CDegreeOfMoisture::DegreeProfile();
+    ASSERT_EQ(profile.Entries.size(), 12u);
+    EXPECT_EQ(profile.Count, 12u);
+    const double thresholds[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(profile.Entries[static_cast<size_t>(k + 1)].Threshold, thresholds[k]);
+    EXPECT_EQ(profile.Entries[0].Colour, CFarbProfil::White);
+    EXPECT_EQ(profile.Entries[1].Colour, 0x008000);
+    EXPECT_EQ(profile.Entries[6].Colour, 0x00FFFF);
+    EXPECT_EQ(profile.Entries[11].Colour, 0x0000FF);
+    // Between the fixed colours they shade: green rises with red toward
+    // yellow, then green falls toward red.
+    const int red3 = profile.Entries[3].Colour & 0xFF;
+    const int red5 = profile.Entries[5].Colour & 0xFF;
+    EXPECT_LT(0, red3);
+    EXPECT_LT(red3, red5);
+    EXPECT_LT(red5, 0xFF);
+    const int green8 = (profile.Entries[8].Colour >> 8) & 0xFF;
+    const int green10 = (profile.Entries[10].Colour >> 8) & 0xFF;
+    EXPECT_GT(0xFF, green8);
+    EXPECT_GT(green8, green10);
+    EXPECT_GT(green10, 0);
+    EXPECT_EQ(profile.GetColor(55), profile.Entries[6].Colour);
+}
+
+} // namespace

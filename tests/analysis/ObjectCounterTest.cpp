@@ -1,0 +1,147 @@
+#include "analysis/ObjectCounter.h"
+#include "data/Messfeld.h"
+#include "tests/analysis/AnalysisTestSupport.h"
+#include "tests/analysis/ScipyOracle.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A grid from text columns, '#' a cell of 10, '.' a cell of 0: {"#..", ".#."}
+// are two columns of three rows.
+CDoubleVectorVector ObjectGrid(const std::vector<std::string>& columns)
+{
+    CDoubleVectorVector grid;
+    for (const std::string& column : columns) {
+        CDoubleVector cells;
+        for (char c : column)
+            cells.push_back(c == '#' ? 10.0 : c == '?' ? MF_NO_VALUE : 0.0);
+        grid.push_back(cells);
+    }
+    return grid;
+}
+
+TEST(ObjectCounter, CornersJoinAndMarkersNever)
+{
+    const struct {
+        std::vector<std::string> columns;
+        int mode;
+        int objects;
+    } cases[] = {
+        {{"#..", ".#.", "..#"}, CObjectCounter::Above, 1},
+        {{"..#", ".#.", "#.."}, CObjectCounter::Above, 1},
+        {{"#.#", "...", "#.#"}, CObjectCounter::Above, 4},
+        {{"...", "...", "..."}, CObjectCounter::Above, 0},
+        {{"#?#", "???", "..."}, CObjectCounter::Above, 2},
+        // Below the limit marks the zeros, never the marker.
+        {{"#?#", "###", "###"}, CObjectCounter::Below, 0},
+        {{"#.#", "###", "#.#"}, CObjectCounter::Below, 2},
+    };
+    for (const auto& c : cases) {
+        CObjectCounter counter(c.mode, 5);
+        counter.AddRecord(ObjectGrid(c.columns));
+        EXPECT_EQ(counter.ObjectCount(), c.objects) << c.columns[0] << c.columns[1] << c.columns[2];
+    }
+}
+
+TEST(ObjectCounter, AUMergesIntoTheSmallerLabelAndHigherLabelsMoveDown)
+{
+    CObjectCounter counter(CObjectCounter::Above, 5);
+    // Arms in rows 0 and 4 (labels 0 and 1), a bar in row 6 (label 2); the
+    // third column joins the arms at row 3, above the cell of label 1.
+    counter.AddRecord(ObjectGrid({"#...#.#", "#...#.#"}));
+    EXPECT_EQ(counter.ColumnLabels(), (std::vector<int>{0, -1, -1, -1, 1, -1, 2}));
+    counter.AddRecord(ObjectGrid({"#####.#"}));
+    EXPECT_EQ(counter.ColumnLabels(), (std::vector<int>{0, 0, 0, 0, 0, -1, 1}));
+    EXPECT_EQ(counter.Sizes(), (std::vector<int>{9, 3}));
+    EXPECT_EQ(counter.SortedSizes(), (std::vector<int>{3, 9}));
+}
+
+TEST(ObjectCounter, RecordsFormOneStrip)
+{
+    CObjectCounter counter(CObjectCounter::Above, 5);
+    counter.AddRecord(ObjectGrid({"....", "..#."}));
+    counter.AddRecord(ObjectGrid({"...#", "...."}));
+    EXPECT_EQ(counter.ObjectCount(), 1);
+    // A taller record widens the label columns; a shorter one leaves no
+    // labels behind in the rows it lacks.
+    counter.AddRecord(ObjectGrid({"......", ".....#"}));
+    EXPECT_EQ(counter.ObjectCount(), 2);
+    counter.AddRecord(ObjectGrid({"..", ".."}));
+    counter.AddRecord(ObjectGrid({".....#"}));
+    EXPECT_EQ(counter.ObjectCount(), 3);
+    EXPECT_EQ(counter.SortedSizes(), (std::vector<int>{1, 1, 2}));
+}
+
+TEST(ObjectCounter, SizeSpikes)
+{
+    const ObjectSizeSpikes spikes = MakeObjectSizeSpikes({4, 4, 9});
+    ASSERT_TRUE(spikes.HasAxis);
+    EXPECT_EQ(spikes.AxisMin, 3.5);
+    EXPECT_EQ(spikes.AxisMax, 9.5);
+    std::ostringstream text;
+    for (const ObjectSpikePoint& p : spikes.Points)
+        text << p.X << "," << p.Y << "," << p.Label << ";";
+    EXPECT_EQ(text.str(), "-2,0, ;3.999,0, ;4,2,2x;4.001,0,4;8.999,0, ;9,1,1x;9.001,0,9;");
+
+    const ObjectSizeSpikes none = MakeObjectSizeSpikes({});
+    EXPECT_FALSE(none.HasAxis);
+    EXPECT_EQ(none.Points.size(), 1u);
+
+    EnglishTexts texts;
+    EXPECT_EQ(ObjectCountMessage(0), "count of linked objects: 0");
+}
+
+// Counts and sorted sizes equal scipy's labelling with 8-connectivity on
+// seeded random masks, one record and strips of records.
+TEST(ObjectCounterOracle, CountsAndSizesEqualScipy)
+{
+    if (!ScipyOracleAvailable())
+        GTEST_SKIP() << "python3 with scipy is not installed";
+    const struct {
+        int records, columns, rows;
+        double density;
+        unsigned seed;
+    } cases[] = {{1, 64, 48, 0.45, 1}, {1, 50, 50, 0.6, 2}, {3, 20, 40, 0.5, 3}, {5, 7, 33, 0.35, 4}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::mt19937 random(c.seed);
+        std::bernoulli_distribution marked(c.density);
+        CObjectCounter counter(CObjectCounter::Above, 0.5);
+        std::vector<double> strip;
+        for (int r = 0; r < c.records; ++r) {
+            CDoubleVectorVector record(static_cast<size_t>(c.columns), CDoubleVector(static_cast<size_t>(c.rows)));
+            for (auto& column : record)
+                for (double& cell : column) {
+                    cell = marked(random) ? 1.0 : 0.0;
+                    strip.push_back(cell);
+                }
+            counter.AddRecord(record);
+        }
+        WriteOracleDoubles(dir / "mask.bin", strip);
+        std::string output;
+        ASSERT_TRUE(RunScipyOracle("import sys, numpy, scipy.ndimage\n"
+                                   "a = numpy.fromfile(sys.argv[1], dtype='<f8').reshape(-1, int(sys.argv[2]))\n"
+                                   "labels, n = scipy.ndimage.label(a > 0.5, structure=numpy.ones((3, 3)))\n"
+                                   "sizes = sorted(numpy.bincount(labels.ravel())[1:].tolist())\n"
+                                   "print(n, *sizes)\n",
+                                   {dir / "mask.bin", std::to_string(c.rows)}, output))
+            << output;
+        std::istringstream in(output);
+        int expectedCount = -1;
+        in >> expectedCount;
+        std::vector<int> expectedSizes;
+        for (int size; in >> size;)
+            expectedSizes.push_back(size);
+        EXPECT_EQ(counter.ObjectCount(), expectedCount) << "seed " << c.seed;
+        EXPECT_EQ(counter.SortedSizes(), expectedSizes) << "seed " << c.seed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The report sheets inside the main window: the language switch's kind
+// names and headings, and closing the window while a report is open.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTableWidget>
+
+namespace {
+
+class ReportSheets : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        reports_ = tmp_ / "reports";
+        report_ = reports_ + "/Report0001_a";
+        ForceDirectories(report_);
+        WriteTestFile(report_ + "/root.rpt", "100|a|01.01.2020|x\r\n1\r\n4098\r\n600\r\n32|note||0|0|100|150|16777215|3\r\n");
+        form_ = CreateAndShow();
+        Optionen->ReportFolder = reports_;
+        form_->Reports->FillReportsTree();
+    }
+    std::string reports_;
+    std::string report_;
+    TMainForm* form_ = nullptr;
+};
+
+TEST_F(ReportSheets, TheLanguageSwitchRenamesKindsHeadingsAndMenus)
+{
+    CReportPart& reports = *form_->Reports;
+    ASSERT_EQ(reports.ElementKindNames.Count(), 9);
+    EXPECT_EQ(reports.ElementKindNames[0], "2DPlot");
+    EXPECT_EQ(GetCell(reports.Table_ElementPool, 1, 0), "Ablage der Reportelemente");
+    ASSERT_TRUE(reports.OpenReport(report_));
+    EXPECT_EQ(GetCell(reports.Table_OnPageElements, 0, 1), "Text");
+
+    form_->SpracheSubMenue_xClick(form_->SpracheSubMenue_x[1]);
+    EXPECT_EQ(reports.ElementKindNames[8], "signature");
+    EXPECT_EQ(GetCell(reports.Table_OnPageElements, 0, 0), "Type");
+    EXPECT_EQ(GetCell(reports.Table_OnPageElements, 1, 0), "elements of actual page");
+    EXPECT_EQ(GetCell(reports.Table_OnPageElements, 0, 1), "text");
+    EXPECT_EQ(GetCaption(reports.Menu_ReportElementTable_Undo), "dismiss all changes");
+    EXPECT_EQ(GetCaption(reports.CB_autoPosition), "automatic");
+}
+
+TEST_F(ReportSheets, ClosingTheWindowClosesTheReportFirst)
+{
+    CReportPart& reports = *form_->Reports;
+    ASSERT_TRUE(reports.OpenReport(report_));
+    ASSERT_EQ(form_->Mode, 3);
+    reports.CurrentReport->Modified = true;
+    // The save fails (a folder of the new name is in the way): the window
+    // stays open with the report.
+    reports.CurrentReport->Name = "b";
+    ForceDirectories(reports_ + "/Report0001_b");
+    int asked = 0;
+    reports.WaitForPrompt = [&] {
+        ++asked;
+        return 1;
+    };
+    dialogs_.Clear();
+    EXPECT_FALSE(form_->FormCloseQuery());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(reports.CurrentReport);
+    EXPECT_EQ(form_->Mode, 3);
+    EXPECT_EQ(dialogs_.Asked().size(), 1u) << "the failed save is said";
+
+    // Dismissed: the report closes and so may the window.
+    reports.WaitForPrompt = [&] {
+        ++asked;
+        return 2;
+    };
+    EXPECT_TRUE(form_->FormCloseQuery());
+    EXPECT_FALSE(reports.CurrentReport);
+    EXPECT_EQ(form_->Mode, 0);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ReportSheets, TheReportOptionsChooseTheReportFolder)
+{
+    ASSERT_NE(form_->ReportFolder, nullptr);
+    EXPECT_EQ(GetCaption(form_->ReportFolder), "Reportverzeichnis");
+    int asked = 0;
+    form_->Reports->WaitForPrompt = [&] {
+        ++asked;
+        return 3;
+    };
+    form_->ReportFolder->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Optionen->ReportFolder, reports_);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The element pool on the report sheet: numbering of its resource files,
+// deleting with renumbering, copying onto pages and its settings section.
+#include "tests/reports/ReportPartFixture.h"
+
+#include "platform/Files.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+namespace {
+
+class PoolTable : public ReportPartTest {
+protected:
+    // A text block holding its lines in memory.
+    static std::unique_ptr<CReportElement> TextBlock(const std::string& caption)
+    {
+        auto element = std::make_unique<CReportElement>();
+        EXPECT_TRUE(element->FromText(ElementLine(rekText, caption), "", ReportChangeCallback()));
+        element->Data = element->DataOwner = new TStringList;
+        element->AdoptContent();
+        element->Lines()->Add(caption + " line");
+        element->DataLoaded = true;
+        return element;
+    }
+    void Add(const std::string& caption)
+    {
+        auto element = TextBlock(caption);
+        ASSERT_TRUE(Part->NamePoolResource(element));
+        EXPECT_FALSE(element);
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const CReportElement* element : Part->PoolElements())
+            names.push_back(element->ResourceFile);
+        return names;
+    }
+    void SelectPoolRow(int row)
+    {
+        Part->Table_ElementPool->setCurrentCell(row, 1);
+        Part->Table_ElementPoolMouseDown(Qt::LeftButton, QPoint(), row);
+    }
+};
+
+TEST_F(PoolTable, NumbersByPositionRenumbersAfterDeletionAndOverwritesNothing)
+{
+    Add("one");
+    Add("two");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"resource0001.txt", "resource0002.txt"}));
+    EXPECT_EQ(ReadTestFile(Reports + "/resource0002.txt"), "two line\r\n");
+    EXPECT_EQ(Part->PoolElements()[1]->BaseFolder, Reports + "/");
+    int changes = 0;
+    Optionen->ReportElementChanged = [&] { ++changes; };
+    EXPECT_TRUE(Part->PoolElements()[1]->NotifyChanged());
+    EXPECT_EQ(changes, 1) << "a pool element reports to the settings";
+    Optionen->ReportElementChanged = nullptr;
+    // A picture of a saved report is copied under its position.
+    const std::string saved = Tmp / "saved";
+    ForceDirectories(saved);
+    WriteTestFile(saved + "/resource0007.bmp", "BM picture");
+    auto picture = std::make_unique<CReportElement>();
+    ASSERT_TRUE(picture->FromText("16|photo|resource0007.bmp|0|0|100|80|16777215|7", saved + "/", ReportChangeCallback()));
+    ASSERT_TRUE(Part->NamePoolResource(picture));
+    EXPECT_EQ(ReadTestFile(Reports + "/resource0003.bmp"), "BM picture");
+
+    SelectPoolRow(1);
+    EXPECT_EQ(Part->GetSelectedPoolIndex(), 0);
+    Part->deletefrom_ReportElementPool();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"resource0001.txt", "resource0002.bmp"}));
+    EXPECT_EQ(ReadTestFile(Reports + "/resource0001.txt"), "two line\r\n");
+    EXPECT_EQ(GetCell(Part->Table_ElementPool, 1, 1), "two");
+    EXPECT_EQ(GetCell(Part->Table_ElementPool, 0, 2), "picture");
+    EXPECT_EQ(GetCell(Part->Table_ElementPool, 1, 3), "");
+
+    Add("four");
+    EXPECT_EQ(Files().back(), "resource0003.txt");
+    EXPECT_EQ(ReadTestFile(Reports + "/resource0002.bmp"), "BM picture");
+
+    // A name still in use (a file left where the next number points) is
+    // passed over.
+    WriteTestFile(Reports + "/resource0004.txt", "someone's");
+    Add("five");
+    EXPECT_EQ(Files().back(), "resource0005.txt");
+    EXPECT_EQ(ReadTestFile(Reports + "/resource0004.txt"), "someone's");
+
+    // The settings section follows the pool's order and reads back.
+    const std::string ini = ReadIni();
+    const std::size_t first = ini.find("reportelement0=32|two|resource0001.txt");
+    const std::size_t second = ini.find("reportelement1=16|photo|resource0002.bmp");
+    const std::size_t fourth = ini.find("reportelement3=32|five|resource0005.txt");
+    EXPECT_NE(first, std::string::npos) << ini;
+    EXPECT_NE(second, std::string::npos) << ini;
+    EXPECT_NE(fourth, std::string::npos) << ini;
+    auto reread = Construct();
+    ASSERT_EQ(reread->ReportElementPool.size(), 4u);
+    EXPECT_EQ(reread->ReportElementPool[3]->ToText().substr(0, 30), Part->PoolElements()[3]->ToText().substr(0, 30));
+}
+
+TEST_F(PoolTable, ATableElementKeepsTheExtensionItsReportGivesIt)
+{
+    const std::string saved = Tmp / "saved";
+    ForceDirectories(saved);
+    WriteTestFile(saved + "/resource0002.txt", "a\tb\r\n");
+    auto table = std::make_unique<CReportElement>();
+    ASSERT_TRUE(table->FromText("4|table|resource0002.txt|0|0|100|80|16777215|3", saved + "/", ReportChangeCallback()));
+    ASSERT_TRUE(Part->NamePoolResource(table));
+    EXPECT_EQ(Files(), std::vector<std::string>{"resource0001.txt"});
+    // Its content loads from the pool.
+    ASSERT_TRUE(Part->PoolElements()[0]->LoadData());
+
+    // A copy that can't be made leaves the element with its caller.
+    auto missing = std::make_unique<CReportElement>();
+    ASSERT_TRUE(missing->FromText("16|gone|resource0009.bmp|0|0|100|80|16777215|7", saved + "/", ReportChangeCallback()));
+    EXPECT_FALSE(Part->NamePoolResource(missing));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(Part->PoolElements().size(), 1u);
+}
+
+TEST_F(PoolTable, DeletingRemovesOnlyAFileTheProgramNamed)
+{
+    WriteTestFile(Tmp / "outside.txt", "keep");
+    auto stray = std::make_unique<CReportElement>();
+    ASSERT_TRUE(stray->FromText("32|stray|../outside.txt|0|0|100|150|16777215|3", Reports + "/", ReportChangeCallback()));
+    ASSERT_EQ(stray->ResourceFile, "../outside.txt");
+    Optionen->ReportElementPool.push_back(std::move(stray));
+    Add("second");
+    Part->FillElementPoolTable();
+    SelectPoolRow(1);
+    Part->deletefrom_ReportElementPool();
+    EXPECT_EQ(ReadTestFile(Tmp / "outside.txt"), "keep");
+    EXPECT_EQ(Files(), std::vector<std::string>{"resource0001.txt"}) << "the next one moves up";
+}
+
+TEST_F(PoolTable, CopyingWithoutAReportMakesAModifiedReportWithTheCopySelected)
+{
+    Add("kept");
+    SelectPoolRow(1);
+    Part->Table_ElementPoolDblClick();
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    EXPECT_TRUE(Part->CurrentReport->Folder.empty());
+    EXPECT_EQ(Mode, 3);
+    CPage& page = *Part->CurrentReport->CurrentPage;
+    ASSERT_EQ(page.Elements.size(), 1u);
+    EXPECT_EQ(page.SelectedElement, page.Elements[0].get());
+    EXPECT_NE(page.Elements[0].get(), Part->PoolElements()[0]) << "an independent copy";
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "kept");
+
+    // A second copy onto the open page; the pool keeps its element.
+    Part->copyToPagefrom_ReportElementPool();
+    EXPECT_EQ(page.Elements.size(), 2u);
+    EXPECT_EQ(Part->PoolElements().size(), 1u);
+
+    // A right click on another row opens no menu; on the selected one it does.
+    Part->Table_ElementPoolMouseDown(Qt::RightButton, QPoint(), 2);
+    EXPECT_TRUE(Popped.empty());
+    Part->Table_ElementPoolMouseDown(Qt::RightButton, QPoint(), 1);
+    EXPECT_EQ(Popped, std::vector<QMenu*>{Part->Menu_ReportElementPool});
+
+    // Closing asks whether to save it.
+    Answer(2);
+    Part->Button_CloseReportClick(nullptr);
+    EXPECT_EQ(Prompts, std::vector<std::string>{Text(5509)});
+}
+
+} // namespace

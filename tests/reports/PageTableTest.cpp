@@ -1,0 +1,223 @@
+// Paging, the page settings a page brings, the element table and its menu.
+#include "tests/reports/ReportPartFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class PageTable : public ReportPartTest {
+protected:
+    // Opens a report of pages holding texts named by their page and place.
+    void OpenPages(int pages, int elements = 0, const std::string& flags = "")
+    {
+        std::vector<std::vector<std::string>> content(pages);
+        for (int p = 0; p < pages; ++p)
+            for (int e = 0; e < elements; ++e)
+                content[p].push_back(ElementLine(32, "p" + IntToStr(p + 1) + "e" + IntToStr(e + 1)));
+        ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", content, flags)));
+    }
+    CPage& Current() { return *Part->CurrentReport->CurrentPage; }
+    std::vector<std::string> Captions()
+    {
+        std::vector<std::string> captions;
+        for (const auto& element : Current().Elements)
+            captions.push_back(element->Caption);
+        return captions;
+    }
+    // Selects element k of the current page as a left click on its row.
+    void Pick(int k)
+    {
+        Part->Table_OnPageElements->setCurrentCell(k + 1, 1);
+        Part->Table_OnPageElementsMouseDown(Qt::LeftButton, QPoint(), k + 1);
+    }
+    // The enabled states of ToBack, ToFront, Remove, Props after a right
+    // click on a row.
+    std::string RightClick(int row)
+    {
+        Part->Table_OnPageElementsMouseDown(Qt::RightButton, QPoint(), row);
+        std::string s;
+        for (QAction* a : {Part->Menu_ReportElementTable_ToBack, Part->Menu_ReportElementTable_ToFront,
+                           Part->Menu_ReportElementTable_Remove, Part->Menu_ReportElementTable_Props})
+            s += a->isEnabled() ? '+' : '-';
+        return s;
+    }
+};
+
+TEST_F(PageTable, PagingKeepsTheModifiedFlagAndBringsThePageSettings)
+{
+    OpenPages(2, 0, "4098");
+    Part->CurrentReport->Pages[1]->Flags = 1 | (3 << 4) | (2 << 8) | (3 << 12); // landscape, manual
+    for (bool modified : {false, true}) {
+        Part->CurrentReport->Modified = modified;
+        Part->Button_PrintPagePlusClick();
+        EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/2");
+        EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), 1);
+        EXPECT_TRUE(Part->PrinterLandscape) << "the printer turns with the page";
+        EXPECT_EQ(Part->CB_ReportPageColumns->currentIndex(), 3);
+        EXPECT_EQ(Part->CB_ReportPageRows->currentIndex(), 2);
+        EXPECT_FALSE(Part->CB_autoPosition->isChecked());
+        EXPECT_TRUE(Part->CB_ReportPageColumns->isEnabled());
+        EXPECT_EQ(Part->CB_ReportPageMargin->currentIndex(), 3);
+        Part->Button_PrintPageMinusClick();
+        // Flags 4098: portrait, columns and rows item 0, automatic, "5%".
+        EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "1/2");
+        EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), 0);
+        EXPECT_EQ(Part->CB_ReportPageColumns->currentIndex(), 0);
+        EXPECT_EQ(Part->CB_ReportPageRows->currentIndex(), 0);
+        EXPECT_TRUE(Part->CB_autoPosition->isChecked());
+        EXPECT_FALSE(Part->CB_ReportPageColumns->isEnabled());
+        EXPECT_FALSE(Part->CB_ReportPageRows->isEnabled());
+        EXPECT_EQ(ItemText(Part->CB_ReportPageMargin, Part->CB_ReportPageMargin->currentIndex()), "5%");
+        EXPECT_EQ(Part->CurrentReport->Modified, modified);
+        EXPECT_FALSE(Part->PageSwitching);
+    }
+    EXPECT_EQ(Part->CurrentReport->Pages[0]->Flags, 4098);
+    Part->CurrentReport->Modified = false;
+}
+
+TEST_F(PageTable, InsertingAsksOnlyOnTheFirstPageAndDeletingShowsTheNext)
+{
+    OpenPages(1, 1);
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    ASSERT_TRUE(Part->InsertReportPage());
+    EXPECT_EQ(Dialogs.Last().Text, Text(5537));
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 0);
+    EXPECT_TRUE(Current().Elements.empty()) << "the new page comes before";
+    Dialogs.AnswerButton(MsgAnswer::No);
+    ASSERT_TRUE(Part->InsertReportPage());
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(Part->CB_ReportPageAkt->count(), 3);
+    EXPECT_EQ(Part->CurrentReport->PageCount, 3);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    Part->CurrentReport->Modified = false;
+
+    // Page 3 of 5: the new page becomes page 4, without a question.
+    OpenPages(5, 1);
+    Part->CB_ReportPageAkt->setCurrentIndex(2);
+    Part->CB_ReportPageAktChange();
+    const std::size_t asked = Dialogs.Asked().size();
+    ASSERT_TRUE(Part->InsertReportPage());
+    EXPECT_EQ(Dialogs.Asked().size(), asked);
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 3);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "4/6");
+
+    // Deleting page 1 of 3 shows the former page 2; Cancel deletes nothing.
+    Part->CurrentReport->Modified = false;
+    OpenPages(3, 1);
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    EXPECT_FALSE(Part->DeleteReportPage());
+    EXPECT_EQ(Part->CurrentReport->Pages.size(), 3u);
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    ASSERT_TRUE(Part->DeleteReportPage());
+    EXPECT_EQ(Part->CurrentReport->PageCount, 2);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"p2e1"});
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "1/2");
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "p2e1");
+    Part->CurrentReport->Modified = false;
+}
+
+TEST_F(PageTable, OrderChangesAtTheEndsChangeAndMarkNothing)
+{
+    OpenPages(1, 3);
+    Pick(0);
+    EXPECT_FALSE(Part->MoveReportElementBack());
+    Pick(2);
+    EXPECT_FALSE(Part->MoveReportElement());
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_TRUE(Part->MoveReportElementBack());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"p1e1", "p1e3", "p1e2"}));
+    EXPECT_EQ(Current().SelectedElement->Caption, "p1e3") << "the selection stays on the moved element";
+    EXPECT_EQ(Part->Table_OnPageElements->currentRow(), 2);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    Part->CurrentReport->Modified = false;
+}
+
+TEST_F(PageTable, RightClickEnablesWhatTheRowAndThePageAllow)
+{
+    OpenPages(1, 0);
+    Current().Elements.clear();
+    for (const std::string& line : {ElementLine(1, "plot"), ElementLine(32, "text"), ElementLine(16, "picture")}) {
+        auto element = std::make_unique<CReportElement>();
+        ASSERT_TRUE(element->FromText(line, "", ReportChangeCallback()));
+        Current().Elements.push_back(std::move(element));
+    }
+    Part->ShowReportPage(0);
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 0, 1), "2D plot");
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 0, 2), "text");
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 0, 3), "picture");
+    EXPECT_FALSE(Part->Table_OnPageElementsSelectCell(0, 1));
+    EXPECT_FALSE(Part->Table_OnPageElementsSelectCell(1, 4));
+    EXPECT_TRUE(Part->Table_OnPageElementsSelectCell(1, 3));
+
+    Part->ElementPropertyCount = [](CReportElement& e) { return e.Kind == rekPicture ? 2 : 0; };
+    QApplication::clipboard()->setText("clip");
+    const struct {
+        int pick;
+        int row;
+        const char* states;
+    } cases[] = {
+        {-1, 1, "----"}, // nothing selected
+        {0, 2, "----"},  // not the selected element's row
+        {0, 1, "-++-"},  // the first: no further back; no property actions
+        {1, 2, "+++-"},
+        {2, 3, "+-++"},  // the last: no further forward; properties offered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (c.pick >= 0)
+            Pick(c.pick);
+        EXPECT_EQ(RightClick(c.row), c.states);
+    }
+    EXPECT_EQ(GetCaption(Part->Menu_ReportElementTable_Props), "picture " + Text(5527));
+    EXPECT_TRUE(Part->Menu_ReportElementTable_NewMultiSignature->isEnabled()) << "a 2D plot on the page";
+    EXPECT_TRUE(Part->Menu_ReportElementTable_TextFromClipboard->isEnabled());
+    EXPECT_FALSE(Part->Menu_ReportElementTable_PictFromClipboard->isEnabled());
+    EXPECT_FALSE(Part->Menu_ReportElementTable_DeletePage->isEnabled()) << "the only page";
+    EXPECT_FALSE(Part->Menu_ReportElementTable_Undo->isEnabled()) << "nothing changed";
+    EXPECT_EQ(Popped.size(), 5u);
+}
+
+TEST_F(PageTable, TakingOffDeletesMovesToThePoolOrCancels)
+{
+    OpenPages(1, 3);
+    Pick(2);
+    Answer(1);
+    ASSERT_TRUE(Part->RemoveReportElement());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"p1e1", "p1e2"}));
+    EXPECT_EQ(Current().SelectedElement, Current().Elements[1].get()) << "the one now last is selected";
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+
+    Pick(0);
+    Answer(3);
+    EXPECT_FALSE(Part->RemoveReportElement());
+    EXPECT_EQ(Current().Elements.size(), 2u);
+
+    // Moved with a name holding '|': the caption stays, the pool takes it.
+    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
+    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->DataLoaded = true;
+    Answer(2, [] { SetText(ControlBox->StringInput, "a|b"); });
+    ASSERT_TRUE(Part->RemoveReportElement());
+    EXPECT_EQ(Captions(), std::vector<std::string>{"p1e2"});
+    EXPECT_EQ(Current().SelectedElement, nullptr) << "the first of several taken off: no selection";
+    ASSERT_EQ(Part->PoolElements().size(), 1u);
+    EXPECT_EQ(Part->PoolElements()[0]->Caption, "p1e1");
+    EXPECT_EQ(GetCell(Part->Table_ElementPool, 1, 1), "p1e1");
+
+    // A caption edit drops the '|'.
+    Pick(0);
+    Part->Table_OnPageElementsSetEditText(1, 1, "x|y");
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "xy");
+    EXPECT_EQ(Current().Elements[0]->Caption, "xy");
+    EXPECT_EQ(Messages().back(), Text(1263));
+    Part->CurrentReport->Modified = false;
+}
+
+} // namespace

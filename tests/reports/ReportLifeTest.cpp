@@ -1,0 +1,173 @@
+// The open report's life: opening, the number label, the name, importing
+// from outside the report folder, saving and the questions of closing.
+#include "tests/reports/ReportPartFixture.h"
+
+#include "platform/Files.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+using ReportLife = ReportPartTest;
+
+TEST_F(ReportLife, OpenShowsPageOneInReportModeWithTheFolderNumber)
+{
+    const std::string folder = WriteReport("Report0012_Screed", {{ElementLine(32, "note")}, {}});
+    ASSERT_TRUE(Part->OpenReport(folder));
+    EXPECT_EQ(Mode, 3);
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(GetCaption(Part->Label_ReportNumber), "0012");
+    EXPECT_EQ(GetItems(Part->CB_ReportPageAkt).Lines(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "1/2");
+    EXPECT_EQ(GetText(Part->Edit_ReportName), "name");
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "note");
+    EXPECT_TRUE(Part->Table_OnPageElements->isVisibleTo(Part->PageReport));
+    EXPECT_FALSE(Part->CurrentReport->Modified) << "showing the name while not yet in mode 3 changes nothing";
+    EXPECT_FALSE(Part->Button_PrintPageMinus->isEnabled());
+    EXPECT_TRUE(Part->Button_PrintPagePlus->isEnabled());
+
+    const struct {
+        const char* folder;
+        const char* label;
+    } labels[] = {
+        {"/r/Report0012_Screed east", "0012"}, {"/r/Report_x", "???"}, {"/r/abc_x", "???"}, {"/r/Report0001_", "0001"},
+        {"", "???"},
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ(ReportNumberLabel(l.folder), l.label) << l.folder;
+
+    // A folder that can't be read: message 5516 and no report.
+    ASSERT_FALSE(Part->OpenReport(Reports + "/nothing"));
+    EXPECT_EQ(Dialogs.Last().Text, Text(5516));
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(Mode, 0);
+}
+
+TEST_F(ReportLife, ABarTypedIntoTheNameIsRemovedWithOneMessage)
+{
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{}})));
+    SetText(Part->Edit_ReportName, "a|b");
+    EXPECT_EQ(GetText(Part->Edit_ReportName), "ab");
+    EXPECT_EQ(Part->CurrentReport->Name, "ab");
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(1263)});
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    Answer(2);
+    Part->Button_CloseReportClick(nullptr);
+}
+
+TEST_F(ReportLife, AReportFromOutsideIsOfferedForImportIntoANewNumberedFolder)
+{
+    WriteReport("Report0003_a", {{}});
+    Part->FillReportsTree();
+    const std::string outside = WriteReport(Tmp / "elsewhere/Report0002_ext", {{ElementLine(32, "t")}});
+    const std::string before = ReadTestFile(outside + "/root.rpt");
+    ASSERT_TRUE(Part->OpenReport(outside));
+    Part->CurrentReport->Name = "ext";
+    Answer(1);
+    Part->Button_CloseReportClick(Part->Button_CloseReport);
+    ASSERT_EQ(Prompts.size(), 1u) << "saved by the import: no save question";
+    EXPECT_EQ(Prompts[0], Text(5569) + outside);
+    EXPECT_EQ(ChooserShown, 1);
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_TRUE(FileExists(Reports + "/Report0004_ext/root.rpt"));
+    EXPECT_EQ(ReadTestFile(outside + "/root.rpt"), before) << "the old folder stays as it was";
+    EXPECT_EQ(ChildTexts(), (std::vector<std::string>{"Report0003_a", "Report0004_ext"}));
+
+    // Declined: nothing is stored anywhere.
+    ASSERT_TRUE(Part->OpenReport(outside));
+    Answer(2);
+    Part->Button_CloseReportClick(nullptr);
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(ChildTexts().size(), 2u);
+}
+
+TEST_F(ReportLife, SaveQuestionOnlyWhenModifiedAndSavingStampsTheDate)
+{
+    const std::string folder = WriteReport("Report0001_a", {{}});
+    ASSERT_TRUE(Part->OpenReport(folder));
+    Part->Button_CloseReportClick(Part->Button_CloseReport);
+    EXPECT_TRUE(Prompts.empty()) << "unchanged and inside the report folder: no question";
+    EXPECT_EQ(Mode, 0);
+    EXPECT_FALSE(Part->Button_CloseReport->isEnabled());
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "0/0");
+
+    ASSERT_TRUE(Part->OpenReport(folder));
+    Part->CurrentReport->Date = 0;
+    Part->CurrentReport->Modified = true;
+    Part->Button_SaveReportClick(Part->Button_SaveReport);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_GT(Part->CurrentReport->Date, 40000.0);
+    EXPECT_TRUE(Part->Button_SaveReport->isEnabled());
+
+    // The folder follows the report's name.
+    const std::string saved = Reports + "/Report0001_name";
+    EXPECT_EQ(Part->CurrentReport->Folder, saved);
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"Report0001_name"});
+
+    // Dismissed changes are not stored.
+    Part->CurrentReport->Name = "renamed";
+    Part->CurrentReport->Modified = true;
+    Answer(2);
+    Part->Button_CloseReportClick(nullptr);
+    EXPECT_EQ(Prompts.back(), Text(5509));
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_TRUE(FileExists(saved + "/root.rpt"));
+    EXPECT_FALSE(DirectoryExists(Reports + "/Report0001_renamed"));
+}
+
+TEST_F(ReportLife, AFailedSaveIsSaidAndClosingKeepsTheReport)
+{
+    WriteReport("Report0001_a", {{}});
+    WriteReport("Report0002_taken", {{}});
+    Part->FillReportsTree();
+    ASSERT_TRUE(Part->OpenReport(Reports + "/Report0001_a"));
+    // A folder of the new name exists already: the save can't rename.
+    Part->CurrentReport->Name = "taken";
+    Part->CurrentReport->Folder = WriteReport("Report0002_a", {{}});
+    Part->CurrentReport->Modified = true;
+    Answer(1);
+    Part->Button_CloseReportClick(nullptr);
+    ASSERT_TRUE(Part->CurrentReport) << "the report stays open";
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    EXPECT_EQ(Mode, 3);
+    EXPECT_EQ(Dialogs.Last().Caption, Text(1726));
+
+    // A report without a folder when no number is left: said, kept too.
+    WriteReport("Report9999_z", {{}});
+    Part->FillReportsTree();
+    Part->CurrentReport->Folder.clear();
+    Dialogs.Clear();
+    Part->Button_SaveReportClick(nullptr);
+    EXPECT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(Part->CurrentReport->Folder.empty());
+    Answer(2);
+    Part->Button_CloseReportClick(nullptr);
+    EXPECT_FALSE(Part->CurrentReport);
+}
+
+TEST_F(ReportLife, ReloadingAReportWhoseIndexVanishedSaysSoAndCloses)
+{
+    const std::string folder = WriteReport("Report0001_a", {{ElementLine(32, "a")}, {ElementLine(32, "b")}});
+    ASSERT_TRUE(Part->OpenReport(folder));
+    Part->Button_PrintPagePlusClick();
+    Part->CurrentReport->Pages[1]->Elements.clear();
+    Part->CurrentReport->Modified = true;
+    ASSERT_TRUE(Part->ReloadReport());
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 1) << "shown again at the page it was on";
+    EXPECT_EQ(Part->CurrentReport->Pages[1]->Elements.size(), 1u);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+
+    DeleteFile(Part->CurrentReport->Folder + "/root.rpt");
+    Part->CurrentReport->Modified = true;
+    Answer(2);
+    EXPECT_FALSE(Part->ReloadReport());
+    EXPECT_EQ(Messages().back(), Text(5516));
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(Mode, 0);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The reports tree: which folders are reports, their order and numbering,
+// creating and deleting reports and choosing another report folder.
+#include "tests/reports/ReportPartFixture.h"
+
+#include "platform/Files.h"
+
+#include <QPushButton>
+
+namespace {
+
+using ReportTree = ReportPartTest;
+
+TEST_F(ReportTree, ListsFoldersWithAnIndexInCaseInsensitiveOrderAndNumbersTheNext)
+{
+    WriteReport("Report0003_a", {{}});
+    WriteReport("Report0010_b", {{}});
+    WriteReport("report0005_x", {{}});
+    WriteReport("Notes_x", {{}});
+    ForceDirectories(Reports + "/Misc");
+    Part->FillReportsTree();
+    EXPECT_EQ(ChildTexts(), (std::vector<std::string>{"Notes_x", "Report0003_a", "report0005_x", "Report0010_b"}));
+    EXPECT_EQ(GetNodeText(Part->Reports_TreeView->topLevelItem(0)), Reports);
+    EXPECT_EQ(Node("Report0003_a")->data(0, CReportPart::NodePathRole).toString().toStdString(), Reports + "/Report0003_a");
+    EXPECT_EQ(ReportFolderNumber("Notes_x"), -1);
+
+    Select("Report0003_a");
+    EXPECT_EQ(GetTag(Part->Button_NewDeleteReport), CReportPart::DeleteReportTag);
+    Select("");
+    ASSERT_EQ(GetTag(Part->Button_NewDeleteReport), CReportPart::NewReportTag);
+    Part->Button_NewDeleteReportClick();
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_EQ(Part->CurrentReport->Folder, Reports + "/Report0011_");
+    EXPECT_TRUE(FileExists(Reports + "/Report0011_/root.rpt"));
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_EQ(Mode, 3);
+    EXPECT_EQ(GetCaption(Part->Label_ReportNumber), "0011");
+    EXPECT_FALSE(Part->Button_NewDeleteReport->isEnabled());
+    // The new report's node is the marked selection.
+    QTreeWidgetItem* open = Node("Report0011_");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->data(0, CReportPart::NodeImageRole).toInt(), CReportPart::OpenReportImage);
+    EXPECT_EQ(Part->Reports_TreeView->currentItem(), open);
+}
+
+TEST_F(ReportTree, NewReportNumbersFromOneStopsAtTheEndAndSaysWhenTheFolderCannotBeMade)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> existing;
+        bool folderMissing;
+        std::string expectedFolder; // empty: no report
+        bool message;
+    };
+    const Case cases[] = {
+        {"first ever", {}, false, "Report0001_", false},
+        {"none beyond 9999", {"Report9999_z"}, false, "", false},
+        {"report folder missing", {}, true, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Tmp / c.name;
+        ForceDirectories(folder);
+        Optionen->ReportFolder = c.folderMissing ? folder + "/gone" : folder;
+        for (const std::string& name : c.existing)
+            WriteReport(folder + "/" + name, {{}});
+        Part->FillReportsTree();
+        Dialogs.Clear();
+        Select("");
+        Part->Button_NewDeleteReportClick();
+        if (c.expectedFolder.empty()) {
+            EXPECT_FALSE(Part->CurrentReport);
+        } else {
+            ASSERT_TRUE(Part->CurrentReport);
+            EXPECT_EQ(Part->CurrentReport->Folder, folder + "/" + c.expectedFolder);
+            Part->Button_CloseReportClick(nullptr);
+        }
+        if (c.message) {
+            ASSERT_EQ(Dialogs.Asked().size(), 1u);
+            EXPECT_EQ(Dialogs.Last().Text, Text(1725) + folder + "/gone/Report0001_");
+            EXPECT_EQ(Dialogs.Last().Caption, Text(1726));
+        } else {
+            EXPECT_TRUE(Dialogs.Asked().empty());
+        }
+    }
+}
+
+TEST_F(ReportTree, DeleteAsksAndRemovesOnlyTheReportsOwnFilesNeverTheOpenReport)
+{
+    const std::string a = WriteReport("Report0003_a", {{}});
+    WriteTestFile(a + "/resource0001.txt", "line\r\n");
+    WriteTestFile(a + "/notes.doc", "mine");
+    const std::string b = WriteReport("Report0004_b", {{}});
+    WriteTestFile(b + "/resource0001.bmp", "BM");
+    Part->FillReportsTree();
+
+    Select("Report0003_a");
+    Dialogs.AnswerButton(MsgAnswer::No);
+    Part->Button_NewDeleteReportClick();
+    EXPECT_EQ(Dialogs.Last().Text, Text(1727));
+    EXPECT_EQ(Dialogs.Last().Caption, Text(1724));
+    EXPECT_TRUE(FileExists(a + "/root.rpt"));
+
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Part->Button_NewDeleteReportClick();
+    EXPECT_FALSE(FileExists(a + "/root.rpt"));
+    EXPECT_FALSE(FileExists(a + "/resource0001.txt"));
+    EXPECT_EQ(ReadTestFile(a + "/notes.doc"), "mine") << "a file of the user's stays";
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"Report0004_b"});
+
+    // The open report is not deleted, and nothing is asked.
+    ASSERT_TRUE(Part->OpenReport(b));
+    Part->FillReportsTree();
+    Select("Report0004_b");
+    // Deleting is offered in start mode only; the command itself refuses too.
+    SetTag(Part->Button_NewDeleteReport, CReportPart::DeleteReportTag);
+    const std::size_t asked = Dialogs.Asked().size();
+    Part->Button_NewDeleteReportClick();
+    EXPECT_EQ(Dialogs.Asked().size(), asked);
+    EXPECT_TRUE(FileExists(b + "/root.rpt"));
+    Part->Button_CloseReportClick(nullptr);
+
+    // Closed, it goes completely.
+    Select("Report0004_b");
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Part->Button_NewDeleteReportClick();
+    EXPECT_FALSE(DirectoryExists(b));
+    EXPECT_TRUE(ChildTexts().empty());
+}
+
+TEST_F(ReportTree, FolderDialogAcceptsOnlyAFolderThatPassedTheWriteTest)
+{
+    const std::string good = Tmp / "chosen";
+    ForceDirectories(good);
+    WriteTestFile(good + "/test.txt", "the user's own");
+    bool acceptAtStart = true, acceptAfterRefusal = true, acceptAfterGood = false;
+    Answer(1, [&] { acceptAtStart = ControlBox->Button_Middle->isEnabled(); });
+    Dialogs.AnswerFolder(Tmp / "no such folder");
+    Answer(1, [&] { acceptAfterRefusal = ControlBox->Button_Middle->isEnabled(); });
+    Dialogs.AnswerFolder(good);
+    Answer(2, [&] { acceptAfterGood = ControlBox->Button_Middle->isEnabled(); });
+    Part->ReportFolderClick();
+    EXPECT_FALSE(acceptAtStart);
+    EXPECT_FALSE(acceptAfterRefusal);
+    EXPECT_TRUE(acceptAfterGood);
+    EXPECT_EQ(Optionen->ReportFolder, good);
+    EXPECT_NE(ReadIni().find("reportfolder=" + good), std::string::npos);
+    EXPECT_EQ(GetNodeText(Part->Reports_TreeView->topLevelItem(0)), good);
+    // The test leaves the user's file and nothing else.
+    EXPECT_EQ(ReadTestFile(good + "/test.txt"), "the user's own");
+    TStringList files;
+    ListFiles(good + "/*", files);
+    EXPECT_EQ(files.Count(), 1);
+
+    // Cancel changes nothing.
+    Answer(3);
+    Part->ReportFolderClick();
+    EXPECT_EQ(Optionen->ReportFolder, good);
+}
+
+TEST_F(ReportTree, DoubleClickOnTheRootOpensNothing)
+{
+    WriteReport("Report0001_a", {{}});
+    Part->FillReportsTree();
+    Select("");
+    Part->Reports_TreeViewDblClick();
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(Part->Reports_TreeView->currentItem(), nullptr);
+    Select("Report0001_a");
+    Part->Reports_TreeViewDblClick();
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_EQ(Part->Reports_TreeView->currentItem(), Node("Report0001_a"));
+}
+
+} // namespace
