@@ -1,6 +1,7 @@
 #include "recording/MonitorControlForm.h"
 
 #include "app/Optionen.h"
+#include "modules/TextLookup.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "modules/FolderHelpers.h"
@@ -36,11 +37,6 @@ constexpr int kControlNotAccessibleTextId = 1241;
 constexpr const char* kControlUnknown = "??";
 constexpr int kControlFileVersion = 322;
 
-std::string ControlText(int id)
-{
-    return Optionen ? Optionen->GetText(id) : std::string();
-}
-
 void ControlFontColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -54,7 +50,7 @@ QLabel* ControlLabel(QWidget* parent, const char* name, int textId, int left, in
 {
     auto* label = NewControl<QLabel>(parent, name, textId, left, top, width, 16);
     if (textId)
-        SetCaption(label, ControlText(textId));
+        SetCaption(label, GetText(textId));
     return label;
 }
 
@@ -85,7 +81,7 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : QDialog(owner)
     setObjectName("MonitorControlForm");
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetTag(this, kControlCaptionTextId);
-    SetCaption(this, ControlText(kControlCaptionTextId));
+    SetCaption(this, GetText(kControlCaptionTextId));
     setFixedSize(420, 470);
 
     GB_MF_Props = NewControl<QGroupBox>(this, "GB_MF_Props", 5308, 8, 8, 404, 250);
@@ -113,7 +109,7 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : QDialog(owner)
         ControlLabel(GB_MF_Props, c.label, c.textId, 8, top + 3);
         *c.editSlot = NewControl<QLineEdit>(GB_MF_Props, c.edit, 0, 140, top, 80, 21);
         *c.boxSlot = NewControl<QCheckBox>(GB_MF_Props, c.box, 5019, 230, top, 160, 21);
-        SetCaption(*c.boxSlot, ControlText(5019));
+        SetCaption(*c.boxSlot, GetText(5019));
         (*c.boxSlot)->setChecked(true);
         QLineEdit* edit = *c.editSlot;
         QCheckBox* box = *c.boxSlot;
@@ -172,9 +168,9 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : QDialog(owner)
     QObject::connect(Button2, &QPushButton::clicked, this, [this] { Finish(ResultAborted); });
     for (QPushButton* button : {Button_clear_only, Button_save_only, Button_saveandclear, Button_abort,
                                 Button_AceptInput, Button2})
-        SetCaption(button, ControlText(GetTag(button)));
+        SetCaption(button, GetText(GetTag(button)));
     for (QGroupBox* box : {GB_MF_Props, GB_Prj_Choose, GB_MF_Line_Inputs})
-        box->setTitle(DisplayText(ControlText(GetTag(box))));
+        box->setTitle(DisplayText(GetText(GetTag(box))));
 
     if (Optionen)
         FillSaveDialog(Optionen->EnableArchiv != 0, nullptr, nullptr, 0, nullptr);
@@ -184,6 +180,13 @@ TMonitorControlForm::~TMonitorControlForm()
 {
     if (MonitorControlForm == this)
         MonitorControlForm = nullptr;
+}
+
+std::array<std::pair<QLineEdit*, QCheckBox*>, 3> TMonitorControlForm::ConditionInputs() const
+{
+    return {{{Edit_temperatur, CheckBox_temperatur_nicht_gemessen},
+             {Edit_oftemperatur, CheckBox_oberflaechentemperatur_nicht_gemessen},
+             {Edit_luftfeuchte, CheckBox_luftfeuchte_nicht_gemessen}}};
 }
 
 void TMonitorControlForm::Finish(int result)
@@ -211,11 +214,7 @@ void TMonitorControlForm::FillSaveDialog(bool archiving, CMessfeld* field, CMess
     HeadId = headId;
     LinePatcher = nullptr;
     LastResult = 0;
-    const std::pair<QLineEdit*, QCheckBox*> conditions[] = {
-        {Edit_temperatur, CheckBox_temperatur_nicht_gemessen},
-        {Edit_oftemperatur, CheckBox_oberflaechentemperatur_nicht_gemessen},
-        {Edit_luftfeuchte, CheckBox_luftfeuchte_nicht_gemessen},
-    };
+    const auto conditions = ConditionInputs();
     for (const auto& [edit, box] : conditions) {
         box->setEnabled(archiving);
         edit->setEnabled(archiving && !box->isChecked());
@@ -278,7 +277,7 @@ void TMonitorControlForm::CB_ProjectChange()
 void TMonitorControlForm::Button_choose_FolderClick()
 {
     FolderRequest request;
-    request.Caption = ControlText(kControlFolderTextId);
+    request.Caption = GetText(kControlFolderTextId);
     request.InitialDir = GetText(Edit_Ablageort);
     std::string folder;
     if (!BrowseForFolder(request, folder))
@@ -293,13 +292,9 @@ bool TMonitorControlForm::ReadBackFieldProperties()
     // changes neither the field nor the settings.
     bool ok = true;
     double values[3] = {MF_NO_VALUE, MF_NO_VALUE, MF_NO_VALUE};
-    const std::pair<QLineEdit*, QCheckBox*> conditions[] = {
-        {Edit_temperatur, CheckBox_temperatur_nicht_gemessen},
-        {Edit_oftemperatur, CheckBox_oberflaechentemperatur_nicht_gemessen},
-        {Edit_luftfeuchte, CheckBox_luftfeuchte_nicht_gemessen},
-    };
+    const auto conditions = ConditionInputs();
     for (int i = 0; i < 3; ++i) {
-        const auto& [edit, box] = conditions[i];
+        const auto& [edit, box] = conditions[static_cast<size_t>(i)];
         if (box->isChecked())
             continue;
         if (TryStrToFloatAnySep(GetText(edit), values[i])) {
@@ -402,7 +397,7 @@ void TMonitorControlForm::Button_save_onlyClick()
         }
         if (!added) {
             // Nothing was written: the dialog stays open and the field stays.
-            ShowMessage(ControlText(kControlNotAccessibleTextId) + " " + path);
+            ShowMessage(GetText(kControlNotAccessibleTextId) + " " + path);
             return;
         }
     }

@@ -20,6 +20,8 @@
 
 #include <QDialog>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 class CMessfeld;
@@ -110,6 +112,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Room temperature, surface temperature and air humidity: each edit
+    // with its "not measured" box.
+    std::array<std::pair<QLineEdit*, QCheckBox*>, 3> ConditionInputs() const;
     void Finish(int result);
     void ClearLineInputs();
     void MoveFocusAfter(QWidget* input);

@@ -401,6 +401,20 @@ void CMonitorPart::MemoLine(const std::string& text)
         shell_.Vuz(text);
 }
 
+void CMonitorPart::ResetLoopLabels(const char* nextFile)
+{
+    SetCaption(Label_Max, "max:???");
+    SetCaption(Label_MonitorAuslastung, "0");
+    SetCaption(Label_MonitorMaxAuslastung, "[max.:0]");
+    QPalette black = Label_Archivefile->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label_Archivefile->setPalette(black);
+    if (nextFile) {
+        SetCaption(Label_Min, "min:???");
+        SetCaption(Label_Archivefile, nextFile);
+    }
+}
+
 void CMonitorPart::MemoText(int textId)
 {
     MemoLine(Text(textId) + DateTimeText());

@@ -223,6 +223,9 @@ public:
     unsigned long long FreeBytes(const std::string& folder) const;
     // The memo line of a text id followed by the date and time.
     void MemoText(int textId);
+    // The loops' status at rest: no range, no load, the next file in black
+    // (its text unless given).
+    void ResetLoopLabels(const char* nextFile = nullptr);
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;

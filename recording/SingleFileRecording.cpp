@@ -5,6 +5,7 @@
 #include "recording/MonitorPart.h"
 
 #include "app/Optionen.h"
+#include "modules/TextLookup.h"
 #include "data/FarbProfil.h"
 #include "modules/DblVec.h"
 #include "platform/ChartSeries.h"
@@ -42,11 +43,6 @@ constexpr int kTwoLayers = 4;
 constexpr int kThreeLayers = 5;
 // How long a paused pass rests between looks at the buttons.
 constexpr uint32_t kPausedRestMs = 20;
-
-std::string SingleFileText(int id)
-{
-    return Optionen ? Optionen->GetText(id) : std::string();
-}
 
 // A text that goes into a '|'-separated header line: no separator, no line
 // break.
@@ -155,14 +151,14 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
     part_.Label_Archivefile->setPalette(blue);
     if (!DirectoryExists(options.ProjectPath) && !ForceDirectories(options.ProjectPath)) {
         state.StopRequested = true;
-        part_.MemoLine(part_.DateTimeText() + SingleFileText(kNoFolderTextId));
+        part_.MemoLine(part_.DateTimeText() + GetText(kNoFolderTextId));
     }
     PrepareFileHead();
     if (state.StopRequested)
-        part_.Message(SingleFileText(kInitFailedTextId));
+        part_.Message(GetText(kInitFailedTextId));
     else
         part_.Button_MonitorPause->setEnabled(true);
-    SetCaption(part_.Label3, SingleFileText(period_ < 0 ? kCycleTimeTextId : kLoadTextId));
+    SetCaption(part_.Label3, GetText(period_ < 0 ? kCycleTimeTextId : kLoadTextId));
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kStartedTextId);
     if (part_.Views.ReadTuningChanges)
@@ -183,7 +179,7 @@ void CSingleFileRecording::PrepareFileHead()
     const std::string location = SingleFileHeaderText(options.ArchivLocation);
     const std::string company = SingleFileHeaderText(options.ArchivFirma);
     const std::string person = SingleFileHeaderText(options.ArchivPerson);
-    const std::string field = SingleFileText(kFieldTextId);
+    const std::string field = GetText(kFieldTextId);
     const int type = visualisation_ == kDiagram ? 3 : 2;
     head1_ = std::string("322 1") + kCrLf + field;
     head2_ = std::string("|2|") + kCrLf + field;
@@ -321,7 +317,7 @@ void CSingleFileRecording::WriteFieldFile()
         // The lines stay for the next file; a folder that cannot take files
         // ends the recording.
         state.StopRequested = true;
-        part_.MemoLine(part_.DateTimeText() + SingleFileText(kNoSpaceTextId) + " " + reason);
+        part_.MemoLine(part_.DateTimeText() + GetText(kNoSpaceTextId) + " " + reason);
         return;
     }
     ++state.FileCounter;
@@ -381,13 +377,12 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
                std::to_string(free / 1048576) + " MByte [" + std::to_string(hours) + " h]");
     if (hours < 1) {
         state.StopRequested = true;
-        part_.MemoLine(part_.DateTimeText() + SingleFileText(kNoSpaceTextId));
+        part_.MemoLine(part_.DateTimeText() + GetText(kNoSpaceTextId));
     }
 }
 
 void CSingleFileRecording::Pause()
 {
-    const COptionen& options = *Optionen;
     part_.EndStreamWait();
     part_.SubPagesMonitor->setCurrentWidget(part_.PageSubMonitor_Status);
     part_.ShowMonitorState(CRecordingState::StatePaused);
@@ -400,9 +395,14 @@ void CSingleFileRecording::Pause()
         if (part_.Views.DrawLiveFieldImage)
             part_.Views.DrawLiveFieldImage(-2);
     } else if (visualisation_ == kDiagram) {
-        for (int c = 0; c < std::min(options.DimY, CMonitorPart::ChannelCount); ++c)
-            part_.GraphControls[static_cast<size_t>(c)]->Panel->setEnabled(true);
+        EnableChannelPanels();
     }
+}
+
+void CSingleFileRecording::EnableChannelPanels()
+{
+    for (int c = 0; c < std::min(Optionen->DimY, CMonitorPart::ChannelCount); ++c)
+        part_.GraphControls[static_cast<size_t>(c)]->Panel->setEnabled(true);
 }
 
 void CSingleFileRecording::Resume()
@@ -431,22 +431,13 @@ void CSingleFileRecording::Resume()
 
 void CSingleFileRecording::End()
 {
-    const COptionen& options = *Optionen;
-    SetCaption(part_.Label_Min, "min:???");
-    SetCaption(part_.Label_Max, "max:???");
-    SetCaption(part_.Label_MonitorAuslastung, "0");
-    SetCaption(part_.Label_MonitorMaxAuslastung, "[max.:0]");
-    QPalette black = part_.Label_Archivefile->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    part_.Label_Archivefile->setPalette(black);
-    SetCaption(part_.Label_Archivefile, "???");
+    part_.ResetLoopLabels("???");
     part_.MemoText(kLeftTextId);
     if (SingleFileWithPlot(visualisation_)) {
         if (part_.Views.DrawLiveFieldImage)
             part_.Views.DrawLiveFieldImage(-3);
     } else if (visualisation_ == kDiagram) {
-        for (int c = 0; c < std::min(options.DimY, CMonitorPart::ChannelCount); ++c)
-            part_.GraphControls[static_cast<size_t>(c)]->Panel->setEnabled(true);
+        EnableChannelPanels();
     }
     for (auto& lines : lines_)
         lines.clear();

@@ -43,6 +43,8 @@ private:
     std::string FieldText(int k, double time) const;
     void ShowStatus(uint64_t cycleStart);
     void Pause();
+    // The inputs of the diagram's channel panels, locked while recording.
+    void EnableChannelPanels();
     void Resume();
     void End();
 

@@ -5,6 +5,7 @@
 #include "recording/MonitorPart.h"
 
 #include "app/Optionen.h"
+#include "modules/TextLookup.h"
 #include "data/FarbProfil.h"
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
@@ -42,11 +43,6 @@ constexpr int kTableLeftTextId = 1233;
 constexpr int kTableLoadTextId = 1520;
 constexpr int kTableCycleTextId = 1521;
 constexpr int kRecordTries = 10;
-
-std::string TableText(int id)
-{
-    return Optionen ? Optionen->GetText(id) : std::string();
-}
 
 int TableExec(CMonitorPart& part, QDialog& dialog)
 {
@@ -125,7 +121,7 @@ void CTableRecording::Initialise()
         type = 0;
     if (type != kDataSetDevice) {
         // What the device delivers instead is its data-format code.
-        const std::string text = TableText(kNoDataSetsTextId) + " " + std::to_string(type);
+        const std::string text = GetText(kNoDataSetsTextId) + " " + std::to_string(type);
         part_.SetSensorStatus(3, 1, text);
         part_.MemoLine(part_.DateTimeText() + text);
         part_.Recording.StopRequested = true;
@@ -133,9 +129,9 @@ void CTableRecording::Initialise()
     }
     SetCaption(part_.Label_Archivefile, options.EnableArchiv != 0
                                             ? FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + options.ArchivMaterial
-                                            : TableText(kArchivingOffTextId));
+                                            : GetText(kArchivingOffTextId));
     part_.Button_MonitorPause->setEnabled(true);
-    SetCaption(part_.Label3, TableText(period_ < 0 ? kTableCycleTextId : kTableLoadTextId));
+    SetCaption(part_.Label3, GetText(period_ < 0 ? kTableCycleTextId : kTableLoadTextId));
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kTableStartedTextId);
     lastWaitEnd_ = TickMs();
@@ -480,12 +476,7 @@ void CTableRecording::RunCycle()
     }
     if (table && row_ < table->Grid->TopRow())
         table->Grid->SetTopRow(std::max(firstRow, row_ - 1));
-    SetCaption(part_.Label_Max, "max:???");
-    SetCaption(part_.Label_MonitorAuslastung, "0");
-    SetCaption(part_.Label_MonitorMaxAuslastung, "[max.:0]");
-    QPalette black = part_.Label_Archivefile->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    part_.Label_Archivefile->setPalette(black);
+    part_.ResetLoopLabels();
     while (period_ > 0 && !state.StopRequested
            && static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap) - static_cast<int64_t>(TickMs()) > 0) {
         part_.ProcessMessages();
@@ -557,11 +548,7 @@ void CTableRecording::End()
         SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
     }
     ClearConverters();
-    SetCaption(part_.Label_Min, "min:???");
-    SetCaption(part_.Label_Max, "max:???");
-    SetCaption(part_.Label_MonitorAuslastung, "0");
-    SetCaption(part_.Label_MonitorMaxAuslastung, "[max.:0]");
-    SetCaption(part_.Label_Archivefile, "???");
-    part_.MemoLine(part_.DateTimeText() + TableText(kTableLeftTextId));
+    part_.ResetLoopLabels("???");
+    part_.MemoLine(part_.DateTimeText() + GetText(kTableLeftTextId));
     part_.EndRecording();
 }

@@ -633,8 +633,9 @@ Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
     Bytes record;
     for (uint8_t kind : s.kinds) {
         if (kind == 18) {
-            char text[13];
-            std::snprintf(text, sizeof text, "261214%02d%02d%02d", 9 + second / 3600, (second / 60) % 60, second % 60);
+            char text[32];
+            std::snprintf(text, sizeof text, "261214%02d%02d%02d", (9 + second / 3600) % 24, (second / 60) % 60,
+                          second % 60);
             record.insert(record.end(), text, text + 12);
         } else {
             for (int i = 0; i < ChannelWidth(kind); ++i)

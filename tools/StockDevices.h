@@ -12,6 +12,9 @@
 // - KelmoLab (lab device, bus id 1): recordings of calendar, temperature,
 //   material index and moisture, one block of records per measurement, with
 //   the curves that give the moisture's divisor.
+// - Data-set logger (bus id 1): the same channels seen live by the table
+//   recording, one new record of calendar, temperature, material index and
+//   moisture for every request.
 #include "tools/HandheldProfiles.h"
 
 #include <cstdint>
@@ -20,9 +23,9 @@
 
 namespace devsim {
 
-enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor };
+enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor, DataSetLogger };
 
-// "520", "640", "lab" or "sensor".
+// "520", "640", "lab", "sensor" or "logger".
 bool ParseStockKind(const std::string& text, StockKind& kind);
 const char* StockKindName(StockKind kind);
 // The bus id the import addresses for the kind (the sensor's own id for

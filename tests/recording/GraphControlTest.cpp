@@ -3,6 +3,7 @@
 // the trimming of the curves with the limit lines, the settings' fallbacks
 // and the report menu of the main chart.
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 
 #include "data/Messfeld.h"
@@ -27,15 +28,8 @@ protected:
         DesktopSettingsTest::SetUp();
         settings_ = ReadySettings();
         Optionen = settings_.get();
-        part = std::make_unique<CMonitorPart>(recording, CMonitorPart::Shell {
-                                                             [this](int m) { mode = m; },
-                                                             [](const std::string&) {},
-                                                             [] { return CMonitorPart::PortChoice {}; },
-                                                             nullptr,
-                                                             [this] { return mode; },
-                                                             [this]() -> const CMessfeld* { return field; },
-                                                             [this](QPoint) { ++reportMenus; },
-                                                         });
+        shell.mode = 1;
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
         part->BuildGraphControls([this](int flag) {
             changes.push_back(flag);
             part->LayoutDiagramPage();
@@ -64,9 +58,10 @@ protected:
 
     CRecordingState recording;
     std::unique_ptr<CMonitorPart> part;
-    int mode = 1;
-    const CMessfeld* field = nullptr;
-    int reportMenus = 0;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    const CMessfeld*& field = shell.field;
+    int& reportMenus = shell.reportMenus;
     std::vector<int> changes;
 
 private:

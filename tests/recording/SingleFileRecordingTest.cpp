@@ -24,27 +24,14 @@ namespace {
 
 class SingleFiles : public DesktopSettingsTest {
 protected:
-    static constexpr int Com = 9;
-
     void SetUp() override
     {
         DesktopSettingsTest::SetUp();
         settings_ = ReadySettings();
         Optionen = settings_.get();
-        ASSERT_TRUE(sim.Ok());
         sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
-        const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
-        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
-        part = std::make_unique<CMonitorPart>(recording, CMonitorPart::Shell {
-                                                             [this](int m) { mode = m; },
-                                                             [this](const std::string& line) { memo.push_back(line); },
-                                                             [] { return CMonitorPart::PortChoice {}; },
-                                                             nullptr,
-                                                             [this] { return mode; },
-                                                             [] { return nullptr; },
-                                                             nullptr,
-                                                         });
+        recordingtest::ConnectSimulatedPort(sim, port);
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
         part->MainPort = &port;
         part->BuildGraphControls([](int) { return true; });
         part->Views.FreeBytes = [this](const std::string&) {
@@ -73,8 +60,7 @@ protected:
     void TearDown() override
     {
         part.reset();
-        port.Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
+        recordingtest::DisconnectSimulatedPort(port);
         Optionen = nullptr;
         settings_.reset();
         DesktopSettingsTest::TearDown();
@@ -102,8 +88,9 @@ protected:
     TempDir folder;
     CRecordingState recording;
     std::unique_ptr<CMonitorPart> part;
-    int mode = 0;
-    std::vector<std::string> memo;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    std::vector<std::string>& memo = shell.memo;
     int cycles = 0;
     unsigned long long free = 1ull << 40;
     std::function<void(int)> OnCycle;

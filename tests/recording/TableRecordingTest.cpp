@@ -27,31 +27,18 @@ namespace {
 
 class TableRecording : public DesktopSettingsTest {
 protected:
-    static constexpr int Com = 9;
-
     void SetUp() override
     {
         DesktopSettingsTest::SetUp();
         settings_ = ReadySettings();
         Optionen = settings_.get();
-        ASSERT_TRUE(sim.Ok());
         sim.RemoveDevice(16);
         device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
         device->SetChannels({18, 19, 22, 2});
         device->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}, {"Beton", "C25", 10}});
         device->SetAutomatic(true);
-        const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
-        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
-        part = std::make_unique<CMonitorPart>(recording, CMonitorPart::Shell {
-                                                             [this](int m) { mode = m; },
-                                                             [this](const std::string& line) { memo.push_back(line); },
-                                                             [] { return CMonitorPart::PortChoice {}; },
-                                                             nullptr,
-                                                             [this] { return mode; },
-                                                             [] { return nullptr; },
-                                                             nullptr,
-                                                         });
+        recordingtest::ConnectSimulatedPort(sim, port);
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
         part->MainPort = &port;
         grid.resize(600, 400);
         part->Views.NewTableView = [this](CMessfeld* field) {
@@ -77,8 +64,7 @@ protected:
         part.reset();
         MonitorControlForm = nullptr;
         form.reset();
-        port.Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
+        recordingtest::DisconnectSimulatedPort(port);
         Optionen = nullptr;
         settings_.reset();
         DesktopSettingsTest::TearDown();
@@ -105,8 +91,9 @@ protected:
     CRecordingState recording;
     std::unique_ptr<CMonitorPart> part;
     std::unique_ptr<TMonitorControlForm> form;
-    int mode = 0;
-    std::vector<std::string> memo;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    std::vector<std::string>& memo = shell.memo;
     int tablesMade = 0;
     int dialogs = 0;
     std::function<int(TMonitorControlForm&)> OnDialog;
