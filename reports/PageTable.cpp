@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
 #include <QAction>

@@ -31,6 +31,7 @@
 
 class QAction;
 class QImage;
+class QMenu;
 class QPainter;
 class CMessfeld;
 class CQelDatei;
@@ -138,6 +139,22 @@ public:
     bool PaintTextBlock(QPainter& canvas);
     bool PaintPropertiesBlock(QPainter& canvas);
 
+    // The element's options menu (ElementMenu.cpp): its kind's display
+    // options as check items and, for tables, text and properties blocks, an
+    // editing action. With a menu, fills it, pops it up at the mouse and
+    // answers the number of items; without one answers 1 when the kind has a
+    // menu, 0 when it has none.
+    int BuildPopupMenu(QMenu* menu);
+    // The handler of every item of the element's menu.
+    void MenuItemClick(QAction* item);
+    // Runs action n (the item's place in MenuItems); item is the clicked
+    // item, or null when run without the menu (toggles need an item). Then
+    // calls the change callback with 0; false without one.
+    bool MenuAction(int n, QAction* item);
+    // The double-click action: editing a table or a text, or the entries of
+    // a properties block; false for any other kind.
+    bool DefaultAction();
+
     // Calls the change callback with 0; false without one.
     bool NotifyChanged();
 
@@ -182,6 +199,11 @@ public:
     void AdoptContent() { contentKind_ = Kind; }
 
 private:
+    // The editors of a properties block: its number of columns and its
+    // entries (ElementMenu.cpp).
+    void EditColumnCount();
+    void EditProperties();
+
     // The kind Data and DataOwner were set for.
     int contentKind_ = 0;
 };

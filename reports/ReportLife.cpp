@@ -29,6 +29,8 @@ bool CReportPart::ReportElementChanged()
     if (element->ChangedByMenu) {
         element->ChangedByMenu = false;
         CurrentReport->Modified = true;
+        if (RenderPrintPage)
+            RenderPrintPage(false);
     }
     return true;
 }

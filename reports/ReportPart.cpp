@@ -1,4 +1,6 @@
 #include "reports/ReportPart.h"
+#include "reports/PrintView.h"
+#include "reports/ReportPrinting.h"
 #include "reports/ReportTextIds.h"
 #include "views/FormControls.h"
 #include "platform/Controls.h"
@@ -144,11 +146,30 @@ CReportPart::CReportPart(Shell shell)
     Table_OnPageElements->setVisible(false);
 
     PagePrintView = NewSheet("PagePrintView", 1613);
-    Button_PrintPageMinus = NewButton(PagePrintView, "Button_PrintPageMinus", 0, 4, 4, 22, 22);
+    CPrintView::Hooks printHooks;
+    printHooks.Report = [this] { return CurrentReport.get(); };
+    printHooks.PrinterChoice = CB_PrinterTyp;
+    printHooks.Printer = [this](PrinterPage& page) {
+        return CB_PrinterTyp->isEnabled()
+               && SystemPrinterPage(GetText(CB_PrinterTyp), CB_ReportPageOrientation->currentIndex() == 1, page);
+    };
+    PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
+    LayoutPrintView = [this] { PrintView->LayoutPrintView(); };
+    RenderPrintPage = [this](bool markAll) { PrintView->RenderPrintPage(markAll); };
+    ElementPropertyCount = [](CReportElement& element) { return element.BuildPopupMenu(nullptr); };
+    ShowElementProperties = [this](CReportElement& element) {
+        element.BuildPopupMenu(PrintView->Menu_ElementProperties);
+    };
+    // Another printer: the sheet takes its page's proportions.
+    QObject::connect(CB_PrinterTyp, &QComboBox::currentIndexChanged, PagePrintView,
+                     [this] { LayOut(); });
+    // The page buttons sit in the print view's tool row.
+    QWidget* toolRow = PrintView->PrintPageControlPanel;
+    Button_PrintPageMinus = NewButton(toolRow, "Button_PrintPageMinus", 0, 4, 4, 22, 22);
     Button_PrintPageMinus->setText("<");
-    Label_PrintPageActNumber = NewControl<QLabel>(PagePrintView, "Label_PrintPageActNumber", 0, 30, 4, 50, 22);
+    Label_PrintPageActNumber = NewControl<QLabel>(toolRow, "Label_PrintPageActNumber", 0, 30, 4, 50, 22);
     Label_PrintPageActNumber->setText("0/0");
-    Button_PrintPagePlus = NewButton(PagePrintView, "Button_PrintPagePlus", 0, 84, 4, 22, 22);
+    Button_PrintPagePlus = NewButton(toolRow, "Button_PrintPagePlus", 0, 84, 4, 22, 22);
     Button_PrintPagePlus->setText(">");
     for (QPushButton* button : {Button_PrintPageMinus, Button_PrintPagePlus})
         button->setEnabled(false);
@@ -332,6 +353,19 @@ void CReportPart::PreparePrinterControls()
 
 void CReportPart::ButtonPrintClick(QObject*)
 {
+    if (!CurrentReport)
+        return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(GetText(CB_PrinterTyp)));
+    if (info.isNull())
+        return;
+    ButtonPrint->setEnabled(false);
+    Button_CloseReport->setEnabled(false);
+    QPrinter printer(info, QPrinter::HighResolution);
+    const auto target = NewPrinterTarget(printer);
+    PrintReport(*CurrentReport, *target, QStringToAnsi(PagePrintView->window()->windowTitle()),
+                Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress());
+    ButtonPrint->setEnabled(true);
+    Button_CloseReport->setEnabled(true);
 }
 
 void CReportPart::Prepare()

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class CPrintView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -283,6 +284,8 @@ public:
     QAction* Menue_deletefrom_ReportElementPool;
 
     QWidget* PagePrintView;
+    // The print view on PagePrintView; the page buttons sit in its tool row.
+    std::unique_ptr<CPrintView> PrintView;
     QPushButton* Button_PrintPageMinus;
     QPushButton* Button_PrintPagePlus;
     QLabel* Label_PrintPageActNumber;

@@ -70,9 +70,7 @@ void TFormatMessfeldForm::BuildDataFormatPage()
 {
     QWidget* p = DataFormatPage;
     Label24 = NewControl<QLabel>(p, "Label24", 5056, 8, 8, 130, 16);
-    QFont bold = Label24->font();
-    bold.setBold(true);
-    Label24->setFont(bold);
+    MakeBold(Label24);
     ComboBox_Layerwahl = NewControl<QComboBox>(p, "ComboBox_Layerwahl", 0, 140, 5, 300, 21);
     RadioButton_2DPlot = NewControl<QRadioButton>(p, "RadioButton_2DPlot", 5083, 460, 6, 100, 18);
     RadioButton_Table = NewControl<QRadioButton>(p, "RadioButton_Table", 5082, 560, 6, 110, 18);
@@ -186,7 +184,7 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
         LayerValueTable->hide();
     }
     if (FormatPages->isTabVisible(FormatPages->indexOf(LayerTransformPage)))
-        TransformLayer(false);
+        TransformLayer(nullptr, 0, false);
     if (Messfeld->CurrentLayer)
         DrawColorLegend(FarbProfilImage, Messfeld->CurrentLayer->ColorProfile);
 }

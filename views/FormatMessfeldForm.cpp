@@ -1,16 +1,19 @@
 // The format dialog as a whole: its frame, the fill of all pages from the
 // field, the page changes and the cancel action. The pages' own controls
-// and handlers are in FormatPropertyPage.cpp and FormatDataPage.cpp, the
-// save action in FormatSave.cpp.
+// and handlers are in FormatPropertyPage.cpp, FormatDataPage.cpp,
+// FormatEdgePage.cpp and FormatTransformPage.cpp, the save action in
+// FormatSave.cpp.
 #include "views/FormatMessfeldForm.h"
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/StringGrid.h"
+#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -64,6 +67,8 @@ TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::
     BuildFrame();
     BuildPropertyPage();
     BuildDataFormatPage();
+    BuildEdgePage();
+    BuildTransformPage();
     ShowPage(DataFormatPage);
     TakeSnapshot();
     FillFromMessfeld(false);
@@ -71,10 +76,15 @@ TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::
 
 TFormatMessfeldForm::~TFormatMessfeldForm()
 {
+    QObject::disconnect(transformFocusExits_);
     delete PlotPreview;
     PlotPreview = nullptr;
     delete TablePreview;
     TablePreview = nullptr;
+    // The chart's series belong to the dialog; each leaves the chart as it goes.
+    delete LayerTransformSeries;
+    delete LayerValuesToTransformSeries;
+    delete Series1;
     if (FormatMessfeldForm == this)
         FormatMessfeldForm = nullptr;
 }
@@ -100,6 +110,20 @@ void TFormatMessfeldForm::BuildFrame()
     Button_Cancel = NewControl<QPushButton>(this, "Button_Cancel", 5028, 704, 562, 88, 28);
     QObject::connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
     QObject::connect(Button_Cancel, &QPushButton::clicked, this, [this] { Button_CancelClick(); });
+}
+
+void TFormatMessfeldForm::MakeBold(QWidget* control)
+{
+    QFont bold = control->font();
+    bold.setBold(true);
+    control->setFont(bold);
+}
+
+void TFormatMessfeldForm::SetItemsFromText(QComboBox* box, int textId)
+{
+    TStringList items;
+    SplitString(::GetText(textId), '#', items);
+    SetItems(box, items);
 }
 
 void TFormatMessfeldForm::ShowPage(QWidget* page)
@@ -209,7 +233,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     if (type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS) {
         FormatPages->setTabVisible(transformTab, true);
         LayerTransformPage->setEnabled(true);
-        TransformLayer(refill);
+        FillTransformTargets(!refill);
+        TransformLayer(nullptr, refill ? 1 : 0, false);
     } else if (type == MF_TYPE_3D_POINTS) {
         FormatPages->setTabVisible(transformTab, false);
         LayerTransformPage->setEnabled(false);
@@ -225,6 +250,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     }
     FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), true);
     FillPreviews();
+    if (!refill)
+        CB_AddRowColumnAt->setCurrentIndex(0);
     if (FormatPages->currentWidget() == EdgePage)
         FillEdgeGrids();
     if (refill && TablePreview) {
@@ -297,6 +324,10 @@ void TFormatMessfeldForm::Button_CancelClick()
     if (Messfeld) {
         Messfeld->SelectLayer(-1);
         RestoreSnapshot();
+        // Edge edits and an applied transformation changed the layers in
+        // place: the question promised to drop them.
+        RestoreFieldEditSnapshot(*Messfeld, editSnapshot_);
+        editSnapshot_ = {};
     }
     // The dropped edits are no unsaved values the table still holds.
     if (TablePreview)
@@ -352,5 +383,7 @@ bool TFormatMessfeldForm::eventFilter(QObject* watched, QEvent* event)
     // The memo has no edit-finished signal: leaving it is its exit check.
     if (watched == Edit_Memo && event->type() == QEvent::FocusOut)
         CheckString(Edit_Memo);
+    if (watched == CB_AddRowColumnAt && event->type() == QEvent::FocusIn)
+        CB_AddRowColumnAtClick();
     return QDialog::eventFilter(watched, event);
 }

@@ -15,12 +15,19 @@
 #include "views/Messfeld2DPlot.h"
 #include "views/MessfeldTable.h"
 
+#include "data/EdgeEdit.h"
+#include "platform/StringGrid.h"
+
 #include <QDialog>
 
 #include <functional>
 #include <string>
 
+class CChart;
+class CChartSeries;
 class CMessfeld;
+class QPainter;
+class QSplitter;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -32,7 +39,6 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
-class TStringGrid;
 
 class TFormatMessfeldForm : public QDialog {
 public:
@@ -71,8 +77,33 @@ public:
     bool UpdateSaveButton(int code);
     void Enable_Save();
 
-    // The edge page fills its grids here; it has no content yet.
-    void FillEdgeGrids() {}
+    // Edge page (FormatEdgePage.cpp).
+    void FillEdgeGrids();
+    void EdgeGridDrawCell(TStringGrid* grid, QPainter& painter, int col, int row, const QRect& rect,
+                          TGridDrawState state);
+    void ButtonEdgeCalcClick();
+    void InsertEmptyEdgeLine();
+    void RB_EdgeFunctionClick(QRadioButton* sender);
+    void StringGridSelectCell(TStringGrid* grid);
+    void StringGridMouseDown(TStringGrid* grid, Qt::MouseButton button, int x, int y);
+    void StringGridMouseMove(TStringGrid* grid, int x, int y);
+    void StringGridMouseUp(TStringGrid* grid, Qt::MouseButton button, int x, int y);
+    void StringGridTopLeftChanged(TStringGrid* grid);
+    void SplitterUperLowerTabelMoved();
+    void CB_AddRowColumnAtClick();
+
+    // Layer-transformation page (FormatTransformPage.cpp). sender: the
+    // control whose change runs the call, or null.
+    void TransformLayer(QWidget* sender, int mode, bool apply);
+    void Edit_FromExit();
+    void Edit_ToExit();
+    void StuetzstellenTabelleExit();
+    void ReferenceTableExit();
+    void HelpPointsCountChange();
+    void LayerTransformChartClickSeries(CChartSeries* series, int index, QPoint pos);
+    void LayerTransformChartMouseMove(QPoint pos);
+    void LayerTransformChartMouseUp();
+    void Button_TransformClick();
 
     CMessfeld* Messfeld;
     char FormatMode;
@@ -85,6 +116,19 @@ public:
     bool TransformPending = false;
     int ErrorCount = 0;
     int MaterialIndex = -1;
+    // Edge page: per display column 1 when it holds only MF_NO_VALUE in
+    // every layer; the column where a mouse column selection started.
+    std::vector<int> EmptyColumnFlags;
+    int ColumnSelectAnchor = -1;
+    // Transformation page: the support point being dragged (-1: none) and
+    // the last mouse position of the drag.
+    int DragPointIndex = -1;
+    int DragLastX = 0;
+    int DragLastY = 0;
+    // The primary values of the curve's first and last support point; one
+    // pair for the whole program, set afresh by every initialising call.
+    static double PrimaryMin;
+    static double PrimaryMax;
     // The change callbacks the previews get; the main window may put its
     // own in place (they must reach UpdateSaveButton through FormatMessfeldForm).
     TableChangeCallback TableCallback;
@@ -151,6 +195,39 @@ public:
     QLabel* Image_FormatMF2DPlot;
     TStringGrid* LayerValueTable;
 
+    // Edge page.
+    QSplitter* SplitterUperLowerTabel;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QRadioButton* RB_MoveColumnContent;
+    QRadioButton* RB_ClearEmptyLinesAndRows;
+    QRadioButton* RB_AddEmptyLinesAndRows;
+    QComboBox* CB_AddRowColumnAt;
+    QLabel* Label25;
+    QPushButton* ButtonEdgeCalc;
+    QLabel* Label26;
+    QLabel* LabelTabUp;
+    TStringGrid* StringGridUp;
+    TStringGrid* StringGridDown;
+
+    // Layer-transformation page.
+    CChart* LayerTransformChart;
+    CChartSeries* LayerTransformSeries;
+    CChartSeries* LayerValuesToTransformSeries;
+    CChartSeries* Series1;
+    QTableWidget* StuetzstellenTabelle;
+    QTableWidget* ReferenceTable;
+    QLabel* Label27;
+    QLabel* Label28;
+    QLabel* Label29;
+    QLabel* Label30;
+    QLabel* Label32;
+    QLineEdit* Edit_From;
+    QLineEdit* Edit_To;
+    QComboBox* HelpPointsCount;
+    QComboBox* ZielMG_CB;
+    QPushButton* Button_Transform;
+
     // The six number inputs with their not-measured / not-known boxes, in
     // the order room temperature, surface temperature, air humidity, dry
     // density, equilibrium moisture, saturation moisture.
@@ -183,6 +260,20 @@ private:
     void BuildFrame();
     void BuildPropertyPage();
     void BuildDataFormatPage();
+    void BuildEdgePage();
+    void BuildTransformPage();
+    // Helpers of the page builders: a bold caption, and the items of a
+    // combo box from a '#'-list text.
+    static void MakeBold(QWidget* control);
+    static void SetItemsFromText(QComboBox* box, int textId);
+    // The targets of the transformation page's quantity choice.
+    void FillTransformTargets(bool firstFill);
+    // The edge page's grid beside the given one.
+    TStringGrid* OtherEdgeGrid(const TStringGrid* grid) const;
+    // Shows the edge confirmation and waits for the pressed button.
+    int AskEdgeConfirmation();
+    // After an edge function: reload, refill and update Save.
+    void EdgeFunctionDone();
     // Steps of the fill.
     void FillSignature();
     void FillSummary();
@@ -203,10 +294,17 @@ private:
     // Every input black again, no error counted.
     void ClearFaults();
     bool TableViewChecked() const;
-    // The layer-transformation page refreshes itself here; it has no content yet.
-    void TransformLayer(bool /*refill*/) {}
-
     FieldSnapshot snapshot_;
+    // The layers, counts and rulers before the first edge function or
+    // applied transformation since the last save, put back by Cancel.
+    FieldEditSnapshot editSnapshot_;
+    // The edge grids as last filled.
+    EdgeGrids edgeGrids_;
+    // Runs the transformation page's exit handlers on focus changes; cut
+    // first when the dialog goes, before its controls do.
+    QMetaObject::Connection transformFocusExits_;
+    bool edgeSelecting_ = false;
+    bool edgeLeftDown_ = false;
     bool filling_ = false;
 };
 

@@ -103,9 +103,7 @@ void TFormatMessfeldForm::BuildPropertyPage()
     QWidget* p = PropertyPage;
     NewControl<QLabel>(p, "Name", 5001, 8, 8, 110, 16);
     Label_name = NewControl<QLabel>(p, "Label_name", 0, 120, 8, 400, 16);
-    QFont bold = Label_name->font();
-    bold.setBold(true);
-    Label_name->setFont(bold);
+    MakeBold(Label_name);
     NewControl<QLabel>(p, "Label_Caption_messfeldtyp", 5051, 8, 28, 110, 16);
     Label_Messfeldtyp = NewControl<QLabel>(p, "Label_Messfeldtyp", 0, 120, 28, 300, 16);
     ComboBox_Status0_choice = NewControl<QComboBox>(p, "ComboBox_Status0_choice", 5079, 120, 26, 300, 20);
@@ -594,7 +592,7 @@ void TFormatMessfeldForm::Label_materialChange()
         Button_ManageStoffdata->setEnabled(true);
         SetCaption(Button_ManageStoffdata, ::GetText(5033));
     }
-    TransformLayer(false);
+    TransformLayer(nullptr, 0, false);
 }
 
 void TFormatMessfeldForm::Button_ManageStoffdataClick()

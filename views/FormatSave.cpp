@@ -115,7 +115,7 @@ void TFormatMessfeldForm::Button_SaveClick()
             f.CurrentLayer->Quantity = TablePreview->QuantityId;
             f.CurrentLayer->QuantityName = LookupQuantityText(TablePreview->QuantityId, 1, 0);
         }
-        TransformLayer(false);
+        TransformLayer(nullptr, 0, false);
     }
     if (ColorProfileChanged)
         f.SelectLayer(f.CurrentLayerIndex);
@@ -138,6 +138,7 @@ void TFormatMessfeldForm::Button_SaveClick()
     f.Modified = true;
     // What the field holds now is what a later cancel goes back to.
     TakeSnapshot();
+    editSnapshot_ = {};
     if (SaveCallback && SaveCallback(flags)) {
         if (TablePreview) {
             TablePreview->ValuesChanged = TablePreview->RulersChanged = false;

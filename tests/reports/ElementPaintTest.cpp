@@ -190,6 +190,26 @@ TEST_F(ElementPaint, TextBlocksWrapShrinkAndMarkWhatDoesNotFit)
     EXPECT_GT(inkRows, 3 * QFontMetrics(font).ascent());
 }
 
+TEST_F(ElementPaint, TableFontIsFittedOverAllColumns)
+{
+    // Three wide columns in a narrow table: the font shrinks until every
+    // column fits, so the last column is written and nothing passes the edge.
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    canvas.setFont(MakeFont("Arial", 20));
+    auto table = WithLines("4|t||0|0|200|40|0|0", {"aaaaaaaaaa|bbbbbbbbbb|cccccccccc", "a|b|c"});
+    ASSERT_TRUE(table->Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(FontSize(canvas.font()), 20); // given back
+    canvas.end();
+    int rightmost = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (qRed(sheet.image.pixel(x, y)) < 100)
+                rightmost = std::max(rightmost, x);
+    EXPECT_LT(rightmost, 200);
+    EXPECT_GT(rightmost, 150);
+}
+
 TEST_F(ElementPaint, PropertiesBlockAlignsItsColons)
 {
     Sheet sheet;

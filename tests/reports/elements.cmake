@@ -6,4 +6,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementPoolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ElementMenuTest.cpp
 )

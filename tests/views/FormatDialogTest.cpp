@@ -1,7 +1,7 @@
 // The format dialog of a measurement field: its pages by field type, the
 // property page's fill and exit checks, the data format page's views and
 // layer choice, the save action and the cancel action.
-#include "tests/views/TableTestSupport.h"
+#include "tests/views/FormatDialogTestSupport.h"
 
 #include "views/FormatMessfeldForm.h"
 
@@ -45,22 +45,8 @@ private:
     std::vector<std::string> curves_;
 };
 
-class FormatDialog : public TableTest {
+class FormatDialog : public FormatDialogTest {
 protected:
-    void SetUp() override
-    {
-        TableTest::SetUp();
-        if (!ControlBox)
-            ASSERT_TRUE(CreateControlBox());
-        PreviousPage = nullptr;
-    }
-    void TearDown() override
-    {
-        delete FormatMessfeldForm;
-        FormatMessfeldForm = nullptr;
-        TableTest::TearDown();
-    }
-
     TFormatMessfeldForm& Open(CMessfeld& f, char mode = 1)
     {
         delete FormatMessfeldForm;

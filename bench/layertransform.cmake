@@ -1,0 +1,2 @@
+add_executable(bench_layer_transform ${CMAKE_CURRENT_LIST_DIR}/LayerTransformBench.cpp)
+target_link_libraries(bench_layer_transform PRIVATE views kelmo_bench_main)

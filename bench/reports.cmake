@@ -1,0 +1,2 @@
+add_executable(bench_report_page ${CMAKE_CURRENT_LIST_DIR}/ReportPageBench.cpp)
+target_link_libraries(bench_report_page PRIVATE reports kelmo_bench_main)

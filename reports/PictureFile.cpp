@@ -1,0 +1,122 @@
+#include "reports/PictureFile.h"
+
+#include "platform/FileIO.h"
+#include "reports/BitmapFile.h"
+
+#include <QImage>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// libjpeg's default error handler ends the process: ours jumps back to the
+// decoder with the library's message.
+struct JpegErrorJump {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Back;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr info)
+{
+    auto* jump = reinterpret_cast<JpegErrorJump*>(info->err);
+    (*info->err->format_message)(info, jump->Message);
+    std::longjmp(jump->Back, 1);
+}
+
+void JpegSilentWarning(j_common_ptr, int) {}
+
+// The decoding itself, in a frame without C++ objects that need destructors,
+// so a jump out of libjpeg leaves nothing behind. Returns 0 on success, 1 on
+// a libjpeg error (message in jump), 2 for a picture too large.
+int DecodeJpeg(const unsigned char* bytes, unsigned long length, JpegErrorJump& jump, QImage* image)
+{
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&jump.Manager);
+    jump.Manager.error_exit = JpegErrorExit;
+    jump.Manager.emit_message = JpegSilentWarning;
+    if (setjmp(jump.Back)) {
+        jpeg_destroy_decompress(&info);
+        return 1;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, length);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    if (info.image_width == 0 || info.image_height == 0
+        || static_cast<long long>(info.image_width) * info.image_height > MaxBitmapPixels) {
+        jpeg_destroy_decompress(&info);
+        return 2;
+    }
+    jpeg_start_decompress(&info);
+    // The picture is allocated before any jump can come from the scanlines;
+    // it lives in the caller.
+    *image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                    QImage::Format_RGB888);
+    if (image->isNull()) {
+        jpeg_destroy_decompress(&info);
+        return 2;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return 0;
+}
+
+std::string UpperExtension(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension;
+}
+
+} // namespace
+
+bool ReadJpeg(const std::string& bytes, QImage& image, std::string& error)
+{
+    JpegErrorJump jump{};
+    QImage decoded;
+    const int result = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  static_cast<unsigned long>(bytes.size()), jump, &decoded);
+    if (result == 1) {
+        error = jump.Message;
+        return false;
+    }
+    if (result == 2) {
+        error = "picture too large";
+        return false;
+    }
+    image = decoded.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+bool ReadPictureFile(const std::string& path, QImage& image, std::string& error)
+{
+    const std::string extension = UpperExtension(path);
+    if (extension == ".JPG" || extension == ".JPEG") {
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) {
+            error = "cannot read " + path;
+            return false;
+        }
+        return ReadJpeg(bytes, image, error);
+    }
+    if (!ReadBitmapFile(path, image)) {
+        error = "no readable bitmap: " + path;
+        return false;
+    }
+    return true;
+}

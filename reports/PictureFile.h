@@ -1,0 +1,13 @@
+#pragma once
+// Picture files a user puts on a report page: JPEG pictures (".jpg",
+// ".jpeg" in any case) decoded with libjpeg, anything else read as a
+// Windows bitmap. Files from users are outside input: a damaged or huge
+// file gives false with a message, never a crash or a huge allocation.
+#include <string>
+
+class QImage;
+
+// Decodes JPEG bytes into a 24-bit picture; error tells why not.
+bool ReadJpeg(const std::string& bytes, QImage& image, std::string& error);
+// Reads the picture file at path by its extension.
+bool ReadPictureFile(const std::string& path, QImage& image, std::string& error);

@@ -1,0 +1,364 @@
+// The print view sheet: sizing and placing the sheet in its panel, fitting
+// its font and drawing the current page on it.
+#include "reports/PrintView.h"
+
+#include "modules/BasisDefs.h"
+#include "modules/FontSizer.h"
+#include "modules/PainterFontCanvas.h"
+#include "modules/TextLookup.h"
+#include "platform/Controls.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+#include "reports/PageSettings.h"
+#include "reports/Report.h"
+#include "views/FormControls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+constexpr int kPageFormatTextId = 5403;
+constexpr int kOverflowTextId = 5407;
+constexpr int kControlPanelHeight = 57;
+constexpr int kScrollBarWidth = 16;
+// The face of the printer's canvas, which the sheet's text takes.
+constexpr const char* kPrinterFontFace = "Arial";
+
+std::string DemangledName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+} // namespace
+
+// The sheet: shows the picture the renderer draws.
+class PrintSheetWidget : public QWidget {
+public:
+    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+    const QImage* Picture = nullptr;
+    CPrintView* View = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseDown(event->button(), event->position().toPoint().x(),
+                                          event->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseMove(event->buttons(), event->position().toPoint().x(),
+                                          event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (View)
+            View->PrintPageImageMouseUp(event->button(), event->position().toPoint().x(),
+                                        event->position().toPoint().y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (View)
+            View->PrintPageImageDblClick();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!Picture)
+            return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, *Picture);
+    }
+};
+
+// The panel around the sheet; a change of its size lays the view out again.
+class PrintPanelWidget : public QWidget {
+public:
+    explicit PrintPanelWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+    std::function<void()> Resized;
+    std::function<void()> MouseMoved;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QWidget::mouseMoveEvent(event);
+        if (MouseMoved)
+            MouseMoved();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (Resized)
+            Resized();
+    }
+};
+
+std::string PrinterErrorText(const std::exception& error)
+{
+    return "Ausgew\xE4hlter Drucker erzeugt Fehler:" + DemangledName(typeid(error)) + "->" + error.what();
+}
+
+bool SystemPrinterPage(const std::string& name, bool landscape, PrinterPage& page)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(name));
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    page.Width = paper.width();
+    page.Height = paper.height();
+    page.PixelsPerInch = printer.resolution();
+    page.Landscape = landscape;
+    return page.Width > 0 && page.Height > 0;
+}
+
+CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
+    : PagePrintView(sheet), hooks_(std::move(hooks)), context_(std::make_unique<QObject>())
+{
+    Renderer.StoreRaster = hooks_.StoreRaster;
+    auto* layout = new QVBoxLayout(PagePrintView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PrintPageControlPanel = NewControl<QWidget>(PagePrintView, "PrintPageControlPanel");
+    PrintPageControlPanel->setFixedHeight(kControlPanelHeight);
+    layout->addWidget(PrintPageControlPanel);
+    CB_PrintPageFormat = NewCombo(PrintPageControlPanel, "CB_PrintPageFormat", 120, 4, {});
+    SetTag(CB_PrintPageFormat, kPageFormatTextId);
+    TStringList formats;
+    SplitString(GetText(kPageFormatTextId), '#', formats);
+    for (int i = 0; i < 2; ++i)
+        AddItem(CB_PrintPageFormat, i < formats.Count() ? formats[i] : std::string());
+    CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
+
+    panel_ = NewControl<PrintPanelWidget>(PagePrintView, "PrintPageViewPanel");
+    PrintPageViewPanel = panel_;
+    layout->addWidget(PrintPageViewPanel, 1);
+    auto* image = NewControl<PrintSheetWidget>(PrintPageViewPanel, "PrintPageImage");
+    image->Picture = &sheet_;
+    image->View = this;
+    image_ = image;
+    PrintPageImage = image;
+    panel_->MouseMoved = [this] { PrintPageViewPanelMouseMove(); };
+    ElementDragImage = NewControl<QLabel>(PrintPageViewPanel, "ElementDragImage");
+    ElementDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ElementDragImage->hide();
+    CreateMenus();
+    PrintPageViewPanelScrollBar = NewControl<QScrollBar>(PrintPageViewPanel, "PrintPageViewPanelScrollBar");
+    PrintPageViewPanelScrollBar->setOrientation(Qt::Vertical);
+    PrintPageViewPanelScrollBar->setRange(0, 100);
+    PrintPageViewPanelScrollBar->hide();
+    panel_->Resized = [this] {
+        PrintPageViewPanelScrollBar->setGeometry(PrintPageViewPanel->width() - kScrollBarWidth, 0, kScrollBarWidth,
+                                                 PrintPageViewPanel->height());
+        PrintPageViewPanelCanResize();
+    };
+
+    QObject::connect(CB_PrintPageFormat, &QComboBox::currentIndexChanged, context_.get(),
+                     [this] { CB_PrintPageFormatChange(CB_PrintPageFormat); });
+    QObject::connect(PrintPageViewPanelScrollBar, &QScrollBar::valueChanged, context_.get(),
+                     [this] { PrintPageViewPanelScrollBarChange(); });
+    sheetFont_ = MakeFont(kPrinterFontFace, 12);
+}
+
+CPrintView::~CPrintView()
+{
+    // The panel outlives this object inside its sheet: it must not call back.
+    panel_->Resized = nullptr;
+    QObject::disconnect(CB_PrintPageFormat, nullptr, CB_PrintPageFormat, nullptr);
+    QObject::disconnect(PrintPageViewPanelScrollBar, nullptr, PrintPageViewPanelScrollBar, nullptr);
+}
+
+CPage* CPrintView::CurrentPage() const
+{
+    CReport* report = hooks_.Report ? hooks_.Report() : nullptr;
+    if (!report || report->Pages.empty())
+        return nullptr;
+    return report->CurrentPage;
+}
+
+PageRenderSettings CPrintView::CurrentSettings() const
+{
+    if (hooks_.Settings)
+        return hooks_.Settings();
+    PageRenderSettings settings;
+    if (const CPage* page = CurrentPage()) {
+        settings.Portrait = !page->Landscape();
+        settings.AutoPosition = settings.AutoRaster = PageAutoPosition(page->Flags);
+        settings.Raster = PageRaster(page->Flags);
+    }
+    return settings;
+}
+
+void CPrintView::CB_PrintPageFormatChange(QObject* sender)
+{
+    const bool pageWidth = CB_PrintPageFormat->currentIndex() == ppfPageWidth;
+    PrintPageViewPanelScrollBar->setVisible(pageWidth);
+    if (pageWidth)
+        PrintPageViewPanelScrollBar->setValue(0);
+    if (sender)
+        LayoutPrintView();
+}
+
+void CPrintView::PrintPageViewPanelCanResize()
+{
+    if (!(hooks_.PageSwitching && hooks_.PageSwitching()))
+        LayoutPrintView();
+}
+
+void CPrintView::PrintPageViewPanelScrollBarChange()
+{
+    PrintPageImage->move(PrintPageImage->x(),
+                         ScrolledSheetTop(PrintPageImage->height(), PrintPageViewPanel->height(),
+                                          PrintPageViewPanelScrollBar->value()));
+}
+
+bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, SheetSize& sheet,
+                                  double& digitHeight, bool& hasPrinter)
+{
+    hasPrinter = false;
+    if (!hooks_.Printer)
+        return true;
+    try {
+        PrinterPage printer;
+        bool found = false;
+        try {
+            found = hooks_.Printer(printer);
+        } catch (const std::exception&) {
+            // The page size could not be read: let the user set the printer
+            // up, then read it again.
+            if (hooks_.PrinterSetup)
+                hooks_.PrinterSetup();
+            found = hooks_.Printer(printer);
+        }
+        if (!found)
+            return true;
+        sheet = SheetWithPrinter(format, printer, panelWidth, panelHeight);
+        // A 10-point font's height as the printer reports it.
+        const int fontHeight = -(10 * printer.PixelsPerInch + 36) / 72;
+        digitHeight = SheetDigitHeight(sheet.Height, printer, fontHeight);
+        hasPrinter = true;
+        return true;
+    } catch (const std::exception& error) {
+        ShowMessage(PrinterErrorText(error));
+        if (QComboBox* choice = hooks_.PrinterChoice; choice && choice->count() > 0) {
+            // Only the choice moves; the printer in use stays.
+            const QSignalBlocker quiet(choice);
+            if (choice->currentIndex() != 0)
+                choice->setCurrentIndex(0);
+            else if (choice->count() >= 2)
+                choice->setCurrentIndex(1);
+        }
+        return false;
+    }
+}
+
+void CPrintView::LayoutPrintView()
+{
+    const int format = std::max(0, CB_PrintPageFormat->currentIndex());
+    const int panelWidth = PrintPageViewPanel->width(), panelHeight = PrintPageViewPanel->height();
+    SheetSize size;
+    double digitHeight = 12;
+    bool hasPrinter = false;
+    const bool printerRead = SheetFromPrinter(format, panelWidth, panelHeight, size, digitHeight, hasPrinter);
+    if (!hasPrinter) {
+        size = SheetWithoutPrinter(format, CurrentSettings().Portrait, panelWidth, panelHeight);
+        digitHeight = 12;
+    }
+    if (hasPrinter || !printerRead)
+        sheetFont_ = MakeFont(kPrinterFontFace, 12);
+    size.Width = std::max(1, size.Width);
+    size.Height = std::max(1, size.Height);
+
+    // The sheet's font: a digit as high, relative to the sheet, as the
+    // printer prints it.
+    {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        QPainter painter(&probe);
+        QFont font = sheetFont_;
+        SetFontSize(font, 12);
+        painter.setFont(font);
+        PainterFontCanvas canvas(painter);
+        CFontSizer sizer(canvas);
+        sizer.FitText("0", 100, std::abs(static_cast<int>(digitHeight)));
+        sheetFont_ = painter.font();
+    }
+
+    const SheetPlace place =
+        PlaceSheet(format, panelWidth, panelHeight, size, PrintPageViewPanelScrollBar->value());
+    if (format == ppfPageWidth) {
+        PrintPageViewPanelScrollBar->setEnabled(place.ScrollEnabled);
+        if (!place.ScrollEnabled) {
+            const QSignalBlocker quiet(PrintPageViewPanelScrollBar);
+            PrintPageViewPanelScrollBar->setValue(0);
+        }
+    }
+    sheet_ = QImage(size.Width, size.Height, QImage::Format_RGB32);
+    PrintPageImage->setGeometry(place.Left, place.Top, size.Width, size.Height);
+    RenderPrintPage(true);
+}
+
+void CPrintView::RenderPrintPage(bool markAll)
+{
+    if (sheet_.isNull())
+        return;
+    CPage* page = CurrentPage();
+    {
+        QPainter canvas(&sheet_);
+        canvas.setFont(sheetFont_);
+        LastRendering = Renderer.Render(canvas, sheet_.width(), sheet_.height(), page, CurrentSettings(), markAll);
+    }
+    TellOverflow(LastRendering.Overflow ? page : nullptr);
+    PrintPageImage->update();
+}
+
+void CPrintView::DrawSelectionFrame(QPainter& canvas)
+{
+    ::DrawSelectionFrame(canvas, sheet_.width(), CurrentPage());
+}
+
+void CPrintView::TellOverflow(const CPage* page)
+{
+    if (!page) {
+        overflowTold_ = nullptr;
+        return;
+    }
+    if (page == overflowTold_)
+        return;
+    overflowTold_ = page;
+    const std::string text = GetText(kOverflowTextId);
+    if (hooks_.Notice) {
+        hooks_.Notice(text);
+        return;
+    }
+    // Told without a modal loop: rendering runs on every resize and mouse
+    // edit and must not wait for the user, nor render again inside a box.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), AnsiToQString(text), QMessageBox::Ok,
+                                PagePrintView->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}

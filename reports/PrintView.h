@@ -1,0 +1,160 @@
+#pragma once
+// The print view sheet (PagePrintView): the current page of the open report
+// on a white sheet in the proportions of the printer's page, with the page
+// format choice, the page buttons and a scroll bar for the "max. page width"
+// format. The report part creates it on its sheet, puts its page buttons
+// into the tool row and answers its hooks.
+#include "reports/PageRender.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class CReport;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QObject;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+class PrintSheetWidget;
+class PrintPanelWidget;
+
+// A printer error's message: "Ausgewählter Drucker erzeugt Fehler:", the
+// error's class name, "->" and its text.
+std::string PrinterErrorText(const std::exception& error);
+// The page of a printer of the system, by name, turned as asked. False when
+// there is no such printer.
+bool SystemPrinterPage(const std::string& name, bool landscape, PrinterPage& page);
+
+class CPrintView {
+public:
+    struct Hooks {
+        // The open report, null when none.
+        std::function<CReport*()> Report;
+        // Set while the report part switches the current page.
+        std::function<bool()> PageSwitching;
+        // The page settings controls as the renderer reads them.
+        std::function<PageRenderSettings()> Settings;
+        // Writes an automatically chosen raster into the column and row
+        // choices and stores it into the page they belong to.
+        std::function<void(const RasterIndexes&)> StoreRaster;
+        // The chosen printer's page; false when no printer is installed. A
+        // printer error is thrown.
+        std::function<bool(PrinterPage&)> Printer;
+        // Opens the printer setup dialog (after the page size could not be read).
+        std::function<void()> PrinterSetup;
+        // CB_PrinterTyp, moved to another printer after a printer error.
+        QComboBox* PrinterChoice = nullptr;
+        // Tells that a page has more elements than raster cells; once per
+        // page, without stopping the rendering. Empty: a modeless message box.
+        std::function<void(const std::string&)> Notice;
+        // Moves the element table's current cell to this row (the element's
+        // position + 1), column 1.
+        std::function<void(int row)> ElementTableRow;
+        // The element table's commands behind the print elements menu: element
+        // order and removal, and the new elements (placed at the drag origin).
+        std::function<void(QAction* item)> ElementCommand;
+    };
+
+    CPrintView(QWidget* sheet, Hooks hooks);
+    ~CPrintView();
+    CPrintView(const CPrintView&) = delete;
+    CPrintView& operator=(const CPrintView&) = delete;
+
+    // Sizes and places the sheet in its panel, fits the sheet's font and
+    // renders the page with every element repainted.
+    void LayoutPrintView();
+    // Draws the current page on the sheet.
+    void RenderPrintPage(bool markAll);
+    void DrawSelectionFrame(QPainter& canvas);
+
+    // Mouse editing on the sheet (positions in sheet pixels): selecting,
+    // moving by dragging the element's picture, resizing by its edges, the
+    // print elements menu and the default action.
+    void PrintPageImageMouseDown(Qt::MouseButton button, int x, int y);
+    void PrintPageImageMouseMove(Qt::MouseButtons buttons, int x, int y);
+    void PrintPageImageMouseUp(Qt::MouseButton button, int x, int y);
+    void PrintPageImageDblClick();
+    void PrintPageViewPanelMouseMove();
+    // The element's rectangle after moving the edges of flags (0: its
+    // EdgeFlags) by dx, dy page units; marks it resized, keeps its Rect.
+    TRect ResizeElementRect(CReportElement& element, int dx, int dy, int flags) const;
+    // The print elements menu's order, removal and properties items.
+    void Menu_PrintElements_xxxClick(QAction* item);
+
+    // Handlers. A null sender only brings the scroll bar into line.
+    void CB_PrintPageFormatChange(QObject* sender);
+    void PrintPageViewPanelCanResize();
+    void PrintPageViewPanelScrollBarChange();
+
+    // The sheet's picture and font (what the elements are drawn with).
+    const QImage& SheetImage() const { return sheet_; }
+    const QFont& SheetFont() const { return sheetFont_; }
+    CPageRenderer Renderer;
+    PageRenderResult LastRendering;
+
+    QWidget* PagePrintView;
+    QWidget* PrintPageControlPanel;
+    QComboBox* CB_PrintPageFormat;
+    QWidget* PrintPageViewPanel;
+    QWidget* PrintPageImage;
+    QScrollBar* PrintPageViewPanelScrollBar;
+    QMenu* Menu_PrintElements;
+    QAction* Menu_PrintElements_ToBack;
+    QAction* Menu_PrintElements_ToFront;
+    QAction* Menu_PrintElements_Remove;
+    QAction* Menu_PrintElements_Props;
+    QAction* Menu_PrintElements_NewTextBlock;
+    QAction* Menu_PrintElements_TextFromClipboard;
+    QAction* Menu_PrintElements_NewPicture;
+    QAction* Menu_PrintElements_PictFromClipboard;
+    QAction* Menu_PrintElements_NewSingleSignature;
+    QAction* Menu_PrintElements_NewMultiSignature;
+    // The element options menu (the element table's Props item uses it too).
+    QMenu* Menu_ElementProperties;
+    // The picture of an element being dragged, following the mouse.
+    QLabel* ElementDragImage;
+    // Where the last menu popped up; tests read it, the menu shows there.
+    QPoint LastMenuPosition;
+
+private:
+    void CreateMenus();
+    void SetSheetCursor(Qt::CursorShape cursor);
+    // Begins dragging the selected element's picture from (x, y).
+    bool BeginDrag(CReportElement& element, int x, int y);
+    void EndDrag();
+    void PopUp(QMenu* menu);
+    CReport* OpenReport() const;
+    // The selected element of the open report's current page; without one
+    // the sheet shows the plain cursor.
+    CReportElement* EditedElement();
+    double Scale() const;
+
+    PageRenderSettings CurrentSettings() const;
+    CPage* CurrentPage() const;
+    // The sheet's size with the printer, or false after a printer error.
+    bool SheetFromPrinter(int format, int panelWidth, int panelHeight, SheetSize& sheet, double& digitHeight,
+                          bool& hasPrinter);
+    void TellOverflow(const CPage* page);
+
+    Hooks hooks_;
+    // The context of the controls' connections: they end with this object,
+    // whichever of it and the sheet goes first.
+    std::unique_ptr<QObject> context_;
+    QPointer<PrintPanelWidget> panel_;
+    QPointer<PrintSheetWidget> image_;
+    QPoint dragHotSpot_;
+    // Keeps the resize outline from being drawn re-entrantly.
+    bool drawingOutline_ = false;
+    QImage sheet_;
+    QFont sheetFont_;
+    const CPage* overflowTold_ = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "reports/ReportPrinting.h"
+
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/Fonts.h"
+#include "platform/Numbers.h"
+#include "reports/PrintGeometry.h"
+#include "reports/Report.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+constexpr int kCancelTextId = 5505;
+constexpr int kStartTextId = 5585;
+constexpr int kPageTextId = 5586;
+constexpr int kToPrinterTextId = 5587;
+
+class QtPrinterTarget : public ReportPrintTarget {
+public:
+    explicit QtPrinterTarget(QPrinter& printer) : printer_(printer) {}
+    ~QtPrinterTarget() override
+    {
+        if (painter_)
+            painter_->end();
+    }
+
+    void SetTitle(const std::string& title) override { printer_.setDocName(AnsiToQString(title)); }
+    void SetLandscape(bool landscape) override
+    {
+        printer_.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    int PageWidth() const override { return PageRect().width(); }
+    int PageHeight() const override { return PageRect().height(); }
+
+    QPainter* BeginPage() override
+    {
+        if (OneDocument() && painter_) {
+            if (!printer_.newPage())
+                return nullptr;
+            return painter_.get();
+        }
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_)) {
+            painter_.reset();
+            return nullptr;
+        }
+        return painter_.get();
+    }
+    void EndPage() override
+    {
+        if (!OneDocument() && painter_) {
+            painter_->end();
+            painter_.reset();
+        }
+    }
+
+private:
+    bool OneDocument() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+    QRect PageRect() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()); }
+
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+} // namespace
+
+std::unique_ptr<ReportPrintTarget> NewPrinterTarget(QPrinter& printer)
+{
+    return std::make_unique<QtPrinterTarget>(printer);
+}
+
+PrintProgress PromptBoxProgress()
+{
+    PrintProgress progress;
+    TControlBox* box = ControlBox;
+    if (!box)
+        return progress;
+    box->ShowOneButton(GetText(kCancelTextId));
+    box->ShowText(GetText(kStartTextId));
+    box->show();
+    progress.Show = [box](const std::string& text) { box->ShowText(text); };
+    progress.Cancelled = [box] {
+        if (Application)
+            Application->ProcessMessages();
+        return box->TakeResult() != 0;
+    };
+    progress.Finish = [box] { box->hide(); };
+    return progress;
+}
+
+int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& title, int lengthUnit,
+                const PrintProgress& progress)
+{
+    target.SetTitle(title);
+    int sent = 0;
+    for (std::size_t i = 0; i < report.Pages.size(); ++i) {
+        if (progress.Show)
+            progress.Show(GetText(kPageTextId) + IntToStr(static_cast<long long>(i) + 1) + GetText(kToPrinterTextId));
+        if (progress.Cancelled && progress.Cancelled())
+            break;
+        CPage* page = report.Pages[i].get();
+        if (!page)
+            continue;
+        target.SetLandscape(page->Landscape());
+        const int width = target.PageWidth(), height = target.PageHeight();
+        // Printer pixels per page unit; a page without a width (damaged) is
+        // printed at one pixel per unit instead of an endless scale.
+        const ViewScale scale = ViewScale::Of(width, page->Width);
+        QPainter* canvas = target.BeginPage();
+        if (!canvas)
+            continue;
+        canvas->setFont(MakeFont("Arial", 10));
+        for (auto& element : page->Elements) {
+            const TRect kept = element->Rect;
+            element->Rect = scale.ToView(kept);
+            element->PaintDirect = true;
+            element->Paint(*canvas, 1.0, lengthUnit, page->GetMarginIndex());
+            element->PaintDirect = false;
+            element->Rect = kept;
+        }
+        canvas->setBrush(Qt::NoBrush);
+        canvas->setPen(QPen(Qt::black, 0));
+        // The system's rectangle from (1, 1) to (width - 1, height - 1).
+        if (width > 3 && height > 3)
+            canvas->drawRect(QRect(1, 1, width - 3, height - 3));
+        target.EndPage();
+        ++sent;
+    }
+    if (progress.Finish)
+        progress.Finish();
+    return sent;
+}

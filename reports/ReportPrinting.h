@@ -1,0 +1,49 @@
+#pragma once
+// Printing a report: every page one print job in the page's orientation,
+// the elements scaled from page units to printer pixels and painted
+// straight onto the printer (without the screen's marks), and a thin frame
+// one pixel inside the page. A PDF file takes every page in one document.
+#include <functional>
+#include <memory>
+#include <string>
+
+class CReport;
+class QPainter;
+class QPrinter;
+
+// Where the pages go: a printer, a PDF file, or a test's recorder.
+class ReportPrintTarget {
+public:
+    virtual ~ReportPrintTarget() = default;
+    // The document name shown in the print queue.
+    virtual void SetTitle(const std::string& title) = 0;
+    // Turns the page; before the job of the page begins.
+    virtual void SetLandscape(bool landscape) = 0;
+    // The printable page in printer pixels, in the current orientation.
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+    // Begins the job of one page; null when it could not begin.
+    virtual QPainter* BeginPage() = 0;
+    // Ends the page's job (sends it).
+    virtual void EndPage() = 0;
+};
+
+// A Qt printer: one job per page, except for PDF output, which is one
+// document with every page in its own orientation (jobs of their own would
+// each overwrite the file).
+std::unique_ptr<ReportPrintTarget> NewPrinterTarget(QPrinter& printer);
+
+// The progress display while printing; Cancelled is asked before every page.
+struct PrintProgress {
+    std::function<void(const std::string&)> Show;
+    std::function<bool()> Cancelled;
+    std::function<void()> Finish;
+};
+// The prompt box as progress display with its one button "Abbrechen",
+// which cancels before the next page (pending messages are processed
+// between the pages so the button can be pressed).
+PrintProgress PromptBoxProgress();
+
+// Prints every page of the report; the number of pages sent.
+int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& title, int lengthUnit,
+                const PrintProgress& progress);

@@ -1,0 +1,142 @@
+// The print view sheet: its size and place in the panel with and without a
+// printer, its font, a printer that fails, and the message about elements
+// beyond the raster, told once per page.
+#include "platform/DialogScript.h"
+#include "platform/Fonts.h"
+#include "reports/PrintView.h"
+#include "reports/Report.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/reports/SamplePage.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace {
+
+class PrintView : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        report = std::make_unique<CReport>();
+        hooks.Report = [this] { return report.get(); };
+        hooks.Notice = [this](const std::string& text) { notices.push_back(text); };
+    }
+
+    // A print view on its own sheet with the panel 716 x 500.
+    std::unique_ptr<CPrintView> Make()
+    {
+        sheet = std::make_unique<QWidget>();
+        auto view = std::make_unique<CPrintView>(sheet.get(), hooks);
+        view->PrintPageViewPanel->resize(716, 500);
+        return view;
+    }
+    QRect SheetRect(const CPrintView& view) const
+    {
+        return view.PrintPageImage->geometry();
+    }
+
+    std::unique_ptr<CReport> report;
+    CPrintView::Hooks hooks;
+    std::vector<std::string> notices;
+    std::unique_ptr<QWidget> sheet;
+};
+
+TEST_F(PrintView, SheetFillsThePanelByPageFormat)
+{
+    auto view = Make();
+    view->CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
+    view->LayoutPrintView();
+    EXPECT_EQ(view->SheetImage().size(), QSize(346, 490));
+    EXPECT_EQ(SheetRect(*view), QRect(185, 5, 346, 490));
+    view->CB_PrintPageFormat->setCurrentIndex(ppfPageWidth); // lays out itself
+    EXPECT_EQ(view->SheetImage().size(), QSize(700, 989));
+    EXPECT_EQ(SheetRect(*view).topLeft(), QPoint(0, 5));
+    EXPECT_FALSE(view->PrintPageViewPanelScrollBar->isHidden());
+    EXPECT_TRUE(view->PrintPageViewPanelScrollBar->isEnabled());
+    view->PrintPageViewPanelScrollBar->setValue(100);
+    EXPECT_EQ(SheetRect(*view).top(), 5 - (989 - 500 + 5));
+    // The sheet's font: a digit at most 12 pixels high.
+    EXPECT_LE(QFontMetrics(view->SheetFont()).height(), 14);
+    EXPECT_TRUE(QFontMetrics(view->SheetFont()).inFont(QChar('0')));
+    view->CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
+    EXPECT_TRUE(view->PrintPageViewPanelScrollBar->isHidden());
+}
+
+TEST_F(PrintView, PrinterPageSetsTheProportionsAndTheFont)
+{
+    hooks.Printer = [](PrinterPage& page) {
+        page = {4960, 7016, 600, false};
+        return true;
+    };
+    auto view = Make();
+    view->CB_PrintPageFormat->setCurrentIndex(ppfPageWidth);
+    EXPECT_EQ(view->SheetImage().size(), QSize(690, 976));
+    // 976 / 59 pixels: the digit is about 16 high.
+    const int digit = QFontMetrics(view->SheetFont()).boundingRect('0').height();
+    EXPECT_LE(digit, 17);
+    EXPECT_GE(digit, 8);
+}
+
+TEST_F(PrintView, PrinterErrorIsToldAndMovesThePrinterChoice)
+{
+    ScopedDialogScript dialogs;
+    QComboBox printers;
+    printers.addItems({"first", "second", "third"});
+    printers.setCurrentIndex(2);
+    int setups = 0, changes = 0;
+    QObject::connect(&printers, &QComboBox::currentIndexChanged, [&] { ++changes; });
+    hooks.PrinterChoice = &printers;
+    hooks.PrinterSetup = [&] { ++setups; };
+    hooks.Printer = [](PrinterPage&) -> bool { throw std::runtime_error("offline"); };
+    auto view = Make();
+    view->LayoutPrintView();
+    ASSERT_FALSE(dialogs.Asked().empty());
+    EXPECT_EQ(dialogs.Last().Text, "Ausgew\xE4hlter Drucker erzeugt Fehler:std::runtime_error->offline");
+    EXPECT_EQ(printers.currentIndex(), 0);
+    EXPECT_GE(setups, 1);
+    view->LayoutPrintView();
+    EXPECT_EQ(printers.currentIndex(), 1);
+    EXPECT_EQ(changes, 0); // only the choice moved, the printer was not changed
+    // The layout went on without the printer.
+    EXPECT_EQ(view->SheetImage().size(), QSize(346, 490));
+}
+
+TEST_F(PrintView, OverflowIsToldOncePerPage)
+{
+    CPage& first = *report->CurrentPage;
+    first.Width = 1000;
+    first.Flags = 0x1002;
+    for (int i = 0; i < 83; ++i)
+        first.Elements.push_back(SampleElement("64|l||0|0|10|10|0|3"));
+    auto view = Make();
+    view->LayoutPrintView();
+    view->RenderPrintPage(false);
+    view->LayoutPrintView();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Only as many elements could be arranged automatically as the count of rows and columns allows!");
+    EXPECT_TRUE(view->LastRendering.Overflow);
+    // Another page, then back: told again.
+    auto second = std::make_unique<CPage>(ReportChangeCallback());
+    report->CurrentPage = second.get();
+    report->Pages.push_back(std::move(second));
+    view->RenderPrintPage(false);
+    report->CurrentPage = &first;
+    view->RenderPrintPage(false);
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(PrintView, ClosedReportLeavesAnEmptySheet)
+{
+    hooks.Report = [] { return static_cast<CReport*>(nullptr); };
+    auto view = Make();
+    view->LayoutPrintView();
+    const QImage& image = view->SheetImage();
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(view->Renderer.PreviousScale, 0);
+}
+
+} // namespace

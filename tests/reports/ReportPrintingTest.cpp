@@ -1,0 +1,161 @@
+// Printing a report to a recording printer and to a PDF file: one job per
+// page in its orientation, elements scaled to printer pixels and given back
+// their rectangles, the frame, no overflow mark, and cancelling between
+// pages.
+#include "reports/Report.h"
+#include "reports/ReportPrinting.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/reports/SamplePage.h"
+#include "tests/support/TempDir.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+#include <fstream>
+
+namespace {
+
+// Records every job: its orientation and what was painted, on a picture of
+// the page (or a small corner of it for large pages).
+class RecordingPrinter : public ReportPrintTarget {
+public:
+    RecordingPrinter(int width, int height, int pictureLimit = 2000)
+        : width_(width), height_(height), limit_(pictureLimit) {}
+
+    struct Job {
+        std::string Title;
+        bool Landscape = false;
+        QImage Picture;
+    };
+
+    void SetTitle(const std::string& title) override { title_ = title; }
+    void SetLandscape(bool landscape) override { landscape_ = landscape; }
+    int PageWidth() const override { return landscape_ ? height_ : width_; }
+    int PageHeight() const override { return landscape_ ? width_ : height_; }
+    QPainter* BeginPage() override
+    {
+        Jobs.push_back({title_, landscape_,
+                        QImage(std::min(PageWidth(), limit_), std::min(PageHeight(), limit_), QImage::Format_RGB32)});
+        Jobs.back().Picture.fill(Qt::white);
+        painter_ = std::make_unique<QPainter>(&Jobs.back().Picture);
+        return painter_.get();
+    }
+    void EndPage() override { painter_.reset(); }
+
+    std::vector<Job> Jobs;
+
+private:
+    int width_, height_, limit_;
+    std::string title_;
+    bool landscape_ = false;
+    std::unique_ptr<QPainter> painter_;
+};
+
+using ReportPrinting = ReportTest;
+
+TEST_F(ReportPrinting, EveryPageIsAJobInItsOrientation)
+{
+    CReport report;
+    for (int i = 0; i < 2; ++i)
+        report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    report.PageCount = 3;
+    report.Pages[1]->Flags |= 1;
+    for (auto& page : report.Pages)
+        page->Width = 1000;
+    report.Pages[0]->Flags = 0;
+    CReportElement& table = *(report.Pages[0]->Elements.emplace_back(SampleElement("4|t||100|200|600|700|0|3")));
+    table.CachedBitmap = std::make_unique<QImage>(10, 10, QImage::Format_RGB32);
+    RecordingPrinter printer(4960, 7016, 200);
+    EXPECT_EQ(PrintReport(report, printer, "KelmoTools - wall", 100, {}), 3);
+    ASSERT_EQ(printer.Jobs.size(), 3u);
+    EXPECT_EQ(printer.Jobs[0].Title, "KelmoTools - wall");
+    EXPECT_FALSE(printer.Jobs[0].Landscape);
+    EXPECT_TRUE(printer.Jobs[1].Landscape);
+    EXPECT_FALSE(printer.Jobs[2].Landscape);
+    // Painted at printer pixels, straight, and given back its page units.
+    EXPECT_EQ(table.ContentRect, (TRect{496, 992, 2976, 3472}));
+    EXPECT_EQ(table.Rect, (TRect{100, 200, 600, 700}));
+    EXPECT_FALSE(table.PaintDirect);
+    EXPECT_EQ(table.CachedBitmap->size(), QSize(10, 10)); // the screen's picture is left alone
+}
+
+TEST_F(ReportPrinting, FrameAndNoOverflowMark)
+{
+    CReport report;
+    CPage& page = *report.CurrentPage;
+    page.Width = 200;
+    std::string endless;
+    for (int i = 0; i < 3000; ++i)
+        endless += "word ";
+    auto text = SampleElement("32|t||20|20|80|50|0|0");
+    text->Lines()->Clear();
+    text->Lines()->Add(endless);
+    CReportElement& block = *page.Elements.emplace_back(std::move(text));
+    RecordingPrinter printer(200, 280);
+    ASSERT_EQ(PrintReport(report, printer, "t", 100, {}), 1);
+    const QImage& picture = printer.Jobs[0].Picture;
+    EXPECT_EQ(picture.pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(198, 278), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(199, 279), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(block.TextCut);
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_FALSE(qRed(picture.pixel(x, y)) > 128 && qGreen(picture.pixel(x, y)) < 100) << x << "," << y;
+}
+
+TEST_F(ReportPrinting, CancelStopsBeforeTheNextPage)
+{
+    CReport report;
+    for (int i = 0; i < 3; ++i)
+        report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    RecordingPrinter printer(100, 140);
+    std::vector<std::string> shown;
+    int asked = 0;
+    bool finished = false;
+    PrintProgress progress;
+    progress.Show = [&](const std::string& text) { shown.push_back(text); };
+    progress.Cancelled = [&] { return ++asked > 2; };
+    progress.Finish = [&] { finished = true; };
+    EXPECT_EQ(PrintReport(report, printer, "t", 100, progress), 2);
+    EXPECT_EQ(printer.Jobs.size(), 2u);
+    EXPECT_EQ(shown.front(), "Sending Page  #1 to printer.");
+    EXPECT_TRUE(finished);
+    // A damaged page width prints at one pixel per unit.
+    report.Pages[0]->Width = 0;
+    report.Pages[0]->Flags = 0;
+    report.Pages[0]->Elements.push_back(SampleElement("4|t||10|10|60|40|0|3"));
+    RecordingPrinter second(100, 140);
+    EXPECT_EQ(PrintReport(report, second, "t", 100, {}), 4);
+    EXPECT_EQ(report.Pages[0]->Elements[0]->ContentRect, (TRect{10, 10, 60, 40}));
+}
+
+TEST_F(ReportPrinting, PdfHoldsEveryPageInOneDocument)
+{
+    TempDir folder;
+    CReport report;
+    report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    report.Pages[1]->Flags |= 1;
+    for (auto& page : report.Pages)
+        FillSamplePage(*page, 7);
+    report.Pages[1]->Flags |= 1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(folder / "report.pdf"));
+    {
+        auto target = NewPrinterTarget(printer);
+        EXPECT_EQ(PrintReport(report, *target, "KelmoTools", 100, {}), 2);
+    }
+    std::ifstream pdf(folder / "report.pdf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(pdf)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+    // Two pages, the second one turned.
+    std::size_t pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << "page objects";
+}
+
+} // namespace

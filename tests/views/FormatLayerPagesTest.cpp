@@ -1,0 +1,562 @@
+// The edge page and the layer-transformation page of the format dialog: how
+// they drive the edge and transformation functions, their confirmation,
+// selections, range rules, the curve's table and chart, and applying.
+#include "tests/data/EdgeFieldFixture.h"
+#include "tests/views/FormatDialogTestSupport.h"
+
+#include "views/FormatMessfeldForm.h"
+
+#include "data/LayerTransformMap.h"
+
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Clock.h"
+#include "platform/DialogScript.h"
+#include "platform/WidgetText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+// One layer of four columns and one row with the given values.
+void TransformField(CMessfeld& f, std::vector<double> values)
+{
+    Make2D(f, static_cast<int>(values.size()), 1, [&](int c, int) { return values[static_cast<size_t>(c)]; });
+    f.YRuler = {0};
+    f.SelectLayer(f.CurrentLayerIndex);
+    f.Width = (static_cast<int>(values.size()) - 1) * 100;
+    f.Height = 0;
+    f.XOffset = f.YOffset = 0;
+    f.Version = 322;
+    f.Name = "Schicht";
+}
+
+class LayerPagesDialog : public FormatDialogTest {
+protected:
+    TFormatMessfeldForm& OpenOn(CMessfeld& f, QWidget* TFormatMessfeldForm::*page)
+    {
+        delete FormatMessfeldForm;
+        FormatMessfeldForm = new TFormatMessfeldForm(nullptr, &f, [this](int flags) {
+            saved.push_back(flags);
+            return true;
+        }, 1);
+        TFormatMessfeldForm& d = *FormatMessfeldForm;
+        d.WaitForPrompt = [this] {
+            prompts.push_back(GetText(ControlBox->Message));
+            return answer;
+        };
+        d.show();
+        d.activateWindow();
+        QApplication::processEvents();
+        d.FormatPages->setCurrentWidget(d.*page);
+        QApplication::processEvents();
+        return d;
+    }
+
+    // The transformation page on the values 0, 30, 60, 90 (the identity
+    // over 0 .. 90) with the given number of inner support points.
+    TFormatMessfeldForm& OpenOnLine(CMessfeld& f, int innerPoints)
+    {
+        TransformField(f, {0, 30, 60, 90});
+        TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+        d.HelpPointsCount->setCurrentIndex(innerPoints);
+        d.HelpPointsCountChange();
+        return d;
+    }
+
+    static std::string Cell(QTableWidget* t, int col, int row)
+    {
+        const QTableWidgetItem* item = t->item(row, col);
+        return item ? item->text().toStdString() : std::string();
+    }
+    static void SetCell(QTableWidget* t, int col, int row, const std::string& text)
+    {
+        t->item(row, col)->setText(QString::fromStdString(text));
+    }
+    static std::vector<std::string> Column(QTableWidget* t, int col)
+    {
+        std::vector<std::string> cells;
+        for (int r = 1; r < t->rowCount(); ++r)
+            cells.push_back(Cell(t, col, r));
+        return cells;
+    }
+
+    // The message of every prompt the dialog showed.
+    std::vector<std::string> prompts;
+    int answer = 1;
+    std::vector<int> saved;
+    ScopedDialogScript dialogs;
+    LocaleGuard locale{FormatSettings::German()};
+};
+
+// Two layers: column 2 has no full point; column 4 holds nothing.
+const EdgeFieldLayers kPageLayers = {
+    {". 1 . . .", "1 1 . . .", "1 1 1 . .", "1 1 1 1 ."},
+    {". 1 . . .", ". 1 . . .", "1 1 . . .", "1 1 1 1 ."},
+};
+
+// --- edge page ------------------------------------------------------------------
+
+TEST_F(LayerPagesDialog, EdgeGridsAndTheirLabelFollowTheField)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers, 2);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    EXPECT_EQ(d.StringGridUp->ColCount(), 5);
+    EXPECT_EQ(d.StringGridUp->RowCount(), 4); // column 4 walks every row
+    EXPECT_EQ(d.StringGridUp->Cell(0, 0), "0");
+    EXPECT_EQ(d.StringGridUp->Cell(1, 0), "2");
+    EXPECT_EQ(d.StringGridUp->Cell(1, 1), ""); // below the first full point
+    EXPECT_EQ(d.StringGridDown->Cell(0, d.StringGridDown->RowCount() - 1), "2");
+    EXPECT_EQ(d.EmptyColumnFlags, (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(GetText(d.LabelTabUp), ::GetText(5098)); // rows mirrored: the lower edge is on top
+}
+
+// The colour of a grid cell as painted, at its lower right pixel (the text
+// stands at the upper left).
+QColor EdgePaintedCell(TStringGrid* grid, int col, int row)
+{
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    grid->PaintCells(painter);
+    painter.end();
+    const QRect rect = grid->CellRect(col, row);
+    return image.pixelColor(rect.right() - 1, rect.bottom() - 1);
+}
+
+TEST_F(LayerPagesDialog, CellsArePaintedGreyAndTheMarkedGapsRed)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    TStringGrid* up = d.StringGridUp;
+    d.StringGridUp->SetSelection({0, 0, 0, 0}); // a "0" cell, moving
+    EXPECT_EQ(EdgePaintedCell(up, 0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(EdgePaintedCell(up, 2, 0), QColor(255, 255, 255)); // "0", not selected
+    EXPECT_EQ(EdgePaintedCell(up, 0, 1), QColor(128, 128, 128)); // one of two layers
+    EXPECT_EQ(EdgePaintedCell(up, 1, 1), QColor(1, 1, 1));       // empty below a full point
+
+    d.RB_ClearEmptyLinesAndRows->click();
+    d.StringGridUp->SetSelection({4, 0, 4, 0}); // becomes the whole flagged column
+    EXPECT_EQ(up->Selection(), (TGridRect{4, 0, 4, up->RowCount() - 1}));
+    EXPECT_EQ(EdgePaintedCell(up, 4, 2), QColor(255, 0, 0));
+    d.StringGridUp->SetSelection({3, 0, 3, 0}); // "0" cells of a column not flagged
+    EXPECT_EQ(EdgePaintedCell(up, 3, 0), QColor(255, 255, 255));
+}
+
+TEST_F(LayerPagesDialog, TheGridsScrollTogether)
+{
+    std::string row;
+    for (int c = 0; c < 300; ++c)
+        row += c ? " 1" : "1";
+    CMessfeld f;
+    BuildEdgeField(f, {{row, row}});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.StringGridUp->SetLeftCol(120);
+    ASSERT_EQ(d.StringGridUp->LeftCol(), 120);
+    EXPECT_EQ(d.StringGridDown->LeftCol(), 120);
+    d.StringGridDown->SetLeftCol(7);
+    EXPECT_EQ(d.StringGridUp->LeftCol(), 7);
+}
+
+TEST_F(LayerPagesDialog, CancelledConfirmationChangesNothingAndClearsBothSelections)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    const std::vector<std::string> before = EdgeDisplayRows(f, 1);
+    answer = 2;
+    for (QRadioButton* function : {d.RB_MoveColumnContent, d.RB_ClearEmptyLinesAndRows, d.RB_AddEmptyLinesAndRows}) {
+        function->setChecked(true);
+        d.StringGridUp->SetSelection({2, 0, 2, 1});
+        d.ButtonEdgeCalcClick();
+        EXPECT_TRUE(d.StringGridUp->Selection().Empty());
+        EXPECT_TRUE(d.StringGridDown->Selection().Empty());
+    }
+    EXPECT_EQ(EdgeDisplayRows(f, 1), before);
+    EXPECT_EQ(f.Columns, 5);
+    EXPECT_FALSE(d.EdgeChanged);
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0], ::GetText(5099));
+    EXPECT_EQ(GetCaption(ControlBox->Button_Left), ::GetText(1003));
+    EXPECT_EQ(GetCaption(ControlBox->Button_Right), ::GetText(1004));
+}
+
+// A clock whose third sleep presses the prompt box's right button.
+class EdgePromptClock : public ManualClock {
+public:
+    void SleepMs(uint32_t ms) override
+    {
+        ManualClock::SleepMs(ms);
+        sleeps.push_back(ms);
+        if (sleeps.size() == 3)
+            ControlBox->Button_Right->click();
+    }
+    std::vector<uint32_t> sleeps;
+};
+
+TEST_F(LayerPagesDialog, TheConfirmationIsPolledEvery50Ms)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.WaitForPrompt = nullptr;
+    EdgePromptClock clock;
+    SetClockSource(&clock);
+    d.RB_ClearEmptyLinesAndRows->setChecked(true);
+    d.ButtonEdgeCalcClick();
+    SetClockSource(nullptr);
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{50, 50, 50}));
+    EXPECT_FALSE(ControlBox->isVisible());
+    EXPECT_EQ(GetText(ControlBox->Message), ::GetText(5099));
+    EXPECT_EQ(ControlBox->windowTitle().toStdString(), ::GetText(1007));
+    EXPECT_EQ(f.Columns, 5); // "Abbrechen": nothing trimmed
+}
+
+TEST_F(LayerPagesDialog, MovingUsesTheLowerGridWhenBothAreSelected)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    // A "0" at the top of column 2 would move it up; column 4 below is empty.
+    d.StringGridUp->SetSelection({2, 0, 2, 0});
+    const int last = d.StringGridDown->RowCount() - 1;
+    EXPECT_EQ(d.StringGridDown->Cell(4, last), "0");
+    d.StringGridDown->SetSelection({4, last - 1, 4, last});
+    ASSERT_FALSE(d.StringGridUp->Selection().Empty());
+    d.ButtonEdgeCalcClick();
+    // The lower edge was used: column 2 kept its values.
+    EXPECT_TRUE(d.EdgeChanged);
+    EXPECT_EQ(EdgeDisplayRows(f, 0)[2], "1 1 1 . .");
+    EXPECT_EQ(EdgeDisplayRows(f, 0)[3], "1 1 1 1 .");
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+}
+
+TEST_F(LayerPagesDialog, InsertingWithoutASideStillMarksTheFieldChangedAndRefills)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.RB_AddEmptyLinesAndRows->setChecked(true);
+    d.CB_AddRowColumnAt->setCurrentIndex(-1);
+    d.ButtonEdgeCalcClick();
+    EXPECT_EQ(f.Columns, 5);
+    EXPECT_TRUE(d.EdgeChanged);
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+
+    d.CB_AddRowColumnAt->setCurrentIndex(2); // row at the upper edge
+    d.ButtonEdgeCalcClick();
+    EXPECT_EQ(f.Rows, 5);
+    EXPECT_EQ(f.Values[0].size(), 5u);             // the working matrix is reloaded
+    EXPECT_EQ(d.StringGridUp->Cell(0, 0), "0");    // the new empty row, shown at once
+    EXPECT_EQ(d.StringGridUp->RowCount(), 5);
+}
+
+TEST_F(LayerPagesDialog, AnInsertionTooLargeForMemoryIsSaidAndChangesNothing)
+{
+    CMessfeld f;
+    BuildEdgeField(f, {{"1 2", "3 4"}});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    // A damaged layer of 300 columns, the first far longer than the others:
+    // its work array would need 300 x 2^20 cells.
+    f.Layers[0]->Values.resize(300);
+    f.Layers[0]->Values[0].resize(size_t{1} << 20, 0.0);
+    d.RB_AddEmptyLinesAndRows->setChecked(true);
+    d.CB_AddRowColumnAt->setCurrentIndex(0);
+    d.ButtonEdgeCalcClick();
+    ASSERT_FALSE(dialogs.Asked().empty());
+    EXPECT_NE(dialogs.Asked().back().Text.find("too large"), std::string::npos) << dialogs.Asked().back().Text;
+    EXPECT_EQ(f.Columns, 2);
+    EXPECT_EQ(f.Layers[0]->Values.size(), 300u);
+    EXPECT_FALSE(d.EdgeChanged);
+}
+
+TEST_F(LayerPagesDialog, CancellingTheDialogPutsEdgeEditsBack)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    const std::vector<int> xRuler = f.XRuler;
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.RB_ClearEmptyLinesAndRows->setChecked(true);
+    d.ButtonEdgeCalcClick(); // trims the empty column 4
+    ASSERT_EQ(f.Columns, 4);
+    answer = 2; // "Weiter" in the cancel question
+    d.Button_CancelClick();
+    EXPECT_EQ(f.Columns, 5);
+    EXPECT_EQ(f.XRuler, xRuler);
+    EXPECT_EQ(f.Layers[1]->Values.size(), 5u);
+    EXPECT_EQ(f.Values.size(), 5u);
+}
+
+TEST_F(LayerPagesDialog, ClearModeSelectsWholeFlaggedColumnsInBothGrids)
+{
+    CMessfeld f;
+    BuildEdgeField(f, kPageLayers);
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+    d.RB_ClearEmptyLinesAndRows->click();
+    EXPECT_FALSE(d.StringGridUp->RangeSelect);
+    const QRect cell = d.StringGridUp->CellRect(4, 0);
+    ASSERT_FALSE(cell.isEmpty());
+    d.StringGridMouseDown(d.StringGridUp, Qt::LeftButton, cell.center().x(), cell.center().y());
+    EXPECT_EQ(d.ColumnSelectAnchor, 4);
+    d.StringGridMouseUp(d.StringGridUp, Qt::LeftButton, cell.center().x(), cell.center().y());
+    EXPECT_EQ(d.StringGridUp->Selection(), (TGridRect{4, 0, 4, d.StringGridUp->RowCount() - 1}));
+    EXPECT_EQ(d.StringGridDown->Selection(), (TGridRect{4, 0, 4, d.StringGridDown->RowCount() - 1}));
+    EXPECT_EQ(d.ColumnSelectAnchor, -1);
+
+    // A column that is not flagged selects nothing.
+    const QRect other = d.StringGridUp->CellRect(1, 0);
+    d.StringGridMouseDown(d.StringGridUp, Qt::LeftButton, other.center().x(), other.center().y());
+    d.StringGridMouseUp(d.StringGridUp, Qt::LeftButton, other.center().x(), other.center().y());
+    EXPECT_TRUE(d.StringGridUp->Selection().Empty());
+    EXPECT_TRUE(d.StringGridDown->Selection().Empty());
+}
+
+// --- layer-transformation page ----------------------------------------------------
+
+TEST_F(LayerPagesDialog, RangeFollowsTheLargestValueOrTheSaturationMoisture)
+{
+    struct Case {
+        std::vector<double> values;
+        double saturation;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {{2, 40, MF_NO_VALUE, 10}, 0, "0", "40"},
+        {{2, 40, 5, 10}, 55, "0", "55"},
+        {{2, 140, 5, 10}, 55, "0", "4000"},
+        {{MF_NO_VALUE, MF_NO_VALUE, MF_NO_VALUE, MF_NO_VALUE}, 0, "0", "4000"},
+        {{0, 0, 0, 0}, 0, "0", "1"},
+    };
+    for (const Case& c : cases) {
+        CMessfeld f;
+        TransformField(f, c.values);
+        if (c.saturation > 0) {
+            ASSERT_NE(Optionen->MaterialRecords.At(3), nullptr);
+            Optionen->MaterialRecords.At(3)->SaturationContent = c.saturation;
+            f.Layers[0]->Material = 3;
+        }
+        TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+        EXPECT_EQ(GetText(d.Edit_From), c.from);
+        EXPECT_EQ(GetText(d.Edit_To), c.to) << c.values[1];
+        EXPECT_EQ(d.StuetzstellenTabelle->rowCount(), 3);
+        EXPECT_EQ(Cell(d.StuetzstellenTabelle, 0, 0), ::GetText(4994));
+        EXPECT_EQ(Cell(d.StuetzstellenTabelle, 0, 2), c.to == std::string("1") ? "0" : c.to);
+    }
+}
+
+TEST_F(LayerPagesDialog, InnerPointsAreAddedOnTheLineAndDroppedFromTheEnd)
+{
+    CMessfeld f;
+    TransformField(f, {0, 30, 60, 90});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    int paints = 0;
+    d.LayerTransformChart->OnAfterDraw = [&paints] { ++paints; };
+    d.HelpPointsCount->setCurrentIndex(2);
+    d.HelpPointsCountChange();
+    QApplication::processEvents();
+    EXPECT_LE(paints, 1); // filled with the series off: one painting at the end
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 0), (std::vector<std::string>{"0", "30", "60", "90"}));
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "30", "60", "90"}));
+    EXPECT_EQ(d.LayerTransformSeries->Count(), 4);
+
+    d.HelpPointsCount->setCurrentIndex(1);
+    d.HelpPointsCountChange();
+    // The former inner point in the last row becomes the end point.
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 0), (std::vector<std::string>{"0", "30", "90"}));
+}
+
+TEST_F(LayerPagesDialog, NarrowingSpreadsInnerPointsWideningMovesOnlyTheEnds)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 2);
+    SetCell(d.StuetzstellenTabelle, 1, 2, "10"); // an inner point moved by hand
+    d.StuetzstellenTabelleExit();
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "10", "60", "90"}));
+
+    SetText(d.Edit_To, "120");
+    d.Edit_ToExit();
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "10", "60", "120"}));
+
+    SetText(d.Edit_To, "60");
+    d.Edit_ToExit();
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "20", "40", "60"}));
+    EXPECT_EQ(GetText(d.Edit_To), "60");
+
+    // A lower bound not at least 1 below the upper one is not taken, but the
+    // inner points are spread evenly again.
+    SetCell(d.StuetzstellenTabelle, 1, 2, "5");
+    d.StuetzstellenTabelleExit();
+    SetText(d.Edit_From, "59,5");
+    d.Edit_FromExit();
+    EXPECT_EQ(GetText(d.Edit_From), "0");
+    EXPECT_EQ(Column(d.StuetzstellenTabelle, 1), (std::vector<std::string>{"0", "20", "40", "60"}));
+    // The first primary value comes back to 0 after an edit.
+    SetCell(d.StuetzstellenTabelle, 0, 1, "5");
+    d.StuetzstellenTabelleExit();
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 0, 1), "0");
+}
+
+TEST_F(LayerPagesDialog, LeavingOrEnterRunsTheExitOfAnEditAndOfTheTable)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 1);
+    d.Edit_To->setFocus();
+    SetText(d.Edit_To, "120");
+    d.Button_Transform->setFocus(); // leaving the edit
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 1, 3), "120");
+
+    SetText(d.Edit_To, "100");
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(d.Edit_To, &enter);
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 1, 3), "100");
+
+    // A cell edited in the table's editor counts once the table is left.
+    d.StuetzstellenTabelle->setFocus();
+    d.StuetzstellenTabelle->setCurrentCell(2, 1);
+    d.StuetzstellenTabelle->editItem(d.StuetzstellenTabelle->item(2, 1));
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("70");
+    d.Button_Transform->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.LayerTransformSeries->XValue(1), 70);
+}
+
+TEST_F(LayerPagesDialog, DraggingKeepsTheCurveRising)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenOnLine(f, 1);
+    CChart* chart = d.LayerTransformChart;
+    CChartSeries* curve = d.LayerTransformSeries;
+    ASSERT_EQ(curve->Count(), 3);
+    const CChart::Layout& layout = chart->ScreenLayout();
+    const QPointF at(layout.Axes[0].ToPixel(curve->XValue(1), true), layout.Axes[1].ToPixel(curve->YValue(1), false));
+    auto send = [chart](QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, chart->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(chart, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    ASSERT_EQ(d.DragPointIndex, 1);
+    send(QEvent::MouseMove, at + QPointF(20, -20), Qt::LeftButton);
+    const double x = curve->XValue(1);
+    EXPECT_GT(x, 45);
+    EXPECT_GT(curve->YValue(1), 45);
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 1, 2), TransformInnerText(x));
+    // Far to the right: beyond the last point, so the point stays where it was.
+    send(QEvent::MouseMove, at + QPointF(2020, -20), Qt::LeftButton);
+    EXPECT_EQ(curve->XValue(1), x);
+    send(QEvent::MouseButtonRelease, at + QPointF(2020, -20), Qt::NoButton);
+    EXPECT_EQ(d.DragPointIndex, -1);
+    for (int i = 1; i < curve->Count(); ++i) {
+        EXPECT_GT(curve->XValue(i), curve->XValue(i - 1));
+        EXPECT_GT(curve->YValue(i), curve->YValue(i - 1));
+    }
+}
+
+TEST_F(LayerPagesDialog, ADraggedPointStaysAboveItsLowerAndBelowItsUpperNeighbour)
+{
+    // The point starts where the table puts it; a move by no pixels is
+    // taken (and written back rounded) only inside the margins 0.01 above
+    // the lower neighbour (0) and 0.001 below the upper one (90).
+    struct Case {
+        const char* start;
+        bool taken;
+    } cases[] = {{"89,9995", false}, {"89,9984", true}, {"0,0099", false}, {"0,0101", true}};
+    for (int col : {0, 1}) {
+        for (const Case& c : cases) {
+            CMessfeld f;
+            TFormatMessfeldForm& d = OpenOnLine(f, 1);
+            SetCell(d.StuetzstellenTabelle, col, 2, c.start);
+            d.StuetzstellenTabelleExit();
+            d.DragPointIndex = 1;
+            d.DragLastX = d.DragLastY = 100;
+            d.LayerTransformChartMouseMove(QPoint(100, 100));
+            double start = 0;
+            ASSERT_TRUE(ReadTransformNumber(c.start, start));
+            EXPECT_EQ(Cell(d.StuetzstellenTabelle, col, 2), c.taken ? TransformInnerText(start) : c.start)
+                << "column " << col << " from " << c.start;
+        }
+    }
+}
+
+TEST_F(LayerPagesDialog, ApplyRewritesTheLayerAndMayGiveItAQuantity)
+{
+    CMessfeld f;
+    TransformField(f, {-5, 20, 50, 100});
+    f.Layers[0]->Quantity = 8;
+    f.Layers[0]->QuantityName = "Temperatur";
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    SetText(d.Edit_To, "200");
+    d.Edit_ToExit(); // the identity becomes doubling
+    d.ZielMG_CB->setCurrentIndex(0);
+    d.Button_TransformClick();
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{-5}, {40}, {100}, {200}})); // the negative one stays
+    EXPECT_EQ(f.Layers[0]->Quantity, 8);
+    EXPECT_EQ(f.Layers[0]->QuantityName, "Temperatur");
+    EXPECT_TRUE(d.TransformPending);
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+    // Re-initialised from the new values: the identity over 0 .. 4000.
+    EXPECT_EQ(GetText(d.Edit_To), "4000");
+
+    d.ZielMG_CB->setCurrentIndex(1);
+    int quantity = 0;
+    ASSERT_TRUE(ItemValue(d.ZielMG_CB, 1, quantity));
+    d.Button_TransformClick();
+    EXPECT_EQ(f.Layers[0]->Quantity, quantity);
+    EXPECT_EQ(f.Layers[0]->QuantityName, ItemText(d.ZielMG_CB, 1));
+    EXPECT_EQ(d.ZielMG_CB->currentIndex(), 0); // the first fill chose item 0 again
+}
+
+TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
+{
+    CMessfeld f;
+    TransformField(f, {10, 20, 30, 40});
+    f.Layers[0]->Quantity = 8;
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    SetText(d.Edit_To, "80");
+    d.Edit_ToExit();
+    d.ZielMG_CB->setCurrentIndex(1);
+    d.Button_TransformClick();
+    ASSERT_EQ(f.Layers[0]->Values[3][0], 80);
+    ASSERT_NE(f.Layers[0]->Quantity, 8);
+    answer = 2;
+    d.Button_CancelClick();
+    EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{10}, {20}, {30}, {40}}));
+    EXPECT_EQ(f.Values[3][0], 40);
+    EXPECT_EQ(f.Layers[0]->Quantity, 8);
+}
+
+TEST_F(LayerPagesDialog, AFlatCurveWritesNoNaN)
+{
+    CMessfeld f;
+    TransformField(f, {0, 0, 0, 0});
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    // All values 0: the curve runs from (0, 0) to (1, 0), a segment without width.
+    EXPECT_EQ(Cell(d.StuetzstellenTabelle, 0, 2), "0");
+    d.Button_TransformClick();
+    for (const CDoubleVector& column : f.Layers[0]->Values)
+        for (double v : column)
+            EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 0);
+}
+
+} // namespace
