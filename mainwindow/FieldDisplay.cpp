@@ -7,6 +7,7 @@
 // events gives a single rebuild after its first event.
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/MainForm.h"
+#include "platform/ChartSeries.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/Sheet3D.h"
 
@@ -231,6 +232,14 @@ void TMainForm::FillTimeVectorDiagram()
     }
     if (Monitor) {
         Monitor->LayoutDiagramPage();
+        // The field's rows become the channels' curves.
+        for (int j = 0; j < CMonitorPart::ChannelCount; ++j) {
+            CChartSeries* series = Monitor->ChannelSeries(j);
+            series->Clear();
+            if (j < static_cast<int>(DiagramChannels.size()))
+                for (const auto& [x, y] : DiagramChannels[static_cast<size_t>(j)].Points)
+                    series->AddXY(x, y);
+        }
         Monitor->AddDiagramValues(-1);
     }
 }

@@ -12,7 +12,9 @@
 #include "mainwindow/MemoProtocol.h"
 #include "mainwindow/ProjectTree.h"
 #include "recording/MonitorOptionForm.h"
+#include "platform/Chart.h"
 #include "recording/MonitorPart.h"
+#include "views/MessfeldTable.h"
 #include "recording/RecordingState.h"
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
@@ -145,8 +147,36 @@ TMainForm::TMainForm(QWidget* parent)
         [this](const std::string& line) { WriteVuz(line); },
         [] { return ChosenMainPort(); },
         nullptr,
+        [this] { return Mode; },
+        [this]() -> const CMessfeld* { return CurrentMessfeld(); },
+        [this](QPoint where) {
+            // The diagram's report menu: the main chart is what it takes.
+            ReportSourceControl = Monitor->MainChart;
+            if (PopupMenu)
+                PopupMenu(Menu_AddReportElement, where);
+            else
+                Menu_AddReportElement->popup(where);
+        },
     });
     Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
+    Monitor->Views = CMonitorPart::ViewHooks {
+        [this] { SizeFieldImage(); },
+        [this](int code) { DrawLiveFieldImage(code); },
+        [this](int page) {
+            QWidget* sheets[] = {PageMemo, Views->Page2DPlot, Monitor->PageDiagram, Views->PageTable};
+            if (page >= 0 && page < 4 && sheets[page])
+                SetActiveSheet(sheets[page]);
+        },
+        [this](bool on) {
+            for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
+                if (menu)
+                    menu->setEnabled(on);
+        },
+        nullptr,
+        nullptr,
+        [this](CMessfeld* field) { return new CMessfeldTable(this, Views->PageTable, Views->MainTable, field); },
+        nullptr,
+    };
     QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });
     Monitor->EnableLeaveMode = [this](bool on) {
         if (Monitor_Submenu_ModusBeenden)

@@ -219,6 +219,8 @@ void CAcquisition::WaitForTrigger(uint64_t cycleStart, uint64_t gap, int period)
         if (remaining <= 0 || state_.StopRequested)
             return;
         host_.ProcessMessages();
-        SleepMs(static_cast<uint32_t>(std::max<int64_t>(0, std::min<int64_t>(remaining - 5, 200))));
+        // The last few milliseconds pass a millisecond at a time, so that a
+        // clock that moves only by sleeping still reaches the end.
+        SleepMs(static_cast<uint32_t>(std::max<int64_t>(1, std::min<int64_t>(remaining - 5, 200))));
     }
 }

@@ -1,19 +1,498 @@
 #include "recording/GraphControl.h"
 
+#include "app/Optionen.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Controls.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QEvent>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
-#include <string>
+#include <algorithm>
 
-CGraphControl::CGraphControl(QWidget* sheet, int, int channel, QWidget* mainChart, int series,
-                             std::function<bool(int)> changed)
-    : Channel(channel), Series(series), Panel(new QFrame(sheet)), MainChart(mainChart), Changed(std::move(changed))
+namespace {
+constexpr int kMargin = 2;
+constexpr int kValueHeight = 21;
+constexpr int kEditHeight = 21;
+constexpr int kCaptionHeight = 13;
+constexpr int kModeTextId = 1604;
+constexpr const char* kDefaultModeItems = "keine#Hauptdiagram#Einzeldiagram#Hauptdiagram & Einzelwert#Einzelwert";
+// The fields of a "graph" entry.
+enum GraphField { FieldName = 0, FieldUnit = 1, FieldPeriod = 2, FieldMode = 3, FieldColour = 4, FieldMarked = 5 };
+
+QColor GraphFaceColour()
 {
+    return QColor(clBtnFace & 0xFF, (clBtnFace >> 8) & 0xFF, (clBtnFace >> 16) & 0xFF);
+}
+
+// A Windows colour value (red in the low byte) and back.
+int GraphTColor(const QColor& colour)
+{
+    return colour.red() + colour.green() * 256 + colour.blue() * 65536;
+}
+
+QColor GraphQColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void GraphFontStyle(QLabel* label, bool bold, bool italic)
+{
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setItalic(italic);
+    label->setFont(font);
+}
+
+void GraphBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* GraphCaption(QWidget* parent, const char* name, int textId)
+{
+    auto* label = NewControl<QLabel>(parent, name, textId);
+    if (Optionen)
+        SetCaption(label, Optionen->GetText(textId));
+    return label;
+}
+} // namespace
+
+CGraphControl::CGraphControl(QWidget* sheet, int, int channel, CChart* mainChart, CChartSeries* series,
+                             std::function<bool(int)> changed)
+    : Sheet(sheet), Channel(channel), MainChart(mainChart), Series(series), OnChange(std::move(changed))
+{
+    Panel = new QFrame(sheet);
     Panel->setObjectName(QString::fromStdString("GraphPanel" + std::to_string(channel)));
-    Panel->setFrameShape(QFrame::StyledPanel);
     Panel->hide();
+    Chart = new CChart(Panel);
+    Chart->setObjectName("GraphChart");
+    Chart->TopAxis().SetVisible(false);
+    Chart->RightAxis().SetVisible(false);
+    QFont chartFont = Chart->ChartFont();
+    chartFont.setFamily("Arial");
+    Chart->SetChartFont(chartFont);
+    Chart->hide();
+
+    NameCaption = GraphCaption(Panel, "NameCaption", 1605);
+    QuantityCaption = GraphCaption(Panel, "QuantityCaption", 1606);
+    UnitCaption = GraphCaption(Panel, "UnitCaption", 1607);
+    PeriodCaption = GraphCaption(Panel, "PeriodCaption", 1608);
+    MeanCaption = GraphCaption(Panel, "MeanCaption", 1609);
+    ViewCaption = GraphCaption(Panel, "ViewCaption", 1610);
+    NameEdit = NewControl<QLineEdit>(Panel, "NameEdit");
+    UnitEdit = NewControl<QLineEdit>(Panel, "UnitEdit");
+    PeriodEdit = NewControl<QLineEdit>(Panel, "PeriodEdit");
+    ValueLabel = NewControl<QLabel>(Panel, "ValueLabel");
+    MeanLabel = NewControl<QLabel>(Panel, "MeanLabel");
+    SetCaption(ValueLabel, "??");
+    SetCaption(MeanLabel, "??");
+    ModeBox = NewControl<QComboBox>(Panel, "ModeBox", kModeTextId);
+    TStringList items;
+    std::string modes = Optionen ? Optionen->GetText(kModeTextId) : kDefaultModeItems;
+    if (modes.find('#') == std::string::npos)
+        modes = kDefaultModeItems;
+    size_t start = 0;
+    for (size_t hash; (hash = modes.find('#', start)) != std::string::npos; start = hash + 1)
+        items.Add(modes.substr(start, hash - start));
+    items.Add(modes.substr(start));
+    SetItems(ModeBox, items);
+    ModeBox->setCurrentIndex(ModeMainChart);
+    if (Series) {
+        QPalette palette = ValueLabel->palette();
+        palette.setColor(QPalette::WindowText, Series->SeriesColor());
+        ValueLabel->setPalette(palette);
+        MeanLabel->setPalette(palette);
+    }
+
+    QObject::connect(ModeBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        if (!filling_)
+            ModeChange(true);
+    });
+    for (QLineEdit* edit : {NameEdit, UnitEdit, PeriodEdit})
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (!filling_)
+                EditChange(edit);
+        });
+    for (QLabel* label : {QuantityCaption, ValueLabel, MeanCaption, MeanLabel})
+        label->installEventFilter(this);
+}
+
+CGraphControl::~CGraphControl() = default;
+
+bool CGraphControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        LabelClick(static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TStringList* CGraphControl::Entry() const
+{
+    if (!Optionen || Channel < 0)
+        return nullptr;
+    std::vector<TStringList>& graphs = Optionen->DiagramGraphs;
+    if (graphs.size() <= static_cast<size_t>(Channel))
+        graphs.resize(static_cast<size_t>(Channel) + 1);
+    TStringList& entry = graphs[static_cast<size_t>(Channel)];
+    EnsureFields(entry);
+    return &entry;
+}
+
+void CGraphControl::EnsureFields(TStringList& entry) const
+{
+    static const char* const defaults[] = {"???", "??", "0", "1", "-1", "1"};
+    while (entry.Count() < 6)
+        entry.Add(defaults[entry.Count()]);
+}
+
+void CGraphControl::WriteSettings() const
+{
+    if (Optionen)
+        Optionen->Save(false);
+}
+
+int CGraphControl::StoredMode(const TStringList& entry)
+{
+    int mode = 1;
+    if (entry.Count() <= FieldMode || !TryStrToInt(entry[FieldMode], mode) || mode < ModeNone || mode > ModeValue)
+        return ModeMainChart;
+    return mode;
+}
+
+int CGraphControl::DimX() const
+{
+    return Optionen ? Optionen->DimX : 10;
+}
+
+int CGraphControl::Period() const
+{
+    int period = -1;
+    return TryStrToInt(GetText(PeriodEdit), period) ? period : -1;
+}
+
+void CGraphControl::PlaceSeries(int mode)
+{
+    if (!Series)
+        return;
+    switch (mode) {
+    case ModeMainChart:
+    case ModeMainAndValue:
+        // Back in the main chart the series keeps its colour.
+        Series->SetParentChart(MainChart);
+        Series->SetActive(true);
+        break;
+    case ModeSingleChart:
+        Series->SetParentChart(Chart);
+        Series->SetActive(true);
+        break;
+    default:
+        Series->SetActive(false);
+        break;
+    }
+}
+
+int CGraphControl::Layout(int shown, int channel, int top)
+{
+    if (channel >= shown || channel < 0)
+        return 0;
+    TStringList* entry = Entry();
+    if (!entry)
+        return 0;
+    const int W = Sheet->width();
+    const int H = Sheet->height();
+    filling_ = true;
+
+    // Settings of this channel.
+    if (WindowMode && WindowMode() == 2 && channel == 0) {
+        // Single values make no sense for a stored field: the value modes
+        // become the chart they stand beside.
+        for (int c = 0; c < shown && c < static_cast<int>(Optionen->DiagramGraphs.size()); ++c) {
+            CGraphControl* panel = c == Channel ? this : (Sibling ? Sibling(c) : nullptr);
+            TStringList& other = Optionen->DiagramGraphs[static_cast<size_t>(c)];
+            EnsureFields(other);
+            int mode = StoredMode(other);
+            if (mode == ModeMainAndValue || mode == ModeValue) {
+                mode = mode == ModeMainAndValue ? ModeMainChart : ModeSingleChart;
+                other.Put(FieldMode, std::to_string(mode));
+            }
+            if (panel && panel->ModeBox->currentIndex() != mode) {
+                const QSignalBlocker quiet(panel->ModeBox);
+                panel->ModeBox->setCurrentIndex(mode);
+            }
+        }
+        WriteSettings();
+    }
+    const int mode = StoredMode(*entry);
+    if (ModeBox->currentIndex() != mode) {
+        const QSignalBlocker quiet(ModeBox);
+        ModeBox->setCurrentIndex(mode);
+    }
+    int colour = -1;
+    if (!TryStrToInt((*entry)[FieldColour], colour))
+        colour = -1;
+    if (Series) {
+        if (colour == -1)
+            entry->Put(FieldColour, std::to_string(GraphTColor(Series->SeriesColor())));
+        else
+            Series->SetSeriesColor(GraphQColor(colour));
+    }
+    MarkedValue = StrToIntDef((*entry)[FieldMarked], MarkedNone);
+
+    // What the shown panels need, in order.
+    int captionRows = 0, nonePanels = 0, mainPanels = 0, singlePanels = 0, valuePanels = 0;
+    int previous = ModeSingleChart;
+    int previousOfThis = ModeSingleChart;
+    for (int c = 0; c < shown; ++c) {
+        const int m = c < static_cast<int>(Optionen->DiagramGraphs.size())
+                          ? StoredMode(Optionen->DiagramGraphs[static_cast<size_t>(c)])
+                          : ModeMainChart;
+        if (c == channel)
+            previousOfThis = previous;
+        switch (m) {
+        case ModeNone:
+        case ModeMainChart:
+            ++(m == ModeNone ? nonePanels : mainPanels);
+            if (previous > ModeMainChart)
+                ++captionRows;
+            break;
+        case ModeSingleChart: ++singlePanels; break;
+        case ModeMainAndValue:
+            ++valuePanels;
+            ++mainPanels;
+            break;
+        default: ++valuePanels; break;
+        }
+        previous = m;
+    }
+    const int compactHeight = H / (2 * shown);
+    int singleHeight = 90;
+    if (mainPanels == 0 && singlePanels > 0) {
+        const int free = H - kCaptionHeight * captionRows - std::min(27, compactHeight) * nonePanels - 90 * valuePanels;
+        singleHeight = std::max(90, free / singlePanels);
+    }
+    int L = kCaptionHeight;
+    int height = 90;
+    if (mode == ModeNone || mode == ModeMainChart) {
+        if (channel == 0) {
+            height = 40;
+        } else {
+            // Consecutive compact panels share the captions of the first.
+            L = previousOfThis >= ModeSingleChart ? kCaptionHeight : 0;
+            height = std::min(27 + L, compactHeight);
+        }
+    } else if (mode == ModeSingleChart) {
+        height = singleHeight;
+    }
+    PlaceSeries(mode);
+
+    // The panel and its controls.
+    Panel->setGeometry(0, top, W, height);
+    GraphBackground(Panel, GraphFaceColour());
+    const int m = kMargin;
+    const bool twoRowsPeriod = height >= 70;
+    const bool twoRows = height >= 72;
+    const int secondRow = m + L + m + kEditHeight;
+    auto place = [&](QLabel* caption, QWidget* input, int left, int width, int captionTop, int captionHeight,
+                     int inputHeight, int inputWidth) {
+        caption->setGeometry(left, captionTop, width, captionHeight);
+        caption->setVisible(captionHeight > 0);
+        input->setGeometry(left, captionTop + captionHeight + m, inputWidth, inputHeight);
+        input->show();
+    };
+    place(NameCaption, NameEdit, m, 120, m, L, kEditHeight, 120);
+    const int quantityLeft = m + 120 + 3 * m;
+    place(QuantityCaption, ValueLabel, quantityLeft, 50, m, L, kValueHeight, 50);
+    const int unitLeft = quantityLeft + 50 + 3 * m;
+    place(UnitCaption, UnitEdit, unitLeft, 50, m, L, kEditHeight, 50);
+    int periodLeft = unitLeft + 50 + 3 * m;
+    if (twoRowsPeriod)
+        place(PeriodCaption, PeriodEdit, unitLeft, 70, secondRow, kCaptionHeight, kEditHeight, 70);
+    else
+        place(PeriodCaption, PeriodEdit, periodLeft, 70, m, L, kEditHeight, 70);
+    const int meanLeft = PeriodCaption->x() + 70 + 3 * m;
+    if (twoRows)
+        place(MeanCaption, MeanLabel, quantityLeft, 50, secondRow, kCaptionHeight, kValueHeight, 50);
+    else
+        place(MeanCaption, MeanLabel, meanLeft, 50, m, L, kValueHeight, 50);
+    if (twoRows)
+        place(ViewCaption, ModeBox, m, 120, secondRow, kCaptionHeight, kEditHeight, 120);
+    else
+        place(ViewCaption, ModeBox, MeanCaption->x() + 50 + 3 * m, 100, m, L, kEditHeight, 120);
+
+    SetText(NameEdit, (*entry)[FieldName]);
+    SetText(UnitEdit, (*entry)[FieldUnit]);
+    SetText(PeriodEdit, (*entry)[FieldPeriod]);
+    if (GetText(PeriodEdit) == "0")
+        MarkedValue = MarkedValueShown;
+    GraphFontStyle(ValueLabel, MarkedValue == MarkedValueShown, false);
+    GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, MeanLabel->font().italic());
+
+    // The own chart, right of the inputs.
+    const int chartLeft = std::max(PeriodEdit->geometry().right() + 1 + 3 * m, ModeBox->geometry().right() + 1 + 3 * m);
+    Chart->setGeometry(chartLeft, 1, std::max(0, W - chartLeft - 1), std::max(0, height - 2));
+    Chart->SetTextHeight(std::max(1, height - 11));
+    Chart->SetTextBackground(GraphFaceColour());
+    Chart->SetBackColor(GraphFaceColour());
+    const bool axes = mode <= ModeSingleChart;
+    Chart->LeftAxis().SetVisible(axes);
+    Chart->BottomAxis().SetVisible(axes);
+    Chart->setVisible(mode >= ModeSingleChart);
+    ShowMarks();
+    Panel->show();
+    filling_ = false;
+    return height;
+}
+
+void CGraphControl::ShowMarks()
+{
+    if (!Series)
+        return;
+    Chart->SetTextColor(alarm_ ? GraphFaceColour() : Series->SeriesColor());
+    Chart->SetTextBackground(alarm_ ? Series->SeriesColor() : GraphFaceColour());
+    GraphBackground(NameEdit, alarm_ ? QColor(Qt::red) : GraphFaceColour());
 }
 
 void CGraphControl::Hide()
 {
     Panel->hide();
+    if (Series)
+        Series->Clear();
+}
+
+void CGraphControl::ResetMean()
+{
+    Sum = 0.0;
+    SumCount = 0;
+    recent_.clear();
+}
+
+void CGraphControl::DrawMarkedText(const std::string& text)
+{
+    const int mode = ModeBox->currentIndex();
+    if (mode != ModeMainAndValue && mode != ModeValue)
+        return;
+    lastText_ = text + GetText(UnitEdit);
+    Chart->TextOut(Chart->ChartRect().topLeft() + QPoint(1, 1), lastText_);
+}
+
+void CGraphControl::ShowValue(double v, double t, int k)
+{
+    (void)k;
+    const std::string valueText = FormatFloat("0000.0", v);
+    SetCaption(ValueLabel, valueText);
+    if (MarkedValue == MarkedValueShown) {
+        if (Series)
+            Series->AddXY(t, v);
+        DrawMarkedText(valueText);
+    }
+    const int period = Period();
+    if (period < 1) {
+        SetCaption(MeanLabel, "??");
+        GraphBackground(MeanLabel, GraphFaceColour());
+        return;
+    }
+    // The values of the last `period` calls make up the mean; a shorter
+    // period than before drops the oldest ones.
+    if (SumCount == 0)
+        recent_.clear(); // the mean was started afresh
+    Sum += v;
+    recent_.push_back(v);
+    if (SumCount > period)
+        SumCount = period;
+    if (SumCount < period) {
+        ++SumCount;
+        GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, SumCount < period);
+    }
+    while (static_cast<int>(recent_.size()) > SumCount) {
+        Sum -= recent_.front();
+        recent_.pop_front();
+    }
+    const double mean = Sum / SumCount;
+    const std::string meanText = FormatFloat("0000.0", mean);
+    SetCaption(MeanLabel, meanText);
+    if (MarkedValue == MarkedMean) {
+        if (Series)
+            Series->AddXY(t, mean);
+        DrawMarkedText(meanText);
+    }
+}
+
+void CGraphControl::SetAlarm(bool on)
+{
+    alarm_ = on;
+    ShowMarks();
+    const int mode = ModeBox->currentIndex();
+    if ((mode == ModeMainAndValue || mode == ModeValue) && !lastText_.empty())
+        Chart->TextOut(Chart->ChartRect().topLeft() + QPoint(1, 1), lastText_);
+}
+
+void CGraphControl::ModeChange(bool byUser)
+{
+    if (byUser) {
+        if (TStringList* entry = Entry())
+            entry->Put(FieldMode, std::to_string(ModeBox->currentIndex()));
+    }
+    if (OnChange)
+        OnChange(byUser ? 1 : 0);
+}
+
+void CGraphControl::EditChange(QLineEdit* edit)
+{
+    TStringList* entry = Entry();
+    if (!entry)
+        return;
+    if (edit == NameEdit) {
+        entry->Put(FieldName, GetText(edit));
+    } else if (edit == UnitEdit) {
+        entry->Put(FieldUnit, GetText(edit));
+    } else if (edit == PeriodEdit) {
+        filling_ = true;
+        int period = 0;
+        if (!TryStrToInt(GetText(edit), period))
+            SetText(edit, (*entry)[FieldPeriod]);
+        else if (period > 2 * DimX())
+            // The mean stays within what a recording keeps of the channel.
+            SetText(edit, std::to_string(2 * DimX()));
+        filling_ = false;
+        entry->Put(FieldPeriod, GetText(edit));
+        if (GetText(edit) == "0") {
+            MarkedValue = MarkedValueShown;
+            GraphFontStyle(ValueLabel, true, false);
+        }
+    } else {
+        return;
+    }
+    WriteSettings();
+}
+
+void CGraphControl::LabelClick(QWidget* label)
+{
+    TStringList* entry = Entry();
+    if (!entry)
+        return;
+    if (MarkedValue != MarkedMean || label == MeanCaption || label == MeanLabel) {
+        MarkedValue = MarkedMean;
+        entry->Put(FieldMarked, "2");
+    } else {
+        MarkedValue = MarkedValueShown;
+        entry->Put(FieldMarked, "1");
+    }
+    GraphFontStyle(ValueLabel, MarkedValue == MarkedValueShown, false);
+    GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, MeanLabel->font().italic());
+    WriteSettings();
 }

@@ -1,15 +1,567 @@
 #include "recording/MonitorControlForm.h"
 
+#include "app/Optionen.h"
+#include "modules/TextLookup.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Controls.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "views/MessfeldTable.h"
+#include "views/TablePatcher.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include <algorithm>
+#include <memory>
+
 TMonitorControlForm* MonitorControlForm = nullptr;
 
-TMonitorControlForm::TMonitorControlForm(QWidget* owner)
-    : QDialog(owner)
+namespace {
+constexpr int kControlCaptionTextId = 5310;
+constexpr int kControlFolderTextId = 5300;
+constexpr int kControlNotAccessibleTextId = 1241;
+constexpr const char* kControlUnknown = "??";
+constexpr int kControlFileVersion = 322;
+
+void ControlFontColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* ControlLabel(QWidget* parent, const char* name, int textId, int left, int top, int width = 120)
+{
+    auto* label = NewControl<QLabel>(parent, name, textId, left, top, width, 16);
+    if (textId)
+        SetCaption(label, GetText(textId));
+    return label;
+}
+
+// A header text of a field: no '|' (the field separator) and no '#' (the
+// list separator).
+bool ControlHeaderTextOk(const std::string& text)
+{
+    return text.find('|') == std::string::npos && text.find('#') == std::string::npos;
+}
+
+// A copy of the field through its own project-file text, so that the copy
+// the project file keeps is whole and the caller's field stays the caller's.
+std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
+{
+    int lines = 0;
+    const std::string text = field.WriteToText(lines);
+    TStringList list;
+    list.SetText(text);
+    auto copy = std::make_unique<CMessfeld>();
+    copy->ReadFromText(list, 0, list.Count() - 1, field.Version >= 300 ? field.Version : kControlFileVersion);
+    copy->Version = field.Version >= 300 ? field.Version : kControlFileVersion;
+    return copy;
+}
+} // namespace
+
+TMonitorControlForm::TMonitorControlForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName("MonitorControlForm");
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetTag(this, kControlCaptionTextId);
+    SetCaption(this, GetText(kControlCaptionTextId));
+    setFixedSize(420, 470);
+
+    GB_MF_Props = NewControl<QGroupBox>(this, "GB_MF_Props", 5308, 8, 8, 404, 250);
+    QFont bold = GB_MF_Props->font();
+    bold.setBold(true);
+    GB_MF_Props->setFont(bold);
+    struct Condition {
+        const char* label;
+        int textId;
+        const char* edit;
+        const char* box;
+        QLineEdit** editSlot;
+        QCheckBox** boxSlot;
+    };
+    const Condition conditions[] = {
+        {"Label8", 5007, "Edit_temperatur", "CheckBox_temperatur_nicht_gemessen", &Edit_temperatur,
+         &CheckBox_temperatur_nicht_gemessen},
+        {"Label21", 5022, "Edit_oftemperatur", "CheckBox_oberflaechentemperatur_nicht_gemessen", &Edit_oftemperatur,
+         &CheckBox_oberflaechentemperatur_nicht_gemessen},
+        {"Label9", 5008, "Edit_luftfeuchte", "CheckBox_luftfeuchte_nicht_gemessen", &Edit_luftfeuchte,
+         &CheckBox_luftfeuchte_nicht_gemessen},
+    };
+    int top = 20;
+    for (const Condition& c : conditions) {
+        ControlLabel(GB_MF_Props, c.label, c.textId, 8, top + 3);
+        *c.editSlot = NewControl<QLineEdit>(GB_MF_Props, c.edit, 0, 140, top, 80, 21);
+        *c.boxSlot = NewControl<QCheckBox>(GB_MF_Props, c.box, 5019, 230, top, 160, 21);
+        SetCaption(*c.boxSlot, GetText(5019));
+        (*c.boxSlot)->setChecked(true);
+        QLineEdit* edit = *c.editSlot;
+        QCheckBox* box = *c.boxSlot;
+        QObject::connect(box, &QCheckBox::toggled, this, [edit, box] {
+            edit->setEnabled(!box->isChecked() && box->isEnabled());
+            if (box->isChecked())
+                SetText(edit, kControlUnknown);
+        });
+        top += 26;
+    }
+    ControlLabel(GB_MF_Props, "Label1", 5003, 8, top + 3);
+    Edit_ort = NewControl<QLineEdit>(GB_MF_Props, "Edit_ort", 0, 140, top, 250, 21);
+    top += 26;
+    ControlLabel(GB_MF_Props, "Label2", 5004, 8, top + 3);
+    DatePicker = NewControl<QDateEdit>(GB_MF_Props, "DatePicker", 0, 140, top, 130, 21);
+    DatePicker->setDisplayFormat("dddd, d. MMMM yyyy");
+    TimePicker = NewControl<QTimeEdit>(GB_MF_Props, "TimePicker", 0, 280, top, 110, 21);
+    top += 26;
+    ControlLabel(GB_MF_Props, "Label3", 5005, 8, top + 3);
+    Edit_firma = NewControl<QLineEdit>(GB_MF_Props, "Edit_firma", 0, 140, top, 250, 21);
+    top += 26;
+    ControlLabel(GB_MF_Props, "Label4", 5006, 8, top + 3);
+    Edit_bearbeiter = NewControl<QLineEdit>(GB_MF_Props, "Edit_bearbeiter", 0, 140, top, 250, 21);
+    top += 26;
+    ControlLabel(GB_MF_Props, "Name", 5001, 8, top + 3);
+    Edit_name = NewControl<QLineEdit>(GB_MF_Props, "Edit_name", 0, 140, top, 250, 21);
+
+    GB_Prj_Choose = NewControl<QGroupBox>(this, "GB_Prj_Choose", 5305, 8, 264, 404, 90);
+    GB_Prj_Choose->setFont(bold);
+    ControlLabel(GB_Prj_Choose, "Label5", 5306, 8, 23);
+    CB_Project = NewControl<QComboBox>(GB_Prj_Choose, "CB_Project", 0, 140, 20, 250, 21);
+    CB_Project->setEditable(true);
+    ControlLabel(GB_Prj_Choose, "Ablageort", 5307, 8, 53);
+    Edit_Ablageort = NewControl<QLineEdit>(GB_Prj_Choose, "Edit_Ablageort", 0, 140, 50, 220, 21);
+    Button_choose_Folder = NewControl<QPushButton>(GB_Prj_Choose, "Button_choose_Folder", 0, 364, 50, 26, 21);
+    SetCaption(Button_choose_Folder, "...");
+    QObject::connect(CB_Project, &QComboBox::currentTextChanged, this, [this] { CB_ProjectChange(); });
+    QObject::connect(Button_choose_Folder, &QPushButton::clicked, this, [this] { Button_choose_FolderClick(); });
+
+    GB_Save_MF = NewControl<QWidget>(this, "GB_Save_MF", 0, 8, 420, 404, 40);
+    Button_clear_only = NewControl<QPushButton>(GB_Save_MF, "Button_clear_only", 5301, 0, 8, 95, 25);
+    Button_save_only = NewControl<QPushButton>(GB_Save_MF, "Button_save_only", 5302, 100, 8, 95, 25);
+    Button_saveandclear = NewControl<QPushButton>(GB_Save_MF, "Button_saveandclear", 5303, 200, 8, 110, 25);
+    Button_abort = NewControl<QPushButton>(GB_Save_MF, "Button_abort", 5304, 315, 8, 89, 25);
+    QObject::connect(Button_clear_only, &QPushButton::clicked, this, [this] { Button_clear_onlyClick(); });
+    QObject::connect(Button_save_only, &QPushButton::clicked, this, [this] { Button_save_onlyClick(); });
+    QObject::connect(Button_saveandclear, &QPushButton::clicked, this, [this] { Button_saveandclearClick(); });
+    QObject::connect(Button_abort, &QPushButton::clicked, this, [this] { Finish(ResultAborted); });
+
+    GB_MF_Line_Inputs = NewControl<QGroupBox>(this, "GB_MF_Line_Inputs", 5312, 8, 8, 404, 400);
+    GB_MF_Line_Inputs->setFont(bold);
+    GB_Save_Line_Inputs = NewControl<QWidget>(this, "GB_Save_Line_Inputs", 0, 8, 420, 404, 40);
+    Button_AceptInput = NewControl<QPushButton>(GB_Save_Line_Inputs, "Button_AceptInput", 5311, 100, 8, 95, 25);
+    Button2 = NewControl<QPushButton>(GB_Save_Line_Inputs, "Button2", 5304, 200, 8, 95, 25);
+    QObject::connect(Button_AceptInput, &QPushButton::clicked, this, [this] { Button_AceptInputClick(); });
+    QObject::connect(Button2, &QPushButton::clicked, this, [this] { Finish(ResultAborted); });
+    for (QPushButton* button : {Button_clear_only, Button_save_only, Button_saveandclear, Button_abort,
+                                Button_AceptInput, Button2})
+        SetCaption(button, GetText(GetTag(button)));
+    for (QGroupBox* box : {GB_MF_Props, GB_Prj_Choose, GB_MF_Line_Inputs})
+        box->setTitle(DisplayText(GetText(GetTag(box))));
+
+    if (Optionen)
+        FillSaveDialog(Optionen->EnableArchiv != 0, nullptr, nullptr, 0, nullptr);
 }
 
 TMonitorControlForm::~TMonitorControlForm()
 {
     if (MonitorControlForm == this)
         MonitorControlForm = nullptr;
+}
+
+std::array<std::pair<QLineEdit*, QCheckBox*>, 3> TMonitorControlForm::ConditionInputs() const
+{
+    return {{{Edit_temperatur, CheckBox_temperatur_nicht_gemessen},
+             {Edit_oftemperatur, CheckBox_oberflaechentemperatur_nicht_gemessen},
+             {Edit_luftfeuchte, CheckBox_luftfeuchte_nicht_gemessen}}};
+}
+
+void TMonitorControlForm::Finish(int result)
+{
+    LastResult = result;
+    if (result != 0)
+        done(result);
+}
+
+void TMonitorControlForm::ShowSaveFace(bool on)
+{
+    GB_MF_Props->setVisible(on);
+    GB_Prj_Choose->setVisible(on);
+    GB_Save_MF->setVisible(on);
+    GB_MF_Line_Inputs->setVisible(!on);
+    GB_Save_Line_Inputs->setVisible(!on);
+}
+
+void TMonitorControlForm::FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, int headId,
+                                         const TStringList* projectPaths)
+{
+    ShowSaveFace(true);
+    Table = table;
+    Field = field;
+    HeadId = headId;
+    LinePatcher = nullptr;
+    LastResult = 0;
+    const auto conditions = ConditionInputs();
+    for (const auto& [edit, box] : conditions) {
+        box->setEnabled(archiving);
+        edit->setEnabled(archiving && !box->isChecked());
+        if (box->isChecked())
+            SetText(edit, kControlUnknown);
+    }
+    for (QWidget* input : std::initializer_list<QWidget*> {Edit_ort, DatePicker, TimePicker, Edit_firma,
+                                                           Edit_bearbeiter, Edit_name, Edit_Ablageort})
+        input->setEnabled(archiving);
+    if (Optionen) {
+        SetText(Edit_ort, Optionen->ArchivLocation);
+        SetText(Edit_firma, Optionen->ArchivFirma);
+        SetText(Edit_bearbeiter, Optionen->ArchivPerson);
+    }
+    int year, month, day, hour, minute, second, ms;
+    const TDateTime now = Now();
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, ms);
+    DatePicker->setDate(QDate(year, month, day));
+    TimePicker->setTime(QTime(hour, minute, second));
+
+    ProjectNames.Clear();
+    ProjectFolders.Clear();
+    const TStringList* paths = projectPaths ? projectPaths : (Optionen ? &Optionen->ProjectFileList : nullptr);
+    if (paths) {
+        for (int i = 0; i < paths->Count(); ++i) {
+            const std::string& path = (*paths)[i];
+            if (!FileExists(path) || ExtractFileName(path).empty())
+                continue;
+            ProjectNames.Add(ExtractFileName(path));
+            ProjectFolders.Add(AddTrailingBackslash(ExtractFilePath(path)));
+        }
+    }
+    const std::string typed = GetText(CB_Project);
+    {
+        const QSignalBlocker quiet(CB_Project);
+        SetItems(CB_Project, ProjectNames);
+        CB_Project->setCurrentIndex(-1);
+        SetText(CB_Project, typed);
+    }
+    if (GetText(CB_Project).empty())
+        SetText(CB_Project, GetText(Edit_name));
+    if (GetText(Edit_Ablageort).empty() && Optionen)
+        SetText(Edit_Ablageort, Optionen->ProjectPath);
+    CB_ProjectChange();
+}
+
+void TMonitorControlForm::CB_ProjectChange()
+{
+    const std::string text = GetText(CB_Project);
+    if (!text.empty() && text != kControlUnknown)
+        ControlFontColour(CB_Project, Qt::black);
+    const int index = CB_Project->findText(DisplayText(text), Qt::MatchExactly);
+    Button_choose_Folder->setEnabled(index < 0);
+    Edit_Ablageort->setEnabled(index < 0 && GB_Prj_Choose->isEnabled() && Edit_name->isEnabled());
+    if (index >= 0 && index < ProjectFolders.Count())
+        SetText(Edit_Ablageort, ProjectFolders[index]);
+}
+
+void TMonitorControlForm::Button_choose_FolderClick()
+{
+    FolderRequest request;
+    request.Caption = GetText(kControlFolderTextId);
+    request.InitialDir = GetText(Edit_Ablageort);
+    std::string folder;
+    if (!BrowseForFolder(request, folder))
+        return;
+    SetText(Edit_Ablageort, folder);
+    ControlFontColour(Edit_Ablageort, Qt::black);
+}
+
+bool TMonitorControlForm::ReadBackFieldProperties()
+{
+    // Every input is checked before anything is copied: a refused save
+    // changes neither the field nor the settings.
+    bool ok = true;
+    double values[3] = {MF_NO_VALUE, MF_NO_VALUE, MF_NO_VALUE};
+    const auto conditions = ConditionInputs();
+    for (int i = 0; i < 3; ++i) {
+        const auto& [edit, box] = conditions[static_cast<size_t>(i)];
+        if (box->isChecked())
+            continue;
+        if (TryStrToFloatAnySep(GetText(edit), values[i])) {
+            ControlFontColour(edit, Qt::black);
+        } else {
+            ControlFontColour(edit, Qt::red);
+            ok = false;
+        }
+    }
+    for (QLineEdit* edit : {Edit_ort, Edit_firma, Edit_bearbeiter, Edit_name}) {
+        const bool fits = ControlHeaderTextOk(GetText(edit));
+        ControlFontColour(edit, fits ? Qt::black : Qt::red);
+        ok = ok && fits;
+    }
+    if (!ok || !Field)
+        return ok;
+    Field->SensorHeadId = HeadId;
+    Field->RoomTemperature = values[0];
+    Field->SurfaceTemperature = values[1];
+    Field->AirHumidity = values[2];
+    Field->Location = GetText(Edit_ort);
+    Field->Company = GetText(Edit_firma);
+    Field->Editor = GetText(Edit_bearbeiter);
+    const QDate date = DatePicker->date();
+    const QTime time = TimePicker->time();
+    Field->Date = EncodeDate(date.year(), date.month(), date.day())
+                  + EncodeTime(time.hour(), time.minute(), time.second(), 0);
+    Field->Name = GetText(Edit_name);
+    if (Optionen) {
+        Optionen->ArchivLocation = Field->Location;
+        Optionen->ArchivFirma = Field->Company;
+        Optionen->ArchivPerson = Field->Editor;
+        Optionen->Save(false);
+    }
+    return true;
+}
+
+bool TMonitorControlForm::ProjectPath(std::string& path)
+{
+    const std::string name = GetText(CB_Project);
+    const std::string folder = GetText(Edit_Ablageort);
+    if (CB_Project->findText(DisplayText(name), Qt::MatchExactly) >= 0) {
+        path = AddTrailingBackslash(folder) + name;
+        return true;
+    }
+    if (folder.empty() || !DirectoryExists(folder)) {
+        if (folder.empty())
+            SetText(Edit_Ablageort, kControlUnknown);
+        ControlFontColour(Edit_Ablageort, Qt::red);
+        return false;
+    }
+    if (name.empty() || name == kControlUnknown) {
+        SetText(CB_Project, kControlUnknown);
+        ControlFontColour(CB_Project, Qt::red);
+        return false;
+    }
+    ControlFontColour(CB_Project, Qt::black);
+    path = AddTrailingBackslash(folder) + name;
+    if (!FileExists(path)) {
+        std::string extension = ExtractFileExt(path);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".qel") {
+            path += ".qel";
+            const QSignalBlocker quiet(CB_Project);
+            SetText(CB_Project, name + ".qel");
+        }
+    }
+    return true;
+}
+
+void TMonitorControlForm::Button_save_onlyClick()
+{
+    LastResult = 0;
+    if (!ReadBackFieldProperties())
+        return;
+    ControlFontColour(Edit_Ablageort, Qt::black);
+    if (Table && Field) {
+        double smallest = 0, largest = 0;
+        Table->StoreValuesToField(smallest, largest);
+        Table->StoreRulersToField();
+    }
+    const bool typed = CB_Project->findText(CB_Project->currentText(), Qt::MatchExactly) < 0;
+    std::string path;
+    if (!ProjectPath(path))
+        return;
+    if (Field) {
+        // The project file gets a copy: the caller's field stays the caller's
+        // (it may go on recording into it), and nothing is freed twice.
+        bool added = false;
+        try {
+            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+            std::unique_ptr<CMessfeld> copy = ControlFieldCopy(*Field);
+            if (project.AddField(copy.get())) {
+                copy.release();
+                added = true;
+            }
+        } catch (const std::exception&) {
+            added = false;
+        }
+        if (!added) {
+            // Nothing was written: the dialog stays open and the field stays.
+            ShowMessage(GetText(kControlNotAccessibleTextId) + " " + path);
+            return;
+        }
+    }
+    if (typed && Optionen && Optionen->ProjectFileList.IndexOf(path) < 0) {
+        Optionen->ProjectFileList.Add(path);
+        Optionen->Save(false);
+    }
+    Finish(ResultSaved);
+}
+
+void TMonitorControlForm::Button_saveandclearClick()
+{
+    Button_save_onlyClick();
+    if (LastResult == 0)
+        return;
+    Button_clear_onlyClick();
+    Finish(ResultSavedAndCleared);
+}
+
+void TMonitorControlForm::Button_clear_onlyClick()
+{
+    delete Field;
+    Field = nullptr;
+    delete Table;
+    Table = nullptr;
+    Finish(ResultCleared);
+}
+
+void TMonitorControlForm::ClearLineInputs()
+{
+    for (auto it = InputControls.rbegin(); it != InputControls.rend(); ++it)
+        delete *it;
+    for (auto it = InputLabels.rbegin(); it != InputLabels.rend(); ++it)
+        delete *it;
+    InputControls.clear();
+    InputLabels.clear();
+}
+
+void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
+{
+    ShowSaveFace(false);
+    LinePatcher = nullptr; // no change handler while the inputs are built
+    LastResult = 0;
+    ClearLineInputs();
+    if (!layout)
+        return;
+    const int records = static_cast<int>(layout->ColumnIndex.size());
+    const int shown = std::min(layout->ShownCount, records);
+    const int width = GB_MF_Line_Inputs->width() - 20;
+    int row = 0;
+    for (int k = records - 1; k >= records - shown; --k) {
+        if (layout->ColumnIndex[static_cast<size_t>(k)] < 1) {
+            ++row;
+            continue;
+        }
+        const CTableConstraint rule = k < static_cast<int>(layout->ConstraintRules.size())
+                                          ? layout->ConstraintRules[static_cast<size_t>(k)]
+                                          : CTableConstraint {};
+        QWidget* input = nullptr;
+        if (rule.HasRange) {
+            auto* edit = NewControl<QLineEdit>(GB_MF_Line_Inputs, "LineInputEdit", 0);
+            edit->setFrame(false);
+            SetText(edit, layout->Default(k));
+            QObject::connect(edit, &QLineEdit::textChanged, this, [this, edit] { LineInputChange(edit); });
+            edit->installEventFilter(this);
+            input = edit;
+        } else if (!rule.Choices.empty()) {
+            auto* box = NewControl<QComboBox>(GB_MF_Line_Inputs, "LineInputChoice", 0);
+            box->setEditable(true);
+            for (const std::string& choice : rule.Choices)
+                AddItem(box, choice);
+            box->setCurrentIndex(-1);
+            SetText(box, layout->Default(k));
+            QObject::connect(box, &QComboBox::currentTextChanged, this, [this, box] { LineInputChange(box); });
+            input = box;
+        } else {
+            InputControls.push_back(nullptr);
+            continue;
+        }
+        SetTag(input, k);
+        const int height = input->sizeHint().height();
+        input->setGeometry(10, (height + 30) * row + 40, width, height);
+        input->show();
+        InputControls.push_back(input);
+        auto* label = NewControl<QLabel>(GB_MF_Line_Inputs, "LineInputLabel", 0);
+        SetCaption(label, layout->Title(k) + " " + layout->Constraint(k));
+        label->setGeometry(10, (height + 30) * row + 20, width, 16);
+        label->show();
+        InputLabels.push_back(label);
+        ++row;
+    }
+    LinePatcher = layout;
+}
+
+void TMonitorControlForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (GB_MF_Line_Inputs->isVisibleTo(this) && !InputControls.empty() && InputControls.front())
+        InputControls.front()->setFocus();
+}
+
+bool TMonitorControlForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && LineInputKeyDown(static_cast<QWidget*>(watched), 13))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMonitorControlForm::MoveFocusAfter(QWidget* input)
+{
+    auto it = std::find(InputControls.begin(), InputControls.end(), input);
+    if (it == InputControls.end())
+        return;
+    for (++it; it != InputControls.end(); ++it) {
+        if (*it) {
+            (*it)->setFocus();
+            return;
+        }
+    }
+    Button_AceptInput->setFocus();
+}
+
+void TMonitorControlForm::LineInputChange(QWidget* input)
+{
+    if (!LinePatcher || !input)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+        if (!edit->isVisibleTo(this))
+            return;
+        const int record = GetTag(edit);
+        if (record < 0 || record >= static_cast<int>(LinePatcher->ConstraintRules.size()))
+            return;
+        const CTableConstraint& rule = LinePatcher->ConstraintRules[static_cast<size_t>(record)];
+        const std::string text = GetText(edit);
+        if (text == "?/?" || text.empty() || text == "?/!")
+            return;
+        double value = 0;
+        if (!TryStrToFloatAnySep(text, value)) {
+            ControlFontColour(edit, Qt::red);
+            return;
+        }
+        ControlFontColour(edit, Qt::black);
+        if (rule.HasRange && value < rule.Low)
+            SetText(edit, FormatFloat("0.###", rule.Low));
+        else if (rule.HasRange && value > rule.High)
+            SetText(edit, FormatFloat("0.###", rule.High));
+        return;
+    }
+    if (qobject_cast<QComboBox*>(input))
+        MoveFocusAfter(input);
+}
+
+bool TMonitorControlForm::LineInputKeyDown(QWidget* input, int key)
+{
+    if (key != 13)
+        return false;
+    MoveFocusAfter(input);
+    return true;
+}
+
+void TMonitorControlForm::Button_AceptInputClick()
+{
+    Finish(ResultSavedAndCleared);
 }

@@ -1,11 +1,19 @@
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
+#include "recording/SingleFileRecording.h"
+#include "recording/TableRecording.h"
+#include "views/MessfeldTable.h"
 #include "views/FormControls.h"
 
 #include "app/Optionen.h"
+#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
+#include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Tags.h"
@@ -21,6 +29,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 constexpr int kCloseTextId = 2105;
@@ -36,6 +46,11 @@ constexpr int kBreakingTextId = 1229;
 constexpr int kTableView = 3;
 constexpr int kSingleFiles = 2;
 constexpr int kStreamTrigger = 3;
+constexpr int kDiagramExportTextId = 1632;
+constexpr int kRecordMode = 1;
+// The colours of the channels' curves.
+const QColor kChannelColours[CMonitorPart::ChannelCount] = {Qt::red, Qt::green, Qt::yellow, Qt::blue,
+                                                            Qt::white, Qt::gray, Qt::magenta, QColor(0, 128, 128)};
 
 std::string Text(int id)
 {
@@ -63,21 +78,39 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     // them; enabled while the port is connected.
     Label_comportstring = new QLabel(PageSubMonitor_Status);
     Label_comportstring->setObjectName("Label_comportstring");
-    Label_comportstring->setGeometry(210, 4, 390, 16);
+    Label_comportstring->setGeometry(210, 4, 195, 16);
     Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
-    Table_MonitorSensorStatus->setGeometry(4, 24, 600, 90);
+    Table_MonitorSensorStatus->setGeometry(4, 24, 400, 90);
     Table_MonitorSensorStatus->setRowCount(32);
+    const auto statusLabel = [this](const char* name, int textId, int left, int top, int width) {
+        auto* label = NewControl<QLabel>(PageSubMonitor_Status, name, textId, left, top, width, 16);
+        if (textId && Optionen)
+            SetCaption(label, Optionen->GetText(textId));
+        return label;
+    };
+    Label3 = statusLabel("Label3", 1520, 410, 4, 110);
+    Label_MonitorAuslastung = statusLabel("Label_MonitorAuslastung", 0, 520, 4, 50);
+    Label_MonitorMaxAuslastung = statusLabel("Label_MonitorMaxAuslastung", 0, 570, 4, 120);
+    statusLabel("Label_ArchivefileCaption", 1539, 410, 22, 280);
+    Label_Archivefile = statusLabel("Label_Archivefile", 0, 410, 40, 280);
+    statusLabel("Label_RangeCaption", 1547, 410, 58, 100);
+    Label_Min = statusLabel("Label_Min", 0, 510, 58, 90);
+    Label_Max = statusLabel("Label_Max", 0, 600, 58, 90);
+    statusLabel("Label_SpaceCaption", 1548, 410, 76, 280);
+    Label_Space = statusLabel("Label_Space", 0, 410, 94, 280);
     OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
         [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
         [] {
             if (Optionen)
                 Optionen->Save(false);
         },
-        // The channel panels do not show series of the main chart yet.
-        [] { return nullptr; },
-        [](int) { return nullptr; },
-        [](int, bool) {},
+        [this] { return MainChart; },
+        [this](int channel) { return ChannelSeries(channel); },
+        [this](int channel, bool on) {
+            if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
+                GraphControls[static_cast<size_t>(channel)]->SetAlarm(on);
+        },
     });
 
     // The online analysis of each live view has its own group.
@@ -108,14 +141,74 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     QObject::connect(Button_MonitorPause, &QPushButton::clicked, [this] { Button_MonitorPauseClick(); });
     QObject::connect(Button_MonitorBreak, &QPushButton::clicked, [this] { Button_MonitorBreakClick(); });
 
+    Loops.RecordToSingleFile = [this] { CSingleFileRecording(*this).Run(); };
+    Loops.RecordToTable = [this] { CTableRecording(*this).Run(); };
+
     PageDiagram = NewSheet("PageDiagram", 1601);
-    MainChart = new QWidget(PageDiagram);
-    MainChart->setObjectName("MainChart");
-    MainChart->setGeometry(0, 25, 600, 400);
+    BuildMainChart();
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
+    Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
+    QObject::connect(Button_Diagram_Export, &QPushButton::clicked, [this] {
+        if (shell_.ReportMenu)
+            shell_.ReportMenu(Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
+    });
 }
 
-CMonitorPart::~CMonitorPart() = default;
+void CMonitorPart::BuildMainChart()
+{
+    MainChart = new CChart(PageDiagram);
+    MainChart->setObjectName("MainChart");
+    MainChart->setGeometry(0, 25, 600, 400);
+    MainChart->TopAxis().SetVisible(false);
+    MainChart->RightAxis().SetVisible(false);
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        auto series = std::make_unique<CChartSeries>(SeriesKind::Line, kChannelColours[channel]);
+        series->SetXDateTime(true);
+        series->SetTitle("Series" + std::to_string(channel + 1));
+        if (channel == ChannelCount - 1)
+            series->SetValueFormat("#,##0.#");
+        MainChart->AddSeries(series.get());
+        ChannelSeriesList[static_cast<size_t>(channel)] = std::move(series);
+    }
+    auto limit = [this](const char* name, QColor colour, bool marker) {
+        auto series = std::make_unique<CChartSeries>(SeriesKind::Line, colour);
+        series->SetTitle(name);
+        series->SetXDateTime(true);
+        if (marker) {
+            series->SetPenStyle(Qt::DotLine);
+            CChartSeries::Pointer pointer;
+            pointer.Style = PointerStyle::Circle;
+            pointer.Color = Qt::red;
+            series->SetPointers(pointer);
+        }
+        series->SetActive(false);
+        MainChart->AddSeries(series.get());
+        return series;
+    };
+    Series_allrange_down = limit("Series_allrange_down", Qt::gray, false);
+    Series_allrange_up = limit("Series_allrange_up", Qt::gray, false);
+    Series_range_down = limit("Series_range_down", Qt::red, true);
+    Series_range_up = limit("Series_range_up", Qt::red, true);
+    // A right click offers the chart to the reports.
+    MainChart->OnMouseDown = [this](const ChartMouse& mouse) {
+        if (mouse.Button == Qt::RightButton && shell_.ReportMenu)
+            shell_.ReportMenu(MainChart->mapToGlobal(mouse.Pos));
+    };
+}
+
+CChartSeries* CMonitorPart::ChannelSeries(int channel) const
+{
+    if (channel < 0 || channel >= ChannelCount)
+        return nullptr;
+    return ChannelSeriesList[static_cast<size_t>(channel)].get();
+}
+
+CMonitorPart::~CMonitorPart()
+{
+    // The table view refers to the field: it goes first.
+    RecordedTable.reset();
+    RecordedField.reset();
+}
 
 void CMonitorPart::ResetValueVectors()
 {
@@ -125,8 +218,16 @@ void CMonitorPart::ResetValueVectors()
 void CMonitorPart::BuildGraphControls(const std::function<bool(int)>& changed)
 {
     GraphControls.clear();
-    for (int channel = 0; channel < ChannelCount; ++channel)
-        GraphControls.push_back(std::make_unique<CGraphControl>(PageDiagram, 0, channel, MainChart, channel + 1, changed));
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        auto panel = std::make_unique<CGraphControl>(PageDiagram, 0, channel, MainChart, ChannelSeries(channel), changed);
+        panel->WindowMode = [this] { return WindowMode(); };
+        panel->Sibling = [this](int other) {
+            return other >= 0 && other < static_cast<int>(GraphControls.size())
+                       ? GraphControls[static_cast<size_t>(other)].get()
+                       : nullptr;
+        };
+        GraphControls.push_back(std::move(panel));
+    }
 }
 
 void CMonitorPart::ShowMonitorState(int state)
@@ -300,6 +401,37 @@ void CMonitorPart::MemoLine(const std::string& text)
         shell_.Vuz(text);
 }
 
+void CMonitorPart::ResetLoopLabels(const char* nextFile)
+{
+    SetCaption(Label_Max, "max:???");
+    SetCaption(Label_MonitorAuslastung, "0");
+    SetCaption(Label_MonitorMaxAuslastung, "[max.:0]");
+    QPalette black = Label_Archivefile->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label_Archivefile->setPalette(black);
+    if (nextFile) {
+        SetCaption(Label_Min, "min:???");
+        SetCaption(Label_Archivefile, nextFile);
+    }
+}
+
+void CMonitorPart::MemoText(int textId)
+{
+    MemoLine(Text(textId) + DateTimeText());
+}
+
+unsigned long long CMonitorPart::FreeBytes(const std::string& folder) const
+{
+    if (Views.FreeBytes)
+        return Views.FreeBytes(folder);
+    std::error_code error;
+    const std::filesystem::path path(NativePath(folder));
+    if (!std::filesystem::is_directory(path, error))
+        return 1;
+    const std::filesystem::space_info space = std::filesystem::space(path, error);
+    return error ? 1 : static_cast<unsigned long long>(space.available);
+}
+
 void CMonitorPart::Message(const std::string& text)
 {
     ShowMessage(text);
@@ -316,11 +448,178 @@ void CMonitorPart::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-void CMonitorPart::AddDiagramValues(int line)
+bool CMonitorPart::AddDiagramValues(int reference)
 {
-    if (line != -1)
-        return;
-    LayoutDiagramPage();
+    const bool added = reference >= 1;
+    if (!TimeOriginSet) {
+        TimeOrigin = Now();
+        TimeOriginSet = true;
+    }
+    int channel = -1;
+    if (reference == -1) {
+        for (int p = 0; p < ChannelCount && channel < 0; ++p) {
+            const CChartSeries* series = ChannelSeries(p);
+            if (series->Active() && series->ParentChart() == MainChart)
+                channel = p;
+        }
+    } else {
+        channel = reference >= 1 ? std::min(reference - 1, ChannelCount - 1) : 0;
+    }
+    const int maxPoints = Optionen ? Optionen->MaxPoints : 300;
+    const double fixedRange = Optionen ? Optionen->FixedTimeRange : 0.0;
+    CChartSeries* first = ChannelSeries(0);
+    CChartSeries* referenceSeries = channel >= 0 ? ChannelSeries(channel) : nullptr;
+    bool originMoved = false;
+    double end = TimeOrigin;
+    double y0 = 0.0;
+    if (referenceSeries && referenceSeries->Count() > 0) {
+        while (added && first->Count() > maxPoints
+               && first->XValue(first->Count() - 1) - first->XValue(0) > fixedRange / 24.0) {
+            for (int c = 0; c <= std::min(channel, ChannelCount - 1); ++c)
+                ChannelSeries(c)->Delete(0);
+        }
+        y0 = referenceSeries->YValue(0);
+        if (first->Count() > 0 && first->XValue(0) != TimeOrigin) {
+            TimeOrigin = first->XValue(0);
+            originMoved = true;
+        }
+        end = referenceSeries->Count() >= 2 ? referenceSeries->XValue(referenceSeries->Count() - 1) : TimeOrigin;
+    } else {
+        originMoved = true;
+        TimeOrigin = Now();
+        end = TimeOrigin;
+    }
+    if (fixedRange > 0.0)
+        end = std::max(end, TimeOrigin + fixedRange / 24.0);
+
+    const auto isSet = [](int limit) { return limit != COptionen::UnsetBound; };
+    const int allDown = Optionen ? Optionen->AllRangeDown : COptionen::UnsetBound;
+    const int allUp = Optionen ? Optionen->AllRangeUp : COptionen::UnsetBound;
+    const int down = Optionen ? Optionen->RangeDown : COptionen::UnsetBound;
+    const int up = Optionen ? Optionen->RangeUp : COptionen::UnsetBound;
+    if (!originMoved && added) {
+        const auto stretch = [end](CChartSeries& series) {
+            if (series.Count() >= 2)
+                series.SetXValue(1, end);
+        };
+        if (isSet(allDown))
+            stretch(*Series_allrange_down);
+        if (isSet(allUp))
+            stretch(*Series_allrange_up);
+        if (isSet(down) && isSet(up)) {
+            stretch(*Series_range_down);
+            stretch(*Series_range_up);
+        }
+    } else {
+        RebuildLimitLines(TimeOrigin, end);
+    }
+    if (fixedRange > 0.0 && !isSet(allDown) && !isSet(allUp) && !isSet(down) && !isSet(up)) {
+        // An invisible span that keeps the time axis at least this long.
+        Series_allrange_up->SetActive(false);
+        Series_allrange_up->Clear();
+        Series_allrange_up->AddXY(TimeOrigin, y0);
+        Series_allrange_up->AddXY(end, y0);
+        Series_allrange_up->SetActive(true);
+    }
+    return added;
+}
+
+void CMonitorPart::RebuildLimitLines(double origin, double end)
+{
+    const auto line = [origin, end](CChartSeries& series, int limit) {
+        series.SetActive(false);
+        if (limit == COptionen::UnsetBound)
+            return;
+        series.Clear();
+        series.AddXY(origin, limit);
+        series.AddXY(end, limit);
+        series.SetActive(true);
+    };
+    line(*Series_allrange_down, Optionen ? Optionen->AllRangeDown : COptionen::UnsetBound);
+    line(*Series_allrange_up, Optionen ? Optionen->AllRangeUp : COptionen::UnsetBound);
+    const int down = Optionen ? Optionen->RangeDown : COptionen::UnsetBound;
+    const int up = Optionen ? Optionen->RangeUp : COptionen::UnsetBound;
+    for (CChartSeries* series : {Series_range_down.get(), Series_range_up.get()}) {
+        series->SetActive(false);
+        series->Clear();
+    }
+    if (down != COptionen::UnsetBound && up != COptionen::UnsetBound) {
+        for (auto [series, limit] : {std::pair {Series_range_down.get(), down}, std::pair {Series_range_up.get(), up}}) {
+            series->AddXY(origin, limit);
+            series->AddXY(end, limit);
+            series->SetPointerVisible(true);
+            series->SetActive(true);
+        }
+    }
+}
+
+int CMonitorPart::DiagramChannelCount() const
+{
+    const int mode = WindowMode();
+    const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+    if (mode == kRecordMode)
+        return Optionen ? Optionen->DimY : 0;
+    if (mode == 0 && !field)
+        return 0;
+    if (mode == 0 || mode == 2 || mode == 3) {
+        if (!field)
+            return -1;
+        int count = field->Rows - 2;
+        if (field->RowQuantities.size() > 2 && field->RowQuantities[2] == QUANTITY_TIME_STAMP)
+            --count;
+        if (!field->RowQuantities.empty() && field->RowQuantities.back() == QUANTITY_INFO_TEXT)
+            --count;
+        return std::max(0, count);
+    }
+    return 0;
+}
+
+void CMonitorPart::ScrollMainChart()
+{
+    const int mode = WindowMode();
+    int count = 0;
+    int ringLength = 0;
+    if (mode == 0) {
+        int filled = 0;
+        while (filled < CRecordingState::RingSlots && Recording.RingColumns[static_cast<size_t>(filled)])
+            ++filled;
+        if (filled == 0)
+            return;
+        const CDblVec* sample = Recording.RingColumns[static_cast<size_t>(filled / 3)];
+        count = sample ? sample->Size() : 0;
+        ringLength = 3 * (filled / 3);
+    } else if (mode == kRecordMode) {
+        count = Optionen ? Optionen->DimY : 0;
+        ringLength = Optionen ? 3 * (Optionen->DimX - Optionen->Overlap) : 0;
+    } else if (mode == 2) {
+        const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+        if (!field)
+            return;
+        count = DiagramChannelCount();
+        ringLength = 3 * field->Columns;
+    }
+    int k = Recording.RingIndex - 1;
+    if (k < 0)
+        k += ringLength;
+    Recording.LiveFieldMin = MF_NO_VALUE;
+    Recording.LiveFieldMax = MF_NO_VALUE;
+    const CDblVec* newest = k >= 0 && k < CRecordingState::RingSlots ? Recording.RingColumns[static_cast<size_t>(k)]
+                                                                     : nullptr;
+    for (int p = 0; p < std::min(count, ChannelCount) && p < static_cast<int>(GraphControls.size()); ++p) {
+        if (newest)
+            GraphControls[static_cast<size_t>(p)]->ShowValue(newest->Get(static_cast<unsigned>(p)),
+                                                             Recording.RingTimes[static_cast<size_t>(k)], k);
+        const CChartSeries* series = ChannelSeries(p);
+        if (series->Active() && series->ParentChart() == MainChart && series->Count() > 0) {
+            const double low = series->MinYValue();
+            const double high = series->MaxYValue();
+            if (Recording.LiveFieldMin == MF_NO_VALUE || low < Recording.LiveFieldMin)
+                Recording.LiveFieldMin = low;
+            if (Recording.LiveFieldMax == MF_NO_VALUE || high > Recording.LiveFieldMax)
+                Recording.LiveFieldMax = high;
+        }
+    }
+    AddDiagramValues(count);
 }
 
 void CMonitorPart::RefreshOnlineAnalyse(bool onlyCurrentRow)
@@ -335,11 +634,20 @@ void CMonitorPart::RunOnlineAnalyse(int mode)
 
 void CMonitorPart::LayoutDiagramPage()
 {
-    int top = 25;
-    for (const auto& graph : GraphControls)
-        if (graph->Panel->isVisibleTo(PageDiagram))
-            top = std::max(top, graph->Panel->geometry().bottom() + 1);
-    MainChart->setGeometry(0, top, std::max(0, PageDiagram->width()), std::max(0, PageDiagram->height() - top));
+    const int count = DiagramChannelCount();
+    if (count < 0)
+        return;
+    int top = 26;
+    const int shown = std::min(count, ChannelCount);
+    for (int p = 0; p < static_cast<int>(GraphControls.size()); ++p) {
+        CGraphControl& panel = *GraphControls[static_cast<size_t>(p)];
+        if (p < count)
+            top += panel.Layout(shown, p, top);
+        else
+            panel.Hide();
+        panel.ResetMean();
+    }
+    MainChart->setGeometry(0, top + 5, std::max(0, PageDiagram->width()), std::max(0, PageDiagram->height() - top - 5));
 }
 
 void CMonitorPart::PrepareSensorStatusTable()
@@ -376,8 +684,7 @@ void CMonitorPart::ClearDiagram()
 {
     for (const auto& graph : GraphControls) {
         graph->Hide();
-        graph->ValueSum = 0;
-        graph->ValueCount = 0;
+        graph->ResetMean();
     }
     MainChart->setGeometry(0, 25, PageDiagram->width(), std::max(0, PageDiagram->height() - 25));
     AddDiagramValues(-1);

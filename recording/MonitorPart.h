@@ -19,13 +19,21 @@
 #include "recording/RecordingState.h"
 #include "workspace/FeaturePart.h"
 
+#include <QPoint>
+
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CChart;
+class CChartSeries;
 class CComPortQEL2;
 class CDblVec;
+class CMessfeld;
+class CMessfeldTable;
+class QDialog;
 class COnlineAnalysis;
 class QGroupBox;
 class QLabel;
@@ -55,12 +63,41 @@ public:
         // Fills the tuning sheet; true when the connected sensor has
         // settings to tune.
         std::function<bool()> FillTuningList;
+        // The main window's mode (0 start, 1 record, 2 analyse, 3 report,
+        // 4 device setup) and its open field (or none).
+        std::function<int()> Mode;
+        std::function<const CMessfeld*()> CurrentField;
+        // Makes the main chart the report source and opens the report
+        // menu at a global screen position.
+        std::function<void(QPoint)> ReportMenu;
     };
     // The recording loops, by storage: single files, the table, the archive.
     struct RecordingLoops {
         std::function<void()> RecordToSingleFile;
         std::function<void()> RecordToTable;
         std::function<void()> RecordToArchive;
+    };
+
+    // What the recording loops need of the main window's views.
+    struct ViewHooks {
+        // Sizes the recording image of the 2D page for the settings.
+        std::function<void()> SizeFieldImage;
+        // The recording image after new lines (0, 1, 2: layers), -2 while
+        // paused, -3 at the end.
+        std::function<void(int)> DrawLiveFieldImage;
+        // Shows the visualisation page: 0 the memo, 1 the 2D page, 2 the
+        // diagram, 3 the table.
+        std::function<void(int)> ShowVisualisationPage;
+        // Enables the 2D plot and diagram menu entries (while paused).
+        std::function<void(bool)> EnableViewMenus;
+        // Writes changed tuning values back to the sensor.
+        std::function<void()> ReadTuningChanges;
+        // Free bytes on the drive of a folder (1 when it does not exist).
+        std::function<unsigned long long(const std::string&)> FreeBytes;
+        // A table view of the recorded field on the table page's grid.
+        std::function<CMessfeldTable*(CMessfeld*)> NewTableView;
+        // Shows a dialog modally and returns its result (default exec).
+        std::function<int(QDialog&)> ExecDialog;
     };
 
     CMonitorPart(CRecordingState& recording, Shell shell);
@@ -95,8 +132,19 @@ public:
     // the 2D views (1, 4, 5), the diagram's for 2, the table's for 3.
     void ShowOnlineAnalyseGroups(int visualisation);
 
-    // With -1: re-applies the diagram settings to the charts.
-    void AddDiagramValues(int line);
+    // Trims the series to the settings' point count and time range and
+    // moves the time axis and the limit lines; reference -1 (from the menus)
+    // takes the first channel shown in the main chart, r >= 1 the channel
+    // r - 1. True when values were added (r >= 1).
+    bool AddDiagramValues(int reference);
+    // Shows the newest value vector of the ring in the channel panels and
+    // trims the charts (after every cycle of a diagram recording).
+    void ScrollMainChart();
+    // Channels the page shows: the recording's sensors, the measured rows
+    // of an open time-related field, or none (-1: nothing is laid out).
+    int DiagramChannelCount() const;
+    // The series of a channel of the main chart (null outside 0 to 7).
+    CChartSeries* ChannelSeries(int channel) const;
     // Rebuilds the online-analysis steps from the settings (false), or
     // refills the row of the step being edited (true).
     void RefreshOnlineAnalyse(bool onlyCurrentRow);
@@ -135,6 +183,12 @@ public:
     RecordingLoops Loops;
     // A recording loop runs (inside the run button's handler).
     bool LoopRunning = false;
+    ViewHooks Views;
+    // The field and the table of the table recording; they stay after the
+    // recording (the user looks at them) until a new one replaces them or
+    // the save dialog deletes them.
+    std::unique_ptr<CMessfeld> RecordedField;
+    std::unique_ptr<CMessfeldTable> RecordedTable;
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
     // The recording image on the 2D page; the main window makes it once its
     // view sheets exist.
@@ -155,6 +209,23 @@ public:
     QPushButton* Button_MonitorPause;
     QPushButton* Button_MonitorBreak;
     QTableWidget* Table_MonitorSensorStatus;
+    // The loops' status: load or cycle time with its caption and maximum,
+    // the next file, the value range and the space left.
+    QLabel* Label3;
+    QLabel* Label_MonitorAuslastung;
+    QLabel* Label_MonitorMaxAuslastung;
+    QLabel* Label_Archivefile;
+    QLabel* Label_Min;
+    QLabel* Label_Max;
+    QLabel* Label_Space;
+    // The free bytes of the folder's drive through the hook, else the file
+    // system's (1 when the folder does not exist).
+    unsigned long long FreeBytes(const std::string& folder) const;
+    // The memo line of a text id followed by the date and time.
+    void MemoText(int textId);
+    // The loops' status at rest: no range, no load, the next file in black
+    // (its text unless given).
+    void ResetLoopLabels(const char* nextFile = nullptr);
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;
@@ -164,14 +235,31 @@ public:
     std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
     QWidget* PageDiagram;
-    QWidget* MainChart;
+    CChart* MainChart;
     // Closes the diagram of the open field.
     QPushButton* Button_Close_Diagram;
+    // Opens the report menu for the main chart.
+    QPushButton* Button_Diagram_Export;
+    // The channels' curves (Series1 to Series8) and the limit lines of the
+    // main chart; owned here, shown by the main chart or a panel's chart.
+    std::array<std::unique_ptr<CChartSeries>, ChannelCount> ChannelSeriesList;
+    std::unique_ptr<CChartSeries> Series_allrange_down;
+    std::unique_ptr<CChartSeries> Series_allrange_up;
+    std::unique_ptr<CChartSeries> Series_range_down;
+    std::unique_ptr<CChartSeries> Series_range_up;
+    // The time the diagram's axis starts at (days); set on the first use.
+    double TimeOrigin = 0.0;
+    bool TimeOriginSet = false;
+
+    // The stream read waits for the device without end: the pause and stop
+    // buttons (and a paused loop) end that wait.
+    void EndStreamWait();
 
 private:
-    // The stream read waits for the device without end: the pause and stop
-    // buttons end that wait.
-    void EndStreamWait();
+    int WindowMode() const { return shell_.Mode ? shell_.Mode() : 0; }
+    void BuildMainChart();
+    // The limit lines from origin to end at the settings' limits.
+    void RebuildLimitLines(double origin, double end);
 
     Shell shell_;
 };

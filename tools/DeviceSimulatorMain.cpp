@@ -11,7 +11,7 @@
 // identity profiles of tools/SensorProfiles.h, with its parameter block and
 // calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
 //
-//   kelmo-devsim [--kind 520|640|lab|sensor] [--sets N] [--fields N] [--empty]
+//   kelmo-devsim [--kind 520|640|lab|sensor|logger] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 #include "tools/DeviceSimulator.h"
@@ -38,7 +38,7 @@ int Usage(const char* problem = nullptr)
     if (problem)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
     std::fprintf(stderr,
-                 "usage: kelmo-devsim [--kind 520|640|lab|sensor] [--sets N] [--fields N] [--empty]\n"
+                 "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger] [--sets N] [--fields N] [--empty]\n"
                  "                    [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
                  " [--sweep LOW-HIGH]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"

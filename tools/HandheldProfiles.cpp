@@ -1,6 +1,8 @@
 #include "tools/HandheldProfiles.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace devsim {
@@ -538,6 +540,145 @@ void LabDevice::LimitChunk(int records)
 {
     std::lock_guard<std::mutex> l(state_->m);
     state_->chunkLimit = records;
+}
+
+// ------------------------------------------------------------ live data sets
+
+struct DataSetRecorder::State {
+    mutable std::mutex m;
+    std::vector<uint8_t> kinds;
+    std::vector<LabCurve> curves;
+    std::deque<Bytes> queue;
+    bool automatic = false;
+    int measured = 0;
+    int requests = 0;
+
+    size_t Width() const
+    {
+        size_t width = 0;
+        for (uint8_t kind : kinds)
+            width += static_cast<size_t>(DataSetRecorder::ChannelWidth(kind));
+        return width;
+    }
+};
+
+int DataSetRecorder::ChannelWidth(uint8_t kind)
+{
+    return kind == 18 ? 12 : kind == 82 ? 4 : 2;
+}
+
+DataSetRecorder::DataSetRecorder(DeviceSimulator& sim, uint8_t id)
+    : BusProfile(sim, id), state_(std::make_shared<State>())
+{
+    std::shared_ptr<State> s = state_;
+    sim.Configure(id, [s](SimDevice& d) {
+        d.deviceType = 9;
+        d.version = "KLog 1.0";
+        d.OnFull(0x94, [s](const Bytes& r) -> std::optional<Bytes> {
+            std::lock_guard<std::mutex> l(s->m);
+            const size_t c = Arg(r, 1);
+            return Ok(r, Bytes {c < s->kinds.size() ? s->kinds[c] : uint8_t(0)});
+        });
+        d.OnFull('e', [s](const Bytes& r) -> std::optional<Bytes> {
+            std::lock_guard<std::mutex> l(s->m);
+            const size_t k = Arg(r, 1);
+            if (k >= s->curves.size() || Arg(r, 2) > 1)
+                return Err(106);
+            return Ok(r, TextAnswer(Arg(r, 2) == 0 ? s->curves[k].name : s->curves[k].unit));
+        });
+        d.OnFull('L', [s](const Bytes& r) -> std::optional<Bytes> {
+            std::lock_guard<std::mutex> l(s->m);
+            const size_t k = Arg(r, 1);
+            if (k >= s->curves.size())
+                return Err(106);
+            return Ok(r, U16(Arg(r, 2) == 11 ? s->curves[k].divisor : 0));
+        });
+        d.OnFull('K', [s](const Bytes& r) -> std::optional<Bytes> {
+            std::lock_guard<std::mutex> l(s->m);
+            if (Arg(r, 1) != 1)
+                return Ok(r, U16(0));
+            return Ok(r, U16(static_cast<uint16_t>(s->curves.empty() ? 0 : s->curves.size() - 1)));
+        });
+        d.OnFull(0xEF, [](const Bytes& r) -> std::optional<Bytes> { return Ok(r, U16(0x2000)); });
+        d.OnFull(0xA1, [s](const Bytes& r) -> std::optional<Bytes> {
+            std::lock_guard<std::mutex> l(s->m);
+            if (r.size() < 2)
+                return Err(119);
+            const size_t wanted = Arg(r, 1) & 0x3F;
+            const size_t width = s->Width();
+            if (wanted * width + 3 > 255)
+                return Err(119);
+            ++s->requests;
+            if (s->queue.empty() && s->automatic && wanted > 0) {
+                s->queue.push_back(RecordLocked(*s, s->measured, static_cast<uint16_t>(100 + s->measured)));
+                ++s->measured;
+            }
+            Bytes data = {0, 0};
+            size_t given = 0;
+            for (; given < wanted && !s->queue.empty(); ++given) {
+                Bytes record = s->queue.front();
+                s->queue.pop_front();
+                record.resize(width, 0);
+                data.insert(data.end(), record.begin(), record.end());
+            }
+            data[0] = static_cast<uint8_t>(given);
+            data.resize(2 + wanted * width, 0);
+            return Ok(r, data);
+        });
+    });
+}
+
+Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
+{
+    Bytes record;
+    for (uint8_t kind : s.kinds) {
+        if (kind == 18) {
+            char text[32];
+            std::snprintf(text, sizeof text, "261214%02d%02d%02d", (9 + second / 3600) % 24, (second / 60) % 60,
+                          second % 60);
+            record.insert(record.end(), text, text + 12);
+        } else {
+            for (int i = 0; i < ChannelWidth(kind); ++i)
+                record.push_back(i == 0 ? static_cast<uint8_t>(value & 0xFF) : i == 1 ? static_cast<uint8_t>(value >> 8) : 0);
+        }
+    }
+    return record;
+}
+
+Bytes DataSetRecorder::Record(int second, uint16_t value) const
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    return RecordLocked(*state_, second, value);
+}
+
+void DataSetRecorder::SetChannels(const std::vector<uint8_t>& kinds)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->kinds = kinds;
+}
+
+void DataSetRecorder::SetCurves(const std::vector<LabCurve>& curves)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->curves = curves;
+}
+
+void DataSetRecorder::AddRecords(const std::vector<Bytes>& records)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->queue.insert(state_->queue.end(), records.begin(), records.end());
+}
+
+void DataSetRecorder::SetAutomatic(bool on)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->automatic = on;
+}
+
+int DataSetRecorder::RecordRequests() const
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    return state_->requests;
 }
 
 } // namespace devsim

@@ -171,4 +171,35 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A measuring device with data sets (type 9) seen live: the recording asks
+// it for its channel layout (0x94), for its calibration curves ('e', 'L',
+// 'K', 0xEF; curve 0 first) and, once per cycle, for the records measured
+// since it last asked (0xA1: up to the records wanted, in the low six bits
+// of the request byte; the answer keeps the length asked for). Records wait
+// in a queue; with automatic measuring on, an empty queue measures one
+// record per request.
+class DataSetRecorder : public BusProfile {
+public:
+    DataSetRecorder(DeviceSimulator& sim, uint8_t id = 1);
+
+    // The channels' quantity ids; each channel takes its device width (the
+    // calendar 12 digit characters, offset curve points 4 bytes, others 2).
+    void SetChannels(const std::vector<uint8_t>& kinds);
+    void SetCurves(const std::vector<LabCurve>& curves);
+    // Records waiting for the next requests.
+    void AddRecords(const std::vector<Bytes>& records);
+    // A record of the current channels: the calendar at second `second`
+    // after 09:00 on 14.12.2026, every other channel value (little-endian).
+    Bytes Record(int second, uint16_t value) const;
+    void SetAutomatic(bool on);
+    // Requests of current records answered so far.
+    int RecordRequests() const;
+    static int ChannelWidth(uint8_t kind);
+
+private:
+    struct State;
+    static Bytes RecordLocked(const State& s, int second, uint16_t value);
+    std::shared_ptr<State> state_;
+};
+
 } // namespace devsim

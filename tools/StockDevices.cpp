@@ -39,6 +39,8 @@ bool ParseStockKind(const std::string& text, StockKind& kind)
         kind = StockKind::LabDevice;
     else if (text == "sensor")
         kind = StockKind::Sensor;
+    else if (text == "logger")
+        kind = StockKind::DataSetLogger;
     else
         return false;
     return true;
@@ -51,6 +53,7 @@ const char* StockKindName(StockKind kind)
     case StockKind::FramedHandheld: return "Kelmo640 handheld";
     case StockKind::LabDevice: return "KelmoLab device";
     case StockKind::Sensor: return "sensor";
+    case StockKind::DataSetLogger: return "data-set logger";
     }
     return "";
 }
@@ -197,6 +200,14 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
         lab.SetDataSets(StockLabSets(content));
         lab.SetCurves(StockLabCurves());
         lab.SetSerial(serial ? serial : 9001);
+        break;
+    }
+    case StockKind::DataSetLogger: {
+        DataSetRecorder logger(sim, id);
+        logger.SetChannels({18, 19, 22, 2});
+        logger.SetCurves(StockLabCurves());
+        logger.SetAutomatic(true);
+        logger.SetSerial(serial ? serial : 9101);
         break;
     }
     case StockKind::Sensor:

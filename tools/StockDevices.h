@@ -15,6 +15,9 @@
 // - Sensor (bus id 0x10): a bus sensor with a probe of value 10 in front of
 //   its head (a resonance dip near 3100 with a little noise) and a heater
 //   that reaches the set point it is given.
+// - Data-set logger (bus id 1): the same channels seen live by the table
+//   recording, one new record of calendar, temperature, material index and
+//   moisture for every request.
 #include "tools/HandheldProfiles.h"
 
 #include <cstdint>
@@ -23,9 +26,9 @@
 
 namespace devsim {
 
-enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor };
+enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor, DataSetLogger };
 
-// "520", "640", "lab" or "sensor".
+// "520", "640", "lab", "sensor" or "logger".
 bool ParseStockKind(const std::string& text, StockKind& kind);
 const char* StockKindName(StockKind kind);
 // The bus id the import addresses for the kind (the sensor's own id for

@@ -236,10 +236,10 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
         form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
         form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, field);
-        channel.ValueSum = 5;
+        channel.Sum = 5;
         form->Messfeld_Submenu_SchliessenClick(c.sender);
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
-                                    channel.ValueSum == 0 ? '+' : '-'};
+                                    channel.Sum == 0 ? '+' : '-'};
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(form->CurrentMessfeld(), nullptr);
         EXPECT_EQ(form->CurrentProjectFile(), nullptr);

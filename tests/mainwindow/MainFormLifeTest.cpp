@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, ConstructionPreparesEveryModeAndStartsInModeZero)
               (std::vector<int>{1512, 1513, 1514, 1515, 1546, 1513}));
     ASSERT_EQ(form->Monitor->GraphControls.size(), 8u);
     EXPECT_EQ(form->Monitor->GraphControls[7]->Channel, 7);
-    EXPECT_EQ(form->Monitor->GraphControls[7]->Series, 8);
+    EXPECT_EQ(form->Monitor->GraphControls[7]->Series, form->Monitor->ChannelSeries(7));
     EXPECT_TRUE(form->LateRefeshTimer->isActive()) << "the view rebuild runs once after construction";
 }
 

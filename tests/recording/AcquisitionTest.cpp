@@ -400,7 +400,7 @@ TEST(TriggerWait, WaitsInSlicesOfAtMost200Ms)
         SleepRecorder clock;
         // Cycle started at 1000, the previous wait ended 100 ms before it.
         acquisition.WaitForTrigger(1000, 100, 1000);
-        EXPECT_EQ(clock.sleeps, (std::vector<int> {200, 200, 200, 200, 95, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(clock.sleeps, (std::vector<int> {200, 200, 200, 200, 95, 1, 1, 1, 1, 1}));
         EXPECT_EQ(clock.now, 1900u);
     }
     for (int period : {0, -1}) {

@@ -36,6 +36,9 @@ protected:
                                                                  ++tuningFills;
                                                                  return tuning;
                                                              },
+                                                             nullptr,
+                                                             nullptr,
+                                                             nullptr,
                                                          });
         part->MainPort = &port;
         part->EnableLeaveMode = [this](bool on) { leaveModeEnabled = on; };

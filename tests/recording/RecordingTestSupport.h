@@ -5,6 +5,7 @@
 #include "device/ComPortQEL2.h"
 #include "platform/DialogScript.h"
 #include "recording/Acquisition.h"
+#include "recording/MonitorPart.h"
 #include "tests/device/PortTestClock.h"
 #include "tools/DeviceSimulator.h"
 
@@ -84,6 +85,43 @@ protected:
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
     CComPortQEL2 port;
+};
+
+// The main port opened on the simulator behind a COM name, and closed again.
+inline void ConnectSimulatedPort(devsim::DeviceSimulator& sim, CComPortQEL2& port, int com = 9)
+{
+    ASSERT_TRUE(sim.Ok());
+    const std::string map = "COM" + std::to_string(com) + "=" + sim.SlavePath();
+    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    ASSERT_TRUE(port.Connect(com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+}
+
+inline void DisconnectSimulatedPort(CComPortQEL2& port)
+{
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+// A recording part's view of the main window: the mode it sets and reads,
+// the memo lines, the open field (none) and the report menus opened.
+struct ShellRecord {
+    int mode = 0;
+    std::vector<std::string> memo;
+    const CMessfeld* field = nullptr;
+    int reportMenus = 0;
+
+    CMonitorPart::Shell Shell()
+    {
+        return CMonitorPart::Shell {
+            [this](int m) { mode = m; },
+            [this](const std::string& line) { memo.push_back(line); },
+            [] { return CMonitorPart::PortChoice {}; },
+            nullptr,
+            [this] { return mode; },
+            [this] { return field; },
+            [this](QPoint) { ++reportMenus; },
+        };
+    }
 };
 
 } // namespace recordingtest

@@ -8,6 +8,7 @@
 
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "device/ProtocolQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "app/Texts.h"
@@ -230,6 +231,42 @@ TEST(Devsim, SensorProfileReadsAsAParameterSet)
     EXPECT_EQ(set.CalibrationSet->Name, "KLab_991299999");
     EXPECT_EQ(set.CalibrationSet->CurveCount, 2u);
     EXPECT_EQ(set.CalibrationSet->Curves[0], "Zementestrich");
+}
+
+// The data-set logger: a device of type 9 whose channels and current
+// records the table recording reads, a new record for every request.
+TEST(Devsim, LoggerAnswersWithItsChannelsAndANewRecordEachTime)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--kind", "logger", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    port.Codec->SetPeerId(1);
+    int error = 0;
+    int type = 0;
+    EXPECT_TRUE(port.ReadDeviceType(error, type));
+    EXPECT_EQ(type, 9);
+    std::vector<uint8_t> kinds;
+    for (int c = 0; c < 60; ++c) {
+        uint8_t kind = 0;
+        ASSERT_TRUE(port.ReadChannelKind(error, c, kind));
+        if (kind == 0)
+            break;
+        kinds.push_back(kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<uint8_t> {18, 19, 22, 2}));
+    kinds.push_back(0);
+    for (int i = 0; i < 2; ++i) {
+        RecordRequest request;
+        request.Request = 0x40 | 3;
+        std::vector<const uint8_t*> pointers;
+        ASSERT_TRUE(port.ReadCurrentRecord(error, request, kinds.data(), pointers)) << error;
+        EXPECT_EQ(request.RecordsReceived, 1);
+    }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
 }
 
 } // namespace

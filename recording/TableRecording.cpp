@@ -1,0 +1,554 @@
+#include "recording/TableRecording.h"
+
+#include "recording/Acquisition.h"
+#include "recording/MonitorControlForm.h"
+#include "recording/MonitorPart.h"
+
+#include "app/Optionen.h"
+#include "modules/TextLookup.h"
+#include "data/FarbProfil.h"
+#include "device/ComPortQEL2.h"
+#include "device/ProtocolQEL2.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
+#include "modules/QuantityCatalogue.h"
+#include "modules/RawValueConverter.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/StringGrid.h"
+#include "platform/SystemInfo.h"
+#include "platform/WidgetText.h"
+#include "views/MessfeldTable.h"
+#include "views/TablePatcher.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace {
+constexpr int kDataSetDevice = 9;
+constexpr int kKindCalendar = 18;
+constexpr int kKindTemperature = 19;
+constexpr int kKindMaterialIndex = 22;
+constexpr int kKindOffsetPoints = 82;
+constexpr int kMixedMaterial = 13;
+constexpr int kNoDataSetsTextId = 1564;
+constexpr int kArchivingOffTextId = 5309;
+constexpr int kTableStartedTextId = 1230;
+constexpr int kTableResumedTextId = 1232;
+constexpr int kTableLeftTextId = 1233;
+constexpr int kTableLoadTextId = 1520;
+constexpr int kTableCycleTextId = 1521;
+constexpr int kRecordTries = 10;
+
+int TableExec(CMonitorPart& part, QDialog& dialog)
+{
+    return part.Views.ExecDialog ? part.Views.ExecDialog(dialog) : dialog.exec();
+}
+} // namespace
+
+CTableRecording::CTableRecording(CMonitorPart& part) : part_(part) {}
+
+CTableRecording::~CTableRecording() = default;
+
+void CTableRecording::ClearConverters()
+{
+    columns_.clear();
+    itemConverters_.clear();
+}
+
+void CTableRecording::Run()
+{
+    CRecordingState& state = part_.Recording;
+    period_ = Optionen->MonitorTriggerValue;
+    part_.ShowMonitorState(CRecordingState::StateInitialising);
+    state.StopRequested = false;
+    state.MonitorState.Current = state.MonitorState.Requested;
+    afterStructure_ = CRecordingState::StateRunning;
+    while (state.MonitorState.Current != CRecordingState::StateStopped && !state.StopRequested) {
+        lastState_ = state.MonitorState.Current;
+        switch (state.MonitorState.Current) {
+        case CRecordingState::StateInitialising: Initialise(); break;
+        case CRecordingState::StateResuming:
+        case CRecordingState::StateTableStart: ReadStructure(); break;
+        case CRecordingState::StateRunning: RunCycle(); break;
+        case CRecordingState::StatePaused: Pause(); break;
+        default: break;
+        }
+        state.MonitorState.Current = state.MonitorState.Requested;
+    }
+    End();
+}
+
+void CTableRecording::Failed(int error)
+{
+    const std::string text = GetErrorText("", error);
+    part_.SetSensorStatus(3, 1, text);
+    part_.MemoLine(part_.DateTimeText() + text);
+    part_.Recording.StopRequested = true;
+}
+
+void CTableRecording::Initialise()
+{
+    const COptionen& options = *Optionen;
+    std::fill(kinds_.begin(), kinds_.end(), 0);
+    part_.RecordedTable.reset();
+    part_.RecordedField.reset();
+    structureChanged_ = true;
+    part_.ClearSensorStatus();
+    if (part_.Views.ShowVisualisationPage)
+        part_.Views.ShowVisualisationPage(3);
+    CComPortQEL2& port = *part_.MainPort;
+    if (port.Codec)
+        port.Codec->SetPeerId(1);
+    part_.SetSensorStatus(0, 1, "01");
+    part_.SetSensorStatus(2, 1, part_.DateTimeText());
+    int error = 0;
+    const bool ok = port.ReadSerialNumber(error, serial_);
+    const std::string result = GetErrorText("", error);
+    part_.SetSensorStatus(3, 1, result);
+    part_.SetSensorStatus(1, 1, std::to_string(serial_));
+    if (!ok) {
+        part_.Recording.StopRequested = true;
+        part_.MemoLine(part_.DateTimeText() + result);
+        return;
+    }
+    int type = 0;
+    if (!port.ReadDeviceType(error, type))
+        type = 0;
+    if (type != kDataSetDevice) {
+        // What the device delivers instead is its data-format code.
+        const std::string text = GetText(kNoDataSetsTextId) + " " + std::to_string(type);
+        part_.SetSensorStatus(3, 1, text);
+        part_.MemoLine(part_.DateTimeText() + text);
+        part_.Recording.StopRequested = true;
+        return;
+    }
+    SetCaption(part_.Label_Archivefile, options.EnableArchiv != 0
+                                            ? FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + options.ArchivMaterial
+                                            : GetText(kArchivingOffTextId));
+    part_.Button_MonitorPause->setEnabled(true);
+    SetCaption(part_.Label3, GetText(period_ < 0 ? kTableCycleTextId : kTableLoadTextId));
+    SetCaption(part_.Label_MonitorAuslastung, "???");
+    part_.MemoText(kTableStartedTextId);
+    lastWaitEnd_ = TickMs();
+    part_.ShowMonitorState(CRecordingState::StateTableStart);
+}
+
+bool CTableRecording::ReadCurves()
+{
+    CComPortQEL2& port = *part_.MainPort;
+    curveNames_.Clear();
+    curveTexts_.Clear();
+    divisors_.clear();
+    divisors_.reserve(256);
+    auto readCurve = [&](int curve) {
+        int error = 0;
+        std::string name, text;
+        uint16_t divisor = 0;
+        if (!port.ReadCurveText(error, curve, 0, name) || !port.ReadCurveText(error, curve, 1, text)
+            || !port.ReadCurveParameter(error, curve, 11, divisor))
+            return error != 0 ? error : ErrorCode::Unexplained;
+        divisors_.push_back(divisor);
+        curveNames_.Add(name);
+        curveTexts_.Add(text);
+        return 0;
+    };
+    if (const int error = readCurve(0)) {
+        Failed(error);
+        return false;
+    }
+    int error = 0;
+    uint16_t count = 0;
+    if (!port.ReadConfigWord(error, 1, count)) {
+        Failed(error);
+        return false;
+    }
+    uint16_t table = 0;
+    port.ReadTableAddress(error, 0, table);
+    for (int curve = 1; curve <= count && curve < 255; ++curve)
+        if (readCurve(curve) != 0)
+            break;
+    // The names carry the divisor of their curve as their object.
+    for (int i = 0; i < curveNames_.Count(); ++i)
+        curveNames_.PutObject(i, &divisors_[static_cast<size_t>(i)]);
+    return true;
+}
+
+bool CTableRecording::BuildColumns()
+{
+    ClearConverters();
+    if (curveChannel_ >= 0 && !ReadCurves())
+        return false;
+    const bool clock = timeChannel_ >= 0;
+    columns_.push_back({6, std::make_unique<MG2AnsiString_Converter>(clock ? kKindCalendar : 10, 6, timeChannel_)});
+    columns_.push_back({7, std::make_unique<MG2AnsiString_Converter>(clock ? kKindCalendar : 10, 7, timeChannel_)});
+    for (int c = 0; c < channelCount_; ++c) {
+        if (c == timeChannel_)
+            continue;
+        const int kind = kinds_[static_cast<size_t>(c)];
+        if (kind >= 2 && kind <= 4 && curveChannel_ >= 0)
+            columns_.push_back({kind, std::make_unique<MG2AnsiString_Converter>(kind, kind, c, &curveNames_, nullptr,
+                                                                                  curveChannel_, kKindMaterialIndex)});
+        else if (kind == kKindTemperature)
+            columns_.push_back({8, std::make_unique<MG2AnsiString_Converter>(kKindTemperature, 8, c)});
+        else
+            columns_.push_back({kind, std::make_unique<MG2AnsiString_Converter>(kind, kind, c)});
+    }
+    if (!itemChannels_.empty()) {
+        columns_.push_back({QUANTITY_INFO_TEXT, nullptr});
+        for (int c : itemChannels_) {
+            if (kinds_[static_cast<size_t>(c)] == kKindMaterialIndex)
+                itemConverters_.push_back(std::make_unique<MG2AnsiString_Converter>(
+                    kKindMaterialIndex, QUANTITY_INFO_TEXT, c, &curveNames_, &curveTexts_, -1, -1));
+            else
+                itemConverters_.push_back(
+                    std::make_unique<MG2AnsiString_Converter>(kKindOffsetPoints, QUANTITY_INFO_TEXT, c));
+        }
+    }
+    return true;
+}
+
+void CTableRecording::BuildField()
+{
+    const COptionen& options = *Optionen;
+    const bool textRow = !itemChannels_.empty();
+    auto field = std::make_unique<CMessfeld>();
+    field->Init(3, std::max(options.DimX, 1), static_cast<int>(columns_.size()), 1, options.ActiveColorProfile.get(),
+                textRow);
+    field->RowQuantities.clear();
+    field->RowNames.Clear();
+    field->RowUnits.Clear();
+    for (const Column& column : columns_) {
+        field->RowQuantities.push_back(column.quantity);
+        field->RowNames.Add(options.GetQuantityText(column.quantity, 1));
+        field->RowUnits.Add(options.GetQuantityText(column.quantity, 2));
+    }
+    field->Material = options.GetMaterialName(kMixedMaterial);
+    if (textRow) {
+        field->ColumnTexts.Clear();
+        for (int i = 0; i < field->Columns; ++i)
+            field->ColumnTexts.Add(textTemplate_);
+        if (!field->Layers.empty()) {
+            field->Layers[0]->ColumnTexts = field->ColumnTexts;
+            field->SelectLayer(-1);
+        }
+    }
+    part_.RecordedTable.reset();
+    part_.RecordedField = std::move(field);
+    if (part_.Views.NewTableView)
+        part_.RecordedTable.reset(part_.Views.NewTableView(part_.RecordedField.get()));
+    structureChanged_ = false;
+    row_ = part_.RecordedTable ? part_.RecordedTable->Grid->FixedRows() : 1;
+    firstCurve_ = -1;
+    pending_.clear();
+}
+
+void CTableRecording::ReadStructure()
+{
+    CComPortQEL2& port = *part_.MainPort;
+    part_.MemoText(kTableResumedTextId);
+    part_.ShowMonitorState(afterStructure_);
+    itemChannels_.clear();
+    textTemplate_.clear();
+    timeChannel_ = -1;
+    curveChannel_ = -1;
+    recordWidth_ = 0;
+    channelCount_ = 0;
+    for (int c = 0; c < MaxChannels; ++c) {
+        uint8_t kind = 0;
+        int error = 0;
+        if (!port.ReadChannelKind(error, c, kind)) {
+            Failed(error);
+            return;
+        }
+        if (kind != kinds_[static_cast<size_t>(c)])
+            structureChanged_ = true;
+        kinds_[static_cast<size_t>(c)] = kind;
+        if (kind == 0) {
+            if (kinds_[static_cast<size_t>(c) + 1] != 0)
+                structureChanged_ = true;
+            kinds_[static_cast<size_t>(c) + 1] = 0;
+            break;
+        }
+        ++channelCount_;
+        if (kind == kKindCalendar && timeChannel_ < 0)
+            timeChannel_ = c;
+        if (kind == kKindMaterialIndex || kind == kKindOffsetPoints) {
+            if (!itemChannels_.empty())
+                textTemplate_ += ";";
+            textTemplate_ += kind == kKindMaterialIndex ? "?;?" : "?";
+            itemChannels_.push_back(c);
+            if (kind == kKindMaterialIndex && curveChannel_ < 0)
+                curveChannel_ = c;
+        }
+        recordWidth_ += std::max(QuantityRawWidth(kind), 0);
+    }
+    if (channelCount_ == 0 || recordWidth_ == 0) {
+        // Nothing the device could send fills a row.
+        part_.MemoLine(part_.DateTimeText() + GetErrorText("", ErrorCode::BadArgument));
+        part_.Recording.StopRequested = true;
+        return;
+    }
+    const bool fresh = structureChanged_ || !part_.RecordedField;
+    if (fresh) {
+        if (!BuildColumns())
+            return;
+        BuildField();
+    }
+    if (CMessfeldTable* table = part_.RecordedTable.get()) {
+        table->SetViewOptions(0, clBtnFace, nullptr, 0);
+        // Rows entered without a column layout live in the grid only: a kept
+        // table is not refilled from its field.
+        if (fresh)
+            table->FillValues();
+    }
+    request_ = 0x40;
+}
+
+std::string CTableRecording::ColumnText(size_t column, const uint8_t* const* record, double* value) const
+{
+    const int quantity = columns_[column].quantity;
+    if (timeChannel_ < 0 && (quantity == 6 || quantity == 7)) {
+        // Without a time channel of its own the row gets the PC's clock.
+        const TDateTime now = Now();
+        const double day = static_cast<double>(static_cast<long long>(now));
+        if (value)
+            *value = quantity == 6 ? day : now - day;
+        return quantity == 6 ? DateToStr(now) : TimeToStr(now);
+    }
+    return columns_[column].converter->Convert(record, value);
+}
+
+void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
+{
+    CMessfeld* field = part_.RecordedField.get();
+    CMessfeldTable* table = part_.RecordedTable.get();
+    if (!field)
+        return;
+    const int firstRow = table ? table->Grid->FixedRows() : 1;
+    const int measurement = row_ - firstRow;
+    const uint8_t* const* record = channels.data();
+    if (table && table->Layout) {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
+                std::string text;
+                for (size_t i = 0; i < itemConverters_.size(); ++i)
+                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
+                while (field->ColumnTexts.Count() <= measurement)
+                    field->ColumnTexts.Add("");
+                field->ColumnTexts.Put(measurement, text);
+                break;
+            }
+            double value = MF_NO_VALUE;
+            ColumnText(c, record, &value);
+            if (measurement >= 0 && measurement < static_cast<int>(field->Values.size())
+                && c < field->Values[static_cast<size_t>(measurement)].size())
+                field->Values[static_cast<size_t>(measurement)][c] = value;
+        }
+        if (!field->Layers.empty())
+            field->Layers[0]->ColumnTexts = field->ColumnTexts;
+        table->FillValues();
+        if (MonitorControlForm && table->Layout->ShownCount > 0) {
+            Beep();
+            MonitorControlForm->ShowLineInputs(field, table->Layout.get());
+            if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared) {
+                const int row = measurement + firstRow;
+                if (row >= 0 && row < static_cast<int>(table->ColumnTextItems.size())) {
+                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(row)];
+                    const int count = static_cast<int>(MonitorControlForm->InputControls.size());
+                    for (int n = 0; n < count; ++n) {
+                        QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
+                        const int item = items.Count() - n - 1;
+                        if (input && item >= 0 && item < items.Count())
+                            items.Put(item, GetText(input));
+                    }
+                }
+                field->ColumnTexts.Clear();
+                for (const TStringList& items : table->ColumnTextItems) {
+                    std::string joined;
+                    for (int i = 0; i < items.Count(); ++i)
+                        joined += (i > 0 ? ";" : "") + items[i];
+                    field->ColumnTexts.Add(joined);
+                }
+                table->FillValues();
+            }
+        }
+    } else if (table) {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            std::string text;
+            if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
+                for (size_t i = 0; i < itemConverters_.size(); ++i)
+                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
+            } else {
+                text = ColumnText(c, record, nullptr);
+            }
+            table->Grid->SetCell(static_cast<int>(c), row_, text);
+        }
+        if (curveChannel_ >= 0) {
+            // The curve number of the row: its material, or mixed materials.
+            double number = kMixedMaterial;
+            MG2AnsiString_Converter(kKindMaterialIndex, kKindMaterialIndex, curveChannel_).Convert(record, &number);
+            const int curve = static_cast<int>(number);
+            if (row_ == firstRow) {
+                firstCurve_ = curve;
+                if (curve >= 0 && curve < curveNames_.Count())
+                    field->Material = curveNames_[curve];
+            } else if (curve != firstCurve_) {
+                field->Material = Optionen->GetMaterialName(kMixedMaterial);
+            }
+        }
+    }
+    ++row_;
+}
+
+void CTableRecording::RunCycle()
+{
+    CRecordingState& state = part_.Recording;
+    CComPortQEL2& port = *part_.MainPort;
+    const uint64_t start = TickMs();
+    const uint64_t gap = start - lastWaitEnd_;
+    unsaved_ = true;
+    CMessfeldTable* table = part_.RecordedTable.get();
+    const int rows = table ? table->Grid->RowCount() : 0;
+    const int firstRow = table ? table->Grid->FixedRows() : 1;
+    const size_t channels = static_cast<size_t>(channelCount_);
+
+    // Records left over from a full table come first.
+    std::vector<std::vector<uint8_t>> records;
+    records.swap(pending_);
+    bool ok = !records.empty();
+    int error = 0;
+    for (int attempt = 0; attempt < kRecordTries && !ok && !state.StopRequested; ++attempt) {
+        request_ += 118 / recordWidth_;
+        RecordRequest request;
+        request.Request = request_;
+        std::vector<const uint8_t*> pointers;
+        std::vector<uint8_t> codes(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(channels));
+        codes.push_back(0);
+        if (!port.ReadCurrentRecord(error, request, codes.data(), pointers)) {
+            request_ = 0;
+            continue;
+        }
+        request_ = 0x80;
+        ok = true;
+        for (int r = 0; r < request.RecordsReceived; ++r) {
+            if (pointers.size() < (static_cast<size_t>(r) + 1) * channels)
+                break;
+            std::vector<uint8_t> bytes;
+            for (size_t j = 0; j < channels; ++j) {
+                const uint8_t* p = pointers[static_cast<size_t>(r) * channels + j];
+                const int width = std::max(QuantityRawWidth(kinds_[j]), 0);
+                bytes.insert(bytes.end(), p, p + width);
+            }
+            records.push_back(std::move(bytes));
+        }
+    }
+    for (size_t n = 0; n < records.size(); ++n) {
+        // The channel pointers into the record's own bytes.
+        std::vector<const uint8_t*> fields;
+        size_t offset = 0;
+        for (size_t j = 0; j < channels; ++j) {
+            fields.push_back(records[n].data() + offset);
+            offset += static_cast<size_t>(std::max(QuantityRawWidth(kinds_[j]), 0));
+        }
+        EnterRecord(fields);
+        if (row_ >= rows) {
+            // The table is full: the user saves or clears it; the records
+            // not entered wait for the next field.
+            for (int i = 0; i < 3; ++i)
+                Beep();
+            part_.Button_MonitorPauseClick(true);
+            if (Optionen->EnableArchiv != 0)
+                SetCaption(part_.Label_Archivefile,
+                           FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + Optionen->ArchivMaterial);
+            row_ = firstRow;
+            pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n) + 1, records.end());
+            break;
+        }
+    }
+    if (!ok && !state.StopRequested) {
+        part_.MemoLine(part_.DateTimeText() + GetErrorText("", error));
+        state.StopRequested = true;
+    }
+    if (table && row_ < table->Grid->TopRow())
+        table->Grid->SetTopRow(std::max(firstRow, row_ - 1));
+    part_.ResetLoopLabels();
+    while (period_ > 0 && !state.StopRequested
+           && static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap) - static_cast<int64_t>(TickMs()) > 0) {
+        part_.ProcessMessages();
+        SleepMs(1);
+    }
+    lastWaitEnd_ = TickMs();
+}
+
+void CTableRecording::Pause()
+{
+    CRecordingState& state = part_.Recording;
+    CMessfeldTable* table = part_.RecordedTable.get();
+    if (unsaved_ && table && MonitorControlForm) {
+        table->SetViewOptions(5, 0x008000, nullptr, 0);
+        if (Optionen->EnableArchiv != 0) {
+            TMonitorControlForm& form = *MonitorControlForm;
+            SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
+            form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+            form.Button_save_only->setEnabled(row_ < table->Grid->RowCount());
+            form.Button_saveandclear->setEnabled(true);
+            form.Button_clear_only->setEnabled(true);
+            form.Button_abort->setEnabled(true);
+            const int result = TableExec(part_, form);
+            if (!form.Field) {
+                // The dialog deleted the field and its table.
+                part_.RecordedField.release();
+                part_.RecordedTable.release();
+            }
+            if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultCleared) {
+                part_.ShowMonitorState(CRecordingState::StateInitialising);
+                afterStructure_ = CRecordingState::StatePaused;
+                state.StopRequested = false;
+            } else {
+                part_.ShowMonitorState(CRecordingState::StatePaused);
+                part_.Button_MonitorPause->setEnabled(true);
+                afterStructure_ = CRecordingState::StateRunning;
+            }
+            SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+        }
+        unsaved_ = false;
+    } else {
+        afterStructure_ = CRecordingState::StateRunning;
+        part_.ShowMonitorState(CRecordingState::StatePaused);
+        part_.Button_MonitorPause->setEnabled(true);
+    }
+    part_.ProcessMessages();
+    SleepMs(20);
+    lastWaitEnd_ = TickMs();
+}
+
+void CTableRecording::End()
+{
+    CMessfeldTable* table = part_.RecordedTable.get();
+    if ((lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped) && table
+        && row_ > table->Grid->FixedRows() && unsaved_ && MonitorControlForm && Optionen->EnableArchiv != 0) {
+        TMonitorControlForm& form = *MonitorControlForm;
+        table->SetViewOptions(5, 0x008000, nullptr, 0);
+        SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
+        form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+        form.Button_save_only->setEnabled(false);
+        form.Button_abort->setEnabled(false);
+        form.Button_saveandclear->setEnabled(true);
+        form.Button_clear_only->setEnabled(true);
+        TableExec(part_, form);
+        if (!form.Field) {
+            part_.RecordedField.release();
+            part_.RecordedTable.release();
+        }
+        SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+    }
+    ClearConverters();
+    part_.ResetLoopLabels("???");
+    part_.MemoLine(part_.DateTimeText() + GetText(kTableLeftTextId));
+    part_.EndRecording();
+}

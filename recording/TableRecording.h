@@ -1,0 +1,84 @@
+#pragma once
+// The recording loop of the table view: a device that keeps measurement
+// data sets (type 9, bus id 1) is asked once per trigger period for its
+// current records, and each record becomes a row of a table of a
+// time-related field built from the device's channel layout. When the table
+// is full, or when the user pauses, the save dialog stores the field in a
+// project, clears it or goes on. A column layout of the table may ask for
+// extra inputs after each row.
+//
+// Ownership: the loop owns the field and the table view until the save
+// dialog deletes them (clear, save and clear); they outlive the loop
+// otherwise, as the table the user then looks at. Records that arrive when
+// the table is full wait for the next field instead of being dropped.
+#include "data/Messfeld.h"
+#include "platform/StringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMonitorPart;
+class CMessfeld;
+class CMessfeldTable;
+class MG2AnsiString_Converter;
+
+class CTableRecording {
+public:
+    explicit CTableRecording(CMonitorPart& part);
+    ~CTableRecording();
+    CTableRecording(const CTableRecording&) = delete;
+    CTableRecording& operator=(const CTableRecording&) = delete;
+
+    // Returns when the recording has ended.
+    void Run();
+
+    static constexpr int MaxChannels = 60;
+
+private:
+    void Initialise();
+    void ReadStructure();
+    bool ReadCurves();
+    bool BuildColumns();
+    void BuildField();
+    void RunCycle();
+    void EnterRecord(const std::vector<const uint8_t*>& channels);
+    // The text (and value) of a table column for a record.
+    std::string ColumnText(size_t column, const uint8_t* const* record, double* value) const;
+    void Pause();
+    void End();
+    // A failed read of the structure: the status table and the memo.
+    void Failed(int error);
+    void ClearConverters();
+
+    CMonitorPart& part_;
+    int period_ = -1;
+    uint32_t serial_ = 0;
+    std::vector<uint8_t> kinds_ = std::vector<uint8_t>(MaxChannels + 1, 0);
+    int channelCount_ = 0;
+    int recordWidth_ = 0;
+    int timeChannel_ = -1;
+    int curveChannel_ = -1;
+    std::vector<int> itemChannels_;
+    std::string textTemplate_;
+    TStringList curveNames_;
+    TStringList curveTexts_;
+    std::vector<int32_t> divisors_;
+    struct Column {
+        int quantity;
+        std::unique_ptr<MG2AnsiString_Converter> converter;
+    };
+    std::vector<Column> columns_;
+    std::vector<std::unique_ptr<MG2AnsiString_Converter>> itemConverters_;
+    int request_ = 0x40;
+    int row_ = 1;
+    int firstCurve_ = -1;
+    bool structureChanged_ = true;
+    bool unsaved_ = false;
+    int afterStructure_ = 1;
+    int lastState_ = 3;
+    // Records of a full table, kept for the next field.
+    std::vector<std::vector<uint8_t>> pending_;
+    uint64_t lastWaitEnd_ = 0;
+};

@@ -1,0 +1,303 @@
+// The diagram page offscreen: how the channel panels share the page by
+// their display modes, the value and moving-mean labels, the period input,
+// the trimming of the curves with the limit lines, the settings' fallbacks
+// and the report menu of the main chart.
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+
+#include "data/Messfeld.h"
+#include "modules/DblVec.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/WidgetText.h"
+#include "recording/MonitorPart.h"
+#include "recording/OnlineAnalysis.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class DiagramPage : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        shell.mode = 1;
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part->BuildGraphControls([this](int flag) {
+            changes.push_back(flag);
+            part->LayoutDiagramPage();
+            return true;
+        });
+        part->PageDiagram->resize(800, 600);
+    }
+    void TearDown() override
+    {
+        part.reset();
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    void SetGraph(int channel, const std::string& text)
+    {
+        TStringList& entry = Optionen->DiagramGraphs[static_cast<size_t>(channel)];
+        entry.Clear();
+        size_t start = 0;
+        for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+            entry.Add(text.substr(start, bar - start));
+        entry.Add(text.substr(start));
+    }
+    CGraphControl& Panel(int channel) { return *part->GraphControls[static_cast<size_t>(channel)]; }
+    int PanelHeight(int channel) { return Panel(channel).Panel->height(); }
+
+    CRecordingState recording;
+    std::unique_ptr<CMonitorPart> part;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    const CMessfeld*& field = shell.field;
+    int& reportMenus = shell.reportMenus;
+    std::vector<int> changes;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(DiagramPage, CompactPanelsShareTheirCaptionsAndTheChartFollows)
+{
+    Optionen->DimY = 3;
+    for (int c = 0; c < 3; ++c)
+        SetGraph(c, "T" + std::to_string(c) + "|%|0|1|-1|1");
+    part->LayoutDiagramPage();
+    const int compact = std::min(27, 600 / 6);
+    EXPECT_EQ(PanelHeight(0), 40);
+    EXPECT_EQ(PanelHeight(1), compact);
+    EXPECT_EQ(PanelHeight(2), compact);
+    EXPECT_TRUE(Panel(0).NameCaption->isVisibleTo(Panel(0).Panel));
+    EXPECT_FALSE(Panel(1).NameCaption->isVisibleTo(Panel(1).Panel));
+    EXPECT_FALSE(Panel(3).Panel->isVisibleTo(part->PageDiagram));
+    EXPECT_EQ(part->MainChart->y(), 26 + 40 + 2 * compact + 5);
+    EXPECT_EQ(GetText(Panel(2).NameEdit), "T2");
+    EXPECT_EQ(part->ChannelSeries(0)->ParentChart(), part->MainChart);
+}
+
+TEST_F(DiagramPage, SingleChartsShareTheFreeHeightUnlessAMainChartPanelExists)
+{
+    struct Case {
+        std::vector<int> modes;
+        std::vector<int> heights;
+    };
+    const Case cases[] = {
+        {{2, 2}, {300, 300}},
+        {{2, 2, 2, 2, 2, 2, 2, 2}, {90, 90, 90, 90, 90, 90, 90, 90}},
+        {{1, 2, 2}, {40, 90, 90}},
+        {{2, 4}, {510, 90}},
+        {{0, 2}, {40, 600 - 13 - 27 - 0}},
+    };
+    for (const Case& c : cases) {
+        Optionen->DimY = static_cast<int>(c.modes.size());
+        for (size_t i = 0; i < c.modes.size(); ++i)
+            SetGraph(static_cast<int>(i), "x|u|0|" + std::to_string(c.modes[i]) + "|-1|1");
+        part->LayoutDiagramPage();
+        for (size_t i = 0; i < c.heights.size(); ++i)
+            EXPECT_EQ(PanelHeight(static_cast<int>(i)), c.heights[i]) << "case of " << c.modes.size() << " panel " << i;
+    }
+    // A single chart carries the series in the panel's own chart.
+    EXPECT_EQ(part->ChannelSeries(1)->ParentChart(), Panel(1).Chart);
+}
+
+TEST_F(DiagramPage, AnalysisModeTurnsSingleValuesIntoCharts)
+{
+    CMessfeld stored;
+    stored.Rows = 5;
+    stored.RowQuantities = {6, 7, 9, 9, 25};
+    field = &stored;
+    mode = 2;
+    SetGraph(0, "a|u|0|3|-1|1");
+    SetGraph(1, "b|u|0|4|-1|1");
+    part->LayoutDiagramPage();
+    EXPECT_EQ(Optionen->DiagramGraphs[0][3], "1");
+    EXPECT_EQ(Optionen->DiagramGraphs[1][3], "2");
+    EXPECT_EQ(Panel(0).ModeBox->currentIndex(), 1);
+    EXPECT_EQ(Panel(1).ModeBox->currentIndex(), 2);
+    EXPECT_FALSE(Panel(2).Panel->isVisibleTo(part->PageDiagram)); // two measured rows
+}
+
+TEST_F(DiagramPage, ValueLabelAndTheValueTextOfTheOwnChart)
+{
+    LocaleGuard comma(FormatSettings {','});
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|0|4|-1|1");
+    part->LayoutDiagramPage();
+    Panel(0).ShowValue(12.34, 46000.5, 0);
+    EXPECT_EQ(GetCaption(Panel(0).ValueLabel), "0012,3");
+    EXPECT_EQ(Panel(0).ChartText(), "0012,3%");
+    EXPECT_EQ(GetCaption(Panel(0).MeanLabel), "??");
+    EXPECT_FALSE(part->ChannelSeries(0)->Active());
+}
+
+TEST_F(DiagramPage, MovingMeanOfThePeriodWhateverTheRingSlot)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|1|-1|2");
+    part->LayoutDiagramPage();
+    CGraphControl& panel = Panel(0);
+    const double values[] = {1, 2, 3, 4, 5, 6, 7, 100};
+    const double means[] = {1, 1.5, 2, 2.5, 3, 4, 5, 24.4};
+    for (int i = 0; i < 8; ++i) {
+        // The single-file recording puts every cycle's vector into slot 0.
+        panel.ShowValue(values[i], 46000 + i, 0);
+        EXPECT_EQ(panel.MeanLabel->font().italic(), i < 4) << i;
+        EXPECT_DOUBLE_EQ(panel.Sum / panel.SumCount, means[i]) << i;
+    }
+    EXPECT_TRUE(panel.MeanLabel->font().bold());
+    // The marked mean is what the curve gets.
+    ASSERT_EQ(part->ChannelSeries(0)->Count(), 8);
+    EXPECT_DOUBLE_EQ(part->ChannelSeries(0)->YValue(7), 24.4);
+}
+
+TEST_F(DiagramPage, PeriodInputKeepsToNumbersWithinTwiceTheFieldLength)
+{
+    Optionen->DimX = 10;
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|1|-1|1");
+    part->LayoutDiagramPage();
+    QLineEdit* period = Panel(0).PeriodEdit;
+    period->setText("abc");
+    EXPECT_EQ(GetText(period), "5");
+    period->setText("500");
+    EXPECT_EQ(GetText(period), "20");
+    EXPECT_EQ(Optionen->DiagramGraphs[0][2], "20");
+    period->setText("0");
+    EXPECT_EQ(Panel(0).MarkedValue, CGraphControl::MarkedValueShown);
+    EXPECT_TRUE(Panel(0).ValueLabel->font().bold());
+}
+
+TEST_F(DiagramPage, GarbledSettingsFallBack)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|x|y|z|w");
+    part->LayoutDiagramPage();
+    EXPECT_EQ(Panel(0).ModeBox->currentIndex(), 1);
+    EXPECT_EQ(Panel(0).MarkedValue, 0);
+    const QColor own = part->ChannelSeries(0)->SeriesColor();
+    EXPECT_EQ(Optionen->DiagramGraphs[0][4], std::to_string(own.red() + own.green() * 256 + own.blue() * 65536));
+    // A short entry gets the missing fields.
+    Optionen->DiagramGraphs[0].Clear();
+    Optionen->DiagramGraphs[0].Add("only");
+    part->LayoutDiagramPage();
+    EXPECT_EQ(Optionen->DiagramGraphs[0].Count(), 6);
+}
+
+TEST_F(DiagramPage, LabelClicksChooseTheMarkedValue)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|1|-1|1");
+    part->LayoutDiagramPage();
+    Panel(0).LabelClick(Panel(0).ValueLabel);
+    EXPECT_EQ(Panel(0).MarkedValue, 2);
+    Panel(0).LabelClick(Panel(0).QuantityCaption);
+    EXPECT_EQ(Panel(0).MarkedValue, 1);
+    EXPECT_EQ(Optionen->DiagramGraphs[0][5], "1");
+}
+
+TEST_F(DiagramPage, CurvesKeepTheNewestPointsOrTheFixedTimeRange)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|0|1|-1|1");
+    part->LayoutDiagramPage();
+    CChartSeries& series = *part->ChannelSeries(0);
+    const double minute = 1.0 / 1440;
+    for (int i = 0; i < 400; ++i)
+        series.AddXY(46000 + i * minute, i);
+    Optionen->MaxPoints = 300;
+    part->AddDiagramValues(1);
+    EXPECT_EQ(series.Count(), 300);
+    EXPECT_DOUBLE_EQ(series.YValue(0), 100);
+    // One hour of points stays, however many there are.
+    Optionen->FixedTimeRange = 1;
+    Optionen->MaxPoints = 10;
+    part->AddDiagramValues(1);
+    EXPECT_EQ(series.Count(), 61);
+    // Without values added nothing is trimmed.
+    Optionen->FixedTimeRange = 0;
+    part->AddDiagramValues(-1);
+    EXPECT_EQ(series.Count(), 61);
+}
+
+TEST_F(DiagramPage, MarkerLinesNeedBothLimits)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|0|1|-1|1");
+    part->LayoutDiagramPage();
+    CChartSeries& series = *part->ChannelSeries(0);
+    series.AddXY(46000.0, 1);
+    series.AddXY(46000.5, 2);
+    Optionen->RangeDown = 10;
+    part->AddDiagramValues(-1);
+    EXPECT_FALSE(part->Series_range_down->Active());
+    EXPECT_FALSE(part->Series_range_up->Active());
+    Optionen->RangeUp = 20;
+    Optionen->AllRangeUp = 30;
+    part->AddDiagramValues(-1);
+    for (CChartSeries* line : {part->Series_range_down.get(), part->Series_range_up.get(), part->Series_allrange_up.get()}) {
+        ASSERT_TRUE(line->Active());
+        ASSERT_EQ(line->Count(), 2);
+        EXPECT_DOUBLE_EQ(line->XValue(0), 46000.0);
+        EXPECT_DOUBLE_EQ(line->XValue(1), 46000.5);
+    }
+    EXPECT_DOUBLE_EQ(part->Series_range_up->YValue(0), 20);
+    EXPECT_FALSE(part->Series_allrange_down->Active());
+    // A new value moves only the lines' ends.
+    series.AddXY(46001.0, 3);
+    part->AddDiagramValues(1);
+    EXPECT_DOUBLE_EQ(part->Series_range_down->XValue(1), 46001.0);
+}
+
+TEST_F(DiagramPage, RecordingShowsTheNewestVectorAndTheRange)
+{
+    Optionen->DimY = 2;
+    Optionen->DimX = 10;
+    SetGraph(0, "A|%|0|1|-1|1");
+    SetGraph(1, "B|%|0|1|-1|1");
+    part->LayoutDiagramPage();
+    recording.PrepareColumns(59, 2);
+    CDblVec* line = recording.TakeSlot(46000.25, 2);
+    line->Set(0, 3.5);
+    line->Set(1, -2);
+    part->ScrollMainChart();
+    EXPECT_EQ(GetCaption(Panel(1).ValueLabel), "-0002.0");
+    EXPECT_DOUBLE_EQ(part->ChannelSeries(0)->XValue(0), 46000.25);
+    EXPECT_DOUBLE_EQ(recording.LiveFieldMin, -2);
+    EXPECT_DOUBLE_EQ(recording.LiveFieldMax, 3.5);
+}
+
+TEST_F(DiagramPage, OnlineAlarmsColourThePanelsAndTheMainChartGoesToReports)
+{
+    LocaleGuard comma(FormatSettings::German());
+    Optionen->DimY = 2;
+    SetGraph(0, "T|%|0|1|-1|1");
+    SetGraph(1, "U|%|0|1|-1|1");
+    part->LayoutDiagramPage();
+    part->ChannelSeries(0)->AddXY(46000, 0);
+    part->ChannelSeries(1)->AddXY(46000, 2);
+    Optionen->OnlineAnalysisSteps.Clear();
+    Optionen->OnlineAnalysisSteps.Add("a|0|1|0|1|13|0");
+    part->RefreshOnlineAnalyse(false);
+    part->RunOnlineAnalyse(1);
+    EXPECT_FALSE(Panel(0).Alarm());
+    EXPECT_TRUE(Panel(1).Alarm());
+    EXPECT_EQ(Panel(1).NameEdit->palette().color(QPalette::Base), QColor(Qt::red));
+
+    part->Button_Diagram_Export->click();
+    ChartMouse right {Qt::RightButton, Qt::NoModifier, QPoint(5, 5), 0, 0};
+    part->MainChart->OnMouseDown(right);
+    EXPECT_EQ(reportMenus, 2);
+}
+
+} // namespace

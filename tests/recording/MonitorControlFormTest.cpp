@@ -1,0 +1,253 @@
+// The save and line-input dialog of the table recording offscreen, against
+// project files in a temporary folder: new and existing projects, the
+// measured conditions, refused inputs that keep the dialog open, clearing,
+// and the line inputs with their ranges, rows and focus order.
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+#include "tests/support/TempDir.h"
+
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "platform/Files.h"
+#include "platform/WidgetText.h"
+#include "recording/MonitorControlForm.h"
+#include "views/TablePatcher.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class SaveDialog : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        Optionen->ProjectPath = folder.Path();
+        Optionen->ProjectFileList.Clear();
+        form = std::make_unique<TMonitorControlForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    // A recorded field of two measurements of one channel; owned by the
+    // caller until the dialog clears it.
+    CMessfeld* NewField(const std::string& name)
+    {
+        auto* field = new CMessfeld;
+        CFarbProfil profile;
+        field->Init(3, 2, 3, 1, &profile, false);
+        field->Name = name;
+        field->RowQuantities = {6, 7, 9};
+        field->RowNames.Clear();
+        for (const char* row : {"Datum", "Zeit", "Wert"})
+            field->RowNames.Add(row);
+        field->RowUnits.Clear();
+        for (int i = 0; i < 3; ++i)
+            field->RowUnits.Add("");
+        return field;
+    }
+    void Prepare(CMessfeld* field, bool archiving = true)
+    {
+        form->FillSaveDialog(archiving, field, nullptr, 4711, nullptr);
+        SetText(form->Edit_name, field ? field->Name : "");
+    }
+    void Type(const std::string& project, const std::string& where)
+    {
+        SetText(form->CB_Project, project);
+        SetText(form->Edit_Ablageort, where);
+    }
+
+    TempDir folder;
+    std::unique_ptr<TMonitorControlForm> form;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(SaveDialog, ATypedNameBecomesALinkedProjectFile)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    Type("Hall 3", folder.Path());
+    form->Button_save_onlyClick();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    const std::string path = folder / "Hall 3.qel";
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(GetText(form->CB_Project), "Hall 3.qel");
+    EXPECT_GE(Optionen->ProjectFileList.IndexOf(path), 0);
+    {
+        CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Name, "Feld");
+        EXPECT_EQ(project.Fields[0]->SensorHeadId, 4711);
+    }
+    // After saving only the field is still the caller's, and a second save
+    // into the same project gets a name of its own.
+    EXPECT_EQ(form->Field, field);
+    form->Button_save_onlyClick();
+    CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 2u);
+    EXPECT_EQ(project.Fields[1]->Name, "Feld(1)");
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 1) << "linked once";
+    delete field;
+}
+
+TEST_F(SaveDialog, AnUpperCaseExtensionIsKept)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    Type("Hall 4.QEL", folder.Path());
+    form->Button_save_onlyClick();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    EXPECT_TRUE(FileExists(folder / "Hall 4.QEL"));
+    EXPECT_FALSE(FileExists(folder / "Hall 4.QEL.qel"));
+    delete field;
+}
+
+TEST_F(SaveDialog, RefusedInputsKeepTheDialogOpenAndWriteNothing)
+{
+    CMessfeld* field = NewField("Feld");
+    const std::string missing = folder / "nowhere";
+    const std::pair<std::string, std::string> inputs[] = {{"P", ""}, {"P", missing}, {"", folder.Path()}, {"??", folder.Path()}};
+    for (const auto& [project, where] : inputs) {
+        SCOPED_TRACE(project + " in " + where);
+        Prepare(field);
+        Type(project, where);
+        form->Button_saveandclearClick();
+        EXPECT_EQ(form->LastResult, 0);
+        EXPECT_EQ(form->Field, field) << "not deleted";
+    }
+    EXPECT_EQ(GetText(form->CB_Project), "??");
+    // A measured condition that is no number, a header text with a bar.
+    Prepare(field);
+    Type("P", folder.Path());
+    form->CheckBox_temperatur_nicht_gemessen->setChecked(false);
+    SetText(form->Edit_temperatur, "warm");
+    form->Button_save_onlyClick();
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_EQ(form->Edit_temperatur->palette().color(QPalette::Text), QColor(Qt::red));
+    SetText(form->Edit_temperatur, "21,5");
+    SetText(form->Edit_ort, "Halle|3");
+    form->Button_save_onlyClick();
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_TRUE(Optionen->ProjectFileList.Empty());
+    EXPECT_FALSE(FileExists(folder / "P.qel"));
+    form->CheckBox_temperatur_nicht_gemessen->setChecked(true);
+    delete field;
+}
+
+TEST_F(SaveDialog, ConditionsAreMeasuredOrNot)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    Type("P", folder.Path());
+    form->CheckBox_oberflaechentemperatur_nicht_gemessen->setChecked(false);
+    form->CheckBox_luftfeuchte_nicht_gemessen->setChecked(false);
+    SetText(form->Edit_oftemperatur, "18,5");
+    SetText(form->Edit_luftfeuchte, "55.5");
+    SetText(form->Edit_ort, "Halle 3");
+    form->Button_save_onlyClick();
+    ASSERT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    EXPECT_EQ(field->RoomTemperature, MF_NO_VALUE);
+    EXPECT_DOUBLE_EQ(field->SurfaceTemperature, 18.5);
+    EXPECT_DOUBLE_EQ(field->AirHumidity, 55.5);
+    EXPECT_EQ(Optionen->ArchivLocation, "Halle 3") << "the next recording starts with it";
+    delete field;
+}
+
+TEST_F(SaveDialog, SaveAndClearDeletesTheFieldOnlyOnceItIsSaved)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    // A damaged project file cannot take the field: nothing is deleted.
+    WriteTestFile(folder / "bad.qel", "322 1\r\nx|9|\r\n");
+    Optionen->ProjectFileList.Add(folder / "bad.qel");
+    form->FillSaveDialog(true, field, nullptr, 0, nullptr);
+    Type("bad.qel", folder.Path());
+    form->Button_saveandclearClick();
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_EQ(form->Field, field);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+
+    Type("Good", folder.Path());
+    form->Button_saveandclearClick();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSavedAndCleared);
+    EXPECT_EQ(form->Field, nullptr);
+    CQelDatei project(folder / "Good.qel", CQelDatei::UnreadReport::Keep);
+    EXPECT_EQ(project.Fields.size(), 1u);
+}
+
+TEST_F(SaveDialog, WithoutArchivingOnlyClearAndAbortWork)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field, false);
+    for (QWidget* input : std::initializer_list<QWidget*> {form->Edit_ort, form->Edit_name, form->Edit_temperatur,
+                                                           form->CheckBox_temperatur_nicht_gemessen, form->Edit_Ablageort})
+        EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
+    form->Button_abort->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultAborted);
+    EXPECT_EQ(form->Field, field);
+    form->Button_clear_only->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultCleared);
+    EXPECT_EQ(form->Field, nullptr);
+}
+
+TEST_F(SaveDialog, LineInputsKeepToTheirRangesRowsAndOrder)
+{
+    CTablePatcher layout("1|A|[10..100]|20#-2|B||#3|C|[x/y/z]|y", "6|7|9");
+    form->ShowLineInputs(nullptr, &layout);
+    EXPECT_TRUE(form->GB_MF_Line_Inputs->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->GB_MF_Props->isVisibleTo(form.get()));
+    ASSERT_EQ(form->InputControls.size(), 2u);
+    auto* choice = qobject_cast<QComboBox*>(form->InputControls[0]);
+    auto* edit = qobject_cast<QLineEdit*>(form->InputControls[1]);
+    ASSERT_TRUE(choice && edit);
+    EXPECT_EQ(GetText(choice), "y");
+    EXPECT_EQ(GetText(edit), "20");
+    const int step = edit->height() + 30;
+    EXPECT_EQ(choice->y(), 40) << "row 0: the last record";
+    EXPECT_EQ(edit->y(), 2 * step + 40) << "row 2: the read-only record keeps row 1 empty";
+    EXPECT_EQ(GetCaption(form->InputLabels[1]), "A [10..100]");
+
+    const std::pair<std::string, std::string> typed[] = {{"5", "10"}, {"250", "100"}, {"?/?", "?/?"}, {"55", "55"}};
+    for (const auto& [in, out] : typed) {
+        SetText(edit, in);
+        EXPECT_EQ(GetText(edit), out) << in;
+    }
+    SetText(edit, "abc");
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(GetText(edit), "abc");
+
+    // A choice and Enter move on; after the last input the accept button
+    // takes over.
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->LineInputChange(choice);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(form->LineInputKeyDown(edit, 13));
+    EXPECT_EQ(QApplication::focusWidget(), form->Button_AceptInput);
+    EXPECT_FALSE(form->LineInputKeyDown(edit, 65));
+    form->Button_AceptInput->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSavedAndCleared);
+
+    // A second layout replaces the inputs.
+    CTablePatcher other("1|A|[0..1]|0", "6");
+    form->ShowLineInputs(nullptr, &other);
+    EXPECT_EQ(form->InputControls.size(), 1u);
+    EXPECT_EQ(form->InputLabels.size(), 1u);
+}
+
+} // namespace

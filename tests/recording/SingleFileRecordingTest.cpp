@@ -1,0 +1,281 @@
+// The single-file recording against a simulated sensor in a temporary
+// project folder, on the port tests' clock: the files it writes and how
+// they read back, the load display, pause after a file, stop at any time,
+// and the ends for a missing folder and a full disk.
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/LocaleGuard.h"
+#include "tests/support/TempDir.h"
+
+#include "data/QelDatei.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/WidgetText.h"
+#include "recording/MonitorPart.h"
+#include "recording/SingleFileRecording.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+class SingleFiles : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+        recordingtest::ConnectSimulatedPort(sim, port);
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part->MainPort = &port;
+        part->BuildGraphControls([](int) { return true; });
+        part->Views.FreeBytes = [this](const std::string&) {
+            ++cycles;
+            if (OnCycle)
+                OnCycle(cycles);
+            return free;
+        };
+        COptionen& o = *Optionen;
+        o.ProjectPath = folder.Path();
+        o.EnableArchiv = 2;
+        o.SensorIdFirst = o.SensorIdLast = 1;
+        o.Methode = 32;
+        o.MonitorTrigger = 2;
+        o.MonitorTriggerValue = 100;
+        o.DimX = 10;
+        o.DimY = 1;
+        o.RasterX = 50;
+        o.RasterY = 20;
+        o.Visualisation = 1;
+        o.ArchivMaterial = " Estrich ";
+        o.ArchivLocation = "Halle";
+        o.ArchivFirma = "Firma";
+        o.ArchivPerson = "Person";
+    }
+    void TearDown() override
+    {
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    // The next reading of the sensor fails.
+    void FailNextRead() { sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106)); }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool MemoHas(int textId) const
+    {
+        const std::string text = Optionen->GetText(textId);
+        return std::any_of(memo.begin(), memo.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    void Record() { part->Button_MonitorRunClick(); }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    CComPortQEL2 port;
+    TempDir folder;
+    CRecordingState recording;
+    std::unique_ptr<CMonitorPart> part;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    std::vector<std::string>& memo = shell.memo;
+    int cycles = 0;
+    unsigned long long free = 1ull << 40;
+    std::function<void(int)> OnCycle;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(SingleFiles, FileNamesCountInSixDigitsAndKeepTheMaterialInOneName)
+{
+    const double time = EncodeDate(2026, 12, 14) + EncodeTime(9, 5, 7, 0);
+    EXPECT_EQ(CSingleFileRecording::FileName(0, time, " Estrich "), "000000_20261214_090507_Estrich.qel");
+    EXPECT_EQ(CSingleFileRecording::FileName(42, time, "a/b\\..x"), "000042_20261214_090507_a_b_..x.qel");
+    EXPECT_EQ(CSingleFileRecording::FileName(1234567, time, ""), "234567_20261214_090507_.qel");
+}
+
+TEST_F(SingleFiles, EachFileHoldsTheLinesSinceThePreviousOneAndReadsBack)
+{
+    OnCycle = [this](int cycle) {
+        if (cycle == 3 || cycle == 6)
+            FailNextRead();
+        if (cycle == 8)
+            part->Button_MonitorBreakClick();
+    };
+    Record();
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].substr(0, 7), "000000_");
+    EXPECT_EQ(files[1].substr(0, 7), "000001_");
+    EXPECT_EQ(files[0].substr(files[0].size() - 12), "_Estrich.qel");
+
+    const std::string text = ReadTestFile(folder / files[0]);
+    const std::string field = Optionen->GetText(1562);
+    const std::string head = "322 1\r\n" + field + "0|2|\r\n" + field + "0| Estrich |2|0|Halle|";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find("|Firma|Person|2147483649|2147483649|2147483649|2147483649|2147483649|2147483649\r\n"),
+              std::string::npos);
+
+    // Lines of cycles 1, 2, 3 and 5, then of 6 and 8.
+    const int lines[] = {4, 2};
+    for (int f = 0; f < 2; ++f) {
+        CQelDatei project(folder / files[static_cast<size_t>(f)], CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u) << files[static_cast<size_t>(f)];
+        const CMessfeld& read = *project.Fields[0];
+        EXPECT_EQ(read.Type, 2);
+        EXPECT_EQ(read.Layers.size(), 1u);
+        EXPECT_EQ(static_cast<int>(read.XRuler.size()), lines[f]);
+        EXPECT_EQ(read.XRuler.back(), 50 * (lines[f] - 1));
+        EXPECT_EQ(read.Layers[0]->Values[0][0], 100.0); // the sensor's reading of type 1
+    }
+    EXPECT_TRUE(MemoHas(1230));
+    EXPECT_TRUE(MemoHas(1233));
+    EXPECT_FALSE(MemoHas(1231));
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(part->Button_MonitorRun->isEnabled());
+    EXPECT_EQ(GetCaption(part->Label_Archivefile), "???");
+}
+
+TEST_F(SingleFiles, LayersAndTheDiagramReadBack)
+{
+    struct Case {
+        int visualisation, dimY;
+        size_t layers;
+        int type;
+    };
+    const Case cases[] = {{4, 4, 2, 2}, {5, 3, 3, 2}, {2, 2, 1, 3}, {0, 1, 1, 2}, {3, 2, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visualisation);
+        for (const std::string& name : Files())
+            DeleteFile(folder / name);
+        Optionen->Visualisation = c.visualisation;
+        Optionen->DimY = c.dimY;
+        cycles = 0;
+        OnCycle = [this](int cycle) {
+            if (cycle == 2)
+                FailNextRead();
+            if (cycle == 4)
+                part->Button_MonitorBreakClick();
+        };
+        Record();
+        const std::vector<std::string> files = Files();
+        ASSERT_EQ(files.size(), 1u);
+        CQelDatei project(folder / files[0], CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        const CMessfeld& read = *project.Fields[0];
+        EXPECT_EQ(read.Type, c.type);
+        EXPECT_EQ(read.Layers.size(), c.layers);
+        EXPECT_EQ(read.Columns, 3);
+        if (c.type == 3) {
+            // Date, time and time stamp rows, then the two channels.
+            EXPECT_EQ(read.Rows, 5);
+            EXPECT_EQ(read.Layers[0]->Values[2][3], 100.0);
+        }
+    }
+}
+
+TEST_F(SingleFiles, APauseWaitsForTheNextFileAndAStopAlwaysEnds)
+{
+    OnCycle = [this](int cycle) {
+        if (cycle == 2)
+            part->Button_MonitorPause->click();
+        if (cycle == 3)
+            FailNextRead();
+        if (cycle == 5) {
+            // The pause took effect after the file of cycle 5.
+            EXPECT_EQ(recording.MonitorState.Requested, CRecordingState::StatePaused);
+        }
+    };
+    clock.When([this] { return recording.MonitorState.Current == CRecordingState::StatePaused; },
+               [this] { part->Button_MonitorBreakClick(); });
+    Record();
+    EXPECT_EQ(cycles, 5);
+    EXPECT_EQ(Files().size(), 1u);
+    EXPECT_TRUE(MemoHas(1231));
+
+    // A sensor that always answers writes no file: the pause never takes
+    // effect, but the stop button ends the recording.
+    memo.clear();
+    cycles = 0;
+    for (const std::string& name : Files())
+        DeleteFile(folder / name);
+    OnCycle = [this](int cycle) {
+        if (cycle == 2)
+            part->Button_MonitorPause->click();
+        if (cycle == 6)
+            part->Button_MonitorBreakClick();
+    };
+    Record();
+    EXPECT_EQ(cycles, 6);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_FALSE(MemoHas(1231));
+    EXPECT_TRUE(MemoHas(1233));
+}
+
+TEST_F(SingleFiles, ASlowCycleShowsOnlyItsOverload)
+{
+    clock.PaceBytes(port, 10); // an answer of 11 bytes takes 110 ms of a 100 ms period
+    clock.When([this] { return sim.Requests().size() >= 8; }, [this] { part->Button_MonitorBreakClick(); });
+    std::vector<std::string> loads;
+    part->Views.DrawLiveFieldImage = [&](int code) {
+        if (code >= 0)
+            loads.push_back(GetCaption(part->Label_MonitorAuslastung));
+    };
+    bool overloaded = false;
+    clock.When([&] { return GetCaption(part->Label_MonitorAuslastung) == ">80"; }, [&] { overloaded = true; });
+    Record();
+    EXPECT_TRUE(overloaded);
+    EXPECT_TRUE(loads.empty()) << "no live view in an overloaded cycle";
+}
+
+TEST_F(SingleFiles, ProblemsWithTheFolderEndTheRecording)
+{
+    // Not enough space for an hour of files.
+    free = 4096;
+    Record();
+    EXPECT_EQ(cycles, 1);
+    EXPECT_TRUE(MemoHas(1228));
+    EXPECT_EQ(mode, 0);
+
+    // A folder that cannot be made.
+    cycles = 0;
+    memo.clear();
+    WriteTestFile(folder / "plain", "x");
+    Optionen->ProjectPath = folder / "plain/sub";
+    Record();
+    EXPECT_EQ(cycles, 0);
+    EXPECT_TRUE(MemoHas(1227));
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, Optionen->GetText(1221));
+}
+
+TEST_F(SingleFiles, CycleTimeWithoutATriggerPeriod)
+{
+    Optionen->MonitorTriggerValue = -1;
+    OnCycle = [this](int cycle) {
+        if (cycle == 2)
+            part->Button_MonitorBreakClick();
+    };
+    std::string caption;
+    part->Views.DrawLiveFieldImage = [&](int code) {
+        if (code >= 0)
+            caption = GetCaption(part->Label3);
+    };
+    Record();
+    EXPECT_EQ(caption, Optionen->GetText(1521));
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+// The table recording against a simulated data-set device on the port
+// tests' clock: the device check, the table built from the channel layout,
+// a full table that pauses by itself, the save dialog's results and a
+// layout that changes between two structure reads.
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include "data/QelDatei.h"
+#include "modules/ErrorTexts.h"
+#include "platform/StringGrid.h"
+#include "platform/SystemInfo.h"
+#include "platform/WidgetText.h"
+#include "recording/MonitorControlForm.h"
+#include "recording/MonitorPart.h"
+#include "tools/HandheldProfiles.h"
+#include "views/MessfeldTable.h"
+
+#include <QComboBox>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+class TableRecording : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        sim.RemoveDevice(16);
+        device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
+        device->SetChannels({18, 19, 22, 2});
+        device->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}, {"Beton", "C25", 10}});
+        device->SetAutomatic(true);
+        recordingtest::ConnectSimulatedPort(sim, port);
+        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part->MainPort = &port;
+        grid.resize(600, 400);
+        part->Views.NewTableView = [this](CMessfeld* field) {
+            ++tablesMade;
+            return new CMessfeldTable(&grid, &grid, &grid, field);
+        };
+        part->Views.ExecDialog = [this](QDialog& dialog) {
+            ++dialogs;
+            return OnDialog ? OnDialog(static_cast<TMonitorControlForm&>(dialog)) : 3;
+        };
+        form = std::make_unique<TMonitorControlForm>();
+        MonitorControlForm = form.get();
+        COptionen& o = *Optionen;
+        o.ProjectPath = folder.Path();
+        o.ProjectFileList.Clear();
+        o.EnableArchiv = 1;
+        o.Visualisation = 3;
+        o.MonitorTriggerValue = 100;
+        o.DimX = 10;
+    }
+    void TearDown() override
+    {
+        part.reset();
+        MonitorControlForm = nullptr;
+        form.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    bool MemoHas(const std::string& text) const
+    {
+        return std::any_of(memo.begin(), memo.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    void StopWhenPausedAfterDialog(int count)
+    {
+        clock.When([this, count] {
+            return dialogs >= count && recording.MonitorState.Current == CRecordingState::StatePaused && part->RecordedField;
+        },
+                   [this] { part->Button_MonitorBreakClick(); });
+    }
+    void Record() { part->Button_MonitorRunClick(); }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    std::unique_ptr<devsim::DataSetRecorder> device;
+    CComPortQEL2 port;
+    TempDir folder;
+    TStringGrid grid;
+    CRecordingState recording;
+    std::unique_ptr<CMonitorPart> part;
+    std::unique_ptr<TMonitorControlForm> form;
+    recordingtest::ShellRecord shell;
+    int& mode = shell.mode;
+    std::vector<std::string>& memo = shell.memo;
+    int tablesMade = 0;
+    int dialogs = 0;
+    std::function<int(TMonitorControlForm&)> OnDialog;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+};
+
+TEST_F(TableRecording, ADeviceWithoutDataSetsEndsTheRecording)
+{
+    sim.Configure(1, [](devsim::SimDevice& d) { d.deviceType = 45; });
+    Record();
+    EXPECT_TRUE(MemoHas(Optionen->GetText(1564) + " 45"));
+    EXPECT_EQ(device->RecordRequests(), 0);
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(part->Button_MonitorRun->isEnabled());
+}
+
+TEST_F(TableRecording, TheChannelLayoutBuildsTheTable)
+{
+    struct Case {
+        std::vector<uint8_t> kinds;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {{18, 19, 22, 2}, {6, 7, 8, 22, 2, 25}}, // time channel, temperature as 8, text column
+        {{19, 2}, {6, 7, 8, 2}},                 // the PC clock, no text column
+    };
+    for (const Case& c : cases) {
+        device->SetChannels(c.kinds);
+        const int base = device->RecordRequests();
+        clock.When([this, base] { return device->RecordRequests() >= base + 2; },
+                   [this] { part->Button_MonitorBreakClick(); });
+        Record();
+        ASSERT_TRUE(part->RecordedField);
+        EXPECT_EQ(part->RecordedField->RowQuantities, c.rows);
+        EXPECT_EQ(part->RecordedField->Columns, 10);
+        EXPECT_FALSE(part->RecordedTable->Grid->Cell(0, part->RecordedTable->Grid->FixedRows()).empty());
+        EXPECT_TRUE(MemoHas(Optionen->GetText(1233)));
+    }
+}
+
+TEST_F(TableRecording, AFullTablePausesWithThreeBeepsAndWrapsToTheFirstRow)
+{
+    Optionen->DimX = 10;
+    const int beeps = BeepCount();
+    OnDialog = [this](TMonitorControlForm&) {
+        EXPECT_EQ(device->RecordRequests(), 10);
+        return 3;
+    };
+    StopWhenPausedAfterDialog(1);
+    Record();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_GE(BeepCount() - beeps, 3);
+    EXPECT_EQ(part->RecordedTable->Grid->RowCount() - part->RecordedTable->Grid->FixedRows(), 10);
+}
+
+TEST_F(TableRecording, DialogResultsDecideTheNextField)
+{
+    struct Case {
+        int result;
+        bool newField;
+        bool saved;
+    };
+    const Case cases[] = {{1, true, true}, {6, false, true}, {7, true, false}, {3, false, false}};
+    Optionen->DimX = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        dialogs = 0;
+        const int made = tablesMade;
+        const std::string project = "T" + std::to_string(c.result);
+        OnDialog = [&](TMonitorControlForm& dialog) {
+            SetText(dialog.CB_Project, project);
+            SetText(dialog.Edit_Ablageort, folder.Path());
+            switch (c.result) {
+            case 1: dialog.Button_saveandclear->click(); break;
+            case 6: dialog.Button_save_only->click(); break;
+            case 7: dialog.Button_clear_only->click(); break;
+            default: dialog.Button_abort->click(); break;
+            }
+            return dialog.result();
+        };
+        StopWhenPausedAfterDialog(1);
+        Record();
+        ASSERT_EQ(dialogs, 1);
+        ASSERT_TRUE(part->RecordedField);
+        EXPECT_EQ(tablesMade - made, c.newField ? 2 : 1);
+        EXPECT_EQ(FileExists(folder / (project + ".qel")), c.saved);
+    }
+}
+
+TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
+{
+    Optionen->EnableArchiv = 0; // no dialog: pause and resume only
+    int step = 0;
+    const CMessfeld* first = nullptr;
+    // The steps run one by one from inside the recording's waits.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const int requests = device->RecordRequests();
+        const int current = recording.MonitorState.Current;
+        if (step == 0 && requests >= 2) {
+            first = part->RecordedField.get();
+            part->Button_MonitorPause->click();
+            ++step;
+        } else if (step == 1 && current == CRecordingState::StatePaused) {
+            part->Button_MonitorPause->click();
+            ++step;
+        } else if (step == 2 && requests >= 4) {
+            EXPECT_EQ(part->RecordedField.get(), first) << "same layout, same field";
+            device->SetChannels({19, 2});
+            part->Button_MonitorPause->click();
+            ++step;
+        } else if (step == 3 && current == CRecordingState::StatePaused) {
+            part->Button_MonitorPause->click();
+            ++step;
+        } else if (step == 4 && requests >= 6) {
+            EXPECT_TRUE(part->RecordedField);
+            part->Button_MonitorBreakClick();
+            ++step;
+        }
+    });
+    timer.start(1);
+    Record();
+    EXPECT_EQ(step, 5);
+    EXPECT_EQ(tablesMade, 2);
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(TableRecording, ADeviceWithoutChannelsEndsTheRecording)
+{
+    device->SetChannels({});
+    Record();
+    EXPECT_TRUE(MemoHas(GetErrorText("", 261)));
+    EXPECT_EQ(device->RecordRequests(), 0);
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(TableRecording, RecordsBeyondAFullTableGoIntoTheNextRows)
+{
+    Optionen->DimX = 2;
+    device->SetChannels({19});
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 10), device->Record(1, 20), device->Record(2, 30)});
+    // The full table's dialog is aborted and the recording goes on in the
+    // same table; the dialog at the end is aborted too.
+    clock.When([this] { return dialogs == 1 && recording.MonitorState.Current == CRecordingState::StatePaused; },
+               [this] { part->Button_MonitorPause->click(); });
+    clock.When([this] { return dialogs == 1 && device->RecordRequests() >= 2; },
+               [this] { part->Button_MonitorBreakClick(); });
+    Record();
+    ASSERT_TRUE(part->RecordedTable);
+    const TStringGrid& table = *part->RecordedTable->Grid;
+    EXPECT_EQ(table.Cell(2, table.FixedRows()), "3") << "the third record in the first row";
+    EXPECT_EQ(table.Cell(2, table.FixedRows() + 1), "2");
+}
+
+} // namespace
