@@ -151,7 +151,7 @@ TMainForm::TMainForm(QWidget* parent)
         [this]() -> const CMessfeld* { return CurrentMessfeld(); },
         [this](QPoint where) {
             // The diagram's report menu: the main chart is what it takes.
-            ReportSourceControl = Monitor->MainChart;
+            ReportSourceControl.SetControl(Monitor->MainChart);
             if (PopupMenu)
                 PopupMenu(Menu_AddReportElement, where);
             else

@@ -1,5 +1,6 @@
 // The recording settings dialog's checks, its save and cancel, the method,
 // view, trigger and archiving choices and the a/b/c table's helpers.
+#include "recording/LiveViewKinds.h"
 #include "recording/MonitorOptionForm.h"
 
 #include "app/Optionen.h"
@@ -45,12 +46,6 @@ constexpr int kCancelTextId = 1004;
 constexpr int kContinueTextId = 1034;
 constexpr const char* kInvalidCellMark = "[???]";
 
-constexpr int kNoView = 0;
-constexpr int kOneLayer = 1;
-constexpr int kDiagram = 2;
-constexpr int kTable = 3;
-constexpr int kTwoLayers = 4;
-constexpr int kThreeLayers = 5;
 
 bool ReadNumber(const QLineEdit* edit, double& value)
 {

@@ -1,6 +1,7 @@
 #include "recording/SingleFileRecording.h"
 
 #include "recording/Acquisition.h"
+#include "recording/LiveViewKinds.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 
@@ -35,12 +36,6 @@ constexpr int kLoadTextId = 1520;
 constexpr int kCycleTimeTextId = 1521;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNotMeasured = "|2147483649";
-// The live views of the settings' visualisation.
-constexpr int kNoView = 0;
-constexpr int kPlot2D = 1;
-constexpr int kDiagram = 2;
-constexpr int kTwoLayers = 4;
-constexpr int kThreeLayers = 5;
 // How long a paused pass rests between looks at the buttons.
 constexpr uint32_t kPausedRestMs = 20;
 
@@ -83,7 +78,7 @@ std::string SingleFileJoined(const std::vector<std::string>& lines)
 
 bool SingleFileWithPlot(int visualisation)
 {
-    return visualisation == kPlot2D || visualisation == kTwoLayers || visualisation == kThreeLayers;
+    return visualisation == kOneLayer || visualisation == kTwoLayers || visualisation == kThreeLayers;
 }
 } // namespace
 
@@ -349,7 +344,7 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
 
     if (SingleFileWithPlot(visualisation_)) {
         if (part_.Views.DrawLiveFieldImage)
-            part_.Views.DrawLiveFieldImage(visualisation_ == kPlot2D ? 0 : visualisation_ == kTwoLayers ? 1 : 2);
+            part_.Views.DrawLiveFieldImage(visualisation_ == kOneLayer ? 0 : visualisation_ == kTwoLayers ? 1 : 2);
     } else if (visualisation_ == kDiagram) {
         part_.ScrollMainChart();
         if (options.OnlineAnalysisSteps.Count() > 0)
