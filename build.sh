@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth socat ccache
   qt6-translations-l10n
   python3-scipy
+  poppler-utils
 )
 
 install_missing() {

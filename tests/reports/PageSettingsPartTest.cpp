@@ -180,4 +180,44 @@ TEST_F(PageSettingsPart, ClipboardPictureBecomesAPictureElement)
     EXPECT_EQ(Newest().Picture()->size(), QSize(30, 10));
 }
 
+TEST_F(PageSettingsPart, TitleBlockSitsBottomRightOfThePrintersPage)
+{
+    OpenOnePage({ElementLine(32, "first")});
+    Part->PrinterPageOf = [](bool, PrinterPage& page) {
+        page = PrinterPage{4960, 7016, 600, false};
+        return true;
+    };
+    Part->PrintViewElementCommand(Part->PrintView->Menu_PrintElements_NewMultiSignature);
+    ASSERT_EQ(Page().Elements.size(), 2u);
+    EXPECT_EQ(Newest().Kind, rekSignature);
+    EXPECT_EQ(Newest().Caption, Text(5543));
+    EXPECT_EQ(Newest().Rect, (TRect{300, 764, 600, 848}));
+    ASSERT_NE(Newest().Properties(), nullptr);
+    ASSERT_EQ(Newest().Properties()->size(), 6u);
+    EXPECT_EQ((*Newest().Properties())[0].Text, Text(5001));
+    EXPECT_EQ((*Newest().Properties())[5].Text, Text(5544));
+    EXPECT_EQ(Page().SelectedElement, &Newest());
+}
+
+TEST_F(PageSettingsPart, PrinterSetupBringsTheOrientationAlong)
+{
+    OpenOnePage();
+    for (bool chosen : {true, false}) {
+        Part->PrinterSetupDialog = [chosen](bool& landscape) {
+            landscape = chosen;
+            return true;
+        };
+        Part->ButtonPrinterPropsClick();
+        EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), chosen ? 1 : 0);
+        EXPECT_EQ(Part->PrinterLandscape, chosen);
+    }
+    // Cancelled: nothing changes.
+    Part->PrinterSetupDialog = [](bool& landscape) {
+        landscape = true;
+        return false;
+    };
+    Part->ButtonPrinterPropsClick();
+    EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), 0);
+}
+
 } // namespace
