@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth socat ccache
   qt6-translations-l10n
+  python3-numpy
   python3-scipy
   poppler-utils
 )

@@ -1,76 +1,285 @@
 #pragma once
 // The main window's offline-analysis part: the control sheet
-// PageOfflineAnalyse and the loading and unloading of an archive or project
-// file into it. The main window holds the archive and the project file
-// (OfflineArchive, CurrentProjectFile) and hands them in; the part switches
-// the mode through the main window. The analysis methods themselves are the
-// analysis subsystem's work.
+// PageOfflineAnalyse, on which an archive (one record per file) or one
+// field of a project file is loaded for analysis, a record or a range of
+// records is chosen with the track bar and the range button, the analysed
+// field is shown on the active view sheet, and a method is chosen with its
+// parameter rows.
+//
+// The main window holds the sources (OfflineArchive, CurrentProjectFile)
+// and the views; the part reaches them, the diagram's channels and the
+// project tree's node only through its Shell. It owns the record file it
+// loads from an archive (the archive's LoadedFile), the parameter editors
+// and the steps of the analysing sequence.
+//
+// Its parts are split by subject:
+//   OfflineAnalysePart.cpp     the sheet, loading and unloading
+//   OfflineAnalyseRecords.cpp  the track bar, the range and the views
+//   OfflineAnalyseMethods.cpp  the method list and the parameter rows
+#include "analysis/SequenceStep.h"
+#include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
 
-#include <functional>
-#include <string>
+#include <QPoint>
+#include <Qt>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChart;
+class CChartSeries;
+class CInputValue;
+class CMessfeld;
 class CQelArchiv;
 class CQelDatei;
+class CTrackBar;
 class QComboBox;
-class QObject;
+class QGroupBox;
 class QLabel;
+class QObject;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+struct MethodRow;
 
 class COfflineAnalysePart : public CFeaturePart {
 public:
+    // The view sheets of the main window, as far as the analysis tells them
+    // apart.
+    enum class ViewSheet { Other, Plot2D, Plot3D, Table, Diagram };
+
     // What the part needs of the main window.
     struct Shell {
         std::function<void(int)> SetMode;
         std::function<void(const std::string&)> Vuz;
         std::function<CQelArchiv*()> Archive;
         std::function<CQelDatei*()> ProjectFile;
-        // Forgets the loaded archive, the current field and its tree node.
-        std::function<void()> ForgetLoaded;
-        // Lays the window out again.
+        // Forgets the archive under analysis.
+        std::function<void()> ForgetArchive;
+        // The shown field's tree node gets its pictures back (field, layers,
+        // empty layers with their size) and is forgotten with the field.
+        std::function<void()> ReleaseFieldNode;
+        // The field shown on the views.
+        std::function<void(CMessfeld*)> SetCurrentField;
+        // Lays the window out again (deferred view rebuild).
         std::function<void()> Relayout;
+        // The active view sheet, and making one active.
+        std::function<ViewSheet()> ActiveSheet;
+        std::function<void(ViewSheet)> ShowSheet;
+        // The views of the current field: the 2D map (view mode 3 for a
+        // project field, 5 for an archive record), a new 3D view, a new table
+        // with its view options.
+        std::function<void(int)> Refresh2DPlot;
+        std::function<void()> Build3DView;
+        std::function<void(int)> BuildTableView;
+        // The report menu's "properties of the data" entry.
+        std::function<void(bool)> ShowPropsOfData;
+        // The diagram sheet: channel n's series cleared or given a point, the
+        // channel panels laid out, the chart brought up to date.
+        std::function<void(int)> ClearChannel;
+        std::function<void(int, double, double)> AddChannelPoint;
+        std::function<void()> LayoutDiagramPage;
+        std::function<void()> AddDiagramValues;
+        // The height of the main window's control panel.
+        std::function<void(int)> SetControlPanelHeight;
+        // A control of the page becomes the report-element menu's source and
+        // the menu pops up at a screen position.
+        std::function<void(QWidget*, QPoint)> OfferReportSource;
+        // Whether the analysed field has a node in the project tree.
+        std::function<bool()> HasFieldNode;
+    };
+
+    // Statistics of the layer shown on the 2D sheet.
+    struct Statistics {
+        double Mean = 0;
+        int Count = 0;
+        double Minimum = 0;
+        double Maximum = 0;
+        double StdDev = 0;
+        std::vector<double> ClassCounts;
+        std::vector<double> GroupCounts;
     };
 
     explicit COfflineAnalysePart(Shell shell);
+    ~COfflineAnalysePart() override;
     COfflineAnalysePart(const COfflineAnalysePart&) = delete;
     COfflineAnalysePart& operator=(const COfflineAnalysePart&) = delete;
 
-    // Loads the main window's archive or, without one, its project file.
-    // An archive whose state is negative is reported in the vuz (its
-    // caption, text 1811, the state's text, the date and time): false.
-    // Otherwise analyse mode: true.
-    bool LoadOfflineAnalyse(int recordIndex, int fieldIndex);
-    // Resets the sheet. With a sender (its button or the archive menu) it
-    // also forgets what was loaded, lays the window out and sets mode 2;
-    // without one it sets mode 0.
+    // --- loading (OfflineAnalysePart.cpp)
+    // Loads the main window's archive or, without one, its project file:
+    // the record at startRecord (-1 the middle) and the field fieldIndex.
+    // True when the data is loaded and shown (analyse mode).
+    bool LoadOfflineAnalyse(int startRecord, int fieldIndex);
+    // Resets the sheet. With a sender (its button, the archive menu,
+    // leaving the mode, closing the field) it also forgets the source and
+    // stays in the analyse mode; without one it keeps the source and goes
+    // to mode 0.
     void Button_UnloadOfflineAnalyseClick(QObject* sender);
-    // As its button: resets the sheet, forgets what was loaded and stays in
-    // the analyse mode.
+    // As its button.
     void Unload();
-    // Shows the chosen records on the active view sheet.
+    void ComboBox_ShowLayerChange(QObject* sender);
+
+    // --- records and views (OfflineAnalyseRecords.cpp)
+    void OfflineAnalyse_TrackBarChange(QObject* sender);
+    void set_OfflineAnalyseRange(QObject* sender);
+    void Button_ChooseOfflineAnalyseMinusClick(QObject* sender);
+    void Button_ChooseOfflineAnalysePlusClick(QObject* sender);
+    // Loads the record at the track bar (or the project's field) and
+    // rebuilds the active view sheet with its method list.
     void Button_ChooseOfflineAnalyseClick(QObject* sender);
 
-    // The method choice, its table heads, the chart and its legend.
+    // --- methods (OfflineAnalyseMethods.cpp)
+    // Without a sender only forgets the last method and data kind.
+    void OfflineAnalyse_ComboboxMethodesChange(QObject* sender);
+
+    // --- the step table and the saved filters (OfflineStepTable.cpp)
+    // A mouse button went down over cell (column, row) of the step table.
+    void StepTableClick(int column, int row);
+    // Deletes the chosen saved filter, or saves the edited one under a new
+    // name, by the button's role (its text id).
+    void Button_SaveNewAlgoClick(QObject* sender);
+
+    // --- report sources (OfflineReportSources.cpp)
+    // A right click offers the info panel's texts (ReportText, five lines)
+    // or, for a field with a tree node, the chart.
+    void OfflineAnalyse_InfoPanelMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
+    void OfflineAnalyse_ChartMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
+    TStringList InfoPanelLines() const;
+    // The text the info panel offered last.
+    TStringList ReportText;
+
+    // --- the run (AnalysisRun.h)
+    // Runs the chosen method over the loaded data; the page is locked
+    // meanwhile (Running), so that nothing unloads the record under it.
+    void Button_StartOfflineAnalyseClick(QObject* sender);
+    bool Running = false;
+    // Shows record r as the track bar and the choose button would. While a
+    // run walks records the 2D map is drawn once, for the record left on
+    // view (DrawVisitedRecord), not for every record it passes.
+    void VisitRecord(int record);
+    void DrawVisitedRecord();
+    CQelArchiv* Archive() const;
+    ViewSheet ActiveViewSheet() const;
+
+    // --- parameter edits (OfflineParamEdits.cpp)
+    // A parameter row (its combo box, sender) changed or was left: checks
+    // the rows, follows with the start button and carries the value into
+    // the chosen filter or the selected sequence step.
+    void OfflineParamEditChange(QObject* sender);
+
+    // The method choice's table heads, the chart and the labels.
     void Prepare() override;
 
     // The vuz text of an archive state below 0.
     static int ArchiveStateTextId(int state);
 
-    bool Loaded = false;
+    bool Loaded() const { return OfflineDataKind >= 0; }
+    CMessfeld* CurrentField() const { return currentField_; }
+
+    // -1 nothing loaded; else the MessfeldType of the data: 0 or 2 a 2D
+    // field, 1 3D single points, 3 a value vector over time.
+    int OfflineDataKind = -1;
+    int AnalysisFieldIndex = 0;
+    Statistics LayerStatistics;
+    // The rows of the chosen method, row i at i.
+    std::vector<std::unique_ptr<CInputValue>> ParamEditors;
+    // The steps of the analysing sequence.
+    CSequenceStepVector OfflineSteps;
+    // The saved filter chosen for the spatial-filter method, as edited.
+    std::unique_ptr<CFilter> CurrentFilter;
+    // The step whose table cell is being edited (row 4 of the sequence
+    // rows), its index in OfflineSteps and the column edited.
+    CSequenceStep* SelectedStep = nullptr;
+    int SelectedStepIndex = -1;
+    int StepEditColumn = 0;
+
     QWidget* PageOfflineAnalyse;
+    QPushButton* Button_UnloadOfflineAnalyse;
     QComboBox* OfflineAnalyse_ComboboxMethodes;
     QPushButton* Button_StartOfflineAnalyse;
-    QPushButton* Button_UnloadOfflineAnalyse;
+    QLabel* Label_Bereich;
+    QPushButton* Button_RangeOfflineAnalyse;
+    QLabel* Label_Einzeldateiauswahl;
+    QPushButton* Button_ChooseOfflineAnalyseMinus;
+    QPushButton* Button_ChooseOfflineAnalyse;
+    QPushButton* Button_ChooseOfflineAnalysePlus;
+    QComboBox* ComboBox_ShowLayer;
+    QPushButton* Button_SaveNewAlgo;
+    QWidget* OfflineAnalyse_DiagramPanel;
+    CChart* OfflineAnalyse_Chart;
+    std::unique_ptr<CChartSeries> Series_MW;
+    std::unique_ptr<CChartSeries> Series_MIN;
+    std::unique_ptr<CChartSeries> Series_MAX;
+    std::unique_ptr<CChartSeries> Series_Marker;
+    std::unique_ptr<CChartSeries> Series10;
+    QGroupBox* OfflineAnalyse_MethodParams;
     QTableWidget* OfflineAnalyseMethode_Table;
-    QWidget* OfflineAnalyse_Chart;
-    QWidget* OfflineAnalyse_MethodParams;
-    QLabel* Label_Diagramlegende;
+    QWidget* OfflineAnalyse_InfoPanel;
+    QLabel* Label_AttribBez;
+    QLabel* Label_ArchivAttributes;
+    QLabel* Label_LocBez;
+    QLabel* Label_ArchivLocation;
     QLabel* Label_Blue;
     QLabel* Label_Red;
     QLabel* Label_Green;
+    QLabel* Label_Diagramlegende;
+    QWidget* OfflineAnalyse_SlideBarPanel;
+    CTrackBar* OfflineAnalyse_TrackBar;
+    QLabel* Label_showindex;
+    QLabel* Label_showindexend;
 
 private:
+    CQelDatei* ProjectFile() const;
+    void SetField(CMessfeld* field);
+    // A control shows the text of textId and keeps the id for relabelling.
+    static void ShowTextId(QWidget* control, int textId);
+    static void SetBold(QWidget* control, bool bold);
+    // The empty sheet: buttons off, track bar at 0..1, no record file.
+    void ResetSheet();
+    void Vuz(const std::string& sourceName, const std::string& texts);
+    void Refuse(int messageTextId);
+    // Reads the archive's record file at position into LoadedFile and
+    // shows its field; false (and the record stays unloaded) when the file
+    // is gone, does not read or lacks the analysed field.
+    bool LoadRecord(int position);
+    // Moves the track bar without running its change handler.
+    void MoveTrackBar(int position);
+    // The record step of "<" (-1) and ">" (+1).
+    void StepRecord(int step);
+    void SetMarker(int position);
+    void FillMethodList(int listId);
+    void ChooseOn2DSheet(bool archive);
+    void ChooseOn3DSheet(bool methods);
+    void ChooseOnTable(int options, bool propsOfData);
+    void FillValueVectorDiagram();
+    void AddValueVectorPoints(const CMessfeld& field);
+    // Parameter rows.
+    void RemoveRows(size_t keep = 0);
+    void CreateRows(const std::vector<MethodRow>& rows);
+    bool RowHoldsNumber(size_t row) const;
+    void ShowPanel(QWidget* panel);
+    void BuildSequence();
+    void FillSequenceRow(int row, const CSequenceStep& step, bool last);
+    void ChangeMethodOfField(int method, bool keep);
+    void ChangeMethodOfVector(int method, bool keep);
+    // Parameter edits.
+    void EditSpatialFilter(int row);
+    void CreateFilterEditors(bool withKind);
+    void ShowFilterButton(int textId, bool enabled);
+    void ApplyStepCell(CInputValue& editor);
+    // Step table.
+    void ConnectStepTable();
+    void ConnectReportSources();
+    void OpenCellEditor(int column, int row);
+    // The sequence's save row: "do not save" and the last step's result.
+    void SetSaveChoices(int lastStep);
+
     Shell shell_;
+    CMessfeld* currentField_ = nullptr;
+    std::unique_ptr<CQelDatei> loadedFile_;
+    bool mapPending_ = false;
+    int lastMethod_ = -1;
+    int lastKind_ = -1;
 };

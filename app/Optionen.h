@@ -252,6 +252,9 @@ public:
     std::string LastConnectedDevice;
     TStringList ConnectedDevices;
     int ShowOnlyChangeable = 1;
+    // The user's competence level (1 User, 2 Profi, 3 Master), handed to
+    // every parameter set; 3 for the entitled user.
+    int UserLevel = 3;
     int SweepsPerProbe = 5;
     int PatchCount = 0;
     TStringList DeviceSetupPatches;

@@ -238,10 +238,10 @@ const TextTableEntry TextTable[TextTableSize] = {
     {0, "", ""}, // 229
     {1263, "Der Text darf kein '|'-Zeichen enthalten!", "The text must not contain the '|'-character!"}, // 230
     {1264, "Die Messmethoden der benutzten Sensoren stimmen nicht \xFC" "berein.", "The measurement methods of the used sensors are not equal."}, // 231
-    {0, "", ""}, // 232
-    {0, "", ""}, // 233
-    {0, "", ""}, // 234
-    {0, "", ""}, // 235
+    {6209, "Das Ger\xE4t hat den Service-Modus verweigert; nichts wurde geschrieben.", "The device refused the service mode; nothing was written."}, // 232
+    {6210, "Die Parameterdatei (.mkp) konnte nicht gel\xF6scht werden: ", "The parameter file (.mkp) could not be deleted: "}, // 233
+    {6211, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig geschrieben; alle \xC4nderungen bleiben zum erneuten Schreiben erhalten.", "The calibration set was not written completely; all changes are kept to be written again."}, // 234
+    {6212, "Die Datei konnte nicht gespeichert werden: ", "The file could not be saved: "}, // 235
     {0, "", ""}, // 236
     {1270, "KelmoTools", "KelmoTools"}, // 237
     {1271, "Die auf der Kommandozeile angegebene Datei konnte nicht ge\xF6" "ffnet werden:", "The file given on the command line could not be opened:"}, // 238
@@ -1217,7 +1217,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {6300, "am Rand des Feldes einf\xFCgen ", "edge of the field"}, // 1208
     {6301, "Spalte rechts#Spalte links#Zeile oben#Zeile unten", "column at right#column at left#row at upper#row at down"}, // 1209
     {6302, "leere ", "insert empty"}, // 1210
-    {10000, "Kelmo640#1.0.0#*#11000#6#6#11016", "K640#1.0.0#*#11000#6#6#11016"}, // 1211
+    {10000, "Kelmo640#1.0.0#*#11000#6#6#11016", "Kelmo640#1.0.0#*#11000#6#6#11016"}, // 1211
     {10001, "KScan#1.0.0#*#11000#6#6#11016", "KScan#1.0.0#*#11000#6#6#11016"}, // 1212
     {10002, "*#1.0.0#1.2.4#11000#6", "*#1.0.0#1.2.4#11000#6"}, // 1213
     {10003, "PQT720#1.2.5#*#11000#6#6#11013", "PQT720#1.2.5#*#11000#6#6#11013"}, // 1214
@@ -1229,18 +1229,18 @@ const TextTableEntry TextTable[TextTableSize] = {
     {10103, "*#1.0.0#1.2.4#12000#12#3#0#0#0", "*#1.0.0#1.2.4#12000#12#3#0#0#0"}, // 1220
     {10104, "KScan#1.2.5#*#12000#12#0#0#4#0#5#0#6#0#7#0#8#0#9#0#10#0#11#0", "KScan#1.2.5#*#12000#12#0#0#4#0#5#0#6#0#7#0#8#0#9#0#10#0#11#0"}, // 1221
     {10105, "PQT720#1.2.5#*#12000#12#2#12012#0#0", "PQT720#1.2.5#*#12000#12#2#12012#0#0"}, // 1222
-    {10106, "HQT720#1.2.5#*#12000#12#2#12012#0#0", ""}, // 1223
+    {10106, "HQT720#1.2.5#*#12000#12#2#12012#0#0", "HQT720#1.2.5#*#12000#12#2#12012#0#0"}, // 1223
     {10107, "*#1.2.5#1.3.0#12000#12#0#0", "*#1.2.5#1.3.0#12000#12#0#0"}, // 1224
     {10108, "*#1.3.0#*#12000#12", "*#1.3.0#*#12000#12"}, // 1225
-    {10200, "Kelmo640#1.0.0#*#13000#0", "K640#1.0.0#*#13000#0"}, // 1226
+    {10200, "Kelmo640#1.0.0#*#13000#0", "Kelmo640#1.0.0#*#13000#0"}, // 1226
     {10201, "KScan#1.0.0#*#13000#0", "KScan#1.0.0#*#13000#0"}, // 1227
     {10202, "*#1.0.0#1.2.9#13000#11#1#0#2#0", "*#1.0.0#1.2.9#13000#11#1#0#2#0"}, // 1228
     {10203, "*#1.3.0#1.4.9#13000#11", "*#1.3.0#1.4.9#13000#11"}, // 1229
     {10204, "*#1.5.0#*#13000#11#6#13011", "*#1.5.0#*#13000#11#6#13011"}, // 1230
-    {10300, "Kelmo640#1.0.0#*#15000#0", "K640#1.0.0#*#15000#0"}, // 1231
+    {10300, "Kelmo640#1.0.0#*#15000#0", "Kelmo640#1.0.0#*#15000#0"}, // 1231
     {10301, "KScan#1.0.0#*#15000#0", "KScan#1.0.0#*#15000#0"}, // 1232
     {10302, "*#1.0.0#*#15000#3", "*#1.0.0#*#15000#3"}, // 1233
-    {10400, "Kelmo640#1.0.0#*#14100#9", "K640#1.0.0#*#14100#9"}, // 1234
+    {10400, "Kelmo640#1.0.0#*#14100#9", "Kelmo640#1.0.0#*#14100#9"}, // 1234
     {10401, "KScan#1.0.0#*#14000#0", "KScan#1.0.0#*#14000#0"}, // 1235
     {10402, "*#1.0.0#1.2.4#14000#7", "*#1.0.0#1.2.4#14000#7#7#0#8#0"}, // 1236
     {10403, "*#1.2.5#1.2.9#14000#7#2#0", "*#1.2.5#1.2.9#14000#7#2#0#7#0#8#0"}, // 1237

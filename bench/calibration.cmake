@@ -1,2 +1,4 @@
 add_executable(bench_calibration_set CalibrationSetBench.cpp)
 target_link_libraries(bench_calibration_set PRIVATE devicesetup benchmark::benchmark benchmark::benchmark_main)
+add_executable(bench_devicesetup_tree DeviceSetupTreeBench.cpp)
+target_link_libraries(bench_devicesetup_tree PRIVATE devicesetup kelmo_bench_main)

@@ -59,9 +59,13 @@ public:
     std::string Location;
     std::string Company;
     std::string Editor;
+    // Written by the analysis page: the chosen record range (-1 not set),
+    // the field of the record files analysed, and the record file shown
+    // (owned by the analysis page).
     int SelectionStart = -1;
     int SelectionEnd = -1;
-    CQelDatei* LoadedFile = nullptr; // not owned
+    int FieldIndex = 0;
+    CQelDatei* LoadedFile = nullptr;
 
 private:
     int CheckResult = 0;

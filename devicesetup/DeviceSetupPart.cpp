@@ -1,16 +1,36 @@
+// The device-setup sheets, the destination of the chooser page, its menu of
+// stored destinations and the closing of the main port.
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/CurvePage.h"
-#include "views/FormControls.h"
 
 #include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Cp1252.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/Tags.h"
+#include "platform/Clock.h"
 #include "platform/WidgetText.h"
+#include "views/FormControls.h"
 
+#include <QActionGroup>
 #include <QComboBox>
+#include <QCursor>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,48 +38,145 @@
 
 namespace {
 
-constexpr int kComputerTextId = 5807;
-constexpr int kDisconnectedTextId = 5808;
+constexpr int PageComputerTextId = 5807;
+constexpr int PageDisconnectedTextId = 5808;
+constexpr int PageSearchTextId = 5806;
+constexpr int PageParameterFileTextId = 5810;
+constexpr int PageSearchButtonTextId = 5805;
+constexpr int PageReadButtonTextId = 5804;
+constexpr int PageChooseSourceTextId = 5860;
+constexpr int PageMoreChoicesTextId = 5861;
+
+// The tree's mouse and drag events, handed to the part's handlers.
+class PageSetupTreeEvents : public QObject {
+public:
+    PageSetupTreeEvents(CDeviceSetupPart& part, QTreeWidget* tree) : QObject(tree), part_(part), tree_(tree) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            part_.DeviceSetup_TreeViewMouseDown(tree_, mouse->button(), at.x(), at.y());
+            // The handler selects the node itself; the tree still tracks the
+            // press for a drag.
+            return false;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            QTreeWidgetItem* target = tree_->itemAt(drag->position().toPoint());
+            if (drag->source() == tree_ && part_.DeviceSetup_TreeViewDragOver(tree_, target))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            QTreeWidgetItem* target = tree_->itemAt(drop->position().toPoint());
+            if (drop->source() == tree_)
+                part_.DeviceSetup_TreeViewDragDrop(tree_, target, tree_->currentItem());
+            // The tree must not move the node itself.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    CDeviceSetupPart& part_;
+    QTreeWidget* tree_;
+};
 
 } // namespace
 
-CDeviceSetupPart::CDeviceSetupPart()
+CDeviceSetupPart::CDeviceSetupPart() : CDeviceSetupPart(Shell{}) {}
+
+CDeviceSetupPart::CDeviceSetupPart(Shell shell) : shell_(std::move(shell))
+{
+    BuildControls();
+    Connect();
+}
+
+CDeviceSetupPart::~CDeviceSetupPart()
+{
+    // The sets and editors go before the widgets that show them.
+    FreeParaEditors(ShownDeviceSetupNode);
+    delete PendingParaEditor;
+    PendingParaEditor = nullptr;
+    ClearTree();
+}
+
+void CDeviceSetupPart::BuildControls()
 {
     PageDeviceSetupChoose = NewSheet("PageDeviceSetupChoose", 5800);
-    Label_lastDeviceSetupDestination = new QLabel(PageDeviceSetupChoose);
-    Label_lastDeviceSetupDestination->setObjectName("Label_lastDeviceSetupDestination");
-    Label_lastDeviceSetupDestination->setGeometry(0, 0, 160, 16);
+    Label_lastDeviceSetupDestination =
+        NewControl<QLabel>(PageDeviceSetupChoose, "Label_lastDeviceSetupDestination", 0, 0, 0, 160, 16);
     DeviceSetup_TreeView = NewTree(PageDeviceSetupChoose, "DeviceSetup_TreeView");
     DeviceSetup_TreeView->setGeometry(0, 18, 160, 380);
+    DeviceSetup_TreeView->setDragEnabled(true);
+    DeviceSetup_TreeView->setAcceptDrops(true);
+    DeviceSetup_TreeView->setDragDropMode(QAbstractItemView::DragDrop);
     Button_DeviceSetupConnect = NewButton(PageDeviceSetupChoose, "Button_DeviceSetupConnect", 0, 0, 402);
-    Button_DeviceSetupClose = NewButton(PageDeviceSetupChoose, "Button_DeviceSetupClose", 0, 0, 428);
-    Button_DeviceSetupClose->setEnabled(false);
+    Button_DeviceSetupClose = NewButton(PageDeviceSetupChoose, "Button_DeviceSetupClose", 0, 104, 402, 40);
+    SetCaption(Button_DeviceSetupClose, ">>");
+    DeviceSetupDestinationsMenu = NewControl<QMenu>(PageDeviceSetupChoose, "DeviceSetupDestinationsMenu");
 
     PageDevSetupControl = NewSheet("PageDevSetupControl", 5801);
+    DeviceSetup_InfoMemo = NewControl<QPlainTextEdit>(PageDevSetupControl, "DeviceSetup_InfoMemo", 0, 4, 4, 300, 160);
+    DeviceSetup_InfoMemo->setReadOnly(true);
+    DeviceSetup_ButtonPanel = NewControl<QWidget>(PageDevSetupControl, "DeviceSetup_ButtonPanel", 0, 4, 168, 420, 28);
+    DeviceSetupButton_ReadNew = NewButton(DeviceSetup_ButtonPanel, "DeviceSetupButton_ReadNew", 5870, 0, 0);
+    DeviceSetupButton_Delete = NewButton(DeviceSetup_ButtonPanel, "DeviceSetupButton_Delete", 5873, 104, 0);
+    DEviceSetupButton_Write2Device = NewButton(DeviceSetup_ButtonPanel, "DEviceSetupButton_Write2Device", 5871, 208, 0);
+    DeviceSetupButton_Write2File = NewButton(DeviceSetup_ButtonPanel, "DeviceSetupButton_Write2File", 5872, 312, 0);
+    for (QPushButton* button : {DeviceSetupButton_ReadNew, DeviceSetupButton_Delete, DEviceSetupButton_Write2Device,
+                                DeviceSetupButton_Write2File})
+        button->setEnabled(false);
+    DeviceSetup_ProbeButtonsPanel =
+        NewControl<QWidget>(PageDevSetupControl, "DeviceSetup_ProbeButtonsPanel", 0, 4, 168, 420, 28);
+    DeviceSetup_ProbeButtonsPanel->hide();
+    Button_SensorReset = NewButton(PageDevSetupControl, "Button_SensorReset", 0, 4, 200);
+    Button_SensorReset->hide();
 
     PageDeviceSetupVisualisation = NewSheet("PageDeviceSetupVisualisation", 5802);
-    DeviceSetupViewPages = new QTabWidget(PageDeviceSetupVisualisation);
-    DeviceSetupViewPages->setObjectName("DeviceSetupViewPages");
-    DeviceSetupViewPages->setGeometry(0, 0, 600, 400);
+    DeviceSetupViewPages = NewControl<QTabWidget>(PageDeviceSetupVisualisation, "DeviceSetupViewPages", 0, 0, 0, 600, 400);
     DeviceSetupParaViewPageSheet = NewSheet("DeviceSetupParaViewPageSheet", 0);
     DeviceSetupCurveViewPage = NewSheet("DeviceSetupCurveViewPage", 0);
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
     CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
     (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
+    // The tree's popup menu is the curve page's move menu with one more item.
+    DeviceSetupCalibCurveMoveMenu = CurvePage->DeviceSetupCalibCurveMoveMenu;
+    CalibCurveUp = CurvePage->CalibCurveUp;
+    CalibCuveDown = CurvePage->CalibCuveDown;
+    CalibCurveClear = CurvePage->CalibCurveClear;
+    DeviceSetupCloseCOMPort = new QAction(DeviceSetupCalibCurveMoveMenu);
+    DeviceSetupCloseCOMPort->setObjectName("DeviceSetupCloseCOMPort");
+    SetTag(DeviceSetupCloseCOMPort, 5950);
+    SetCaption(DeviceSetupCloseCOMPort, Optionen ? Optionen->GetText(5950) : std::string());
+    DeviceSetupCalibCurveMoveMenu->addAction(DeviceSetupCloseCOMPort);
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());
     DeviceSetupViewPages->setTabVisible(1, false);
     DeviceSetupViewPages->setTabVisible(2, false);
-    Label_DeviceSetupInfo = new QLabel(DeviceSetupParaViewPageSheet);
-    Label_DeviceSetupInfo->setObjectName("Label_DeviceSetupInfo");
-    Label_DeviceSetupInfo->setGeometry(4, 4, 400, 16);
-    DeviceSetupButton_Write2File = NewButton(DeviceSetupParaViewPageSheet, "DeviceSetupButton_Write2File", 0, 4, 24);
-    DeviceSetupButton_Write2File->hide();
-    DeviceSetup_GroupBoxSimulation = new QGroupBox(DeviceSetupCurveGeneratorPage);
-    DeviceSetup_GroupBoxSimulation->setObjectName("DeviceSetup_GroupBoxSimulation");
-    DeviceSetup_GroupBoxSimulation->setGeometry(4, 4, 300, 80);
+    DeviceSetupParaViewScroll =
+        NewControl<QScrollArea>(DeviceSetupParaViewPageSheet, "DeviceSetupParaViewScroll", 0, 0, 0, 596, 370);
+    DeviceSetupParaViewPage = NewControl<QWidget>(nullptr, "DeviceSetupParaViewPage");
+    DeviceSetupParaViewPage->resize(580, 360);
+    DeviceSetupParaViewScroll->setWidget(DeviceSetupParaViewPage);
+    DeviceSetupParaViewScroll->setWidgetResizable(false);
+
+    DeviceSetup_GroupBoxSimulation =
+        NewControl<QGroupBox>(DeviceSetupCurveGeneratorPage, "DeviceSetup_GroupBoxSimulation", 0, 4, 4, 300, 80);
     DeviceSetup_GroupBoxSimulation->hide();
+    DeviceSetup_SimulationButton = NewButton(DeviceSetup_GroupBoxSimulation, "DeviceSetup_SimulationButton", 0, 4, 50);
     CB_ResultWobbelMode = NewCombo(DeviceSetup_GroupBoxSimulation, "CB_ResultWobbelMode", 4, 20, {"1", "2"});
     CB_SimuWobbelRange = NewCombo(DeviceSetup_GroupBoxSimulation, "CB_SimuWobbelRange", 140, 20, {"1", "2", "3"});
     CB_ResultWobbelMode->setCurrentIndex(0);
@@ -69,20 +186,218 @@ CDeviceSetupPart::CDeviceSetupPart()
     TimerDeviceSetupSimulation->setInterval(500);
 }
 
-void CDeviceSetupPart::ResetDeviceSetupPage()
+void CDeviceSetupPart::Connect()
 {
-    DeviceSetup_TreeView->clear();
-    AddNode(DeviceSetup_TreeView, Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId));
-    SetCaption(Label_lastDeviceSetupDestination, Optionen->LastConnectedDevice);
-    SetCaption(Label_DeviceSetupInfo, "");
-    Button_DeviceSetupConnect->setEnabled(true);
-    Button_DeviceSetupClose->setEnabled(false);
-    SelectedParaSet = nullptr;
+    QObject::connect(Button_DeviceSetupConnect, &QPushButton::clicked, Button_DeviceSetupConnect,
+                     [this] { Button_DeviceSetupConnectClick(Button_DeviceSetupConnect); });
+    QObject::connect(Button_DeviceSetupClose, &QPushButton::clicked, Button_DeviceSetupClose,
+                     [this] { Button_DeviceSetupDestClick(); });
+    QObject::connect(DeviceSetupCloseCOMPort, &QAction::triggered, DeviceSetupCloseCOMPort,
+                     [this] { DeviceSetupCloseCOMPortClick(DeviceSetupCloseCOMPort); });
+    QObject::connect(DeviceSetupButton_ReadNew, &QPushButton::clicked, DeviceSetupButton_ReadNew,
+                     [this] { DeviceSetupButton_ReadNewClick(DeviceSetupButton_ReadNew); });
+    QObject::connect(DeviceSetupButton_Delete, &QPushButton::clicked, DeviceSetupButton_Delete,
+                     [this] { DeviceSetupButton_DeleteClick(DeviceSetupButton_Delete); });
+    QObject::connect(DEviceSetupButton_Write2Device, &QPushButton::clicked, DEviceSetupButton_Write2Device,
+                     [this] { DEviceSetupButton_Write2DeviceClick(DEviceSetupButton_Write2Device); });
+    QObject::connect(DeviceSetupButton_Write2File, &QPushButton::clicked, DeviceSetupButton_Write2File,
+                     [this] { DeviceSetupButton_Write2FileClick(DeviceSetupButton_Write2File); });
+    QObject::connect(DeviceSetupViewPages, &QTabWidget::currentChanged, DeviceSetupViewPages,
+                     [this] { DeviceSetupViewPagesChange(DeviceSetupViewPages); });
+    QObject::connect(DeviceSetup_TreeView, &QTreeWidget::itemDoubleClicked, DeviceSetup_TreeView,
+                     [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
+    DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
+
+    // The curve page tells when the tree, the write buttons and the curves'
+    // branch follow.
+    QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset,
+                     [this] { CurvePage->Button_SensorResetClick(); });
+    CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
+    CurvePage->OnEnableWriteButtons = [this](bool) {
+        if (CurrentParaSet && !CurrentParaSet->FromFile)
+            DEviceSetupButton_Write2Device->setEnabled(true);
+        DeviceSetupButton_Write2File->setEnabled(true);
+    };
+    CurvePage->OnRebuildCalibrationNode = [this](CParaSet& set, int select) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(set.RootNode);
+        ShownDeviceSetupNode = nullptr;
+        set.RebuildCalibrationNode();
+        if (!set.CalibrationNode)
+            return;
+        QTreeWidgetItem* node = set.CalibrationNode->child(select >= 1 ? set.SetParaNodeCount + select : 0);
+        if (node) {
+            DeviceSetup_TreeView->setCurrentItem(node);
+            DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+        }
+    };
 }
 
-void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
+void CDeviceSetupPart::Info(const std::string& line)
 {
-    // Each view page's info text comes with its page.
+    DeviceSetup_InfoMemo->appendPlainText(AnsiToQString(line));
+}
+
+void CDeviceSetupPart::InfoLines(const std::vector<int>& textIds)
+{
+    DeviceSetup_InfoMemo->clear();
+    for (int id : textIds)
+        Info(Optionen->GetText(id));
+}
+
+int CDeviceSetupPart::Ask(int titleId, const std::string& message, const std::vector<std::string>& buttons)
+{
+    TControlBox* box = ControlBox;
+    if (!box)
+        return 0;
+    box->SetTitle(Optionen->GetText(titleId));
+    box->ShowText(message);
+    if (buttons.size() == 1)
+        box->ShowOneButton(buttons[0]);
+    else if (buttons.size() == 2)
+        box->ShowTwoButtons(buttons[0], buttons[1]);
+    else
+        box->ShowThreeButtons(buttons[0], buttons[1], buttons[2]);
+    return box->WaitForResult();
+}
+
+QTreeWidgetItem* CDeviceSetupPart::ComputerNode() const
+{
+    return DeviceSetup_TreeView->topLevelItemCount() > 0 ? DeviceSetup_TreeView->topLevelItem(0) : nullptr;
+}
+
+void CDeviceSetupPart::ShowDisconnected()
+{
+    if (QTreeWidgetItem* root = ComputerNode())
+        SetNodeText(root, Optionen->GetText(PageComputerTextId) + Optionen->GetText(PageDisconnectedTextId));
+}
+
+void CDeviceSetupPart::ShowPortOnComputerNode(int port, const std::string& baud)
+{
+    if (QTreeWidgetItem* root = ComputerNode())
+        SetNodeText(root, Optionen->GetText(PageComputerTextId) + " @ COM" + IntToStr(port) + "/" + baud + "baud");
+}
+
+void CDeviceSetupPart::ForgetShownCurve()
+{
+    if (CurvePage)
+        CurvePage->ShowCalibrationCurve(nullptr, nullptr, -1);
+}
+
+void CDeviceSetupPart::ClearTree()
+{
+    ForgetShownCurve();
+    FreeParaEditors(ShownDeviceSetupNode);
+    ShownDeviceSetupNode = nullptr;
+    CurrentParaSet = nullptr;
+    std::vector<QTreeWidgetItem*> owners;
+    for (int i = 0; i < DeviceSetup_TreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = DeviceSetup_TreeView->topLevelItem(i);
+        owners.push_back(node);
+        if (i == 0)
+            for (int k = 0; k < node->childCount(); ++k)
+                owners.push_back(node->child(k));
+    }
+    for (QTreeWidgetItem* node : owners) {
+        delete NodeParaSet(node);
+        SetNodeParaSet(node, nullptr);
+    }
+    DeviceSetup_TreeView->clear();
+}
+
+bool CDeviceSetupPart::ResetDeviceSetupPage()
+{
+    if (!shell_.Mode || shell_.Mode() != 4) {
+        ClearTree();
+        QTreeWidgetItem* root = AddNode(DeviceSetup_TreeView, "");
+        SetNodePicture(root, 0);
+        ShowDisconnected();
+        if (MainPort && MainPort->Connected)
+            ShowPortOnComputerNode(MainPort->PortNumber(), IntToStr(MainPort->BaudRate()));
+        InfoLines({PageChooseSourceTextId, PageMoreChoicesTextId});
+    }
+    ShownDeviceSetupNode = nullptr;
+
+    const std::string& destination = Optionen->LastConnectedDevice;
+    int number = 0;
+    if (destination.empty()) {
+        SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(PageSearchTextId));
+        SetTag(Label_lastDeviceSetupDestination, PageSearchTextId);
+    } else if (TryStrToInt(destination, number)) {
+        SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(number));
+        SetTag(Label_lastDeviceSetupDestination, number);
+    } else {
+        // On this system a path has a '/' in it or names a parameter file;
+        // a device description has neither.
+        const bool path = FileExists(destination) || destination.find('/') != std::string::npos
+                          || (destination.size() > 4 && destination.compare(destination.size() - 4, 4, ".mkp") == 0);
+        SetTag(Label_lastDeviceSetupDestination, path ? PageParameterFileTextId : 0);
+        SetCaption(Label_lastDeviceSetupDestination, destination);
+    }
+    if (GetTag(Label_lastDeviceSetupDestination) == PageSearchTextId) {
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(PageSearchButtonTextId));
+        SetTag(Button_DeviceSetupConnect, PageSearchButtonTextId);
+    } else {
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(PageReadButtonTextId));
+        SetTag(Button_DeviceSetupConnect, PageReadButtonTextId);
+    }
+
+    DeviceSetupDestinationsMenu->clear();
+    auto* group = new QActionGroup(DeviceSetupDestinationsMenu);
+    for (int i = 0; i < Optionen->ConnectedDevices.Count(); ++i) {
+        const std::string& entry = Optionen->ConnectedDevices[i];
+        auto* item = new QAction(DeviceSetupDestinationsMenu);
+        item->setCheckable(true);
+        group->addAction(item);
+        int id = 0;
+        if (TryStrToInt(entry, id)) {
+            SetCaption(item, Optionen->GetText(id));
+            SetTag(item, id);
+            item->setChecked(IntToStr(id) == destination);
+        } else {
+            SetCaption(item, entry);
+            SetTag(item, 0);
+            item->setChecked(entry == destination);
+        }
+        QObject::connect(item, &QAction::triggered, item, [this, item] { ChooseDeviceSetupDestination(item); });
+        DeviceSetupDestinationsMenu->addAction(item);
+    }
+    Button_DeviceSetupClose->setEnabled(true);
+    SetCaption(Button_DeviceSetupClose, ">>");
+    return true;
+}
+
+void CDeviceSetupPart::ChooseDeviceSetupDestination(QAction* item)
+{
+    if (!item)
+        return;
+    const int tag = GetTag(item);
+    Optionen->LastConnectedDevice = tag > 0 ? IntToStr(tag) : GetCaption(item);
+    Optionen->Save();
+    ResetDeviceSetupPage();
+    Button_DeviceSetupConnectClick(item);
+}
+
+void CDeviceSetupPart::Button_DeviceSetupDestClick()
+{
+    DeviceSetupDestinationsMenu->popup(QCursor::pos());
+}
+
+void CDeviceSetupPart::MainMenue_DeviceSetupClick()
+{
+    if (shell_.ShowControlSheet)
+        shell_.ShowControlSheet();
+}
+
+void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
+{
+    if (!MainPort || !MainPort->Connected)
+        return;
+    MainPort->Disconnect();
+    ProcessPendingMessages();
+    SleepMs(100);
+    ShowDisconnected();
+    ProcessPendingMessages();
 }
 
 void CDeviceSetupPart::Prepare()
@@ -93,15 +408,18 @@ void CDeviceSetupPart::Prepare()
 
 void CDeviceSetupPart::Start()
 {
+    FreeParaEditors(ShownDeviceSetupNode);
+    ShownDeviceSetupNode = nullptr;
+    CurrentParaSet = nullptr;
     DeviceSetupViewPages->setCurrentWidget(DeviceSetupParaViewPageSheet);
     DeviceSetupViewPagesChange(nullptr);
-    DeviceSetupButton_Write2File->show();
-    DeviceSetup_GroupBoxSimulation->show();
     ResetDeviceSetupPage();
 }
 
-void CDeviceSetupPart::ShowDisconnected()
+void CDeviceSetupPart::LanguageChanged()
 {
-    if (QTreeWidgetItem* root = DeviceSetup_TreeView->topLevelItem(0))
-        root->setText(0, AnsiToQString(Optionen->GetText(kComputerTextId) + Optionen->GetText(kDisconnectedTextId)));
+    SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
+    SetCaption(Button_DeviceSetupClose, ">>");
+    if (!(MainPort && MainPort->Connected))
+        ShowDisconnected();
 }

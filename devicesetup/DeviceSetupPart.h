@@ -1,67 +1,179 @@
 #pragma once
-// The main window's device-setup part: the device-setup chooser sheet
-// (PageDeviceSetupChoose with the device tree), the control sheet
-// (PageDevSetupControl) and the view sheet (PageDeviceSetupVisualisation
-// with its own view pages). The main window creates it, puts its sheets
-// into its page controls and resets it on its first paint. Reading and
-// writing devices, parameter sets and calibration curves are the device-setup
-// subsystem's work.
+// The main window's device-setup part: the chooser sheet
+// (PageDeviceSetupChoose: the destination, the connect and ">>" buttons and
+// the device-setup tree with one branch per device or parameter file), the
+// control sheet (PageDevSetupControl: the info memo and the read-again,
+// delete and write buttons) and the view sheet (PageDeviceSetupVisualisation
+// with the parameter editors, the curve view and the curve generator).
+//
+// Ownership: the part owns every CParaSet hung on a device or file node of
+// its tree (deleted with the node or when the tree is cleared) and the
+// parameter editors it builds. The main window creates the part, puts its
+// sheets into its page controls and gives it the shell below and its main
+// port; the curve view plugs in through ShowCalibrationCurve.
 #include "workspace/FeaturePart.h"
 
+#include <qnamespace.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CComPortQEL2;
 class CCurvePage;
+class CInputValue;
+class CPara;
 class CParaSet;
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
-class QObject;
 
 class CDeviceSetupPart : public CFeaturePart {
 public:
+    // What the part needs of the main window.
+    struct Shell {
+        std::function<int()> Mode;
+        std::function<void(int)> SetMode;
+        // Makes the control sheet the active sheet of the control pages and
+        // brings the visible pages up to date.
+        std::function<void()> ShowControlSheet;
+    };
+
     CDeviceSetupPart();
+    explicit CDeviceSetupPart(Shell shell);
+    ~CDeviceSetupPart() override;
     CDeviceSetupPart(const CDeviceSetupPart&) = delete;
     CDeviceSetupPart& operator=(const CDeviceSetupPart&) = delete;
 
-    // Resets the sheets: tree root, info texts, last-destination label and
-    // connect button.
-    void ResetDeviceSetupPage();
-    // Shows the info text of the chosen view page.
+    // --- destinations, connecting and scanning
+    // The resting state for the current destination; outside device-setup
+    // mode the tree is cleared first.
+    bool ResetDeviceSetupPage();
+    void ChooseDeviceSetupDestination(QAction* item);
+    // ">>": the destinations menu at the mouse.
+    void Button_DeviceSetupDestClick();
+    // Searches for devices, reads the described one or opens a parameter
+    // file, by the destination kind in the label's tag.
+    void Button_DeviceSetupConnectClick(QObject* sender);
+    void MainMenue_DeviceSetupClick();
+
+    // --- the tree and the parameter editors
+    void DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
+    void DeviceSetup_TreeViewDblClick(QObject* sender);
+    bool DeviceSetup_TreeViewDragOver(QObject* sender, QTreeWidgetItem* target);
+    void DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidgetItem* target, QTreeWidgetItem* dragged);
+    QTreeWidgetItem* SelectDeviceSetupNode(QTreeWidgetItem* node);
+    void BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int depth, int& top, CPara* selected);
+    void FreeParaEditors(QTreeWidgetItem* node);
+    void RemoveParaEditorControls(QWidget* box);
+    void ShowParaHint(QObject* control);
+    void ParameterChange(QObject* control);
     void DeviceSetupViewPagesChange(QObject* sender);
+
+    // --- reading again, deleting and writing
+    void DeviceSetupButton_ReadNewClick(QObject* sender);
+    void DeviceSetupButton_DeleteClick(QObject* sender);
+    void DEviceSetupButton_Write2DeviceClick(QObject* sender);
+    void DeviceSetupButton_Write2FileClick(QObject* sender);
+    void DeviceSetupCloseCOMPortClick(QObject* sender);
 
     // The first result sweep mode and the second simulated sweep range.
     void Prepare() override;
-    // The parameter view page with its info text, the file writer and the
-    // simulation; the sheets reset.
+    // The parameter view page, the sheets reset (the main window's first paint).
     void Start() override;
+    void LanguageChanged() override;
     // The tree's root says the device is no longer connected.
     void ShowDisconnected();
 
-    // The parameter set of the device or file selected in the tree; none yet.
-    CParaSet* SelectedParaSet = nullptr;
+    // Where a selected branch is shown: the curve view when one is plugged
+    // in (it builds the branch's editors itself), else the editors alone.
+    std::function<void(QTreeWidgetItem* shown, CPara* focus)> ShowCalibrationCurve;
+
+    // The set the page works on; always the set of a node of the tree.
+    CParaSet* CurrentParaSet = nullptr;
+    // The branch node whose parameters have editors; none when null.
+    QTreeWidgetItem* ShownDeviceSetupNode = nullptr;
+    // The editor whose change rebuilt the editors: hidden, destroyed at the
+    // start of the next change.
+    CInputValue* PendingParaEditor = nullptr;
+    CComPortQEL2* MainPort = nullptr;
 
     QWidget* PageDeviceSetupChoose;
     QLabel* Label_lastDeviceSetupDestination;
     QTreeWidget* DeviceSetup_TreeView;
     QPushButton* Button_DeviceSetupConnect;
     QPushButton* Button_DeviceSetupClose;
+    QMenu* DeviceSetupDestinationsMenu;
+    QMenu* DeviceSetupCalibCurveMoveMenu;
+    QAction* CalibCurveUp;
+    QAction* CalibCuveDown;
+    QAction* CalibCurveClear;
+    QAction* DeviceSetupCloseCOMPort;
 
     QWidget* PageDevSetupControl;
+    QPlainTextEdit* DeviceSetup_InfoMemo;
+    QWidget* DeviceSetup_ButtonPanel;
+    QPushButton* DeviceSetupButton_ReadNew;
+    QPushButton* DeviceSetupButton_Delete;
+    QPushButton* DEviceSetupButton_Write2Device;
+    QPushButton* DeviceSetupButton_Write2File;
+    QWidget* DeviceSetup_ProbeButtonsPanel;
+    QPushButton* Button_SensorReset;
 
     QWidget* PageDeviceSetupVisualisation;
     QTabWidget* DeviceSetupViewPages;
     QWidget* DeviceSetupParaViewPageSheet;
+    QScrollArea* DeviceSetupParaViewScroll;
+    QWidget* DeviceSetupParaViewPage;
     QWidget* DeviceSetupCurveViewPage;
     // The chart and table of a curve node, filling DeviceSetupCurveViewPage.
     CCurvePage* CurvePage;
     QWidget* DeviceSetupCurveGeneratorPage;
-    QLabel* Label_DeviceSetupInfo;
-    QPushButton* DeviceSetupButton_Write2File;
     QGroupBox* DeviceSetup_GroupBoxSimulation;
+    QPushButton* DeviceSetup_SimulationButton;
     QComboBox* CB_ResultWobbelMode;
     QComboBox* CB_SimuWobbelRange;
     QTimer* TimerDeviceSetupSimulation;
+
+private:
+    void BuildControls();
+    void Connect();
+    void InfoLines(const std::vector<int>& textIds);
+    void Info(const std::string& line);
+    // Clears the tree, deleting the sets of its nodes; no set is current.
+    void ClearTree();
+    QTreeWidgetItem* ComputerNode() const;
+    void ShowPortOnComputerNode(int port, const std::string& baud);
+    // A prompt-box question with its buttons; the pressed button's position.
+    int Ask(int titleId, const std::string& message, const std::vector<std::string>& buttons);
+    void ConnectByDescription(bool search);
+    // A device that answered: its node (found by identification or
+    // description, else a new one) and, outside a search, its set.
+    void AddFoundDevice(const std::string& description, const std::string& identification, uint32_t serial,
+                        const std::string& type, bool search);
+    void ReadDeviceSet(QTreeWidgetItem* node, const std::string& identification, uint32_t serial);
+    void OpenParameterFile();
+    void MarkChanged(CPara& para);
+    void RebuildShownBranch(CPara& para);
+    void UpdateWriteButtons();
+    // The curve page shows the curve of the shown branch, or hides itself.
+    void ShowCurveOfBranch();
+    // The curve page lets go of its set before a set is deleted.
+    void ForgetShownCurve();
+    bool SomethingToWrite() const;
+    bool WriteToDevice(CParaSet& set);
+
+    Shell shell_;
 };

@@ -125,6 +125,9 @@ CPara::~CPara()
 {
     delete Editor;
     DeleteChildren();
+    // The node may outlive its parameter; it must not point at it then.
+    if (Node && NodePara(Node) == this)
+        SetNodePara(Node, nullptr);
 }
 
 std::string CPara::EditorValueText()

@@ -28,15 +28,32 @@ CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLev
                    CComPortQEL2* port)
     : Identification(source), UserLevel(userLevel), Port(port), RootNode(rootNode)
 {
-    if (from == ParaSetSource::ParameterFile) {
-        FilePath = source;
-        ConstructFromFile();
-    } else {
-        ConstructFromDevice();
+    try {
+        if (from == ParaSetSource::ParameterFile) {
+            FilePath = source;
+            ConstructFromFile();
+        } else {
+            ConstructFromDevice();
+        }
+    } catch (...) {
+        // A half-built branch would refer to a set that never existed.
+        DeleteSetupChildren(RootNode);
+        throw;
     }
 }
 
-CParaSet::~CParaSet() = default;
+CParaSet::~CParaSet()
+{
+    // The parameters of the branch refer to the set; they go with it.
+    DeleteSetupChildren(RootNode);
+}
+
+void CParaSet::FinishConstruction()
+{
+    ParseIdentification();
+    BuildParaTree();
+    ExpandNewBranch();
+}
 
 void CParaSet::ConstructFromFile()
 {
@@ -76,7 +93,10 @@ void CParaSet::ConstructFromFile()
         }
     }
 
-    ParseIdentification();
+    // A parameter file may hold the measuring conditions of any device; the
+    // group builder drops the group when its row yields nothing.
+    HasConditions = true;
+    FinishConstruction();
 }
 
 void CParaSet::LoadCalibrationSetFile(const std::string& folder)
@@ -135,7 +155,7 @@ void CParaSet::ConstructFromDevice()
     if (!ReadTableAddresses()) {
         HasConditions = false;
         HasCalibrationSet = false;
-        ParseIdentification();
+        FinishConstruction();
         return;
     }
     Words.assign(static_cast<size_t>(BlockEnd + 1 - BlockStart) / 2, PARA_WORD_UNREAD);
@@ -147,7 +167,7 @@ void CParaSet::ConstructFromDevice()
     // words; a shorter block has no room for it and gets no calibration set.
     if (!RowHasParameters(CurveRowBlock) || CalibrationSetAddress == -1 || Words.size() < 20) {
         HasCalibrationSet = false;
-        ParseIdentification();
+        FinishConstruction();
         return;
     }
 
@@ -179,7 +199,7 @@ void CParaSet::ConstructFromDevice()
     CalibrationSet->SerialNumber = SerialNumber;
     CalibrationSet->Name = DeviceType + "_" + IntToStr(SerialNumber);
     ReadCurves();
-    ParseIdentification();
+    FinishConstruction();
 }
 
 bool CParaSet::ReadCalibrationHeader()

@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 class CPara;
 class CQelDatei;
 class CMessfeld;
+class QObject;
 
 // A parameter word of a set not yet read from the device.
 inline constexpr int32_t PARA_WORD_UNREAD = static_cast<int32_t>(0x80000000u);
@@ -34,6 +35,12 @@ struct ParaVersionNumber {
     int32_t Minor = -1;
     int32_t Build = 0;
 };
+
+// The first name of the device-type list (text 5827) with the picture of
+// type; the type itself when the list does not name it.
+std::string CanonicalDeviceTypeName(const std::string& type);
+// The picture of a device type's node; -1 for a type not in the list.
+int DeviceTypePicture(const std::string& type);
 
 class CParaSet {
 public:
@@ -79,6 +86,36 @@ public:
     bool FindGroupRow(int firstId, TStringList& fields) const;
     // Whether the matching row of the block has a parameter count of 1 or more.
     bool RowHasParameters(int firstId) const;
+    // The fields of the derivate block's row of DerivateName.
+    bool FindDerivateRow(TStringList& fields) const;
+
+    // The tree branch under RootNode: the group nodes in their order, each
+    // filled from the first matching row of its catalogue block; a group
+    // left without parameters is removed again. Once, by the constructor.
+    bool BuildParaTree();
+    // Fill their group node unless it has children already; true when the
+    // node has children.
+    bool AddGroupIdentification();
+    bool AddGroupPorts();
+    bool AddGroupConditions();
+    bool AddGroupOffsetLines();
+    bool AddGroupDerivate();
+    // Rebuilds the current-measurement node's parameters for CurveInFocus.
+    bool AddGroupCurve();
+    // Rebuilds the calibrations node: the set-level parameters, the 1:1
+    // node, one node per curve with the curve's parameters unless it is the
+    // one measured with. False without a calibrations node.
+    bool RebuildCalibrationNode();
+    // Adds the parameters of a group row (first id, count, then pairs of
+    // index and id replacing, removing or appending ids) under parent,
+    // unless parent has children. A row without count throws ERangeError,
+    // a field that is not a number EConvertError.
+    bool AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent);
+    // The parameter whose editor's combo box is control, searched depth
+    // first from start (else the tree's selection, else RootNode).
+    CPara* FindParaOfControl(const QObject* control, QTreeWidgetItem* start = nullptr) const;
+    // The parameter of an address, searched from start or RootNode.
+    CPara* FindParaByAddress(int address, QTreeWidgetItem* start = nullptr) const;
 
     // The value text of parameter p at address: a pseudo value, a field of
     // the curve in focus, or bits of a word, which is read from the device
@@ -152,6 +189,8 @@ public:
 private:
     void ConstructFromFile();
     void ConstructFromDevice();
+    // Both ways end here: the identity parsed again, the branch built.
+    void FinishConstruction();
     // Loads the ".hex" file named by CalibrationSetName beside the
     // parameter file, when the name is a plain file name.
     void LoadCalibrationSetFile(const std::string& folder);
@@ -166,6 +205,14 @@ private:
     // The first option of Para_STOFF: the primary quantity's name for a
     // PQT720, else the 1:1 curve's text.
     std::string FirstCurveOption() const;
+    // A group node under RootNode with its text and picture.
+    QTreeWidgetItem* NewGroupNode(const std::string& text, int picture);
+    bool FillGroup(QTreeWidgetItem* node, int firstId);
+    // The parameters of the per-curve row under node.
+    void AddCurveParameters(QTreeWidgetItem* node);
+    // The new branch open one level, or all levels for a user of level 1
+    // while only changeable parameters are shown.
+    void ExpandNewBranch();
     // Reads one word, or two for a 32-bit parameter; false when a read failed.
     bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value);
 };

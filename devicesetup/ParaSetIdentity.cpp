@@ -196,20 +196,35 @@ void CParaSet::ParseWordForm()
     }
 }
 
-void CParaSet::CanonicalDeviceType()
+std::string CanonicalDeviceTypeName(const std::string& type)
 {
     TStringList types;
-    SplitString(GetText(DeviceTypeListText), '#', types);
+    SplitString(GetText(CParaSet::DeviceTypeListText), '#', types);
     for (int i = 0; i + 1 < types.Count(); i += 2) {
-        if (types[i] != DeviceType)
+        if (types[i] != type)
             continue;
-        for (int j = 0; j + 1 < types.Count(); j += 2) {
-            if (types[j + 1] == types[i + 1]) {
-                DeviceType = types[j];
-                return;
-            }
-        }
+        for (int j = 0; j + 1 < types.Count(); j += 2)
+            if (types[j + 1] == types[i + 1])
+                return types[j];
     }
+    return type;
+}
+
+int DeviceTypePicture(const std::string& type)
+{
+    TStringList types;
+    SplitString(GetText(CParaSet::DeviceTypeListText), '#', types);
+    for (int i = 0; i + 1 < types.Count(); i += 2) {
+        int picture = 0;
+        if (types[i] == type && TryStrToInt(types[i + 1], picture))
+            return picture;
+    }
+    return -1;
+}
+
+void CParaSet::CanonicalDeviceType()
+{
+    DeviceType = CanonicalDeviceTypeName(DeviceType);
 }
 
 bool CParaSet::MatchesVersionRange(const TStringList& fields) const
@@ -226,21 +241,6 @@ bool CParaSet::MatchesVersionRange(const TStringList& fields) const
     if (from.Major == v.Major && (from.Minor > v.Minor || (from.Minor == v.Minor && from.Build > v.Build)))
         return false;
     return true;
-}
-
-bool CParaSet::FindGroupRow(int firstId, TStringList& fields) const
-{
-    for (int id = firstId; id < firstId + 100; ++id) {
-        const std::string row = GetText(id);
-        if (row.empty() || row[0] == '?')
-            return false;
-        if (row.compare(0, DeviceType.size(), DeviceType) != 0 && row[0] != '*')
-            continue;
-        SplitString(row, '#', fields);
-        if (MatchesVersionRange(fields))
-            return true;
-    }
-    return false;
 }
 
 bool CParaSet::RowHasParameters(int firstId) const

@@ -521,7 +521,9 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
             if (chosen == GetActiveCurve())
                 return true;
             StoreParaValue(p->Address, p, IntToStr(chosen));
+            RebuildCalibrationNode();
             CurveInFocus = chosen;
+            AddGroupCurve();
             if (CurrentCurveNode) {
                 const std::string name = chosen < 1 || !CalibrationSet || chosen > CalibrationSet->Curves.Count()
                                              ? FirstCurveOption()

@@ -1,5 +1,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 
+#include "devicesetup/Para.h"
+
 #include <QTreeWidgetItem>
 
 namespace {
@@ -35,4 +37,68 @@ void SetNodePara(QTreeWidgetItem* node, CPara* para)
 {
     if (node)
         node->setData(0, ParaRole, QVariant::fromValue(reinterpret_cast<quintptr>(para)));
+}
+
+namespace {
+constexpr int CurveRole = Qt::UserRole + 5;
+}
+
+CCalibrationCurve* NodeCurve(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return nullptr;
+    return reinterpret_cast<CCalibrationCurve*>(node->data(0, CurveRole).value<quintptr>());
+}
+
+void SetNodeCurve(QTreeWidgetItem* node, CCalibrationCurve* curve)
+{
+    if (node)
+        node->setData(0, CurveRole, QVariant::fromValue(reinterpret_cast<quintptr>(curve)));
+}
+
+void DeleteSetupChildren(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    while (node->childCount() > 0)
+        DeleteSetupBranch(node->child(node->childCount() - 1));
+}
+
+void DeleteSetupBranch(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    // A parameter takes its dependent parameters and their nodes with it.
+    if (CPara* para = NodePara(node)) {
+        SetNodePara(node, nullptr);
+        delete para;
+    }
+    DeleteSetupChildren(node);
+    delete node;
+}
+
+namespace {
+constexpr int ParaSetRole = Qt::UserRole + 6;
+}
+
+CParaSet* NodeParaSet(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return nullptr;
+    return reinterpret_cast<CParaSet*>(node->data(0, ParaSetRole).value<quintptr>());
+}
+
+void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set)
+{
+    if (node)
+        node->setData(0, ParaSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(set)));
+}
+
+void ExpandSetupBranch(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        ExpandSetupBranch(node->child(i));
 }

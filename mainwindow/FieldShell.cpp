@@ -70,6 +70,9 @@ void TMainForm::ClearDiagram()
 
 void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
 {
+    // A running analysis walks the field: it stays open until the run ends.
+    if (Mode == 2 && Analyse->Running)
+        return;
     if (Mode == 2) {
         Analyse->Unload();
         Delete2DPlot();

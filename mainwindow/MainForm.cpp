@@ -152,18 +152,7 @@ TMainForm::TMainForm(QWidget* parent)
         if (Monitor_Submenu_ModusBeenden)
             Monitor_Submenu_ModusBeenden->setEnabled(on);
     };
-    Analyse = std::make_unique<COfflineAnalysePart>(COfflineAnalysePart::Shell{
-        [this](int mode) { SetMode(mode); },
-        [this](const std::string& line) { WriteVuz(line); },
-        [this] { return OfflineArchive(); },
-        [this] { return CurrentProjectFile(); },
-        [this] {
-            Workspace.SetOfflineArchive(nullptr);
-            Workspace.SetCurrentMessfeld(nullptr);
-            Workspace.SetCurrentFieldNode(nullptr);
-        },
-        [this] { FormResize(); },
-    });
+    Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
     Reports = std::make_unique<CReportPart>(CReportPart::Shell{
         [this](int mode) { SetMode(mode); },
         [this] {
@@ -181,7 +170,11 @@ TMainForm::TMainForm(QWidget* parent)
             ActivFeatureChange(Pages_FileChoose);
         },
     });
-    DeviceSetup = std::make_unique<CDeviceSetupPart>();
+    DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
+        [this] { return Mode; },
+        [this](int mode) { SetMode(mode); },
+        [this] { ShowControlSheet(DeviceSetup->PageDevSetupControl); },
+    });
     BuildControls();
     BuildTrees();
     Build3DSheetHooks();
@@ -200,6 +193,7 @@ TMainForm::TMainForm(QWidget* parent)
     MainPort = new CComPortQEL2();
     SecondPort = new CComPortQEL2();
     Monitor->MainPort = MainPort;
+    DeviceSetup->MainPort = MainPort;
 
     if (!Optionen->Ready) {
         // The first run was aborted: say goodbye with the info view and end

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/OfflineAnalysePart.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
 #include "platform/StringList.h"
@@ -515,6 +516,8 @@ private:
     void Build3DView();
     void FillTimeVectorDiagram();
     void PopupReportElementMenu();
+    // AnalysisShell.cpp: what the offline analysis reaches of the window.
+    COfflineAnalysePart::Shell AnalysisShell();
     // Relabels every top-level window; false when a text did not fit.
     bool RelabelWindows();
     // Texts the code composes rather than the controls' tags (tree roots,

@@ -85,6 +85,7 @@ void TMainForm::BuildImportMenus()
     QObject::connect(SubMenue_Monitor, &QAction::triggered, this, [this] { SubMenue_MonitorClick(); });
     // Opening the record, analyse or report menu brings up its control sheet.
     QObject::connect(MainMenue_Monitor, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Monitor->PageMonitor); });
+    QObject::connect(MainMenue_DeviceSetup, &QMenu::aboutToShow, this, [this] { DeviceSetup->MainMenue_DeviceSetupClick(); });
     QObject::connect(MainMenue_Analyse, &QMenu::aboutToShow, this,
                      [this] { ShowControlSheet(Analyse->PageOfflineAnalyse); });
     QObject::connect(Analyse_Submenu_Archiv, &QAction::triggered, this, [this] {

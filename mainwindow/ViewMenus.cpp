@@ -120,7 +120,7 @@ void TMainForm::MenuItem_showonlychangableClick(QObject* sender)
         return;
     // The parameter tree on screen keeps its parameters until they are read
     // again; the user is told so.
-    if (!DeviceSetup->SelectedParaSet || !ControlBox)
+    if (!DeviceSetup->CurrentParaSet || !ControlBox)
         return;
     TControlBox* box = ControlBox;
     box->SetTitle(Optionen->GetText(5964));

@@ -16,8 +16,10 @@
 // and left with 'Q' or by the restart after a finished block-write sequence;
 // a frequency sweep over a configured range; settings, calibration curves,
 // records, value blocks and data sets; and the device's error answers
-// (101 writes outside service mode, 106 a missing curve, 116 a sweep outside
-// its range, 119 a request too short).
+// (101 writes outside service mode, 106 a missing curve, 116 a sweep or
+// reading outside its range, 119 a request too short). A probe in front of
+// the sensor (SensorModel::probe) shapes its sweeps and readings; its heater
+// may follow the temperature set point.
 //
 // Tests script how it misbehaves (silent, slow, in chunks with gaps, a wrong
 // echo, a bad CRC, a missing ETX, a foreign source, an error answer, an
@@ -96,6 +98,27 @@ struct SimCurve {
     std::vector<std::pair<uint16_t, uint16_t>> points; // FI value, target value
 };
 
+// A sensor head with a probe in front of it: its sweep answers FI values
+// with a resonance dip whose frequency and depth follow the probe's value,
+// plus seeded noise. Every sweep point answers the first value 4000 and
+// the FI as second value, so that a host of full scale 4000 reads the FI
+// itself.
+struct ProbeResonance {
+    double probeValue = 10;   // the probe's value (a moisture in %)
+    double centre = 3400;     // the dip's frequency at probe value 0
+    double centreShift = -30; // its shift per unit of the probe value
+    double width = 150;       // the dip's half-width in frequency units
+    double level = 3000;      // the FI away from the dip
+    double depth = 1200;      // the dip's depth at probe value 0
+    double depthShift = 20;   // its change per unit of the probe value
+    double noise = 0;         // amplitude of the uniform noise, in FI
+    uint32_t seed = 1;
+
+    double MinimumFrequency() const { return centre + centreShift * probeValue; }
+    // The FI at frequency f without noise.
+    double Fi(double f) const;
+};
+
 // What a bus sensor's commands read and change.
 struct SensorModel {
     // The access code built into the simulated sensors.
@@ -135,6 +158,15 @@ struct SensorModel {
     std::map<uint8_t, uint16_t> dataSetValues;                    // 0x92
     int blocksWritten = 0;
     int restarts = 0;
+    // Every word (0xF4) and block (0xF2) write request in order, with
+    // whether the sensor was in service mode when it came: a write outside
+    // service mode is refused and changes nothing.
+    struct MemoryWrite {
+        uint16_t address = 0;
+        Bytes bytes; // the word little-endian, or the block
+        bool inService = false;
+    };
+    std::vector<MemoryWrite> writes;
     // Set by LayOutParameterBlock: the curve commands ('e', 'L', 'J') then
     // answer from the curve blocks the parameter block's jump table points
     // at (count at block start + 24, curve k at the entry at block start +
@@ -143,7 +175,22 @@ struct SensorModel {
     bool curvesInMemory = false;
     uint16_t blockStart = 0;
 
+    // A probe in front of the head: sweeps ('W') and the readings of '@'
+    // types 4 (FI at a frequency) and 9 (FI and frequency at the minimum of
+    // a band) answer from it; without one the sweep answers SweepFirst and
+    // SweepSecond. The noise draws count up from 0.
+    std::optional<ProbeResonance> probe;
+    uint64_t noiseDraws = 0;
+    // The head's heater: 'T' answers the set point of setting 4 plus
+    // heaterOffset once it was written; a temperatureError answers every
+    // 'T' with that error code.
+    bool heaterFollowsSetting = false;
+    int16_t heaterOffset = 0;
+    uint8_t temperatureError = 0;
+
     uint16_t Word(size_t address) const;
+    // The FI the probe gives at f, with the next noise draw.
+    double ProbeFi(double f);
     // The first and second value of a sweep point at frequency f.
     static uint16_t SweepFirst(int f);
     static uint16_t SweepSecond(int f);

@@ -65,7 +65,14 @@ void InstallSensorProfile(DeviceSimulator& sim, uint8_t id, const SensorProfile&
 {
     sim.Configure(id, [&profile](SimDevice& d) {
         d.MakeSensor();
+        // 'n' answers the identification, whose first word names the
+        // device; 'V' its versions (the older devices answer their whole
+        // "Rev." text).
         d.identification = profile.identification;
+        const size_t blank = profile.identification.find(' ');
+        d.version = profile.identification.find("Rev.") != std::string::npos || blank == std::string::npos
+                        ? profile.identification
+                        : profile.identification.substr(blank + 1);
         d.serialNumber = profile.block.serial;
         LayOutParameterBlock(d.sensor, profile.block);
     });

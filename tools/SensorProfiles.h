@@ -1,6 +1,8 @@
 #pragma once
 // Identity profiles of bus sensors for device setup: what a sensor answers
-// to 'n' and the parameter block it holds (see ParameterBlockLayout).
+// to 'n' (the identification, its first word the device type) and to 'V'
+// (the versions after that word, or the whole "Rev." text of the older
+// devices), and the parameter block it holds (see ParameterBlockLayout).
 //
 //   kelmo640  "Kelmo640 1.2.0 2.1 1.3.0", no calibration set (no table 4)
 //   kscan     "KScann 1.2.3 2.1 1.4.0U"

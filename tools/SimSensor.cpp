@@ -2,6 +2,7 @@
 #include "tools/DeviceSimulator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -49,6 +50,14 @@ Bytes Word(const Bytes& request, uint16_t value)
     PutBe16(data, value);
     return Echo(request, data);
 }
+
+// A FI as the 16-bit word the sensor sends (at least 1).
+uint16_t ProbeFiWord(double fi)
+{
+    return static_cast<uint16_t>(std::lround(std::clamp(fi, 1.0, 65535.0)));
+}
+
+constexpr uint16_t kProbeFirstValue = 4000;
 
 // How many words a measurement of this type answers; 0 for a type the
 // sensor does not know.
@@ -176,6 +185,27 @@ uint16_t SensorModel::Word(size_t address) const
     return static_cast<uint16_t>(memory[address] | memory[address + 1] << 8);
 }
 
+double ProbeResonance::Fi(double f) const
+{
+    const double d = (f - MinimumFrequency()) / width;
+    return level - (depth + depthShift * probeValue) * std::exp(-d * d);
+}
+
+double SensorModel::ProbeFi(double f)
+{
+    double v = probe->Fi(f);
+    if (probe->noise != 0) {
+        // splitmix64 of the seed and the draw: the same seed gives the same
+        // noise in every run, whatever else the simulator did.
+        uint64_t z = (static_cast<uint64_t>(probe->seed) << 32) + noiseDraws++ + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        v += probe->noise * (static_cast<double>(z >> 11) / 9007199254740992.0 * 2 - 1);
+    }
+    return v;
+}
+
 uint16_t SensorModel::SweepFirst(int f)
 {
     return static_cast<uint16_t>(std::abs(f - 3000) / 4);
@@ -215,6 +245,11 @@ void SimDevice::MakeSensor()
         return Word(request, value);
     });
     OnFull('T', [&s](const Bytes& request) -> std::optional<Bytes> {
+        if (s.temperatureError != 0)
+            return Error(s.temperatureError);
+        auto setPoint = s.settings.find(4);
+        if (s.heaterFollowsSetting && setPoint != s.settings.end())
+            return Word(request, static_cast<uint16_t>(static_cast<int16_t>(setPoint->second) + s.heaterOffset));
         return Word(request, static_cast<uint16_t>(s.temperature));
     });
     OnFull('W', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
@@ -230,8 +265,14 @@ void SimDevice::MakeSensor()
             return Error(119);
         Bytes data;
         for (int i = 0; i < points; ++i) {
-            PutBe16(data, SensorModel::SweepFirst(from + i * step));
-            PutBe16(data, SensorModel::SweepSecond(from + i * step));
+            const int f = from + i * step;
+            if (s.probe) {
+                PutBe16(data, kProbeFirstValue);
+                PutBe16(data, ProbeFiWord(s.ProbeFi(f)));
+                continue;
+            }
+            PutBe16(data, SensorModel::SweepFirst(f));
+            PutBe16(data, SensorModel::SweepSecond(f));
         }
         return Echo(request, data);
     });
@@ -257,6 +298,26 @@ void SimDevice::MakeSensor()
         if (2 * words + 1 > 255)
             return Error(119);
         auto given = s.measurementWords.find(static_cast<uint8_t>(type));
+        if (s.probe && given == s.measurementWords.end() && (type == 4 || type == 9)) {
+            // Type 4: the FI at a frequency; type 9: the FI and the
+            // frequency of the minimum between the frequency and operand 1.
+            // The first word is the value through the sensor's 1:1 curve.
+            const int from = parameter0;
+            const int to = type == 9 && request.size() >= 6 ? Be16(request, 4) : from;
+            if (from < s.sweepLow || to > s.sweepHigh || to < from)
+                return Error(116);
+            const int at = type == 4 ? from
+                                     : static_cast<int>(std::lround(std::clamp(s.probe->MinimumFrequency(),
+                                                                               static_cast<double>(from),
+                                                                               static_cast<double>(to))));
+            const uint16_t fi = ProbeFiWord(s.ProbeFi(at));
+            Bytes data;
+            PutBe16(data, fi);
+            PutBe16(data, fi);
+            if (type == 9)
+                PutBe16(data, static_cast<uint16_t>(at));
+            return Echo(request, data);
+        }
         Bytes data;
         for (int i = 0; i < words; ++i) {
             uint16_t word = static_cast<uint16_t>(type * 100 + i + parameter0);
@@ -377,12 +438,14 @@ void SimDevice::MakeSensor()
     OnFull(0xF4, [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 5))
             return Error(119);
+        const size_t address = Be16(request, 1);
+        const uint16_t value = Be16(request, 3);
+        s.writes.push_back({static_cast<uint16_t>(address),
+                            Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}, s.inService});
         if (!s.inService)
             return Error(101);
-        const size_t address = Be16(request, 1);
         if (address + 1 >= s.memory.size())
             return Error(102);
-        const uint16_t value = Be16(request, 3);
         s.memory[address] = static_cast<uint8_t>(value);
         s.memory[address + 1] = static_cast<uint8_t>(value >> 8);
         return Word(request, value);
@@ -403,6 +466,7 @@ void SimDevice::MakeSensor()
             }
             return Echo(request, {s.finishStatus});
         }
+        s.writes.push_back({Be16(request, 1), Bytes(request.begin() + 4, request.end()), s.inService});
         if (!s.inService)
             return Error(101);
         if (!s.blockStatuses.empty()) {

@@ -205,6 +205,11 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
                 d.serialNumber = serial;
             d.identification = "Kelmo Sensor (simulated)";
             d.MakeSensor();
+            // A probe in front of the head and a heater that reaches its
+            // set point, for the curve generator.
+            d.sensor.probe = ProbeResonance {};
+            d.sensor.probe->noise = 4;
+            d.sensor.heaterFollowsSetting = true;
         });
         break;
     }

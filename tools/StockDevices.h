@@ -12,6 +12,9 @@
 // - KelmoLab (lab device, bus id 1): recordings of calendar, temperature,
 //   material index and moisture, one block of records per measurement, with
 //   the curves that give the moisture's divisor.
+// - Sensor (bus id 0x10): a bus sensor with a probe of value 10 in front of
+//   its head (a resonance dip near 3100 with a little noise) and a heater
+//   that reaches the set point it is given.
 #include "tools/HandheldProfiles.h"
 
 #include <cstdint>

@@ -137,7 +137,9 @@ void CInputValue::BindToPara(QLabel* label, QComboBox* combo, InputValueSource& 
 void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::string& list, const std::string& valueText)
 {
     Owner = false;
-    if (listId == 0 && captionId <= 0) {
+    // Without a caption id the label stays hidden (a row without caption);
+    // a list id does not make one.
+    if (captionId <= 0) {
         SetCaption(Label, "");
         SetTag(Label, 0);
         Label->hide();
@@ -180,6 +182,8 @@ void CInputValue::SetCaptionAndItems(int captionId, int listId, const std::strin
         Combo->setCurrentIndex(index >= 0 && index < Combo->count() ? index : -1);
         SetText(Combo, Combo->currentIndex() >= 0 ? ItemText(Combo, index) : "");
     } else {
+        // A value text chooses no item (adding the first item chose it).
+        Combo->setCurrentIndex(-1);
         SetText(Combo, valueText);
     }
 }

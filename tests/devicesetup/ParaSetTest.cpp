@@ -175,7 +175,9 @@ TEST_F(ParaFileTest, IdentificationAndCalibrationSetBesideIt)
         EXPECT_EQ(set.SerialNumber, c.serial) << c.what;
         EXPECT_EQ(set.CalibrationSetName, c.setName) << c.what;
         EXPECT_EQ(set.CalibrationSetPath, *c.setPath ? folder_ / c.setPath : "") << c.what;
-        EXPECT_EQ(set.Words.size(), 2u * static_cast<size_t>(set.ParaLines.Count())) << c.what;
+        TStringList fileLines;
+        ASSERT_TRUE(fileLines.LoadFromFile(path));
+        EXPECT_EQ(set.Words.size(), 2u * static_cast<size_t>(fileLines.Count())) << c.what;
         EXPECT_EQ(set.HasCalibrationSet, c.curves >= 0) << c.what;
         ASSERT_EQ(set.CalibrationSet != nullptr, c.curves >= 0) << c.what;
         if (set.CalibrationSet) {
@@ -236,10 +238,12 @@ protected:
         EXPECT_TRUE(devsim::FindSensorProfile(name, profile));
         return profile;
     }
-    std::unique_ptr<CParaSet> Read()
+    // Without a tree node the set reads no word the tree would show.
+    std::unique_ptr<CParaSet> Read(bool withTree = true)
     {
-        QTreeWidgetItem* root = new QTreeWidgetItem;
-        roots_.emplace_back(root);
+        QTreeWidgetItem* root = withTree ? new QTreeWidgetItem : nullptr;
+        if (root)
+            roots_.emplace_back(root);
         return std::make_unique<CParaSet>(ParaSetSource::Device, profile_.identification, 3, root, &port_);
     }
     static void ExpectCurveOf(const CCalibrationCurve& curve, const devsim::SimCurve& sim)
@@ -328,7 +332,7 @@ TEST_F(ParaDeviceTest, BlockEndPresetsSerialAndRange)
     profile.block.fiHigh = 3900;
     profile.block.revision = 0;
     Install(profile);
-    const std::unique_ptr<CParaSet> set = Read();
+    const std::unique_ptr<CParaSet> set = Read(false);
     ASSERT_TRUE(set->HasCalibrationSet);
     const std::vector<int32_t>& w = set->Words;
     const size_t n = w.size();

@@ -33,7 +33,8 @@ protected:
         settings_ = Construct();
         ASSERT_TRUE(settings_->Ready);
         Optionen = settings_.get();
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "PQT720 1.3.2 2.1 1.3.2", 3, &root_, nullptr);
+        // No tree of its own: the tests put their parameters under root_.
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "PQT720 1.3.2 2.1 1.3.2", 3, nullptr, nullptr);
         set_->Words.assign(64, 0);
         set_->BlockStart = 0x100;
         set_->BlockEnd = 0x17F;
@@ -325,7 +326,7 @@ protected:
             put(0x0300 + 18, 0x0012); // table 0 word 9: its high half
         });
         ASSERT_TRUE(port_.Connect(11, ProtocolKindQEL2, 0, 57600));
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, profile.identification, 3, &root_, &port_);
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, profile.identification, 3, nullptr, &port_);
     }
     void TearDown() override
     {
@@ -374,9 +375,9 @@ TEST_F(ParaTest, ParameterFileReadsBackByteForByteInEitherLanguage)
         Optionen->Texts.Language = language;
         const std::string path = Tmp / "klab.mkp";
         WriteTestFile(path, golden);
+        // The set builds no tree of its own: only the parameters below are shown.
         QTreeWidgetItem root;
-        SetNodePicture(&root, 6);
-        CParaSet set(ParaSetSource::ParameterFile, path, 3, &root, nullptr);
+        CParaSet set(ParaSetSource::ParameterFile, path, 3, nullptr, nullptr);
         std::vector<std::unique_ptr<CPara>> shown;
         for (int id : ids)
             shown.push_back(std::make_unique<CPara>(Optionen->GetText(id), &set, new QTreeWidgetItem(&root)));

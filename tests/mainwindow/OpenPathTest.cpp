@@ -189,7 +189,8 @@ TEST_F(OpenPath, ReportFoldersOpenAsReports)
 
 TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
 {
-    // An empty archive counts as opened.
+    // An empty archive counts as opened; the analysis page, finding no
+    // record in it, says so and stays empty.
     const std::string archive = Folder("20240101_120000", false);
     std::string message = "x";
     ASSERT_TRUE(Open(archive, message));
@@ -197,7 +198,8 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     ASSERT_NE(MainForm->OfflineArchive(), nullptr);
     EXPECT_EQ(MainForm->OfflineArchive()->State, ARCHIVE_EMPTY);
     EXPECT_EQ(MainForm->CurrentProjectFile(), nullptr);
-    EXPECT_EQ(MainForm->Mode, 2);
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1252));
+    EXPECT_EQ(MainForm->Mode, 0);
     ASSERT_TRUE(MainForm->FormCloseQuery());
 
     // A ".rpt" file in a folder without "root.rpt" tries the folder as an archive.
@@ -205,7 +207,7 @@ TEST_F(OpenPath, ArchiveFoldersGoToTheOfflineAnalysis)
     WriteTestFile(second + "/old.RPT", "1\r\n");
     ASSERT_TRUE(Open(second + "/old.RPT", message));
     EXPECT_EQ(MainForm->OfflineArchive()->FolderPath, second);
-    EXPECT_EQ(MainForm->Mode, 2);
+    EXPECT_EQ(MainForm->Mode, 0);
 
     // A folder holding both a report and archive files is a report only.
     const std::string both = Folder("20240303_090000", true);

@@ -109,9 +109,9 @@ TEST_F(ViewMenus, ShowOnlyChangeableWarnsOnlyWhileAParameterSetIsShown)
 
     // Any parameter set will do: the warning does not look into it.
     int parameterSet = 0;
-    form->DeviceSetup->SelectedParaSet = reinterpret_cast<CParaSet*>(&parameterSet);
+    form->DeviceSetup->CurrentParaSet = reinterpret_cast<CParaSet*>(&parameterSet);
     form->MenuItem_showonlychangable->trigger();
-    form->DeviceSetup->SelectedParaSet = nullptr;
+    form->DeviceSetup->CurrentParaSet = nullptr;
     EXPECT_EQ(Optionen->ShowOnlyChangeable, first);
     EXPECT_TRUE(SettingsHold("showonlychangable=" + std::to_string(first)));
     ASSERT_EQ(shown.size(), 1u);

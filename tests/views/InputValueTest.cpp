@@ -1,6 +1,7 @@
 // The value editor: ranges, choices and typed text under ',' and '.', the
 // red marks of wrong entries, and a parameter bound to it.
 #include "app/Texts.h"
+#include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
 #include "views/InputValue.h"
@@ -75,6 +76,53 @@ TEST_P(InputValueTest, RangesAndEntries)
     choice->Combo->setCurrentIndex(1);
     SetText(choice->Combo, "x");
     EXPECT_FALSE(choice->CheckValue());
+}
+
+TEST_P(InputValueTest, LimitsChoicesAndRowsWithoutCaption)
+{
+    const char separator = GetParam().DecimalSeparator;
+    auto editor = List("10#to#20", "5");
+    const std::string caption = GetCaption(editor->Label);
+    EXPECT_FALSE(editor->CheckValue());
+    EXPECT_EQ(GetCaption(editor->Label), caption + " " + texts_.GetText(972) + " 10");
+    EXPECT_TRUE(editor->IsRed());
+    SetText(editor->Combo, std::string("12") + separator + "5");
+    double value = 0;
+    EXPECT_TRUE(editor->GetFloat(value));
+    EXPECT_DOUBLE_EQ(value, 12.5);
+    EXPECT_TRUE(editor->CheckValue());
+
+    // 0/0 and -1/-1 switch the range off: the entry must be an item, or is free.
+    editor->SetRange(0, 0);
+    SetText(editor->Combo, "500");
+    EXPECT_TRUE(editor->CheckValue()) << "nothing chosen";
+    editor->SetRange(-1, -1);
+    EXPECT_TRUE(editor->CheckValue());
+
+    // "index<n>" chooses item n; a chosen item's text reads as its position.
+    auto choice = List("left#middle#right#far", "index2");
+    EXPECT_EQ(choice->Combo->currentIndex(), 2);
+    EXPECT_EQ(GetText(choice->Combo), "right");
+    int index = -5;
+    EXPECT_TRUE(choice->GetInt(index));
+    EXPECT_EQ(index, 2);
+    SetText(choice->Combo, "typed");
+    EXPECT_FALSE(choice->GetInt(index)) << "typed text differs from the chosen item";
+    EXPECT_EQ(index, 2);
+    choice->Combo->setCurrentIndex(-1);
+    SetText(choice->Combo, "typed");
+    EXPECT_FALSE(choice->GetInt(index));
+    EXPECT_EQ(index, -1);
+    auto beyond = List("a#b", "index7");
+    EXPECT_EQ(beyond->Combo->currentIndex(), -1);
+    EXPECT_EQ(GetText(beyond->Combo), "");
+
+    // A row without caption: the label stays hidden, also with a list id.
+    std::unique_ptr<CInputValue> bare(CInputValue::CreateWithListId(&parent_, 4, 40, 80, 0, 1866, "65000"));
+    EXPECT_TRUE(bare->Label->isHidden());
+    EXPECT_EQ(GetTag(bare->Combo), 1866);
+    EXPECT_DOUBLE_EQ(bare->Max, 65535);
+    EXPECT_EQ(GetText(bare->Combo), "65000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, InputValueTest,

@@ -8,15 +8,19 @@
 #include "app/Texts.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <QTreeWidgetItem>
+
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +76,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const EConvertError&) {
             }
         }
+    } catch (const Exception&) {
+    }
+    // The same file with its tree: every parameter node carries its
+    // parameter, and the set takes its branch with it.
+    try {
+        QTreeWidgetItem root;
+        SetNodePicture(&root, CParaSet::ParameterFilePicture);
+        {
+            const CParaSet set(ParaSetSource::ParameterFile, scratch.mkp, 3, &root, nullptr);
+            std::vector<const QTreeWidgetItem*> pending{&root};
+            while (!pending.empty()) {
+                const QTreeWidgetItem* node = pending.back();
+                pending.pop_back();
+                const int picture = NodePicture(node);
+                if ((picture == ParaPictureEditable || picture == ParaPictureReadOnly) && !NodePara(node))
+                    __builtin_trap();
+                for (int i = 0; i < node->childCount(); ++i)
+                    pending.push_back(node->child(i));
+            }
+        }
+        if (root.childCount() != 0)
+            __builtin_trap();
     } catch (const Exception&) {
     }
     return 0;

@@ -1,0 +1,277 @@
+#include "analysis/AnalysisRun.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/RecordStatistics.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTooFewValuesTextId = 1251;
+constexpr int kMinimumTextId = 1828;
+constexpr int kAverageTextId = 1829;
+constexpr int kMaximumTextId = 1830;
+constexpr int kValueDistributionTextId = 1832;
+constexpr int kValuesTextId = 1833;
+constexpr int kStdDevTextId = 1845;
+
+void ProcessPendingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+std::string RunText(int id)
+{
+    return Optionen->GetText(id);
+}
+
+std::string Two(double value)
+{
+    return FormatFloat("0.00", value);
+}
+
+} // namespace
+
+void CAnalysisRun::RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last)
+{
+    if (!archive) {
+        first = last = 0;
+    } else if (rangeStart == -1 && rangeEnd == -1) {
+        first = 0;
+        last = files - 1;
+    } else {
+        first = rangeStart;
+        last = rangeEnd;
+    }
+}
+
+void CAnalysisRun::Run()
+{
+    CMessfeld* field = page_.CurrentField();
+    if (!field || (field->Columns <= 1 && field->Rows <= 1)) {
+        ShowMessage(RunText(kTooFewValuesTextId));
+        return;
+    }
+    Prepare();
+    const int method = page_.OfflineAnalyse_ComboboxMethodes->currentIndex();
+    const int kind = page_.OfflineDataKind;
+    const bool twoD = kind == MF_TYPE_2D || kind == MF_TYPE_2D_LAYERS;
+    if (page_.ActiveViewSheet() == COfflineAnalysePart::ViewSheet::Plot3D) {
+        if (twoD)
+            CompareLayers(method);
+    } else if (twoD) {
+        CQelArchiv* archive = page_.Archive();
+        int first = 0, last = 0;
+        RecordRange(archive ? archive->Files.Count() : 0, archive ? archive->SelectionStart : -1,
+                    archive ? archive->SelectionEnd : -1, archive != nullptr, first, last);
+        if (method == 1)
+            AverageVariance(first, last);
+        else if (method == 2)
+            Histogram(first, last, method);
+        // The methods that make layers (degree of moisture, filters, patch
+        // skips, sequences, object counts) run in their own units.
+    }
+    Finish();
+}
+
+void CAnalysisRun::Prepare()
+{
+    COfflineAnalysePart& p = page_;
+    p.Button_StartOfflineAnalyse->setEnabled(false);
+    for (QLabel* label : {p.Label_Blue, p.Label_Red, p.Label_Green})
+        SetCaption(label, "---");
+    for (CChartSeries* series : {p.Series_MW.get(), p.Series_MIN.get(), p.Series_MAX.get()}) {
+        series->Clear();
+        series->SetStairs(true);
+        series->SetInvertedStairs(false);
+        series->SetMarksVisible(false);
+        series->SetXDateTime(false);
+        series->SetPenWidth(2);
+    }
+    p.Series_MIN->SetPenStyle(Qt::SolidLine);
+    p.Series10->Clear();
+    CChart& chart = *p.OfflineAnalyse_Chart;
+    chart.RemoveAllSeries();
+    for (CChartSeries* series : {p.Series_MAX.get(), p.Series_MIN.get(), p.Series_MW.get()})
+        chart.AddSeries(series);
+    chart.LeftAxis().SetVisible(true);
+    chart.BottomAxis().SetMinMax(p.OfflineAnalyse_TrackBar->Min(), p.OfflineAnalyse_TrackBar->Max());
+    for (QWidget* control : {static_cast<QWidget*>(p.OfflineAnalyse_ComboboxMethodes),
+                             static_cast<QWidget*>(p.OfflineAnalyse_TrackBar),
+                             static_cast<QWidget*>(p.Button_UnloadOfflineAnalyse),
+                             static_cast<QWidget*>(p.Button_ChooseOfflineAnalyse),
+                             static_cast<QWidget*>(p.Button_RangeOfflineAnalyse),
+                             static_cast<QWidget*>(p.Button_StartOfflineAnalyse),
+                             static_cast<QWidget*>(p.Button_ChooseOfflineAnalysePlus),
+                             static_cast<QWidget*>(p.Button_ChooseOfflineAnalyseMinus)})
+        control->setEnabled(false);
+    ProcessPendingMessages();
+}
+
+void CAnalysisRun::Finish()
+{
+    COfflineAnalysePart& p = page_;
+    p.DrawVisitedRecord();
+    ProcessPendingMessages();
+    p.Button_UnloadOfflineAnalyse->setEnabled(true);
+    if (CQelArchiv* archive = p.Archive()) {
+        const bool noRange = archive->SelectionStart == -1 && archive->SelectionEnd == -1;
+        p.Button_ChooseOfflineAnalyse->setEnabled(noRange);
+        p.OfflineAnalyse_TrackBar->setEnabled(noRange);
+        p.Button_RangeOfflineAnalyse->setEnabled(true);
+    } else {
+        p.Button_RangeOfflineAnalyse->setEnabled(false);
+    }
+    p.OfflineAnalyse_ComboboxMethodes->setEnabled(true);
+    p.OfflineAnalyse_TrackBarChange(nullptr);
+    p.Button_StartOfflineAnalyse->setEnabled(true);
+}
+
+void CAnalysisRun::AverageVariance(int first, int last)
+{
+    COfflineAnalysePart& p = page_;
+    p.OfflineAnalyse_Chart->AddSeries(p.Series_Marker.get());
+    RecordSeriesSummary summary;
+    for (int r = first; r <= last; ++r) {
+        p.VisitRecord(r);
+        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+        summary.Add(s.Minimum, s.Mean, s.Maximum);
+        if (first != last) {
+            p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
+            p.Series_MIN->AddXY(r, s.Minimum, {}, Qt::blue);
+            p.Series_MAX->AddXY(r, s.Maximum, {}, Qt::red);
+            ProcessPendingMessages();
+        }
+    }
+    summary.Finish();
+    const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+    if (first == last) {
+        p.OfflineAnalyse_InfoPanel->raise();
+        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + Two(s.Minimum));
+        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + Two(s.Maximum));
+        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":"
+                                      + Two(s.StdDev) + ")");
+    } else {
+        // A closing point gives the last stair its width.
+        p.Series_MW->AddXY(last + 1, s.Mean, {}, Qt::green);
+        p.Series_MIN->AddXY(last + 1, s.Minimum, {}, Qt::blue);
+        p.Series_MAX->AddXY(last + 1, s.Maximum, {}, Qt::red);
+        p.OfflineAnalyse_DiagramPanel->raise();
+        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + SummaryRange(summary.Minimum));
+        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + SummaryRange(summary.Maximum));
+        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + SummaryRange(summary.Mean));
+    }
+    ProcessPendingMessages();
+}
+
+void CAnalysisRun::Histogram(int first, int last, int method)
+{
+    COfflineAnalysePart& p = page_;
+    const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
+    p.Series_MAX->SetStairs(false);
+    p.Series_MAX->SetMarksVisible(true);
+    p.Series_MW->SetStairs(false);
+    p.Series_MW->SetMarksVisible(true);
+    p.Series_MIN->SetPenWidth(10);
+    CChart& chart = *p.OfflineAnalyse_Chart;
+    chart.RemoveAllSeries();
+    for (CChartSeries* series : {p.Series_MAX.get(), p.Series_MIN.get(), p.Series_MW.get()})
+        chart.AddSeries(series);
+
+    std::vector<double> sums;
+    double minimum = 0, meanSum = 0, maximum = 0, cells = 0;
+    for (int r = first; r <= last; ++r) {
+        p.VisitRecord(r);
+        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+        if (r == first) {
+            minimum = s.Minimum;
+            maximum = s.Maximum;
+        } else {
+            minimum = std::min(minimum, s.Minimum);
+            maximum = std::max(maximum, s.Maximum);
+        }
+        meanSum += s.Mean;
+        AddClassCounts(sums, s.ClassCounts);
+        if (const CMessfeld* field = p.CurrentField())
+            cells += static_cast<double>(field->Columns) * field->Rows;
+        ProcessPendingMessages();
+    }
+    const double mean = meanSum / (last - first + 1);
+    double total = 0, largest = 0;
+    for (double count : sums) {
+        total += count;
+        largest = std::max(largest, count);
+    }
+    p.LayerStatistics.ClassCounts = sums;
+
+    const CFarbProfil& profile = *Optionen->ActiveColorProfile;
+    const int n = static_cast<int>(profile.Entries.size());
+    chart.BottomAxis().SetMinMax(0, n + 1);
+    // The colour strip lies 10 pixels below zero.
+    const int height = std::max(1, chart.ChartRect().height());
+    const double strip = -10.0 * largest / height;
+    const auto colour = [&profile](int k) { return WinColour(profile.Entries[static_cast<size_t>(k)].Colour); };
+    p.Series_MIN->AddXY(0, strip, {}, colour(0));
+    for (int k = 0; k < n; ++k)
+        p.Series_MIN->AddXY(k + 1, strip, {}, colour(k));
+    for (int k = 0; k + 1 < n; ++k)
+        p.Series_MW->AddXY(k + 1, 0.2 * strip,
+                           IntToStr(static_cast<long long>(profile.Entries[static_cast<size_t>(k) + 1].Threshold)),
+                           Qt::green);
+    for (size_t k = 0; k < sums.size(); ++k)
+        p.Series_MAX->AddXY(k + 0.5, sums[k], HistogramBarLabel(sums[k], total), Qt::red);
+    SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
+                                + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
+                                + IntToStr(static_cast<long long>(cells)) + ")");
+    std::string markers = methodText + "->";
+    const double values[] = {minimum, mean, maximum};
+    for (int j = 0; j < 3; ++j) {
+        const double place = HistogramMarkerPlace(profile, values[j]);
+        const std::string text = RunText(kMinimumTextId + j) + "(" + Two(values[j]) + ")";
+        p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
+        p.Series_MW->AddXY(place, (j + 1) * largest / 3, text, Qt::green);
+        p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
+        markers += text + (j < 2 ? " / " : "");
+    }
+    SetCaption(p.Label_Green, markers);
+    p.OfflineAnalyse_DiagramPanel->raise();
+}
+
+void CAnalysisRun::CompareLayers(int method)
+{
+    COfflineAnalysePart& p = page_;
+    CChart& chart = *p.OfflineAnalyse_Chart;
+    chart.RemoveAllSeries();
+    chart.AddSeries(p.Series10.get());
+    CMessfeld* field = p.CurrentField();
+    field->SelectLayer(field->CurrentLayerIndex);
+    COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+    for (CLayer* layer : field->Layers) {
+        double median = 0;
+        s.Count = layer->ComputeStatistics(&s.Mean, &median, &s.ClassCounts, &s.GroupCounts, &s.StdDev, &s.Minimum,
+                                           &s.Maximum);
+        if (method == 1 || method == 2) {
+            const double value = method == 1 ? s.StdDev : s.Mean;
+            p.Series10->AddXY(p.Series10->Count(), value, LayerComparisonLabel(value, layer->QuantityName), Qt::green);
+        }
+    }
+    p.OfflineAnalyse_DiagramPanel->raise();
+    ProcessPendingMessages();
+}

@@ -1,0 +1,250 @@
+// The method list's change handler: the panel in front, the parameter rows
+// of every method and the table of the analysing sequence.
+#include "analysis/MethodRows.h"
+#include "analysis/OfflineAnalysePart.h"
+#include "views/InputValue.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kSequenceColumns = 8;
+constexpr int kFilterPanelHeight = 215;
+constexpr int kDegreeOfMoistureQuantity = 44;
+
+} // namespace
+
+void COfflineAnalysePart::OfflineAnalyse_ComboboxMethodesChange(QObject* sender)
+{
+    if (!sender) {
+        lastMethod_ = -1;
+        lastKind_ = -1;
+        return;
+    }
+    const int method = OfflineAnalyse_ComboboxMethodes->currentIndex();
+    const int kind = OfflineDataKind;
+    const MethodKeep keep = KeepMethodRows(method, kind, lastMethod_, lastKind_);
+    lastMethod_ = keep.LastMethod;
+    Button_SaveNewAlgo->hide();
+    OfflineAnalyseMethode_Table->hide();
+    switch (kind) {
+    case MF_TYPE_2D:
+    case MF_TYPE_2D_LAYERS:
+        if (shell_.Refresh2DPlot)
+            shell_.Refresh2DPlot(3);
+        ChangeMethodOfField(method, keep.Keep);
+        break;
+    case MF_TYPE_TIME_VECTOR:
+        ChangeMethodOfVector(method, keep.Keep);
+        break;
+    default:
+        break;
+    }
+    lastKind_ = kind;
+}
+
+void COfflineAnalysePart::ShowPanel(QWidget* panel)
+{
+    panel->raise();
+}
+
+void COfflineAnalysePart::ChangeMethodOfField(int method, bool keep)
+{
+    CMessfeld* field = currentField_;
+    switch (method) {
+    case 0:
+        ShowPanel(OfflineAnalyse_InfoPanel);
+        break;
+    case 1:
+    case 2:
+        ShowPanel(OfflineAnalyse_DiagramPanel);
+        Button_StartOfflineAnalyse->setEnabled(true);
+        break;
+    case 3: {
+        ShowPanel(OfflineAnalyse_MethodParams);
+        if (keep)
+            break;
+        RemoveRows();
+        CreateRows(MoistureRows(field, Archive() != nullptr, OfflineDataKind,
+                                Optionen->GetQuantityText(kDegreeOfMoistureQuantity, 1)));
+        bool ready = UsesSaturationLayout(field) ? RowHoldsNumber(0)
+                                                 : RowHoldsNumber(0) && RowHoldsNumber(1) && RowHoldsNumber(2)
+                                                       && RowHoldsNumber(3);
+        Button_StartOfflineAnalyse->setEnabled(ready);
+        break;
+    }
+    case 4:
+        if (shell_.SetControlPanelHeight)
+            shell_.SetControlPanelHeight(kFilterPanelHeight);
+        Button_SaveNewAlgo->show();
+        Button_SaveNewAlgo->setEnabled(false);
+        ShowPanel(OfflineAnalyse_MethodParams);
+        if (!keep) {
+            RemoveRows();
+            CreateRows(SpatialFilterRows(Optionen->SpatialFilters, field, OfflineDataKind, ""));
+        }
+        Button_StartOfflineAnalyse->setEnabled(!ParamEditors.empty() && ParamEditors[0]->Combo->currentIndex() >= 0);
+        break;
+    case 5:
+        ShowPanel(OfflineAnalyse_MethodParams);
+        if (!keep) {
+            RemoveRows();
+            CreateRows(PatchSkipRows());
+        }
+        Button_StartOfflineAnalyse->setEnabled(true);
+        break;
+    case 6:
+        ShowPanel(OfflineAnalyse_MethodParams);
+        OfflineAnalyseMethode_Table->show();
+        if (!keep)
+            BuildSequence();
+        Button_StartOfflineAnalyse->setEnabled(Optionen->OfflineAnalysisSteps.Count() > 0);
+        break;
+    case 7:
+        ShowPanel(OfflineAnalyse_MethodParams);
+        if (!keep) {
+            RemoveRows();
+            CreateRows(ObjectCounterRows());
+        }
+        Button_StartOfflineAnalyse->setEnabled(true);
+        break;
+    default:
+        Button_StartOfflineAnalyse->setEnabled(false);
+        break;
+    }
+}
+
+void COfflineAnalysePart::ChangeMethodOfVector(int method, bool keep)
+{
+    if (lastKind_ != MF_TYPE_TIME_VECTOR && currentField_) {
+        RemoveRows();
+        CreateRows({ValueVectorChoiceRow(*currentField_)});
+    }
+    switch (method) {
+    case 0:
+        ShowPanel(OfflineAnalyse_InfoPanel);
+        Button_StartOfflineAnalyse->setEnabled(false);
+        break;
+    case 1:
+    case 2:
+    case 3:
+        ShowPanel(OfflineAnalyse_MethodParams);
+        if (!keep) {
+            RemoveRows(1);
+            CreateRows(ValueVectorMethodRows(method));
+        }
+        Button_StartOfflineAnalyse->setEnabled(true);
+        break;
+    default:
+        Button_StartOfflineAnalyse->setEnabled(false);
+        break;
+    }
+}
+
+void COfflineAnalysePart::RemoveRows(size_t keep)
+{
+    while (ParamEditors.size() > keep)
+        ParamEditors.pop_back();
+}
+
+void COfflineAnalysePart::CreateRows(const std::vector<MethodRow>& rows)
+{
+    for (const MethodRow& row : rows) {
+        CInputValue* editor =
+            row.ListId != 0
+                ? CInputValue::CreateWithListId(OfflineAnalyse_MethodParams, row.Left, row.Top, row.Width,
+                                                row.CaptionId, row.ListId, row.Value)
+                : CInputValue::CreateWithList(OfflineAnalyse_MethodParams, row.Left, row.Top, row.Width,
+                                              row.CaptionId, row.List, row.Value);
+        ParamEditors.emplace_back(editor);
+        QComboBox* combo = editor->Combo;
+        combo->setEnabled(row.ComboEnabled);
+        combo->setVisible(row.Visible);
+        if (row.CaptionId > 0)
+            editor->Label->setVisible(row.Visible);
+        // Only what the user does reaches the parameter edits, not what the
+        // program writes into a row.
+        QObject::connect(combo, &QComboBox::textActivated, combo, [this, combo] { OfflineParamEditChange(combo); });
+        if (QLineEdit* edit = combo->lineEdit()) {
+            QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo] { OfflineParamEditChange(combo); });
+            if (row.OnExit)
+                QObject::connect(edit, &QLineEdit::editingFinished, combo,
+                                 [this, combo] { OfflineParamEditChange(combo); });
+        }
+    }
+}
+
+bool COfflineAnalysePart::RowHoldsNumber(size_t row) const
+{
+    double value = 0;
+    return row < ParamEditors.size() && ParamEditors[row]->GetFloat(value);
+}
+
+void COfflineAnalysePart::BuildSequence()
+{
+    RemoveRows();
+    SelectedStep = nullptr;
+    SelectedStepIndex = -1;
+    for (CSequenceStep* step : OfflineSteps)
+        delete step;
+    OfflineSteps.clear();
+    const TStringList& texts = Optionen->OfflineAnalysisSteps;
+    // Numbers in the table: the general form of FloatToStr (up to 15
+    // significant digits, the user's decimal separator).
+    const int n = texts.Count();
+    QTableWidget* table = OfflineAnalyseMethode_Table;
+    table->clearContents();
+    table->setColumnCount(kSequenceColumns);
+    table->setRowCount(n + 2);
+    const char* const heads[kSequenceColumns] = {"", "", "X", "Y", "A", "B", "C", ""};
+    for (int column = 0; column < kSequenceColumns; ++column)
+        SetCell(table, column, 0, heads[column]);
+    const int layers = currentField_ ? static_cast<int>(currentField_->Layers.size()) : 0;
+    for (int i = 0; i < n; ++i) {
+        auto* step = new CSequenceStep(i, OfflineSteps, CSequenceStep::Offline, layers);
+        if (!step->FromText(texts[i]) && step->GetYLayerIndex() >= layers) {
+            MessageBox(Optionen->GetText(2305) + " " + IntToStr(i) + " " + Optionen->GetText(2306) + " "
+                           + IntToStr(step->GetYLayerIndex()) + " " + Optionen->GetText(2308),
+                       Optionen->GetText(2304), MsgButtons::Ok);
+        }
+        // A step that does not read stays in the sequence, to be mended.
+        OfflineSteps.push_back(step);
+        FillSequenceRow(i + 1, *step, i == n - 1);
+    }
+    SetCell(table, 0, n + 1, "[+]");
+    CreateRows(SequenceRows(n, currentField_, OfflineDataKind));
+}
+
+void COfflineAnalysePart::FillSequenceRow(int row, const CSequenceStep& step, bool last)
+{
+    QTableWidget* table = OfflineAnalyseMethode_Table;
+    SetCell(table, 0, row, last ? "[-]" : IntToStr(step.GetStepNumber()));
+    const int operation = step.GetOperationIndex();
+    SetCell(table, 1, row, operation >= 0 && operation < step.Operations.Count() ? step.Operations[operation] : "");
+    const auto source = [](const TStringList& items, const StepOperand& operand) {
+        if (operand.SourceIndex < 0)
+            return FloatToStr(operand.Constant);
+        return operand.SourceIndex < items.Count() ? items[operand.SourceIndex] : std::string();
+    };
+    SetCell(table, 2, row, source(step.XSources, step.OperandX));
+    if (step.HasY())
+        SetCell(table, 3, row, source(step.YSources ? *step.YSources : step.XSources, step.OperandY));
+    else
+        SetCell(table, 3, row, "-");
+    for (int i = 0; i < CSequenceStep::MaxParams; ++i)
+        SetCell(table, 4 + i, row,
+                i < step.GetParamCount() ? FloatToStr(step.Params[static_cast<size_t>(i)]) : "-");
+    SetCell(table, 7, row, step.Filter ? step.Filter->GetName() : "-");
+}

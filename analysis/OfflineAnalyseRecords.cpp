@@ -1,0 +1,416 @@
+// The record track bar, the range button and the choose operation that
+// loads the chosen record and rebuilds the active view sheet.
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/RecordRange.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/DateTime.h"
+#include "platform/Tags.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+constexpr int kSingleFileTextId = 1823;
+constexpr int kSetStartId = 1820;
+constexpr int kSetEndId = 1821;
+constexpr int kClearRangeId = 1822;
+constexpr int kFieldTableOptions = 12;
+constexpr int kVectorTableOptions = 4;
+constexpr int kDiagramChannelCount = 8;
+constexpr int kFieldMethodsId = 1826;
+constexpr int k3DMethodsId = 1891;
+
+std::string RecordTime(const std::vector<TDateTime>& times, int record)
+{
+    return record >= 0 && record < static_cast<int>(times.size()) ? TimeToStr(times[static_cast<size_t>(record)])
+                                                                  : std::string();
+}
+
+} // namespace
+
+void COfflineAnalysePart::OfflineAnalyse_TrackBarChange(QObject*)
+{
+    CQelArchiv* archive = Archive();
+    if (!archive || OfflineDataKind < 0)
+        return;
+    CTrackBar* bar = OfflineAnalyse_TrackBar;
+    const int M = bar->Max();
+    MoveTrackBar(RecordPosition(bar->Position(), bar->Min(), M));
+    const int P = bar->Position();
+    const int W = bar->width();
+    const int L = bar->x();
+    const int wi = Label_showindex->width();
+    const int we = Label_showindexend->width();
+    const int S = archive->SelectionStart;
+    if (S < 0) {
+        const RecordStepButtons buttons = StepButtonsForRecord(P, M);
+        Button_ChooseOfflineAnalyseMinus->setEnabled(buttons.Minus);
+        Button_ChooseOfflineAnalysePlus->setEnabled(buttons.Plus);
+        bar->SetSelStart(P);
+        bar->SetSelEnd(P + 1);
+        SetCaption(Label_showindex, RecordTime(archive->FileStartTimes, P) + " - ");
+        SetCaption(Label_showindexend, RecordTime(archive->FileEndTimes, P));
+    } else if (archive->SelectionEnd < 0) {
+        if (P < S) {
+            SetCaption(Label_showindex, RecordTime(archive->FileEndTimes, S));
+            SetCaption(Label_showindexend, RecordTime(archive->FileStartTimes, P) + " -");
+            bar->SetSelStart(P);
+            bar->SetSelEnd(S + 1);
+        } else {
+            SetCaption(Label_showindex, RecordTime(archive->FileStartTimes, S) + " -");
+            SetCaption(Label_showindexend, RecordTime(archive->FileEndTimes, P));
+            bar->SetSelStart(S);
+            bar->SetSelEnd(P + 1);
+        }
+    } else if (OfflineDataKind == MF_TYPE_2D || OfflineDataKind == MF_TYPE_2D_LAYERS) {
+        if (P == archive->SelectionEnd) {
+            Button_ChooseOfflineAnalysePlus->setEnabled(false);
+        } else if (P == archive->SelectionStart) {
+            Button_ChooseOfflineAnalyseMinus->setEnabled(false);
+        } else {
+            Button_ChooseOfflineAnalyseMinus->setEnabled(true);
+            Button_ChooseOfflineAnalysePlus->setEnabled(true);
+        }
+    } else if (OfflineDataKind == MF_TYPE_TIME_VECTOR) {
+        Button_ChooseOfflineAnalyseMinus->setEnabled(false);
+        Button_ChooseOfflineAnalysePlus->setEnabled(false);
+    }
+    if (S < 0 || archive->SelectionEnd < 0) {
+        const RecordLabelPlaces places = PlaceRecordLabels(W, L, wi, we, P, M, archive->SelectionEnd < 0 ? S : -1);
+        Label_showindex->move(places.IndexLeft, Label_showindex->y());
+        Label_showindexend->move(places.IndexEndLeft, Label_showindexend->y());
+    }
+    SetMarker(P);
+}
+
+void COfflineAnalysePart::SetMarker(int position)
+{
+    // A vertical line through the record's bar, from the bottom to the top
+    // of the value axis.
+    Series_Marker->Clear();
+    CChartAxis& axis = OfflineAnalyse_Chart->LeftAxis();
+    Series_Marker->AddXY(position + 0.5, axis.Minimum(), {}, Qt::yellow);
+    Series_Marker->AddXY(position + 0.5, axis.Maximum(), {}, Qt::yellow);
+}
+
+void COfflineAnalysePart::set_OfflineAnalyseRange(QObject*)
+{
+    CQelArchiv* archive = Archive();
+    if (!archive)
+        return;
+    CTrackBar* bar = OfflineAnalyse_TrackBar;
+    if (archive->SelectionStart < 0) {
+        for (QPushButton* button : {Button_ChooseOfflineAnalysePlus, Button_ChooseOfflineAnalyseMinus,
+                                    Button_ChooseOfflineAnalyse, Button_StartOfflineAnalyse})
+            button->setEnabled(false);
+        archive->SelectionStart = bar->Position();
+        bar->SetSelStart(bar->Position());
+        bar->SetSelEnd(bar->Position() + 1);
+        ShowTextId(Button_RangeOfflineAnalyse, kSetEndId);
+    } else if (archive->SelectionEnd < 0) {
+        bar->setEnabled(false);
+        // A range drawn backwards is stored in order.
+        archive->SelectionEnd = bar->SelEnd() - 1;
+        archive->SelectionStart = bar->SelStart();
+        ShowTextId(Button_RangeOfflineAnalyse, kClearRangeId);
+        MoveTrackBar(archive->SelectionStart);
+        Button_ChooseOfflineAnalysePlus->setEnabled(archive->SelectionEnd > archive->SelectionStart);
+        Button_ChooseOfflineAnalyse->setEnabled(false);
+        Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+        SetBold(Label_Bereich, true);
+        SetMarker(bar->Position());
+        Button_ChooseOfflineAnalyseClick(nullptr);
+    } else {
+        bar->setEnabled(true);
+        archive->SelectionStart = archive->SelectionEnd = -1;
+        ShowTextId(Button_RangeOfflineAnalyse, kSetStartId);
+        Button_ChooseOfflineAnalyse->setEnabled(true);
+        OfflineAnalyse_TrackBarChange(nullptr);
+        SetBold(Label_Bereich, false);
+    }
+}
+
+void COfflineAnalysePart::MoveTrackBar(int position)
+{
+    const auto quiet = std::exchange(OfflineAnalyse_TrackBar->OnChange, nullptr);
+    OfflineAnalyse_TrackBar->SetPosition(position);
+    OfflineAnalyse_TrackBar->OnChange = quiet;
+}
+
+void COfflineAnalysePart::StepRecord(int step)
+{
+    MoveTrackBar(OfflineAnalyse_TrackBar->Position() + step);
+    OfflineAnalyse_TrackBarChange(nullptr);
+    Button_ChooseOfflineAnalyseClick(nullptr);
+}
+
+void COfflineAnalysePart::VisitRecord(int record)
+{
+    MoveTrackBar(record);
+    OfflineAnalyse_TrackBarChange(nullptr);
+    Button_ChooseOfflineAnalyseClick(nullptr);
+}
+
+void COfflineAnalysePart::DrawVisitedRecord()
+{
+    if (!std::exchange(mapPending_, false))
+        return;
+    if (shell_.Refresh2DPlot)
+        shell_.Refresh2DPlot(Archive() ? 5 : 3);
+}
+
+void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
+{
+    StepRecord(-1);
+}
+
+void COfflineAnalysePart::Button_ChooseOfflineAnalysePlusClick(QObject*)
+{
+    StepRecord(1);
+}
+
+void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
+{
+    if (OfflineDataKind < 0)
+        return;
+    CQelArchiv* archive = Archive();
+    const auto active = [this] { return shell_.ActiveSheet ? shell_.ActiveSheet() : ViewSheet::Other; };
+    const auto show = [this](ViewSheet sheet) {
+        if (shell_.ShowSheet)
+            shell_.ShowSheet(sheet);
+    };
+    if (archive) {
+        const int position = OfflineAnalyse_TrackBar->Position();
+        if (!LoadRecord(position)) {
+            // The record is gone or damaged: the page lets the archive go.
+            Unload();
+            return;
+        }
+        const std::string number = "00000" + std::to_string(position);
+        SetCaption(Label_Einzeldateiauswahl,
+                   "(" + Optionen->GetText(kSingleFileTextId) + number.substr(number.size() - 6) + ")");
+        const ViewSheet sheet = active();
+        if (sheet == ViewSheet::Plot3D || sheet == ViewSheet::Other)
+            show(ViewSheet::Plot2D);
+    } else {
+        CQelDatei* project = ProjectFile();
+        ComboBox_ShowLayer->hide();
+        if (!project || AnalysisFieldIndex < 0 || AnalysisFieldIndex >= static_cast<int>(project->Fields.size()))
+            return;
+        SetField(project->Fields[static_cast<size_t>(AnalysisFieldIndex)]);
+        SetCaption(Label_Einzeldateiauswahl, Optionen->GetText(kSingleFileTextId));
+    }
+    CMessfeld* field = currentField_;
+    if (!field || field->Columns < 1 || field->Rows < 1)
+        return;
+    switch (OfflineDataKind) {
+    case MF_TYPE_2D:
+    case MF_TYPE_2D_LAYERS: {
+        if (field->Columns == 1 && field->Rows == 1)
+            return;
+        ViewSheet sheet = active();
+        if (sheet != ViewSheet::Plot2D && sheet != ViewSheet::Table && sheet != ViewSheet::Plot3D) {
+            show(ViewSheet::Plot2D);
+            sheet = ViewSheet::Plot2D;
+        }
+        if (sheet == ViewSheet::Plot2D)
+            ChooseOn2DSheet(archive != nullptr);
+        else if (sheet == ViewSheet::Plot3D)
+            ChooseOn3DSheet(true);
+        else
+            ChooseOnTable(kFieldTableOptions, !(archive && field->Layers.size() > 1));
+        break;
+    }
+    case MF_TYPE_3D_POINTS: {
+        ViewSheet sheet = active();
+        if (sheet != ViewSheet::Plot3D && sheet != ViewSheet::Table) {
+            show(ViewSheet::Plot3D);
+            sheet = ViewSheet::Plot3D;
+        }
+        if (sheet == ViewSheet::Plot3D) {
+            if (shell_.ShowPropsOfData)
+                shell_.ShowPropsOfData(false);
+            ChooseOn3DSheet(false);
+        } else {
+            ChooseOnTable(kFieldTableOptions, true);
+        }
+        break;
+    }
+    case MF_TYPE_TIME_VECTOR: {
+        ViewSheet sheet = active();
+        if (sheet != ViewSheet::Diagram && sheet != ViewSheet::Table) {
+            show(ViewSheet::Diagram);
+            sheet = ViewSheet::Diagram;
+        }
+        if (sheet == ViewSheet::Diagram) {
+            FillValueVectorDiagram();
+        } else if (shell_.BuildTableView) {
+            shell_.BuildTableView(kVectorTableOptions);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
+{
+    CMessfeld* field = currentField_;
+    if (archive && field->Layers.size() > 1) {
+        field->SelectLayer(ComboBox_ShowLayer->currentIndex());
+        if (Optionen->ActiveColorProfile)
+            Optionen->ActiveColorProfile->Assign(field->ColorProfile);
+    }
+    Statistics& stats = LayerStatistics;
+    stats = Statistics();
+    if (field->CurrentLayer) {
+        field->SelectLayer(field->CurrentLayerIndex);
+        double median = 0;
+        stats.Count = field->CurrentLayer->ComputeStatistics(&stats.Mean, &median, &stats.ClassCounts,
+                                                             &stats.GroupCounts, &stats.StdDev, &stats.Minimum,
+                                                             &stats.Maximum);
+    }
+    if (Running)
+        mapPending_ = true;
+    else if (shell_.Refresh2DPlot)
+        shell_.Refresh2DPlot(archive ? 5 : 3);
+    if (archive && ComboBox_ShowLayer->isHidden() && field->Layers.size() > 1) {
+        ComboBox_ShowLayer->show();
+        ComboBox_ShowLayer->clear();
+        for (const CLayer* layer : field->Layers)
+            AddItem(ComboBox_ShowLayer, layer->QuantityName);
+        ComboBox_ShowLayer->setCurrentIndex(0);
+    }
+    FillMethodList(kFieldMethodsId);
+    OfflineAnalyse_ComboboxMethodes->setEnabled(true);
+    if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
+        OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
+    Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+}
+
+void COfflineAnalysePart::ChooseOn3DSheet(bool methods)
+{
+    if (shell_.Build3DView)
+        shell_.Build3DView();
+    if (!methods) {
+        OfflineAnalyse_ComboboxMethodes->setEnabled(false);
+        Button_StartOfflineAnalyse->setEnabled(false);
+        return;
+    }
+    FillMethodList(k3DMethodsId);
+    OfflineAnalyse_ComboboxMethodes->setEnabled(true);
+    if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
+        OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
+    Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+    Series10->Clear();
+}
+
+void COfflineAnalysePart::ChooseOnTable(int options, bool propsOfData)
+{
+    CMessfeld* field = currentField_;
+    if (!propsOfData) {
+        field->SelectLayer(ComboBox_ShowLayer->currentIndex());
+        if (Optionen->ActiveColorProfile)
+            Optionen->ActiveColorProfile->Assign(field->ColorProfile);
+    }
+    if (shell_.ShowPropsOfData)
+        shell_.ShowPropsOfData(propsOfData);
+    if (shell_.BuildTableView)
+        shell_.BuildTableView(options);
+    OfflineAnalyse_ComboboxMethodes->setEnabled(false);
+    Button_StartOfflineAnalyse->setEnabled(false);
+}
+
+void COfflineAnalysePart::FillValueVectorDiagram()
+{
+    CMessfeld* field = currentField_;
+    const bool timeRow = field->RowQuantities.size() > 2 && field->RowQuantities[2] == QUANTITY_TIME_STAMP;
+    const int first = timeRow ? 3 : 2;
+    for (int n = 0; n < kDiagramChannelCount && first + n < field->Rows; ++n) {
+        const int row = first + n;
+        if (n < static_cast<int>(Optionen->DiagramGraphs.size())) {
+            TStringList& graph = Optionen->DiagramGraphs[static_cast<size_t>(n)];
+            while (graph.Count() < 2)
+                graph.Add("");
+            graph.Put(0, row < field->RowNames.Count() ? field->RowNames[row] : std::string());
+            graph.Put(1, row < field->RowUnits.Count() ? field->RowUnits[row] : std::string());
+            Optionen->Save(false);
+        }
+        if (shell_.ClearChannel)
+            shell_.ClearChannel(n);
+    }
+    for (CChartSeries* series : {Series_MAX.get(), Series_MIN.get(), Series_MW.get()})
+        series->Clear();
+    for (QLabel* label : {Label_Blue, Label_Red, Label_Green})
+        SetCaption(label, "---");
+    if (shell_.LayoutDiagramPage)
+        shell_.LayoutDiagramPage();
+    CQelArchiv* archive = Archive();
+    if (archive && archive->SelectionStart >= 0 && archive->SelectionEnd >= 0) {
+        // The range is drawn record by record; afterwards the track bar and
+        // the record shown are those of before.
+        CTrackBar* bar = OfflineAnalyse_TrackBar;
+        const int former = bar->Position();
+        for (int record = archive->SelectionStart; record <= archive->SelectionEnd; ++record) {
+            MoveTrackBar(record);
+            if (!LoadRecord(record))
+                break;
+            AddValueVectorPoints(*currentField_);
+        }
+        MoveTrackBar(former);
+        if (bar->Position() != archive->SelectionEnd)
+            LoadRecord(bar->Position());
+    } else {
+        AddValueVectorPoints(*field);
+    }
+    if (shell_.AddDiagramValues)
+        shell_.AddDiagramValues();
+    OfflineAnalyse_ComboboxMethodes->setEnabled(true);
+    if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
+        OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
+    Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+}
+
+void COfflineAnalysePart::AddValueVectorPoints(const CMessfeld& field)
+{
+    const bool timeRow = field.RowQuantities.size() > 2 && field.RowQuantities[2] == QUANTITY_TIME_STAMP;
+    const int first = timeRow ? 3 : 2;
+    // A last row of information texts is captioned but not drawn.
+    const bool textRow = field.Rows > 0 && static_cast<int>(field.RowQuantities.size()) >= field.Rows
+                         && field.RowQuantities[static_cast<size_t>(field.Rows - 1)] == QUANTITY_INFO_TEXT;
+    const int drawnEnd = textRow ? field.Rows - 1 : field.Rows;
+    for (const auto& cells : field.Values) {
+        const int count = static_cast<int>(cells.size());
+        double x = 0;
+        if (timeRow) {
+            if (count < 3 || !IsDefinedValue(cells[2]))
+                continue;
+            x = cells[2];
+        } else {
+            if (count < 2 || !IsDefinedValue(cells[0]) || !IsDefinedValue(cells[1]))
+                continue;
+            x = cells[0] + cells[1];
+        }
+        for (int row = first; row < drawnEnd && row < count && row - first < kDiagramChannelCount; ++row) {
+            const double value = cells[static_cast<size_t>(row)];
+            // Marked-empty cells are no readings either.
+            if (IsDefinedValue(value) && shell_.AddChannelPoint)
+                shell_.AddChannelPoint(row - first, x, value);
+        }
+    }
+}

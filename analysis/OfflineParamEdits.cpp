@@ -1,0 +1,209 @@
+// The parameter edits: every change of a parameter row is checked against
+// its range, the start button follows, and the value goes into the chosen
+// spatial filter (whose formula, parameters and mask weights get rows of
+// their own) or into the sequence step whose table cell is edited.
+#include "analysis/MethodRows.h"
+#include "analysis/OfflineAnalysePart.h"
+#include "views/InputValue.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kFilterMethod = 4;
+constexpr int kPatchSkipMethod = 5;
+constexpr int kSequenceMethod = 6;
+constexpr int kFirstFilterRow = 5;
+constexpr int kStepCellRow = 4;
+constexpr int kDeleteFilterTextId = 1873;
+constexpr int kSaveFilterTextId = 1874;
+constexpr int kFormulaListTextId = 2300;
+constexpr int kRingOptionListTextId = 2301;
+constexpr int kToTextId = 1854;
+
+} // namespace
+
+void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
+{
+    size_t changed = ParamEditors.size();
+    for (size_t i = 0; i < ParamEditors.size(); ++i)
+        if (ParamEditors[i]->Combo == sender)
+            changed = i;
+    if (changed == ParamEditors.size())
+        return;
+    CInputValue& editor = *ParamEditors[changed];
+    editor.CheckValue();
+    // Every row counts, also those after the changed one: a red weight
+    // further down keeps the run from starting.
+    bool valid = true;
+    for (const auto& row : ParamEditors)
+        if (row->IsRed())
+            valid = false;
+    const int row = static_cast<int>(changed);
+    const int method = OfflineAnalyse_ComboboxMethodes->currentIndex();
+    // Values go into the model as typed, also outside their range: the red
+    // row and the start button report it.
+    if (OfflineDataKind == MF_TYPE_2D || OfflineDataKind == MF_TYPE_2D_LAYERS) {
+        if (method == kFilterMethod) {
+            EditSpatialFilter(row);
+            if (!ParamEditors.empty() && ParamEditors[0]->Combo->currentIndex() < 0) {
+                valid = false;
+                Button_SaveNewAlgo->setEnabled(false);
+            }
+        } else if (method == kPatchSkipMethod && row == 0 && ParamEditors.size() > 1) {
+            ParamEditors[1]->Combo->setEnabled(ParamEditors[0]->Combo->currentIndex() != 3);
+        } else if (method == kSequenceMethod && row == 1 && ParamEditors.size() > 3) {
+            const bool fixed = ParamEditors[1]->Combo->currentIndex() == 0;
+            ParamEditors[2]->Combo->setEnabled(fixed);
+            ParamEditors[3]->Combo->setEnabled(fixed);
+        } else if (method == kSequenceMethod && row == kStepCellRow) {
+            ApplyStepCell(editor);
+        }
+    }
+    if (!valid)
+        Button_SaveNewAlgo->setEnabled(false);
+    Button_StartOfflineAnalyse->setEnabled(valid);
+}
+
+void COfflineAnalysePart::ShowFilterButton(int textId, bool enabled)
+{
+    ShowTextId(Button_SaveNewAlgo, textId);
+    Button_SaveNewAlgo->setEnabled(enabled);
+}
+
+void COfflineAnalysePart::EditSpatialFilter(int row)
+{
+    QComboBox* choice = ParamEditors[0]->Combo;
+    const int chosen = choice->currentIndex();
+    if (row == 0) {
+        RemoveRows(kFirstFilterRow);
+        // The result layer is proposed under the filter's name (after the
+        // layer shown, when an archive offers several).
+        std::string layerName = ComboBox_ShowLayer->isVisible() ? GetText(ComboBox_ShowLayer) + "@" : std::string();
+        layerName += GetText(choice);
+        QComboBox* save = ParamEditors[1]->Combo;
+        if (save->count() >= 2)
+            SetItemText(save, 1, layerName);
+        else
+            AddItem(save, layerName);
+        CurrentFilter.reset();
+        if (chosen < 0 || chosen >= Optionen->SpatialFilters.Count()) {
+            ShowFilterButton(kDeleteFilterTextId, false);
+            return;
+        }
+        CurrentFilter = std::make_unique<CFilter>(kFormulaListTextId, kRingOptionListTextId);
+        CurrentFilter->FromText(Optionen->SpatialFilters[chosen]);
+        CreateFilterEditors(true);
+    } else if (row == 2 && ParamEditors.size() > 4) {
+        const bool fixed = ParamEditors[2]->Combo->currentIndex() == 0;
+        ParamEditors[3]->Combo->setEnabled(fixed);
+        ParamEditors[4]->Combo->setEnabled(fixed);
+    } else if (row == kFirstFilterRow && CurrentFilter) {
+        RemoveRows(kFirstFilterRow + 1);
+        CurrentFilter->SetKind(ParamEditors[kFirstFilterRow]->Combo->currentIndex());
+        CreateFilterEditors(false);
+    } else if (row > kFirstFilterRow && CurrentFilter) {
+        // Values are kept as typed, also outside the range (the row shows
+        // red); a text that is no number leaves the filter as it was.
+        double value = 0;
+        if (ParamEditors[static_cast<size_t>(row)]->GetFloat(value)) {
+            const int params = CurrentFilter->GetParamCount();
+            const int index = row - kFirstFilterRow - 1;
+            if (index < params)
+                CurrentFilter->Params[static_cast<size_t>(index)] = value;
+            else if (index - params < static_cast<int>(CurrentFilter->Weights.size()))
+                CurrentFilter->Weights[static_cast<size_t>(index - params)] = value;
+        }
+    }
+    if (row >= kFirstFilterRow)
+        ShowFilterButton(kSaveFilterTextId, true);
+    else
+        ShowFilterButton(kDeleteFilterTextId, chosen >= Optionen->FixedFilterCount);
+}
+
+void COfflineAnalysePart::CreateFilterEditors(bool withKind)
+{
+    const CFilter& filter = *CurrentFilter;
+    const int width = filter.GetMaskWidth();
+    const int left = width * 40 + 195;
+    std::vector<MethodRow> rows;
+    auto add = [&rows](int x, int y, int w, int captionId, std::string list, std::string value) {
+        rows.push_back(MethodRowAt(x, y, w, captionId, 0, std::move(list), std::move(value), false));
+    };
+    if (withKind) {
+        const TStringList& kinds = filter.GetKindList();
+        std::string list;
+        for (int i = 0; i < kinds.Count(); ++i)
+            list += (i ? "#" : "") + kinds[i];
+        add(left, 20, 180, 1856, list, "index" + IntToStr(filter.GetKind()));
+    }
+    const std::string to = Optionen->GetText(kToTextId);
+    for (int i = 0; i < filter.GetParamCount(); ++i)
+        add(left, i * 40 + 60, 180, 1857 + i, "-100#" + to + "#100",
+            FormatFloat("##0.#", filter.Params[static_cast<size_t>(i)]));
+    for (int b = 0; b < filter.GetMaskHeight(); ++b)
+        for (int a = 0; a < width; ++a) {
+            const size_t index = static_cast<size_t>(b * width + a);
+            const double weight = index < filter.Weights.size() ? filter.Weights[index] : 0;
+            add(a * 40 + 190, b * 20 + 20, 40, a == 0 && b == 0 ? 1855 : 0, "-10#" + to + "#10", FloatToStr(weight));
+        }
+    CreateRows(rows);
+}
+
+void COfflineAnalysePart::ApplyStepCell(CInputValue& editor)
+{
+    CSequenceStep* step = SelectedStep;
+    if (!step || SelectedStepIndex < 0 || SelectedStepIndex >= Optionen->OfflineAnalysisSteps.Count())
+        return;
+    const int chosen = editor.Combo->currentIndex();
+    std::string text;
+    editor.GetString(text);
+    switch (StepEditColumn) {
+    case 1:
+        step->SetOperation(chosen);
+        editor.Combo->hide();
+        break;
+    case 2:
+    case 3:
+        if (StepEditColumn == 2)
+            step->SetOperandX(chosen, text);
+        else
+            step->SetOperandY(chosen, text);
+        // A typed constant keeps the editor open for more typing.
+        editor.Combo->setVisible(chosen < 0);
+        if (chosen < 0)
+            editor.SetRange(-10000, 10000);
+        break;
+    case 4:
+    case 5:
+    case 6: {
+        double value = 0;
+        if (editor.GetFloat(value))
+            step->Params[static_cast<size_t>(StepEditColumn - 4)] = value;
+        break;
+    }
+    case 7:
+        if (chosen >= 0 && chosen < Optionen->SpatialFilters.Count()) {
+            if (!step->Filter)
+                step->Filter = std::make_unique<CFilter>();
+            step->Filter->FromText(Optionen->SpatialFilters[chosen]);
+        } else {
+            step->Filter.reset();
+        }
+        editor.Combo->hide();
+        break;
+    default:
+        return;
+    }
+    Optionen->OfflineAnalysisSteps.Put(SelectedStepIndex, step->ToText());
+    Optionen->Save(false);
+    FillSequenceRow(SelectedStepIndex + 1, *step, step == OfflineSteps.back());
+}

@@ -1,0 +1,239 @@
+// The step table of the analysing sequence (adding and removing steps,
+// opening the cell editor over a step's cell) and the saved filters of the
+// spatial-filter method (saving the edited filter under a new name,
+// deleting the chosen one).
+#include "analysis/MethodRows.h"
+#include "analysis/OfflineAnalysePart.h"
+#include "views/InputValue.h"
+
+#include "app/Optionen.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kCellEditorRow = 4;
+constexpr int kDoNotSaveId = 1849;
+constexpr int kResultStepId = 2309;
+constexpr int kNoFilterTextId = 2303;
+constexpr int kCancelTextId = 1870;
+constexpr int kSaveTextId = 1871;
+constexpr int kDeleteFilterId = 1873;
+constexpr int kSaveFilterId = 1874;
+constexpr int kSaveNewFilterTitleId = 1875;
+constexpr int kFilterNameQuestionId = 1876;
+constexpr int kReallyDeleteId = 1877;
+
+std::string StepText(int id)
+{
+    return Optionen->GetText(id);
+}
+
+// Any mouse button going down over the table's cells.
+class StepTableMouse : public QObject {
+public:
+    StepTableMouse(QTableWidget* table, COfflineAnalysePart& page) : QObject(table), table_(table), page_(page) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex cell = table_->indexAt(at);
+        if (cell.isValid())
+            page_.StepTableClick(cell.column(), cell.row());
+        return false;
+    }
+
+private:
+    QTableWidget* table_;
+    COfflineAnalysePart& page_;
+};
+
+} // namespace
+
+void COfflineAnalysePart::ConnectStepTable()
+{
+    OfflineAnalyseMethode_Table->viewport()->installEventFilter(
+        new StepTableMouse(OfflineAnalyseMethode_Table, *this));
+    QObject::connect(Button_SaveNewAlgo, &QPushButton::clicked, Button_SaveNewAlgo,
+                     [this] { Button_SaveNewAlgoClick(Button_SaveNewAlgo); });
+}
+
+void COfflineAnalysePart::SetSaveChoices(int lastStep)
+{
+    if (ParamEditors.empty())
+        return;
+    QComboBox* save = ParamEditors[0]->Combo;
+    save->clear();
+    AddItem(save, StepText(kDoNotSaveId));
+    if (lastStep >= 0)
+        AddItem(save, StepText(kResultStepId) + " " + IntToStr(lastStep));
+    save->setCurrentIndex(0);
+}
+
+void COfflineAnalysePart::StepTableClick(int column, int row)
+{
+    if (ParamEditors.size() <= kCellEditorRow)
+        return;
+    CInputValue& editor = *ParamEditors[kCellEditorRow];
+    // While the editor lies over a cell the table takes no clicks.
+    if (!editor.Combo->isHidden())
+        return;
+    QTableWidget* table = OfflineAnalyseMethode_Table;
+    const int steps = static_cast<int>(OfflineSteps.size());
+    if (column >= 1 && row >= 1 && row <= steps) {
+        CSequenceStep* step = OfflineSteps[static_cast<size_t>(row - 1)];
+        const bool editable = column == 1 || column == 2 || column == 7 || (column == 3 && step->HasY())
+                              || (column >= 4 && column <= 6 && step->GetParamCount() >= column - 3);
+        if (!editable)
+            return;
+        StepEditColumn = column;
+        SelectedStepIndex = row - 1;
+        SelectedStep = step;
+        OpenCellEditor(column, row);
+    } else if (column == 0 && row == steps + 1) {
+        // A new step at the end.
+        auto* step = new CSequenceStep(steps, OfflineSteps, CSequenceStep::Offline, 0);
+        SelectedStep = step;
+        OfflineSteps.push_back(step);
+        Optionen->OfflineAnalysisSteps.Add(step->ToText());
+        Optionen->Save(false);
+        table->setRowCount(steps + 3);
+        if (steps > 0)
+            SetCell(table, 0, steps, IntToStr(steps - 1));
+        FillSequenceRow(steps + 1, *step, true);
+        SetCell(table, 0, steps + 2, "[+]");
+        StepEditColumn = 1;
+        SelectedStepIndex = steps;
+        OpenCellEditor(1, steps + 1);
+        SetSaveChoices(steps);
+    } else if (column == 0 && row == steps && steps >= 1) {
+        // The last step goes.
+        Optionen->OfflineAnalysisSteps.Delete(steps - 1);
+        Optionen->Save(false);
+        table->setRowCount(steps + 1);
+        for (int c = 1; c < table->columnCount(); ++c)
+            SetCell(table, c, steps, "");
+        SetCell(table, 0, steps, "[+]");
+        if (steps > 1)
+            SetCell(table, 0, steps - 1, "[-]");
+        delete OfflineSteps.back();
+        OfflineSteps.pop_back();
+        StepEditColumn = 0;
+        SelectedStepIndex = row - 2;
+        SelectedStep = SelectedStepIndex >= 0 ? OfflineSteps.back() : nullptr;
+        SetSaveChoices(SelectedStepIndex);
+    }
+}
+
+void COfflineAnalysePart::OpenCellEditor(int column, int row)
+{
+    CInputValue& editor = *ParamEditors[kCellEditorRow];
+    const CSequenceStep& step = *SelectedStep;
+    QTableWidget* table = OfflineAnalyseMethode_Table;
+    QComboBox* combo = editor.Combo;
+    const std::string cellText = GetCell(table, column, row);
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    const QPoint corner = table->viewport()->mapTo(OfflineAnalyse_MethodParams, cell.topLeft());
+    combo->setGeometry(corner.x() + 2, corner.y() + 2, std::max(cell.width(), 40), combo->height());
+    combo->clear();
+    editor.SetRange(-1, -1);
+    switch (column) {
+    case 1:
+        SetItems(combo, step.Operations);
+        combo->setCurrentIndex(step.GetOperationIndex());
+        break;
+    case 2:
+        SetItems(combo, step.XSources);
+        combo->setCurrentIndex(step.OperandX.SourceIndex);
+        break;
+    case 3:
+        SetItems(combo, step.YSources ? *step.YSources : step.XSources);
+        combo->setCurrentIndex(step.OperandY.SourceIndex);
+        break;
+    case 7: {
+        TStringList names;
+        SplitString(FilterChoiceList(Optionen->SpatialFilters), '#', names);
+        if (Optionen->SpatialFilters.Count() == 0)
+            names.Clear();
+        names.Add(StepText(kNoFilterTextId));
+        SetItems(combo, names);
+        int chosen = names.Count() - 1;
+        for (int i = 0; i + 1 < names.Count(); ++i)
+            if (names[i] == cellText) {
+                chosen = i;
+                break;
+            }
+        combo->setCurrentIndex(chosen);
+        break;
+    }
+    default:
+        // Parameters: typed numbers only.
+        combo->setCurrentIndex(-1);
+        editor.SetRange(-10000, 10000);
+        break;
+    }
+    SetText(combo, column >= 4 && column <= 6 ? cellText : GetText(combo));
+    editor.SetKeyHandler(true);
+    combo->setEnabled(true);
+    combo->show();
+    combo->raise();
+    combo->setFocus();
+}
+
+void COfflineAnalysePart::Button_SaveNewAlgoClick(QObject*)
+{
+    if (ParamEditors.empty() || !CurrentFilter || !ControlBox)
+        return;
+    QComboBox* choice = ParamEditors[0]->Combo;
+    if (GetTag(Button_SaveNewAlgo) == kDeleteFilterId) {
+        ControlBox->SetTitle(StepText(kDeleteFilterId));
+        ControlBox->SetTwoButtons(StepText(kCancelTextId), StepText(kDeleteFilterId), true, true);
+        ControlBox->ShowText(StepText(kReallyDeleteId) + "\r\n\r\n" + CurrentFilter->GetName());
+        if (ControlBox->WaitForResult() != 2)
+            return;
+        const int index = choice->currentIndex();
+        if (index < 0 || index >= Optionen->SpatialFilters.Count())
+            return;
+        Optionen->SpatialFilters.Delete(index);
+        Optionen->Save(false);
+        choice->removeItem(index);
+        choice->setCurrentIndex(-1);
+        OfflineParamEditChange(choice);
+        return;
+    }
+    std::string name = CurrentFilter->GetName();
+    for (;;) {
+        ControlBox->SetTitle(StepText(kSaveNewFilterTitleId));
+        ControlBox->SetTwoButtons(StepText(kSaveTextId), StepText(kCancelTextId), true, true);
+        ControlBox->AskInput(StepText(kFilterNameQuestionId), name, -1);
+        if (ControlBox->WaitForResult() != 1)
+            return;
+        name = ControlBox->GetInput();
+        // Filter texts are blank-separated; a name that is a whole number
+        // would read back as a text id.
+        int number = 0;
+        if (!name.empty() && name.find(' ') == std::string::npos && !TryStrToInt(name, number))
+            break;
+    }
+    CurrentFilter->SetName(name);
+    Optionen->SpatialFilters.Add(CurrentFilter->ToText());
+    Optionen->Save(false);
+    AddItem(choice, name);
+    choice->setCurrentIndex(choice->count() - 1);
+    ShowTextId(Button_SaveNewAlgo, kDeleteFilterId);
+    Button_SaveNewAlgo->setEnabled(true);
+}

@@ -1,0 +1,84 @@
+// Building the device-setup tree of the largest parameter file a device can
+// hold: a KLab with offset lines and the VN derivate's parameters, every
+// parameter shown, and a calibration set of 127 curves, each curve with its
+// own parameters. The goal is under 100 ms for the whole branch.
+#include "BenchProgramFolder.h"
+
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct LargestParameterFile {
+    BenchProgramFolder folder;
+    std::string path;
+
+    LargestParameterFile()
+    {
+        Optionen = new COptionen();
+        Optionen->ShowOnlyChangeable = 0;
+        Optionen->UserLevel = 3;
+        CCalibrationSet curves;
+        for (int k = 1; k <= CParaSet::MaxDeviceCurves; ++k) {
+            auto* curve = new CCalibrationCurve(k);
+            curve->Name = "Curve " + std::to_string(k);
+            curve->Unit = "%";
+            curve->PointCount = 10;
+            curve->PrimaryValues.clear();
+            curve->SecondaryValues.clear();
+            for (int j = 0; j < 10; ++j) {
+                curve->PrimaryValues.push_back(100 + 300 * j);
+                curve->SecondaryValues.push_back(50 * j);
+            }
+            curves.AddCurve(curve);
+        }
+        TStringList hex;
+        curves.WriteToLines(hex, 0x0400);
+        hex.SaveToFile(folder.Path() + "/largest.hex");
+        TStringList lines;
+        lines.Add("KLab 1.4.1 2.1 1.4.1@VN@U");
+        lines.Add("Para_CAL_SET_NAME=largest");
+        lines.Add("Para_CAL_SET_COUNT=" + std::to_string(CParaSet::MaxDeviceCurves));
+        lines.Add("Para_STOFF=1");
+        for (int i = 0; i < 60; ++i)
+            lines.Add("Para_Reserve" + std::to_string(i) + "=0");
+        path = folder.Path() + "/largest.mkp";
+        lines.SaveToFile(path);
+    }
+    ~LargestParameterFile()
+    {
+        delete Optionen;
+        Optionen = nullptr;
+    }
+};
+
+void BM_LargestFileSetTree(benchmark::State& state)
+{
+    static LargestParameterFile file;
+    QTreeWidget tree;
+    int nodes = 0;
+    for (auto _ : state) {
+        auto* root = new QTreeWidgetItem(&tree);
+        SetNodePicture(root, CParaSet::ParameterFilePicture);
+        auto set = std::make_unique<CParaSet>(ParaSetSource::ParameterFile, file.path, 3, root, nullptr);
+        state.PauseTiming();
+        nodes = 0;
+        for (QTreeWidgetItemIterator it(root); *it; ++it)
+            ++nodes;
+        set.reset();
+        delete root;
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = nodes;
+}
+BENCHMARK(BM_LargestFileSetTree)->Unit(benchmark::kMillisecond);
+
+} // namespace

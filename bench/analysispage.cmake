@@ -1,0 +1,2 @@
+add_executable(bench_analysis_page ${CMAKE_CURRENT_LIST_DIR}/AnalysisPageBench.cpp)
+target_link_libraries(bench_analysis_page PRIVATE mainwindow kelmo_bench_main)

@@ -1,0 +1,2 @@
+add_executable(bench_probe_evaluation ProbeEvaluationBench.cpp)
+target_link_libraries(bench_probe_evaluation PRIVATE devicesetup benchmark::benchmark benchmark::benchmark_main)

@@ -1,0 +1,444 @@
+// Connecting: a search over bus ids and baud rates, reading the device of a
+// stored description, or opening a parameter file; each device or file
+// found becomes a node of the tree with its parameter set.
+#include "devicesetup/DeviceSetupPart.h"
+
+#include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Registry.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ConnectSearchTextId = 5806;
+constexpr int ConnectFileTextId = 5810;
+constexpr int ConnectDefaultTimeoutMs = 2000;
+constexpr int ConnectSearchTimeoutMs = 250;
+
+// The bus ids of a search, in probe order: row 1 (0x10 to 0x1E), then 0x01
+// to 0x0E, then the further rows; ids ending in F, 00 and F0 to FF never.
+std::vector<std::string> ConnectSearchIds(int rows)
+{
+    std::vector<std::string> ids;
+    auto add = [&ids](int id) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02X", id);
+        ids.push_back(text);
+    };
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 0; c <= 14; ++c)
+            add(r * 16 + c);
+        if (r == 1)
+            for (int id = 1; id <= 14; ++id)
+                add(id);
+    }
+    return ids;
+}
+
+std::string ConnectFirstWord(const std::string& text)
+{
+    std::string word = text.substr(0, text.find(' '));
+    word = word.substr(0, word.find(','));
+    return word.substr(0, word.find(';'));
+}
+
+// The words a version answer without "Rev." adds to the identification.
+std::string ConnectVersionWords(const std::string& answer)
+{
+    TStringList parts;
+    SplitString(answer, ',', parts);
+    std::string result;
+    auto blankWords = [&result](const std::string& text, int most) {
+        TStringList words;
+        SplitString(text, ' ', words);
+        for (int i = 0; i < words.Count() && i < most; ++i)
+            result += " " + words[i];
+    };
+    if (parts.Count() <= 1) {
+        TStringList words;
+        SplitString(answer, ' ', words);
+        // Three words (firmware, protocol and parameter versions), a fourth
+        // when there are more; a shorter answer gives what it has.
+        blankWords(answer, words.Count() > 3 ? 4 : 3);
+    } else if (parts.Count() == 2) {
+        blankWords(parts[0], 3);
+        result += " " + parts[1];
+    } else if (parts.Count() <= 4) {
+        for (int i = 0; i < parts.Count(); ++i)
+            result += " " + parts[i];
+    }
+    return result;
+}
+
+std::vector<ChoiceItem> ConnectRegistryPortItems(int& preselect)
+{
+    std::vector<ChoiceItem> items;
+    Registry registry(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKeyReadOnly("\\HARDWARE\\DEVICEMAP\\SERIALCOMM")) {
+        TStringList names;
+        registry.GetValueNames(names);
+        for (int i = 0; i < names.Count(); ++i) {
+            const std::string data = registry.ReadString(names[i]);
+            if (data.find("COM") == std::string::npos)
+                continue;
+            int number = -1;
+            if (!TryStrToInt(data.size() > 3 ? data.substr(3) : std::string(), number))
+                number = -1;
+            if (number < 0)
+                continue;
+            std::string text = Optionen->GetText(2038) + data;
+            if (names[i].find("VCP") != std::string::npos)
+                text += " " + Optionen->GetText(2053);
+            items.push_back({text, number});
+        }
+    } else {
+        for (int n = 1; n <= 8; ++n)
+            items.push_back({Optionen->GetText(2038) + "COM" + IntToStr(n), n});
+    }
+    preselect = items.empty() ? -1 : 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Value == Optionen->PortIndex + 1)
+            preselect = static_cast<int>(i);
+    return items;
+}
+
+} // namespace
+
+void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
+{
+    DeviceSetup_TreeView->hide();
+    Button_DeviceSetupConnect->setEnabled(false);
+    Button_DeviceSetupClose->setEnabled(false);
+    try {
+        switch (GetTag(Label_lastDeviceSetupDestination)) {
+        case ConnectSearchTextId: ConnectByDescription(true); break;
+        case 0: ConnectByDescription(false); break;
+        case ConnectFileTextId: OpenParameterFile(); break;
+        default: break;
+        }
+    } catch (const std::exception& error) {
+        if (Application)
+            Application->ShowException(error);
+        else
+            ShowMessage(error.what());
+    }
+
+    DeviceSetup_TreeView->show();
+    Button_DeviceSetupConnect->setEnabled(true);
+    Button_DeviceSetupClose->setEnabled(true);
+    if (CurrentParaSet) {
+        if (shell_.SetMode)
+            shell_.SetMode(4);
+        if (QTreeWidgetItem* current = CurrentParaSet->CurrentCurveNode) {
+            DeviceSetup_TreeView->setCurrentItem(current);
+            DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+            current->setExpanded(true);
+        }
+    } else if (shell_.SetMode) {
+        shell_.SetMode(0);
+    }
+}
+
+void CDeviceSetupPart::ConnectByDescription(bool search)
+{
+    if (!MainPort)
+        return;
+    std::vector<std::string> ids;
+    std::vector<std::string> bauds;
+    if (search) {
+        TControlBox* box = ControlBox;
+        if (!box)
+            return;
+        box->SetTitle(Optionen->GetText(5815));
+        TStringList captions;
+        SplitString(Optionen->GetText(5816), '#', captions);
+        box->ShowTwoButtons(Optionen->GetText(5812), Optionen->GetText(5813));
+        box->AskCheckBoxes(Optionen->GetText(5817), captions, 1, -1, -1, -1, 2, -3, -4);
+        const int answer = box->WaitForResult();
+        if (answer != 1) {
+            SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
+            return;
+        }
+        int mask = 0;
+        TryStrToInt(box->GetInput(), mask);
+        if (mask & 0x10)
+            bauds.push_back("9600");
+        if (mask & 0x20)
+            bauds.push_back("57600");
+        if (mask & 0x40)
+            bauds.push_back("115200");
+        ids = ConnectSearchIds(mask & 1 ? 1 : mask & 2 ? 2 : mask & 4 ? 4 : 14);
+        // Without a baud rate there is nothing to probe.
+        if (bauds.empty()) {
+            SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
+            return;
+        }
+    }
+
+    int found = 0;
+    size_t idIndex = 0;
+    size_t baudIndex = 0;
+    auto endSearch = [&] {
+        if (ControlBox)
+            ControlBox->hide();
+        if (search) {
+            MainPort->SetTimeout(ConnectDefaultTimeoutMs);
+            SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
+        }
+    };
+    for (;;) {
+        TStringList words;
+        if (search) {
+            const std::string probe = "??? @ " + bauds[baudIndex] + " baud ID(hex): " + ids[idIndex];
+            SplitString(probe, ' ', words);
+            SetCaption(Label_lastDeviceSetupDestination, probe);
+        } else {
+            SplitString(GetCaption(Label_lastDeviceSetupDestination), ' ', words);
+        }
+        int baud = 0;
+        if (words.Count() < 6 || !TryStrToInt(words[2], baud) || baud <= 0) {
+            // A description that does not name a baud rate and an id.
+            endSearch();
+            return;
+        }
+
+        if (!MainPort->Connected || MainPort->BaudRate() != baud) {
+            int port = 0;
+            if (MainPort->Connected) {
+                port = MainPort->PortNumber();
+                MainPort->Disconnect();
+                ProcessPendingMessages();
+                ShowDisconnected();
+            } else {
+                int preselect = 0;
+                const std::vector<ChoiceItem> items = ConnectRegistryPortItems(preselect);
+                TControlBox* box = ControlBox;
+                int answer = 2;
+                if (box) {
+                    box->SetTitle(Optionen->GetText(5814));
+                    box->ShowTwoButtons(Optionen->GetText(5812), Optionen->GetText(5813));
+                    box->AskChoice(Optionen->GetText(5811), items, preselect);
+                    answer = box->WaitForResult();
+                }
+                if (answer != 1 || !TryStrToInt(box->GetInput(), port)) {
+                    endSearch();
+                    return;
+                }
+            }
+            ProcessPendingMessages();
+            SleepMs(100);
+            if (!MainPort->Connect(port, ProtocolKindQEL2, Optionen->HandshakeIndex, baud, nullptr, -1)) {
+                MainPort->Disconnect();
+                ProcessPendingMessages();
+                ShowDisconnected();
+                ShowMessage(Optionen->GetText(1213));
+                endSearch();
+                return;
+            }
+            ProcessPendingMessages();
+            SleepMs(100);
+            ShowPortOnComputerNode(port, words[2]);
+        }
+        long peer = 0;
+        try {
+            peer = hexstring2long(words[5]);
+        } catch (const std::exception&) {
+            endSearch();
+            return;
+        }
+        if (MainPort->Codec)
+            MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
+
+        if (search) {
+            MainPort->SetTimeout(ConnectSearchTimeoutMs);
+            const size_t total = ids.size() * bauds.size();
+            const size_t progress = (ids.size() * baudIndex + idIndex) * 100 / total;
+            if (TControlBox* box = ControlBox) {
+                box->SetTitle(Optionen->GetText(5818));
+                box->ShowText(Optionen->GetText(5819) + IntToStr(static_cast<int>(progress)) + "%"
+                              + Optionen->GetText(5820) + "\r\n\r\n" + Optionen->GetText(5891) + IntToStr(found));
+                box->ShowOneButton(Optionen->GetText(5813));
+                box->show();
+            }
+        }
+
+        int error = 0;
+        std::string identification;
+        std::string answer;
+        if (MainPort->ReadIdentification(error, answer)) {
+            const std::string first = ConnectFirstWord(answer);
+            if (answer.compare(0, words[0].size(), words[0]) != 0)
+                words.Put(0, first);
+            identification = first;
+        }
+        uint32_t serial = 0;
+        if (error == 0) {
+            ++found;
+            std::string version;
+            if (MainPort->ReadVersion(error, version)) {
+                if (version.find("Rev.") != std::string::npos) {
+                    identification = version;
+                    words.Put(0, CanonicalDeviceTypeName(version.substr(0, version.find(','))));
+                } else {
+                    identification += ConnectVersionWords(version);
+                }
+            }
+        }
+        if (error == 0 && MainPort->ReadSerialNumber(error, serial))
+            identification += " " + std::to_string(serial);
+        if (error == 0) {
+            // A type with a blank would shift the words of the description.
+            std::string type = words[0];
+            for (char& c : type)
+                if (c == ' ')
+                    c = '_';
+            const std::string description = type + " @ " + words[2] + " baud ID(hex): " + words[5]
+                                            + " S-Nr.: " + std::to_string(serial);
+            AddFoundDevice(description, identification, serial, type, search);
+        }
+
+        if (!search)
+            break;
+        ProcessPendingMessages();
+        const bool cancelled = ControlBox && ControlBox->TakeResult() != 0;
+        if (++idIndex >= ids.size()) {
+            idIndex = 0;
+            ++baudIndex;
+        }
+        if (cancelled || baudIndex >= bauds.size())
+            break;
+    }
+    endSearch();
+}
+
+void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std::string& identification,
+                                      uint32_t serial, const std::string& type, bool search)
+{
+    for (int i = 1; i < DeviceSetup_TreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = DeviceSetup_TreeView->topLevelItem(i);
+        CParaSet* held = NodeParaSet(node);
+        if (held && held->Identification == identification) {
+            DeviceSetup_TreeView->setCurrentItem(node);
+            CurrentParaSet = held;
+            return;
+        }
+        if (GetNodeText(node) == description) {
+            if (search)
+                return;
+            // The device now answers with another identification: its old
+            // set and branch give way to the new one.
+            if (held) {
+                ForgetShownCurve();
+                FreeParaEditors(ShownDeviceSetupNode);
+                ShownDeviceSetupNode = nullptr;
+                SetNodeParaSet(node, nullptr);
+                delete held;
+                DeleteSetupChildren(node);
+            }
+            ReadDeviceSet(node, identification, serial);
+            return;
+        }
+    }
+    QTreeWidgetItem* node = AddNode(DeviceSetup_TreeView, description);
+    SetNodePicture(node, DeviceTypePicture(type));
+    if (search)
+        return;
+    const std::string caption = GetCaption(Button_DeviceSetupConnect);
+    SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5893));
+    ProcessPendingMessages();
+    ReadDeviceSet(node, identification, serial);
+    SetCaption(Button_DeviceSetupConnect, caption);
+}
+
+void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const std::string& identification, uint32_t serial)
+{
+    auto* set = new CParaSet(ParaSetSource::Device, identification, static_cast<int8_t>(Optionen->UserLevel), node,
+                             MainPort);
+    set->SerialNumber = serial;
+    SetNodeParaSet(node, set);
+    CurrentParaSet = set;
+}
+
+void CDeviceSetupPart::OpenParameterFile()
+{
+    std::string destination = GetCaption(Label_lastDeviceSetupDestination);
+    const std::string fileText = Optionen->GetText(ConnectFileTextId);
+    if (!FileExists(destination)) {
+        if (destination != fileText) {
+            const int answer = Ask(5804,
+                                   Optionen->GetText(6202) + "\r\n\r\n" + destination + "\r\n\r\n"
+                                       + Optionen->GetText(6203),
+                                   {Optionen->GetText(1004), Optionen->GetText(6204)});
+            if (answer != 2)
+                return;
+        }
+        FileDialogRequest request;
+        request.Filter = "*.mkp|*.mkp";
+        if (destination != fileText) {
+            const std::string folder = ExtractFilePath(destination);
+            request.InitialDir = !folder.empty() && DirectoryExists(folder) ? folder : "/";
+        }
+        FileChoice choice;
+        if (!OpenFileDialog(request, choice))
+            return;
+        destination = choice.FileName;
+        Optionen->LastConnectedDevice = destination;
+        SetCaption(Label_lastDeviceSetupDestination, destination);
+        Optionen->Save();
+    }
+
+    QTreeWidgetItem* computer = ComputerNode();
+    if (!computer)
+        return;
+    bool known = false;
+    for (int i = 0; i < computer->childCount(); ++i) {
+        CParaSet* set = NodeParaSet(computer->child(i));
+        if (set && set->FilePath == destination) {
+            DeviceSetup_TreeView->show();
+            DeviceSetup_TreeView->setFocus();
+            DeviceSetup_TreeView->setCurrentItem(computer->child(i));
+            CurrentParaSet = set;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        auto* node = new QTreeWidgetItem(computer);
+        SetNodeText(node, ExtractFileName(destination));
+        SetNodePicture(node, CParaSet::ParameterFilePicture);
+        CParaSet* set = nullptr;
+        try {
+            set = new CParaSet(ParaSetSource::ParameterFile, destination, static_cast<int8_t>(Optionen->UserLevel),
+                               node, nullptr);
+        } catch (...) {
+            delete node;
+            throw;
+        }
+        SetNodeParaSet(node, set);
+        CurrentParaSet = set;
+        node->setExpanded(false);
+        const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;
+        if (whole)
+            ExpandSetupBranch(node);
+        else
+            node->setExpanded(true);
+        DeviceSetup_TreeView->show();
+    }
+    computer->setExpanded(true);
+}

@@ -1,0 +1,635 @@
+// The device-setup tree once sets hang in it: clicks by node kind, the
+// branch a selection shows, one editor per parameter of that branch, edits
+// validated and stored into the set, and curves dragged into another set.
+#include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurvePage.h"
+
+#include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "platform/Application.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "views/InputValue.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TreeParaViewPage = 0;
+constexpr int TreeCurveViewPage = 1;
+constexpr int TreeCurveGeneratorPage = 2;
+constexpr int TreeEditorLeft = 10;
+constexpr int TreeEditorWidth = 200;
+constexpr int TreeValueNotValidTextId = 5887;
+constexpr int TreeForbiddenCharactersTextId = 5886;
+
+bool TreeIsParaPicture(int picture)
+{
+    return picture == ParaPictureEditable || picture == ParaPictureReadOnly;
+}
+
+void TreePaintControl(QWidget* control, QPalette::ColorRole role, Qt::GlobalColor colour)
+{
+    if (!control)
+        return;
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+}
+
+// The label shows the caption, with a message in red after it when given.
+void TreeMarkEditor(CInputValue& editor, const std::string& caption, const std::string& message)
+{
+    SetCaption(editor.Label, message.empty() ? caption : caption + message);
+    TreePaintControl(editor.Label, QPalette::WindowText, message.empty() ? Qt::black : Qt::red);
+}
+
+// Red while no item is chosen and the typed text ends in "?".
+void TreeColourCombo(CInputValue& editor)
+{
+    const std::string text = QStringToAnsi(editor.Combo->currentText());
+    const bool chosen = editor.Combo->currentIndex() >= 0 && editor.Combo->itemText(editor.Combo->currentIndex())
+                                                                 == editor.Combo->currentText();
+    TreePaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
+}
+
+bool TreeHasForbiddenCharacter(const std::string& text)
+{
+    // ä Ä ü Ü ö Ö ß in the device's code page, and the file's separators.
+    return text.find_first_of("\xE4\xC4\xFC\xDC\xF6\xD6\xDF#|") != std::string::npos;
+}
+
+// Tells the part when an editor's combo box gets the focus.
+class TreeEditorFocusWatch : public QObject {
+public:
+    TreeEditorFocusWatch(CDeviceSetupPart& part, QComboBox* combo) : QObject(combo), part_(part), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            part_.ShowParaHint(combo_);
+        return false;
+    }
+
+private:
+    CDeviceSetupPart& part_;
+    QComboBox* combo_;
+};
+
+int TreeSiblingIndex(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return -1;
+    return node->parent() ? node->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(node)) : -1;
+}
+
+} // namespace
+
+bool CDeviceSetupPart::SomethingToWrite() const
+{
+    const CParaSet* set = CurrentParaSet;
+    return set
+           && (!set->ChangedAddresses.empty() || set->Modified
+               || (set->HasCalibrationSet && set->CalibrationSet && set->CalibrationSet->State == 2));
+}
+
+void CDeviceSetupPart::UpdateWriteButtons()
+{
+    if (!CurrentParaSet)
+        return;
+    DeviceSetupButton_ReadNew->setEnabled(true);
+    DEviceSetupButton_Write2Device->setEnabled(!CurrentParaSet->FromFile && SomethingToWrite());
+    DeviceSetupButton_Write2File->setEnabled(CurrentParaSet->FromFile || SomethingToWrite());
+}
+
+void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseButton button, int x, int y)
+{
+    for (QPushButton* b : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device, DeviceSetupButton_Write2File,
+                           DeviceSetupButton_Delete})
+        b->setEnabled(false);
+    DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, false);
+    QTreeWidget* tree = DeviceSetup_TreeView;
+    QTreeWidgetItem* hit = sender ? tree->itemAt(x, y) : nullptr;
+    if (sender && !hit) {
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
+        DeviceSetupViewPagesChange(nullptr);
+        FreeParaEditors(ShownDeviceSetupNode);
+        ShownDeviceSetupNode = nullptr;
+        CurrentParaSet = nullptr;
+        InfoLines({5860, 5861});
+        return;
+    }
+    if (sender)
+        tree->setCurrentItem(hit);
+    QTreeWidgetItem* selected = tree->currentItem();
+    if (!selected)
+        return;
+
+    if (selected == ComputerNode()) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
+        FreeParaEditors(ShownDeviceSetupNode);
+        InfoLines({5860, 5861});
+        ShownDeviceSetupNode = nullptr;
+        CurrentParaSet = nullptr;
+        DeviceSetupViewPagesChange(nullptr);
+        ProcessPendingMessages();
+        if (button == Qt::RightButton) {
+            CalibCurveUp->setVisible(false);
+            CalibCuveDown->setVisible(false);
+            CalibCurveClear->setVisible(false);
+            DeviceSetupCloseCOMPort->setVisible(true);
+            DeviceSetupCloseCOMPort->setEnabled(MainPort && MainPort->Connected);
+            if (sender)
+                DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+        }
+        return;
+    }
+    if (!selected->parent()) {
+        // A device node: it becomes the destination.
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5804));
+        SetTag(Button_DeviceSetupConnect, 5804);
+        SetCaption(Label_lastDeviceSetupDestination, GetNodeText(selected));
+        SetTag(Label_lastDeviceSetupDestination, 0);
+        InfoLines({5868});
+        if (!NodeParaSet(selected))
+            Button_DeviceSetupConnectClick(nullptr);
+        DeviceSetupButton_Delete->setEnabled(CurrentParaSet != nullptr);
+        DeviceSetupViewPagesChange(nullptr);
+    } else if (selected->parent() == ComputerNode()) {
+        InfoLines({5869});
+        DeviceSetupButton_Delete->setEnabled(true);
+        DeviceSetupViewPagesChange(nullptr);
+    } else {
+        QTreeWidgetItem* owner = selected;
+        while (owner->parent() && owner->parent() != ComputerNode())
+            owner = owner->parent();
+        CurrentParaSet = NodeParaSet(owner);
+        ShownDeviceSetupNode = CurrentParaSet ? SelectDeviceSetupNode(selected) : nullptr;
+        ProcessPendingMessages();
+    }
+
+    if (CurrentParaSet)
+        UpdateWriteButtons();
+    selected = tree->currentItem();
+    if (selected && ShownDeviceSetupNode) {
+        CPara* focus = TreeIsParaPicture(NodePicture(selected)) ? NodePara(selected) : nullptr;
+        if (ShowCalibrationCurve) {
+            ShowCalibrationCurve(ShownDeviceSetupNode, focus);
+        } else {
+            RemoveParaEditorControls(DeviceSetupParaViewPage);
+            FreeParaEditors(CurrentParaSet ? CurrentParaSet->RootNode : nullptr);
+            int top = 5;
+            BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, focus);
+            ShowCurveOfBranch();
+        }
+    }
+    if (!selected || !CurrentParaSet)
+        return;
+    const int index = TreeSiblingIndex(selected);
+    const bool shownCurve = ShownDeviceSetupNode
+                            && (ShownDeviceSetupNode->parent() == CurrentParaSet->CalibrationNode
+                                || ShownDeviceSetupNode == CurrentParaSet->CurrentCurveNode);
+    if (sender && button == Qt::LeftButton) {
+        const bool drag = index > CurrentParaSet->SetParaNodeCount && ShownDeviceSetupNode
+                          && ShownDeviceSetupNode->parent() == CurrentParaSet->CalibrationNode;
+        tree->setDragEnabled(drag);
+    }
+    const int picture = NodePicture(selected);
+    if (button == Qt::RightButton && index > CurrentParaSet->SetParaNodeCount && shownCurve
+        && (picture == CurvePicture || picture == MeasuredCurvePicture)) {
+        const int siblings = selected->parent() ? selected->parent()->childCount() : 0;
+        CalibCurveUp->setVisible(true);
+        CalibCurveUp->setEnabled(index > CurrentParaSet->SetParaNodeCount + 1);
+        CalibCuveDown->setVisible(true);
+        CalibCuveDown->setEnabled(index < siblings - 1);
+        CalibCurveClear->setVisible(true);
+        CalibCurveClear->setEnabled(true);
+        DeviceSetupCloseCOMPort->setVisible(false);
+        if (sender)
+            DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+    }
+}
+
+void CDeviceSetupPart::ShowCurveOfBranch()
+{
+    CParaSet* set = CurrentParaSet;
+    if (!set || !CurvePage)
+        return;
+    const bool curveBranch = ShownDeviceSetupNode
+                             && (ShownDeviceSetupNode == set->CurrentCurveNode
+                                 || (set->CalibrationNode && ShownDeviceSetupNode->parent() == set->CalibrationNode));
+    CurvePage->ShowCalibrationCurve(set, set->CalibrationSet.get(),
+                                    curveBranch && set->CalibrationSet ? set->CurveInFocus : -1);
+}
+
+void CDeviceSetupPart::DeviceSetup_TreeViewDblClick(QObject*)
+{
+    QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem();
+    if (selected && !selected->parent() && selected != ComputerNode())
+        Button_DeviceSetupConnectClick(nullptr);
+}
+
+bool CDeviceSetupPart::DeviceSetup_TreeViewDragOver(QObject* sender, QTreeWidgetItem* target)
+{
+    if (sender != DeviceSetup_TreeView || !target || NodePicture(target) != CalibrationPicture)
+        return false;
+    QTreeWidgetItem* dragged = DeviceSetup_TreeView->currentItem();
+    return dragged && dragged->parent() != target;
+}
+
+void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidgetItem* target, QTreeWidgetItem* dragged)
+{
+    if (sender != DeviceSetup_TreeView || !target || !dragged || !DeviceSetup_TreeViewDragOver(sender, target))
+        return;
+    CParaSet* to = NodeParaSet(target->parent());
+    CParaSet* from = dragged->parent() ? NodeParaSet(dragged->parent()->parent()) : nullptr;
+    if (!to || !from || !to->CalibrationSet || !from->CalibrationSet)
+        return;
+    const int index = TreeSiblingIndex(dragged) - from->SetParaNodeCount - 1;
+    const CCalibrationCurve* source = from->CalibrationSet->Curve(index);
+    if (!source)
+        return;
+    CCalibrationCurve* copy =
+        CCalibrationCurve::CreateCopy(static_cast<int>(to->CalibrationSet->Curves.Count()), *source);
+    std::string name = copy->Name;
+    for (int n = 2; to->CalibrationSet->Curves.IndexOf(name) >= 0; ++n)
+        name = copy->Name + IntToStr(n);
+    copy->Name = name;
+    // The branches below are rebuilt: their editors go first.
+    RemoveParaEditorControls(DeviceSetupParaViewPage);
+    FreeParaEditors(ShownDeviceSetupNode);
+    if (ShownDeviceSetupNode && (ShownDeviceSetupNode == to->CalibrationNode
+                                 || ShownDeviceSetupNode->parent() == to->CalibrationNode))
+        ShownDeviceSetupNode = nullptr;
+    to->CalibrationSet->AddCurve(copy);
+    to->CalibrationSet->State = 2;
+    to->CalibrationSet->UpdateOffsets();
+    to->Modified = true;
+    if (to->StoffPara) {
+        int value = -1;
+        to->StoffPara->Update(value);
+    }
+    to->RebuildCalibrationNode();
+}
+
+QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
+{
+    CParaSet* set = CurrentParaSet;
+    if (!node || !set)
+        return nullptr;
+    auto showCurveTab = [this] { DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, true); };
+    auto curveNumber = [set](const QTreeWidgetItem* curve) { return TreeSiblingIndex(curve) - set->SetParaNodeCount; };
+    QTreeWidgetItem* result = nullptr;
+    switch (NodePicture(node)) {
+    case IdentificationPicture:
+        set->CurveInFocus = -1;
+        InfoLines({5865});
+        result = node;
+        break;
+    case PortsPicture:
+        set->CurveInFocus = -1;
+        InfoLines({5866});
+        result = node;
+        break;
+    case CurrentCurvePicture:
+        set->CurveInFocus = set->GetActiveCurve();
+        InfoLines({5863});
+        result = node;
+        break;
+    case CurvePicture:
+        set->CurveInFocus = curveNumber(node);
+        InfoLines({5862});
+        showCurveTab();
+        result = node;
+        break;
+    case CalibrationPicture:
+        set->CurveInFocus = -1;
+        DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, true);
+        DeviceSetupViewPages->setCurrentIndex(TreeCurveGeneratorPage);
+        DeviceSetupViewPagesChange(nullptr);
+        result = node;
+        break;
+    case DerivatePicture:
+        set->CurveInFocus = -1;
+        result = node->parent() && NodePicture(node->parent()) == DerivatePicture ? node->parent() : node;
+        break;
+    case MeasuredCurvePicture:
+        set->CurveInFocus = set->GetActiveCurve();
+        InfoLines({5863});
+        showCurveTab();
+        result = set->CurrentCurveNode;
+        break;
+    case ParaPictureEditable:
+    case ParaPictureReadOnly: {
+        QTreeWidgetItem* branch = node->parent();
+        while (branch && TreeIsParaPicture(NodePicture(branch)))
+            branch = branch->parent();
+        if (branch == set->CurrentCurveNode)
+            set->CurveInFocus = set->GetActiveCurve();
+        else if (branch && branch->parent() && NodePicture(branch->parent()) == CalibrationPicture)
+            set->CurveInFocus = curveNumber(branch);
+        else
+            set->CurveInFocus = -1;
+        DeviceSetupViewPages->setCurrentIndex(TreeParaViewPage);
+        DeviceSetupViewPagesChange(nullptr);
+        result = branch;
+        break;
+    }
+    case ConditionsPicture:
+        set->CurveInFocus = -1;
+        InfoLines({5867});
+        result = node;
+        break;
+    case OffsetLinesPicture:
+        set->CurveInFocus = -1;
+        InfoLines({6201});
+        result = node;
+        break;
+    default: break;
+    }
+    DeviceSetupViewPagesChange(nullptr);
+    return result;
+}
+
+void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int depth, int& top, CPara* selected)
+{
+    if (!box || !node)
+        return;
+    CInputValue* focus = nullptr;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        CPara* para = NodePara(child);
+        if (!para || !TreeIsParaPicture(NodePicture(child)))
+            continue;
+        CInputValue* editor = CInputValue::CreateForPara(box, depth * TreeEditorWidth + TreeEditorLeft, top, TreeEditorWidth, *para);
+        para->Editor = editor;
+        editor->Label->show();
+        editor->Combo->show();
+        QComboBox* combo = editor->Combo;
+        combo->installEventFilter(new TreeEditorFocusWatch(*this, combo));
+        QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterChange(combo); });
+        if (QLineEdit* line = combo->lineEdit())
+            QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] { ParameterChange(combo); });
+        if (para->Name == "Para_FI_NAME") {
+            QFont font = combo->font();
+            font.setBold(true);
+            combo->setFont(font);
+        }
+        if (para == selected)
+            focus = editor;
+        if (child->childCount() > 0)
+            BuildParaEditors(box, child, depth + 1, top, selected);
+        else
+            top = editor->Bottom;
+    }
+    box->resize(std::max(box->width(), (depth + 1) * TreeEditorWidth + 2 * TreeEditorLeft), std::max(box->height(), top + 5));
+    if (focus && focus->Combo->isEnabled())
+        focus->Combo->setFocus();
+    if (selected && depth == 0) {
+        DeviceSetup_InfoMemo->clear();
+        Info(selected->GetCaption());
+        Info(selected->GetHint());
+    }
+}
+
+void CDeviceSetupPart::FreeParaEditors(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (CPara* para = NodePara(child); para && para->Editor) {
+            if (para->Editor != PendingParaEditor)
+                delete para->Editor;
+            para->Editor = nullptr;
+        }
+        FreeParaEditors(child);
+    }
+}
+
+void CDeviceSetupPart::RemoveParaEditorControls(QWidget* box)
+{
+    if (!box)
+        return;
+    const QObject* keepLabel = PendingParaEditor ? PendingParaEditor->Label : nullptr;
+    const QObject* keepCombo = PendingParaEditor ? PendingParaEditor->Combo : nullptr;
+    const QObjectList children = box->children();
+    for (QObject* child : children) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget == keepLabel || widget == keepCombo)
+            continue;
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            widget->hide();
+            widget->setParent(nullptr);
+        }
+    }
+}
+
+void CDeviceSetupPart::ShowParaHint(QObject* control)
+{
+    if (!CurrentParaSet)
+        return;
+    if (CPara* para = CurrentParaSet->FindParaOfControl(control, CurrentParaSet->RootNode)) {
+        DeviceSetup_InfoMemo->clear();
+        Info(para->GetCaption());
+        Info(para->GetHint());
+    }
+}
+
+void CDeviceSetupPart::MarkChanged(CPara& para)
+{
+    CParaSet& set = *CurrentParaSet;
+    if (set.CurveInFocus < 1) {
+        const auto address = static_cast<uint32_t>(para.Address);
+        if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), address) == set.ChangedAddresses.end())
+            set.ChangedAddresses.push_back(address);
+    } else {
+        set.Modified = true;
+    }
+    if (!set.FromFile)
+        DEviceSetupButton_Write2Device->setEnabled(true);
+    DeviceSetupButton_Write2File->setEnabled(true);
+}
+
+void CDeviceSetupPart::ParameterChange(QObject* control)
+{
+    delete PendingParaEditor;
+    PendingParaEditor = nullptr;
+    if (!CurrentParaSet)
+        return;
+    CParaSet& set = *CurrentParaSet;
+    CPara* found = set.FindParaOfControl(control, set.RootNode);
+    if (!found || !found->Editor)
+        return;
+    CPara& para = *found;
+    CInputValue& editor = *para.Editor;
+    MarkChanged(para);
+
+    const std::string caption = para.GetCaption();
+    const std::string text = QStringToAnsi(editor.Combo->currentText());
+    int chosen = -1;
+    if (para.OptionListId == -1) {
+        int value = 0;
+        editor.GetInt(value);
+        // Choosing another measured curve rebuilds the calibration branch.
+        const bool curveBranchShown =
+            ShownDeviceSetupNode
+            && (ShownDeviceSetupNode == set.CurrentCurveNode || ShownDeviceSetupNode == set.CalibrationNode
+                || ShownDeviceSetupNode->parent() == set.CalibrationNode);
+        if (para.Name == "Para_STOFF" && curveBranchShown) {
+            FreeParaEditors(ShownDeviceSetupNode);
+            ShownDeviceSetupNode = nullptr;
+        }
+        set.HandleSpecialPara(4, &para, nullptr, value);
+        if (ShowCalibrationCurve)
+            ShowCalibrationCurve(nullptr, nullptr);
+        chosen = value;
+    } else {
+        const std::string bad = " " + Optionen->GetText(TreeValueNotValidTextId);
+        try {
+            switch (para.ValueType) {
+            case ParaTypeHex:
+                TreeMarkEditor(editor, caption, "");
+                hexstring2long(text);
+                set.StoreParaValue(para.Address, &para, text);
+                SetNodeText(para.Node, caption + text);
+                break;
+            case ParaTypeString:
+                TreeMarkEditor(editor, caption, "");
+                if (TreeHasForbiddenCharacter(text)) {
+                    TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeForbiddenCharactersTextId));
+                    break;
+                }
+                set.StoreParaValue(para.Address, &para, text);
+                SetNodeText(para.Node, caption + text);
+                if (para.Address == -7 && para.Node && para.Node->parent()
+                    && para.Node->parent() != set.CurrentCurveNode) {
+                    SetNodeText(para.Node->parent(), text);
+                    if (set.CalibrationSet && set.CurveInFocus >= 1 && set.CurveInFocus <= set.CalibrationSet->Curves.Count())
+                        set.CalibrationSet->Curves.Put(set.CurveInFocus - 1, text);
+                    if (set.StoffPara) {
+                        int index = -1;
+                        set.StoffPara->Update(index);
+                    }
+                }
+                break;
+            default: {
+                // A decimal value outside its range is not taken: the label
+                // says which end it passed.
+                if ((para.ValueType == ParaTypeDez || para.ValueType == ParaTypeSignedDez) && !editor.CheckValue())
+                    break;
+                int value = 0;
+                if (!editor.GetInt(value)) {
+                    TreeMarkEditor(editor, caption, bad);
+                    break;
+                }
+                set.StoreParaValue(para.Address, &para, IntToStr(value));
+                int index = -1;
+                SetNodeText(para.Node, caption + para.GetValueText(IntToStr(value), index));
+                chosen = value;
+                break;
+            }
+            }
+        } catch (const EConvertError&) {
+            TreeMarkEditor(editor, caption, bad);
+            chosen = -1;
+        }
+        TreeColourCombo(editor);
+    }
+
+    if (para.DependentLists.empty())
+        return;
+    RebuildShownBranch(para);
+    (void)chosen;
+}
+
+void CDeviceSetupPart::RebuildShownBranch(CPara& para)
+{
+    CParaSet& set = *CurrentParaSet;
+    PendingParaEditor = para.Editor;
+    para.Editor = nullptr;
+    if (PendingParaEditor) {
+        PendingParaEditor->Combo->hide();
+        PendingParaEditor->Label->hide();
+        TreePaintControl(PendingParaEditor->Combo, QPalette::Text, Qt::red);
+    }
+    RemoveParaEditorControls(DeviceSetupParaViewPage);
+    FreeParaEditors(ShownDeviceSetupNode);
+    QTreeWidgetItem* shown = SelectDeviceSetupNode(para.Node);
+    ShownDeviceSetupNode = shown;
+    if (!shown)
+        return;
+    // The groups built once keep their nodes: there the parameter's own
+    // dependents follow its value.
+    auto rebuildOwnChildren = [&para, &set] {
+        int index = -1;
+        std::string value = set.GetParaValue(para.Address, &para);
+        para.GetValueText(value, index);
+        para.HasChildren = para.RebuildChildren(index);
+    };
+    if (shown == set.IdentificationNode || shown == set.PortsNode || shown == set.ConditionsNode
+        || shown == set.OffsetLinesNode || shown == set.DerivateNode) {
+        rebuildOwnChildren();
+    } else if (shown == set.CurrentCurveNode) {
+        set.CurveInFocus = set.GetActiveCurve();
+        set.AddGroupCurve();
+        set.CurveInFocus = set.GetActiveCurve();
+    } else if (shown == set.CalibrationNode) {
+        set.RebuildCalibrationNode();
+        set.CurveInFocus = -1;
+    } else if (shown->parent() && NodePicture(shown->parent()) == CalibrationPicture) {
+        const int index = TreeSiblingIndex(shown);
+        set.RebuildCalibrationNode();
+        set.CurveInFocus = index - set.SetParaNodeCount;
+        shown = set.CalibrationNode->child(index);
+        ShownDeviceSetupNode = shown;
+        ExpandSetupBranch(shown);
+    }
+    int top = 5;
+    BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);
+}
+
+void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
+{
+    Button_SensorReset->hide();
+    const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
+    if (CurrentParaSet) {
+        const bool simulation = DeviceSetup_GroupBoxSimulation->isVisible()
+                                && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage && !CurrentParaSet->FromFile;
+        DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
+        DeviceSetup_SimulationButton->setEnabled(simulation);
+        Button_SensorReset->setVisible(true);
+    } else {
+        DeviceSetup_GroupBoxSimulation->resize(0, DeviceSetup_GroupBoxSimulation->height());
+    }
+    DeviceSetup_ButtonPanel->setVisible(!generator);
+    DeviceSetup_ProbeButtonsPanel->setVisible(generator);
+    QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem();
+    if (selected && NodePicture(selected) == CalibrationPicture)
+        InfoLines({generator ? 5935 : 5864});
+}

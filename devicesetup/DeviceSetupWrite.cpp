@@ -1,0 +1,204 @@
+// The control sheet's buttons: reading the current set again, removing it
+// (and on request its parameter file), writing it into its device and
+// saving it as a parameter file with its calibration-set file.
+#include "devicesetup/DeviceSetupPart.h"
+
+#include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
+#include "device/ServiceAccess.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/ParaSetDeviceWrite.h"
+#include "devicesetup/SetupTreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "modules/FolderHelpers.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/WidgetText.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int SaveNoTextId = 5858;
+constexpr int SaveYesTextId = 5857;
+constexpr int SaveCancelledTextId = 5880;
+constexpr int SaveOkayTextId = 5881;
+constexpr int SaveSaveFailedTextId = 6212;
+
+// A device's answer as part of a file name: no way into another folder.
+std::string SaveFileNamePart(const std::string& text)
+{
+    std::string name = text;
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < ' ')
+            c = '_';
+    if (name.empty() || name == "." || name == "..")
+        name = "_" + name;
+    return name;
+}
+
+bool SaveFolderWritable(const std::string& folder)
+{
+    return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
+{
+    if (!CurrentParaSet) {
+        DeviceSetupButton_ReadNew->setEnabled(false);
+        return;
+    }
+    const bool unsaved = (!DeviceSetupButton_Write2File->isHidden() && DeviceSetupButton_Write2File->isEnabled()
+                          && CurrentParaSet->FromFile)
+                         || (!DEviceSetupButton_Write2Device->isHidden() && DEviceSetupButton_Write2Device->isEnabled());
+    if (unsaved && Ask(5964, Optionen->GetText(5965), {Optionen->GetText(5813), Optionen->GetText(5870)}) != 2)
+        return;
+    CParaSet* before = CurrentParaSet;
+    DeviceSetupButton_DeleteClick(nullptr);
+    // The second question may have kept the set.
+    if (CurrentParaSet == before && CurrentParaSet)
+        return;
+    Button_DeviceSetupConnectClick(nullptr);
+}
+
+void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
+{
+    if (CParaSet* set = CurrentParaSet) {
+        if (!set->ChangedAddresses.empty() || set->Modified) {
+            const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
+                                   {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
+            if (answer != 2)
+                return;
+        }
+        if (set->FromFile && sender) {
+            const int answer =
+                Ask(5877, Optionen->GetText(5875), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
+            if (answer == 2 && FileExists(set->FilePath) && !DeleteFile(set->FilePath))
+                ShowMessage(Optionen->GetText(6210) + set->FilePath);
+        }
+        DeviceSetup_TreeView->clearSelection();
+        DeviceSetup_TreeView->setCurrentItem(nullptr);
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        DeviceSetupViewPages->setTabVisible(1, false);
+        FreeParaEditors(ShownDeviceSetupNode);
+        ShownDeviceSetupNode = nullptr;
+        ForgetShownCurve();
+        QTreeWidgetItem* root = set->RootNode;
+        SetNodeParaSet(root, nullptr);
+        CurrentParaSet = nullptr;
+        delete set;
+        DeleteSetupBranch(root);
+        InfoLines({5860, 5861});
+        for (QPushButton* button : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device,
+                                    DeviceSetupButton_Write2File, DeviceSetupButton_Delete})
+            button->setEnabled(false);
+    } else if (QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem()) {
+        const bool deviceNode = !selected->parent() && selected != ComputerNode();
+        const bool fileNode = NodePicture(selected) == CParaSet::ParameterFilePicture;
+        if (deviceNode || fileNode) {
+            ForgetShownCurve();
+            delete NodeParaSet(selected);
+            SetNodeParaSet(selected, nullptr);
+            DeleteSetupBranch(selected);
+            Button_DeviceSetupConnect->setEnabled(true);
+            Button_DeviceSetupClose->setEnabled(true);
+        }
+    }
+    DeviceSetupButton_Delete->setEnabled(false);
+}
+
+bool CDeviceSetupPart::WriteToDevice(CParaSet& set)
+{
+    uint32_t code = 0;
+    // Without a configured code only the question goes out: the device
+    // stays out of service mode and nothing is written.
+    ServiceAccessCode(code);
+    const DeviceWriteResult result = WriteParaSetToDevice(
+        set, code, [this](const std::string& line) { Info(line); }, DeviceSetup_InfoMemo);
+    return result == DeviceWriteResult::Written;
+}
+
+void CDeviceSetupPart::DEviceSetupButton_Write2DeviceClick(QObject*)
+{
+    if (!CurrentParaSet)
+        return;
+    DeviceSetup_InfoMemo->clear();
+    if (WriteToDevice(*CurrentParaSet))
+        DEviceSetupButton_Write2Device->setEnabled(false);
+}
+
+void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
+{
+    CParaSet* set = CurrentParaSet;
+    if (!set)
+        return;
+    DeviceSetup_InfoMemo->clear();
+    const std::string defaultName = SaveFileNamePart(set->DeviceType + "_" + std::to_string(set->SerialNumber));
+    if (set->FilePath.empty()) {
+        // The program folder may be read-only; then the project folder.
+        std::string folder = Optionen->ProgPath;
+        if (!SaveFolderWritable(folder) && SaveFolderWritable(Optionen->ProjectPath))
+            folder = Optionen->ProjectPath;
+        set->FilePath = AddTrailingBackslash(folder) + defaultName + ".mkp";
+    }
+    const bool listLines = Optionen->ShowOnlyChangeable == 0;
+    if (set->HasCalibrationSet && set->CalibrationSet) {
+        Info(Optionen->GetText(5879));
+        std::string hexPath;
+        if (set->CalibrationSetName.empty()) {
+            set->CalibrationSet->Name = defaultName;
+            set->CalibrationSetName = defaultName;
+            FileDialogRequest request;
+            request.Title = Optionen->GetText(5879);
+            request.InitialDir = ExtractFilePath(set->FilePath);
+            request.Filter = "*.hex|*.hex|*.*|*.*";
+            request.FileName = defaultName;
+            request.DefaultExt = "hex";
+            FileChoice choice;
+            if (!SaveFileDialog(request, choice)) {
+                Info(Optionen->GetText(SaveCancelledTextId));
+                return;
+            }
+            hexPath = choice.FileName;
+            const std::string name = ExtractFileName(hexPath);
+            set->CalibrationSetName = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+        } else {
+            hexPath = AddTrailingBackslash(ExtractFilePath(set->FilePath)) + set->CalibrationSetName + ".hex";
+        }
+        set->SetFileValue("Para_CAL_SET_NAME", set->CalibrationSetName);
+        set->CalibrationSet->UpdateOffsets();
+        TStringList lines;
+        if (!set->CalibrationSet->WriteToLines(lines, set->CalibrationSetAddress)) {
+            Info(Optionen->GetText(SaveCancelledTextId));
+            return;
+        }
+        Info(hexPath);
+        if (listLines)
+            for (int i = 0; i < lines.Count(); ++i)
+                Info(lines[i]);
+        if (!lines.SaveToFile(hexPath)) {
+            Info(Optionen->GetText(SaveSaveFailedTextId) + hexPath);
+            return;
+        }
+        set->CalibrationSet->State = 1;
+        Info(Optionen->GetText(SaveOkayTextId));
+        set->FilePath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(set->FilePath);
+    }
+    Info(Optionen->GetText(5882));
+    Info(set->FilePath);
+    if (listLines)
+        for (int i = 0; i < set->ParaLines.Count(); ++i)
+            Info(set->ParaLines[i]);
+    if (!set->ParaLines.SaveToFile(set->FilePath)) {
+        Info(Optionen->GetText(SaveSaveFailedTextId) + set->FilePath);
+        return;
+    }
+    Info(Optionen->GetText(SaveOkayTextId));
+}

@@ -1,0 +1,206 @@
+#include "devicesetup/ParaSetDeviceWrite.h"
+
+#include "app/Optionen.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
+#include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
+#include "modules/TextLookup.h"
+#include "platform/Numbers.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int DeviceWriteWriteTextId = 5884;
+constexpr int DeviceWriteValueTextId = 5885;
+constexpr int DeviceWriteOkayTextId = 5881;
+constexpr int DeviceWriteCancelledTextId = 5883;
+constexpr int DeviceWriteRefusedServiceTextId = 6209;
+constexpr int DeviceWriteImageFailedTextId = 6211;
+constexpr int DeviceWriteImageBlockBytes = 64;
+constexpr int DeviceWriteImageRecordBytes = 16;
+
+std::string DeviceWriteHex4(uint32_t value)
+{
+    return Long2HexString(static_cast<long>(value & 0xFFFF), 4);
+}
+
+// Where a changed parameter address lives in the device and in the caches.
+struct DeviceWriteChangedWord {
+    int deviceAddress = -1;
+    int32_t* cell = nullptr;
+    bool table0 = false;
+};
+
+DeviceWriteChangedWord DeviceWriteLocate(CParaSet& set, int address)
+{
+    DeviceWriteChangedWord word;
+    if (address >= 0) {
+        const size_t i = static_cast<size_t>(address) / 2;
+        if (i < set.Words.size()) {
+            word.deviceAddress = set.BlockStart + address;
+            word.cell = &set.Words[i];
+        }
+    } else if (address >= -1999) {
+        const long long i = static_cast<long long>(set.Words.size()) + (address - 1) / 2;
+        if (i >= 0 && i < static_cast<long long>(set.Words.size())) {
+            word.deviceAddress = set.BlockEnd + address;
+            word.cell = &set.Words[static_cast<size_t>(i)];
+        }
+    } else if (address >= -2039) {
+        const int k = -address - 2000;
+        word.deviceAddress = set.Table0Address + 2 * k;
+        word.cell = &set.Table0Words[static_cast<size_t>(k)];
+        word.table0 = true;
+    }
+    return word;
+}
+
+} // namespace
+
+bool DeviceImageLines(CParaSet& set, TStringList& lines, int& error)
+{
+    error = 0;
+    CCalibrationSet& calibration = *set.CalibrationSet;
+    const int base = set.CalibrationSetAddress;
+    std::vector<uint8_t> image = calibration.Image(base);
+    const size_t setBytes = static_cast<size_t>(calibration.UpdateOffsets());
+    if (image.size() > setBytes)
+        image.resize(setBytes);
+    const size_t blocks = (image.size() + DeviceWriteImageBlockBytes - 1) / DeviceWriteImageBlockBytes;
+    for (size_t at = image.size(); at < blocks * DeviceWriteImageBlockBytes; at += 2) {
+        uint16_t value = 0;
+        const long address = base + static_cast<long>(at);
+        if (address < 0 || address > 0xFFFE || !set.Port->ReadWord(error, static_cast<uint16_t>(address), value))
+            return false;
+        image.push_back(static_cast<uint8_t>(value));
+        image.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    image.resize(blocks * DeviceWriteImageBlockBytes);
+    TStringList head;
+    calibration.WriteToLines(head, base);
+    for (int i = 0; i < head.Count() && head[i].rfind("HEAD:", 0) == 0; ++i)
+        lines.Add(head[i]);
+    for (size_t r = 0; r * DeviceWriteImageRecordBytes < image.size(); ++r) {
+        std::string record = Long2HexString(base + static_cast<long>(r * DeviceWriteImageRecordBytes), 4) + ":";
+        for (size_t b = 0; b < DeviceWriteImageRecordBytes; ++b) {
+            char byte[4];
+            std::snprintf(byte, sizeof byte, "%s%02X", b > 0 ? " " : "", image[r * DeviceWriteImageRecordBytes + b]);
+            record += byte;
+        }
+        lines.Add(record);
+    }
+    return true;
+}
+
+DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
+                                       const std::function<void(const std::string&)>& line, QPlainTextEdit* memo)
+{
+    CComPortQEL2* port = set.Port;
+    if (!port || !port->Connected)
+        return DeviceWriteResult::NotInService;
+    int error = 0;
+    bool inService = false;
+    port->check_ServiceMode(error, accessCode, inService);
+    if (!inService) {
+        line(GetText(DeviceWriteRefusedServiceTextId));
+        return DeviceWriteResult::NotInService;
+    }
+    auto leave = [&] {
+        int quitError = 0;
+        port->QuitServiceMode(quitError, inService);
+    };
+    auto fail = [&](const std::string& what, int code) {
+        line(what + GetText(DeviceWriteCancelledTextId) + IntToStr(code));
+        leave();
+        return DeviceWriteResult::Failed;
+    };
+    const std::string write = GetText(DeviceWriteWriteTextId);
+
+    for (uint32_t changed : set.ChangedAddresses) {
+        const int address = static_cast<int32_t>(changed);
+        const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
+        const CPara* para = set.FindParaByAddress(address);
+        if (!word.cell || word.deviceAddress < 0 || *word.cell == PARA_WORD_UNREAD)
+            continue;
+        const bool wide = para && para->FirstBit + para->BitCount > 16;
+        const auto value = static_cast<uint32_t>(*word.cell);
+        const auto low = static_cast<uint16_t>(value);
+        const auto high = static_cast<uint16_t>(value >> 16);
+        std::string name = para ? para->Name : std::string();
+        if (!para && address == -3)
+            name = "Para_FI_MVALUE_LOW";
+        else if (!para && address == -1)
+            name = "Para_FI_MVALUE_HIGH";
+        const std::string what = write + " " + name + "@0x" + DeviceWriteHex4(static_cast<uint32_t>(word.deviceAddress));
+        if (address == -25) {
+            // The short name of the measured quantity follows the language.
+            const int language = low & 3;
+            const bool english = language == 1 || language == 3;
+            int nameError = 0;
+            port->WriteWord(nameError, static_cast<uint16_t>(set.BlockEnd - 7), english ? 0x494D : 0x4946);
+            line("Para_FI_NAME@0x" + DeviceWriteHex4(static_cast<uint32_t>(set.BlockEnd - 7)) + (english ? " to 'MI'" : " to 'FI'"));
+        }
+        const auto at = static_cast<uint16_t>(word.deviceAddress);
+        bool ok = false;
+        if (!wide)
+            ok = port->WriteWord(error, at, low);
+        else if (word.table0)
+            // Table 0 holds the low half at the lower address.
+            ok = port->WriteWord(error, at, low) && port->WriteWord(error, static_cast<uint16_t>(at + 2), high);
+        else
+            ok = port->WriteWord(error, at, high) && port->WriteWord(error, static_cast<uint16_t>(at + 2), low);
+        if (!ok)
+            return fail(what, error);
+        char shown[48];
+        if (wide)
+            std::snprintf(shown, sizeof shown, "%08X (%d)", value, static_cast<int32_t>(value));
+        else
+            std::snprintf(shown, sizeof shown, "%04X (%u)", low, static_cast<unsigned>(low));
+        line(what + GetText(DeviceWriteValueTextId) + shown);
+    }
+
+    CCalibrationSet* calibration = set.CalibrationSet.get();
+    if (set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
+        calibration->UpdateOffsets();
+        calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);
+        const int count = calibration->Curves.Count();
+        const auto countAddress = static_cast<uint16_t>(set.BlockStart + 24);
+        const std::string countLine = write + " CAL_SET_COUNT@0x" + DeviceWriteHex4(countAddress);
+        if (!port->WriteWord(error, countAddress, static_cast<uint16_t>(count)))
+            return fail(countLine, error);
+        line(countLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(count) + ")");
+        const auto revisionAddress = static_cast<uint16_t>(set.BlockStart + 20);
+        const std::string revisionLine = write + " CAL_SET_REVNR@0x" + DeviceWriteHex4(revisionAddress);
+        if (!port->WriteWord(error, revisionAddress, static_cast<uint16_t>(calibration->Revision)))
+            return fail(revisionLine, error);
+        line(revisionLine + GetText(DeviceWriteOkayTextId) + " (" + IntToStr(calibration->Revision) + ")");
+        const int base = set.CalibrationSetAddress;
+        for (int j = -1; j < count; ++j) {
+            const auto entryAddress = static_cast<uint16_t>(set.BlockStart + 26 + 2 * (j + 1));
+            const int target = j < 0 ? set.BlockEnd - 41 : base + calibration->Offsets[static_cast<size_t>(j)];
+            const std::string entryLine = write + " jumpAdress[" + IntToStr(j) + "]@0x" + DeviceWriteHex4(entryAddress);
+            if (!port->WriteWord(error, entryAddress, static_cast<uint16_t>(target)))
+                return fail(entryLine, error);
+            line(entryLine + GetText(DeviceWriteValueTextId) + DeviceWriteHex4(static_cast<uint32_t>(target)) + GetText(DeviceWriteOkayTextId));
+        }
+        TStringList image;
+        if (!DeviceImageLines(set, image, error))
+            return fail(GetText(DeviceWriteImageFailedTextId), error);
+        if (!port->WriteHexImage(image, memo, base)) {
+            // The tables now point at curves the device does not hold: all
+            // stays as it was so that the write can be repeated.
+            line(GetText(DeviceWriteImageFailedTextId));
+            leave();
+            return DeviceWriteResult::Failed;
+        }
+    }
+
+    set.ChangedAddresses.clear();
+    set.Modified = false;
+    leave();
+    return DeviceWriteResult::Written;
+}

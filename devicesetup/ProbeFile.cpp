@@ -1,0 +1,84 @@
+// The probe file.
+#include "devicesetup/ProbeFile.h"
+
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+std::string DefaultProbeFileName(const std::string& deviceType, uint32_t serialNumber)
+{
+    return deviceType + "_" + IntToStr(serialNumber) + ProbeFileSuffix;
+}
+
+bool IsProbeFileName(const std::string& name)
+{
+    const std::string suffix = ProbeFileSuffix;
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+std::string ProbeFilePath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+void ShapeProbeSet(CMessfeld& set)
+{
+    const size_t sweeps = set.XRuler.size();
+    const size_t frequencies = set.YRuler.size();
+    // The working matrix goes into its layer first, so that nothing typed
+    // into it is lost by the reshaping.
+    set.SelectLayer(set.CurrentLayerIndex);
+    for (CLayer* layer : set.Layers) {
+        layer->Values.resize(sweeps);
+        for (auto& column : layer->Values)
+            column.resize(frequencies, MF_NO_VALUE);
+    }
+    set.ZRuler.resize(set.Layers.size(), MF_UNDEF_INT);
+    set.Steps = static_cast<int>(set.ZRuler.size());
+    set.Columns = static_cast<int>(sweeps);
+    set.Rows = static_cast<int>(frequencies);
+    const int current = set.CurrentLayerIndex;
+    set.CurrentLayerIndex = -1;
+    set.CurrentLayer = nullptr;
+    set.Values.clear();
+    if (current >= 0 && static_cast<size_t>(current) < set.Layers.size())
+        set.SelectLayer(current);
+}
+
+std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason)
+{
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, errorCode, reason));
+    if (!file)
+        return nullptr;
+    file->Version = ProbeFileVersion;
+    for (CMessfeld* set : file->Fields)
+        ShapeProbeSet(*set);
+    return file;
+}
+
+std::string UniqueProbeSetName(CQelDatei& file, const std::string& name)
+{
+    if (file.FindField(name) < 0)
+        return name;
+    for (int k = 1;; ++k) {
+        const std::string candidate = name + "(" + IntToStr(k) + ")";
+        if (file.FindField(candidate) < 0)
+            return candidate;
+    }
+}
+
+bool SaveProbeSetIntoFile(CQelDatei& file, CMessfeld* set)
+{
+    file.Version = ProbeFileVersion;
+    if (set && std::find(file.Fields.begin(), file.Fields.end(), set) == file.Fields.end()) {
+        set->Name = UniqueProbeSetName(file, set->Name);
+        return file.AddField(set);
+    }
+    return file.Save();
+}

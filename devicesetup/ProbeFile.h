@@ -1,0 +1,39 @@
+#pragma once
+// The probe file: a project file holding one probe set per field, written
+// in format 322, named "<device type>_<serial>_prb.qel" in the project
+// folder unless the user names it (the name must end in "_prb.qel").
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CMessfeld;
+class CQelDatei;
+
+constexpr const char* ProbeFileSuffix = "_prb.qel";
+constexpr int ProbeFileVersion = 322;
+
+std::string DefaultProbeFileName(const std::string& deviceType, uint32_t serialNumber);
+// A name the user may give: ending in "_prb.qel", with something before
+// it, and no folder part (the file stays in the project folder).
+bool IsProbeFileName(const std::string& name);
+// The folder joined with the name.
+std::string ProbeFilePath(const std::string& folder, const std::string& name);
+
+// The probe file at path (a new, empty one when there is none), with its
+// probe sets brought into shape; nothing and an error code (the project
+// file's codes) when it cannot be read. reason gets the detail.
+std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason = nullptr);
+// Brings a probe set read from a file into the shape the page relies on:
+// every probe's matrix one column per sweep and one row per frequency
+// (missing values MF_NO_VALUE), one reference entry per probe (MF_UNDEF_INT
+// for a missing one), and no current probe beyond the probes.
+void ShapeProbeSet(CMessfeld& set);
+
+// name, or name followed by "(k)" with the smallest k from 1 on that names
+// no probe set of the file.
+std::string UniqueProbeSetName(CQelDatei& file, const std::string& name);
+// Adds a probe set that is in no file to the file under a unique name and
+// saves the file (the file then owns the set); a set already in the file
+// is only saved with it. False when the file could not be written (a set
+// that was added stays the caller's).
+bool SaveProbeSetIntoFile(CQelDatei& file, CMessfeld* set);

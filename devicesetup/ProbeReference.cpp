@@ -1,0 +1,103 @@
+// Probe reference entries, their texts, and the names of probes and curves.
+#include "devicesetup/ProbeReference.h"
+
+#include "data/Messfeld.h"
+#include "platform/Numbers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+std::optional<int> ReferenceEntry(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double scaled = std::round(value * 1000);
+    if (scaled <= static_cast<double>(MF_UNDEF_INT) || scaled > static_cast<double>(INT_MAX))
+        return std::nullopt;
+    return static_cast<int>(scaled);
+}
+
+bool HasReference(int entry)
+{
+    return entry != MF_UNDEF_INT;
+}
+
+bool ReferenceUsed(int entry)
+{
+    return entry >= 0;
+}
+
+int ReferenceMagnitude(int entry)
+{
+    if (entry == ReferenceZeroUnused || entry == MF_UNDEF_INT)
+        return 0;
+    return std::abs(entry);
+}
+
+int ToggleReferenceUse(int entry)
+{
+    if (!HasReference(entry))
+        return entry;
+    if (entry == 0)
+        return ReferenceZeroUnused;
+    if (entry == ReferenceZeroUnused)
+        return 0;
+    return -entry;
+}
+
+int ReferenceUnused(int entry)
+{
+    return ReferenceUsed(entry) ? ToggleReferenceUse(entry) : entry;
+}
+
+std::string ReferenceText(int magnitude, int divisorIndex)
+{
+    const long long r = std::llabs(static_cast<long long>(magnitude));
+    const long long whole = r / 1000, rest = r % 1000;
+    if (divisorIndex <= 0)
+        return IntToStr(whole + (rest > 500 ? 1 : 0));
+    std::string digits = IntToStr(rest);
+    digits.insert(0, 3 - digits.size(), '0');
+    return IntToStr(whole) + "," + digits.substr(0, static_cast<size_t>(std::min(divisorIndex, 3)));
+}
+
+std::string ReferenceEditText(int entry)
+{
+    if (!HasReference(entry))
+        return "???";
+    return FormatFloat("0.###", ReferenceMagnitude(entry) / 1000.0);
+}
+
+namespace {
+
+// The characters a curve name must not hold, as UTF-8.
+const char* const ForbiddenCurveNameParts[] = {"ä", "Ä", "ü", "Ü", "ö", "Ö", "ß", "#", "|", " "};
+
+size_t Utf8Length(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+bool IsValidCurveName(const std::string& name, const std::vector<std::string>& curveNames)
+{
+    if (name.empty() || Utf8Length(name) > static_cast<size_t>(CurveNameMaxLength))
+        return false;
+    for (const char* part : ForbiddenCurveNameParts)
+        if (name.find(part) != std::string::npos)
+            return false;
+    for (const std::string& existing : curveNames)
+        if (existing == name)
+            return false;
+    return true;
+}
+
+bool IsValidProbeLabel(const std::string& label)
+{
+    return label.find('|') == std::string::npos;
+}

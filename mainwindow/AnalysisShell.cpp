@@ -1,0 +1,147 @@
+// What the offline-analysis part reaches of the main window: the sources,
+// the open field with its tree node, the view sheets and the diagram.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
+#include "mainwindow/TreeNodes.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "recording/MonitorPart.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/Messfeld3DPlot.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kAnalysisChannels = 8;
+
+} // namespace
+
+COfflineAnalysePart::Shell TMainForm::AnalysisShell()
+{
+    using Sheet = COfflineAnalysePart::ViewSheet;
+    COfflineAnalysePart::Shell shell;
+    shell.SetMode = [this](int mode) { SetMode(mode); };
+    shell.Vuz = [this](const std::string& line) { WriteVuz(line); };
+    shell.Archive = [this] { return OfflineArchive(); };
+    shell.ProjectFile = [this] { return CurrentProjectFile(); };
+    shell.ForgetArchive = [this] { Workspace.SetOfflineArchive(nullptr); };
+    shell.ReleaseFieldNode = [this] {
+        QTreeWidgetItem* node = CurrentFieldNode();
+        if (!node)
+            return;
+        // The node loses its "open" pictures: each layer node shows again
+        // whether its layer holds values, an empty one with its matrix size.
+        SetNodeKind(node, IMG_FIELD);
+        CMessfeld* field = CurrentMessfeld();
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem* child = node->child(i);
+            const CLayer* layer = field && i < static_cast<int>(field->Layers.size()) ? field->Layers[static_cast<size_t>(i)]
+                                                                                       : nullptr;
+            auto* layerNode = dynamic_cast<CTreeNode*>(child);
+            if (layer && layer->NoValue) {
+                SetNodeKind(child, IMG_EMPTY_LAYER);
+                if (layerNode) {
+                    layerNode->EmptySize = std::make_unique<EmptyLayerSize>();
+                    layerNode->EmptySize->Columns = static_cast<int>(layer->Values.size());
+                    layerNode->EmptySize->Rows = layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size());
+                }
+            } else {
+                SetNodeKind(child, IMG_LAYER);
+                if (layerNode)
+                    layerNode->EmptySize.reset();
+            }
+        }
+        Workspace.SetCurrentFieldNode(nullptr);
+        Workspace.SetCurrentMessfeld(nullptr);
+    };
+    shell.SetCurrentField = [this](CMessfeld* field) {
+        // A view of another field lets it go first: an archive's record file
+        // is replaced at every record change.
+        if (Plot2D && Plot2D->Field != field)
+            Delete2DPlot();
+        if (Plot3D && Plot3D->Field != field)
+            Delete3DPlot();
+        if (TableView && TableView->Field != field)
+            DeleteTableView();
+        Workspace.SetCurrentMessfeld(field);
+    };
+    shell.Relayout = [this] { FormResize(); };
+    shell.ActiveSheet = [this] {
+        QWidget* sheet = ActiveSheet(Pages_Visualisation);
+        if (sheet == Views->Page2DPlot)
+            return Sheet::Plot2D;
+        if (sheet == Views->Page3DPlot)
+            return Sheet::Plot3D;
+        if (sheet == Views->PageTable)
+            return Sheet::Table;
+        if (sheet == Monitor->PageDiagram)
+            return Sheet::Diagram;
+        return Sheet::Other;
+    };
+    shell.ShowSheet = [this](Sheet sheet) {
+        QWidget* page = sheet == Sheet::Plot2D   ? Views->Page2DPlot
+                        : sheet == Sheet::Plot3D ? Views->Page3DPlot
+                        : sheet == Sheet::Table  ? Views->PageTable
+                        : sheet == Sheet::Diagram ? Monitor->PageDiagram
+                                                  : nullptr;
+        if (!page)
+            return;
+        // The part rebuilds the sheet itself: the change is not followed.
+        const QSignalBlocker quiet(Pages_Visualisation);
+        SetActiveSheet(page);
+    };
+    shell.Refresh2DPlot = [this](int mode) { Refresh2DPlot(mode); };
+    shell.Build3DView = [this] { Build3DView(); };
+    shell.BuildTableView = [this](int options) { BuildTableView(options); };
+    shell.ShowPropsOfData = [this](bool on) {
+        Menue_PropsOfData->setEnabled(on);
+        Menue_PropsOfData->setVisible(on);
+    };
+    shell.ClearChannel = [this](int channel) {
+        if (channel < 0 || channel >= kAnalysisChannels)
+            return;
+        if (static_cast<int>(DiagramChannels.size()) <= channel)
+            DiagramChannels.resize(static_cast<size_t>(channel) + 1);
+        TimeVectorChannel& shown = DiagramChannels[static_cast<size_t>(channel)];
+        shown.Points.clear();
+        const TStringList* graph = channel < static_cast<int>(Optionen->DiagramGraphs.size())
+                                       ? &Optionen->DiagramGraphs[static_cast<size_t>(channel)]
+                                       : nullptr;
+        shown.Name = graph && graph->Count() > 0 ? (*graph)[0] : std::string();
+        shown.Unit = graph && graph->Count() > 1 ? (*graph)[1] : std::string();
+    };
+    shell.AddChannelPoint = [this](int channel, double x, double y) {
+        if (channel >= 0 && channel < static_cast<int>(DiagramChannels.size()))
+            DiagramChannels[static_cast<size_t>(channel)].Points.emplace_back(x, y);
+    };
+    shell.LayoutDiagramPage = [this] { Monitor->LayoutDiagramPage(); };
+    shell.AddDiagramValues = [this] { Monitor->AddDiagramValues(-1); };
+    shell.SetControlPanelHeight = [this](int height) {
+        QList<int> sizes = SplitterRightHoriz->sizes();
+        if (sizes.size() < 2)
+            return;
+        const int total = sizes[0] + sizes[1];
+        sizes[0] = std::min(height, total);
+        sizes[1] = total - sizes[0];
+        SplitterRightHoriz->setSizes(sizes);
+    };
+    shell.OfferReportSource = [this](QWidget* source, QPoint at) {
+        ReportSourceControl = source;
+        if (PopupMenu)
+            PopupMenu(Menu_AddReportElement, at);
+        else
+            Menu_AddReportElement->popup(at);
+    };
+    shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
+    return shell;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The analysis page on its own, with the settings object of a private
+// program folder and a shell that records what the page asks of the main
+// window; and archives of small fields written into the test's folder.
+#include "analysis/OfflineAnalysePart.h"
+#include "tests/analysis/AnalysisFields.h"
+#include "tests/app/SettingsTestSupport.h"
+
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "platform/DateTime.h"
+#include "platform/Tags.h"
+#include "views/InputValue.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using AnalysisSheet = COfflineAnalysePart::ViewSheet;
+
+class AnalysisPageTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        WriteNormalIni();
+        settings_ = Construct();
+        Optionen = settings_.get();
+        COfflineAnalysePart::Shell shell;
+        shell.SetMode = [this](int mode) { Mode = mode; };
+        shell.Vuz = [this](const std::string& line) { VuzLines.push_back(line); };
+        shell.Archive = [this] { return Archive; };
+        shell.ProjectFile = [this] { return Project; };
+        shell.ForgetArchive = [this] { Archive = nullptr; };
+        shell.ReleaseFieldNode = [this] {
+            ++NodeReleases;
+            Field = nullptr;
+        };
+        shell.SetCurrentField = [this](CMessfeld* field) { Field = field; };
+        shell.Relayout = [this] { ++Relayouts; };
+        shell.ActiveSheet = [this] { return Sheet; };
+        shell.ShowSheet = [this](AnalysisSheet sheet) { Sheet = sheet; };
+        shell.Refresh2DPlot = [this](int mode) { PlotModes.push_back(mode); };
+        shell.Build3DView = [this] { ++Views3D; };
+        shell.BuildTableView = [this](int options) { TableOptions.push_back(options); };
+        shell.ShowPropsOfData = [this](bool on) { PropsOfData = on; };
+        shell.ClearChannel = [this](int channel) {
+            if (static_cast<int>(Channels.size()) <= channel)
+                Channels.resize(static_cast<size_t>(channel) + 1);
+            Channels[static_cast<size_t>(channel)].clear();
+        };
+        shell.AddChannelPoint = [this](int channel, double x, double y) {
+            ASSERT_LT(channel, static_cast<int>(Channels.size()));
+            Channels[static_cast<size_t>(channel)].emplace_back(x, y);
+        };
+        shell.LayoutDiagramPage = [] {};
+        shell.AddDiagramValues = [this] { ++DiagramUpdates; };
+        shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
+        shell.HasFieldNode = [this] { return FieldNode; };
+        Page = std::make_unique<COfflineAnalysePart>(shell);
+        Page->PageOfflineAnalyse->resize(600, 210);
+        Page->Prepare();
+    }
+
+    void TearDown() override
+    {
+        Page.reset();
+        Archives.clear();
+        projects_.clear();
+        Optionen = nullptr;
+        settings_.reset();
+        SettingsTest::TearDown();
+    }
+
+    // Writes record number of the archive folder (created below Tmp) as a
+    // project file of the fields; its field dates run on by a minute each.
+    std::string RecordPath(const std::string& folder, int number) const
+    {
+        char sub[16], name[32];
+        std::snprintf(sub, sizeof sub, "%06d", number / 1000 * 1000);
+        std::snprintf(name, sizeof name, "%06d.qel", number);
+        return Tmp / folder + "/" + sub + "/" + name;
+    }
+    void WriteRecord(const std::string& folder, int number, std::vector<std::unique_ptr<CMessfeld>> fields)
+    {
+        const std::string path = RecordPath(folder, number);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        CQelDatei file("");
+        for (auto& field : fields) {
+            field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14, 31 + number, 0, 0);
+            file.Fields.push_back(field.release());
+        }
+        ASSERT_TRUE(file.Save(path)) << path;
+    }
+    // An archive of records 2D fields of 4 x 3 cells and the given layers.
+    CQelArchiv* Make2DArchive(int records, int layers = 1, const std::string& folder = "20130521_143005_Estrich")
+    {
+        for (int i = 0; i < records; ++i) {
+            auto field = std::make_unique<CMessfeld>();
+            MakeAnalysisField(*field, 4, 3, layers, [i](int c, int r) { return i * 100 + c * 10 + r; });
+            std::vector<std::unique_ptr<CMessfeld>> fields;
+            fields.push_back(std::move(field));
+            WriteRecord(folder, i, std::move(fields));
+        }
+        return OpenArchive(folder);
+    }
+    CQelArchiv* OpenArchive(const std::string& folder)
+    {
+        std::filesystem::create_directories(Tmp / folder);
+        Archives.push_back(std::make_unique<CQelArchiv>(Tmp / folder));
+        Archives.back()->CheckFiles();
+        return Archives.back().get();
+    }
+
+    // A project file (not on disk) holding a new field, which it owns; it
+    // becomes the page's project source. Returns the field to fill.
+    CMessfeld* ProjectField(const std::string& name = "p.qel")
+    {
+        projects_.push_back(std::make_unique<CQelDatei>(""));
+        projects_.back()->FileName = Tmp / name;
+        projects_.back()->Fields.push_back(new CMessfeld());
+        Project = projects_.back().get();
+        return Project->Fields.back();
+    }
+
+    std::string Caption(const QObject* control) const { return GetCaption(control); }
+    std::string T(int id) const { return Optionen->GetText(id); }
+    // Chooses method item of the method list as the user does.
+    void ChooseMethod(int item)
+    {
+        Page->OfflineAnalyse_ComboboxMethodes->setCurrentIndex(item);
+        Page->OfflineAnalyse_ComboboxMethodesChange(Page->OfflineAnalyse_ComboboxMethodes);
+    }
+    std::string RowText(size_t row) const
+    {
+        std::string text;
+        Page->ParamEditors.at(row)->GetString(text);
+        return text;
+    }
+
+    std::unique_ptr<COfflineAnalysePart> Page;
+    std::vector<std::unique_ptr<CQelArchiv>> Archives;
+    CQelArchiv* Archive = nullptr;
+    CQelDatei* Project = nullptr;
+    CMessfeld* Field = nullptr;
+    AnalysisSheet Sheet = AnalysisSheet::Plot2D;
+    int Mode = 0;
+    int NodeReleases = 0;
+    int Relayouts = 0;
+    int Views3D = 0;
+    int DiagramUpdates = 0;
+    bool PropsOfData = true;
+    bool FieldNode = false;
+    QWidget* ReportSource = nullptr;
+    std::vector<std::string> VuzLines;
+    std::vector<int> PlotModes;
+    std::vector<int> TableOptions;
+    std::vector<std::vector<std::pair<double, double>>> Channels;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+    std::vector<std::unique_ptr<CQelDatei>> projects_;
+};

@@ -1,0 +1,200 @@
+// The start button's run: the guard, the page locked and given back, the
+// record range, and the statistics methods (average variance, histogram,
+// layer comparison) with their labels and chart points.
+#include "analysis/AnalysisRun.h"
+#include "analysis/RecordStatistics.h"
+#include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/support/LocaleGuard.h"
+
+#include "data/FarbProfil.h"
+#include "platform/ChartSeries.h"
+#include "platform/Numbers.h"
+#include "platform/TrackBar.h"
+
+namespace {
+
+// Thresholds 10, 15, 20, 30 over a lowest class: five classes.
+CFarbProfil FiveClasses()
+{
+    CFarbProfil profile;
+    for (double threshold : {10.0, 15.0, 20.0, 30.0})
+        profile.InsertThreshold(threshold, 0x00FF00);
+    return profile;
+}
+
+TEST(RecordStatistics, RangesLabelsAndPlaces)
+{
+    const struct {
+        int files, start, end;
+        bool archive;
+        int first, last;
+    } ranges[] = {{10, -1, -1, true, 0, 9}, {10, 5, 9, true, 5, 9}, {1, -1, -1, false, 0, 0}};
+    for (const auto& c : ranges) {
+        int first = -7, last = -7;
+        CAnalysisRun::RecordRange(c.files, c.start, c.end, c.archive, first, last);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+
+    LocaleGuard german {FormatSettings::German()};
+    EXPECT_EQ(HistogramBarLabel(0, 12), "0");
+    EXPECT_EQ(HistogramBarLabel(1e-10, 12), "0");
+    EXPECT_EQ(HistogramBarLabel(3, 12), "3,0(25,0%)");
+    EXPECT_EQ(LayerComparisonLabel(12.345, "Feuchte 100%"), "   12,35 @ Feuchte 100%");
+
+    const CFarbProfil profile = FiveClasses();
+    const struct {
+        double value, place;
+    } places[] = {{0, 0.5}, {16, 2.2}, {10, 1.0}, {25, 3.5}, {31, 4.5}, {1e9, 4.5}};
+    for (const auto& c : places)
+        EXPECT_NEAR(HistogramMarkerPlace(profile, c.value), c.place, 1e-12) << c.value;
+
+    // A later record with more classes widens the sums.
+    std::vector<double> sums = {1, 2};
+    AddClassCounts(sums, {1, 1, 5});
+    EXPECT_EQ(sums, (std::vector<double>{2, 3, 5}));
+}
+
+TEST_F(AnalysisPageTest, TooFewValuesRunNothing)
+{
+    MakeAnalysisField(*ProjectField(), 1, 1, 1, [](int, int) { return 3; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(1);
+    Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Asked().back().Text, T(1251));
+    EXPECT_TRUE(Page->Button_UnloadOfflineAnalyse->isEnabled());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled()) << "nothing was locked";
+}
+
+TEST_F(AnalysisPageTest, AverageVarianceOverARangeOfRecords)
+{
+    Archive = Make2DArchive(10);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(5, 0));
+    Page->set_OfflineAnalyseRange(Page->Button_RangeOfflineAnalyse);
+    Page->OfflineAnalyse_TrackBar->SetPosition(9);
+    Page->set_OfflineAnalyseRange(Page->Button_RangeOfflineAnalyse);
+    ChooseMethod(1);
+    ASSERT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+
+    // Record i holds i * 100 + c * 10 + r over 4 x 3 cells.
+    EXPECT_EQ(Caption(Page->Label_Blue), T(1828) + ": " + FormatFloat("0.00", 500) + "...(" + FormatFloat("0.00", 700)
+                                             + ")..." + FormatFloat("0.00", 900));
+    EXPECT_EQ(Caption(Page->Label_Green), T(1829) + ": " + FormatFloat("0.00", 516) + "...("
+                                              + FormatFloat("0.00", 716) + ")..." + FormatFloat("0.00", 916));
+    ASSERT_EQ(Page->Series_MW->Count(), 6);
+    EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(0), 5);
+    EXPECT_DOUBLE_EQ(Page->Series_MW->XValue(5), 10);
+    EXPECT_DOUBLE_EQ(Page->Series_MAX->YValue(5), 932);
+
+    // The range stays: choosing and the track bar stay off, the range
+    // button on; the page is unlocked.
+    EXPECT_FALSE(Page->Button_ChooseOfflineAnalyse->isEnabled());
+    EXPECT_FALSE(Page->OfflineAnalyse_TrackBar->isEnabled());
+    EXPECT_TRUE(Page->Button_RangeOfflineAnalyse->isEnabled());
+    EXPECT_TRUE(Page->Button_UnloadOfflineAnalyse->isEnabled());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    EXPECT_FALSE(Page->Running);
+}
+
+TEST_F(AnalysisPageTest, AverageVarianceOfOneRecordFillsTheLabels)
+{
+    MakeAnalysisField(*ProjectField(), 2, 2, 1, [](int c, int r) { return c * 2 + r; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(1);
+    Page->Button_StartOfflineAnalyseClick(nullptr);
+    // Values 0, 1, 2, 3: mean 1.5; the standard deviation is the layer's.
+    EXPECT_EQ(Caption(Page->Label_Blue), T(1828) + ": " + FormatFloat("0.00", 0));
+    EXPECT_EQ(Caption(Page->Label_Red), T(1830) + ": " + FormatFloat("0.00", 3));
+    EXPECT_EQ(Caption(Page->Label_Green), T(1829) + ": " + FormatFloat("0.00", 1.5) + " (" + T(1845) + ":"
+                                              + FormatFloat("0.00", Page->LayerStatistics.StdDev) + ")");
+    EXPECT_EQ(Page->Series_MW->Count(), 0);
+    EXPECT_FALSE(Page->Button_RangeOfflineAnalyse->isEnabled());
+}
+
+TEST_F(AnalysisPageTest, HistogramBarsLabelsAndMarkers)
+{
+    CMessfeld* field = ProjectField();
+    MakeAnalysisField(*field, 4, 3, 1, [](int c, int r) { return c * 10 + r; });
+    field->ColorProfile = FiveClasses();
+    field->Layers[0]->ColorProfile = FiveClasses();
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(2);
+    Page->Button_StartOfflineAnalyseClick(nullptr);
+
+    // Classes <10, 10..15, 15..20, 20..30, 30..: 3, 3, 0, 3, 3 of 12 cells.
+    ASSERT_EQ(Page->Series_MAX->Count(), 5);
+    EXPECT_EQ(Page->Series_MAX->Label(0), HistogramBarLabel(3, 12));
+    EXPECT_EQ(Page->Series_MAX->Label(2), "0");
+    EXPECT_DOUBLE_EQ(Page->Series_MAX->YValue(2), 0);
+    EXPECT_DOUBLE_EQ(Page->Series_MAX->XValue(4), 4.5);
+    // Thresholds, then three markers of three points each.
+    ASSERT_EQ(Page->Series_MW->Count(), 4 + 9);
+    EXPECT_EQ(Page->Series_MW->Label(0), "10");
+    const double places[] = {0.5, 2.2, 4.5}; // minimum 0, mean 16, maximum 32
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(Page->Series_MW->XValue(5 + 3 * j), places[j], 1e-12) << j;
+        EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(5 + 3 * j), j + 1.0);
+    }
+    EXPECT_EQ(Page->Series_MIN->Count(), 6) << "the colour strip";
+    const std::string method = ItemText(Page->OfflineAnalyse_ComboboxMethodes, 2);
+    EXPECT_EQ(Caption(Page->Label_Red), method + "->" + T(1832) + "  (100% = 12" + T(1833) + ")/(12)");
+    EXPECT_EQ(Caption(Page->Label_Green).rfind(method + "->" + T(1828) + "(", 0), 0u);
+}
+
+TEST_F(AnalysisPageTest, LayersAreComparedOnThe3DSheet)
+{
+    MakeAnalysisField(*ProjectField(), 3, 2, 2, [](int c, int r) { return c + r; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Sheet = AnalysisSheet::Plot3D;
+    Page->Button_ChooseOfflineAnalyseClick(nullptr);
+    ChooseMethod(2);
+    Page->Button_StartOfflineAnalyseClick(nullptr);
+    ASSERT_EQ(Page->Series10->Count(), 2);
+    // Layer l holds c + r + 1000 l: means 1.5 and 1001.5.
+    EXPECT_DOUBLE_EQ(Page->Series10->YValue(1), 1001.5);
+    EXPECT_EQ(Page->Series10->Label(0), LayerComparisonLabel(1.5, Field->Layers[0]->QuantityName));
+}
+
+TEST_F(AnalysisPageTest, NothingUnloadsThePageDuringARun)
+{
+    Archive = Make2DArchive(2);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Page->Running = true;
+    Page->Unload();
+    EXPECT_NE(Archive, nullptr);
+    EXPECT_NE(Archive->LoadedFile, nullptr);
+    EXPECT_FALSE(Page->LoadOfflineAnalyse(1, 0));
+    Page->Running = false;
+    Page->Unload();
+    EXPECT_EQ(Archive, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnalysisPageTest, RightClicksOfferTheInfoTextsAndTheChart)
+{
+    Archive = Make2DArchive(2);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Page->OfflineAnalyse_InfoPanelMouseDown(Page->Label_Red, Qt::LeftButton, {});
+    EXPECT_EQ(ReportSource, nullptr);
+    Page->OfflineAnalyse_InfoPanelMouseDown(Page->Label_Red, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, Page->OfflineAnalyse_InfoPanel);
+    ASSERT_EQ(Page->ReportText.Count(), 5);
+    EXPECT_EQ(Page->ReportText[0], T(1801) + "Estrich; Halle; Quendra; Kim; " + T(1806));
+    EXPECT_EQ(Page->ReportText[1], T(1800) + Archive->FolderPath);
+    EXPECT_EQ(Page->ReportText[3], T(5556) + "-" + Caption(Page->Label_Diagramlegende) + "---");
+
+    // The chart only for a field with a tree node.
+    ReportSource = nullptr;
+    Page->OfflineAnalyse_ChartMouseDown(nullptr, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, nullptr);
+    FieldNode = true;
+    Page->OfflineAnalyse_ChartMouseDown(nullptr, Qt::RightButton, {});
+    EXPECT_EQ(ReportSource, Page->OfflineAnalyse_Chart);
+}
+
+} // namespace

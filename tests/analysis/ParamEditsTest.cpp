@@ -1,0 +1,188 @@
+// The parameter edits: a chosen spatial filter with its formula, parameter
+// and weight rows, values carried into it and checked against their
+// ranges, and a sequence step edited through its table cell.
+#include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/support/LocaleGuard.h"
+
+#include "analysis/Filter.h"
+#include "platform/Tags.h"
+
+#include <QGroupBox>
+#include <QTableWidget>
+
+namespace {
+
+const char* const kThreeByThreeTwoParams =
+    "Korr 3 3 7 2 1.0E+0000 2.0E+0000 0 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 2.0E+0000 1.0E+0000 1.0E+0000 "
+    "1.0E+0000 1.0E+0000";
+const char* const kThreeByThreeMean =
+    "Mittel 3 3 0 0 0 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000";
+
+class ParamEdits : public AnalysisPageTest {
+protected:
+    void SetUp() override
+    {
+        AnalysisPageTest::SetUp();
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add(kThreeByThreeMean);
+        Optionen->SpatialFilters.Add(kThreeByThreeTwoParams);
+        Optionen->FixedFilterCount = 1;
+        MakeAnalysisField(*ProjectField(), 4, 3, 2, [](int c, int r) { return c + r; });
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    }
+    // The user chooses item of row, or types text into it.
+    void Choose(size_t row, int item)
+    {
+        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
+    void Type(size_t row, const std::string& text)
+    {
+        SetText(Page->ParamEditors.at(row)->Combo, text);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
+    QPushButton* FilterButton() const { return Page->Button_SaveNewAlgo; }
+};
+
+TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
+{
+    ChooseMethod(4);
+    Choose(0, 1);
+    ASSERT_NE(Page->CurrentFilter, nullptr);
+    ASSERT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
+    EXPECT_EQ(Page->ParamEditors[5]->Combo->currentIndex(), 7);
+    EXPECT_EQ(Page->ParamEditors[5]->Combo->x(), 3 * 40 + 195);
+    EXPECT_EQ(RowText(6), "1");
+    EXPECT_EQ(RowText(7), "2");
+    EXPECT_EQ(Caption(Page->ParamEditors[7]->Label), T(1858));
+    const int lefts[] = {190, 230, 270};
+    const int tops[] = {20, 40, 60};
+    for (int b = 0; b < 3; ++b)
+        for (int a = 0; a < 3; ++a) {
+            const CInputValue& weight = *Page->ParamEditors[static_cast<size_t>(8 + b * 3 + a)];
+            EXPECT_EQ(weight.Label->x(), lefts[a]);
+            EXPECT_EQ(weight.Label->y(), tops[b]);
+            EXPECT_EQ(weight.Label->isHidden(), a + b > 0);
+        }
+    EXPECT_EQ(Caption(Page->ParamEditors[8]->Label), T(1855));
+    EXPECT_EQ(RowText(12), "2");
+    EXPECT_EQ(ItemText(Page->ParamEditors[1]->Combo, 1), "Korr");
+    EXPECT_TRUE(FilterButton()->isEnabled()) << "a filter of the user's";
+    EXPECT_EQ(GetTag(FilterButton()), 1873);
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+
+    // A weight: stored as typed; 15 lies beyond the range, 5 within.
+    Type(10, "15");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 15);
+    EXPECT_TRUE(Page->ParamEditors[10]->IsRed());
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+    // A red weight after the row changed next still keeps the run back.
+    Type(6, "3");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 3);
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+    Type(10, "5");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 5);
+    EXPECT_FALSE(Page->ParamEditors[10]->IsRed());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    EXPECT_EQ(GetTag(FilterButton()), 1874);
+    EXPECT_EQ(Caption(FilterButton()), T(1874));
+    // A weight that is no number leaves the filter as it was, quietly.
+    const size_t asked = Dialogs.Asked().size();
+    Type(10, "x");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 5);
+    EXPECT_EQ(Dialogs.Asked().size(), asked);
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
+TEST_F(ParamEdits, FixedFiltersFormulasAndNoFilter)
+{
+    ChooseMethod(4);
+    Choose(0, 0);
+    EXPECT_FALSE(FilterButton()->isEnabled()) << "a fixed filter cannot be deleted";
+    ASSERT_EQ(Page->ParamEditors.size(), 5u + 1 + 0 + 9);
+
+    // Another formula: kind 7 brings A and B at 1.
+    Choose(5, 7);
+    ASSERT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
+    EXPECT_EQ(Page->CurrentFilter->GetKind(), 7);
+    EXPECT_EQ(RowText(6), "1");
+    EXPECT_EQ(RowText(7), "1");
+    EXPECT_TRUE(FilterButton()->isEnabled());
+    EXPECT_EQ(GetTag(FilterButton()), 1874);
+
+    // The colour range follows the profile mode.
+    Choose(2, 0);
+    EXPECT_TRUE(Page->ParamEditors[3]->Combo->isEnabled());
+    Choose(2, 1);
+    EXPECT_FALSE(Page->ParamEditors[4]->Combo->isEnabled());
+
+    // No filter chosen.
+    Choose(0, -1);
+    EXPECT_EQ(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(Page->ParamEditors.size(), 5u);
+    EXPECT_FALSE(FilterButton()->isEnabled());
+    EXPECT_EQ(GetTag(FilterButton()), 1873);
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
+TEST_F(ParamEdits, PatchSkipsAndSequenceRowsFollowTheirChoice)
+{
+    ChooseMethod(5);
+    Choose(0, 3);
+    EXPECT_FALSE(Page->ParamEditors[1]->Combo->isEnabled());
+    Choose(0, 0);
+    EXPECT_TRUE(Page->ParamEditors[1]->Combo->isEnabled());
+
+    Optionen->OfflineAnalysisSteps.Clear();
+    Optionen->OfflineAnalysisSteps.Add("plain|0|1|0|1|0|0");
+    ChooseMethod(6);
+    Choose(1, 0);
+    EXPECT_TRUE(Page->ParamEditors[2]->Combo->isEnabled());
+    EXPECT_TRUE(Page->ParamEditors[3]->Combo->isEnabled());
+}
+
+TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
+{
+    LocaleGuard german {FormatSettings::German()};
+    Optionen->OfflineAnalysisSteps.Clear();
+    Optionen->OfflineAnalysisSteps.Add("plain|0|1|0|1|0|0");
+    Optionen->OfflineAnalysisSteps.Add("second|0|1|0|1|0|0");
+    ChooseMethod(6);
+    ASSERT_EQ(Page->OfflineSteps.size(), 2u);
+    Page->SelectedStep = Page->OfflineSteps[1];
+    Page->SelectedStepIndex = 1;
+
+    // A typed constant for X.
+    Page->StepEditColumn = 2;
+    CInputValue& cell = *Page->ParamEditors[4];
+    cell.Combo->show();
+    cell.Combo->setCurrentIndex(-1);
+    cell.SetRange(-1, -1); // the cell takes any text until a constant is typed
+    Type(4, "2,5");
+    EXPECT_EQ(Page->OfflineSteps[1]->OperandX.SourceIndex, -1);
+    EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->OperandX.Constant, 2.5);
+    EXPECT_FALSE(cell.Combo->isHidden());
+    EXPECT_DOUBLE_EQ(cell.Max, 10000);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 2, 2), "2,5");
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 0, 2), "[-]");
+
+    // A filter for the step, then none.
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add(kThreeByThreeMean);
+    Page->StepEditColumn = 7;
+    SetItems(cell.Combo, TStringList());
+    AddItem(cell.Combo, "Mittel");
+    AddItem(cell.Combo, "[no filter]");
+    cell.SetRange(0, 0);
+    Choose(4, 0);
+    ASSERT_NE(Page->OfflineSteps[1]->Filter, nullptr);
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 7, 2), "Mittel");
+    EXPECT_TRUE(cell.Combo->isHidden());
+    Choose(4, 1);
+    EXPECT_EQ(Page->OfflineSteps[1]->Filter, nullptr);
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 7, 2), "-");
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
+}
+
+} // namespace

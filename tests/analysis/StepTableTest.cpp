@@ -1,0 +1,208 @@
+// The step table of the analysing sequence and the saved filters, with the
+// prompt box answered by the test.
+#include "tests/analysis/AnalysisPageFixture.h"
+
+#include "modules/CControlBoxForm.h"
+#include "platform/Tags.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+
+// Answers the prompt box's questions in order: the button (1 left, 2
+// right) after typing the input, when one is given; keeps each message.
+class PromptAnswers {
+public:
+    struct Answer {
+        int Button;
+        std::string Input;
+    };
+    explicit PromptAnswers(std::deque<Answer> answers) : box_(ControlBox), answers_(std::move(answers))
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!box_ || !box_->isVisible() || box_->ResultCode != 0 || answers_.empty())
+                return;
+            Messages.push_back(GetText(box_->Message));
+            const Answer answer = answers_.front();
+            answers_.pop_front();
+            if (!answer.Input.empty())
+                SetText(box_->StringInput, answer.Input);
+            (answer.Button == 1 ? box_->Button_Left : box_->Button_Right)->click();
+        });
+        timer_.start();
+    }
+    int Pending() const { return static_cast<int>(answers_.size()); }
+    std::vector<std::string> Messages;
+
+private:
+    TControlBox* box_;
+    std::deque<Answer> answers_;
+    QTimer timer_;
+};
+
+class StepTable : public AnalysisPageTest {
+protected:
+    void SetUp() override
+    {
+        AnalysisPageTest::SetUp();
+        if (!ControlBox)
+            ASSERT_TRUE(CreateControlBox());
+        Optionen->OfflineAnalysisSteps.Clear();
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 " + Weights());
+        Optionen->SpatialFilters.Add("Eigen 1 2 0 0 0 1.0E+0000 1.0E+0000");
+        Optionen->FixedFilterCount = 1;
+        MakeAnalysisField(*ProjectField(), 4, 3, 2, [](int c, int r) { return c + r; });
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    }
+    static std::string Weights()
+    {
+        std::string text;
+        for (int i = 0; i < 9; ++i)
+            text += (i ? " " : "") + std::string("1.0E+0000");
+        return text;
+    }
+    QTableWidget* Table() const { return Page->OfflineAnalyseMethode_Table; }
+    QComboBox* CellEditor() const { return Page->ParamEditors.at(4)->Combo; }
+    void AddStep()
+    {
+        Page->StepTableClick(0, static_cast<int>(Page->OfflineSteps.size()) + 1);
+        CellEditor()->hide();
+    }
+};
+
+TEST_F(StepTable, StepsAreAddedAndRemovedAtTheEnd)
+{
+    ChooseMethod(6);
+    ASSERT_EQ(Table()->rowCount(), 2);
+    Page->StepTableClick(0, 1);
+    ASSERT_EQ(Page->OfflineSteps.size(), 1u);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 1);
+    EXPECT_EQ(GetCell(Table(), 0, 1), "[-]");
+    EXPECT_EQ(GetCell(Table(), 0, 2), "[+]");
+    EXPECT_EQ(Page->StepEditColumn, 1);
+    EXPECT_EQ(Page->SelectedStep, Page->OfflineSteps[0]);
+    EXPECT_FALSE(CellEditor()->isHidden());
+    EXPECT_EQ(GetItems(CellEditor()).Count(), Page->OfflineSteps[0]->Operations.Count());
+    // Clicks while the editor is open do nothing.
+    Page->StepTableClick(0, 2);
+    EXPECT_EQ(Page->OfflineSteps.size(), 1u);
+    CellEditor()->hide();
+
+    AddStep();
+    AddStep();
+    ASSERT_EQ(Page->OfflineSteps.size(), 3u);
+    EXPECT_EQ(GetCell(Table(), 0, 2), "1");
+    Page->StepTableClick(0, 3);
+    ASSERT_EQ(Page->OfflineSteps.size(), 2u);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 2);
+    EXPECT_EQ(Table()->rowCount(), 4);
+    EXPECT_EQ(GetCell(Table(), 0, 2), "[-]");
+    EXPECT_EQ(GetCell(Table(), 0, 3), "[+]");
+    EXPECT_EQ(Page->SelectedStep, Page->OfflineSteps[1]);
+    EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(),
+              (std::vector<std::string>{T(1849), T(2309) + " 1"}));
+
+    Page->StepTableClick(0, 2);
+    Page->StepTableClick(0, 1);
+    EXPECT_TRUE(Page->OfflineSteps.empty());
+    EXPECT_EQ(Page->SelectedStep, nullptr);
+    EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(), (std::vector<std::string>{T(1849)}));
+}
+
+TEST_F(StepTable, OnlyCellsTheOperationUsesOpenTheEditor)
+{
+    ChooseMethod(6);
+    AddStep();
+    CSequenceStep& step = *Page->OfflineSteps[0];
+    int withoutY = -1, twoParams = -1;
+    for (int code = 0; code <= CSequenceStep::LastCode; ++code) {
+        step.SetOperation(code);
+        if (!step.HasY() && withoutY < 0)
+            withoutY = code;
+        if (step.GetParamCount() == 2 && twoParams < 0)
+            twoParams = code;
+    }
+    ASSERT_GE(withoutY, 0);
+    ASSERT_GE(twoParams, 0);
+    step.SetOperation(withoutY);
+    Page->StepTableClick(3, 1);
+    EXPECT_TRUE(CellEditor()->isHidden()) << "no Y";
+    step.SetOperation(twoParams);
+    Page->StepTableClick(6, 1);
+    EXPECT_TRUE(CellEditor()->isHidden()) << "no C";
+    Page->StepTableClick(5, 1);
+    EXPECT_FALSE(CellEditor()->isHidden());
+    EXPECT_EQ(Page->StepEditColumn, 5);
+    EXPECT_DOUBLE_EQ(Page->ParamEditors[4]->Max, 10000);
+    CellEditor()->hide();
+
+    // The filter cell: the saved filters, "[no filter]" last, the step's own chosen.
+    Page->StepTableClick(7, 1);
+    EXPECT_EQ(GetItems(CellEditor()).Lines(), (std::vector<std::string>{"Mittel", "Eigen", T(2303)}));
+    EXPECT_EQ(CellEditor()->currentIndex(), 2);
+    Page->OfflineParamEditChange(CellEditor());
+    CellEditor()->setCurrentIndex(1);
+    Page->OfflineParamEditChange(CellEditor());
+    EXPECT_EQ(GetCell(Table(), 7, 1), "Eigen");
+    Page->StepTableClick(7, 1);
+    EXPECT_EQ(CellEditor()->currentIndex(), 1);
+}
+
+TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
+{
+    ChooseMethod(4);
+    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
+    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+    SetText(Page->ParamEditors[6]->Combo, "3");
+    Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1874);
+
+    {
+        // A blank, and a whole number, ask again; then a good name.
+        PromptAnswers answers({{1, "mit blank"}, {1, "12"}, {1, "Neu"}});
+        Page->Button_SaveNewAlgoClick(Page->Button_SaveNewAlgo);
+        EXPECT_EQ(answers.Pending(), 0);
+        EXPECT_EQ(answers.Messages.size(), 3u);
+    }
+    ASSERT_EQ(Optionen->SpatialFilters.Count(), 3);
+    EXPECT_EQ(Optionen->SpatialFilters[0].rfind("Mittel ", 0), 0u);
+    EXPECT_EQ(Optionen->SpatialFilters[2].rfind("Neu 1 2 0 0 0 3", 0), 0u) << Optionen->SpatialFilters[2];
+    EXPECT_EQ(GetText(Page->ParamEditors[0]->Combo), "Neu");
+    EXPECT_EQ(GetTag(Page->Button_SaveNewAlgo), 1873);
+    EXPECT_TRUE(Page->Button_SaveNewAlgo->isEnabled());
+
+    // Cancelling the name changes nothing.
+    Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    {
+        PromptAnswers answers({{2, ""}});
+        Page->Button_SaveNewAlgoClick(Page->Button_SaveNewAlgo);
+    }
+    EXPECT_EQ(Optionen->SpatialFilters.Count(), 3);
+
+    // Deleting filter 1.
+    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
+    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+    ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1873);
+    {
+        PromptAnswers answers({{2, ""}});
+        Page->Button_SaveNewAlgoClick(Page->Button_SaveNewAlgo);
+        ASSERT_EQ(answers.Messages.size(), 1u);
+        EXPECT_NE(answers.Messages[0].find("Eigen"), std::string::npos);
+    }
+    EXPECT_EQ(Optionen->SpatialFilters.Count(), 2);
+    EXPECT_EQ(Optionen->SpatialFilters[1].rfind("Neu ", 0), 0u);
+    EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(), (std::vector<std::string>{"Mittel", "Neu"}));
+    EXPECT_EQ(Page->CurrentFilter, nullptr);
+    EXPECT_FALSE(Page->Button_SaveNewAlgo->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,801 @@
+// The device-setup page against simulated devices behind a COM name:
+// searching and connecting, parameter files, the tree's clicks and edits,
+// and writing sets into devices and files.
+#include "app/Texts.h"
+#include "device/ComPortQEL2.h"
+#include "device/ServiceAccess.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/DialogScript.h"
+#include "platform/Files.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "tests/app/SettingsTestSupport.h"
+#include "tests/devicesetup/CurveTestSupport.h"
+#include "tools/SensorProfiles.h"
+
+#include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Time twice as fast as the wall clock: time-outs and pauses pass
+// quickly while the simulator still answers well inside them.
+class PageFastClock : public ClockSource {
+public:
+    uint64_t TickMs() override
+    {
+        return 1000 + 2 * static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      std::chrono::steady_clock::now() - start_)
+                                                      .count());
+    }
+    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 2)); }
+    double LocalNow() override { return 45000.5; }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Answers the prompt box: each answer waits for a question of its title.
+struct PromptAnswer {
+    int titleId;
+    std::function<void(TControlBox&)> act;
+};
+
+void PressLeft(TControlBox& box)
+{
+    box.Button_Left->click();
+}
+
+void PressRight(TControlBox& box)
+{
+    box.Button_Right->click();
+}
+
+class DeviceSetupPageTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        WriteNormalIni("", "[devicesetup]\r\nserviceaccesscode=" + std::to_string(devsim::SensorModel::BuiltInAccessCode)
+                               + "\r\nshowonlychangable=0\r\n");
+        settings_ = Construct();
+        ASSERT_TRUE(settings_->Ready);
+        Optionen = settings_.get();
+        Optionen->UserLevel = 3;
+        ASSERT_TRUE(sim_.Ok());
+        ::setenv("KELMO_COM_MAP", ("COM11=" + sim_.SlavePath()).c_str(), 1);
+        SetClockSource(&clock_);
+        box_ = std::make_unique<TControlBox>();
+        ControlBox = box_.get();
+        part_ = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
+            [this] { return mode_; }, [this](int mode) { mode_ = mode; }, nullptr});
+        part_->MainPort = &port_;
+        part_->Start();
+        answerer_.setInterval(2);
+        QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
+        answerer_.start();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
+        answerer_.stop();
+        part_.reset();
+        port_.Disconnect();
+        ControlBox = nullptr;
+        box_.reset();
+        SetClockSource(nullptr);
+        ::unsetenv("KELMO_COM_MAP");
+        Optionen = nullptr;
+        settings_.reset();
+        SettingsTest::TearDown();
+    }
+    void Answer()
+    {
+        if (!box_->isVisible()) {
+            unansweredTicks_ = 0;
+            return;
+        }
+        const std::string title = QStringToAnsi(box_->windowTitle());
+        if (answers_.empty() || title != Optionen->GetText(answers_.front().titleId)) {
+            // A question nobody expected is cancelled after a while, and
+            // noted, so that a test fails instead of waiting for ever.
+            if (box_->Button_Right->isVisible() && ++unansweredTicks_ > 500) {
+                unexpected_.push_back(title);
+                unansweredTicks_ = 0;
+                box_->Button_Right->click();
+            }
+            return;
+        }
+        unansweredTicks_ = 0;
+        asked_.push_back(answers_.front().titleId);
+        const PromptAnswer answer = answers_.front();
+        answers_.pop_front();
+        answer.act(*box_);
+    }
+    // The port choice picks COM number port.
+    PromptAnswer ChoosePort(int port = 11)
+    {
+        return {5814, [port](TControlBox& box) {
+                    for (int i = 0; i < box.AuswahlInput->count(); ++i)
+                        if (box.AuswahlInput->itemText(i).endsWith(QString("COM%1").arg(port)))
+                            box.AuswahlInput->setCurrentIndex(i);
+                    box.Button_Left->click();
+                }};
+    }
+    void Install(uint8_t id, const char* profileName)
+    {
+        devsim::SensorProfile profile;
+        ASSERT_TRUE(devsim::FindSensorProfile(profileName, profile));
+        devsim::InstallSensorProfile(sim_, id, profile);
+    }
+    // Connects to the device of a description, as a click on its node would.
+    void ConnectTo(const std::string& description)
+    {
+        SetCaption(part_->Label_lastDeviceSetupDestination, description);
+        SetTag(part_->Label_lastDeviceSetupDestination, 0);
+        part_->Button_DeviceSetupConnectClick(nullptr);
+    }
+    std::string Memo() const { return QStringToAnsi(part_->DeviceSetup_InfoMemo->toPlainText()); }
+    // The ids of the requests of a command, once count of them arrived (or
+    // after a second).
+    std::vector<uint8_t> ProbedIds(char command, size_t count = 0) const
+    {
+        for (int wait = 0; wait < 100 && Probed(command).size() < count; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Probed(command);
+    }
+    std::vector<uint8_t> Probed(char command) const
+    {
+        std::vector<uint8_t> ids;
+        for (const devsim::Frame& frame : sim_.Requests())
+            if (!frame.payload.empty() && frame.payload[0] == static_cast<uint8_t>(command))
+                ids.push_back(frame.dest);
+        return ids;
+    }
+    std::vector<devsim::SensorModel::MemoryWrite> Writes(uint8_t id)
+    {
+        std::vector<devsim::SensorModel::MemoryWrite> writes;
+        sim_.Configure(id, [&writes](devsim::SimDevice& d) { writes = d.sensor.writes; });
+        return writes;
+    }
+    uint16_t DeviceWord(uint8_t id, int address)
+    {
+        uint16_t value = 0;
+        sim_.Configure(id, [&](devsim::SimDevice& d) { value = d.sensor.Word(static_cast<size_t>(address)); });
+        return value;
+    }
+    // The parameter of the set's branch at address.
+    CPara* ParaAt(int address, QTreeWidgetItem* below = nullptr)
+    {
+        return part_->CurrentParaSet->FindParaByAddress(address, below);
+    }
+    // Selects a node as a click would and shows its branch.
+    void Click(QTreeWidgetItem* node)
+    {
+        part_->DeviceSetup_TreeView->setCurrentItem(node);
+        part_->DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+    }
+    void Type(CPara& para, const std::string& text)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        QComboBox* combo = para.Editor->Combo;
+        combo->setEditText(AnsiToQString(text));
+        part_->ParameterChange(combo);
+    }
+    void Choose(CPara& para, int index)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        para.Editor->Combo->setCurrentIndex(index);
+        part_->ParameterChange(para.Editor->Combo);
+    }
+
+    std::unique_ptr<COptionen> settings_;
+    devsim::DeviceSimulator sim_;
+    PageFastClock clock_;
+    CComPortQEL2 port_;
+    std::unique_ptr<TControlBox> box_;
+    std::unique_ptr<CDeviceSetupPart> part_;
+    ScopedDialogScript dialogs_;
+    QTimer answerer_;
+    std::deque<PromptAnswer> answers_;
+    std::vector<int> asked_;
+    std::vector<std::string> unexpected_;
+    int unansweredTicks_ = 0;
+    int mode_ = 0;
+};
+
+TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
+{
+    sim_.RemoveDevice(16);
+    Install(0x12, "pqt720");
+    Install(0x03, "kscan");
+    sim_.Configure(0x03, [](devsim::SimDevice& d) { d.version = "KScann_V1.0, 3 Rev.1.2.5B"; });
+    part_->ResetDeviceSetupPage();
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+    EXPECT_EQ(GetCaption(part_->Button_DeviceSetupConnect), Optionen->GetText(5805));
+    EXPECT_TRUE(part_->DeviceSetupDestinationsMenu->actions().isEmpty());
+
+    answers_ = {{5815, PressLeft}, ChoosePort()};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_TRUE(answers_.empty());
+    std::vector<uint8_t> expected;
+    for (int id = 0x10; id <= 0x1E; ++id)
+        expected.push_back(static_cast<uint8_t>(id));
+    for (int id = 0x01; id <= 0x0E; ++id)
+        expected.push_back(static_cast<uint8_t>(id));
+    EXPECT_EQ(ProbedIds('n', expected.size() + 1), expected);
+    EXPECT_EQ(port_.BaudRate(), 9600);
+
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(0)), Optionen->GetText(5807) + " @ COM11/9600baud");
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(1)), "PQT720 @ 9600 baud ID(hex): 12 S-Nr.: 74565");
+    EXPECT_EQ(NodePicture(tree->topLevelItem(1)), 5);
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(2)), "KScan @ 9600 baud ID(hex): 03 S-Nr.: 74565");
+    EXPECT_EQ(NodePicture(tree->topLevelItem(2)), 4);
+    EXPECT_EQ(NodeParaSet(tree->topLevelItem(1)), nullptr) << "a search reads no set";
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(mode_, 0);
+
+    // Again: the same two nodes, no port question (the port is open).
+    sim_.ClearRecord();
+    answers_ = {{5815, PressLeft}};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_EQ(ProbedIds('n', 30).size(), 29u);
+    EXPECT_EQ(tree->topLevelItemCount(), 3);
+
+    // A search without a baud rate probes nothing.
+    sim_.ClearRecord();
+    answers_ = {{5815, [](TControlBox& box) {
+                     box.CheckBox4->setChecked(false);
+                     box.Button_Left->click();
+                 }}};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_TRUE(ProbedIds('n').empty());
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+}
+
+TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
+{
+    Install(0x10, "pqt720");
+    answers_ = {ChoosePort()};
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+    CParaSet* set = part_->CurrentParaSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(mode_, 4);
+    EXPECT_EQ(set->DeviceType, "PQT720");
+    EXPECT_EQ(set->Identification, "PQT720 1.2.4 2.1 1.2.4 74565");
+    EXPECT_EQ(set->SerialNumber, 74565u);
+    ASSERT_NE(set->CurrentCurveNode, nullptr);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set->CurrentCurveNode);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, set->CurrentCurveNode);
+    EXPECT_TRUE(set->CurrentCurveNode->isExpanded());
+    EXPECT_NE(set->FindParaByAddress(-7, set->CurrentCurveNode)->Editor, nullptr) << "its editors are shown";
+
+    // The same device again selects its set; 57600 baud reopens the port.
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+    EXPECT_EQ(part_->CurrentParaSet, set);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+    ConnectTo("PQT720 @ 57600 baud ID(hex): 10 S-Nr.: 74565");
+    EXPECT_TRUE(port_.Connected);
+    EXPECT_EQ(port_.BaudRate(), 57600);
+    EXPECT_EQ(port_.PortNumber(), 11);
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+              Optionen->GetText(5807) + " @ COM11/57600baud");
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_EQ(asked_, std::vector<int>{5814}) << "the port is chosen once";
+
+    // A device that now answers with another identification gets a new set
+    // in place of the old branch.
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.version = "1.2.4 2.1 1.2.4U"; });
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(part_->CurrentParaSet->VersionSuffixU);
+    QTreeWidgetItem* node = part_->DeviceSetup_TreeView->topLevelItem(1);
+    EXPECT_EQ(NodeParaSet(node), part_->CurrentParaSet);
+    EXPECT_EQ(node->child(0), part_->CurrentParaSet->IdentificationNode) << "no old branch beside it";
+    EXPECT_EQ(node->childCount(), part_->CurrentParaSet->RootNode->childCount());
+}
+
+TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
+{
+    WriteTestFile(Tmp / "notaport", "");
+    ::setenv("KELMO_COM_MAP", ("COM11=" + sim_.SlavePath() + ";COM12=" + Tmp / "notaport").c_str(), 1);
+    answers_ = {ChoosePort(12)};
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");
+    EXPECT_FALSE(port_.Connected);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1213));
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+              Optionen->GetText(5807) + Optionen->GetText(5808));
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(mode_, 0);
+}
+
+TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
+{
+    const std::string path = Tmp / "sensor.mkp";
+    WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_SNR=12\r\nPara_STOFF=0\r\nPara_TEMP_KR=1\r\n");
+    struct Case {
+        const char* what;
+        std::string destination;
+        int tag;
+    };
+    const Case cases[] = {
+        {"a stored file", path, 5810},
+        {"a file that was deleted", Tmp / "gone/old.mkp", 5810},
+        {"the kind", "5810", 5810},
+        {"a device", "PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 1", 0},
+    };
+    for (const Case& c : cases) {
+        Optionen->LastConnectedDevice = c.destination;
+        part_->ResetDeviceSetupPage();
+        EXPECT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), c.tag) << c.what;
+    }
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), "PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 1");
+
+    // The stored file opens at once, a second time it is only selected.
+    Optionen->LastConnectedDevice = path;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    CParaSet* set = part_->CurrentParaSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->FromFile);
+    EXPECT_EQ(mode_, 4);
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(GetNodeText(computer->child(0)), "sensor.mkp");
+    EXPECT_EQ(NodePicture(computer->child(0)), 6);
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_EQ(computer->childCount(), 1);
+    EXPECT_TRUE(dialogs_.Asked().empty());
+
+    // A deleted file: asked where it went, the dialog opens in its folder
+    // when that still exists.
+    const std::string moved = Tmp / "moved.mkp";
+    WriteTestFile(moved, "HQT720 1.4.0 2.1 1.4.0\r\nPara_SNR=13\r\n");
+    Optionen->LastConnectedDevice = Tmp / "old.mkp";
+    mode_ = 0;
+    part_->ResetDeviceSetupPage();
+    answers_ = {{5804, PressRight}};
+    dialogs_.AnswerFile(moved);
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Last().Kind, DialogKind::OpenFile);
+    EXPECT_EQ(dialogs_.Last().File.InitialDir, Tmp.Path() + "/");
+    EXPECT_EQ(Optionen->LastConnectedDevice, moved);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->SerialNumber, 13u);
+
+    // The kind "5810" goes straight to the dialog; cancelled, nothing changes.
+    Optionen->LastConnectedDevice = "5810";
+    mode_ = 4;
+    part_->ResetDeviceSetupPage();
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5810));
+    dialogs_.Clear();
+    dialogs_.AnswerCancel();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_TRUE(asked_.size() == 1u) << "no question before the dialog";
+    EXPECT_TRUE(part_->DeviceSetup_TreeView->isVisibleTo(part_->PageDeviceSetupChoose));
+    EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
+}
+
+// A parameter file with a calibration set of three curves, curve 2 measured.
+class DeviceSetupEditTest : public DeviceSetupPageTest {
+protected:
+    CParaSet& OpenFile(const std::string& name, const std::vector<std::string>& curves, int active)
+    {
+        CCalibrationSet calibration;
+        for (size_t k = 0; k < curves.size(); ++k) {
+            CCalibrationCurve* curve = DistinctCurve(static_cast<int>(k) + 1, "%", 3);
+            curve->Name = curves[k];
+            calibration.AddCurve(curve);
+        }
+        TStringList hex;
+        calibration.WriteToLines(hex, 0x0400);
+        EXPECT_TRUE(hex.SaveToFile(Tmp / (name + ".hex")));
+        const std::string path = Tmp / (name + ".mkp");
+        WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=" + name + "\r\nPara_CAL_SET_COUNT="
+                                + std::to_string(curves.size()) + "\r\nPara_STOFF=" + std::to_string(active)
+                                + "\r\nPara_TEMP_KR=100\r\nPara_CH_OFF=0\r\nPara_DAC_MUL=1000\r\n");
+        Optionen->LastConnectedDevice = path;
+        part_->ResetDeviceSetupPage();
+        part_->Button_DeviceSetupConnectClick(nullptr);
+        EXPECT_NE(part_->CurrentParaSet, nullptr);
+        return *part_->CurrentParaSet;
+    }
+};
+
+TEST_F(DeviceSetupEditTest, ClicksByNodeKind)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    struct Case {
+        const char* what;
+        QTreeWidgetItem* node;
+        QTreeWidgetItem* shown;
+        int focus;
+        int info;
+    };
+    QTreeWidgetItem* calibration = set.CalibrationNode;
+    const int count = set.SetParaNodeCount;
+    const Case cases[] = {
+        {"identification", set.IdentificationNode, set.IdentificationNode, -1, 5865},
+        {"ports", set.PortsNode, set.PortsNode, -1, 5866},
+        {"conditions", set.ConditionsNode, set.ConditionsNode, -1, 5867},
+        {"current measurement", set.CurrentCurveNode, set.CurrentCurveNode, 2, 5863},
+        {"curve 1", calibration->child(count + 1), calibration->child(count + 1), 1, 5862},
+        {"the measured curve", calibration->child(count + 2), set.CurrentCurveNode, 2, 5863},
+        {"a parameter of curve 3", calibration->child(count + 3)->child(0), calibration->child(count + 3), 3, -1},
+    };
+    for (const Case& c : cases) {
+        Click(c.node);
+        EXPECT_EQ(part_->CurrentParaSet, &set) << c.what;
+        EXPECT_EQ(part_->ShownDeviceSetupNode, c.shown) << c.what;
+        EXPECT_EQ(set.CurveInFocus, c.focus) << c.what;
+        if (c.info > 0)
+            EXPECT_EQ(Memo(), Optionen->GetText(c.info)) << c.what;
+    }
+    // The clicked parameter's editor, caption and hint.
+    CPara* clicked = NodePara(calibration->child(count + 3)->child(0));
+    ASSERT_NE(clicked->Editor, nullptr);
+    EXPECT_EQ(Memo(), clicked->GetCaption() + "\n" + clicked->GetHint());
+
+    // The file node, the computer node and empty space.
+    Click(set.RootNode);
+    EXPECT_EQ(Memo(), Optionen->GetText(5869));
+    EXPECT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    EXPECT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled()) << "a file set can always be saved";
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    Click(part_->DeviceSetup_TreeView->topLevelItem(0));
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    // A right click on it offers only the closing of the port, enabled
+    // while the port is open.
+    part_->DeviceSetup_TreeViewMouseDown(nullptr, Qt::RightButton, 0, 0);
+    EXPECT_FALSE(part_->CalibCurveUp->isVisible());
+    EXPECT_TRUE(part_->DeviceSetupCloseCOMPort->isVisible());
+    EXPECT_FALSE(part_->DeviceSetupCloseCOMPort->isEnabled());
+    EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
+    part_->DeviceSetup_TreeView->topLevelItem(0)->setExpanded(false);
+    part_->DeviceSetup_TreeViewMouseDown(part_->DeviceSetup_TreeView, Qt::LeftButton, 5, 300);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), nullptr);
+    EXPECT_FALSE(part_->DeviceSetupButton_ReadNew->isEnabled());
+}
+
+TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR, decimal
+    ASSERT_NE(kr, nullptr);
+    const std::string before = GetNodeText(kr->Node);
+    Type(*kr, "12a");
+    EXPECT_EQ(GetCaption(kr->Editor->Label), kr->GetCaption() + " " + Optionen->GetText(5887));
+    EXPECT_EQ(GetNodeText(kr->Node), before);
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    Type(*kr, "150");
+    EXPECT_EQ(GetNodeText(kr->Node), kr->GetCaption() + "150");
+    EXPECT_EQ(GetKeyValue("Para_TEMP_KR", set.ParaLines), "150");
+
+    // The name of curve 1: a '#' is refused, a plain name renames the node.
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    CPara* name = set.FindParaByAddress(-7, curve1);
+    ASSERT_NE(name, nullptr);
+    Type(*name, "Be#ton");
+    EXPECT_EQ(GetCaption(name->Editor->Label), name->GetCaption() + " " + Optionen->GetText(5886));
+    EXPECT_EQ(set.CalibrationSet->Curves[0], "Beton");
+    Type(*name, "Estrich");
+    EXPECT_EQ(GetNodeText(curve1), "Estrich");
+    EXPECT_EQ(set.CalibrationSet->Curves[0], "Estrich");
+    EXPECT_TRUE(set.Modified);
+
+    // A decimal value outside its range is not taken.
+    CPara* setPoint = set.FindParaByAddress(-33, curve1);
+    ASSERT_NE(setPoint, nullptr);
+    const int held = set.CalibrationSet->Curve(0)->TempSetPoint;
+    Type(*setPoint, "900");
+    EXPECT_EQ(set.CalibrationSet->Curve(0)->TempSetPoint, held);
+    EXPECT_NE(GetCaption(setPoint->Editor->Label).find("700"), std::string::npos);
+
+    // Measuring mode: its dependent list rebuilds the branch.
+    CPara* mode = nullptr;
+    for (int i = 0; i < curve1->childCount(); ++i)
+        if (CPara* p = NodePara(curve1->child(i)); p && p->Name == "Para_FI_MESSMODE")
+            mode = p;
+    ASSERT_NE(mode, nullptr);
+    ASSERT_FALSE(mode->DependentLists.empty());
+    QComboBox* edited = mode->Editor->Combo;
+    Choose(*mode, 1);
+    EXPECT_EQ(part_->PendingParaEditor != nullptr, true);
+    EXPECT_FALSE(edited->isVisible());
+    QTreeWidgetItem* rebuilt = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, rebuilt);
+    CPara* newMode = nullptr;
+    for (int i = 0; i < rebuilt->childCount(); ++i)
+        if (CPara* p = NodePara(rebuilt->child(i)); p && p->Name == "Para_FI_MESSMODE")
+            newMode = p;
+    ASSERT_NE(newMode, nullptr);
+    ASSERT_NE(newMode->Editor, nullptr);
+    ASSERT_EQ(newMode->Node->childCount(), 1);
+    EXPECT_EQ(NodePara(newMode->Node->child(0))->OptionListId, 13206) << "the multi-value modes";
+}
+
+TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
+{
+    CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
+    CParaSet& source = OpenFile("source", {"Beton"}, 0);
+    QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1);
+    part_->DeviceSetup_TreeView->setCurrentItem(dragged);
+    EXPECT_TRUE(part_->DeviceSetup_TreeViewDragOver(part_->DeviceSetup_TreeView, target.CalibrationNode));
+    EXPECT_FALSE(part_->DeviceSetup_TreeViewDragOver(part_->DeviceSetup_TreeView, source.CalibrationNode));
+    part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, target.CalibrationNode, dragged);
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
+    EXPECT_EQ(target.CalibrationSet->Curves[2], "Beton3");
+    EXPECT_EQ(target.CalibrationSet->State, 2);
+    EXPECT_TRUE(target.Modified);
+    EXPECT_EQ(GetNodeText(target.CalibrationNode->child(target.SetParaNodeCount + 3)), "Beton3");
+    EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
+}
+
+// Writing into a simulated sensor.
+class DeviceSetupWriteTest : public DeviceSetupPageTest {
+protected:
+    CParaSet& Connect(const char* profile)
+    {
+        Install(0x10, profile);
+        answers_ = {ChoosePort()};
+        ConnectTo("X @ 9600 baud ID(hex): 10 S-Nr.: 0");
+        EXPECT_NE(part_->CurrentParaSet, nullptr);
+        sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.writes.clear(); });
+        return *part_->CurrentParaSet;
+    }
+    void UseAccessCode(const std::string& code)
+    {
+        Optionen->SettingsStore->WriteString(ServiceAccessSection, ServiceAccessKey, code);
+    }
+    char LastCommand() const
+    {
+        const std::vector<devsim::Frame> requests = sim_.Requests();
+        return requests.empty() || requests.back().payload.empty() ? 0 : static_cast<char>(requests.back().payload[0]);
+    }
+};
+
+TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.IdentificationNode);
+    CPara* serial = set.FindParaByAddress(0, set.IdentificationNode);
+    ASSERT_NE(serial, nullptr);
+    Type(*serial, "991299999");
+    Click(set.CurrentCurveNode);
+    CPara* language = set.FindParaByAddress(-25, set.CurrentCurveNode);
+    ASSERT_NE(language, nullptr);
+    Choose(*language, 1);
+    ASSERT_EQ(set.ChangedAddresses, (std::vector<uint32_t>{0, static_cast<uint32_t>(-25)}));
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    for (const char* code : {"", "12345"}) {
+        UseAccessCode(code);
+        sim_.ClearRecord();
+        part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+        for (const auto& write : Writes(0x10))
+            EXPECT_FALSE(write.inService);
+        EXPECT_TRUE(Writes(0x10).empty()) << "code '" << code << "'";
+        EXPECT_EQ(Memo(), Optionen->GetText(6209));
+        EXPECT_EQ(set.ChangedAddresses.size(), 2u);
+    }
+
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    const auto writes = Writes(0x10);
+    const int end = set.BlockEnd;
+    const int start = set.BlockStart;
+    struct Expected {
+        int address;
+        uint16_t value;
+    };
+    const Expected expected[] = {
+        {start, 0x3B16},     // 991299999 = 0x3B16'099F, high word first
+        {start + 2, 0x099F},
+        {end - 7, 0x494D},   // "MI" before an English language word
+        {end - 25, static_cast<uint16_t>(set.Words[set.Words.size() - 13] & 0xFFFF)},
+    };
+    ASSERT_EQ(writes.size(), std::size(expected));
+    for (size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_TRUE(writes[i].inService) << i;
+        EXPECT_EQ(writes[i].address, expected[i].address) << i;
+        EXPECT_EQ(writes[i].bytes[0] | writes[i].bytes[1] << 8, expected[i].value) << i;
+        EXPECT_EQ(DeviceWord(0x10, expected[i].address), expected[i].value) << "read back " << i;
+    }
+    EXPECT_EQ(set.Words[set.Words.size() - 13] & 3, 1);
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    EXPECT_NE(Memo().find("@0x" + Long2HexString(start, 4) + Optionen->GetText(5885) + "3B16099F (991299999)"),
+              std::string::npos);
+    EXPECT_NE(Memo().find("Para_FI_NAME@0x" + Long2HexString(end - 7, 4) + " to 'MI'"), std::string::npos);
+}
+
+TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const int base = set.CalibrationSetAddress;
+    const int setBytes = set.CalibrationSet->UpdateOffsets();
+    // A pattern behind the set that the image's last block must not touch.
+    sim_.Configure(0x10, [&](devsim::SimDevice& d) {
+        for (int i = setBytes; i < setBytes + 128; ++i)
+            d.sensor.memory[static_cast<size_t>(base + i)] = static_cast<uint8_t>(0xA0 + i % 16);
+    });
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    Type(*set.FindParaByAddress(-7, curve1), "Neu");
+    ASSERT_TRUE(set.Modified);
+
+    // A failing image write keeps everything for a repeat.
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.blockStatuses = {3}; });
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_TRUE(set.Modified);
+    EXPECT_NE(Memo().find(Optionen->GetText(6211)), std::string::npos);
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_FALSE(set.Modified);
+    EXPECT_EQ(LastCommand(), 'Q');
+    const int start = set.BlockStart;
+    EXPECT_EQ(DeviceWord(0x10, start + 24), 3);
+    EXPECT_EQ(DeviceWord(0x10, start + 20), set.CalibrationSet->Revision);
+    EXPECT_EQ(DeviceWord(0x10, start + 26), set.BlockEnd - 41);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(DeviceWord(0x10, start + 28 + 2 * j), base + set.CalibrationSet->Offsets[static_cast<size_t>(j)]);
+    sim_.Configure(0x10, [&](devsim::SimDevice& d) {
+        for (int i = setBytes; i < setBytes + 128; ++i)
+            EXPECT_EQ(d.sensor.memory[static_cast<size_t>(base + i)], 0xA0 + i % 16) << "byte " << i << " past the set";
+        EXPECT_GE(d.sensor.restarts, 1);
+    });
+    // After the restart the device answers with the curves written.
+    for (int k = 0; k < 3; ++k) {
+        CCalibrationCurve read(k + 1);
+        int error = 0;
+        ASSERT_TRUE(port_.ReadCalibrationCurve(read, error)) << k;
+        ExpectSameCurve(read, *set.CalibrationSet->Curve(k));
+    }
+    EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
+}
+
+TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
+{
+    CParaSet& set = Connect("hqt720");
+    Optionen->ProgPath = Tmp / "prog/";
+    set.CalibrationSetName.clear();
+    dialogs_.AnswerFile(Tmp / "chosen.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Last().Kind, DialogKind::SaveFile);
+    EXPECT_EQ(dialogs_.Last().File.FileName, "HQT720_74565");
+    EXPECT_TRUE(FileExists(Tmp / "chosen.hex"));
+    EXPECT_EQ(set.FilePath, Tmp / "HQT720_74565.mkp") << "beside the .hex";
+    ASSERT_TRUE(FileExists(set.FilePath));
+    TStringList saved;
+    ASSERT_TRUE(saved.LoadFromFile(set.FilePath));
+    EXPECT_EQ(GetKeyValue("Para_CAL_SET_NAME", saved), "chosen");
+    EXPECT_EQ(set.CalibrationSet->State, 1);
+
+    // Read again on a changed set asks twice, then reads the device anew.
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    Type(*kr, "120");
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    answers_ = {{5964, PressRight}, {5876, PressRight}};
+    part_->DeviceSetupButton_ReadNewClick(part_->DeviceSetupButton_ReadNew);
+    EXPECT_EQ(asked_, (std::vector<int>{5814, 5964, 5876}));
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(part_->CurrentParaSet->ChangedAddresses.empty());
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+}
+
+TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    Type(*kr, "120");
+    CPara* channel = set.FindParaByAddress(16, set.ConditionsNode);
+    ASSERT_NE(channel, nullptr);
+    Type(*channel, "7");
+    ASSERT_EQ(set.ChangedAddresses.size(), 2u);
+    sim_.ClearRecord();
+    // The service request and the first word go through, the second fails.
+    sim_.QueueReaction({});
+    sim_.QueueReaction({});
+    sim_.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 102));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(set.ChangedAddresses.size(), 2u);
+    EXPECT_NE(Memo().find(Optionen->GetText(5883) + "102"), std::string::npos) << Memo();
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+
+    // The port closed from the tree's menu: nothing is sent, nothing said.
+    part_->DeviceSetupCloseCOMPortClick(nullptr);
+    EXPECT_FALSE(port_.Connected);
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_TRUE(sim_.Requests().empty());
+    EXPECT_EQ(Memo(), "");
+}
+
+TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)
+{
+    CParaSet& set = Connect("kelmo640");
+    ASSERT_FALSE(set.HasCalibrationSet);
+    ForceDirectories(Tmp / "prog");
+    Optionen->ProgPath = Tmp / "prog/";
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(set.FilePath, Tmp / "prog/Kelmo640_74565.mkp");
+    EXPECT_TRUE(FileExists(set.FilePath));
+    EXPECT_TRUE(dialogs_.Asked().empty());
+
+    set.FilePath.clear();
+    ::chmod((Tmp / "prog").c_str(), 0555);
+    Optionen->ProjectPath = Tmp / "projects/";
+    ForceDirectories(Tmp / "projects");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ::chmod((Tmp / "prog").c_str(), 0755);
+    if (::geteuid() != 0) { // root writes anywhere
+        EXPECT_EQ(set.FilePath, Tmp / "projects/Kelmo640_74565.mkp");
+        EXPECT_TRUE(FileExists(set.FilePath));
+    }
+}
+
+TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 0);
+    const std::string path = set.FilePath;
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    answers_ = {{5876, PressLeft}};
+    part_->DeviceSetupButton_DeleteClick(part_->DeviceSetupButton_Delete);
+    ASSERT_EQ(part_->CurrentParaSet, &set) << "No keeps the set";
+    answers_ = {{5876, PressRight}, {5877, PressRight}};
+    part_->DeviceSetupButton_DeleteClick(part_->DeviceSetupButton_Delete);
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(part_->DeviceSetupButton_Delete->isEnabled());
+    EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
+}
+
+} // namespace

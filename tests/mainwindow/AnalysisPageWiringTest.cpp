@@ -1,0 +1,192 @@
+// The analysis page inside the main window: an archive, a project field of
+// 3D single points and a value vector loaded as the trees load them, the
+// sheets each shows (with a picture of the window for a person to look at),
+// and unloading that gives the field's tree node its pictures back.
+#include "tests/analysis/AnalysisFields.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "mainwindow/TreeNodes.h"
+#include "recording/MonitorPart.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class AnalysisWiring : public MainWindowTest {
+protected:
+    void SavePicture(const char* name)
+    {
+        const QString folder = QString::fromUtf8(KELMO_SCREENSHOT_FOLDER);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Application->ProcessMessages();
+        const QPixmap picture = MainForm->grab();
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_TRUE(picture.save(folder + "/" + name, "PNG"));
+    }
+    // An archive of records files of one field each, made by make.
+    std::string WriteArchive(int records, const std::function<void(CMessfeld&, int)>& make)
+    {
+        const std::string folder = projects_ + "/20130521_143005_Estrich";
+        for (int i = 0; i < records; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/000000/%06d.qel", i);
+            std::filesystem::create_directories(folder + "/000000");
+            CQelDatei file("");
+            auto* field = new CMessfeld();
+            make(*field, i);
+            field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14, 31 + i, 0, 0);
+            file.Fields.push_back(field);
+            EXPECT_TRUE(file.Save(folder + name));
+        }
+        return folder;
+    }
+    COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
+};
+
+TEST_F(AnalysisWiring, AnArchiveOf2DFieldsIsDrawnRecordByRecord)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    const std::string folder = WriteArchive(12, [](CMessfeld& f, int i) {
+        MakeAnalysisField(f, 20, 12, 2, [i](int c, int r) { return 20 + i + c * 3 + r * 2; });
+    });
+    CQelArchiv archive(folder);
+    ASSERT_EQ(archive.CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(&archive);
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(-1, 0));
+    EXPECT_EQ(MainForm->Mode, 2);
+    EXPECT_TRUE(IsActiveSheet(MainForm->Views->Page2DPlot));
+    EXPECT_EQ(MainForm->CurrentMessfeld(), archive.LoadedFile->Fields[0]);
+    EXPECT_EQ(MainForm->LastPlotMode(), 5) << "a record is drawn without the field properties";
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    EXPECT_EQ(MainForm->Plot2D->Field, MainForm->CurrentMessfeld());
+    EXPECT_EQ(Page().OfflineAnalyse_TrackBar->Position(), 6);
+    SavePicture("Analysis_archive2D.png");
+
+    // The next record replaces the record file; the map follows it.
+    Page().Button_ChooseOfflineAnalysePlusClick(Page().Button_ChooseOfflineAnalysePlus);
+    EXPECT_EQ(archive.LoadedFile->FileName, archive.Files[7]);
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    EXPECT_EQ(MainForm->Plot2D->Field, MainForm->CurrentMessfeld());
+
+    // The table sheet in mode 2 shows the record too.
+    MainForm->Pages_Visualisation->setCurrentWidget(MainForm->Views->PageTable);
+    ASSERT_NE(MainForm->TableView, nullptr);
+    EXPECT_EQ(MainForm->TableView->Field, MainForm->CurrentMessfeld());
+    EXPECT_EQ(MainForm->TableOptions, 12);
+
+    // Leaving the analyse mode lets the archive go before it does.
+    MainForm->Analyse_Submenu_ModusBeendenClick();
+    EXPECT_EQ(MainForm->Mode, 0);
+    EXPECT_EQ(MainForm->OfflineArchive(), nullptr);
+    EXPECT_EQ(archive.LoadedFile, nullptr);
+    EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
+}
+
+TEST_F(AnalysisWiring, AProjectFieldOf3DPointsShowsItsTable)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/punkte.qel";
+    auto* points = new CMessfeld();
+    points->Init(MF_TYPE_3D_POINTS, 3, 4, 1, nullptr, false);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r)
+            points->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = 10 * c + r;
+    project->Fields.push_back(points);
+    CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
+    MainForm->Workspace.SetCurrentProjectFile(file);
+    MainForm->Pages_Visualisation->setCurrentWidget(MainForm->Views->PageTable);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    ASSERT_NE(MainForm->TableView, nullptr);
+    EXPECT_EQ(MainForm->TableView->Field, points);
+    EXPECT_TRUE(MainForm->Menue_PropsOfData->isVisible());
+    EXPECT_FALSE(Page().OfflineAnalyse_ComboboxMethodes->isEnabled());
+    SavePicture("Analysis_points3D_table.png");
+}
+
+TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+        MakeAnalysisVector(f, {6, 7, QUANTITY_TIME_STAMP, 1, 1, 1}, 30, i);
+    });
+    CQelArchiv archive(folder);
+    ASSERT_EQ(archive.CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(&archive);
+    // The 2D sheet is none of a vector's: the diagram takes its place.
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    EXPECT_TRUE(IsActiveSheet(MainForm->Monitor->PageDiagram));
+    ASSERT_GE(MainForm->DiagramChannels.size(), 3u);
+    EXPECT_EQ(MainForm->DiagramChannels[0].Name, "name3");
+    EXPECT_EQ(MainForm->DiagramChannels[0].Points.size(), 30u);
+    EXPECT_EQ(Optionen->DiagramGraphs[2][0], "name5");
+    SavePicture("Analysis_vector_diagram.png");
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+    Page().Button_UnloadOfflineAnalyseClick(nullptr);
+}
+
+TEST_F(AnalysisWiring, UnloadingGivesTheFieldNodeItsPicturesBack)
+{
+    CreateAndShow();
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/feld.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 5, 4, 2, [](int c, int r) { return c + r; });
+    // Layer 1 holds no value.
+    field->SelectLayer(1);
+    for (auto& column : field->Values)
+        for (double& cell : column)
+            cell = MF_NO_VALUE;
+    field->SelectLayer(0);
+    field->Layers[1]->NoValue = true;
+    field->Layers[0]->NoValue = false;
+    project->Fields.push_back(field);
+    CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
+    MainForm->Workspace.SetCurrentProjectFile(file);
+    QTreeWidget tree;
+    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", IMG_OPEN_FIELD);
+    CTreeNode* shown = AddTreeNode(&tree, node, "layer 0", IMG_SHOWN_LAYER);
+    CTreeNode* empty = AddTreeNode(&tree, node, "layer 1", IMG_LAYER);
+    MainForm->Workspace.SetCurrentFieldNode(node);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    EXPECT_EQ(MainForm->CurrentMessfeld(), field);
+
+    Page().Unload();
+    EXPECT_EQ(MainForm->Mode, 2);
+    EXPECT_EQ(NodeKind(node), IMG_FIELD);
+    EXPECT_EQ(NodeKind(shown), IMG_LAYER);
+    EXPECT_EQ(NodeKind(empty), IMG_EMPTY_LAYER);
+    ASSERT_NE(empty->EmptySize, nullptr);
+    EXPECT_EQ(empty->EmptySize->Columns, 5);
+    EXPECT_EQ(empty->EmptySize->Rows, 4);
+    EXPECT_EQ(shown->EmptySize, nullptr);
+    EXPECT_EQ(MainForm->CurrentFieldNode(), nullptr);
+    EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
+    EXPECT_EQ(MainForm->CurrentProjectFile(), file) << "the project file stays loaded";
+}
+
+} // namespace
