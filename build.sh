@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-translations-l10n
   python3-numpy
   python3-scipy
+  poppler-utils
 )
 
 install_missing() {

@@ -200,6 +200,28 @@ TMainForm::TMainForm(QWidget* parent)
             ActivFeatureChange(Pages_FileChoose);
         },
     });
+    // The element callback reaches the open report's selected element.
+    auto selectedReportElement = [this]() -> CReportElement* {
+        const CReport* report = Reports->CurrentReport.get();
+        return report && report->CurrentPage ? report->CurrentPage->SelectedElement : nullptr;
+    };
+    ReportElements.ReportOpen = [this] { return Reports->CurrentReport != nullptr; };
+    ReportElements.ElementSelected = [selectedReportElement] { return selectedReportElement() != nullptr; };
+    ReportElements.TakePendingChange = [selectedReportElement] {
+        CReportElement* element = selectedReportElement();
+        const bool pending = element && element->ChangedByMenu;
+        if (element)
+            element->ChangedByMenu = false;
+        return pending;
+    };
+    ReportElements.MarkReportChanged = [this] {
+        if (Reports->CurrentReport)
+            Reports->CurrentReport->Modified = true;
+    };
+    ReportElements.RenderPrintPage = [this] {
+        if (Reports->RenderPrintPage)
+            Reports->RenderPrintPage(false);
+    };
     DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
         [this] { return Mode; },
         [this](int mode) { SetMode(mode); },

@@ -3,6 +3,8 @@
 // element off the page and renaming it in its caption cell.
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
+#include "reports/NewElements.h"
+#include "reports/PageSettings.h"
 
 #include "app/Optionen.h"
 #include "modules/CControlBoxForm.h"
@@ -114,6 +116,21 @@ void CReportPart::CB_ReportPageOrientationChange(QObject* sender)
     if (!page)
         return;
     page->Flags = PrinterLandscape ? (page->Flags | 1) : (page->Flags & ~1);
+    // The elements keep their x and follow the page's new proportions in y.
+    // Without a printer the page is taken as an A4 sheet.
+    PrinterPage before{1000, 1414}, after{1414, 1000};
+    if (!PrinterLandscape)
+        std::swap(before, after);
+    if (PrinterPageOf) {
+        PrinterPage oldPage, newPage;
+        if (PrinterPageOf(!PrinterLandscape, oldPage) && PrinterPageOf(PrinterLandscape, newPage) && oldPage.Width > 0
+            && oldPage.Height > 0 && newPage.Width > 0 && newPage.Height > 0) {
+            before = oldPage;
+            after = newPage;
+        }
+    }
+    page->ScaleElements(1, OrientationYFactor(before.Width, before.Height, after.Width, after.Height),
+                        static_cast<double>(after.Height) / after.Width);
     if (!PageSwitching) {
         MarkModified();
         LayOut();
@@ -133,6 +150,38 @@ void CReportPart::CB_autoPositionClick(QObject* sender)
         MarkModified();
         LayOut();
     }
+}
+
+void CReportPart::StoreSettingChoice(QObject* sender, QComboBox* combo, void (*store)(CReport*, int, int))
+{
+    if (!CurrentReport)
+        return;
+    store(CurrentReport.get(), CB_ReportPageAkt->currentIndex(), combo->currentIndex());
+    if (sender && !PageSwitching) {
+        MarkModified();
+        LayOut();
+    }
+}
+
+void CReportPart::CB_ReportPageMarginChange(QObject* sender)
+{
+    StoreSettingChoice(sender, CB_ReportPageMargin, &StorePageMargin);
+}
+
+void CReportPart::CB_ReportPageColumnsChange(QObject* sender)
+{
+    StoreSettingChoice(sender, CB_ReportPageColumns, &StorePageColumns);
+}
+
+void CReportPart::CB_ReportPageRowsChange(QObject* sender)
+{
+    StoreSettingChoice(sender, CB_ReportPageRows, &StorePageRows);
+}
+
+void CReportPart::CB_GridVisibleClick()
+{
+    if (RenderPrintPage)
+        RenderPrintPage(false);
 }
 
 void CReportPart::ShowReportPage(int a)

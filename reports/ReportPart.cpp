@@ -1,5 +1,6 @@
 #include "reports/ReportPart.h"
 #include "reports/PrintView.h"
+#include "reports/PageSettings.h"
 #include "reports/ReportPrinting.h"
 #include "reports/ReportTextIds.h"
 #include "views/FormControls.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -68,7 +70,7 @@ QTableWidget* NewElementTable(QWidget* parent, const char* name, int x, int y)
     return grid;
 }
 
-QAction* NewMenuItem(QMenu* menu, const char* name, int textId)
+QAction* ReportPartMenuItem(QMenu* menu, const char* name, int textId)
 {
     QAction* item = menu->addAction(QString());
     item->setObjectName(name);
@@ -129,7 +131,6 @@ CReportPart::CReportPart(Shell shell)
     CB_PrinterTyp = NewCombo(PageReport, "CB_PrinterTyp", 4, 30, {});
     CB_PrinterTyp->resize(200, 22);
     ButtonPrinterProps = NewButton(PageReport, "ButtonPrinterProps", 0, 208, 30);
-    CB_PrintPageFormat = NewCombo(PageReport, "CB_PrintPageFormat", 4, 56, {"A4", "A3", "A5", "Letter"});
     CB_ReportPageOrientation = NewCombo(PageReport, "CB_ReportPageOrientation", 128, 56, {});
     // Items "portrait#landscape" from the tag's text.
     SetTag(CB_ReportPageOrientation, 5501);
@@ -137,6 +138,7 @@ CReportPart::CReportPart(Shell shell)
     AddItem(CB_ReportPageOrientation, "");
     CB_ReportPageMargin = NewCombo(PageReport, "CB_ReportPageMargin", 252, 56, {"0%", "5%", "10%", "15%"});
     CB_autoPosition = NewControl<QCheckBox>(PageReport, "CB_autoPosition", 5568, 4, 134, 100, 22);
+    CB_GridVisible = NewControl<QCheckBox>(PageReport, "CB_GridVisible", 5549, 128, 134, 100, 22);
     CB_ReportPageColumns = NewCombo(PageReport, "CB_ReportPageColumns", 4, 82, RasterItems());
     CB_ReportPageRows = NewCombo(PageReport, "CB_ReportPageRows", 128, 82, RasterItems());
     CB_ReportPageAkt = NewCombo(PageReport, "CB_ReportPageAkt", 252, 82, {});
@@ -153,7 +155,40 @@ CReportPart::CReportPart(Shell shell)
         return CB_PrinterTyp->isEnabled()
                && SystemPrinterPage(GetText(CB_PrinterTyp), CB_ReportPageOrientation->currentIndex() == 1, page);
     };
+    printHooks.PageSwitching = [this] { return PageSwitching; };
+    printHooks.Settings = [this] {
+        PageRenderSettings settings;
+        settings.Portrait = CB_ReportPageOrientation->currentIndex() != 1;
+        settings.AutoPosition = CB_autoPosition->isChecked();
+        settings.GridVisible = CB_GridVisible->isChecked();
+        settings.Raster = {std::max(0, CB_ReportPageColumns->currentIndex()), std::max(0, CB_ReportPageRows->currentIndex())};
+        if (CurrentReport) {
+            const int index = CB_ReportPageAkt->currentIndex();
+            if (index >= 0 && index < static_cast<int>(CurrentReport->Pages.size()))
+                settings.AutoRaster = PageAutoPosition(CurrentReport->Pages[index]->Flags);
+        }
+        return settings;
+    };
+    printHooks.StoreRaster = [this](const RasterIndexes& raster) {
+        CB_ReportPageColumns->setCurrentIndex(raster.Columns);
+        CB_ReportPageRows->setCurrentIndex(raster.Rows);
+        if (CurrentReport) {
+            StorePageColumns(CurrentReport.get(), CB_ReportPageAkt->currentIndex(), raster.Columns);
+            StorePageRows(CurrentReport.get(), CB_ReportPageAkt->currentIndex(), raster.Rows);
+        }
+    };
+    printHooks.PrinterSetup = [this] { ButtonPrinterPropsClick(); };
+    printHooks.ElementTableRow = [this](int row) {
+        if (row >= 0 && row < Table_OnPageElements->rowCount())
+            Table_OnPageElements->setCurrentCell(row, 1);
+    };
+    printHooks.ElementCommand = [this](QAction* item) { PrintViewElementCommand(item); };
     PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
+    // One page format choice: the print view's.
+    CB_PrintPageFormat = PrintView->CB_PrintPageFormat;
+    PrinterPageOf = [this](bool landscape, PrinterPage& page) {
+        return CB_PrinterTyp->isEnabled() && SystemPrinterPage(GetText(CB_PrinterTyp), landscape, page);
+    };
     LayoutPrintView = [this] { PrintView->LayoutPrintView(); };
     RenderPrintPage = [this](bool markAll) { PrintView->RenderPrintPage(markAll); };
     ElementPropertyCount = [](CReportElement& element) { return element.BuildPopupMenu(nullptr); };
@@ -183,22 +218,32 @@ void CReportPart::BuildElementTableMenu()
 {
     Menu_ReportElementTable = NewControl<QMenu>(PageReport, "Menu_ReportElementTable");
     QMenu* menu = Menu_ReportElementTable;
-    Menu_ReportElementTable_Undo = NewMenuItem(menu, "Menu_ReportElementTable_Undo", 5536);
-    Menu_ReportElementTable_NewPage = NewMenuItem(menu, "Menu_ReportElementTable_NewPage", 5522);
-    Menu_ReportElementTable_DeletePage = NewMenuItem(menu, "Menu_ReportElementTable_DeletePage", 5523);
+    Menu_ReportElementTable_Undo = ReportPartMenuItem(menu, "Menu_ReportElementTable_Undo", 5536);
+    Menu_ReportElementTable_NewPage = ReportPartMenuItem(menu, "Menu_ReportElementTable_NewPage", 5522);
+    Menu_ReportElementTable_DeletePage = ReportPartMenuItem(menu, "Menu_ReportElementTable_DeletePage", 5523);
     Menu_ReportElementTable_createNewElements = NewControl<QMenu>(menu, "Menu_ReportElementTable_createNewElements", 5534);
     menu->addMenu(Menu_ReportElementTable_createNewElements);
     QMenu* create = Menu_ReportElementTable_createNewElements;
-    Menu_ReportElementTable_NewMultiSignature = NewMenuItem(create, "Menu_ReportElementTable_NewMultiSignature", 5530);
-    Menu_ReportElementTable_NewSingleSignature = NewMenuItem(create, "Menu_ReportElementTable_NewSingleSignature", 5531);
-    Menu_ReportElementTable_NewTextBlock = NewMenuItem(create, "Menu_ReportElementTable_NewTextBlock", 5533);
-    Menu_ReportElementTable_TextFromClipboard = NewMenuItem(create, "Menu_ReportElementTable_TextFromClipboard", 5559);
-    Menu_ReportElementTable_NewPicture = NewMenuItem(create, "Menu_ReportElementTable_NewPicture", 5532);
-    Menu_ReportElementTable_PictFromClipboard = NewMenuItem(create, "Menu_ReportElementTable_PictFromClipboard", 5560);
-    Menu_ReportElementTable_ToBack = NewMenuItem(menu, "Menu_ReportElementTable_ToBack", 5524);
-    Menu_ReportElementTable_ToFront = NewMenuItem(menu, "Menu_ReportElementTable_ToFront", 5525);
-    Menu_ReportElementTable_Remove = NewMenuItem(menu, "Menu_ReportElementTable_Remove", 5526);
-    Menu_ReportElementTable_Props = NewMenuItem(menu, "Menu_ReportElementTable_Props", 5527);
+    Menu_ReportElementTable_NewMultiSignature = ReportPartMenuItem(create, "Menu_ReportElementTable_NewMultiSignature", 5530);
+    Menu_ReportElementTable_NewSingleSignature = ReportPartMenuItem(create, "Menu_ReportElementTable_NewSingleSignature", 5531);
+    Menu_ReportElementTable_NewTextBlock = ReportPartMenuItem(create, "Menu_ReportElementTable_NewTextBlock", 5533);
+    Menu_ReportElementTable_TextFromClipboard = ReportPartMenuItem(create, "Menu_ReportElementTable_TextFromClipboard", 5559);
+    Menu_ReportElementTable_NewPicture = ReportPartMenuItem(create, "Menu_ReportElementTable_NewPicture", 5532);
+    Menu_ReportElementTable_PictFromClipboard = ReportPartMenuItem(create, "Menu_ReportElementTable_PictFromClipboard", 5560);
+    Menu_ReportElementTable_ToBack = ReportPartMenuItem(menu, "Menu_ReportElementTable_ToBack", 5524);
+    Menu_ReportElementTable_ToFront = ReportPartMenuItem(menu, "Menu_ReportElementTable_ToFront", 5525);
+    Menu_ReportElementTable_Remove = ReportPartMenuItem(menu, "Menu_ReportElementTable_Remove", 5526);
+    Menu_ReportElementTable_Props = ReportPartMenuItem(menu, "Menu_ReportElementTable_Props", 5527);
+    using NewElementCommand = void (CReportPart::*)(QObject*);
+    const std::pair<QAction*, NewElementCommand> creators[] = {
+        {Menu_ReportElementTable_NewMultiSignature, &CReportPart::Menu_ReportElementTable_NewMultiSignatureClick},
+        {Menu_ReportElementTable_NewSingleSignature, &CReportPart::Menu_ReportElementTable_NewSingleSignatureClick},
+        {Menu_ReportElementTable_NewTextBlock, &CReportPart::Menu_ReportElementTable_NewTextBlockClick},
+        {Menu_ReportElementTable_TextFromClipboard, &CReportPart::Menu_ReportElementTable_TextFromClipboardClick},
+        {Menu_ReportElementTable_NewPicture, &CReportPart::Menu_ReportElementTable_NewPictureClick},
+        {Menu_ReportElementTable_PictFromClipboard, &CReportPart::Menu_ReportElementTable_PictFromClipboardClick}};
+    for (const auto& [item, command] : creators)
+        QObject::connect(item, &QAction::triggered, menu, [this, item, command] { (this->*command)(item); });
     for (QAction* item : {Menu_ReportElementTable_Undo, Menu_ReportElementTable_NewPage, Menu_ReportElementTable_DeletePage,
                           Menu_ReportElementTable_ToBack, Menu_ReportElementTable_ToFront, Menu_ReportElementTable_Remove,
                           Menu_ReportElementTable_Props})
@@ -208,8 +253,8 @@ void CReportPart::BuildElementTableMenu()
 void CReportPart::BuildPoolMenu()
 {
     Menu_ReportElementPool = NewControl<QMenu>(PageReport, "Menu_ReportElementPool");
-    Menue_movefrom_ReportElementPool = NewMenuItem(Menu_ReportElementPool, "Menue_movefrom_ReportElementPool", 5529);
-    Menue_deletefrom_ReportElementPool = NewMenuItem(Menu_ReportElementPool, "Menue_deletefrom_ReportElementPool", 5528);
+    Menue_movefrom_ReportElementPool = ReportPartMenuItem(Menu_ReportElementPool, "Menue_movefrom_ReportElementPool", 5529);
+    Menue_deletefrom_ReportElementPool = ReportPartMenuItem(Menu_ReportElementPool, "Menue_deletefrom_ReportElementPool", 5528);
     QObject::connect(Menue_movefrom_ReportElementPool, &QAction::triggered, Menu_ReportElementPool,
                      [this] { copyToPagefrom_ReportElementPool(); });
     QObject::connect(Menue_deletefrom_ReportElementPool, &QAction::triggered, Menu_ReportElementPool,
@@ -234,6 +279,14 @@ void CReportPart::ConnectControls()
                      [this] { CB_ReportPageOrientationChange(CB_ReportPageOrientation); });
     QObject::connect(CB_autoPosition, &QCheckBox::clicked, CB_autoPosition,
                      [this] { CB_autoPositionClick(CB_autoPosition); });
+    QObject::connect(CB_ReportPageMargin, &QComboBox::activated, CB_ReportPageMargin,
+                     [this] { CB_ReportPageMarginChange(CB_ReportPageMargin); });
+    QObject::connect(CB_ReportPageColumns, &QComboBox::activated, CB_ReportPageColumns,
+                     [this] { CB_ReportPageColumnsChange(CB_ReportPageColumns); });
+    QObject::connect(CB_ReportPageRows, &QComboBox::activated, CB_ReportPageRows,
+                     [this] { CB_ReportPageRowsChange(CB_ReportPageRows); });
+    QObject::connect(CB_GridVisible, &QCheckBox::clicked, CB_GridVisible, [this] { CB_GridVisibleClick(); });
+    QObject::connect(ButtonPrinterProps, &QPushButton::clicked, ButtonPrinterProps, [this] { ButtonPrinterPropsClick(); });
 
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
@@ -434,4 +487,27 @@ void CReportPart::LanguageChanged()
     if (CurrentReport)
         ShowReportPage(CurrentReport->GetCurrentPageIndex());
     FillElementPoolTable();
+}
+
+void CReportPart::ButtonPrinterPropsClick()
+{
+    bool landscape = CB_ReportPageOrientation->currentIndex() == 1;
+    bool accepted = false;
+    if (PrinterSetupDialog) {
+        accepted = PrinterSetupDialog(landscape);
+    } else if (CB_PrinterTyp->isEnabled()) {
+        QPrinter printer;
+        printer.setPrinterName(AnsiToQString(GetText(CB_PrinterTyp)));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QPageSetupDialog dialog(&printer, PageReport);
+        accepted = dialog.exec() == QDialog::Accepted;
+        landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    }
+    if (!accepted)
+        return;
+    // The orientation chosen in the dialog comes into the choice; the
+    // printer's page may have changed too, so the sheet is laid out again.
+    CB_ReportPageOrientation->setCurrentIndex(landscape ? 1 : 0);
+    CB_ReportPageOrientationChange(nullptr);
+    LayOut();
 }

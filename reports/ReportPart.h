@@ -19,6 +19,7 @@
 #include <vector>
 
 class CPrintView;
+struct PrinterPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -173,6 +174,41 @@ public:
     // (enables the raster choices when off and stores bit 1).
     void CB_ReportPageOrientationChange(QObject* sender);
     void CB_autoPositionClick(QObject* sender);
+    // The margin, column and row choices: the chosen item goes into the
+    // selected page's flags; a sender (the user) also marks the report
+    // modified and lays the print view out, unless a page is being switched.
+    void CB_ReportPageMarginChange(QObject* sender);
+    void CB_ReportPageColumnsChange(QObject* sender);
+    void CB_ReportPageRowsChange(QObject* sender);
+    // The raster shown or not: the page is drawn again.
+    void CB_GridVisibleClick();
+    // The printer setup dialog for the chosen printer; its orientation comes
+    // back into the orientation choice (and turns the printer).
+    void ButtonPrinterPropsClick();
+    // What the setup dialog does: false when cancelled, else landscape holds
+    // the orientation chosen. Tests answer it themselves.
+    std::function<bool(bool& landscape)> PrinterSetupDialog;
+    // The print view's element menu items: order and removal as the element
+    // table's, the new elements placed at the print view's click.
+    void PrintViewElementCommand(QAction* item);
+    // The printer's page for an orientation; false when there is no printer.
+    // Tests answer it themselves.
+    std::function<bool(bool landscape, PrinterPage&)> PrinterPageOf;
+
+    // --- new elements on the current page -----------------------------------------
+    // The commands of the element table's menu; with the print view's item
+    // as sender the element goes where the print view was clicked.
+    void Menu_ReportElementTable_NewMultiSignatureClick(QObject* sender);
+    void Menu_ReportElementTable_NewSingleSignatureClick(QObject* sender);
+    void Menu_ReportElementTable_NewTextBlockClick(QObject* sender);
+    void Menu_ReportElementTable_TextFromClipboardClick(QObject* sender);
+    void Menu_ReportElementTable_NewPictureClick(QObject* sender);
+    void Menu_ReportElementTable_PictFromClipboardClick(QObject* sender);
+    // Puts the picture file at path on the current page (what the picture
+    // command does after its dialog); a file that can't be read is said.
+    bool AddPictureFile(QObject* sender, const std::string& path);
+    // The folder of the last picture file chosen in this run.
+    std::string PictureFolder;
 
     // --- the element pool ----------------------------------------------------------
     // Fills the pool table; the index of the selected pool element, -1.
@@ -257,6 +293,7 @@ public:
     QComboBox* CB_ReportPageOrientation;
     QComboBox* CB_ReportPageMargin;
     QCheckBox* CB_autoPosition;
+    QCheckBox* CB_GridVisible;
     QComboBox* CB_ReportPageColumns;
     QComboBox* CB_ReportPageRows;
     QComboBox* CB_ReportPageAkt;
@@ -300,6 +337,13 @@ private:
     // Swaps the selected element with its neighbour step places on (-1
     // towards the start, drawn earlier); false when there is none.
     bool SwapSelectedElement(int step);
+    // The common steps of the new-element commands: the element from its
+    // line, its content, onto the current page as the selected element.
+    CReportElement* PlaceNewElement(const std::string& line, void* data, void* owner, bool edit);
+    // Where a new element goes: the print view's click for a print view item.
+    void NewElementPlace(QObject* sender, int& x, int& y) const;
+    // Stores a combo's item into the selected page's flags by store.
+    void StoreSettingChoice(QObject* sender, QComboBox* combo, void (*store)(CReport*, int, int));
     void LayOut();
     // The kind name of an element ("" for an unknown kind).
     std::string KindName(const CReportElement& element) const;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -156,6 +158,39 @@ TEST_F(ReportPrinting, PdfHoldsEveryPageInOneDocument)
     for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
         ++pages;
     EXPECT_EQ(pages, 2u) << "page objects";
+}
+
+// The text pdftotext reads from a PDF file; empty when it can't run.
+std::string PdfTextOf(const std::string& pdf, const std::string& textFile)
+{
+    const std::string command = "pdftotext -layout '" + pdf + "' '" + textFile + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(textFile);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ReportPrinting, PdfTextHoldsTheReportsTextsAndTableCells)
+{
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TempDir folder;
+    CReport report;
+    FillSamplePage(*report.Pages[0], 7);
+    const std::string pdf = folder / "report.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    {
+        auto target = NewPrinterTarget(printer);
+        ASSERT_EQ(PrintReport(report, *target, "KelmoTools", 100, {}), 1);
+    }
+    const std::string text = PdfTextOf(pdf, folder / "report.txt");
+    for (const char* expected : {"Trocknen", "wiederholen", "Einheit", "A1", "12.5", "9.75", "C3", "Wand Nord", "Halle 3"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in:\n" << text;
+    // Pictures of the pages for a person to look at, next to the test binary.
+    const std::string pictures = std::string(KELMO_REPORTS_OUTPUT) + "/report-pdf";
+    EXPECT_EQ(std::system(("pdftoppm -r 40 -png '" + pdf + "' '" + pictures + "' 2>/dev/null").c_str()), 0);
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+// The commands that put new elements on the current page: title and
+// measurement-properties blocks, text blocks (empty or from the clipboard)
+// and pictures (from a file or the clipboard).
+#include "reports/ReportPart.h"
+
+#include "app/Optionen.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+#include "reports/AttributeList.h"
+#include "reports/NewElements.h"
+#include "reports/PictureFile.h"
+#include "reports/PrintView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QMimeData>
+
+namespace {
+
+constexpr int NewElementTitleBlockText = 5543;
+constexpr int NewElementPropertiesText = 5542;
+constexpr int NewElementTextBlockText = 5545;
+constexpr int NewElementPictureText = 5547;
+constexpr int NewElementPictureFilterText = 5546;
+constexpr int NewElementPictureTitleText = 5532;
+
+std::string NewElementLine(int kind, const std::string& caption, const TRect& r, const std::string& parameters)
+{
+    return IntToStr(kind) + "|" + caption + "||" + IntToStr(r.Left) + "|" + IntToStr(r.Top) + "|" + IntToStr(r.Right)
+           + "|" + IntToStr(r.Bottom) + "|16777215|" + parameters;
+}
+
+} // namespace
+
+void CReportPart::NewElementPlace(QObject* sender, int& x, int& y) const
+{
+    x = y = 0;
+    const CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    if (!page || !PrintView)
+        return;
+    const CPrintView& view = *PrintView;
+    bool fromPrintView = false;
+    for (const QObject* item :
+         {view.Menu_PrintElements_NewTextBlock, view.Menu_PrintElements_TextFromClipboard, view.Menu_PrintElements_NewPicture,
+          view.Menu_PrintElements_PictFromClipboard, view.Menu_PrintElements_NewSingleSignature,
+          view.Menu_PrintElements_NewMultiSignature})
+        fromPrintView = fromPrintView || (sender && sender == item);
+    NewElementOrigin(*page, PrintView->PrintPageImage->width(), fromPrintView, x, y);
+}
+
+CReportElement* CReportPart::PlaceNewElement(const std::string& line, void* data, void* owner, bool edit)
+{
+    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    auto element = std::make_unique<CReportElement>();
+    element->FromText(line, "", [this](int) { return ReportElementChanged(); });
+    element->Data = data;
+    element->DataOwner = owner;
+    element->AdoptContent();
+    element->DataLoaded = true;
+    if (!page)
+        return nullptr; // the element releases the content
+    CReportElement* placed = element.get();
+    page->AddElement(std::move(element));
+    page->SelectElement(placed);
+    MarkModified();
+    if (edit)
+        placed->DefaultAction();
+    ShowReport(CurrentReport->GetCurrentPageIndex());
+    return placed;
+}
+
+void CReportPart::Menu_ReportElementTable_NewMultiSignatureClick(QObject*)
+{
+    if (!CurrentReport || !CurrentReport->CurrentPage)
+        return;
+    const CPage& page = *CurrentReport->CurrentPage;
+    const TitleBlockValues values = CollectTitleBlockValues(page);
+    PrinterPage printer;
+    const bool landscape = CB_ReportPageOrientation->currentIndex() == 1;
+    const bool havePrinter = PrinterPageOf && PrinterPageOf(landscape, printer);
+    const TRect place = TitleBlockRect(page.Width, havePrinter ? &printer : nullptr, landscape,
+                                       PrintView->PrintPageImage->width(), PrintView->PrintPageImage->height());
+    auto* items = new CTextItemVector{{Optionen->GetText(5001), values.Name},    {Optionen->GetText(5003), values.Location},
+                                      {Optionen->GetText(5004), values.Date},    {Optionen->GetText(5005), values.Company},
+                                      {Optionen->GetText(5006), values.Editor},
+                                      {Optionen->GetText(5544), DateToStr(Date())}};
+    PlaceNewElement(NewElementLine(rekSignature, Optionen->GetText(NewElementTitleBlockText), place, "11|2"), items,
+                    nullptr, false);
+}
+
+void CReportPart::Menu_ReportElementTable_NewSingleSignatureClick(QObject* sender)
+{
+    const CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    const CReportElement* selected = page ? page->SelectedElement : nullptr;
+    if (!selected || !selected->AttributeList)
+        return;
+    // From the element table the block goes to the selected element's top
+    // left corner.
+    int x = selected->Rect.Left, y = selected->Rect.Top;
+    if (sender == PrintView->Menu_PrintElements_NewSingleSignature)
+        NewElementPlace(sender, x, y);
+    auto* items = new CTextItemVector(selected->AttributeList->Localise(Optionen->Language));
+    PlaceNewElement(NewElementLine(rekSignature,
+                                   selected->Caption + "->" + Optionen->GetText(NewElementPropertiesText),
+                                   {x, y, x + 100, y + 150}, "1|1"),
+                    items, nullptr, false);
+}
+
+void CReportPart::Menu_ReportElementTable_NewTextBlockClick(QObject* sender)
+{
+    if (!CurrentReport)
+        return;
+    int x, y;
+    NewElementPlace(sender, x, y);
+    auto* lines = new TStringList();
+    PlaceNewElement(NewElementLine(rekText, Optionen->GetText(NewElementTextBlockText), {x, y, x + 100, y + 150}, "3"),
+                    lines, lines, true);
+}
+
+void CReportPart::Menu_ReportElementTable_TextFromClipboardClick(QObject* sender)
+{
+    if (!CurrentReport)
+        return;
+    int x, y;
+    NewElementPlace(sender, x, y);
+    auto* lines = new TStringList();
+    lines->SetText(TextBlockFromClipboard(QStringToAnsi(QApplication::clipboard()->text())));
+    PlaceNewElement(NewElementLine(rekText, Optionen->GetText(NewElementTextBlockText), {x, y, x + 100, y + 150}, "3"),
+                    lines, lines, false);
+}
+
+bool CReportPart::AddPictureFile(QObject* sender, const std::string& path)
+{
+    QImage picture;
+    std::string error;
+    if (!ReadPictureFile(path, picture, error)) {
+        ShowMessage(error);
+        return false;
+    }
+    if (!CurrentReport)
+        return false;
+    int x, y;
+    NewElementPlace(sender, x, y);
+    auto* image = new QImage(std::move(picture));
+    const std::string caption = Optionen->GetText(NewElementPictureText) + ": " + ExtractFileName(path);
+    return PlaceNewElement(NewElementLine(rekPicture, caption, NewPictureRect(x, y, image->width(), image->height()), "7"),
+                           image, image, false)
+           != nullptr;
+}
+
+void CReportPart::Menu_ReportElementTable_NewPictureClick(QObject* sender)
+{
+    FileDialogRequest request;
+    request.Title = Optionen->GetText(NewElementPictureTitleText);
+    request.Filter = Optionen->GetText(NewElementPictureFilterText) + "|*.jpg;*.bmp;*.jpeg";
+    request.InitialDir = PictureFolder;
+    request.MustExist = true;
+    FileChoice choice;
+    if (!OpenFileDialog(request, choice) || choice.FileName.empty())
+        return;
+    PictureFolder = ExtractFilePath(choice.FileName);
+    AddPictureFile(sender, choice.FileName);
+}
+
+void CReportPart::Menu_ReportElementTable_PictFromClipboardClick(QObject* sender)
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return;
+    QImage picture = qvariant_cast<QImage>(data->imageData());
+    if (picture.isNull() || !CurrentReport)
+        return;
+    int x, y;
+    NewElementPlace(sender, x, y);
+    auto* image = new QImage(picture.convertToFormat(QImage::Format_RGB32));
+    PlaceNewElement(NewElementLine(rekPicture, Optionen->GetText(NewElementPictureText),
+                                   NewPictureRect(x, y, image->width(), image->height()), "7"),
+                    image, image, false);
+}
+
+void CReportPart::PrintViewElementCommand(QAction* item)
+{
+    if (!PrintView || !item)
+        return;
+    const CPrintView& view = *PrintView;
+    if (item == view.Menu_PrintElements_ToBack)
+        Menu_ReportElementTable_xxxClick(Menu_ReportElementTable_ToBack);
+    else if (item == view.Menu_PrintElements_ToFront)
+        Menu_ReportElementTable_xxxClick(Menu_ReportElementTable_ToFront);
+    else if (item == view.Menu_PrintElements_Remove)
+        Menu_ReportElementTable_xxxClick(Menu_ReportElementTable_Remove);
+    else if (item == view.Menu_PrintElements_NewMultiSignature)
+        Menu_ReportElementTable_NewMultiSignatureClick(item);
+    else if (item == view.Menu_PrintElements_NewSingleSignature)
+        Menu_ReportElementTable_NewSingleSignatureClick(item);
+    else if (item == view.Menu_PrintElements_NewTextBlock)
+        Menu_ReportElementTable_NewTextBlockClick(item);
+    else if (item == view.Menu_PrintElements_TextFromClipboard)
+        Menu_ReportElementTable_TextFromClipboardClick(item);
+    else if (item == view.Menu_PrintElements_NewPicture)
+        Menu_ReportElementTable_NewPictureClick(item);
+    else if (item == view.Menu_PrintElements_PictFromClipboard)
+        Menu_ReportElementTable_PictFromClipboardClick(item);
+}

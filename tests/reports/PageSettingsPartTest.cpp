@@ -1,0 +1,223 @@
+// The page settings handlers of the report sheet and the commands that put
+// new elements on the current page.
+#include "tests/reports/ReportPartFixture.h"
+
+#include "platform/Files.h"
+#include "reports/PrintGeometry.h"
+#include "reports/PrintView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class PageSettingsPart : public ReportPartTest {
+protected:
+    void OpenOnePage(const std::vector<std::string>& elements = {})
+    {
+        if (Part->CurrentReport)
+            Part->CurrentReport->Modified = false;
+        ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {elements})));
+        Part->CurrentReport->Modified = false;
+        Layouts = 0;
+    }
+    CPage& Page() { return *Part->CurrentReport->CurrentPage; }
+    CReportElement& Newest() { return *Page().Elements.back(); }
+};
+
+TEST_F(PageSettingsPart, LandscapeOnAPortraitPrinterHalvesTheHeightsAndKeepsX)
+{
+    OpenOnePage({"32|t||100|200|300|400|16777215|3"});
+    Part->PrinterPageOf = [](bool landscape, PrinterPage& page) {
+        page = landscape ? PrinterPage{7016, 4960, 600, true} : PrinterPage{4960, 7016, 600, false};
+        return true;
+    };
+    Part->CB_ReportPageOrientation->setCurrentIndex(1);
+    Part->CB_ReportPageOrientationChange(Part->CB_ReportPageOrientation);
+    const double factor = (4960.0 / 7016) / (7016.0 / 4960);
+    const TRect r = Page().Elements[0]->Rect;
+    EXPECT_EQ(r.Left, 100);
+    EXPECT_EQ(r.Right, 300);
+    EXPECT_NEAR(r.Top, 200 * factor, 1);
+    EXPECT_NEAR(r.Bottom, 400 * factor, 1);
+    EXPECT_EQ(Page().Flags & 1, 1);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    EXPECT_EQ(Layouts, 1);
+}
+
+TEST_F(PageSettingsPart, ChoicesGoIntoTheFlagsAndMarkOnlyTheUsersChange)
+{
+    struct Case {
+        QComboBox* CReportPart::*Combo;
+        void (CReportPart::*Handler)(QObject*);
+        int Item;
+        int Flags;
+    };
+    const Case cases[] = {
+        {&CReportPart::CB_ReportPageMargin, &CReportPart::CB_ReportPageMarginChange, 2, 8194},
+        {&CReportPart::CB_ReportPageColumns, &CReportPart::CB_ReportPageColumnsChange, 3, 4146},
+        {&CReportPart::CB_ReportPageRows, &CReportPart::CB_ReportPageRowsChange, 3, 4098 - 0 + 3 * 256},
+    };
+    for (const Case& c : cases)
+        for (bool switching : {false, true}) {
+            OpenOnePage();
+            QComboBox* combo = Part.get()->*c.Combo;
+            combo->setCurrentIndex(c.Item);
+            Part->PageSwitching = switching;
+            (Part.get()->*c.Handler)(combo);
+            Part->PageSwitching = false;
+            EXPECT_EQ(Page().Flags, c.Flags) << combo->objectName().toStdString();
+            EXPECT_EQ(Part->CurrentReport->Modified, !switching) << combo->objectName().toStdString();
+            EXPECT_EQ(Layouts, switching ? 0 : 1) << combo->objectName().toStdString();
+            // No chosen item (a typed text) leaves the flags alone.
+            combo->setCurrentIndex(-1);
+            (Part.get()->*c.Handler)(combo);
+            EXPECT_EQ(Page().Flags, c.Flags) << combo->objectName().toStdString();
+        }
+    // Automatic positioning disables the raster choices.
+    for (bool automatic : {true, false}) {
+        Part->CB_autoPosition->setChecked(automatic);
+        Part->CB_autoPositionClick(Part->CB_autoPosition);
+        EXPECT_EQ(Part->CB_ReportPageColumns->isEnabled(), !automatic);
+        EXPECT_EQ(Part->CB_ReportPageRows->isEnabled(), !automatic);
+        EXPECT_EQ((Page().Flags & 2) != 0, automatic);
+    }
+}
+
+TEST_F(PageSettingsPart, ClipboardTextBecomesATextBlockAtTheClickOfThePrintView)
+{
+    OpenOnePage({ElementLine(32, "first")});
+    QApplication::clipboard()->setText("a\tb\nc");
+    Part->Menu_ReportElementTable_TextFromClipboardClick(Part->Menu_ReportElementTable_TextFromClipboard);
+    ASSERT_EQ(Page().Elements.size(), 2u);
+    ASSERT_NE(Newest().Lines(), nullptr);
+    EXPECT_EQ(Newest().Lines()->Strings(0), "a b");
+    EXPECT_EQ(Newest().Lines()->Strings(1), "c");
+    EXPECT_EQ(Newest().Caption, Text(5545));
+    EXPECT_EQ(Newest().Rect, (TRect{0, 0, 100, 150}));
+    EXPECT_EQ(Page().SelectedElement, &Newest());
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+
+    // From the print view: at the right click / s (sheet 1200 wide, page 600).
+    Part->PrintView->PrintPageImage->resize(1200, 1700);
+    Page().DragOriginX = 201;
+    Page().DragOriginY = 301;
+    Part->PrintViewElementCommand(Part->PrintView->Menu_PrintElements_TextFromClipboard);
+    ASSERT_EQ(Page().Elements.size(), 3u);
+    EXPECT_EQ(Newest().Rect, (TRect{100, 150, 200, 300}));
+}
+
+TEST_F(PageSettingsPart, TextBlockOpensTheEditor)
+{
+    OpenOnePage();
+    // Types into the editor once it shows and accepts.
+    QTimer typist;
+    typist.setInterval(1);
+    QObject::connect(&typist, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TControlBox*>(window); box && box->isVisible() && box->ResultCode == 0) {
+                box->TextInput->setPlainText("typed");
+                box->Button_Left->click();
+            }
+    });
+    typist.start();
+    Part->Menu_ReportElementTable_NewTextBlockClick(Part->Menu_ReportElementTable_NewTextBlock);
+    ASSERT_EQ(Page().Elements.size(), 1u);
+    ASSERT_NE(Newest().Lines(), nullptr);
+    EXPECT_EQ(Newest().Lines()->Text(), "typed\r\n");
+}
+
+TEST_F(PageSettingsPart, PictureFilesAreReadByTheirExtension)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    struct Case {
+        const char* Name;
+        const char* Format;
+    };
+    for (const Case c : {Case{"photo.JPEG", "JPG"}, Case{"photo.bmp", "BMP"}}) {
+        OpenOnePage();
+        const std::string path = Tmp / c.Name;
+        ASSERT_TRUE(picture.save(QString::fromStdString(path), c.Format));
+        Dialogs.AnswerFile(path);
+        Part->Menu_ReportElementTable_NewPictureClick(Part->Menu_ReportElementTable_NewPicture);
+        EXPECT_EQ(Dialogs.Last().File.Filter, Text(5546) + "|*.jpg;*.bmp;*.jpeg");
+        ASSERT_EQ(Page().Elements.size(), 1u);
+        EXPECT_EQ(Newest().Caption, Text(5547) + ": " + c.Name);
+        ASSERT_NE(Newest().Picture(), nullptr);
+        EXPECT_EQ(Newest().Picture()->size(), QSize(40, 20));
+        EXPECT_TRUE(Part->CurrentReport->Modified);
+        EXPECT_EQ(Part->PictureFolder, ExtractFilePath(path));
+    }
+    // A damaged file is said and adds nothing.
+    const std::string damaged = Tmp / "broken.jpg";
+    WriteTestFile(damaged, "\xFF\xD8 not a picture");
+    EXPECT_FALSE(Part->AddPictureFile(nullptr, damaged));
+    EXPECT_EQ(Page().Elements.size(), 1u);
+    EXPECT_EQ(Dialogs.Last().Kind, DialogKind::Message);
+}
+
+TEST_F(PageSettingsPart, ClipboardPictureBecomesAPictureElement)
+{
+    OpenOnePage();
+    QApplication::clipboard()->clear();
+    Part->Menu_ReportElementTable_PictFromClipboardClick(nullptr);
+    EXPECT_TRUE(Page().Elements.empty());
+    QImage picture(30, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QApplication::clipboard()->setImage(picture);
+    Part->Menu_ReportElementTable_PictFromClipboardClick(nullptr);
+    ASSERT_EQ(Page().Elements.size(), 1u);
+    EXPECT_EQ(Newest().Caption, Text(5547));
+    ASSERT_NE(Newest().Picture(), nullptr);
+    EXPECT_EQ(Newest().Picture()->size(), QSize(30, 10));
+}
+
+TEST_F(PageSettingsPart, TitleBlockSitsBottomRightOfThePrintersPage)
+{
+    OpenOnePage({ElementLine(32, "first")});
+    Part->PrinterPageOf = [](bool, PrinterPage& page) {
+        page = PrinterPage{4960, 7016, 600, false};
+        return true;
+    };
+    Part->PrintViewElementCommand(Part->PrintView->Menu_PrintElements_NewMultiSignature);
+    ASSERT_EQ(Page().Elements.size(), 2u);
+    EXPECT_EQ(Newest().Kind, rekSignature);
+    EXPECT_EQ(Newest().Caption, Text(5543));
+    EXPECT_EQ(Newest().Rect, (TRect{300, 764, 600, 848}));
+    ASSERT_NE(Newest().Properties(), nullptr);
+    ASSERT_EQ(Newest().Properties()->size(), 6u);
+    EXPECT_EQ((*Newest().Properties())[0].Text, Text(5001));
+    EXPECT_EQ((*Newest().Properties())[5].Text, Text(5544));
+    EXPECT_EQ(Page().SelectedElement, &Newest());
+}
+
+TEST_F(PageSettingsPart, PrinterSetupBringsTheOrientationAlong)
+{
+    OpenOnePage();
+    for (bool chosen : {true, false}) {
+        Part->PrinterSetupDialog = [chosen](bool& landscape) {
+            landscape = chosen;
+            return true;
+        };
+        Part->ButtonPrinterPropsClick();
+        EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), chosen ? 1 : 0);
+        EXPECT_EQ(Part->PrinterLandscape, chosen);
+    }
+    // Cancelled: nothing changes.
+    Part->PrinterSetupDialog = [](bool& landscape) {
+        landscape = true;
+        return false;
+    };
+    Part->ButtonPrinterPropsClick();
+    EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), 0);
+}
+
+} // namespace
