@@ -461,7 +461,10 @@ void CTableRecording::RunCycle()
             // not entered wait for the next field.
             for (int i = 0; i < 3; ++i)
                 Beep();
-            part_.Button_MonitorPauseClick(true);
+            // A pause the user asked for in this cycle already stands; the
+            // button toggles, so pressing it again would resume.
+            if (!part_.Button_MonitorPause->isChecked())
+                part_.Button_MonitorPauseClick(true);
             if (Optionen->EnableArchiv != 0)
                 SetCaption(part_.Label_Archivefile,
                            FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + Optionen->ArchivMaterial);

@@ -195,6 +195,10 @@ TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const int requests = device->RecordRequests();
         const int current = recording.MonitorState.Current;
+        // The button is disabled between a press and the loop taking it up;
+        // like a user, the test presses it only when it can be pressed.
+        if (!part->Button_MonitorPause->isEnabled())
+            return;
         if (step == 0 && requests >= 2) {
             first = part->RecordedField.get();
             part->Button_MonitorPause->click();
