@@ -4,6 +4,8 @@
 #include "app/Texts.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
+#include "devicesetup/CurveOrder.h"
+#include "devicesetup/CurvePage.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
@@ -566,9 +568,12 @@ TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
 // Writing into a simulated sensor.
 class DeviceSetupWriteTest : public DeviceSetupPageTest {
 protected:
-    CParaSet& Connect(const char* profile)
+    // prepare changes the simulated device before the set is read.
+    CParaSet& Connect(const char* profile, const std::function<void(devsim::SimDevice&)>& prepare = nullptr)
     {
         Install(0x10, profile);
+        if (prepare)
+            sim_.Configure(0x10, prepare);
         answers_ = {ChoosePort()};
         ConnectTo("X @ 9600 baud ID(hex): 10 S-Nr.: 0");
         EXPECT_NE(part_->CurrentParaSet, nullptr);
@@ -691,6 +696,59 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
         ExpectSameCurve(read, *set.CalibrationSet->Curve(k));
     }
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
+}
+
+TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
+{
+    // Curve 3 of three measures; deleting curve 1 makes it curve 2.
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) {
+        d.sensor.memory[0x0100 + 18] = 3;
+        d.sensor.memory[0x0100 + 19] = 0;
+    });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_EQ(set.GetActiveCurve(), 3);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    const std::string kept2 = set.CalibrationSet->Curve(1)->Name;
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    ASSERT_EQ(set.CurveInFocus, 1);
+    int prompts = 0;
+    part_->CurvePage->Prompt = [&prompts](const std::string&, const std::string&, const std::string&,
+                                          const std::string&) { return ++prompts, 2; };
+    part_->CurvePage->CalibCurveClearClick();
+    ASSERT_EQ(prompts, 1);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 2);
+    ASSERT_EQ(set.GetActiveCurve(), 2);
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    const int start = set.BlockStart;
+    int stoffWrites = 0, countWrites = 0;
+    uint16_t lastStoff = 0, lastCount = 0;
+    for (const auto& write : Writes(0x10)) {
+        EXPECT_TRUE(write.inService) << "write at 0x" << std::hex << write.address;
+        const auto value = static_cast<uint16_t>(write.bytes[0] | write.bytes[1] << 8);
+        if (write.address == start + StoffAddress)
+            ++stoffWrites, lastStoff = value;
+        if (write.address == start + CurveCountAddress)
+            ++countWrites, lastCount = value;
+    }
+    EXPECT_GE(stoffWrites, 1);
+    EXPECT_EQ(lastStoff, 2);
+    EXPECT_GE(countWrites, 1);
+    EXPECT_EQ(lastCount, 2);
+    EXPECT_EQ(DeviceWord(0x10, start + StoffAddress), 2);
+    EXPECT_EQ(DeviceWord(0x10, start + CurveCountAddress), 2);
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_FALSE(set.Modified);
+    // After the restart the device's curve 2 is the one that measured as 3.
+    CCalibrationCurve read(2);
+    int error = 0;
+    ASSERT_TRUE(port_.ReadCalibrationCurve(read, error));
+    ExpectSameCurve(read, *set.CalibrationSet->Curve(1));
+    EXPECT_NE(read.Name, kept2);
 }
 
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
