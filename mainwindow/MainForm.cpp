@@ -367,6 +367,9 @@ TMainForm::~TMainForm()
     // may reach the handlers of a window that is going away.
     for (QWidget* control : findChildren<QWidget*>())
         control->blockSignals(true);
+    // The analysis page lets go of the archive it loaded, which the
+    // workspace member still holds here.
+    Analyse.reset();
     delete Plot3D;
     delete Plot2D;
     delete TableView;

@@ -5,6 +5,8 @@
 // FormatSave.cpp.
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/ChartSeries.h"
+
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/BasisDefs.h"

@@ -56,12 +56,15 @@ protected:
     // quantity code.
     void ShowCurve(const EditPoints& points, int quantityCode = 0)
     {
-        set_ = std::make_unique<CCalibrationSet>();
+        // The set shown so far lives until the new one is shown: a step
+        // still pending is committed into it first.
+        auto next = std::make_unique<CCalibrationSet>();
         CCalibrationCurve* curve = CurveOfPoints(points);
         curve->LanguageWord = quantityCode << 2 | 2;
-        set_->AddCurve(curve);
-        set_->State = 1;
-        model_.Show(set_.get(), nullptr, 1);
+        next->AddCurve(curve);
+        next->State = 1;
+        model_.Show(next.get(), nullptr, 1);
+        set_ = std::move(next);
     }
     CCalibrationCurve& Curve() { return *set_->Curve(0); }
     EditPoints Working() const
