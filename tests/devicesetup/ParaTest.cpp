@@ -6,7 +6,7 @@
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
 #include "platform/WidgetText.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "device/ComPortQEL2.h"
 #include "tools/SensorProfiles.h"
 
@@ -24,15 +24,13 @@ namespace {
 
 // The settings (texts, catalogue, showonlychangable) and a set without a
 // device: its words are known only where a test puts them.
-class ParaTest : public SettingsTest {
+class ParaTest : public CatalogueSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        ASSERT_TRUE(settings_->Ready);
-        Optionen = settings_.get();
+        CatalogueSettingsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // No tree of its own: the tests put their parameters under root_.
         set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "PQT720 1.3.2 2.1 1.3.2", 3, nullptr, nullptr);
         set_->Words.assign(64, 0);
@@ -43,9 +41,7 @@ protected:
     {
         paras_.clear();
         set_.reset();
-        Optionen = nullptr;
-        settings_.reset();
-        SettingsTest::TearDown();
+        CatalogueSettingsTest::TearDown();
     }
     // A parameter of the set from catalogue definition id.
     CPara& Para(int id)
@@ -61,7 +57,6 @@ protected:
         return set_->FileValue(key, value) ? value : "(missing)";
     }
 
-    std::unique_ptr<COptionen> settings_;
     QTreeWidgetItem root_;
     std::unique_ptr<CParaSet> set_;
     std::vector<std::unique_ptr<CPara>> paras_;

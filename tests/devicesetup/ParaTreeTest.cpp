@@ -8,7 +8,7 @@
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
 #include "platform/WidgetText.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 
 #include <QTreeWidgetItem>
@@ -22,24 +22,20 @@
 
 namespace {
 
-class ParaTreeTest : public SettingsTest {
+class ParaTreeTest : public CatalogueSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        ASSERT_TRUE(settings_->Ready);
-        Optionen = settings_.get();
+        CatalogueSettingsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Optionen->ShowOnlyChangeable = 0;
     }
     void TearDown() override
     {
         sets_.clear();
         roots_.clear();
-        Optionen = nullptr;
-        settings_.reset();
-        SettingsTest::TearDown();
+        CatalogueSettingsTest::TearDown();
     }
     CParaSet& FileSet(const std::string& identification, const std::string& lines = "", int level = 3)
     {
@@ -86,7 +82,6 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<COptionen> settings_;
     std::vector<std::unique_ptr<QTreeWidgetItem>> roots_;
     std::vector<std::unique_ptr<CParaSet>> sets_;
 };
