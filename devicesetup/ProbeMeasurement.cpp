@@ -1,7 +1,6 @@
 // Measuring and evaluating the probes of a probe set with the device.
 #include "devicesetup/ProbeMeasurement.h"
 
-#include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ComPortQEL2.h"
@@ -11,6 +10,7 @@
 #include "devicesetup/ProbeRows.h"
 #include "devicesetup/SweepMath.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/Numbers.h"
 
@@ -20,11 +20,6 @@
 #include <optional>
 
 namespace {
-
-std::string ProbeMeasureText(int id)
-{
-    return Optionen ? Optionen->GetText(id) : std::string();
-}
 
 // The last two words of the parameter block (0 when the block is shorter).
 int ProbeMeasureWordFromEnd(const CParaSet& set, size_t back)
@@ -98,10 +93,10 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
         TControlBox* box = Box();
         bool single = false;
         if (sweeps >= 2 && box) {
-            box->SetTitle(ProbeMeasureText(5908));
-            box->ShowText(ProbeMeasureText(5933));
-            box->ShowThreeButtons(ProbeMeasureText(5934), std::to_string(sweeps) + ProbeMeasureText(5957),
-                                  ProbeMeasureText(5813));
+            box->SetTitle(GetText(5908));
+            box->ShowText(GetText(5933));
+            box->ShowThreeButtons(GetText(5934), std::to_string(sweeps) + GetText(5957),
+                                  GetText(5813));
             const int answer = box->WaitForResult();
             if (answer != 1 && answer != 2)
                 return -1;
@@ -117,12 +112,12 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
                     return true;
                 const std::string progress = std::to_string(s + 1) + "/" + std::to_string(sweeps);
                 if (single) {
-                    box->ShowText(ProbeMeasureText(5958) + progress);
-                    box->ShowOneButton(ProbeMeasureText(5959));
+                    box->ShowText(GetText(5958) + progress);
+                    box->ShowOneButton(GetText(5959));
                     box->WaitForResult();
                 } else {
                     box->EnableThreeButtons(false, false, false);
-                    box->ShowText(ProbeMeasureText(5960) + progress);
+                    box->ShowText(GetText(5960) + progress);
                     box->show();
                     ProcessPendingMessages();
                 }
@@ -153,7 +148,7 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
     view_.DrawProbeSweep(row, frequencies, result.curve);
     // The evaluation table goes to the clipboard after a measurement of
     // the selected probe only: a page refresh leaves the clipboard alone.
-    if (measured && Optionen && Optionen->UserLevel == 3 && row == probes->CurrentLayerIndex && row >= 0
+    if (measured && set.UserLevel == 3 && row == probes->CurrentLayerIndex && row >= 0
         && static_cast<size_t>(row) < probes->ZRuler.size())
         view_.SetClipboardText(ProbeEvaluationTable(probes->ZRuler[static_cast<size_t>(row)], frequencies,
                                                     layer->Values));
@@ -184,19 +179,19 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
         if (port.ReadTemperature(error, temperature)) {
             headTemperature = true;
             if (!HeadTemperatureInRange(temperature, heater))
-                question = ProbeMeasureText(6004) + "\r\n (" + FormatFloat("#0.0", temperature * 0.1) + "°C <> "
+                question = GetText(6004) + "\r\n (" + FormatFloat("#0.0", temperature * 0.1) + "°C <> "
                            + FormatFloat("#0.0", heater) + "+/- 1.0°C)";
         } else {
             temperature = 0;
-            question = ProbeMeasureText(6005);
+            question = GetText(6005);
         }
         if (!question.empty()) {
             TControlBox* box = Box();
             if (!box)
                 return false;
-            box->SetTitle(ProbeMeasureText(6000));
+            box->SetTitle(GetText(6000));
             box->ShowText(question);
-            box->ShowTwoButtons(ProbeMeasureText(5967), ProbeMeasureText(5968));
+            box->ShowTwoButtons(GetText(5967), GetText(5968));
             if (box->WaitForResult() != 1)
                 return false;
         }
@@ -253,7 +248,7 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
             // back to the curve it measures with.
             uint16_t measuringCurve = 0;
             if (!port.ReadSetting(error, 12, measuringCurve) || !port.WriteSetting(error, 12, measuringCurve))
-                view_.ShowMessage(ProbeMeasureText(5898));
+                view_.ShowMessage(GetText(5898));
         }
     } else {
         spread = EvaluateProbe(set, &layer, row, true, choice.resultMode);
