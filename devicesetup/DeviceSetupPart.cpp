@@ -2,6 +2,7 @@
 // stored destinations and the closing of the main port.
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/SweepSimulation.h"
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
@@ -173,17 +174,40 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupParaViewScroll->setWidget(DeviceSetupParaViewPage);
     DeviceSetupParaViewScroll->setWidgetResizable(false);
 
-    DeviceSetup_GroupBoxSimulation =
-        NewControl<QGroupBox>(DeviceSetupCurveGeneratorPage, "DeviceSetup_GroupBoxSimulation", 0, 4, 4, 300, 80);
-    DeviceSetup_GroupBoxSimulation->hide();
-    DeviceSetup_SimulationButton = NewButton(DeviceSetup_GroupBoxSimulation, "DeviceSetup_SimulationButton", 0, 4, 50);
-    CB_ResultWobbelMode = NewCombo(DeviceSetup_GroupBoxSimulation, "CB_ResultWobbelMode", 4, 20, {"1", "2"});
-    CB_SimuWobbelRange = NewCombo(DeviceSetup_GroupBoxSimulation, "CB_SimuWobbelRange", 140, 20, {"1", "2", "3"});
+    CB_ResultWobbelMode = NewCombo(DeviceSetupCurveGeneratorPage, "CB_ResultWobbelMode", 4, 20, {"1", "2"});
     CB_ResultWobbelMode->setCurrentIndex(0);
-    CB_SimuWobbelRange->setCurrentIndex(1);
 
-    TimerDeviceSetupSimulation = new QTimer(PageDeviceSetupVisualisation);
-    TimerDeviceSetupSimulation->setInterval(500);
+    // The measurement simulation sits on the control sheet beside the memo;
+    // it gets its width while the curve page shows a device's set.
+    Simulation = new CSweepSimulation(
+        PageDevSetupControl, CurvePage, DeviceSetup_InfoMemo,
+        CSweepSimulation::Host {[this] { return CurrentParaSet; }, [this](bool running) { LockForSimulation(running); },
+                                [this](const std::string& text) { CurvePage->SetClipboardText(text); }});
+    DeviceSetup_GroupBoxSimulation = Simulation->DeviceSetup_GroupBoxSimulation;
+    DeviceSetup_GroupBoxSimulation->hide();
+    DeviceSetup_SimulationButton = Simulation->DeviceSetup_SimulationButton;
+    CB_SimuWobbelRange = Simulation->CB_SimuWobbelRange;
+    TimerDeviceSetupSimulation = Simulation->TimerDeviceSetupSimulation;
+}
+
+void CDeviceSetupPart::LockForSimulation(bool running)
+{
+    if (shell_.EnableFileChoice)
+        shell_.EnableFileChoice(!running);
+    DeviceSetupViewPages->setTabVisible(DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
+    DeviceSetup_ButtonPanel->setEnabled(!running);
+    if (!running && ShownDeviceSetupNode) {
+        // The page shows the node's branch again as a click on it would.
+        DeviceSetup_TreeView->setCurrentItem(ShownDeviceSetupNode);
+        DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+    }
+}
+
+void CDeviceSetupPart::ModeEntered(int mode)
+{
+    // The simulation is offered from user level 2 on.
+    if (mode == 4 && Optionen)
+        DeviceSetup_GroupBoxSimulation->setVisible(Optionen->UserLevel >= 2);
 }
 
 void CDeviceSetupPart::Connect()
@@ -420,6 +444,7 @@ void CDeviceSetupPart::LanguageChanged()
 {
     SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
     SetCaption(Button_DeviceSetupClose, ">>");
+    Simulation->LanguageChanged();
     if (!(MainPort && MainPort->Connected))
         ShowDisconnected();
 }

@@ -22,6 +22,7 @@
 
 class CComPortQEL2;
 class CCurvePage;
+class CSweepSimulation;
 class CInputValue;
 class CPara;
 class CParaSet;
@@ -49,6 +50,9 @@ public:
         // Makes the control sheet the active sheet of the control pages and
         // brings the visible pages up to date.
         std::function<void()> ShowControlSheet;
+        // Enables or disables the file-choice pages (locked while the
+        // measurement simulation runs).
+        std::function<void(bool)> EnableFileChoice;
     };
 
     CDeviceSetupPart();
@@ -94,6 +98,8 @@ public:
     // The parameter view page, the sheets reset (the main window's first paint).
     void Start() override;
     void LanguageChanged() override;
+    // Device-setup mode shows the simulation box from user level 2 on.
+    void ModeEntered(int mode) override;
     // The tree's root says the device is no longer connected.
     void ShowDisconnected();
 
@@ -146,10 +152,15 @@ public:
     QComboBox* CB_ResultWobbelMode;
     QComboBox* CB_SimuWobbelRange;
     QTimer* TimerDeviceSetupSimulation;
+    // The measurement simulation of the control sheet (owned by the sheet).
+    CSweepSimulation* Simulation;
 
 private:
     void BuildControls();
     void Connect();
+    // Locks the file choice, the parameter tab and the write buttons while
+    // the simulation runs; unlocking shows the shown node again.
+    void LockForSimulation(bool running);
     void InfoLines(const std::vector<int>& textIds);
     void Info(const std::string& line);
     // Clears the tree, deleting the sets of its nodes; no set is current.

@@ -619,7 +619,7 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
     Button_SensorReset->hide();
     const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
     if (CurrentParaSet) {
-        const bool simulation = DeviceSetup_GroupBoxSimulation->isVisible()
+        const bool simulation = !DeviceSetup_GroupBoxSimulation->isHidden()
                                 && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage && !CurrentParaSet->FromFile;
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
         DeviceSetup_SimulationButton->setEnabled(simulation);

@@ -226,6 +226,10 @@ TMainForm::TMainForm(QWidget* parent)
         [this] { return Mode; },
         [this](int mode) { SetMode(mode); },
         [this] { ShowControlSheet(DeviceSetup->PageDevSetupControl); },
+        [this](bool enabled) {
+            if (Pages_FileChoose)
+                Pages_FileChoose->setEnabled(enabled);
+        },
     });
     BuildControls();
     BuildTrees();

@@ -8,7 +8,8 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CurveGeneratorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProbeSetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProbeSimulatorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ProbeMeasurementTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ProbeMeasurementTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SweepSimulationTest.cpp)
 # Any bytes as a probe file give probe sets in shape or a refusal.
 kelmo_fuzz_test(fuzz_probe_file ${CMAKE_CURRENT_LIST_DIR}/fuzz/ProbeFileFuzz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/probe_file devicesetup)

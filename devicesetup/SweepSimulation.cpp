@@ -1,0 +1,409 @@
+// The measurement simulation: sweeps of the connected device over the
+// curve page's chart.
+#include "devicesetup/SweepSimulation.h"
+
+#include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurveAssembly.h"
+#include "devicesetup/CurvePage.h"
+#include "devicesetup/ParaSet.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Positions of the current-measurement curve's words, counted back from the
+// end of the parameter block.
+constexpr int SimuWordAlgorithm = 21;
+constexpr int SimuWordFrequency = 8;
+constexpr int SimuWordOperand1 = 12;
+constexpr int SimuWordOperand3 = 15;
+constexpr int SimuWordDivisor = 18;
+constexpr int SimuWordSetPoint = 17;
+constexpr int SimuWordDacStart = 10;
+constexpr int SimuWordDacRange = 9;
+constexpr int SimuWordValueLow = 2;
+constexpr int SimuWordValueHigh = 1;
+
+constexpr int SimuRangeTextId = 5899;
+constexpr int SimuProtocolTextId = 5994;
+
+void SimuSeriesXY(const CChartSeries& series, std::vector<double>& x, std::vector<double>& y)
+{
+    x.clear();
+    y.clear();
+    for (int i = 0; i < series.Count(); ++i) {
+        x.push_back(series.XValue(i));
+        y.push_back(series.YValue(i));
+    }
+}
+
+SeriesExtremum SimuFind(const CChartSeries& series, double level)
+{
+    std::vector<double> x, y;
+    SimuSeriesXY(series, x, y);
+    return FindSeriesExtremum(x, y, level);
+}
+
+void SimuLine(CChartSeries* series, double x1, double y1, double x2, double y2)
+{
+    series->Clear();
+    series->AddXY(x1, y1);
+    series->AddXY(x2, y2);
+    series->SetActive(true);
+}
+
+} // namespace
+
+struct CSweepSimulation::Parameters {
+    int algorithm = 0;
+    int frequency = 0;
+    int operand1 = 0;
+    int operand3 = 0;
+    int divisor = 1;
+    std::string unit;
+    int setPoint = 0;
+    int dacStart = 0;
+    int dacRange = 0;
+};
+
+CSweepSimulation::CSweepSimulation(QWidget* parent, CCurvePage* curvePage, QPlainTextEdit* infoMemo, Host host)
+    : QObject(parent), page_(curvePage), memo_(infoMemo), host_(std::move(host))
+{
+    DeviceSetup_GroupBoxSimulation =
+        NewControl<QGroupBox>(parent, "DeviceSetup_GroupBoxSimulation", 5970, 308, 4, 185, 160);
+    QGroupBox* box = DeviceSetup_GroupBoxSimulation;
+    DeviceSetup_SimulationButton = NewControl<QPushButton>(box, "DeviceSetup_SimulationButton", 0, 6, 18, 173, 24);
+    CB_SimuWobbelRange = NewControl<QComboBox>(box, "CB_SimuWobbelRange", 0, 6, 46, 173, 22);
+    CheckBox_ShowDAC = NewControl<QCheckBox>(box, "CheckBox_ShowDAC", 6006, 6, 72, 173, 18);
+    DeviceSetup_SimuResult = NewControl<QLabel>(box, "DeviceSetup_SimuResult", 0, 6, 94, 173, 18);
+    DeviceSetup_DeviceTemp = NewControl<QLabel>(box, "DeviceSetup_DeviceTemp", 0, 6, 114, 173, 18);
+    Label_Protokoll = NewControl<QLabel>(box, "Label_Protokoll", 0, 6, 136, 173, 18);
+    Label_Protokoll->hide();
+    Label_Protokoll->installEventFilter(this);
+    SetTag(Label_Protokoll, SimuProtocolTextId);
+    SetTag(DeviceSetup_SimulationButton, StoppedTag);
+    SetTag(CB_SimuWobbelRange, SimuRangeTextId);
+    SetCaption(DeviceSetup_SimuResult, "[??]");
+    SetCaption(DeviceSetup_DeviceTemp, "[?? °C]");
+    TimerDeviceSetupSimulation = new QTimer(this);
+    TimerDeviceSetupSimulation->setInterval(500);
+    LanguageChanged();
+    CB_SimuWobbelRange->setCurrentIndex(1);
+
+    connect(DeviceSetup_SimulationButton, &QPushButton::clicked, this, [this] { DeviceSetup_SimulationButtonClick(); });
+    connect(TimerDeviceSetupSimulation, &QTimer::timeout, this, [this] { TimerDeviceSetupSimulationTimer(); });
+}
+
+CSweepSimulation::~CSweepSimulation()
+{
+    TimerDeviceSetupSimulation->stop();
+}
+
+void CSweepSimulation::LanguageChanged()
+{
+    SetCaption(DeviceSetup_GroupBoxSimulation, GetText(5970));
+    SetCaption(CheckBox_ShowDAC, GetText(6006));
+    SetCaption(DeviceSetup_SimulationButton, GetText(GetTag(DeviceSetup_SimulationButton)));
+    // The range list is "label#value#label#value...": each entry carries its
+    // half-width.
+    const int selected = std::max(CB_SimuWobbelRange->currentIndex(), 0);
+    const std::string list = GetText(SimuRangeTextId);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (true) {
+        const size_t hash = list.find('#', from);
+        parts.push_back(list.substr(from, hash == std::string::npos ? std::string::npos : hash - from));
+        if (hash == std::string::npos)
+            break;
+        from = hash + 1;
+    }
+    CB_SimuWobbelRange->clear();
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        AddItem(CB_SimuWobbelRange, parts[i], StrToIntDef(parts[i + 1], 0));
+    CB_SimuWobbelRange->setCurrentIndex(std::min(selected, CB_SimuWobbelRange->count() - 1));
+    SetCaption(Label_Protokoll, SimuProtocolList.Caption(GetText(SimuProtocolTextId)));
+}
+
+bool CSweepSimulation::Running() const
+{
+    return GetTag(DeviceSetup_SimulationButton) == RunningTag;
+}
+
+bool CSweepSimulation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label_Protokoll && event->type() == QEvent::MouseButtonRelease) {
+        Label_ProtokollClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+CSweepSimulation::Parameters CSweepSimulation::Read(const CParaSet& set) const
+{
+    Parameters p;
+    const std::vector<int32_t>& words = set.Words;
+    const CCalibrationCurve* curve = nullptr;
+    if (set.CurveInFocus >= 1 && set.CalibrationSet && set.CurveInFocus <= set.CalibrationSet->Curves.Count())
+        curve = set.CalibrationSet->Curve(set.CurveInFocus - 1);
+    if (curve) {
+        p.algorithm = curve->MeasuringMode;
+        p.frequency = curve->Frequency;
+        p.operand1 = curve->Operand1;
+        p.operand3 = curve->Operand3;
+        p.divisor = curve->Divisor;
+        p.unit = curve->Unit;
+        p.setPoint = curve->TempSetPoint;
+        p.dacStart = curve->DacStart;
+        p.dacRange = curve->DacRange;
+    } else {
+        p.algorithm = CurveHeaderWord(words, SimuWordAlgorithm);
+        p.frequency = CurveHeaderWord(words, SimuWordFrequency);
+        p.operand1 = CurveHeaderWord(words, SimuWordOperand1);
+        p.operand3 = CurveHeaderWord(words, SimuWordOperand3);
+        p.divisor = p.algorithm >= 1 && p.algorithm <= 7 ? CurveHeaderWord(words, SimuWordDivisor) : 1;
+        p.setPoint = CurveHeaderWord(words, SimuWordSetPoint);
+        p.dacStart = CurveHeaderWord(words, SimuWordDacStart);
+        p.dacRange = CurveHeaderWord(words, SimuWordDacRange);
+    }
+    return p;
+}
+
+void CSweepSimulation::DeviceSetup_SimulationButtonClick()
+{
+    if (Running())
+        Stop();
+    else
+        Start();
+}
+
+void CSweepSimulation::Start()
+{
+    CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
+    if (!set || !set->Port || set->FromFile)
+        return;
+    CComPortQEL2& port = *set->Port;
+    CChart* chart = page_->CalibChart;
+    const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, SimuWordFrequency));
+    chart->TopAxis().SetMaximum(axis.maximum);
+    chart->TopAxis().SetMinimum(axis.minimum);
+    chart->TopAxis().SetVisible(true);
+    page_->CalibCurveWobbel->Clear();
+
+    const Parameters p = Read(*set);
+    int error = 0;
+    const bool written = port.WriteSetting(error, 6, p.operand3) && port.WriteSetting(error, 4, p.setPoint);
+    if (written) {
+        SetTag(DeviceSetup_SimulationButton, RunningTag);
+        SetCaption(DeviceSetup_SimulationButton, GetText(RunningTag));
+        if (host_.Lock)
+            host_.Lock(true);
+        TimerDeviceSetupSimulation->start();
+        SimuProtocolList.Clear();
+        SetCaption(Label_Protokoll, SimuProtocolList.Caption(GetText(SimuProtocolTextId)));
+        Label_Protokoll->setVisible(set->UserLevel == 3);
+    } else {
+        // The device may hold one of the two settings: its measuring curve
+        // writes them all again.
+        uint16_t curve = 0;
+        if (!port.ReadSetting(error, 12, curve) || !port.WriteSetting(error, 12, curve))
+            ShowMessage(GetText(5898));
+    }
+    int temperature = 0;
+    if (port.ReadTemperature(error, temperature))
+        SetCaption(DeviceSetup_DeviceTemp, DeviceTemperatureText(temperature));
+}
+
+void CSweepSimulation::Stop()
+{
+    TimerDeviceSetupSimulation->stop();
+    SetTag(DeviceSetup_SimulationButton, StoppedTag);
+    SetCaption(DeviceSetup_SimulationButton, GetText(StoppedTag));
+    CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
+    if (set && set->Port) {
+        // The device measures again with the curve its parameters select.
+        CComPortQEL2& port = *set->Port;
+        int error = 0;
+        uint16_t start = 0, curve = 0;
+        if (!port.ReadTableAddress(error, 2, start) || !port.ReadWord(error, static_cast<uint16_t>(start + 18), curve)
+            || !port.WriteSetting(error, 12, curve))
+            ShowMessage(GetText(5898));
+    }
+    if (host_.Lock)
+        host_.Lock(false);
+    page_->CalibChart->TopAxis().SetVisible(false);
+    page_->CalibCurveWobbel->SetActive(false);
+    TimerDeviceSetupSimulation->stop();
+    ClearSeries();
+    SetCaption(DeviceSetup_SimuResult, "[??]");
+    SetCaption(DeviceSetup_DeviceTemp, "[?? °C]");
+    Label_Protokoll->hide();
+    SimuProtocolList.Clear();
+}
+
+void CSweepSimulation::ClearSeries()
+{
+    for (CChartSeries* s : {page_->CalibCurveWobbel, page_->CalibCurveHelpA, page_->CalibCurveHelpB,
+                            page_->WobbelCurveHelpA, page_->WobbelCurveHelpB})
+        s->Clear();
+}
+
+void CSweepSimulation::TimerDeviceSetupSimulationTimer()
+{
+    TimerDeviceSetupSimulation->stop();
+    if (!Running()) {
+        ClearSeries();
+        SetCaption(DeviceSetup_SimuResult, "");
+        return;
+    }
+    if (!Tick())
+        return;
+    ProcessPendingMessages();
+    if (!Running()) {
+        ClearSeries();
+        SetCaption(DeviceSetup_SimuResult, "");
+        return;
+    }
+    TimerDeviceSetupSimulation->start();
+}
+
+bool CSweepSimulation::SweepInto(const SweepBand& band, int fullScale, bool clearFirst)
+{
+    CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
+    if (!set || !set->Port)
+        return false;
+    int error = 0, points = 0;
+    std::vector<int> f, first, second;
+    if (!set->Port->Sweep(error, band.start, band.stop, band.step, points, f, first, second)) {
+        memo_->clear();
+        AddLine(memo_, GetText(5890) + GetErrorText("", error));
+        return false;
+    }
+    memo_->clear();
+    if (clearFirst) {
+        page_->CalibCurveWobbel->Clear();
+        page_->CalibCurveHelpA->Clear();
+        page_->CalibCurveHelpB->Clear();
+    }
+    const size_t n = std::min({f.size(), first.size(), second.size()});
+    for (size_t i = 0; i < n; ++i)
+        page_->CalibCurveWobbel->AddXY(f[i], SweepPointValue(first[i], second[i], fullScale));
+    return true;
+}
+
+bool CSweepSimulation::Tick()
+{
+    CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
+    if (!set || !set->Port)
+        return false;
+    const Parameters p = Read(*set);
+    CChart* chart = page_->CalibChart;
+    CChartSeries* wobbel = page_->CalibCurveWobbel;
+    CChartSeries* helpA = page_->WobbelCurveHelpA;
+    CChartSeries* helpB = page_->WobbelCurveHelpB;
+    CChartSeries* curveHelpA = page_->CalibCurveHelpA;
+    CChartSeries* curveHelpB = page_->CalibCurveHelpB;
+    for (CChartSeries* s : {wobbel, curveHelpA, helpA, helpB})
+        s->SetActive(true);
+    wobbel->SetOrdered(true);
+
+    const SweepMeasure measure = SweepMeasureOf(p.algorithm);
+    if (measure == SweepMeasure::None)
+        return false;
+    const bool hasBand = measure != SweepMeasure::NotImplemented || (p.algorithm >= 15 && p.algorithm <= 21);
+    if (!hasBand) {
+        // Algorithm 8 and the multi-value modes have no band to sweep.
+        AddLine(memo_, GetText(5892));
+        return false;
+    }
+    const int halfWidth = [&] {
+        int value = 0;
+        return ItemValue(CB_SimuWobbelRange, CB_SimuWobbelRange->currentIndex(), value) ? value : 0;
+    }();
+    const SweepBand coarse = CoarseSweepBand(measure, p.frequency, p.operand1, halfWidth);
+    const int fullScale = SweepFullScale(CurveHeaderWord(set->Words, SimuWordValueLow),
+                                         CurveHeaderWord(set->Words, SimuWordValueHigh));
+    if (!SweepInto(coarse, fullScale, true))
+        return true; // the next tick tries again
+
+    double m = 0;
+    if (measure == SweepMeasure::AtFrequency) {
+        int at = -1;
+        for (int i = 0; i < wobbel->Count(); ++i)
+            if (wobbel->XValue(i) == p.frequency)
+                at = i;
+        if (at < 0)
+            return true;
+        m = wobbel->YValue(at);
+        SimuLine(helpA, p.frequency, m, p.frequency, chart->LeftAxis().Maximum());
+        SimuLine(helpB, p.frequency, m, chart->TopAxis().Minimum(), m);
+    } else {
+        const SeriesExtremum first = SimuFind(*wobbel, SweepMinimumLevel);
+        if (first.index < 0)
+            return true;
+        const SweepBand fine = FineSweepBand(wobbel->XValue(first.index), coarse.step);
+        wobbel->Delete(first.index);
+        if (!SweepInto(fine, fullScale, false))
+            return true;
+        std::vector<double> x, y;
+        SimuSeriesXY(*wobbel, x, y);
+        const SeriesExtremum minimum = FindSeriesExtremum(x, y, SweepMinimumLevel);
+        if (minimum.index < 0)
+            return true;
+        helpA->Clear();
+        helpB->Clear();
+        if (measure == SweepMeasure::NotImplemented) {
+            AddLine(memo_, GetText(5892));
+            return false;
+        }
+        if (measure == SweepMeasure::FrequencyAtMinimum) {
+            m = minimum.x;
+            SimuLine(helpA, minimum.x, y[static_cast<size_t>(minimum.index)], minimum.x, chart->LeftAxis().Maximum());
+        } else {
+            m = MeasuredValueAtMinimum(measure, y, minimum.index);
+            SimuLine(helpB, minimum.x, m, chart->TopAxis().Minimum(), m);
+        }
+    }
+    const double v = SimuFind(*page_->CalibCurveSeries, m).x;
+    SimuLine(curveHelpA, chart->BottomAxis().Minimum(), m, v, m);
+    SimuLine(curveHelpB, v, m, v, chart->LeftAxis().Minimum());
+
+    std::string result = SimulationResultText(v, p.divisor, set->CurveInFocus, p.unit);
+    int error = 0, temperature = 0;
+    if (set->Port->ReadTemperature(error, temperature))
+        SetCaption(DeviceSetup_DeviceTemp, DeviceTemperatureText(temperature, p.setPoint));
+    if (CheckBox_ShowDAC->isChecked())
+        result += AnalogOutputText(v, p.dacStart, p.dacRange);
+    SetCaption(DeviceSetup_SimuResult, result);
+    return true;
+}
+
+void CSweepSimulation::Label_ProtokollClick()
+{
+    const std::string result = GetCaption(DeviceSetup_SimuResult);
+    if (!result.empty() && SimuProtocolList.Take(result))
+        SetCaption(Label_Protokoll, SimuProtocolList.Caption(GetText(SimuProtocolTextId)));
+    if (host_.SetClipboardText)
+        host_.SetClipboardText(SimuProtocolList.ClipboardText());
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The measurement simulation of the device-setup control sheet: while it
+// runs, a timer sweeps the connected device's transmitter twice a second,
+// draws the response over frequency in the curve page's chart, picks the
+// value the device would measure under the shown curve's algorithm, maps it
+// through the shown curve and shows the result with its unit, the device
+// temperature and, on request, the analog output's current. Up to ten
+// results go into a protocol on the clipboard.
+//
+// The group box and its controls belong to this class; the device-setup
+// part places the box on its control sheet, gives it its width while the
+// curve page shows a device's set, and locks the rest of the page through
+// the host while a sweep runs. The arithmetic is SweepMath.h.
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class CCurvePage;
+class CParaSet;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+#include "devicesetup/SweepMath.h"
+
+class CSweepSimulation : public QObject {
+public:
+    struct Host {
+        // The parameter set the curve page shows.
+        std::function<CParaSet*()> ParaSet;
+        // true at the start of a sweep: the file choice, the parameter tab
+        // and the write buttons are locked; false at its stop: they are
+        // unlocked and the shown node is selected again.
+        std::function<void(bool running)> Lock;
+        std::function<void(const std::string&)> SetClipboardText;
+    };
+
+    // Button tags: the state of the simulation.
+    static constexpr int StoppedTag = 5888;
+    static constexpr int RunningTag = 5889;
+
+    CSweepSimulation(QWidget* parent, CCurvePage* curvePage, QPlainTextEdit* infoMemo, Host host);
+    ~CSweepSimulation() override;
+
+    void DeviceSetup_SimulationButtonClick();
+    void TimerDeviceSetupSimulationTimer();
+    void Label_ProtokollClick();
+    bool Running() const;
+    // The captions of the button and of the protocol label in the current
+    // language.
+    void LanguageChanged();
+
+    QGroupBox* DeviceSetup_GroupBoxSimulation;
+    QPushButton* DeviceSetup_SimulationButton;
+    QComboBox* CB_SimuWobbelRange;
+    QCheckBox* CheckBox_ShowDAC;
+    QLabel* DeviceSetup_SimuResult;
+    QLabel* DeviceSetup_DeviceTemp;
+    QLabel* Label_Protokoll;
+    QTimer* TimerDeviceSetupSimulation;
+    SimulationProtocol SimuProtocolList;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Parameters;
+    void Start();
+    void Stop();
+    // One tick; false when the timer must stay off.
+    bool Tick();
+    // Sweeps the device and adds the points to the sweep curve; false with
+    // the error text in the info memo.
+    bool SweepInto(const SweepBand& band, int fullScale, bool clearFirst);
+    void ClearSeries();
+    Parameters Read(const CParaSet& set) const;
+
+    CCurvePage* page_;
+    QPlainTextEdit* memo_;
+    Host host_;
+};

@@ -1,0 +1,308 @@
+// The measurement simulation against the simulated sensor: the settings at
+// start and stop, the bands each algorithm sweeps, the result through the
+// shown curve, the temperature and current texts, the states the timer is
+// left in, and the protocol on the clipboard.
+#include "app/Texts.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurvePage.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/SweepSimulation.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/DialogScript.h"
+#include "platform/Numbers.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "tests/devicesetup/CurveTestSupport.h"
+#include "tools/DeviceSimulator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class SweepSimulationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        texts_.Install();
+        ASSERT_TRUE(sim_.Ok());
+        sim_.Configure(16, [](devsim::SimDevice& d) {
+            d.MakeSensor();
+            d.sensor.probe = devsim::ProbeResonance {};
+            d.sensor.heaterFollowsSetting = true;
+            // The parameter block starts at 0x200; its curve word says 3.
+            d.sensor.tableAddresses[2] = 0x200;
+            d.sensor.memory[0x212] = 3;
+            d.sensor.memory[0x213] = 0;
+        });
+        ::setenv("KELMO_COM_MAP", ("COM14=" + sim_.SlavePath()).c_str(), 1);
+        ASSERT_TRUE(port_.Connect(14, ProtocolKindQEL2, 0, 57600));
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
+        set_->Port = &port_;
+        set_->Words.assign(40, 0);
+        set_->Words[40 - 1] = 4095; // raw range high: full scale 4000
+        // One curve from FI 1000 (result 0) to FI 2000 (result 1000).
+        set_->CalibrationSet = std::make_unique<CCalibrationSet>();
+        curve_ = CurveOfPoints({{0, 1000}, {1000, 2000}});
+        curve_->MeasuringMode = 9;
+        curve_->Frequency = 2200;
+        curve_->Operand1 = 3800;
+        curve_->Operand3 = 77;
+        curve_->TempSetPoint = 450;
+        curve_->Divisor = 10;
+        curve_->Unit = "%";
+        curve_->DacStart = 0;
+        curve_->DacRange = 1000;
+        set_->CalibrationSet->AddCurve(curve_);
+        set_->CurveInFocus = 1;
+        page_.ShowCalibrationCurve(set_.get(), set_->CalibrationSet.get(), 1);
+        simulation_ = std::make_unique<CSweepSimulation>(
+            &sheet_, &page_, &memo_,
+            CSweepSimulation::Host {[this] { return set_.get(); },
+                                    [this](bool running) { locks_.push_back(running); },
+                                    [this](const std::string& text) { clipboard_ = text; }});
+    }
+    void TearDown() override
+    {
+        simulation_.reset();
+        port_.Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
+    }
+    void SetProbe(double value)
+    {
+        sim_.Configure(16, [=](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
+    }
+    // The sweeps sent: from, to, step.
+    std::vector<std::tuple<int, int, int>> Sweeps() const
+    {
+        std::vector<std::tuple<int, int, int>> sweeps;
+        for (const devsim::Frame& frame : sim_.Requests())
+            if (frame.payload.size() >= 7 && frame.payload[0] == 'W')
+                sweeps.emplace_back(frame.payload[1] << 8 | frame.payload[2], frame.payload[3] << 8 | frame.payload[4],
+                                    frame.payload[5] << 8 | frame.payload[6]);
+        return sweeps;
+    }
+    // The settings written: index, value.
+    std::vector<std::pair<int, int>> Settings() const
+    {
+        std::vector<std::pair<int, int>> settings;
+        for (const devsim::Frame& frame : sim_.Requests())
+            if (frame.payload.size() >= 4 && frame.payload[0] == 'M')
+                settings.emplace_back(frame.payload[1], frame.payload[2] << 8 | frame.payload[3]);
+        return settings;
+    }
+    std::string Text(QWidget* control) const { return GetCaption(control); }
+    std::string Memo() const { return QStringToAnsi(memo_.toPlainText()); }
+    void Click() { simulation_->DeviceSetup_SimulationButtonClick(); }
+    void Tick() { simulation_->TimerDeviceSetupSimulationTimer(); }
+
+    CTexts texts_;
+    devsim::DeviceSimulator sim_;
+    ScopedDialogScript dialogs_;
+    CComPortQEL2 port_;
+    std::unique_ptr<CParaSet> set_;
+    CCalibrationCurve* curve_ = nullptr;
+    QWidget sheet_;
+    QPlainTextEdit memo_;
+    CCurvePage page_;
+    std::unique_ptr<CSweepSimulation> simulation_;
+    std::vector<bool> locks_;
+    std::string clipboard_;
+};
+
+TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
+{
+    SetProbe(10); // the dip lies at 3100 with FI 1600
+    sim_.ClearRecord();
+    Click();
+    const std::vector<std::pair<int, int>> atStart = {{6, 77}, {4, 450}};
+    EXPECT_EQ(Settings(), atStart);
+    EXPECT_TRUE(simulation_->Running());
+    EXPECT_EQ(Text(simulation_->DeviceSetup_SimulationButton), GetText(5889));
+    EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+    EXPECT_EQ(locks_, std::vector<bool> {true});
+    EXPECT_FALSE(simulation_->Label_Protokoll->isHidden());
+    EXPECT_EQ(Text(simulation_->Label_Protokoll), "0" + GetText(5994));
+    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), FormatFloat("#0.0", 45.0) + "°C ");
+    EXPECT_EQ(page_.CalibChart->TopAxis().Minimum(), 1900);
+    EXPECT_EQ(page_.CalibChart->TopAxis().Maximum(), 4500);
+
+    sim_.ClearRecord();
+    Tick();
+    // Coarse 2200 .. 3800 by 80; the coarse minimum 3080, fine +-80 by 6.
+    const std::vector<std::tuple<int, int, int>> bands = {{2200, 3800, 80}, {3000, 3150, 6}};
+    EXPECT_EQ(Sweeps(), bands);
+    EXPECT_EQ(page_.CalibCurveWobbel->Count(), 21 - 1 + 26);
+    EXPECT_TRUE(Memo().empty()) << Memo();
+    // FI 1600 lies at 600 on the curve: 60.0 % under divisor 10.
+    const std::string result = Text(simulation_->DeviceSetup_SimuResult);
+    ASSERT_NE(result.find(' '), std::string::npos) << result;
+    const double shown = StrToFloat(result.substr(0, result.find(' ')));
+    EXPECT_GE(shown, 60.0) << result;
+    EXPECT_LT(shown, 61.0) << result;
+    EXPECT_EQ(result, FormatFloat("#0.0", shown) + " %");
+    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp),
+              FormatFloat("#0.0", 45.0) + "°C [" + FormatFloat("#0.0", 45.0) + "°C]");
+    EXPECT_EQ(page_.WobbelCurveHelpB->Count(), 2);
+    EXPECT_EQ(page_.CalibCurveHelpB->Count(), 2);
+    EXPECT_NEAR(page_.CalibCurveHelpB->XValue(0), 600, 2);
+    EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+
+    sim_.ClearRecord();
+    Click();
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
+    EXPECT_FALSE(simulation_->Running());
+    EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+    EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]");
+    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), "[?? °C]");
+    EXPECT_TRUE(simulation_->Label_Protokoll->isHidden());
+    EXPECT_EQ(page_.CalibCurveWobbel->Count(), 0);
+    EXPECT_TRUE(dialogs_.Asked().empty());
+
+    // A tick that comes after the stop only clears.
+    Tick();
+    EXPECT_TRUE(Sweeps().empty());
+    EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+}
+
+TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)
+{
+    SetProbe(10);
+    curve_->MeasuringMode = 1;
+    curve_->Frequency = 3100;
+    Click();
+    // Half-width 0: one point at the frequency; 100: 21 points by 10.
+    const struct {
+        int item;
+        std::tuple<int, int, int> band;
+        int points;
+    } cases[] = {{0, {3100, 3100, 1}, 1}, {1, {3000, 3200, 10}, 21}};
+    for (const auto& c : cases) {
+        simulation_->CB_SimuWobbelRange->setCurrentIndex(c.item);
+        sim_.ClearRecord();
+        Tick();
+        EXPECT_EQ(Sweeps(), (std::vector<std::tuple<int, int, int>> {c.band})) << c.item;
+        EXPECT_EQ(page_.CalibCurveWobbel->Count(), c.points);
+        // The vertical marker stands at the frequency, over the dip's FI.
+        ASSERT_EQ(page_.WobbelCurveHelpA->Count(), 2);
+        EXPECT_EQ(page_.WobbelCurveHelpA->XValue(0), 3100);
+        EXPECT_NEAR(page_.WobbelCurveHelpA->YValue(0), 1600, 1);
+    }
+    // V about 600 of DAC start 0 and range 1000: 13.6 mA.
+    simulation_->CheckBox_ShowDAC->setChecked(true);
+    Tick();
+    const std::string result = Text(simulation_->DeviceSetup_SimuResult);
+    EXPECT_NE(result.find("% (" + FormatFloat("#0.", 13)), std::string::npos) << result;
+    EXPECT_EQ(result.substr(result.size() - 3), "mA)");
+    curve_->DacRange = 100;
+    Tick();
+    EXPECT_NE(Text(simulation_->DeviceSetup_SimuResult).find(" (overflow)"), std::string::npos);
+}
+
+TEST_F(SweepSimulationTest, TheSetsOwnCurveWordsWithoutCurveInFocus)
+{
+    SetProbe(10);
+    set_->CurveInFocus = 0;
+    auto word = [this](int fromEnd) -> int32_t& { return set_->Words[set_->Words.size() - fromEnd]; };
+    word(21) = 13; // frequency at the minimum
+    word(8) = 2200;
+    word(12) = 3800;
+    word(15) = 5;
+    word(17) = 300;
+    word(18) = 100; // divisors count for the single-frequency algorithms only
+    page_.ShowCalibrationCurve(set_.get(), set_->CalibrationSet.get(), 0);
+    page_.CalibCurveSeries->Clear();
+    for (const auto& [x, y] : {std::pair {0, 3000}, std::pair {100, 3200}})
+        page_.CalibCurveSeries->AddXY(x, y);
+    sim_.ClearRecord();
+    Click();
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{6, 5}, {4, 300}}));
+    Tick();
+    // The frequency of the minimum, 3102 of the fine band, is the measured
+    // value: 51 on the curve, shown without decimals and unit.
+    ASSERT_EQ(page_.WobbelCurveHelpA->Count(), 2);
+    const double minimum = page_.WobbelCurveHelpA->XValue(0);
+    EXPECT_NEAR(minimum, 3100, 4);
+    EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult),
+              FormatFloat("#0.", std::trunc((minimum - 3000) / 2)) + " ");
+}
+
+TEST_F(SweepSimulationTest, FailuresAndAlgorithmsWithoutMeasurement)
+{
+    // A band outside the sensor's range: the memo says why, the next tick
+    // tries again.
+    curve_->MeasuringMode = 1;
+    curve_->Frequency = 1950;
+    Click();
+    Tick();
+    EXPECT_EQ(Memo(), GetText(5890) + GetErrorText("", 116));
+    EXPECT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+
+    // 15 to 21 sweep and say they are not simulated; 8 and the multi-value
+    // modes do not sweep; 0 ends. The timer stays off, the button running.
+    const struct {
+        int algorithm;
+        int sweeps;
+        bool notImplemented;
+    } cases[] = {{17, 2, true}, {8, 0, true}, {0x0109, 0, true}, {0, 0, false}};
+    curve_->Frequency = 2200;
+    for (const auto& c : cases) {
+        curve_->MeasuringMode = c.algorithm;
+        memo_.clear();
+        sim_.ClearRecord();
+        Tick();
+        EXPECT_EQ(static_cast<int>(Sweeps().size()), c.sweeps) << c.algorithm;
+        EXPECT_EQ(Memo() == GetText(5892), c.notImplemented) << c.algorithm << ": " << Memo();
+        EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive()) << c.algorithm;
+        EXPECT_TRUE(simulation_->Running());
+    }
+
+    // A device that takes no settings does not start, and is told to
+    // restore its settings by hand when even that fails.
+    Click();
+    port_.Disconnect();
+    dialogs_.Clear();
+    Click();
+    EXPECT_FALSE(simulation_->Running());
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_EQ(dialogs_.Asked()[0].Text, GetText(5898));
+}
+
+TEST_F(SweepSimulationTest, ProtocolOfTenResults)
+{
+    SetProbe(10);
+    Click();
+    Tick();
+    const std::string result = Text(simulation_->DeviceSetup_SimuResult);
+    const std::string number = result.substr(0, result.find(' ') + 1);
+    for (int i = 1; i <= 11; ++i)
+        simulation_->Label_ProtokollClick();
+    const std::vector<std::string>& lines = simulation_->SimuProtocolList.Lines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], number);
+    EXPECT_EQ(lines[10], FormatFloat("#0.000", StrToFloat(number)));
+    EXPECT_EQ(clipboard_, simulation_->SimuProtocolList.ClipboardText());
+    EXPECT_EQ(clipboard_.substr(0, number.size() + 2), number + "\r\n");
+    EXPECT_EQ(Text(simulation_->Label_Protokoll),
+              "[" + FormatFloat("#0.000", StrToFloat(number)) + "] 10" + GetText(5994));
+}
+
+} // namespace
