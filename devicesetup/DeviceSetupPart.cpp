@@ -205,9 +205,13 @@ void CDeviceSetupPart::LockForSimulation(bool running)
 
 void CDeviceSetupPart::ModeEntered(int mode)
 {
-    // The simulation is offered from user level 2 on.
-    if (mode == 4 && Optionen)
-        DeviceSetup_GroupBoxSimulation->setVisible(Optionen->UserLevel >= 2);
+    // The simulation is offered from user level 2 on; the page shows it
+    // while the curve page shows a device's set.
+    if (mode == 4 && Optionen) {
+        Simulation->Offered = Optionen->UserLevel >= 2;
+        if (!Simulation->Offered)
+            DeviceSetup_GroupBoxSimulation->hide();
+    }
 }
 
 void CDeviceSetupPart::Connect()

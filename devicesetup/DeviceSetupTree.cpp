@@ -3,6 +3,7 @@
 // validated and stored into the set, and curves dragged into another set.
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/SweepSimulation.h"
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
@@ -619,13 +620,16 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
     Button_SensorReset->hide();
     const bool generator = DeviceSetupViewPages->currentIndex() == TreeCurveGeneratorPage;
     if (CurrentParaSet) {
-        const bool simulation = !DeviceSetup_GroupBoxSimulation->isHidden()
-                                && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage && !CurrentParaSet->FromFile;
+        const bool simulation = Simulation->Offered && DeviceSetupViewPages->currentIndex() == TreeCurveViewPage
+                                && !CurrentParaSet->FromFile;
+        // A box without width shows nothing: it is hidden then.
         DeviceSetup_GroupBoxSimulation->resize(simulation ? 185 : 0, DeviceSetup_GroupBoxSimulation->height());
+        DeviceSetup_GroupBoxSimulation->setVisible(simulation);
         DeviceSetup_SimulationButton->setEnabled(simulation);
         Button_SensorReset->setVisible(true);
     } else {
         DeviceSetup_GroupBoxSimulation->resize(0, DeviceSetup_GroupBoxSimulation->height());
+        DeviceSetup_GroupBoxSimulation->hide();
     }
     DeviceSetup_ButtonPanel->setVisible(!generator);
     DeviceSetup_ProbeButtonsPanel->setVisible(generator);

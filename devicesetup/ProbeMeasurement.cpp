@@ -179,8 +179,8 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
         if (port.ReadTemperature(error, temperature)) {
             headTemperature = true;
             if (!HeadTemperatureInRange(temperature, heater))
-                question = GetText(6004) + "\r\n (" + FormatFloat("#0.0", temperature * 0.1) + "°C <> "
-                           + FormatFloat("#0.0", heater) + "+/- 1.0°C)";
+                question = GetText(6004) + "\r\n (" + FormatFloat("#0.0", temperature * 0.1) + "\xB0" "C <> "
+                           + FormatFloat("#0.0", heater) + "+/- 1.0\xB0" "C)";
         } else {
             temperature = 0;
             question = GetText(6005);

@@ -158,12 +158,12 @@ std::string AnalogOutputText(double value, int dacStart, int dacRange)
 
 std::string DeviceTemperatureText(int temperature)
 {
-    return FormatFloat("#0.0", temperature * 0.1) + "°C ";
+    return FormatFloat("#0.0", temperature * 0.1) + "\xB0" "C ";
 }
 
 std::string DeviceTemperatureText(int temperature, int setPoint)
 {
-    return FormatFloat("#0.0", temperature * 0.1) + "°C [" + FormatFloat("#0.0", setPoint * 0.1) + "°C]";
+    return FormatFloat("#0.0", temperature * 0.1) + "\xB0" "C [" + FormatFloat("#0.0", setPoint * 0.1) + "\xB0" "C]";
 }
 
 bool SimulationProtocol::Take(const std::string& resultText)

@@ -106,7 +106,7 @@ CSweepSimulation::CSweepSimulation(QWidget* parent, CCurvePage* curvePage, QPlai
     SetTag(DeviceSetup_SimulationButton, StoppedTag);
     SetTag(CB_SimuWobbelRange, SimuRangeTextId);
     SetCaption(DeviceSetup_SimuResult, "[??]");
-    SetCaption(DeviceSetup_DeviceTemp, "[?? °C]");
+    SetCaption(DeviceSetup_DeviceTemp, "[?? \xB0" "C]");
     TimerDeviceSetupSimulation = new QTimer(this);
     TimerDeviceSetupSimulation->setInterval(500);
     LanguageChanged();
@@ -257,7 +257,7 @@ void CSweepSimulation::Stop()
     TimerDeviceSetupSimulation->stop();
     ClearSeries();
     SetCaption(DeviceSetup_SimuResult, "[??]");
-    SetCaption(DeviceSetup_DeviceTemp, "[?? °C]");
+    SetCaption(DeviceSetup_DeviceTemp, "[?? \xB0" "C]");
     Label_Protokoll->hide();
     SimuProtocolList.Clear();
 }

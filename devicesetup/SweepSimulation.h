@@ -65,6 +65,8 @@ public:
     QLabel* Label_Protokoll;
     QTimer* TimerDeviceSetupSimulation;
     SimulationProtocol SimuProtocolList;
+    // Whether the user's level offers the simulation (from level 2 on).
+    bool Offered = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
+#include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Clock.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +300,34 @@ TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
     EXPECT_EQ(part_->ShownDeviceSetupNode, set->CurrentCurveNode);
     EXPECT_TRUE(set->CurrentCurveNode->isExpanded());
     EXPECT_NE(set->FindParaByAddress(-7, set->CurrentCurveNode)->Editor, nullptr) << "its editors are shown";
+
+    // The measurement simulation: offered from user level 2 in device-setup
+    // mode, on the control sheet while the curve page shows the device's set.
+    QGroupBox* box = part_->DeviceSetup_GroupBoxSimulation;
+    EXPECT_EQ(box->parentWidget(), part_->PageDevSetupControl);
+    for (int level : {1, 3}) {
+        Optionen->UserLevel = level;
+        part_->ModeEntered(4);
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupCurveViewPage);
+        part_->DeviceSetupViewPagesChange(nullptr);
+        EXPECT_EQ(box->isHidden(), level == 1) << level;
+        EXPECT_EQ(part_->DeviceSetup_SimulationButton->isEnabled(), level == 3) << level;
+    }
+    // While it runs the parameter tab and the write buttons are locked.
+    part_->Simulation->DeviceSetup_SimulationButtonClick();
+    ASSERT_TRUE(part_->Simulation->Running());
+    EXPECT_FALSE(part_->DeviceSetup_ButtonPanel->isEnabled());
+    EXPECT_FALSE(part_->DeviceSetupViewPages->isTabVisible(0));
+    dialogs_.Clear();
+    part_->Simulation->DeviceSetup_SimulationButtonClick();
+    EXPECT_FALSE(part_->Simulation->Running());
+    EXPECT_TRUE(part_->DeviceSetup_ButtonPanel->isEnabled());
+    EXPECT_TRUE(part_->DeviceSetupViewPages->isTabVisible(0));
+    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set->CurrentCurveNode);
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    part_->DeviceSetupViewPagesChange(nullptr);
+    EXPECT_TRUE(box->isHidden());
 
     // The same device again selects its set; 57600 baud reopens the port.
     ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565");

@@ -282,7 +282,7 @@ TEST_F(ProbeMeasurementTest, HeadTemperatureAgainstTheHeater)
 {
     const std::string question = GetText(6004);
     struct Case {
-        int offset;      // head temperature - set point, 0.1 °C
+        int offset;      // head temperature - set point, 0.1 \xB0" "C
         bool asked;
         int answer;      // 0 yes, 1 no
         bool measured;
@@ -304,8 +304,8 @@ TEST_F(ProbeMeasurementTest, HeadTemperatureAgainstTheHeater)
         EXPECT_EQ(Be16At(written[0], 2), 450);
         EXPECT_EQ(Sent('W').empty(), !c.measured) << c.offset;
         if (c.asked)
-            EXPECT_NE(shown_[0].find("(" + FormatFloat("#0.0", (450 + c.offset) * 0.1) + "°C <> "
-                                     + FormatFloat("#0.0", 45.0) + "+/- 1.0°C)"),
+            EXPECT_NE(shown_[0].find("(" + FormatFloat("#0.0", (450 + c.offset) * 0.1) + "\xB0" "C <> "
+                                     + FormatFloat("#0.0", 45.0) + "+/- 1.0\xB0" "C)"),
                       std::string::npos)
                 << shown_[0];
         if (c.measured) {

@@ -140,8 +140,8 @@ TEST(SweepTick, TextsInTheUsersSeparator)
         EXPECT_EQ(AnalogOutputText(1000, 0, 1000), withSep(" (20.00mA)"));
         EXPECT_EQ(AnalogOutputText(500, 0, 0), ""); // no range, no current
 
-        EXPECT_EQ(DeviceTemperatureText(231), withSep("23.1°C "));
-        EXPECT_EQ(DeviceTemperatureText(231, 450), withSep("23.1°C [45.0°C]"));
+        EXPECT_EQ(DeviceTemperatureText(231), withSep("23.1\xB0" "C "));
+        EXPECT_EQ(DeviceTemperatureText(231, 450), withSep("23.1\xB0" "C [45.0\xB0" "C]"));
     }
 }
 

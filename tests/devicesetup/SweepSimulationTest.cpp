@@ -140,7 +140,7 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     EXPECT_EQ(locks_, std::vector<bool> {true});
     EXPECT_FALSE(simulation_->Label_Protokoll->isHidden());
     EXPECT_EQ(Text(simulation_->Label_Protokoll), "0" + GetText(5994));
-    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), FormatFloat("#0.0", 45.0) + "°C ");
+    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), FormatFloat("#0.0", 45.0) + "\xB0" "C ");
     EXPECT_EQ(page_.CalibChart->TopAxis().Minimum(), 1900);
     EXPECT_EQ(page_.CalibChart->TopAxis().Maximum(), 4500);
 
@@ -159,7 +159,7 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     EXPECT_LT(shown, 61.0) << result;
     EXPECT_EQ(result, FormatFloat("#0.0", shown) + " %");
     EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp),
-              FormatFloat("#0.0", 45.0) + "°C [" + FormatFloat("#0.0", 45.0) + "°C]");
+              FormatFloat("#0.0", 45.0) + "\xB0" "C [" + FormatFloat("#0.0", 45.0) + "\xB0" "C]");
     EXPECT_EQ(page_.WobbelCurveHelpB->Count(), 2);
     EXPECT_EQ(page_.CalibCurveHelpB->Count(), 2);
     EXPECT_NEAR(page_.CalibCurveHelpB->XValue(0), 600, 2);
@@ -172,7 +172,7 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
     EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
     EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]");
-    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), "[?? °C]");
+    EXPECT_EQ(Text(simulation_->DeviceSetup_DeviceTemp), "[?? \xB0" "C]");
     EXPECT_TRUE(simulation_->Label_Protokoll->isHidden());
     EXPECT_EQ(page_.CalibCurveWobbel->Count(), 0);
     EXPECT_TRUE(dialogs_.Asked().empty());
