@@ -4,7 +4,19 @@
 // back. The statistics methods (average variance, histogram, the layer
 // comparison of the 3D sheet) are drawn here; a run changes no data with
 // them. The run lives for one click.
+//
+// The methods that make result layers have units of their own:
+// OfflineMoistureRun.cpp (degree of moisture) and OfflineFilterRuns.cpp
+// (spatial filter and analysing sequence).
+#include <cstddef>
+#include <memory>
+
+class CFarbProfil;
+class CInputValue;
+class CLayer;
+class CMessfeld;
 class COfflineAnalysePart;
+class CResultRange;
 
 class CAnalysisRun {
 public:
@@ -18,12 +30,40 @@ public:
     // records without one; a project field is record 0.
     static void RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last);
 
+    // Waits ms milliseconds on the program's clock, keeping the window
+    // alive meanwhile.
+    static void WaitKeepingAlive(int ms);
+    // The item of a save row whose text the row holds: 0 "do not save", a
+    // further item a layer name offered, -1 a name typed in.
+    static int SaveChoice(const CInputValue& row);
+
 private:
     void Prepare();
     void Finish();
     void AverageVariance(int first, int last);
     void Histogram(int first, int last, int method);
     void CompareLayers(int method);
+
+    // Methods that make result layers.
+    void DegreeOfMoisture(int first, int last);
+    void SpatialFilter();
+    void Sequence();
+    // The records a filter or sequence run walks: every record of the
+    // archive when a save row chose a layer name, else the shown one.
+    void ResultRecords(bool saving, int& first, int& last) const;
+    // A new layer for field with a copy of profile, quantity and the
+    // interface's language.
+    static std::unique_ptr<CLayer> NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity);
+    // The colour-profile rows at row (choice, from, to): a fixed range or
+    // the record's own range scales the result layer and the saved one,
+    // and the settings' profile follows the result layer so that the plot
+    // shows it; "maintain" leaves everything as it is.
+    void ScaleResult(size_t row, const CResultRange& range, CLayer& result, CLayer* saved) const;
+    // Every record of the range again: the layer saved last into it gets the
+    // common range of the run, and its file is written again.
+    void ScaleAllRecords(int first, int last, const CResultRange& range);
+    // Whether a save failed; the run saves nothing more then.
+    bool saveFailed_ = false;
 
     COfflineAnalysePart& page_;
 };

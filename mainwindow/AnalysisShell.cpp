@@ -2,6 +2,7 @@
 // the open field with its tree node, the view sheets and the diagram.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 
 #include "analysis/OfflineAnalysePart.h"
@@ -13,6 +14,7 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -148,5 +150,16 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             Menu_AddReportElement->popup(at);
     };
     shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
+    shell.SetResultField = [this](CMessfeld* field) {
+        // The map of the former result goes with it.
+        if (Plot2D && AnalysisResultField && Plot2D->Field == AnalysisResultField)
+            Delete2DPlot();
+        AnalysisResultField = field;
+    };
+    shell.SaveProjectFile = [this](CQelDatei* file) { return ProjectTree ? ProjectTree->SaveProject(file) : file->Save(""); };
+    shell.AddLayerNode = [this](const std::string& name) {
+        if (QTreeWidgetItem* node = CurrentFieldNode())
+            AddTreeNode(node->treeWidget(), node, name, IMG_LAYER);
+    };
     return shell;
 }

@@ -66,6 +66,8 @@ protected:
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
         shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
         shell.HasFieldNode = [this] { return FieldNode; };
+        shell.SetResultField = [this](CMessfeld* field) { ResultFields.push_back(field); };
+        shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
@@ -165,6 +167,10 @@ protected:
     std::vector<int> PlotModes;
     std::vector<int> TableOptions;
     std::vector<std::vector<std::pair<double, double>>> Channels;
+    // The result fields handed to the views (null: none) and the captions
+    // of the layer nodes added.
+    std::vector<CMessfeld*> ResultFields;
+    std::vector<std::string> LayerNodes;
 
 private:
     std::unique_ptr<COptionen> settings_;

@@ -1,0 +1,273 @@
+// The spatial filter run and the analysing sequence run: each result shown
+// in the 2D plot with a colour profile scaled as the profile rows say, and,
+// when the save row names a layer, saved into every record of the archive
+// (or into the project's field), all records then scaled alike when the
+// profile is autoscaled.
+#include "analysis/AnalysisRun.h"
+#include "analysis/Filter.h"
+#include "analysis/FilterRun.h"
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/ResultRange.h"
+#include "analysis/SequenceRun.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "platform/Clock.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+#include "views/InputValue.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The rows of the spatial filter run.
+constexpr size_t kFilterSaveRow = 1;
+constexpr size_t kFilterProfileRow = 2;
+constexpr size_t kFilterFirstParamRow = 6;
+// The rows of the sequence run.
+constexpr size_t kSequenceSaveRow = 0;
+constexpr size_t kSequenceProfileRow = 1;
+// The items of a colour-profile row.
+constexpr int kProfileFixed = 0;
+constexpr int kProfileAutoscaled = 1;
+
+// The longest pause between two looks at the window while waiting.
+constexpr uint64_t kWaitSliceMs = 20;
+
+int ProfileRowChoice(const COfflineAnalysePart& page, size_t row)
+{
+    return row < page.ParamEditors.size() ? page.ParamEditors[row]->Combo->currentIndex() : -1;
+}
+
+std::string RowTextOf(const COfflineAnalysePart& page, size_t row)
+{
+    std::string text;
+    if (row < page.ParamEditors.size())
+        page.ParamEditors[row]->GetString(text);
+    return text;
+}
+
+// Colours of a profile too short to spread its own bands over a range:
+// yellow at the low end, blue at the high end, as converted fields get.
+constexpr int kScaleLowColour = 0x00FFFF;
+constexpr int kScaleHighColour = 0xFF0000;
+
+// Fits profile to minimum .. maximum: a profile of more than two entries
+// keeps its colours and spreads its bands; a shorter one gets evenly
+// stepped bands from yellow to blue.
+void FitResultProfile(CFarbProfil& profile, double minimum, double maximum)
+{
+    if (profile.Count > 2)
+        profile.AutoScale(minimum, maximum, 0, 0);
+    else
+        profile.AutoScale(minimum, maximum, kScaleLowColour, kScaleHighColour);
+}
+
+// Puts the settings' profile back to the text kept before a record.
+void RestoreSettingsProfile(const std::string& kept)
+{
+    try {
+        Optionen->ActiveColorProfile->FromText(kept);
+    } catch (const std::exception&) {
+        // The text was the profile's own: it reads back.
+    }
+}
+
+} // namespace
+
+int CAnalysisRun::SaveChoice(const CInputValue& row)
+{
+    std::string text;
+    row.GetString(text);
+    for (int i = 0; i < row.Combo->count(); ++i)
+        if (ItemText(row.Combo, i) == text)
+            return i;
+    return -1;
+}
+
+void CAnalysisRun::WaitKeepingAlive(int ms)
+{
+    if (ms <= 0)
+        return;
+    const uint64_t end = TickMs() + static_cast<uint64_t>(ms);
+    for (;;) {
+        QCoreApplication::processEvents();
+        const uint64_t now = TickMs();
+        if (now >= end)
+            break;
+        SleepMs(static_cast<uint32_t>(std::min(end - now, kWaitSliceMs)));
+    }
+}
+
+std::unique_ptr<CLayer> CAnalysisRun::NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity)
+{
+    return std::make_unique<CLayer>(&field, &profile, quantity, Optionen->Language, 0);
+}
+
+void CAnalysisRun::ResultRecords(bool saving, int& first, int& last) const
+{
+    // A saved result goes into every record of the archive, whatever range
+    // is selected; otherwise only the shown record is analysed.
+    if (saving) {
+        CQelArchiv* archive = page_.Archive();
+        first = 0;
+        last = archive ? std::max(0, archive->Files.Count() - 1) : 0;
+    } else {
+        first = last = page_.OfflineAnalyse_TrackBar->Position();
+    }
+}
+
+void CAnalysisRun::ScaleResult(size_t row, const CResultRange& range, CLayer& result, CLayer* saved) const
+{
+    const int choice = ProfileRowChoice(page_, row);
+    double minimum = 0, maximum = 0;
+    if (choice == kProfileFixed) {
+        page_.ParamEditors[row + 1]->GetFloat(minimum);
+        page_.ParamEditors[row + 2]->GetFloat(maximum);
+    } else if (choice == kProfileAutoscaled) {
+        minimum = range.RecordMin();
+        maximum = range.RecordMax();
+    } else {
+        return;
+    }
+    FitResultProfile(result.ColorProfile, minimum, maximum);
+    if (saved)
+        FitResultProfile(saved->ColorProfile, minimum, maximum);
+    Optionen->ActiveColorProfile->Assign(result.ColorProfile);
+}
+
+void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& range)
+{
+    if (!range.HasCommon())
+        return;
+    for (int r = first; r <= last && !saveFailed_; ++r) {
+        page_.VisitRecord(r);
+        CMessfeld* field = page_.CurrentField();
+        if (!field || field->Layers.empty())
+            continue;
+        FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
+        saveFailed_ = !page_.SaveAnalysedFile();
+    }
+}
+
+void CAnalysisRun::SpatialFilter()
+{
+    COfflineAnalysePart& p = page_;
+    CFilter* filter = p.CurrentFilter.get();
+    if (!filter)
+        return;
+    const bool saving = p.RowShown(kFilterSaveRow) && SaveChoice(*p.ParamEditors[kFilterSaveRow]) != 0;
+    int first = 0, last = 0;
+    ResultRecords(saving, first, last);
+    const int scaling = ProfileRowChoice(p, kFilterProfileRow);
+    const bool scaleAll = saving && p.Archive() && scaling == kProfileAutoscaled;
+    for (int k = 0; k < filter->GetParamCount(); ++k) {
+        double value = 0;
+        const size_t row = kFilterFirstParamRow + static_cast<size_t>(k);
+        if (row < p.ParamEditors.size() && p.ParamEditors[row]->GetFloat(value))
+            filter->Params[static_cast<size_t>(k)] = value;
+    }
+    const std::string layerName = RowTextOf(p, kFilterSaveRow);
+    const std::string kept = Optionen->ActiveColorProfile->ToText();
+    const bool restore = scaling == kProfileFixed || scaling == kProfileAutoscaled;
+
+    CFilterRun run;
+    CResultRange range;
+    for (int r = first; r <= last && !saveFailed_; ++r) {
+        p.VisitRecord(r);
+        CMessfeld* field = p.CurrentField();
+        if (!field)
+            continue;
+        std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+        run.Apply(*filter, field->Values, result->Values);
+        std::unique_ptr<CLayer> saved;
+        if (saving) {
+            saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+            saved->QuantityName = layerName;
+            saved->Values = result->Values;
+        }
+        range.StartRecord();
+        if (scaling == kProfileAutoscaled)
+            range.Widen(result->Values);
+        ScaleResult(kFilterProfileRow, range, *result, saved.get());
+        if (saved)
+            saveFailed_ = !p.SaveResultLayer(std::move(saved));
+        p.ShowResultLayer(std::move(result));
+        // The next record's result starts from the user's profile again.
+        if (restore)
+            RestoreSettingsProfile(kept);
+    }
+    if (scaleAll)
+        ScaleAllRecords(first, last, range);
+    if (restore)
+        RestoreSettingsProfile(kept);
+}
+
+void CAnalysisRun::Sequence()
+{
+    COfflineAnalysePart& p = page_;
+    if (p.OfflineSteps.empty())
+        return;
+    const bool saving = p.RowShown(kSequenceSaveRow) && SaveChoice(*p.ParamEditors[kSequenceSaveRow]) != 0;
+    int first = 0, last = 0;
+    ResultRecords(saving, first, last);
+    const int scaling = ProfileRowChoice(p, kSequenceProfileRow);
+    const bool scaleAll = saving && p.Archive() && scaling == kProfileAutoscaled;
+    const std::string layerName = RowTextOf(p, kSequenceSaveRow);
+    const std::string kept = Optionen->ActiveColorProfile->ToText();
+    const bool restore = scaling == kProfileFixed || scaling == kProfileAutoscaled;
+
+    CSequenceRun run;
+    CResultRange range;
+    SequenceRunOptions options;
+    options.SingleRecord = first == last;
+    options.SaveLast = saving;
+    for (int r = first; r <= last && !saveFailed_; ++r) {
+        p.VisitRecord(r);
+        CMessfeld* field = p.CurrentField();
+        if (!field)
+            continue;
+        std::unique_ptr<CLayer> saved;
+        SequenceRunHooks hooks;
+        hooks.Show = [&](const SequenceStepShown& shown) {
+            // Each result starts from the user's profile.
+            if (restore)
+                RestoreSettingsProfile(kept);
+            std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+            result->Values = shown.Values;
+            saved.reset();
+            if (shown.Save) {
+                saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+                saved->QuantityName = shown.Name.empty() ? layerName : shown.Name;
+                saved->Values = shown.Values;
+            }
+            range.StartRecord();
+            if (scaling == kProfileAutoscaled)
+                range.Widen(shown.Values);
+            ScaleResult(kSequenceProfileRow, range, *result, saved.get());
+            p.ShowResultLayer(std::move(result));
+            QCoreApplication::processEvents();
+        };
+        hooks.Wait = [](int ms) { WaitKeepingAlive(ms); };
+        hooks.Save = [&](const SequenceStepShown&) {
+            if (saved && !saveFailed_)
+                saveFailed_ = !p.SaveResultLayer(std::move(saved));
+            saved.reset();
+        };
+        run.RunRecord(p.OfflineSteps, field->Values, CSequenceRun::LayerGrids(*field), options, hooks);
+        if (restore)
+            RestoreSettingsProfile(kept);
+    }
+    if (scaleAll)
+        ScaleAllRecords(first, last, range);
+    if (restore)
+        RestoreSettingsProfile(kept);
+}
