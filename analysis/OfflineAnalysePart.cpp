@@ -437,7 +437,11 @@ void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
     if (Running || OfflineDataKind < 0)
         return;
     Running = true;
+    if (shell_.LockWindow)
+        shell_.LockWindow(true);
     CAnalysisRun(*this).Run();
+    if (shell_.LockWindow)
+        shell_.LockWindow(false);
     Running = false;
 }
 

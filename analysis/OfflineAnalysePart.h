@@ -101,6 +101,10 @@ public:
         // A layer saved into the analysed field gets a child below the
         // field's tree node (when it has one).
         std::function<void(const std::string&)> AddLayerNode;
+        // While a run goes (true) the rest of the window takes no input that
+        // could load, unload or switch the data under it: menus, mode
+        // buttons, the file trees and the sheet tabs.
+        std::function<void(bool)> LockWindow;
     };
 
     // Statistics of the layer shown on the 2D sheet.
@@ -310,6 +314,8 @@ private:
     CMessfeld* currentField_ = nullptr;
     std::unique_ptr<CQelDatei> loadedFile_;
     std::unique_ptr<CMessfeld> resultField_;
+    // The run itself visits a record: the choose operation goes ahead.
+    bool visiting_ = false;
     bool mapPending_ = false;
     int lastMethod_ = -1;
     int lastKind_ = -1;

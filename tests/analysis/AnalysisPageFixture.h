@@ -66,7 +66,12 @@ protected:
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
         shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
         shell.HasFieldNode = [this] { return FieldNode; };
-        shell.SetResultField = [this](CMessfeld* field) { ResultFields.push_back(field); };
+        shell.SetResultField = [this](CMessfeld* field) {
+            ResultFields.push_back(field);
+            if (field && WhileShowing)
+                WhileShowing();
+        };
+        shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
         shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
@@ -171,6 +176,9 @@ protected:
     // of the layer nodes added.
     std::vector<CMessfeld*> ResultFields;
     std::vector<std::string> LayerNodes;
+    // Called when a run shows a result (the window's events meanwhile).
+    std::function<void()> WhileShowing;
+    std::vector<bool> WindowLocks;
 
 private:
     std::unique_ptr<COptionen> settings_;

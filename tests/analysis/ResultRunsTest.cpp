@@ -207,6 +207,15 @@ protected:
 
 TEST_F(FilterRuns, WithoutSavingOnlyTheShownRecordIsFiltered)
 {
+    // Nothing the window does meanwhile loads another record under the run.
+    bool lockedWhileShowing = false;
+    WhileShowing = [&] {
+        const CMessfeld* analysed = Page->CurrentField();
+        Page->Button_ChooseOfflineAnalyseClick(nullptr);
+        Page->Unload();
+        lockedWhileShowing = !WindowLocks.empty() && WindowLocks.back();
+        EXPECT_EQ(Page->CurrentField(), analysed);
+    };
     const std::string settings = SettingsProfile();
     const CDoubleVectorVector expected = MeanFiltered(ArchiveRecordValues(1));
     const int choices[] = {0, 1, 2};
@@ -233,6 +242,9 @@ TEST_F(FilterRuns, WithoutSavingOnlyTheShownRecordIsFiltered)
     for (int record = 0; record < 3; ++record)
         EXPECT_EQ(ReadRecord(record)->Fields[0]->Layers.size(), 2u);
     EXPECT_TRUE(LayerNodes.empty());
+    EXPECT_TRUE(lockedWhileShowing);
+    EXPECT_EQ(WindowLocks.size(), 6u);
+    EXPECT_FALSE(WindowLocks.back());
 }
 
 TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
