@@ -54,6 +54,8 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     if (shell_.SetResultField)
         shell_.SetResultField(field.get());
     resultField_ = std::move(field);
+    // The result takes the place of the record visited for it.
+    mapPending_ = false;
     if (shell_.Refresh2DPlot)
         shell_.Refresh2DPlot(4);
 }

@@ -150,6 +150,13 @@ TEST_F(ResultRuns, DegreeOfMoistureShowsAndSavesUnderATypedName)
         EXPECT_EQ(saved.Values[0][1], MF_MARKED_NO_VALUE);
     }
 
+    // s = 0 relates to nothing: no result.
+    Type(0, "0");
+    Run(3);
+    EXPECT_EQ(ShownResults(), 1);
+    EXPECT_EQ(field->Layers.size(), 3u);
+    Type(0, "20");
+
     // "do not save": shown again, nothing added, no file written.
     std::filesystem::remove(Project->FileName);
     Choose(1, 0);
@@ -229,6 +236,7 @@ TEST_F(FilterRuns, WithoutSavingOnlyTheShownRecordIsFiltered)
         PlotModes.clear();
         Run(4);
         ASSERT_EQ(ShownResults(), 1);
+        EXPECT_EQ(PlotModes.back(), 4) << "the result stays on view";
         const CLayer& shown = ShownLayer();
         EXPECT_EQ(shown.Values, expected);
         if (choice == 0)
