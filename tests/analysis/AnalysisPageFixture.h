@@ -72,6 +72,10 @@ protected:
                 WhileShowing();
         };
         shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
+        shell.SaveProjectFile = [this](CQelDatei* file) {
+            ++FileSaves;
+            return file->Save("");
+        };
         shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
@@ -179,6 +183,7 @@ protected:
     // Called when a run shows a result (the window's events meanwhile).
     std::function<void()> WhileShowing;
     std::vector<bool> WindowLocks;
+    int FileSaves = 0;
 
 private:
     std::unique_ptr<COptionen> settings_;

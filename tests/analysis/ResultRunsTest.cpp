@@ -282,6 +282,7 @@ TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
         ExpectScaledTo(saved.ColorProfile, lowest, highest);
     }
     EXPECT_EQ(LayerNodes.size(), 3u);
+    EXPECT_EQ(FileSaves, 6) << "each record with its layer, then with the common scale";
     EXPECT_EQ(SettingsProfile(), settings);
     // The run ends on the last record's result.
     EXPECT_EQ(ShownLayer().Values, MeanFiltered(ArchiveRecordValues(2)));
@@ -390,6 +391,7 @@ TEST_F(SequenceRuns, SavingOverAnArchiveEvaluatesEveryRecord)
         ExpectGridNear(file->Fields[0]->Layers.back()->Values, expected);
         ExpectScaledTo(file->Fields[0]->Layers.back()->ColorProfile, 5, 237);
     }
+    EXPECT_EQ(FileSaves, 6);
     EXPECT_EQ(SettingsProfile(), settings);
 }
 
