@@ -10,6 +10,7 @@
 // (spatial filter and analysing sequence).
 #include <cstddef>
 #include <memory>
+#include <string>
 
 class CFarbProfil;
 class CInputValue;
@@ -48,17 +49,39 @@ private:
     void DegreeOfMoisture(int first, int last);
     void SpatialFilter();
     void Sequence();
-    // The records a filter or sequence run walks: every record of the
-    // archive when a save row chose a layer name, else the shown one.
-    void ResultRecords(bool saving, int& first, int& last) const;
+    // What the save row and the colour-profile rows (choice, from, to) of a
+    // filter or sequence run ask for.
+    struct ResultRows {
+        size_t ProfileRow = 0;
+        // The save row names a layer.
+        bool Saving = false;
+        // The records: every record of the archive when saving, whatever
+        // range is selected; else the shown one.
+        int First = 0;
+        int Last = 0;
+        // 0 a fixed range, 1 autoscaled, 2 the profile kept as it is.
+        int Scaling = -1;
+        // Saving into an archive, autoscaled: all records get one scale.
+        bool ScaleAll = false;
+        std::string LayerName;
+        // The settings' profile before the run, given back after each
+        // record and at the end.
+        std::string KeptProfile;
+        bool Restore = false;
+    };
+    ResultRows ReadResultRows(size_t saveRow, size_t profileRow) const;
+    void RestoreProfile(const ResultRows& rows) const;
+    // After the record loop: the common scale when asked for, the settings'
+    // profile given back.
+    void EndResultRun(const ResultRows& rows, const CResultRange& range);
     // A new layer for field with a copy of profile, quantity and the
     // interface's language.
     static std::unique_ptr<CLayer> NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity);
-    // The colour-profile rows at row (choice, from, to): a fixed range or
-    // the record's own range scales the result layer and the saved one,
-    // and the settings' profile follows the result layer so that the plot
-    // shows it; "maintain" leaves everything as it is.
-    void ScaleResult(size_t row, const CResultRange& range, CLayer& result, CLayer* saved) const;
+    // A fixed range, or the result's own range (range starts afresh and
+    // takes its values), scales the result layer and the saved one, and
+    // the settings' profile follows the result layer so that the plot shows
+    // it; "maintain" leaves everything as it is.
+    void ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const;
     // Every record of the range again: the layer saved last into it gets the
     // common range of the run, and its file is written again.
     void ScaleAllRecords(int first, int last, const CResultRange& range);

@@ -71,16 +71,6 @@ void FitResultProfile(CFarbProfil& profile, double minimum, double maximum)
         profile.AutoScale(minimum, maximum, kScaleLowColour, kScaleHighColour);
 }
 
-// Puts the settings' profile back to the text kept before a record.
-void RestoreSettingsProfile(const std::string& kept)
-{
-    try {
-        Optionen->ActiveColorProfile->FromText(kept);
-    } catch (const std::exception&) {
-        // The text was the profile's own: it reads back.
-    }
-}
-
 } // namespace
 
 int CAnalysisRun::SaveChoice(const CInputValue& row)
@@ -112,27 +102,46 @@ std::unique_ptr<CLayer> CAnalysisRun::NewResultLayer(const CMessfeld& field, con
     return std::make_unique<CLayer>(&field, &profile, quantity, Optionen->Language, 0);
 }
 
-void CAnalysisRun::ResultRecords(bool saving, int& first, int& last) const
+CAnalysisRun::ResultRows CAnalysisRun::ReadResultRows(size_t saveRow, size_t profileRow) const
 {
-    // A saved result goes into every record of the archive, whatever range
-    // is selected; otherwise only the shown record is analysed.
-    if (saving) {
-        CQelArchiv* archive = page_.Archive();
-        first = 0;
-        last = archive ? std::max(0, archive->Files.Count() - 1) : 0;
+    ResultRows rows;
+    rows.ProfileRow = profileRow;
+    rows.Saving = page_.RowShown(saveRow) && SaveChoice(*page_.ParamEditors[saveRow]) != 0;
+    CQelArchiv* archive = page_.Archive();
+    if (rows.Saving) {
+        rows.First = 0;
+        rows.Last = archive ? std::max(0, archive->Files.Count() - 1) : 0;
     } else {
-        first = last = page_.OfflineAnalyse_TrackBar->Position();
+        rows.First = rows.Last = page_.OfflineAnalyse_TrackBar->Position();
+    }
+    rows.Scaling = ProfileRowChoice(page_, profileRow);
+    rows.ScaleAll = rows.Saving && archive && rows.Scaling == kProfileAutoscaled;
+    rows.LayerName = RowTextOf(page_, saveRow);
+    rows.KeptProfile = Optionen->ActiveColorProfile->ToText();
+    rows.Restore = rows.Scaling == kProfileFixed || rows.Scaling == kProfileAutoscaled;
+    return rows;
+}
+
+void CAnalysisRun::RestoreProfile(const ResultRows& rows) const
+{
+    if (!rows.Restore)
+        return;
+    try {
+        Optionen->ActiveColorProfile->FromText(rows.KeptProfile);
+    } catch (const std::exception&) {
+        // The text was the profile's own: it reads back.
     }
 }
 
-void CAnalysisRun::ScaleResult(size_t row, const CResultRange& range, CLayer& result, CLayer* saved) const
+void CAnalysisRun::ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const
 {
-    const int choice = ProfileRowChoice(page_, row);
     double minimum = 0, maximum = 0;
-    if (choice == kProfileFixed) {
-        page_.ParamEditors[row + 1]->GetFloat(minimum);
-        page_.ParamEditors[row + 2]->GetFloat(maximum);
-    } else if (choice == kProfileAutoscaled) {
+    if (rows.Scaling == kProfileFixed) {
+        page_.ParamEditors[rows.ProfileRow + 1]->GetFloat(minimum);
+        page_.ParamEditors[rows.ProfileRow + 2]->GetFloat(maximum);
+    } else if (rows.Scaling == kProfileAutoscaled) {
+        range.StartRecord();
+        range.Widen(result.Values);
         minimum = range.RecordMin();
         maximum = range.RecordMax();
     } else {
@@ -142,6 +151,13 @@ void CAnalysisRun::ScaleResult(size_t row, const CResultRange& range, CLayer& re
     if (saved)
         FitResultProfile(saved->ColorProfile, minimum, maximum);
     Optionen->ActiveColorProfile->Assign(result.ColorProfile);
+}
+
+void CAnalysisRun::EndResultRun(const ResultRows& rows, const CResultRange& range)
+{
+    if (rows.ScaleAll)
+        ScaleAllRecords(rows.First, rows.Last, range);
+    RestoreProfile(rows);
 }
 
 void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& range)
@@ -164,24 +180,16 @@ void CAnalysisRun::SpatialFilter()
     CFilter* filter = p.CurrentFilter.get();
     if (!filter)
         return;
-    const bool saving = p.RowShown(kFilterSaveRow) && SaveChoice(*p.ParamEditors[kFilterSaveRow]) != 0;
-    int first = 0, last = 0;
-    ResultRecords(saving, first, last);
-    const int scaling = ProfileRowChoice(p, kFilterProfileRow);
-    const bool scaleAll = saving && p.Archive() && scaling == kProfileAutoscaled;
+    const ResultRows rows = ReadResultRows(kFilterSaveRow, kFilterProfileRow);
     for (int k = 0; k < filter->GetParamCount(); ++k) {
         double value = 0;
         const size_t row = kFilterFirstParamRow + static_cast<size_t>(k);
         if (row < p.ParamEditors.size() && p.ParamEditors[row]->GetFloat(value))
             filter->Params[static_cast<size_t>(k)] = value;
     }
-    const std::string layerName = RowTextOf(p, kFilterSaveRow);
-    const std::string kept = Optionen->ActiveColorProfile->ToText();
-    const bool restore = scaling == kProfileFixed || scaling == kProfileAutoscaled;
-
     CFilterRun run;
     CResultRange range;
-    for (int r = first; r <= last && !saveFailed_; ++r) {
+    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
         p.VisitRecord(r);
         CMessfeld* field = p.CurrentField();
         if (!field)
@@ -189,26 +197,19 @@ void CAnalysisRun::SpatialFilter()
         std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
         run.Apply(*filter, field->Values, result->Values);
         std::unique_ptr<CLayer> saved;
-        if (saving) {
+        if (rows.Saving) {
             saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
-            saved->QuantityName = layerName;
+            saved->QuantityName = rows.LayerName;
             saved->Values = result->Values;
         }
-        range.StartRecord();
-        if (scaling == kProfileAutoscaled)
-            range.Widen(result->Values);
-        ScaleResult(kFilterProfileRow, range, *result, saved.get());
+        ScaleResult(rows, range, *result, saved.get());
         if (saved)
             saveFailed_ = !p.SaveResultLayer(std::move(saved));
         p.ShowResultLayer(std::move(result));
         // The next record's result starts from the user's profile again.
-        if (restore)
-            RestoreSettingsProfile(kept);
+        RestoreProfile(rows);
     }
-    if (scaleAll)
-        ScaleAllRecords(first, last, range);
-    if (restore)
-        RestoreSettingsProfile(kept);
+    EndResultRun(rows, range);
 }
 
 void CAnalysisRun::Sequence()
@@ -216,21 +217,13 @@ void CAnalysisRun::Sequence()
     COfflineAnalysePart& p = page_;
     if (p.OfflineSteps.empty())
         return;
-    const bool saving = p.RowShown(kSequenceSaveRow) && SaveChoice(*p.ParamEditors[kSequenceSaveRow]) != 0;
-    int first = 0, last = 0;
-    ResultRecords(saving, first, last);
-    const int scaling = ProfileRowChoice(p, kSequenceProfileRow);
-    const bool scaleAll = saving && p.Archive() && scaling == kProfileAutoscaled;
-    const std::string layerName = RowTextOf(p, kSequenceSaveRow);
-    const std::string kept = Optionen->ActiveColorProfile->ToText();
-    const bool restore = scaling == kProfileFixed || scaling == kProfileAutoscaled;
-
+    const ResultRows rows = ReadResultRows(kSequenceSaveRow, kSequenceProfileRow);
     CSequenceRun run;
     CResultRange range;
     SequenceRunOptions options;
-    options.SingleRecord = first == last;
-    options.SaveLast = saving;
-    for (int r = first; r <= last && !saveFailed_; ++r) {
+    options.SingleRecord = rows.First == rows.Last;
+    options.SaveLast = rows.Saving;
+    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
         p.VisitRecord(r);
         CMessfeld* field = p.CurrentField();
         if (!field)
@@ -239,20 +232,16 @@ void CAnalysisRun::Sequence()
         SequenceRunHooks hooks;
         hooks.Show = [&](const SequenceStepShown& shown) {
             // Each result starts from the user's profile.
-            if (restore)
-                RestoreSettingsProfile(kept);
+            RestoreProfile(rows);
             std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
             result->Values = shown.Values;
             saved.reset();
             if (shown.Save) {
                 saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
-                saved->QuantityName = shown.Name.empty() ? layerName : shown.Name;
+                saved->QuantityName = shown.Name.empty() ? rows.LayerName : shown.Name;
                 saved->Values = shown.Values;
             }
-            range.StartRecord();
-            if (scaling == kProfileAutoscaled)
-                range.Widen(shown.Values);
-            ScaleResult(kSequenceProfileRow, range, *result, saved.get());
+            ScaleResult(rows, range, *result, saved.get());
             p.ShowResultLayer(std::move(result));
             QCoreApplication::processEvents();
         };
@@ -263,11 +252,7 @@ void CAnalysisRun::Sequence()
             saved.reset();
         };
         run.RunRecord(p.OfflineSteps, field->Values, CSequenceRun::LayerGrids(*field), options, hooks);
-        if (restore)
-            RestoreSettingsProfile(kept);
+        RestoreProfile(rows);
     }
-    if (scaleAll)
-        ScaleAllRecords(first, last, range);
-    if (restore)
-        RestoreSettingsProfile(kept);
+    EndResultRun(rows, range);
 }

@@ -151,6 +151,17 @@ protected:
         Page->OfflineAnalyse_ComboboxMethodes->setCurrentIndex(item);
         Page->OfflineAnalyse_ComboboxMethodesChange(Page->OfflineAnalyse_ComboboxMethodes);
     }
+    // The user chooses item of row, or types text into it.
+    void Choose(size_t row, int item)
+    {
+        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
+    void Type(size_t row, const std::string& text)
+    {
+        SetText(Page->ParamEditors.at(row)->Combo, text);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
     std::string RowText(size_t row) const
     {
         std::string text;

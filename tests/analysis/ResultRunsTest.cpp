@@ -74,16 +74,6 @@ protected:
         ChooseMethod(method);
         Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
     }
-    void Choose(size_t row, int item)
-    {
-        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
-        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
-    }
-    void Type(size_t row, const std::string& text)
-    {
-        SetText(Page->ParamEditors.at(row)->Combo, text);
-        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
-    }
     int ShownResults() const { return static_cast<int>(std::count(PlotModes.begin(), PlotModes.end(), 4)); }
     const CLayer& ShownLayer() const
     {
