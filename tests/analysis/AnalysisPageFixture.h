@@ -74,7 +74,7 @@ protected:
         shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
         shell.SaveProjectFile = [this](CQelDatei* file) {
             ++FileSaves;
-            return file->Save("");
+            return !FailSaves && file->Save("");
         };
         shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         Page = std::make_unique<COfflineAnalysePart>(shell);
@@ -195,6 +195,8 @@ protected:
     std::function<void()> WhileShowing;
     std::vector<bool> WindowLocks;
     int FileSaves = 0;
+    // Every file save fails (as on a full disk).
+    bool FailSaves = false;
 
 private:
     std::unique_ptr<COptionen> settings_;

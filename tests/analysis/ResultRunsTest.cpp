@@ -278,6 +278,20 @@ TEST_F(FilterRuns, SavingWithCommonScalingWritesEveryRecord)
     EXPECT_EQ(ShownLayer().Values, MeanFiltered(ArchiveRecordValues(2)));
 }
 
+TEST_F(FilterRuns, AFailedSaveEndsTheRun)
+{
+    FailSaves = true;
+    Choose(1, 1);
+    Choose(2, 1);
+    PlotModes.clear();
+    Run(4);
+    EXPECT_EQ(FileSaves, 1) << "no further record, no common scaling";
+    EXPECT_EQ(ShownResults(), 1);
+    for (int record = 0; record < 3; ++record)
+        EXPECT_EQ(ReadRecord(record)->Fields[0]->Layers.size(), 2u);
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
 class SequenceRuns : public ResultRuns {
 protected:
     void SetUp() override
