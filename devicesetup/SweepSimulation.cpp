@@ -28,7 +28,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -48,6 +50,8 @@ constexpr int SimuWordValueHigh = 1;
 
 constexpr int SimuRangeTextId = 5899;
 constexpr int SimuProtocolTextId = 5994;
+// The half-widths the range list offers.
+constexpr int SimuHalfWidths[] = {0, 100, 500, 1000};
 
 void SimuSeriesXY(const CChartSeries& series, std::vector<double>& x, std::vector<double>& y)
 {
@@ -138,6 +142,14 @@ void CSweepSimulation::LanguageChanged()
         if (hash == std::string::npos)
             break;
         from = hash + 1;
+    }
+    // Before the texts are loaded the entries show their half-widths.
+    if (parts.size() != 2 * std::size(SimuHalfWidths)) {
+        parts.clear();
+        for (int width : SimuHalfWidths) {
+            parts.push_back(IntToStr(width));
+            parts.push_back(IntToStr(width));
+        }
     }
     CB_SimuWobbelRange->clear();
     for (size_t i = 0; i + 1 < parts.size(); i += 2)
@@ -277,8 +289,14 @@ void CSweepSimulation::TimerDeviceSetupSimulationTimer()
         SetCaption(DeviceSetup_SimuResult, "");
         return;
     }
-    if (!Tick())
+    try {
+        if (!Tick())
+            return;
+    } catch (const std::exception& e) {
+        // A tick that failed leaves the timer off; the next click stops.
+        AddLine(memo_, GetText(5890) + e.what());
         return;
+    }
     ProcessPendingMessages();
     if (!Running()) {
         ClearSeries();

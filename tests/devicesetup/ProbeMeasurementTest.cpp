@@ -14,6 +14,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
 #include <QPushButton>
@@ -69,14 +70,9 @@ protected:
     void SetUp() override
     {
         texts_.Install();
-        ASSERT_TRUE(sim_.Ok());
-        sim_.Configure(16, [](devsim::SimDevice& d) {
-            d.MakeSensor();
-            d.sensor.probe = devsim::ProbeResonance {};
-            d.sensor.heaterFollowsSetting = true;
-        });
-        ::setenv("KELMO_COM_MAP", ("COM13=" + sim_.SlavePath()).c_str(), 1);
-        ASSERT_TRUE(port_.Connect(13, ProtocolKindQEL2, 0, 57600));
+        ConnectProbeSensor(sim_, port_, 13);
+        if (HasFatalFailure())
+            return;
         set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
         set_->Port = &port_;
         set_->Words.assign(40, 0);
@@ -88,7 +84,8 @@ protected:
     {
         answerer_.stop();
         EXPECT_TRUE(presses_.empty()) << presses_.front().textStart;
-        set_->ProbeSet = nullptr;
+        if (set_)
+            set_->ProbeSet = nullptr;
         port_.Disconnect();
         ::unsetenv("KELMO_COM_MAP");
     }
@@ -136,15 +133,7 @@ protected:
         probes_->ZRuler[0] = 12500;
         return layer;
     }
-    void SetProbe(double value, double noise = 0, uint32_t seed = 1)
-    {
-        sim_.Configure(16, [=](devsim::SimDevice& d) {
-            d.sensor.probe->probeValue = value;
-            d.sensor.probe->noise = noise;
-            d.sensor.probe->seed = seed;
-            d.sensor.noiseDraws = 0;
-        });
-    }
+    void SetProbe(double value, double noise = 0, uint32_t seed = 1) { SetSimulatedProbe(sim_, value, noise, seed); }
     // The requests of a command, as their payloads.
     std::vector<devsim::Bytes> Sent(char command) const
     {

@@ -6,6 +6,7 @@
 #include "devicesetup/ProbeEvaluation.h"
 #include "devicesetup/SweepMath.h"
 #include "platform/DialogScript.h"
+#include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,14 @@ namespace {
 
 class ProbeSimulatorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim_.Ok());
-        sim_.Configure(16, [](devsim::SimDevice& d) {
-            d.MakeSensor();
-            d.sensor.probe = devsim::ProbeResonance {};
-            d.sensor.heaterFollowsSetting = true;
-        });
-        ::setenv("KELMO_COM_MAP", ("COM12=" + sim_.SlavePath()).c_str(), 1);
-        ASSERT_TRUE(port_.Connect(12, ProtocolKindQEL2, 0, 57600));
-    }
+    void SetUp() override { ConnectProbeSensor(sim_, port_, 12); }
     void TearDown() override
     {
         port_.Disconnect();
         ::unsetenv("KELMO_COM_MAP");
     }
 
-    void SetProbe(double value, double noise = 0, uint32_t seed = 1)
-    {
-        sim_.Configure(16, [=](devsim::SimDevice& d) {
-            d.sensor.probe->probeValue = value;
-            d.sensor.probe->noise = noise;
-            d.sensor.probe->seed = seed;
-            d.sensor.noiseDraws = 0;
-        });
-    }
+    void SetProbe(double value, double noise = 0, uint32_t seed = 1) { SetSimulatedProbe(sim_, value, noise, seed); }
 
     // A sweep of the port as FI values (full scale 4000), in commands of at
     // most 26 points as a frame holds them.

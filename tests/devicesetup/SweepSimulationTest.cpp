@@ -17,6 +17,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
+#include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
 #include <QCheckBox>
@@ -42,18 +43,15 @@ protected:
     void SetUp() override
     {
         texts_.Install();
-        ASSERT_TRUE(sim_.Ok());
+        ConnectProbeSensor(sim_, port_, 14);
+        if (HasFatalFailure())
+            return;
         sim_.Configure(16, [](devsim::SimDevice& d) {
-            d.MakeSensor();
-            d.sensor.probe = devsim::ProbeResonance {};
-            d.sensor.heaterFollowsSetting = true;
             // The parameter block starts at 0x200; its curve word says 3.
             d.sensor.tableAddresses[2] = 0x200;
             d.sensor.memory[0x212] = 3;
             d.sensor.memory[0x213] = 0;
         });
-        ::setenv("KELMO_COM_MAP", ("COM14=" + sim_.SlavePath()).c_str(), 1);
-        ASSERT_TRUE(port_.Connect(14, ProtocolKindQEL2, 0, 57600));
         set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
         set_->Port = &port_;
         set_->Words.assign(40, 0);
@@ -85,10 +83,7 @@ protected:
         port_.Disconnect();
         ::unsetenv("KELMO_COM_MAP");
     }
-    void SetProbe(double value)
-    {
-        sim_.Configure(16, [=](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
-    }
+    void SetProbe(double value) { SetSimulatedProbe(sim_, value); }
     // The sweeps sent: from, to, step.
     std::vector<std::tuple<int, int, int>> Sweeps() const
     {
@@ -186,6 +181,17 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
 TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)
 {
     SetProbe(10);
+    // The range list carries the half-widths, 100 chosen at the start.
+    QComboBox* range = simulation_->CB_SimuWobbelRange;
+    ASSERT_EQ(range->count(), 4);
+    EXPECT_EQ(range->currentIndex(), 1);
+    const int halfWidths[] = {0, 100, 500, 1000};
+    for (int i = 0; i < 4; ++i) {
+        int value = -1;
+        EXPECT_TRUE(ItemValue(range, i, value));
+        EXPECT_EQ(value, halfWidths[i]);
+    }
+    EXPECT_EQ(ItemText(range, 1), "Wobbelbereich (+/-) 100");
     curve_->MeasuringMode = 1;
     curve_->Frequency = 3100;
     Click();
