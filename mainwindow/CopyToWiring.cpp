@@ -15,7 +15,6 @@
 #include "views/OpenGLAPPanel.h"
 
 #include <QAction>
-#include <QImage>
 
 namespace {
 
@@ -29,13 +28,6 @@ Plot2DViewOptions CopyToViewOptions()
         options.ColourScale = Optionen->ColorProfileView != 0;
     }
     return options;
-}
-
-// The 3D plot's picture: one read-back of the panel's framebuffer.
-QImage CopyToPanelPicture(QWidget* panel)
-{
-    auto* gl = dynamic_cast<TOpenGLAPPanel*>(panel);
-    return gl ? gl->GLCanvas() : QImage();
 }
 
 } // namespace
@@ -55,7 +47,7 @@ ExportContext TMainForm::CurrentExportContext()
                 context.Listed.Channels.push_back(series);
     if (Analyse)
         context.Listed.Mean = Analyse->Series_MW.get();
-    context.PanelPicture = CopyToPanelPicture;
+    context.PanelPicture = GLPanelPicture;
     context.Plot2DExport = [this](bool withSource, std::string& target) {
         Plot2DPictureInput input;
         input.Plot = Plot2D;
