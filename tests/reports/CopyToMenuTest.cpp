@@ -2,6 +2,7 @@
 // page (a new report when none is open), into the pool, onto the clipboard,
 // into an export file, and to the export template.
 #include "tests/reports/ReportPartFixture.h"
+#include "tests/reports/ReportTestSupport.h"
 
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
@@ -20,15 +21,7 @@ protected:
     void SetUp() override
     {
         ReportPartTest::SetUp();
-        // A 5 x 6 grid with one fixed row and column, cell (c, r) "c.r", rows
-        // 3 to 4 and columns 2 to 3 selected.
-        grid.SetSize(5, 6);
-        grid.SetFixedCols(1);
-        grid.SetFixedRows(1);
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 6; ++r)
-                grid.SetCell(c, r, std::to_string(c) + "." + std::to_string(r));
-        grid.SetSelection(TGridRect{2, 3, 3, 4});
+        MakeExportGrid(grid);
         source.SetControl(&grid);
     }
 
