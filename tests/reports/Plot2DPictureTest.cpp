@@ -116,6 +116,12 @@ TEST_F(Plot2DPicture, ButtonsByShownFieldPropertiesAndCancel)
     ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("name:\twall\r\n"));
 
+    TempDir dir;
+    target = dir.Path();
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
+    EXPECT_EQ(target, dir / "ExportSignature0001.txt");
+
+    target.clear();
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(ExportAnswered([](TControlBox& b) { b.Button_Right->click(); }, target));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
