@@ -16,10 +16,13 @@
 //   OfflineAnalysePart.cpp     the sheet, loading and unloading
 //   OfflineAnalyseRecords.cpp  the track bar, the range and the views
 //   OfflineAnalyseMethods.cpp  the method list and the parameter rows
+//   OfflinePatchSkips.cpp, OfflineObjectCount.cpp, OfflineVectorFilters.cpp
+//                              the methods of those names within a run
 #include "analysis/SequenceStep.h"
 #include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
 
+#include <QColor>
 #include <QPoint>
 #include <Qt>
 
@@ -49,6 +52,18 @@ public:
     // The view sheets of the main window, as far as the analysis tells them
     // apart.
     enum class ViewSheet { Other, Plot2D, Plot3D, Table, Diagram };
+
+    // A channel panel of the diagram sheet as the value-vector filters read
+    // it: the channel's curve, the chart it lies in and its colour, whether
+    // its display mode shows it, and its measurand name.
+    struct DiagramChannelView {
+        std::vector<double> X;
+        std::vector<double> Y;
+        CChart* Chart = nullptr;
+        QColor Colour;
+        bool Shown = false;
+        std::string Name;
+    };
 
     // What the part needs of the main window.
     struct Shell {
@@ -89,6 +104,13 @@ public:
         std::function<void(QWidget*, QPoint)> OfferReportSource;
         // Whether the analysed field has a node in the project tree.
         std::function<bool()> HasFieldNode;
+        // A method's result on the 2D sheet: the main window keeps the field
+        // (header and rulers of the analysed field, the result as its only
+        // layer) until the next one and draws it in view mode 4.
+        std::function<void(std::unique_ptr<CMessfeld>)> ShowResultField;
+        // Channel panel n of the diagram sheet; false when there is no such
+        // panel.
+        std::function<bool(int, DiagramChannelView&)> ReadDiagramChannel;
     };
 
     // Statistics of the layer shown on the 2D sheet.
@@ -162,6 +184,20 @@ public:
     void DrawVisitedRecord();
     CQelArchiv* Archive() const;
     ViewSheet ActiveViewSheet() const;
+
+    // --- methods within a run (OfflinePatchSkips.cpp, OfflineObjectCount.cpp,
+    // OfflineVectorFilters.cpp)
+    // Corrects the skips of the shown record and, when the user agrees,
+    // writes the correction into it and, with an archive, into every record
+    // of the range, saving each record's file.
+    void RunPatchSkips();
+    // Counts the linked objects over records first..last and draws their
+    // size distribution.
+    void RunObjectCounter(int first, int last);
+    // Filters the chosen diagram channel with the method (1 floating
+    // average, 2 floating median, 3 PBA filter) and draws the result into
+    // the channel's chart.
+    void RunVectorFilter(int method);
 
     // --- parameter edits (OfflineParamEdits.cpp)
     // A parameter row (its combo box, sender) changed or was left: checks

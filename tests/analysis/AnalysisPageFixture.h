@@ -9,6 +9,7 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "platform/Chart.h"
 #include "platform/DateTime.h"
 #include "platform/Tags.h"
 #include "views/InputValue.h"
@@ -66,6 +67,24 @@ protected:
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
         shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
         shell.HasFieldNode = [this] { return FieldNode; };
+        shell.ShowResultField = [this](std::unique_ptr<CMessfeld> field) { ResultFields.push_back(std::move(field)); };
+        // Eight channel panels, each reading back the points the page drew.
+        ChannelChart = std::make_unique<CChart>();
+        shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
+            if (channel < 0 || channel >= 8)
+                return false;
+            view = {};
+            if (channel < static_cast<int>(Channels.size()))
+                for (const auto& [x, y] : Channels[static_cast<size_t>(channel)]) {
+                    view.X.push_back(x);
+                    view.Y.push_back(y);
+                }
+            view.Chart = ChannelChart.get();
+            view.Colour = ChannelColour;
+            view.Shown = ChannelShown;
+            view.Name = "Kanal" + std::to_string(channel);
+            return true;
+        };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
@@ -74,6 +93,8 @@ protected:
     void TearDown() override
     {
         Page.reset();
+        ResultFields.clear();
+        ChannelChart.reset();
         Archives.clear();
         projects_.clear();
         Optionen = nullptr;
@@ -165,6 +186,11 @@ protected:
     std::vector<int> PlotModes;
     std::vector<int> TableOptions;
     std::vector<std::vector<std::pair<double, double>>> Channels;
+    // The results the page showed, and the chart of every channel panel.
+    std::vector<std::unique_ptr<CMessfeld>> ResultFields;
+    std::unique_ptr<CChart> ChannelChart;
+    QColor ChannelColour = Qt::magenta;
+    bool ChannelShown = true;
 
 private:
     std::unique_ptr<COptionen> settings_;
