@@ -19,8 +19,9 @@ protected:
     void SetUp() override
     {
         AnalysisPageTest::SetUp();
-        if (!ControlBox)
+        if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
+        }
     }
     // Cell (c, r) of record i holds i * 1000 + 100 + 10 c + r; cell (1, 1)
     // is a skip and cell (3, 2) is marked empty.
