@@ -91,11 +91,15 @@ void COfflineAnalysePart::RunPatchSkips()
     // Writes the correction into the record on view and saves its file.
     const auto write = [&]() {
         CMessfeld* field = currentField_;
+        CDoubleVectorVector measured = std::move(field->Values);
         field->Values = corrected;
         field->SelectLayer(field->CurrentLayerIndex);
         CQelDatei* file = archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
         if (file && file->Save(""))
             return true;
+        // What is not in the file is not in the field either.
+        field->Values = std::move(measured);
+        field->SelectLayer(field->CurrentLayerIndex);
         ShowMessage(Optionen->GetText(kPatchNotSavedTextId) + (file ? file->FileName : std::string()));
         return false;
     };

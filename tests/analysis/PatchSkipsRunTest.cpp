@@ -112,6 +112,23 @@ TEST_F(PatchSkipsRun, AProjectFieldIsCorrectedAndSavedOnConsent)
     EXPECT_EQ(PlotModes.back(), 3) << "the field is drawn again";
 }
 
+TEST_F(PatchSkipsRun, AFileThatCannotBeSavedIsSaidSo)
+{
+    CMessfeld* field = ProjectField("fehlt/p.qel");
+    FillPatchRecord(*field, 0);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    PromptAnswers answers({{2, ""}});
+    Start();
+    EXPECT_EQ(answers.Pending(), 0);
+    const std::vector<std::string> texts = Messages();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], T(6212) + (Tmp / "fehlt/p.qel"));
+    EXPECT_EQ(texts.back(), "1x > 65000");
+    EXPECT_FALSE(std::filesystem::exists(Tmp / "fehlt/p.qel"));
+    EXPECT_EQ(field->Values[1][1], kSkip) << "the field keeps what its file holds";
+    EXPECT_EQ(field->Layers[0]->Values[1][1], kSkip);
+}
+
 TEST_F(PatchSkipsRun, CancelWritesNothingButTellsTheCount)
 {
     Archive = MakePatchArchive(3);
