@@ -29,8 +29,13 @@ void COfflineAnalysePart::RunVectorFilter(int method)
 {
     if (ParamEditors.size() < 2 || !shell_.ReadDiagramChannel)
         return;
-    int channel = 0;
-    if (!ParamEditors[0]->GetInt(channel) || channel < 0)
+    // The chosen item is the channel by its position, also when the
+    // measurand's name reads as a number.
+    QComboBox* choice = ParamEditors[0]->Combo;
+    int channel = choice->currentIndex();
+    if ((channel < 0 || ItemText(choice, channel) != GetText(choice)) && !ParamEditors[0]->GetInt(channel))
+        return;
+    if (channel < 0)
         return;
     DiagramChannelView view;
     if (!shell_.ReadDiagramChannel(channel, view))

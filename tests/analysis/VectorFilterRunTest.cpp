@@ -109,6 +109,23 @@ TEST_F(VectorFilterRun, HiddenChannelTooFewValuesAndNoPanel)
     EXPECT_EQ(Dialogs.Problems().size(), 0u);
 }
 
+TEST_F(VectorFilterRun, AChannelNamedByANumberIsChosenByItsPlace)
+{
+    CMessfeld* vector = ProjectField("v.qel");
+    MakeAnalysisVector(*vector, {6, 7, 1, 1}, 6);
+    vector->RowNames.Put(2, "5");
+    vector->RowNames.Put(3, "0");
+    Sheet = AnalysisSheet::Diagram;
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(VectorFloatingAverage);
+    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
+    ASSERT_EQ(RowText(0), "0");
+    Filter(VectorFloatingAverage, "3");
+    EXPECT_NE(GreenLabel().find("Kanal1:"), std::string::npos) << GreenLabel();
+    // Column w of row 3 holds 10 w + 3: the last window's mean is 43.
+    EXPECT_DOUBLE_EQ(Page->Series_MW->YValue(Page->Series_MW->Count() - 1), 43);
+}
+
 TEST_F(VectorFilterRun, ARowBeyondTheEightPanelsDrawsNothing)
 {
     CMessfeld* vector = ProjectField("v.qel");
