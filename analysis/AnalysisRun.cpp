@@ -85,12 +85,16 @@ void CAnalysisRun::Run()
             AverageVariance(first, last);
         else if (method == 2)
             Histogram(first, last, method);
+        else if (method == 3)
+            DegreeOfMoisture(first, last);
+        else if (method == 4)
+            SpatialFilter();
         else if (method == 5)
             page_.RunPatchSkips();
+        else if (method == 6)
+            Sequence();
         else if (method == 7)
             page_.RunObjectCounter(first, last);
-        // The methods that make layers (degree of moisture, filters,
-        // sequences) run in their own units.
     } else if (kind == MF_TYPE_TIME_VECTOR) {
         page_.RunVectorFilter(method);
     }

@@ -11,7 +11,6 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
-#include "data/QelDatei.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Dialogs.h"
 #include "platform/TrackBar.h"
@@ -27,33 +26,6 @@ constexpr int kPatchSaveTextId = 1871;
 constexpr int kPatchTitleTextId = 1872;
 // The question's addition with an archive: every record is written.
 constexpr int kPatchWholeRangeTextId = 1260;
-constexpr int kPatchNotSavedTextId = 6212;
-
-// The field that shows a correction: the header and rulers of source and
-// the corrected values as its only layer.
-std::unique_ptr<CMessfeld> PatchResultField(CMessfeld& source, const CDoubleVectorVector& values)
-{
-    auto shown = std::make_unique<CMessfeld>();
-    int lineCount = 0;
-    TStringList lines;
-    lines.SetText(source.WriteToText(lineCount));
-    try {
-        shown->ReadFromText(lines, 0, lines.Count() - 1, source.Version);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    shown->Version = source.Version;
-    auto* layer = new CLayer(shown.get(), Optionen->ActiveColorProfile.get(), 0, Optionen->Language, 0);
-    layer->Values = values;
-    layer->NoValue = false;
-    shown->Layers.push_back(layer);
-    while (shown->Layers.size() > 1)
-        shown->DeleteLayer(0);
-    shown->CurrentLayerIndex = 0;
-    shown->CurrentLayer = layer;
-    shown->SelectLayer(-1);
-    return shown;
-}
 
 } // namespace
 
@@ -82,25 +54,25 @@ void COfflineAnalysePart::RunPatchSkips()
         if (!field)
             return false;
         skips += PatchSkips(field->Values, definition, limit, neighbours, corrected);
-        if (shell_.ShowResultField)
-            if (std::unique_ptr<CMessfeld> shown = PatchResultField(*field, corrected))
-                shell_.ShowResultField(std::move(shown));
+        auto layer = std::make_unique<CLayer>(field, Optionen->ActiveColorProfile.get(), 0, Optionen->Language, 0);
+        layer->Values = corrected;
+        layer->NoValue = false;
+        ShowResultLayer(std::move(layer));
         QCoreApplication::processEvents();
         return true;
     };
-    // Writes the correction into the record on view and saves its file.
+    // Writes the correction into the record on view and saves its file (a
+    // failed save is told by the saving).
     const auto write = [&]() {
         CMessfeld* field = currentField_;
         CDoubleVectorVector measured = std::move(field->Values);
         field->Values = corrected;
         field->SelectLayer(field->CurrentLayerIndex);
-        CQelDatei* file = archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
-        if (file && file->Save(""))
+        if (SaveAnalysedFile())
             return true;
         // What is not in the file is not in the field either.
         field->Values = std::move(measured);
         field->SelectLayer(field->CurrentLayerIndex);
-        ShowMessage(Optionen->GetText(kPatchNotSavedTextId) + (file ? file->FileName : std::string()));
         return false;
     };
 

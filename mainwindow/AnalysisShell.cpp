@@ -2,6 +2,7 @@
 // the open field with its tree node, the view sheets and the diagram.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 
 #include "analysis/OfflineAnalysePart.h"
@@ -16,6 +17,7 @@
 #include "data/Messfeld.h"
 #include "platform/ChartSeries.h"
 #include "platform/WidgetText.h"
+#include "data/QelDatei.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,6 +26,14 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTabBar>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,12 +169,38 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             Menu_AddReportElement->popup(at);
     };
     shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
-    shell.ShowResultField = [this](std::unique_ptr<CMessfeld> field) {
-        // The former result stays alive until the map has let it go.
-        std::unique_ptr<CMessfeld> former = std::move(AnalysisResultOwner);
-        AnalysisResultOwner = std::move(field);
-        AnalysisResultField = AnalysisResultOwner.get();
-        Refresh2DPlot(4);
+    shell.SetResultField = [this](CMessfeld* field) {
+        // The map of the former result goes with it.
+        if (Plot2D && AnalysisResultField && Plot2D->Field == AnalysisResultField)
+            Delete2DPlot();
+        AnalysisResultField = field;
+    };
+    shell.SaveProjectFile = [this](CQelDatei* file) { return ProjectTree ? ProjectTree->SaveProject(file) : file->Save(""); };
+    // The controls locked for a run, with whether each was enabled before.
+    auto lockedControls = std::make_shared<std::vector<std::pair<QPointer<QWidget>, bool>>>();
+    shell.LockWindow = [this, lockedControls](bool locked) {
+        if (!locked) {
+            for (const auto& [control, enabled] : *lockedControls)
+                if (control)
+                    control->setEnabled(enabled);
+            lockedControls->clear();
+            return;
+        }
+        for (QWidget* control : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(Pages_FileChoose),
+                                 static_cast<QWidget*>(Pages_Control->tabBar()),
+                                 static_cast<QWidget*>(Pages_Visualisation->tabBar()),
+                                 static_cast<QWidget*>(ModeButton_Terminal), static_cast<QWidget*>(ModeButton_Monitor),
+                                 static_cast<QWidget*>(ModeButton_Analyse), static_cast<QWidget*>(ModeButton_Report),
+                                 static_cast<QWidget*>(ModeButton_Setup)}) {
+            if (!control)
+                continue;
+            lockedControls->emplace_back(control, !control->testAttribute(Qt::WA_ForceDisabled));
+            control->setEnabled(false);
+        }
+    };
+    shell.AddLayerNode = [this](const std::string& name) {
+        if (QTreeWidgetItem* node = CurrentFieldNode())
+            AddTreeNode(node->treeWidget(), node, name, IMG_LAYER);
     };
     shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
         if (channel < 0 || channel >= static_cast<int>(Monitor->GraphControls.size()))

@@ -258,9 +258,6 @@ public:
     int LastPlotMode() const { return lastPlotMode_; }
     // The field the offline analysis produced, drawn in view mode 4.
     CMessfeld* AnalysisResultField = nullptr;
-    // Holds AnalysisResultField once the analysis has handed it over; it
-    // lives until the next result replaces it.
-    std::unique_ptr<CMessfeld> AnalysisResultOwner;
     // The open report's selected element, for OnReportElementChanged.
     ReportElementLink ReportElements;
     // The 2D page's picture: its size for the open field or the recording,

@@ -67,7 +67,17 @@ protected:
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
         shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
         shell.HasFieldNode = [this] { return FieldNode; };
-        shell.ShowResultField = [this](std::unique_ptr<CMessfeld> field) { ResultFields.push_back(std::move(field)); };
+        shell.SetResultField = [this](CMessfeld* field) {
+            ResultFields.push_back(field);
+            if (field && WhileShowing)
+                WhileShowing();
+        };
+        shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
+        shell.SaveProjectFile = [this](CQelDatei* file) {
+            ++FileSaves;
+            return !FailSaves && file->Save("");
+        };
+        shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         // Eight channel panels, each reading back the points the page drew.
         ChannelChart = std::make_unique<CChart>();
         shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
@@ -161,6 +171,17 @@ protected:
         Page->OfflineAnalyse_ComboboxMethodes->setCurrentIndex(item);
         Page->OfflineAnalyse_ComboboxMethodesChange(Page->OfflineAnalyse_ComboboxMethodes);
     }
+    // The user chooses item of row, or types text into it.
+    void Choose(size_t row, int item)
+    {
+        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
+    void Type(size_t row, const std::string& text)
+    {
+        SetText(Page->ParamEditors.at(row)->Combo, text);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
     std::string RowText(size_t row) const
     {
         std::string text;
@@ -186,8 +207,17 @@ protected:
     std::vector<int> PlotModes;
     std::vector<int> TableOptions;
     std::vector<std::vector<std::pair<double, double>>> Channels;
-    // The results the page showed, and the chart of every channel panel.
-    std::vector<std::unique_ptr<CMessfeld>> ResultFields;
+    // The result fields handed to the views (null: none) and the captions
+    // of the layer nodes added.
+    std::vector<CMessfeld*> ResultFields;
+    std::vector<std::string> LayerNodes;
+    // Called when a run shows a result (the window's events meanwhile).
+    std::function<void()> WhileShowing;
+    std::vector<bool> WindowLocks;
+    int FileSaves = 0;
+    // Every file save fails (as on a full disk).
+    bool FailSaves = false;
+    // The chart of every channel panel.
     std::unique_ptr<CChart> ChannelChart;
     QColor ChannelColour = Qt::magenta;
     bool ChannelShown = true;

@@ -22,7 +22,10 @@ protected:
         if (!ControlBox) {
             ASSERT_TRUE(CreateControlBox());
         }
+        // The values of each result as it is shown.
+        WhileShowing = [this] { Shown.push_back(ResultFields.back()->Values); };
     }
+    std::vector<CDoubleVectorVector> Shown;
     // Cell (c, r) of record i holds i * 1000 + 100 + 10 c + r; cell (1, 1)
     // is a skip and cell (3, 2) is marked empty.
     static void FillPatchRecord(CMessfeld& field, int record)
@@ -95,8 +98,9 @@ TEST_F(PatchSkipsRun, AProjectFieldIsCorrectedAndSavedOnConsent)
 
     // The result shown: the field's header and rulers with the correction
     // as its only layer; the mean of the eight neighbours is 111.
-    ASSERT_EQ(ResultFields.size(), 1u);
-    const CMessfeld& shown = *ResultFields[0];
+    ASSERT_EQ(Shown.size(), 1u);
+    ASSERT_NE(Page->ResultField(), nullptr);
+    const CMessfeld& shown = *Page->ResultField();
     EXPECT_EQ(shown.Name, "Feld");
     EXPECT_EQ(shown.XRuler, field->XRuler);
     ASSERT_EQ(shown.Layers.size(), 1u);
@@ -112,19 +116,18 @@ TEST_F(PatchSkipsRun, AProjectFieldIsCorrectedAndSavedOnConsent)
     EXPECT_EQ(PlotModes.back(), 3) << "the field is drawn again";
 }
 
-TEST_F(PatchSkipsRun, AFileThatCannotBeSavedIsSaidSo)
+TEST_F(PatchSkipsRun, AFileThatCannotBeSavedStopsTheWriting)
 {
-    CMessfeld* field = ProjectField("fehlt/p.qel");
+    CMessfeld* field = ProjectField();
     FillPatchRecord(*field, 0);
     ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    FailSaves = true;
     PromptAnswers answers({{2, ""}});
     Start();
     EXPECT_EQ(answers.Pending(), 0);
-    const std::vector<std::string> texts = Messages();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], T(6212) + (Tmp / "fehlt/p.qel"));
-    EXPECT_EQ(texts.back(), "1x > 65000");
-    EXPECT_FALSE(std::filesystem::exists(Tmp / "fehlt/p.qel"));
+    EXPECT_EQ(FileSaves, 1);
+    EXPECT_EQ(Messages().back(), "1x > 65000");
+    EXPECT_FALSE(std::filesystem::exists(Tmp / "p.qel"));
     EXPECT_EQ(field->Values[1][1], kSkip) << "the field keeps what its file holds";
     EXPECT_EQ(field->Layers[0]->Values[1][1], kSkip);
 }
@@ -142,8 +145,8 @@ TEST_F(PatchSkipsRun, CancelWritesNothingButTellsTheCount)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(FileBytes(RecordPath("20130521_143005_Estrich", i)), before[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(Messages().back(), "1x > 65000");
-    ASSERT_EQ(ResultFields.size(), 1u);
-    EXPECT_DOUBLE_EQ(ResultFields[0]->Values[1][1], 1111) << "the correction is shown all the same";
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(Shown[0][1][1], 1111) << "the correction is shown all the same";
 }
 
 TEST_F(PatchSkipsRun, ConsentWritesTheShownRecordThenTheRange)
@@ -162,10 +165,11 @@ TEST_F(PatchSkipsRun, ConsentWritesTheShownRecordThenTheRange)
     EXPECT_EQ(answers.Messages[0], T(1869) + "\r\n\r\n" + T(1260)) << "the question says that all records are written";
 
     // The shown record first, then the others of the range, each once.
-    ASSERT_EQ(ResultFields.size(), 3u);
-    EXPECT_DOUBLE_EQ(ResultFields[0]->Values[0][0], 4100);
-    EXPECT_DOUBLE_EQ(ResultFields[1]->Values[0][0], 3100);
-    EXPECT_DOUBLE_EQ(ResultFields[2]->Values[0][0], 5100);
+    ASSERT_EQ(Shown.size(), 3u);
+    EXPECT_DOUBLE_EQ(Shown[0][0][0], 4100);
+    EXPECT_DOUBLE_EQ(Shown[1][0][0], 3100);
+    EXPECT_DOUBLE_EQ(Shown[2][0][0], 5100);
+    EXPECT_EQ(FileSaves, 3);
     for (int i = 0; i < 7; ++i) {
         const CDoubleVectorVector saved = SavedValues(RecordPath("20130521_143005_Estrich", i));
         ASSERT_EQ(saved.size(), 4u) << i;

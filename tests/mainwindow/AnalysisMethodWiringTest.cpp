@@ -85,7 +85,7 @@ TEST_F(AnalysisMethodWiring, PatchSkipsShowTheirCorrectionAsTheResultField)
     ChooseAndStart(5, "");
     EXPECT_EQ(answers.Pending(), 0);
     ASSERT_NE(MainForm->AnalysisResultField, nullptr);
-    EXPECT_EQ(MainForm->AnalysisResultField, MainForm->AnalysisResultOwner.get());
+    EXPECT_EQ(MainForm->AnalysisResultField, Page().ResultField());
     ASSERT_EQ(MainForm->AnalysisResultField->Layers.size(), 1u);
     EXPECT_DOUBLE_EQ(MainForm->AnalysisResultField->Values[1][1], 111);
     EXPECT_EQ(MainForm->LastPlotMode(), 3) << "the field is on view again";
