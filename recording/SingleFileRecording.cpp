@@ -18,6 +18,7 @@
 #include "platform/WidgetText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -156,8 +157,8 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
     SetCaption(part_.Label3, GetText(period_ < 0 ? kCycleTimeTextId : kLoadTextId));
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kStartedTextId);
-    if (part_.Views.ReadTuningChanges)
-        part_.Views.ReadTuningChanges();
+    part_.EnableTuning(false);
+    part_.ReadTuningChanges();
     part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
                                                                                    : part_.PageSubMonitor_Status);
     lastWaitEnd_ = TickMs();
@@ -379,7 +380,13 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
 void CSingleFileRecording::Pause()
 {
     part_.EndStreamWait();
-    part_.SubPagesMonitor->setCurrentWidget(part_.PageSubMonitor_Status);
+    // The period of a single sensor can be tuned while paused.
+    if (part_.TuningShown()) {
+        part_.EnableTuning(true);
+        part_.ShowSubPage(MonitorSubPage::Tuning);
+    } else {
+        part_.ShowSubPage(MonitorSubPage::Status);
+    }
     part_.ShowMonitorState(CRecordingState::StatePaused);
     if (part_.Views.EnableViewMenus)
         part_.Views.EnableViewMenus(true);
@@ -404,8 +411,8 @@ void CSingleFileRecording::Resume()
 {
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
-    if (part_.Views.ReadTuningChanges)
-        part_.Views.ReadTuningChanges();
+    part_.EnableTuning(false);
+    part_.ReadTuningChanges();
     part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
                                                                                    : part_.PageSubMonitor_Status);
     part_.MemoText(kResumedTextId);
@@ -436,5 +443,6 @@ void CSingleFileRecording::End()
     }
     for (auto& lines : lines_)
         lines.clear();
+    part_.EnableTuning(Optionen->SensorIdFirst < 16);
     part_.EndRecording();
 }
