@@ -259,11 +259,6 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
 
 TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)
 {
-    sim.Configure(0x01, [](devsim::SimDevice& device) {
-        device.MakeSensor();
-        device.sensor.settings[0] = 2;
-        device.sensor.settings[6] = 0x0A37;
-    });
     COptionen& o = *Optionen;
     o.MonitorTrigger = 1;
     o.RasterX = 100;
@@ -271,31 +266,45 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
     // communication vuz on the data sets are simulated.
     o.ComMonitor = true;
     o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
-    Connect();
-    EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Tuning);
-    EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
-    EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "10");
-    EXPECT_EQ(GetCaption(part->Label_TuningValue), "60");
+    // The archive and the single-file recording alike.
+    for (int archiving : {1, 2}) {
+        SCOPED_TRACE(archiving);
+        o.EnableArchiv = archiving;
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[0] = 2;
+            device.sensor.settings[6] = 0x0A37;
+        });
+        Connect();
+        EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Tuning);
+        EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+        EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "10");
+        EXPECT_EQ(GetCaption(part->Label_TuningValue), "60");
 
-    part->TrackBar_TuningValue->SetPosition(256 - 20);
-    EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "20");
-    EXPECT_EQ(GetCaption(part->Label_TuningValue), "30");
-    sim.ClearRecord();
-    OnCycle = [this] {
-        EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled()) << "no tuning while measuring";
-        if (cycles == 2)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    int writes = 0;
-    for (const devsim::Frame& frame : sim.Requests())
-        if (!frame.payload.empty() && frame.payload[0] == 'M')
-            ++writes;
-    EXPECT_EQ(writes, 1);
-    uint16_t setting6 = 0;
-    sim.Configure(0x01, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
-    EXPECT_EQ(setting6, 0x1437) << "the low byte is kept";
-    EXPECT_TRUE(part->GroupBox_TuningSingleMC->isEnabled()) << "sensor 1 can be tuned again";
+        part->TrackBar_TuningValue->SetPosition(256 - 20);
+        EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "20");
+        EXPECT_EQ(GetCaption(part->Label_TuningValue), "30");
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] {
+            EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled()) << "no tuning while measuring";
+            if (cycles == 2)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 2);
+        int writes = 0;
+        for (const devsim::Frame& frame : sim.Requests())
+            if (!frame.payload.empty() && frame.payload[0] == 'M')
+                ++writes;
+        EXPECT_EQ(writes, 1);
+        uint16_t setting6 = 0;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
+        EXPECT_EQ(setting6, 0x1437) << "the low byte is kept";
+        EXPECT_TRUE(part->GroupBox_TuningSingleMC->isEnabled()) << "sensor 1 can be tuned again";
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+    }
 }
 
 } // namespace
