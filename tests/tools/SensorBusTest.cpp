@@ -1,0 +1,237 @@
+// The simulated sensor bus of the archive recording, through the program's
+// own port: a broadcast request that nobody answers and one poll per queued
+// id, each id answering from its own state (readings, a reference of 0, a
+// silent measurement, serial numbers, settings 0 and 6), and the block
+// reads of the data sets a sensor keeps, with their pending count and the
+// request flags that acknowledge or repeat a block.
+#include "device/ComPortQEL2.h"
+#include "device/ProtocolQEL2.h"
+#include "modules/ErrorCodes.h"
+#include "platform/DialogScript.h"
+#include "tests/device/PortTestClock.h"
+#include "tools/DeviceSimulator.h"
+#include "tools/SensorProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+
+class SimulatedSensorBus : public ::testing::Test {
+protected:
+    static constexpr int Com = 8;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.Ok());
+        sim.RemoveDevice(16);
+        const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+        ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+        ASSERT_TRUE(port.Codec);
+    }
+    void TearDown() override
+    {
+        port.Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
+    }
+    // The frames the bus got after the first skip ones: destination and payload.
+    std::vector<std::pair<int, Bytes>> Traffic(size_t skip = 0) const
+    {
+        std::vector<std::pair<int, Bytes>> traffic;
+        const std::vector<devsim::Frame> requests = sim.Requests();
+        for (size_t i = skip; i < requests.size(); ++i)
+            traffic.emplace_back(requests[i].dest, requests[i].payload);
+        return traffic;
+    }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    ScopedDialogScript dialogs;
+    CComPortQEL2 port;
+};
+
+TEST_F(SimulatedSensorBus, BroadcastMeasurementThenEachQueuedIdAnswersItsOwnReadings)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x10, 0x11, 0x12, 0x13};
+    bus.referenceZero = {0x12};
+    bus.silent = {0x11};
+    devsim::InstallSensorBus(sim, bus);
+    // The silent sensor's poll times out at once on the test clock.
+    clock.TimeOutUnanswered(
+        sim, [](size_t, const devsim::Frame& f) { return f.dest == 0x11 && f.payload == Bytes {0x80}; }, 2000);
+
+    struct Poll {
+        uint8_t id;
+        std::optional<std::vector<int32_t>> values; // none: no answer
+    };
+    const Poll polls[] = {
+        {0x10, std::vector<int32_t> {2000, 1000, 600}},
+        {0x11, std::nullopt},
+        {0x12, std::vector<int32_t> {0, 1400, 800}}, // the reference 0 in place, the readings beside it
+        {0x13, std::vector<int32_t> {2000, 1600, 900}},
+    };
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const size_t before = sim.Requests().size();
+        ASSERT_EQ(port.SetBroadcast(0xFF, "13 12 11 10"), 4);
+        int error = 0;
+        const int32_t adc2[3] = {2, 0, 0};
+        std::vector<int32_t> values;
+        port.ReadMeasurement(error, 7, adc2, values); // heard by all, answered by none
+        for (const Poll& poll : polls) {
+            values.clear();
+            const bool answered = port.ReadMeasurement(error, 7, adc2, values);
+            EXPECT_EQ(answered, poll.values.has_value()) << int(poll.id) << " in cycle " << cycle;
+            if (poll.values)
+                EXPECT_EQ(values, *poll.values) << int(poll.id);
+            else
+                EXPECT_EQ(error, ErrorCode::Timeout) << int(poll.id);
+        }
+        const std::vector<std::pair<int, Bytes>> expected = {
+            {0xFF, Bytes {'@', 7, 0, 2}}, {0x10, Bytes {0x80}}, {0x11, Bytes {0x80}}, {0x12, Bytes {0x80}},
+            {0x13, Bytes {0x80}}};
+        EXPECT_EQ(Traffic(before), expected) << "cycle " << cycle;
+    }
+    // The silent sensor still answers everything but its measurement.
+    port.Codec->SetPeerId(0x11);
+    int error = 0;
+    uint32_t serial = 0;
+    EXPECT_TRUE(port.ReadSerialNumber(error, serial));
+    EXPECT_EQ(serial, 50000u + 0x11);
+}
+
+TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
+{
+    devsim::SensorBusProfile bus;
+    ASSERT_TRUE(devsim::ParseBusIds("0E-10,2E-30", bus.ids));
+    ASSERT_EQ(bus.ids, (std::vector<uint8_t> {0x0E, 0x10, 0x2E, 0x30}));
+    bus.firstSerial = 7000;
+    devsim::InstallSensorBus(sim, bus);
+
+    // Serial numbers by broadcast and polls, from the lowest id up.
+    ASSERT_EQ(port.SetBroadcast(0xFF, "30 2E 10 0E"), 4);
+    int error = 0;
+    uint32_t serial = 0;
+    port.ReadSerialNumber(error, serial);
+    for (uint32_t id : {0x0E, 0x10, 0x2E, 0x30}) {
+        ASSERT_TRUE(port.ReadSerialNumber(error, serial)) << id << ": " << error;
+        EXPECT_EQ(serial, 7000 + id);
+    }
+
+    // A new period written to one sensor keeps the others' settings.
+    port.Codec->SetPeerId(0x2E);
+    ASSERT_TRUE(port.WriteSetting(error, 6, 0x1437));
+    struct Setting {
+        uint8_t id;
+        int index;
+        uint16_t value;
+    };
+    const Setting settings[] = {{0x0E, 0, 1},      {0x0E, 6, 0x0A37}, {0x10, 6, 0x0A37},
+                                {0x2E, 0, 1},      {0x2E, 6, 0x1437}, {0x30, 6, 0x0A37}};
+    for (const Setting& s : settings) {
+        port.Codec->SetPeerId(s.id);
+        uint16_t value = 0;
+        ASSERT_TRUE(port.ReadSetting(error, s.index, value)) << int(s.id);
+        EXPECT_EQ(value, s.value) << "setting " << s.index << " of " << int(s.id);
+    }
+    // 0F and 2F are no sensors.
+    EXPECT_EQ(Traffic().size(), 5u + 1u + 6u);
+    clock.TimeOutUnanswered(sim, PortTestClock::Every, 2000);
+    port.Codec->SetPeerId(0x0F);
+    EXPECT_FALSE(port.ReadSerialNumber(error, serial));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+}
+
+TEST(SensorBusIds, ListsOfIdsAndRanges)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> ids; // empty: refused
+    };
+    const Case cases[] = {
+        {"10-13", {0x10, 0x11, 0x12, 0x13}},
+        {"20,0e-11,10", {0x0E, 0x10, 0x11, 0x20}},
+        {"1E-21", {0x1E, 0x20, 0x21}},
+        {"1F", {}},
+        {"13-10", {}},
+        {"", {}},
+        {"10,,11", {}},
+        {"00", {}},
+        {"FF", {}},
+        {"10-1G", {}},
+        {"100", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> ids;
+        EXPECT_EQ(devsim::ParseBusIds(c.text, ids), !c.ids.empty()) << c.text;
+        if (!c.ids.empty())
+            EXPECT_EQ(ids, c.ids) << c.text;
+    }
+}
+
+// Block reads of the data sets a sensor keeps, one step after the other:
+// 0x80 acknowledges the last answer's data sets, 0x40 and 0 hand them out
+// again (a new read-out, or the answer was lost), and the status byte counts
+// those still pending behind the answer.
+TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    bus.storedSets = 10;
+    devsim::InstallSensorBus(sim, bus);
+    port.Codec->SetPeerId(0x01);
+
+    struct Step {
+        int flags;
+        int measuredPerRequest;
+        bool lost; // the answer arrives spoilt (an error answer instead)
+        int records;
+        int pending;
+        uint32_t firstSet;
+    };
+    const Step steps[] = {
+        {0x40, 0, false, 4, 6, 0},
+        {0x80, 0, false, 4, 2, 4},
+        {0x80, 0, true, 0, 0, 0}, // 8 and 9 handed out, but lost on the way
+        {0x00, 0, false, 2, 0, 8},
+        {0x80, 3, false, 3, 0, 10}, // measured since
+        {0x80, 6, false, 4, 2, 13},
+        {0x40, 0, false, 4, 2, 13}, // a new read-out begins at the oldest kept
+    };
+    int stepNumber = 0;
+    for (const Step& step : steps) {
+        sim.Configure(0x01, [&step](devsim::SimDevice& d) { d.sensor.storedSets->measuredPerRequest = step.measuredPerRequest; });
+        if (step.lost)
+            sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+        ValueBlockRequest request;
+        request.Request = step.flags | 4;
+        std::vector<int32_t> values;
+        int error = 0;
+        // Sub-sensors 1 to 3: three values a data set.
+        const bool ok = port.ReadValueBlock(error, 1, 3, request, values);
+        ++stepNumber;
+        ASSERT_EQ(ok, !step.lost) << "step " << stepNumber << ": " << error;
+        if (step.lost)
+            continue;
+        EXPECT_EQ(request.RecordsReceived, step.records) << "step " << stepNumber;
+        EXPECT_EQ(request.Status, step.pending) << "step " << stepNumber;
+        for (int r = 0; r < step.records; ++r) {
+            // Data set n holds 1000 + 3n, 1000 + 3n + 1 and 1000 + 3n + 2.
+            const int32_t first = 1000 + 3 * static_cast<int32_t>(step.firstSet + static_cast<uint32_t>(r));
+            EXPECT_EQ(values[static_cast<size_t>(3 * r)], first) << "step " << stepNumber << ", set " << r;
+            EXPECT_EQ(values[static_cast<size_t>(3 * r + 2)], first + 2) << "step " << stepNumber << ", set " << r;
+        }
+    }
+    std::vector<uint8_t> flags;
+    sim.Configure(0x01, [&flags](devsim::SimDevice& d) { flags = d.sensor.storedSets->requestFlags; });
+    EXPECT_EQ(flags, (std::vector<uint8_t> {0x40, 0x80, 0x80, 0x00, 0x80, 0x80, 0x40}));
+}
+
+} // namespace
