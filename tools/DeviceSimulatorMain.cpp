@@ -21,7 +21,7 @@
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
-//                [--ids LIST] [--setting N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
+//                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 #include "tools/DeviceSimulator.h"
 #include "tools/SensorProfiles.h"
 #include "tools/StockDevices.h"
@@ -35,6 +35,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -93,7 +94,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                    [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
                  " [--sweep LOW-HIGH]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
-                 "                    [--ids LIST] [--setting N=V] [--reference-zero HEX] [--silent HEX]"
+                 "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
@@ -108,10 +109,11 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "A sensor bus (--kind bus) for the archive recording, every id a sensor:\n"
                  "  --ids            hex ids and ranges, e.g. 10-13,20 (default 10-13; ids ending in F are"
                  " left out)\n"
-                 "  --setting N=V    setting N of every sensor (default 0=1 6=0x0A37: the measurement period"
-                 " is the\n"
-                 "                   high byte of setting 6 in 10 ms; 0=2 with one id below hex 10 makes it"
-                 " tunable)\n"
+                 "  --setting [ID:]N=V setting N of every sensor, or of sensor ID (default 0=1 6=0x0A37: the"
+                 " measurement\n"
+                 "                   period is the"
+                 " high byte of setting 6 in 10 ms; 0=2 with one id below hex 10\n"
+                 "                   makes it tunable)\n"
                  "  --reference-zero the id whose type-7 reference (value 0) is 0\n"
                  "  --silent         the id that answers no measurement\n"
                  "  --stored         data sets each sensor holds for block reads at the start (0 to 60000;"
@@ -191,13 +193,20 @@ int main(int argc, char** argv)
                 return Usage("--ids takes hex ids and ranges such as 10-13,20");
             kind = devsim::StockKind::SensorBus;
         } else if (arg == "--setting") {
+            // [ID:]N=V
             const std::string text = value;
-            const size_t equals = text.find('=');
+            const size_t colon = text.find(':');
+            const size_t from = colon == std::string::npos ? 0 : colon + 1;
+            const size_t equals = text.find('=', from);
             unsigned long setting = 0;
-            if (equals == std::string::npos || !ReadNumber(text.substr(0, equals).c_str(), 0, 255, setting)
+            unsigned long sensorId = 0;
+            if (equals == std::string::npos
+                || (colon != std::string::npos && !ReadNumber(text.substr(0, colon).c_str(), 1, 254, sensorId, 16))
+                || !ReadNumber(text.substr(from, equals - from).c_str(), 0, 255, setting)
                 || !ReadNumber(text.substr(equals + 1).c_str(), 0, 0xFFFF, number, 0))
-                return Usage("--setting takes N=V, N 0 to 255 and V 0 to 65535");
-            bus.settings[static_cast<uint8_t>(setting)] = static_cast<uint16_t>(number);
+                return Usage("--setting takes [ID:]N=V, N 0 to 255 and V 0 to 65535");
+            auto& settings = sensorId ? bus.settingsOfId[static_cast<uint8_t>(sensorId)] : bus.settings;
+            settings[static_cast<uint8_t>(setting)] = static_cast<uint16_t>(number);
             busOptionGiven = true;
         } else if (arg == "--reference-zero" || arg == "--silent") {
             if (!ReadNumber(value, 1, 254, number, 16))
@@ -231,10 +240,13 @@ int main(int argc, char** argv)
         return Usage("--setting, --reference-zero, --silent and --stored apply to the sensor bus");
     if (onBus && (id || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
         return Usage("the sensor bus takes its ids from --ids");
-    for (const auto* chosen : {&bus.silent, &bus.referenceZero})
-        for (uint8_t chosenId : *chosen)
-            if (onBus && std::find(bus.ids.begin(), bus.ids.end(), chosenId) == bus.ids.end())
-                return Usage("--reference-zero and --silent take an id of the bus");
+    std::vector<uint8_t> chosenIds = bus.silent;
+    chosenIds.insert(chosenIds.end(), bus.referenceZero.begin(), bus.referenceZero.end());
+    for (const auto& own : bus.settingsOfId)
+        chosenIds.push_back(own.first);
+    for (uint8_t chosenId : chosenIds)
+        if (onBus && std::find(bus.ids.begin(), bus.ids.end(), chosenId) == bus.ids.end())
+            return Usage("--setting ID:N=V, --reference-zero and --silent take an id of the bus");
     const bool sensor = kind == devsim::StockKind::Sensor;
     const bool raw = kind == devsim::StockKind::RawHandheld;
     if (fieldsGiven && (raw || sensor))

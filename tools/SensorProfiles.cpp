@@ -137,6 +137,10 @@ void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
             device.serialNumber = bus.firstSerial + id;
             for (const auto& setting : bus.settings)
                 device.sensor.settings[setting.first] = setting.second;
+            auto own = bus.settingsOfId.find(id);
+            if (own != bus.settingsOfId.end())
+                for (const auto& setting : own->second)
+                    device.sensor.settings[setting.first] = setting.second;
             device.sensor.storedSets = SensorModel::StoredSets {};
             device.sensor.storedSets->kept = std::max(bus.storedSets, 0);
             if (BusIdListed(bus.silent, id))

@@ -36,6 +36,7 @@ struct SensorBusProfile {
     // Every sensor's settings: 0 its measuring method, 6 its measurement
     // period in 10 ms (high byte) beside another setting (low byte).
     std::map<uint8_t, uint16_t> settings = {{0, 1}, {6, 0x0A37}};
+    std::map<uint8_t, std::map<uint8_t, uint16_t>> settingsOfId; // one id's settings beside those
     uint32_t firstSerial = 50000;
     std::vector<uint8_t> referenceZero; // ids whose type-7 reference is 0
     std::vector<uint8_t> silent;        // ids that answer no measurement ('@') at all

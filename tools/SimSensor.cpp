@@ -154,9 +154,9 @@ Bytes StoredSetsAnswer(SensorModel::StoredSets& sets, const Bytes& request, int 
     sets.unacknowledged = records;
     Bytes data = {static_cast<uint8_t>(records), static_cast<uint8_t>(std::min(sets.kept - records, 255))};
     for (int r = 0; r < records; ++r) {
-        const uint32_t number = sets.oldest + static_cast<uint32_t>(r);
+        const uint32_t first = valueBase + (sets.oldest + static_cast<uint32_t>(r)) * static_cast<uint32_t>(k);
         for (int v = 0; v < k; ++v)
-            PutBe16(data, static_cast<uint16_t>(valueBase + number * static_cast<uint32_t>(k) + static_cast<uint32_t>(v)));
+            PutBe16(data, static_cast<uint16_t>(first + static_cast<uint32_t>(v)));
     }
     data.resize(static_cast<size_t>(2 + 2 * wanted * k), 0);
     return Echo(request, data);

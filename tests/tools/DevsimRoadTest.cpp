@@ -197,7 +197,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"},
         {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}, {"--ids", "1F"}, {"--silent", "11"},
         {"--ids", "10-12", "--silent", "20"}, {"--ids", "10", "--id", "5"}, {"--kind", "bus", "--setting", "6"},
-        {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"}};
+        {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
+        {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -282,7 +283,7 @@ TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
 {
     Devsim devsim;
     ASSERT_TRUE(devsim.Start({"--ids", "10-12", "--setting", "6=0x1437", "--reference-zero", "11", "--stored", "5",
-                              "--serial", "7000", "--com", "7"}));
+                              "--serial", "7000", "--setting", "12:0=2", "--com", "7"}));
     EXPECT_EQ(devsim.Banner.substr(0, 38), "Simulated sensor bus, ids 10 11 12, on");
     ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
     CComPortQEL2 port;
@@ -311,6 +312,9 @@ TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
     uint16_t setting = 0;
     ASSERT_TRUE(port.ReadSetting(error, 6, setting));
     EXPECT_EQ(setting, 0x1437);
+    ASSERT_TRUE(port.ReadSetting(error, 0, setting));
+    EXPECT_EQ(setting, 2);
+    port.Codec->SetPeerId(0x10);
     ASSERT_TRUE(port.ReadSetting(error, 0, setting));
     EXPECT_EQ(setting, 1);
     // The five kept data sets, and maybe some measured since (every 200 ms).

@@ -113,6 +113,7 @@ TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
     ASSERT_TRUE(devsim::ParseBusIds("0E-10,2E-30", bus.ids));
     ASSERT_EQ(bus.ids, (std::vector<uint8_t> {0x0E, 0x10, 0x2E, 0x30}));
     bus.firstSerial = 7000;
+    bus.settingsOfId[0x30][0] = 12;
     devsim::InstallSensorBus(sim, bus);
 
     // Serial numbers by broadcast and polls, from the lowest id up.
@@ -134,7 +135,8 @@ TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
         uint16_t value;
     };
     const Setting settings[] = {{0x0E, 0, 1},      {0x0E, 6, 0x0A37}, {0x10, 6, 0x0A37},
-                                {0x2E, 0, 1},      {0x2E, 6, 0x1437}, {0x30, 6, 0x0A37}};
+                                {0x2E, 0, 1},      {0x2E, 6, 0x1437}, {0x30, 0, 12},
+                                {0x30, 6, 0x0A37}};
     for (const Setting& s : settings) {
         port.Codec->SetPeerId(s.id);
         uint16_t value = 0;
@@ -142,7 +144,7 @@ TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
         EXPECT_EQ(value, s.value) << "setting " << s.index << " of " << int(s.id);
     }
     // 0F and 2F are no sensors.
-    EXPECT_EQ(Traffic().size(), 5u + 1u + 6u);
+    EXPECT_EQ(Traffic().size(), 5u + 1u + 7u);
     clock.TimeOutUnanswered(sim, PortTestClock::Every, 2000);
     port.Codec->SetPeerId(0x0F);
     EXPECT_FALSE(port.ReadSerialNumber(error, serial));
@@ -207,7 +209,9 @@ TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
     };
     int stepNumber = 0;
     for (const Step& step : steps) {
-        sim.Configure(0x01, [&step](devsim::SimDevice& d) { d.sensor.storedSets->measuredPerRequest = step.measuredPerRequest; });
+        sim.Configure(0x01, [&step](devsim::SimDevice& d) {
+            d.sensor.storedSets->measuredPerRequest = step.measuredPerRequest;
+        });
         if (step.lost)
             sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
         ValueBlockRequest request;
