@@ -4,17 +4,14 @@
 // silent measurement, serial numbers, settings 0 and 6), and the block
 // reads of the data sets a sensor keeps, with their pending count and the
 // request flags that acknowledge or repeat a block.
-#include "device/ComPortQEL2.h"
+#include "tests/recording/RecordingTestSupport.h"
+
 #include "device/ProtocolQEL2.h"
 #include "modules/ErrorCodes.h"
-#include "platform/DialogScript.h"
-#include "tests/device/PortTestClock.h"
-#include "tools/DeviceSimulator.h"
 #include "tools/SensorProfiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,22 +22,13 @@ using devsim::Bytes;
 
 class SimulatedSensorBus : public ::testing::Test {
 protected:
-    static constexpr int Com = 8;
-
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Ok());
         sim.RemoveDevice(16);
-        const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
-        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+        recordingtest::ConnectSimulatedPort(sim, port, 8);
         ASSERT_TRUE(port.Codec);
     }
-    void TearDown() override
-    {
-        port.Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
-    }
+    void TearDown() override { recordingtest::DisconnectSimulatedPort(port); }
     // The frames the bus got after the first skip ones: destination and payload.
     std::vector<std::pair<int, Bytes>> Traffic(size_t skip = 0) const
     {
