@@ -143,6 +143,7 @@ int main(int argc, char** argv)
     unsigned long sweepLow = 2000;
     unsigned long sweepHigh = 4000;
     bool fieldsGiven = false;
+    bool setsGiven = false;
     bool sweepGiven = false;
     devsim::SensorProfile profile;
     bool profileGiven = false;
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
             if (!ReadNumber(value, 1, 50, number))
                 return Usage("--sets takes 1 to 50");
             content.dataSets = static_cast<int>(number);
+            setsGiven = true;
         } else if (arg == "--fields") {
             if (!ReadNumber(value, 1, 20, number))
                 return Usage("--fields takes 1 to 20");
@@ -238,8 +240,8 @@ int main(int argc, char** argv)
     const bool onBus = kind == devsim::StockKind::SensorBus;
     if (busOptionGiven && !onBus)
         return Usage("--setting, --reference-zero, --silent and --stored apply to the sensor bus");
-    if (onBus && (id || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
-        return Usage("the sensor bus takes its ids from --ids");
+    if (onBus && (id || setsGiven || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
+        return Usage("the sensor bus takes its ids from --ids and its data sets from --stored");
     std::vector<uint8_t> chosenIds = bus.silent;
     chosenIds.insert(chosenIds.end(), bus.referenceZero.begin(), bus.referenceZero.end());
     for (const auto& own : bus.settingsOfId)

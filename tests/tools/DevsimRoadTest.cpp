@@ -198,7 +198,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}, {"--ids", "1F"}, {"--silent", "11"},
         {"--ids", "10-12", "--silent", "20"}, {"--ids", "10", "--id", "5"}, {"--kind", "bus", "--setting", "6"},
         {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
-        {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"}};
+        {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
+        {"--kind", "bus", "--sets", "3"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
