@@ -114,7 +114,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                   period is the"
                  " high byte of setting 6 in 10 ms; 0=2 with one id below hex 10\n"
                  "                   makes it tunable)\n"
-                 "  --reference-zero the id whose type-7 reference (value 0) is 0\n"
+                 "  --reference-zero the id whose first measured value (of type 7 the reference) is 0\n"
                  "  --silent         the id that answers no measurement\n"
                  "  --stored         data sets each sensor holds for block reads at the start (0 to 60000;"
                  " one more\n"

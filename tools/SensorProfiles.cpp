@@ -118,12 +118,13 @@ void SetBusReadings(DeviceSimulator& sim, const SensorBusProfile& bus, int cycle
     const std::vector<uint8_t> ids = BusIdsInUse(bus);
     for (size_t position = 0; position < ids.size(); ++position) {
         std::vector<uint16_t> readings = BusReadings(static_cast<int>(position), cycle);
-        if (BusIdListed(bus.referenceZero, ids[position]))
+        const uint16_t first = BusIdListed(bus.referenceZero, ids[position]) ? 0 : readings[1];
+        if (first == 0)
             readings[0] = 0;
-        sim.Configure(ids[position], [&readings](SimDevice& device) {
+        sim.Configure(ids[position], [&readings, first](SimDevice& device) {
             device.sensor.measurementWords[7] = readings;
             for (uint8_t type : {0, 1, 2, 10, 12, 14, 22})
-                device.sensor.measurementWords[type] = {readings[1], readings[1]};
+                device.sensor.measurementWords[type] = {first, readings[1]};
         });
     }
 }

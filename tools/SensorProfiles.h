@@ -38,7 +38,7 @@ struct SensorBusProfile {
     std::map<uint8_t, uint16_t> settings = {{0, 1}, {6, 0x0A37}};
     std::map<uint8_t, std::map<uint8_t, uint16_t>> settingsOfId; // one id's settings beside those
     uint32_t firstSerial = 50000;
-    std::vector<uint8_t> referenceZero; // ids whose type-7 reference is 0
+    std::vector<uint8_t> referenceZero; // ids whose first value is 0 (of type 7 the reference)
     std::vector<uint8_t> silent;        // ids that answer no measurement ('@') at all
     int storedSets = 0;                 // data sets each sensor keeps at the start
 };

@@ -56,36 +56,51 @@ TEST_F(SimulatedSensorBus, BroadcastMeasurementThenEachQueuedIdAnswersItsOwnRead
     clock.TimeOutUnanswered(
         sim, [](size_t, const devsim::Frame& f) { return f.dest == 0x11 && f.payload == Bytes {0x80}; }, 2000);
 
-    struct Poll {
-        uint8_t id;
-        std::optional<std::vector<int32_t>> values; // none: no answer
+    // Per measurement, the answer of each id in the order they are polled
+    // (none: no answer).
+    using Answers = std::vector<std::optional<std::vector<int32_t>>>;
+    struct Measurement {
+        int type;
+        int32_t parameter;
+        Bytes broadcast;
+        Answers answers;
     };
-    const Poll polls[] = {
-        {0x10, std::vector<int32_t> {2000, 1000, 600}},
-        {0x11, std::nullopt},
-        {0x12, std::vector<int32_t> {0, 1400, 800}}, // the reference 0 in place, the readings beside it
-        {0x13, std::vector<int32_t> {2000, 1600, 900}},
+    const Measurement measurements[] = {
+        // Type 7 with ADC 2: reference, ADC 1, ADC 2; 12 has its reference 0 in place.
+        {7, 2, {'@', 7, 0, 2},
+         {std::vector<int32_t> {2000, 1000, 600}, std::nullopt, std::vector<int32_t> {0, 1400, 800},
+          std::vector<int32_t> {2000, 1600, 900}}},
+        {7, 2, {'@', 7, 0, 2}, {}}, // the same again in the next cycle
+        // A type of the calibrated method: its first value 0 at 12 as well.
+        {10, 0, {'@', 10},
+         {std::vector<int32_t> {1000, 1000}, std::nullopt, std::vector<int32_t> {0, 1400},
+          std::vector<int32_t> {1600, 1600}}},
     };
-    for (int cycle = 0; cycle < 2; ++cycle) {
+    Answers previous;
+    for (const Measurement& m : measurements) {
+        const Answers& answers = m.answers.empty() ? previous : m.answers;
+        previous = answers;
         const size_t before = sim.Requests().size();
         ASSERT_EQ(port.SetBroadcast(0xFF, "13 12 11 10"), 4);
         int error = 0;
-        const int32_t adc2[3] = {2, 0, 0};
+        const int32_t parameters[3] = {m.parameter, 0, 0};
         std::vector<int32_t> values;
-        port.ReadMeasurement(error, 7, adc2, values); // heard by all, answered by none
-        for (const Poll& poll : polls) {
+        port.ReadMeasurement(error, m.type, parameters, values); // heard by all, answered by none
+        int id = 0x10;
+        for (const auto& answer : answers) {
             values.clear();
-            const bool answered = port.ReadMeasurement(error, 7, adc2, values);
-            EXPECT_EQ(answered, poll.values.has_value()) << int(poll.id) << " in cycle " << cycle;
-            if (poll.values)
-                EXPECT_EQ(values, *poll.values) << int(poll.id);
+            const bool answered = port.ReadMeasurement(error, m.type, parameters, values);
+            EXPECT_EQ(answered, answer.has_value()) << id << " type " << m.type;
+            if (answer)
+                EXPECT_EQ(values, *answer) << id << " type " << m.type;
             else
-                EXPECT_EQ(error, ErrorCode::Timeout) << int(poll.id);
+                EXPECT_EQ(error, ErrorCode::Timeout) << id;
+            ++id;
         }
         const std::vector<std::pair<int, Bytes>> expected = {
-            {0xFF, Bytes {'@', 7, 0, 2}}, {0x10, Bytes {0x80}}, {0x11, Bytes {0x80}}, {0x12, Bytes {0x80}},
+            {0xFF, m.broadcast}, {0x10, Bytes {0x80}}, {0x11, Bytes {0x80}}, {0x12, Bytes {0x80}},
             {0x13, Bytes {0x80}}};
-        EXPECT_EQ(Traffic(before), expected) << "cycle " << cycle;
+        EXPECT_EQ(Traffic(before), expected) << "type " << m.type;
     }
     // The silent sensor still answers everything but its measurement.
     port.Codec->SetPeerId(0x11);
