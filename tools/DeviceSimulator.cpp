@@ -145,6 +145,8 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
         return std::nullopt;
     if (request[0] == 0x80 && !heardBroadcast.empty() && heardBroadcast[0] != 0x80)
         return Answer(heardBroadcast);
+    if (silentCommands.count(request[0]))
+        return std::nullopt;
     auto it = handlers_.find(request[0]);
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented

@@ -137,6 +137,31 @@ std::string MemoryText(const SensorModel& s, size_t address)
     return text;
 }
 
+// A 'y' answer from the data sets a sensor keeps (SensorModel::storedSets).
+Bytes StoredSetsAnswer(SensorModel::StoredSets& sets, const Bytes& request, int k, uint16_t valueBase)
+{
+    const uint8_t flags = request[3] & 0xC0;
+    const int wanted = request[3] & 0x3F;
+    if (k < 0 || 2 * wanted * k + 3 > 255)
+        return Error(119);
+    sets.requestFlags.push_back(flags);
+    if (flags & 0x80) {
+        sets.oldest += static_cast<uint32_t>(sets.unacknowledged);
+        sets.kept -= sets.unacknowledged;
+    }
+    sets.kept += std::max(sets.measuredPerRequest, 0);
+    const int records = std::min(wanted, std::max(sets.kept, 0));
+    sets.unacknowledged = records;
+    Bytes data = {static_cast<uint8_t>(records), static_cast<uint8_t>(std::min(sets.kept - records, 255))};
+    for (int r = 0; r < records; ++r) {
+        const uint32_t first = valueBase + (sets.oldest + static_cast<uint32_t>(r)) * static_cast<uint32_t>(k);
+        for (int v = 0; v < k; ++v)
+            PutBe16(data, static_cast<uint16_t>(first + static_cast<uint32_t>(v)));
+    }
+    data.resize(static_cast<size_t>(2 + 2 * wanted * k), 0);
+    return Echo(request, data);
+}
+
 } // namespace
 
 void LayOutParameterBlock(SensorModel& s, const ParameterBlockLayout& layout)
@@ -333,6 +358,8 @@ void SimDevice::MakeSensor()
         int k = request[2] - request[1] + 1;
         k -= k / 16;
         const int wanted = request[3] & 0x3F;
+        if (s.storedSets)
+            return StoredSetsAnswer(*s.storedSets, request, k, s.valueBase);
         const int records = s.blockRecords ? std::min(*s.blockRecords, wanted) : wanted;
         if (k < 0 || 2 * wanted * k + 3 > 255)
             return Error(119);

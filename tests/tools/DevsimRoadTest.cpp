@@ -195,7 +195,11 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
     const std::vector<QStringList> refused = {
         {"--kind", "520", "--fields", "2"}, {"--kind", "vcr"}, {"--sets", "0"}, {"--sets", "51"},
         {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"},
-        {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}};
+        {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}, {"--ids", "1F"}, {"--silent", "11"},
+        {"--ids", "10-12", "--silent", "20"}, {"--ids", "10", "--id", "5"}, {"--kind", "bus", "--setting", "6"},
+        {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
+        {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
+        {"--kind", "bus", "--sets", "3"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -265,6 +269,64 @@ TEST(Devsim, LoggerAnswersWithItsChannelsAndANewRecordEachTime)
         ASSERT_TRUE(port.ReadCurrentRecord(error, request, kinds.data(), pointers)) << error;
         EXPECT_EQ(request.RecordsReceived, 1);
     }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace
+
+namespace {
+
+// The sensor bus: every id answers its own serial number and settings, a
+// broadcast measurement is answered id by id through the polls, and a
+// sensor hands out the data sets it keeps.
+TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "10-12", "--setting", "6=0x1437", "--reference-zero", "11", "--stored", "5",
+                              "--serial", "7000", "--setting", "12:0=2", "--com", "7"}));
+    EXPECT_EQ(devsim.Banner.substr(0, 38), "Simulated sensor bus, ids 10 11 12, on");
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    int error = 0;
+    ASSERT_EQ(port.SetBroadcast(0xFF, "12 11 10"), 3);
+    uint32_t serial = 0;
+    port.ReadSerialNumber(error, serial);
+    for (uint32_t id : {0x10, 0x11, 0x12}) {
+        ASSERT_TRUE(port.ReadSerialNumber(error, serial)) << error;
+        EXPECT_EQ(serial, 7000 + id);
+    }
+    ASSERT_EQ(port.SetBroadcast(0xFF, "12 11 10"), 3);
+    const int32_t adc1[3] = {1, 0, 0};
+    std::vector<int32_t> values;
+    port.ReadMeasurement(error, 7, adc1, values);
+    for (int32_t reference : {2000, 0, 2000}) {
+        values.clear();
+        ASSERT_TRUE(port.ReadMeasurement(error, 7, adc1, values)) << error;
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[0], reference);
+        EXPECT_GT(values[1], 0);
+    }
+    port.Codec->SetPeerId(0x12);
+    uint16_t setting = 0;
+    ASSERT_TRUE(port.ReadSetting(error, 6, setting));
+    EXPECT_EQ(setting, 0x1437);
+    ASSERT_TRUE(port.ReadSetting(error, 0, setting));
+    EXPECT_EQ(setting, 2);
+    port.Codec->SetPeerId(0x10);
+    ASSERT_TRUE(port.ReadSetting(error, 0, setting));
+    EXPECT_EQ(setting, 1);
+    // The five kept data sets, and maybe some measured since (every 200 ms).
+    ValueBlockRequest request;
+    request.Request = 0x40 | 3;
+    values.clear();
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 2, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 3);
+    EXPECT_GE(request.Status, 2);
+    EXPECT_EQ(values[0], 1000);
+    EXPECT_EQ(values[5], 1005);
     port.Disconnect();
     ::unsetenv("KELMO_COM_MAP");
 }
