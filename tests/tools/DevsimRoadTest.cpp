@@ -3,9 +3,12 @@
 // it prints, and the user reads the device through the import dialog
 // (terminal menu, source "device on COM3", the device type, "download
 // data") into the device-data tree - for each handheld kind and the lab
-// device, and with the simulator's options.
+// device, and with the simulator's options; and a sensor bus recorded into
+// archives.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
@@ -15,6 +18,8 @@
 #include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
+#include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -328,6 +333,62 @@ TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
     EXPECT_EQ(values[0], 1000);
     EXPECT_EQ(values[5], 1005);
     port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace
+
+namespace {
+
+// The archive recording's road: kelmo-devsim serves a bus of two sensors,
+// the main window records a 2D map and a diagram from them into archives of
+// the data folder, and both show in the archive tree.
+class DevsimArchiveRoad : public MainWindowTest {};
+
+TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "10-11", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    ASSERT_TRUE(form->MainPort->Connect(7, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 1;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12; // direct frequency index, ADC 1
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 0;
+    o.DimX = 4;
+    o.DimY = 2;
+    o.Overlap = 0;
+    o.DelayIfNoReceive = 0;
+    form->Monitor->Views.FreeBytes = [form](const std::string&) {
+        if (form->Recording->ArchiveFileNumber == 1)
+            form->Monitor->Button_MonitorBreak->click();
+        return 1ull << 50;
+    };
+    const struct {
+        int visualisation;
+        const char* material;
+        int fieldType;
+    } recordings[] = {{1, "Estrich", 2}, {2, "Beton", 3}};
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(r.visualisation);
+        o.Visualisation = r.visualisation;
+        o.ArchivMaterial = r.material;
+        form->Monitor->Button_MonitorRunClick();
+        EXPECT_EQ(form->Mode, 0);
+        ASSERT_EQ(Optionen->Archives.size(), static_cast<size_t>(&r - recordings + 1));
+        const CQelArchiv& archive = *Optionen->Archives.back();
+        EXPECT_EQ(archive.Material, r.material);
+        CQelDatei project(archive.FolderPath + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Type, r.fieldType);
+        EXPECT_EQ(project.Fields[0]->Columns, 4);
+    }
+    EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
+    form->MainPort->Disconnect();
     ::unsetenv("KELMO_COM_MAP");
 }
 
