@@ -50,7 +50,9 @@ QColor ArchiveLabelQColour(ArchiveLabelColour colour)
     return Qt::black;
 }
 
-AbcCoefficients ArchiveCoefficients()
+} // namespace
+
+AbcCoefficients CMonitorPart::Coefficients()
 {
     AbcCoefficients coefficients;
     // Without the settings dialog the range follows the settings as the
@@ -64,7 +66,6 @@ AbcCoefficients ArchiveCoefficients()
     }
     return coefficients;
 }
-} // namespace
 
 void CMonitorPart::BuildTuningSheet()
 {
@@ -139,7 +140,7 @@ void CMonitorPart::RecordToArchive()
         return;
     }
     const COptionen& o = *Optionen;
-    const AbcCoefficients coefficients = ArchiveCoefficients();
+    const AbcCoefficients coefficients = Coefficients();
     const AcquisitionSettings sensors = AcquisitionSettings::From(o);
     CAcquisition check(Recording, *MainPort, *this, sensors, coefficients);
     dataSets_->Configure(DataSetSettings {sensors, o.DimX}, coefficients);

@@ -272,6 +272,9 @@ public:
     bool FillTuningList();
     // Writes a period changed on the tuning sheet to the sensor.
     bool ReadTuningChanges();
+    // The sensor rows' coefficients and the range flag of the recording
+    // settings dialog.
+    static AbcCoefficients Coefficients();
 
     // The tuning sheet: one sensor's measurement period as material
     // velocity.

@@ -2,7 +2,6 @@
 
 #include "recording/Acquisition.h"
 #include "recording/LiveViewKinds.h"
-#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 
 #include "app/Optionen.h"
@@ -98,14 +97,8 @@ void CSingleFileRecording::Run()
     const COptionen& options = *Optionen;
     period_ = options.MonitorTriggerValue;
     visualisation_ = options.Visualisation;
-    AbcCoefficients coefficients;
-    if (MonitorOptionForm) {
-        coefficients.Factors = &MonitorOptionForm->Factors;
-        coefficients.Divisors = &MonitorOptionForm->Divisors;
-        coefficients.Offsets = &MonitorOptionForm->Offsets;
-        coefficients.SensorRange = MonitorOptionForm->SensorRange;
-    }
-    CAcquisition acquisition(state, *part_.MainPort, part_, AcquisitionSettings::From(options), coefficients);
+    CAcquisition acquisition(state, *part_.MainPort, part_, AcquisitionSettings::From(options),
+                             CMonitorPart::Coefficients());
 
     part_.ShowMonitorState(CRecordingState::StateInitialising);
     state.StopRequested = false;
