@@ -71,7 +71,7 @@ void CMonitorPart::BuildTuningSheet()
 {
     auto* group = NewControl<QGroupBox>(PageSubMonitor_Tuning, "GroupBox_TuningSingleMC", kTuningGroupTextId, 4, 4, 690,
                                         110);
-    group->setTitle(QString::fromStdString(ArchiveText(kTuningGroupTextId)));
+    SetCaption(group, ArchiveText(kTuningGroupTextId));
     GroupBox_TuningSingleMC = group;
     StringGrid_TuningList = NewControl<TStringGrid>(group, "StringGrid_TuningList", 0, 8, 18, 470, 86);
     StringGrid_TuningList->SetSize(6, 4);
