@@ -163,6 +163,16 @@ struct SensorModel {
         int kept = 0;             // data sets kept, the oldest first
         int measuredPerRequest = 0; // new data sets measured before each 'y' is answered
         int unacknowledged = 0;   // data sets of the last answer
+        // A streaming sensor sends its data sets unasked (the program only
+        // listens), in frames to the host shaped as the answer to a block
+        // read of the sub-sensors streamFirst to streamLast for streamSets
+        // data sets; each data set is sent once. With streams set it sends
+        // on its own, a frame whenever it holds data sets and the line takes
+        // them; DeviceSimulator::SendStreamed sends one now.
+        bool streams = false;
+        uint8_t streamFirst = 1;
+        uint8_t streamLast = 1;
+        int streamSets = 1;
         std::vector<uint8_t> requestFlags; // the upper two bits of every 'y' request, in order
     };
     std::optional<StoredSets> storedSets;
@@ -252,6 +262,9 @@ public:
     SensorModel sensor;
     // The answer payload to a request (echo first), or nothing.
     std::optional<Bytes> Answer(const Bytes& request) const;
+    // The payload of the next frame a streaming sensor sends unasked, if
+    // it has data sets to send (see SensorModel::StoredSets).
+    std::optional<Bytes> NextStreamed();
 
     // Data of the standard commands.
     uint32_t serialNumber = 74565;
@@ -305,6 +318,9 @@ public:
 
     // Sends bytes nobody asked for.
     void Inject(const Bytes& bytes);
+    // Sends the next frame of the streaming sensor id now; false when it
+    // holds no data set to send.
+    bool SendStreamed(uint8_t id);
     // Ends a trickle now.
     void StopTrickle();
     // Closes the master side: the program's port hangs up.

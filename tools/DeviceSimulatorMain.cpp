@@ -16,12 +16,14 @@
 // (--setting), type-7 measurements whose readings rise and fall over time
 // (--reference-zero and --silent spoil one id's), and block reads of the
 // data sets it measures once per measurement period (the high byte of
-// setting 6, in 10 ms; --stored fills it beforehand).
+// setting 6, in 10 ms; --stored fills it beforehand; with --stream the
+// lowest id sends them unasked, for the streaming trigger mode).
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
+//                [--stream LOW-HIGH]
 #include "tools/DeviceSimulator.h"
 #include "tools/SensorProfiles.h"
 #include "tools/StockDevices.h"
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -96,6 +99,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
+                 "                    [--stream LOW-HIGH]\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
                  "  --sets    data sets stored (1 to 50, default 3)\n"
@@ -118,7 +122,10 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --silent         the id that answers no measurement\n"
                  "  --stored         data sets each sensor holds for block reads at the start (0 to 60000;"
                  " one more\n"
-                 "                   is measured every period)\n");
+                 "                   is measured every period)\n"
+                 "  --stream         the lowest id streams its data sets unasked, one value for each"
+                 " sub-sensor\n"
+                 "                   LOW to HIGH (hex; for the streaming trigger mode)\n");
     return asked ? 0 : 2;
 }
 
@@ -215,6 +222,13 @@ int main(int argc, char** argv)
                 return Usage();
             (arg == "--silent" ? bus.silent : bus.referenceZero).push_back(static_cast<uint8_t>(number));
             busOptionGiven = true;
+        } else if (arg == "--stream") {
+            uint8_t low = 0;
+            uint8_t high = 0;
+            if (!devsim::ParseIdRange(value, low, high))
+                return Usage("--stream takes a range of hex sub-sensor ids such as 01-03");
+            bus.streamSubSensors = std::make_pair(low, high);
+            busOptionGiven = true;
         } else if (arg == "--stored") {
             if (!ReadNumber(value, 0, 60000, number))
                 return Usage("--stored takes 0 to 60000");
@@ -239,7 +253,7 @@ int main(int argc, char** argv)
         return Usage("--profile makes the device a sensor");
     const bool onBus = kind == devsim::StockKind::SensorBus;
     if (busOptionGiven && !onBus)
-        return Usage("--setting, --reference-zero, --silent and --stored apply to the sensor bus");
+        return Usage("--setting, --reference-zero, --silent, --stored and --stream apply to the sensor bus");
     if (onBus && (id || setsGiven || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
         return Usage("the sensor bus takes its ids from --ids and its data sets from --stored");
     std::vector<uint8_t> chosenIds = bus.silent;

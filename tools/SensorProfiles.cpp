@@ -144,11 +144,37 @@ void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
                     device.sensor.settings[setting.first] = setting.second;
             device.sensor.storedSets = SensorModel::StoredSets {};
             device.sensor.storedSets->kept = std::max(bus.storedSets, 0);
+            if (bus.streamSubSensors && id == BusIdsInUse(bus).front()) {
+                SensorModel::StoredSets& sets = *device.sensor.storedSets;
+                sets.streams = true;
+                sets.streamFirst = bus.streamSubSensors->first;
+                sets.streamLast = bus.streamSubSensors->second;
+                const int count = sets.streamLast - sets.streamFirst + 1;
+                sets.streamSets = std::max(59 / std::max(count - count / 16, 1), 1);
+            }
             if (BusIdListed(bus.silent, id))
                 device.silentCommands.insert('@');
         });
     }
     SetBusReadings(sim, bus, 0);
+}
+
+bool ParseIdRange(const std::string& text, uint8_t& low, uint8_t& high)
+{
+    const size_t dash = text.find('-');
+    const std::string parts[2] = {text.substr(0, dash), dash == std::string::npos ? text : text.substr(dash + 1)};
+    long bounds[2] = {};
+    for (int n = 0; n < 2; ++n) {
+        char* end = nullptr;
+        bounds[n] = parts[n].empty() || parts[n].size() > 2 ? -1 : std::strtol(parts[n].c_str(), &end, 16);
+        if (bounds[n] < 1 || bounds[n] > 0xFE || *end)
+            return false;
+    }
+    if (bounds[1] < bounds[0])
+        return false;
+    low = static_cast<uint8_t>(bounds[0]);
+    high = static_cast<uint8_t>(bounds[1]);
+    return true;
 }
 
 bool ParseBusIds(const std::string& text, std::vector<uint8_t>& ids)
@@ -157,22 +183,11 @@ bool ParseBusIds(const std::string& text, std::vector<uint8_t>& ids)
     size_t at = 0;
     while (at <= text.size()) {
         const size_t comma = std::min(text.find(',', at), text.size());
-        const std::string item = text.substr(at, comma - at);
-        const size_t dash = item.find('-');
-        const std::string low = item.substr(0, dash);
-        const std::string high = dash == std::string::npos ? low : item.substr(dash + 1);
-        long bounds[2] = {};
-        int n = 0;
-        for (const std::string* part : {&low, &high}) {
-            char* end = nullptr;
-            bounds[n] = part->empty() || part->size() > 2 ? -1 : std::strtol(part->c_str(), &end, 16);
-            if (bounds[n] < 1 || bounds[n] > 0xFE || *end)
-                return false;
-            ++n;
-        }
-        if (bounds[1] < bounds[0])
+        uint8_t low = 0;
+        uint8_t high = 0;
+        if (!ParseIdRange(text.substr(at, comma - at), low, high))
             return false;
-        for (long id = bounds[0]; id <= bounds[1]; ++id)
+        for (int id = low; id <= high; ++id)
             if ((id & 0xF) != 0xF && !BusIdListed(ids, static_cast<uint8_t>(id)))
                 ids.push_back(static_cast<uint8_t>(id));
         at = comma + 1;

@@ -14,6 +14,8 @@
 #include "tools/DeviceSimulator.h"
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ struct SensorBusProfile {
     std::vector<uint8_t> referenceZero; // ids whose first value is 0 (of type 7 the reference)
     std::vector<uint8_t> silent;        // ids that answer no measurement ('@') at all
     int storedSets = 0;                 // data sets each sensor keeps at the start
+    // Set, the lowest id streams its data sets unasked as blocks of these
+    // sub-sensors (first and last id), as many data sets a block as the
+    // program asks for in the stream (59 / values a data set).
+    std::optional<std::pair<uint8_t, uint8_t>> streamSubSensors;
 };
 // Reference, ADC 1 and ADC 2 of the sensor at position (0 the lowest id)
 // in its reading number cycle: the readings rise and fall over 40 readings.
@@ -51,6 +57,8 @@ void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus);
 // Hexadecimal ids and ranges, separated by commas ("10-13,20"); false on
 // a bad list. Ids ending in hex digit F are left out; 00 and FF are refused.
 bool ParseBusIds(const std::string& text, std::vector<uint8_t>& ids);
+// One hexadecimal id or range ("01-03"), 01 to FE; false on a bad one.
+bool ParseIdRange(const std::string& text, uint8_t& low, uint8_t& high);
 
 std::vector<SensorProfile> SensorProfiles();
 // False for an unknown name.

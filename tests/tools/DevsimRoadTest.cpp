@@ -204,7 +204,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--ids", "10-12", "--silent", "20"}, {"--ids", "10", "--id", "5"}, {"--kind", "bus", "--setting", "6"},
         {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
         {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
-        {"--kind", "bus", "--sets", "3"}};
+        {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
+        {"--kind", "bus", "--stream", "03-01"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -332,6 +333,28 @@ TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
     EXPECT_GE(request.Status, 2);
     EXPECT_EQ(values[0], 1000);
     EXPECT_EQ(values[5], 1005);
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+// The streaming sensor: its frames come unasked while the program listens.
+TEST(Devsim, StreamingSensorSendsWhatItMeasures)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "01", "--stream", "01-03", "--setting", "6=0x0137", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    ValueBlockRequest request;
+    request.Request = 0x80 | 19;
+    std::vector<int32_t> values;
+    int error = 0;
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_GE(request.RecordsReceived, 1);
+    EXPECT_EQ(values[1] - values[0], 1) << "consecutive values of one data set";
     port.Disconnect();
     ::unsetenv("KELMO_COM_MAP");
 }

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,6 +240,49 @@ TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
     std::vector<uint8_t> flags;
     sim.Configure(0x01, [&flags](devsim::SimDevice& d) { flags = d.sensor.storedSets->requestFlags; });
     EXPECT_EQ(flags, (std::vector<uint8_t> {0x40, 0x80, 0x80, 0x00, 0x80, 0x80, 0x40}));
+}
+
+// A streaming sensor sends its data sets unasked, block by block with the
+// count still pending, while the program only listens; each data set once.
+TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    devsim::InstallSensorBus(sim, bus);
+    // Three values a data set, 19 data sets a block; each block is sent
+    // once the program listens for it.
+    sim.Configure(0x01, [](devsim::SimDevice& d) {
+        d.sensor.storedSets->streamFirst = 1;
+        d.sensor.storedSets->streamLast = 3;
+        d.sensor.storedSets->streamSets = 19;
+    });
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    struct Block {
+        int measured; // data sets measured before it is sent
+        int records;
+        int pending;
+        int32_t firstValue;
+    };
+    const Block blocks[] = {{25, 19, 6, 1000}, {0, 6, 0, 1057}, {1, 1, 0, 1075}};
+    for (const Block& block : blocks) {
+        clock.When([this] { return port.ExpectedCount() != 0; },
+                   [this, &block] {
+                       sim.Configure(0x01, [&block](devsim::SimDevice& d) { d.sensor.storedSets->kept += block.measured; });
+                       EXPECT_TRUE(sim.SendStreamed(0x01));
+                   });
+        ValueBlockRequest request;
+        request.Request = 0x80 | 19;
+        std::vector<int32_t> values;
+        int error = 0;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+        EXPECT_EQ(request.RecordsReceived, block.records);
+        EXPECT_EQ(request.Status, block.pending);
+        EXPECT_EQ(values[0], block.firstValue);
+        EXPECT_EQ(values[static_cast<size_t>(3 * block.records - 1)], block.firstValue + 3 * block.records - 1);
+    }
+    EXPECT_FALSE(sim.SendStreamed(0x01)) << "every data set was sent";
+    EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
 }
 
 } // namespace
