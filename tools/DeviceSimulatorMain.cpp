@@ -113,11 +113,11 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "A sensor bus (--kind bus) for the archive recording, every id a sensor:\n"
                  "  --ids            hex ids and ranges, e.g. 10-13,20 (default 10-13; ids ending in F are"
                  " left out)\n"
-                 "  --setting [ID:]N=V setting N of every sensor, or of sensor ID (default 0=1 6=0x0A37: the"
-                 " measurement\n"
-                 "                   period is the"
-                 " high byte of setting 6 in 10 ms; 0=2 with one id below hex 10\n"
-                 "                   makes it tunable)\n"
+                 "  --setting        [ID:]N=V: setting N of every sensor, or of sensor ID only (default 0=1"
+                 " 6=0x0A37;\n"
+                 "                   the measurement period is the high byte of setting 6 in 10 ms; 0=2 with"
+                 " one id\n"
+                 "                   below hex 10 makes it tunable)\n"
                  "  --reference-zero the id whose first measured value (of type 7 the reference) is 0\n"
                  "  --silent         the id that answers no measurement\n"
                  "  --stored         data sets each sensor holds for block reads at the start (0 to 60000;"
@@ -201,6 +201,7 @@ int main(int argc, char** argv)
             if (!devsim::ParseBusIds(value, bus.ids))
                 return Usage("--ids takes hex ids and ranges such as 10-13,20");
             kind = devsim::StockKind::SensorBus;
+            busOptionGiven = true;
         } else if (arg == "--setting") {
             // [ID:]N=V
             const std::string text = value;
@@ -253,7 +254,7 @@ int main(int argc, char** argv)
         return Usage("--profile makes the device a sensor");
     const bool onBus = kind == devsim::StockKind::SensorBus;
     if (busOptionGiven && !onBus)
-        return Usage("--setting, --reference-zero, --silent, --stored and --stream apply to the sensor bus");
+        return Usage("--ids, --setting, --reference-zero, --silent, --stored and --stream apply to the sensor bus");
     if (onBus && (id || setsGiven || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
         return Usage("the sensor bus takes its ids from --ids and its data sets from --stored");
     std::vector<uint8_t> chosenIds = bus.silent;

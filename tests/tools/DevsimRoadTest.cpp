@@ -205,7 +205,7 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
         {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
         {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
-        {"--kind", "bus", "--stream", "03-01"}};
+        {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;

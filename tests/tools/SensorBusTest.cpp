@@ -266,9 +266,10 @@ TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
     };
     const Block blocks[] = {{25, 19, 6, 1000}, {0, 6, 0, 1057}, {1, 1, 0, 1075}};
     for (const Block& block : blocks) {
+        const int measured = block.measured;
         clock.When([this] { return port.ExpectedCount() != 0; },
-                   [this, &block] {
-                       sim.Configure(0x01, [&block](devsim::SimDevice& d) { d.sensor.storedSets->kept += block.measured; });
+                   [this, measured] {
+                       sim.Configure(0x01, [measured](devsim::SimDevice& d) { d.sensor.storedSets->kept += measured; });
                        EXPECT_TRUE(sim.SendStreamed(0x01));
                    });
         ValueBlockRequest request;
