@@ -112,7 +112,13 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
         box->SetTitle(GetText(6000));
         box->ShowText("");
         box->ShowOneButton(GetText(ProbesOkText));
-        box->AskInput(GetText(6001), GetText(6002), 45);
+        // Text and value pairs; "no heater" carries -1.
+        TStringList pairs;
+        SplitString(GetText(6002), '#', pairs);
+        std::vector<ChoiceItem> heaters;
+        for (int i = 0; i + 1 < pairs.Count(); i += 2)
+            heaters.push_back({pairs[i], StrToIntDef(pairs[i + 1], -1)});
+        box->AskChoice(GetText(6001), heaters, 4);
         AskProbesBox();
         header.heaterSetPoint = StrToIntDef(ProbesInput(), -1);
     }

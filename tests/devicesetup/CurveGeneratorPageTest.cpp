@@ -50,24 +50,44 @@ struct GeneratorAnswer {
     std::function<void(TControlBox&)> act;
 };
 
+// Presses the visible button at position button (from 1, left to right).
+void PressVisible(TControlBox& box, int button)
+{
+    QPushButton* visible[3];
+    int n = 0;
+    for (QPushButton* b : {box.Button_Left, box.Button_Middle, box.Button_Right})
+        if (!b->isHidden())
+            visible[n++] = b;
+    ASSERT_LE(button, n);
+    visible[button - 1]->click();
+}
+
 GeneratorAnswer TypeAndPress(int titleId, const std::string& text, int button = 1)
 {
     return {titleId, [text, button](TControlBox& box) {
                 box.StringInput->setText(AnsiToQString(text));
-                (button == 1 ? box.Button_Left : button == 2 ? box.Button_Middle : box.Button_Right)->click();
+                PressVisible(box, button);
             }};
 }
 
 GeneratorAnswer Press(int titleId, int button)
 {
-    return {titleId, [button](TControlBox& box) {
-                QPushButton* visible[3];
-                int n = 0;
-                for (QPushButton* b : {box.Button_Left, box.Button_Middle, box.Button_Right})
-                    if (!b->isHidden())
-                        visible[n++] = b;
-                ASSERT_LE(button, n);
-                visible[button - 1]->click();
+    return {titleId, [button](TControlBox& box) { PressVisible(box, button); }};
+}
+
+GeneratorAnswer Choose(int titleId, int item)
+{
+    return {titleId, [item](TControlBox& box) {
+                box.AuswahlInput->setCurrentIndex(item);
+                PressVisible(box, 1);
+            }};
+}
+
+GeneratorAnswer Tick(int titleId, int checkBox)
+{
+    return {titleId, [checkBox](TControlBox& box) {
+                box.CheckBoxes[checkBox]->click();
+                PressVisible(box, 1);
             }};
 }
 
@@ -191,6 +211,11 @@ protected:
             new QTreeWidgetItem(calibrationNode_.get(), QStringList(AnsiToQString(paraSet_->CalibrationSet->Curves[i])));
     }
     std::string ProjectFile(const std::string& name) const { return ProbeFilePath(ProjectDir, name); }
+    void DiscardProbes()
+    {
+        delete paraSet_->ProbeSet;
+        paraSet_->ProbeSet = nullptr;
+    }
 
     std::unique_ptr<COptionen> settings_;
     std::unique_ptr<TControlBox> box_;
@@ -428,6 +453,233 @@ TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoint
     page_->NewCurve_BeamDestination->setCurrentIndex(1);
     EXPECT_EQ(page_->NewCurve_BeamDestination->currentIndex(), 2);
     EXPECT_FALSE(page_->CB_NoWobbel->isEnabled());
+}
+
+TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
+{
+    Range("0", "40", 0);
+    Refresh();
+    ASSERT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5971);
+    answers_ = {TypeAndPress(5976, "Sand"), Choose(5912, 4), Choose(6000, 3), Tick(5989, 2)};
+    page_->ProbeSet_CreateProbe->click();
+    CMessfeld* set = paraSet_->ProbeSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(inputs_[0], GetText(5915));
+    EXPECT_EQ(set->Name, "Sand");
+    EXPECT_EQ(set->ZUnit, 49);
+    EXPECT_DOUBLE_EQ(set->RoomTemperature, 40.0);
+    EXPECT_EQ(set->SensorHeadId, 4711);
+    ASSERT_EQ(set->YRuler.size(), 111u);
+    EXPECT_EQ(set->YRuler.front(), 1900);
+    EXPECT_EQ(set->YRuler.back(), 3000);
+    EXPECT_EQ(set->XRuler.size(), 5u);
+    EXPECT_EQ(set->ZRuler, (std::vector<int> {MF_UNDEF_INT}));
+    // A kind in 0.1 % fixes one decimal place.
+    EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
+    EXPECT_EQ(Cell(0, 0), "Probe_1");
+    EXPECT_EQ(Cell(2, 0), "???");
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5972);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Sand");
+    // The next click only adds a probe.
+    page_->ProbeSet_CreateProbe->click();
+    EXPECT_EQ(set->Layers.size(), 2u);
+    EXPECT_EQ(set->CurrentLayerIndex, 1);
+    EXPECT_EQ(Cell(0, 1), "Probe_2");
+
+    // With no range or with two ranges ticked the grid stays empty.
+    paraSet_.reset(new CParaSet(ParaSetSource::Device, "PQT720 1.3.50 2.1 1.3.50", 1, nullptr, nullptr));
+    paraSet_->Words.assign(40, 0);
+    page_->CurrentParaSet = paraSet_.get();
+    Refresh();
+    answers_ = {TypeAndPress(5976, "Ton"), Choose(5912, 0), Choose(6000, 0),
+                {5989, [](TControlBox& box) {
+                     box.CheckBoxes[3]->setChecked(false);
+                     PressVisible(box, 1);
+                 }}};
+    page_->ProbeSet_CreateProbe->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_TRUE(paraSet_->ProbeSet->YRuler.empty());
+    EXPECT_DOUBLE_EQ(paraSet_->ProbeSet->RoomTemperature, -1.0);
+}
+
+TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
+{
+    CMessfeld& made = MakeProbeSet(2);
+    Range("0", "40");
+    Refresh();
+    // No file yet: the name must end in "_prb.qel"; "create" takes a new name.
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {TypeAndPress(5997, "Beton.qel"), TypeAndPress(5981, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    const std::string path = ProjectFile("Beton_prb.qel");
+    ASSERT_TRUE(FileExists(path));
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet, &made);
+    EXPECT_EQ(inputs_[0], DefaultProbeFileName(paraSet_->DeviceType, 4711));
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->count(), 2);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->itemText(1), AnsiToQString(GetText(5977)));
+    {
+        int error = 0;
+        auto back = OpenProbeFile(path, error);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Fields.size(), 1u);
+        const CMessfeld& read = *back->Fields[0];
+        EXPECT_EQ(read.Name, "Beton");
+        EXPECT_EQ(read.ZRuler, made.ZRuler);
+        EXPECT_EQ(read.YRuler, made.YRuler);
+        ASSERT_EQ(read.Layers.size(), 2u);
+        EXPECT_EQ(read.Layers[1]->Values, made.Layers[1]->Values);
+        EXPECT_EQ(read.Layers[1]->QuantityName, "Probe_2");
+    }
+
+    // The open file's name exists: "save as new" refuses it, "overwrite"
+    // writes and closes.
+    made.ZRuler[0] = 15000;
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {TypeAndPress(5981, "Beton_prb.qel", 1), TypeAndPress(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5971);
+
+    // Loading shows the saved state; No discards what changed since.
+    Dialogs.AnswerFile(path);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    paraSet_->ProbeSet->ZRuler[0] = 17000;
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    Dialogs.AnswerFile(path);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
+    EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+}
+
+TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
+{
+    const std::string path = ProjectFile("Beton_prb.qel");
+    MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {TypeAndPress(5997, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {TypeAndPress(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    ASSERT_EQ(paraSet_->ProbeFile, nullptr);
+
+    // A set of a taken name goes into the existing file as "Beton(1)".
+    MakeProbeSet(2);
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {TypeAndPress(5997, "Beton_prb.qel", 1), TypeAndPress(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 2u);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Beton(1)");
+    EXPECT_EQ(paraSet_->ProbeSetIndex, 1);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Beton(1)");
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    EXPECT_EQ(GetTag(page_->ProbeSet_ClearProbe), 5907);
+
+    // A typed name renames the current set, which stays current.
+    page_->ComboBox_ProbeMaterial->lineEdit()->setText("Kalk");
+    page_->ComboBox_ProbeMaterialChange();
+    EXPECT_EQ(paraSet_->ProbeFile->Fields[1]->Name, "Kalk");
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[1]);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Kalk");
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    // Choosing the other set switches to it.
+    page_->ComboBox_ProbeMaterial->setCurrentIndex(0);
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[0]);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 1);
+    // A set of one probe in a file of two: the clear button deletes the set.
+    EXPECT_EQ(GetTag(page_->ProbeSet_ClearProbe), 5984);
+    page_->ProbeSet_ClearProbe->click();
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 1u);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Kalk");
+
+    // An open file that is not in the project folder is saved in its place
+    // without a name being asked.
+    Dialogs.AnswerButton(MsgAnswer::No);
+    page_->Button_ProbeFile->click();
+    ForceDirectories(Tmp / "elsewhere");
+    const std::string other = Tmp / "elsewhere/Lager_prb.qel";
+    ASSERT_TRUE(CopyFile(path, other, false));
+    Dialogs.AnswerFile(other);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    paraSet_->ProbeSet->ZRuler[0] = 33000;
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    int error = 0;
+    auto back = OpenProbeFile(other, error);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Fields[0]->ZRuler[0], 33000);
+    EXPECT_FALSE(FileExists(ProjectFile("Lager_prb.qel")));
+}
+
+TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
+{
+    MakeProbeSet(3);
+    Range("0", "40", 1);
+    page_->NewCurve_Name->setEditText("Beton");
+    int added = 0;
+    page_->OnCurveAdded = [&added](CParaSet&) { ++added; };
+    Refresh();
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
+    const int points = page_->NewCalibCurve->Count();
+    page_->NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 2);
+    const CCalibrationCurve& curve = *paraSet_->CalibrationSet->Curve(1);
+    EXPECT_EQ(curve.Name, "Beton");
+    EXPECT_EQ(curve.Divisor, 10);
+    EXPECT_EQ(curve.TempSetPoint, 450);
+    EXPECT_EQ(curve.MeasuringMode, 2);
+    EXPECT_EQ(curve.DacStart, 0);
+    EXPECT_EQ(curve.DacRange, 400);
+    EXPECT_EQ(curve.LanguageWord, 2 << 2);
+    // The extension point at From 0 has the secondary value 0, which the end
+    // point holds.
+    ASSERT_DOUBLE_EQ(page_->NewCalibCurve->XValue(0), 0);
+    EXPECT_EQ(curve.PointCount, points - 1 + 2);
+    EXPECT_EQ(curve.PrimaryValues.front(), 0);
+    EXPECT_EQ(curve.PrimaryValues.back(), 4095);
+    EXPECT_EQ(paraSet_->Words[12], 2);
+    EXPECT_NE(std::find(paraSet_->ChangedAddresses.begin(), paraSet_->ChangedAddresses.end(), 24u),
+              paraSet_->ChangedAddresses.end());
+    EXPECT_EQ(paraSet_->CalibrationSet->State, 2);
+    EXPECT_EQ(added, 1);
+    // The name is now taken.
+    EXPECT_FALSE(page_->NewCurve_AddToCalibSet->isEnabled());
+
+    // Without probes an empty curve takes the device's curve header words.
+    DiscardProbes();
+    paraSet_->Words[40 - 14] = 1;   // curve info
+    paraSet_->Words[40 - 17] = 380; // set point
+    page_->NewCurve_Name->setEditText("Leer");
+    Refresh(page_->NewCurve_Name);
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
+    page_->NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 3);
+    const CCalibrationCurve& empty = *paraSet_->CalibrationSet->Curve(2);
+    EXPECT_EQ(empty.PointCount, 2);
+    EXPECT_EQ(empty.CurveInfo, 1);
+    EXPECT_EQ(empty.TempSetPoint, 380);
+    EXPECT_EQ(empty.SecondaryValues, (std::vector<int> {4095, 0}));
+    EXPECT_EQ(paraSet_->Words[12], 3);
 }
 
 } // namespace
