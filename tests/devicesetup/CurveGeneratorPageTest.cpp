@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -258,7 +259,7 @@ TEST_F(CurveGeneratorPageTest, RefreshShowsRowsEnvelopeAndWhatTheCountsEnable)
     EXPECT_EQ(page_->NewCalibCurveWobbelMin->Count(), 11);
     EXPECT_DOUBLE_EQ(page_->NewCalibCurveWobbelMin->YValue(3), 1000);
     EXPECT_DOUBLE_EQ(page_->NewCalibCurveWobbelMax->YValue(3), 1002);
-    EXPECT_EQ(GetCaption(page_->Label_Wobbelmodus), GetText(5996) + "(2200-2300x5)@45,0°C");
+    EXPECT_EQ(GetCaption(page_->Label_Wobbelmodus), GetText(5996) + "(2200-2300x5)@45,0\xB0" "C");
     // U = 2: the methods, the automatic choice and a built curve.
     EXPECT_TRUE(page_->NewCurve_Minimummethode->isEnabled());
     EXPECT_TRUE(page_->NewCurve_AutomaticFreq->isEnabled());
@@ -680,6 +681,24 @@ TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
     EXPECT_EQ(empty.TempSetPoint, 380);
     EXPECT_EQ(empty.SecondaryValues, (std::vector<int> {4095, 0}));
     EXPECT_EQ(paraSet_->Words[12], 3);
+}
+
+TEST_F(CurveGeneratorPageTest, Picture)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CMessfeld& set = MakeProbeSet(4);
+    set.CurrentLayerIndex = -1;
+    set.SelectLayer(1);
+    Range("0", "60", 1);
+    page_->NewCurve_Name->setEditText("Beton");
+    Refresh(page_->NewCurve_Name);
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    Application->ProcessMessages();
+    const QString folder = QString::fromUtf8(KELMO_SCREENSHOT_FOLDER);
+    QDir().mkpath(folder);
+    const QPixmap picture = page_->grab();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(picture.save(folder + "/CurveGeneratorPage.png", "PNG"));
 }
 
 } // namespace

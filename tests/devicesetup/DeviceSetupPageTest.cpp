@@ -806,6 +806,9 @@ TEST_F(DeviceSetupWriteTest, ProbesMeasuredOnTheGeneratorPageGiveACurveTheSensor
     EXPECT_EQ(added.MeasuringMode, 10);
     EXPECT_EQ(added.CurveInfo, 1);
     EXPECT_EQ(added.TempSetPoint, 450);
+    // The curve selected for measuring may now be the new one.
+    ASSERT_NE(set.StoffPara, nullptr);
+    EXPECT_NE(set.StoffPara->Items.Text().find("Lehm"), std::string::npos) << set.StoffPara->Items.Text();
 
     UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
     part_->DEviceSetupButton_Write2DeviceClick(nullptr);
