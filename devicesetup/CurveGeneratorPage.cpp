@@ -96,7 +96,7 @@ std::vector<std::string> GeneratorListItems(int textId)
 }
 
 
-double PowerOfTen(int exponent)
+double GeneratorPowerOfTen(int exponent)
 {
     double factor = 1;
     for (int i = 0; i < exponent; ++i)
@@ -117,7 +117,7 @@ int GeneratorDivisorItem(int divisor)
 }
 
 // The edit cut after its first ',' to places characters (0: the comma too).
-void CutDecimalPlaces(QLineEdit* edit, int places)
+void GeneratorCutDecimals(QLineEdit* edit, int places)
 {
     const std::string text = QStringToAnsi(edit->text());
     const auto comma = text.find(',');
@@ -570,7 +570,7 @@ bool CCurveGeneratorPage::RefreshProbeFile()
         }
         CMessfeld* chosenSet = set->ProbeFile->Fields[static_cast<size_t>(chosen)];
         // A set in no file is the parameter set's until the file takes it.
-        if (set->ProbeSet && set->ProbeSet != chosenSet && set->ProbeFile->FindField(set->ProbeSet->Name) < 0
+        if (set->ProbeSet && set->ProbeSet != chosenSet
             && std::find(set->ProbeFile->Fields.begin(), set->ProbeFile->Fields.end(), set->ProbeSet)
                    == set->ProbeFile->Fields.end())
             delete set->ProbeSet;
@@ -615,12 +615,12 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     } else {
         MarkGeneratorField(NewCurve_Divisor, false);
         if (sender != NewCurve_From && sender != NewCurve_To) {
-            CutDecimalPlaces(NewCurve_From, NewCurve_Divisor->currentIndex());
-            CutDecimalPlaces(NewCurve_To, NewCurve_Divisor->currentIndex());
+            GeneratorCutDecimals(NewCurve_From, NewCurve_Divisor->currentIndex());
+            GeneratorCutDecimals(NewCurve_To, NewCurve_Divisor->currentIndex());
         }
     }
     const bool divisorValid = !IsMarkedInvalid(NewCurve_Divisor);
-    const double factor = divisorValid ? PowerOfTen(std::max(0, NewCurve_Divisor->currentIndex())) : 1;
+    const double factor = divisorValid ? GeneratorPowerOfTen(std::max(0, NewCurve_Divisor->currentIndex())) : 1;
 
     MarkGeneratorField(NewCurve_From, false);
     MarkGeneratorField(NewCurve_To, false);

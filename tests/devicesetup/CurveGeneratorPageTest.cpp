@@ -52,7 +52,7 @@ struct GeneratorAnswer {
 };
 
 // Presses the visible button at position button (from 1, left to right).
-void PressVisible(TControlBox& box, int button)
+void GeneratorPressVisible(TControlBox& box, int button)
 {
     QPushButton* visible[3];
     int n = 0;
@@ -63,32 +63,32 @@ void PressVisible(TControlBox& box, int button)
     visible[button - 1]->click();
 }
 
-GeneratorAnswer TypeAndPress(int titleId, const std::string& text, int button = 1)
+GeneratorAnswer GeneratorType(int titleId, const std::string& text, int button = 1)
 {
     return {titleId, [text, button](TControlBox& box) {
                 box.StringInput->setText(AnsiToQString(text));
-                PressVisible(box, button);
+                GeneratorPressVisible(box, button);
             }};
 }
 
-GeneratorAnswer Press(int titleId, int button)
+GeneratorAnswer GeneratorPress(int titleId, int button)
 {
-    return {titleId, [button](TControlBox& box) { PressVisible(box, button); }};
+    return {titleId, [button](TControlBox& box) { GeneratorPressVisible(box, button); }};
 }
 
-GeneratorAnswer Choose(int titleId, int item)
+GeneratorAnswer GeneratorChoose(int titleId, int item)
 {
     return {titleId, [item](TControlBox& box) {
                 box.AuswahlInput->setCurrentIndex(item);
-                PressVisible(box, 1);
+                GeneratorPressVisible(box, 1);
             }};
 }
 
-GeneratorAnswer Tick(int titleId, int checkBox)
+GeneratorAnswer GeneratorTick(int titleId, int checkBox)
 {
     return {titleId, [checkBox](TControlBox& box) {
                 box.CheckBoxes[checkBox]->click();
-                PressVisible(box, 1);
+                GeneratorPressVisible(box, 1);
             }};
 }
 
@@ -160,7 +160,11 @@ protected:
             if (++ticks_ > 500) {
                 unexpected_.push_back(title);
                 ticks_ = 0;
-                box_->Button_Right->click();
+                for (QPushButton* button : {box_->Button_Right, box_->Button_Middle, box_->Button_Left})
+                    if (!button->isHidden()) {
+                        button->click();
+                        break;
+                    }
             }
             return;
         }
@@ -355,8 +359,8 @@ TEST_F(CurveGeneratorPageTest, DuplicateReferencesAreAskedOnceAndSettled)
     Range("0", "40");
     set.ZRuler = {10000, 10000, 10000};
     // A keeps the earlier probe.
-    answers_.push_back(Press(5987, 1));
-    answers_.push_back(Press(5987, 1));
+    answers_.push_back(GeneratorPress(5987, 1));
+    answers_.push_back(GeneratorPress(5987, 1));
     Refresh();
     EXPECT_EQ(set.ZRuler, (std::vector<int> {10000, -10000, -10000}));
     ASSERT_EQ(messages_.size(), 2u);
@@ -364,7 +368,7 @@ TEST_F(CurveGeneratorPageTest, DuplicateReferencesAreAskedOnceAndSettled)
     Refresh(); // settled: no question again
     // B keeps the later one and goes on to the rows before.
     set.ZRuler = {0, 0, 7000};
-    answers_.push_back(Press(5987, 2));
+    answers_.push_back(GeneratorPress(5987, 2));
     Refresh();
     EXPECT_EQ(Cell(3, 0), "");
     EXPECT_EQ(Cell(3, 1), "X");
@@ -384,9 +388,19 @@ TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
     EXPECT_EQ(Cell(3, 1), "");
     page_->ProbeListCellClick(3, 1);
     EXPECT_EQ(set.ZRuler[1], 20000);
+    // A reference of 0 too, although it has no negative.
+    set.ZRuler[2] = 0;
+    page_->ProbeListCellClick(3, 2);
+    EXPECT_EQ(Cell(3, 2), "");
+    EXPECT_EQ(Cell(2, 2), "0");
+    Refresh();
+    EXPECT_EQ(Cell(3, 2), "");
+    page_->ProbeListCellClick(3, 2);
+    EXPECT_EQ(set.ZRuler[2], 0);
+    EXPECT_EQ(Cell(3, 2), "X");
     // Column 2: the reference prompt repeats for text and for a value out
     // of range, and keeps the value in thousandths.
-    answers_ = {TypeAndPress(5916, "abc"), TypeAndPress(5916, "50"), TypeAndPress(5916, "12,3456")};
+    answers_ = {GeneratorType(5916, "abc"), GeneratorType(5916, "50"), GeneratorType(5916, "12,3456")};
     page_->ProbeListCellClick(2, 0);
     EXPECT_EQ(set.ZRuler[0], 12346);
     ASSERT_EQ(messages_.size(), 3u);
@@ -395,13 +409,13 @@ TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
     EXPECT_EQ(messages_[2].rfind(GetText(5929), 0), 0u);
     // Column 0 remembers the row; a double click edits its label, refusing '|'.
     page_->ProbeListCellClick(0, 2);
-    answers_ = {TypeAndPress(5985, "Kern|3"), TypeAndPress(5985, "Kern 3")};
+    answers_ = {GeneratorType(5985, "Kern|3"), GeneratorType(5985, "Kern 3")};
     page_->ProbeListDblClick();
     EXPECT_EQ(ProbeLabel(set, 2), "Kern 3");
     EXPECT_EQ(Cell(0, 2), "Kern 3");
     page_->ProbeListDblClick(); // forgotten after the edit: no prompt
     // Clearing asks first, and only for the selected current probe.
-    answers_ = {Press(5919, 2)};
+    answers_ = {GeneratorPress(5919, 2)};
     page_->ProbeSet_ClearProbeClick();
     EXPECT_EQ(set.Layers.size(), 2u);
     EXPECT_EQ(ProbeLabel(set, 1), "Probe_2");
@@ -462,7 +476,7 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     Refresh();
     ASSERT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
     EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5971);
-    answers_ = {TypeAndPress(5976, "Sand"), Choose(5912, 4), Choose(6000, 3), Tick(5989, 2)};
+    answers_ = {GeneratorType(5976, "Sand"), GeneratorChoose(5912, 4), GeneratorChoose(6000, 3), GeneratorTick(5989, 2)};
     page_->ProbeSet_CreateProbe->click();
     CMessfeld* set = paraSet_->ProbeSet;
     ASSERT_NE(set, nullptr);
@@ -493,15 +507,23 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     paraSet_->Words.assign(40, 0);
     page_->CurrentParaSet = paraSet_.get();
     Refresh();
-    answers_ = {TypeAndPress(5976, "Ton"), Choose(5912, 0), Choose(6000, 0),
+    answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0),
                 {5989, [](TControlBox& box) {
                      box.CheckBoxes[3]->setChecked(false);
-                     PressVisible(box, 1);
+                     GeneratorPressVisible(box, 1);
                  }}};
     page_->ProbeSet_CreateProbe->click();
     ASSERT_NE(paraSet_->ProbeSet, nullptr);
     EXPECT_TRUE(paraSet_->ProbeSet->YRuler.empty());
     EXPECT_DOUBLE_EQ(paraSet_->ProbeSet->RoomTemperature, -1.0);
+
+    // Searching the range needs a device: without one no set is made.
+    DiscardProbes();
+    Refresh();
+    answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 3)};
+    page_->ProbeSet_CreateProbe->click();
+    EXPECT_EQ(paraSet_->ProbeSet, nullptr);
+    EXPECT_FALSE(box_->isVisible());
 }
 
 TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
@@ -511,7 +533,7 @@ TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
     Refresh();
     // No file yet: the name must end in "_prb.qel"; "create" takes a new name.
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {TypeAndPress(5997, "Beton.qel"), TypeAndPress(5981, "Beton_prb.qel", 1)};
+    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
     page_->Button_ProbeFile->click();
     const std::string path = ProjectFile("Beton_prb.qel");
     ASSERT_TRUE(FileExists(path));
@@ -538,7 +560,7 @@ TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
     // writes and closes.
     made.ZRuler[0] = 15000;
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {TypeAndPress(5981, "Beton_prb.qel", 1), TypeAndPress(5981, "Beton_prb.qel", 2)};
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 1), GeneratorType(5981, "Beton_prb.qel", 2)};
     page_->Button_ProbeFile->click();
     EXPECT_EQ(paraSet_->ProbeFile, nullptr);
     EXPECT_EQ(paraSet_->ProbeSet, nullptr);
@@ -571,10 +593,10 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     Range("0", "40");
     Refresh();
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {TypeAndPress(5997, "Beton_prb.qel", 1)};
+    answers_ = {GeneratorType(5997, "Beton_prb.qel", 1)};
     page_->Button_ProbeFile->click();
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {TypeAndPress(5981, "Beton_prb.qel", 2)};
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 2)};
     page_->Button_ProbeFile->click();
     ASSERT_EQ(paraSet_->ProbeFile, nullptr);
 
@@ -582,7 +604,7 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     MakeProbeSet(2);
     Refresh();
     Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {TypeAndPress(5997, "Beton_prb.qel", 1), TypeAndPress(5981, "Beton_prb.qel", 2)};
+    answers_ = {GeneratorType(5997, "Beton_prb.qel", 1), GeneratorType(5981, "Beton_prb.qel", 2)};
     page_->Button_ProbeFile->click();
     ASSERT_NE(paraSet_->ProbeFile, nullptr);
     ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 2u);
@@ -609,6 +631,17 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 1u);
     EXPECT_EQ(paraSet_->ProbeSet->Name, "Kalk");
 
+    // The list's last item starts a new set in the file.
+    answers_ = {GeneratorType(5976, "Gips"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 0)};
+    page_->ComboBox_ProbeMaterial->setCurrentIndex(page_->ComboBox_ProbeMaterial->count() - 1);
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 2u);
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[1]);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Gips");
+    EXPECT_EQ(paraSet_->ProbeSet->Layers.size(), 1u);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Gips");
+    int error = 0;
+    EXPECT_EQ(OpenProbeFile(path, error)->Fields.size(), 2u);
+
     // An open file that is not in the project folder is saved in its place
     // without a name being asked.
     Dialogs.AnswerButton(MsgAnswer::No);
@@ -623,7 +656,6 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     Dialogs.AnswerButton(MsgAnswer::Yes);
     page_->Button_ProbeFile->click();
     EXPECT_EQ(paraSet_->ProbeFile, nullptr);
-    int error = 0;
     auto back = OpenProbeFile(other, error);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Fields[0]->ZRuler[0], 33000);

@@ -17,6 +17,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
+#include "platform/TrackBar.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
@@ -818,6 +819,53 @@ TEST_F(DeviceSetupWriteTest, ProbesMeasuredOnTheGeneratorPageGiveACurveTheSensor
     int error = 0;
     ASSERT_TRUE(port_.ReadCalibrationCurve(read, error));
     ExpectSameCurve(read, added);
+}
+
+TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.sensor.probe = devsim::ProbeResonance {}; });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    CCalibrationCurve& destination = *set.CalibrationSet->Curve(0);
+    destination.MeasuringMode = 2;
+    destination.Frequency = 3300;
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    ProbeSetHeader header;
+    header.name = "Ziel";
+    header.heaterSetPoint = -1;
+    header.sweepsPerProbe = 5;
+    header.frequencies = SweepGrid(3000, 3500);
+    set.ProbeSet = CreateProbeSet(header).release();
+    AddProbe(*set.ProbeSet, 1, nullptr, "Probe");
+    page.refresh_NewCurveControls(nullptr);
+    page.NewCurve_BeamDestination->setCurrentIndex(0);
+    ASSERT_TRUE(page.NewCurve_FixFreqMethode->isChecked());
+    EXPECT_EQ(page.NewCurve_FrequenceTrackBar->Position(), 30);
+    ASSERT_TRUE(page.CB_NoWobbel->isEnabled());
+    page.CB_NoWobbel->setChecked(true);
+
+    // One reading per sweep number at the curve's frequency, no heater command.
+    sim_.ClearRecord();
+    page.ProbeSet_ProbeMeasurement->click();
+    const CLayer& probe = *set.ProbeSet->Layers[0];
+    ASSERT_EQ(probe.Conditions.size(), 4u);
+    EXPECT_EQ(probe.Conditions[1]->Id, 1);
+    EXPECT_EQ(probe.Conditions[2]->Id, 38);
+    EXPECT_DOUBLE_EQ(probe.Conditions[2]->Value, 3300);
+    EXPECT_EQ(Probed('@').size(), 5u);
+    EXPECT_TRUE(Probed('T').empty());
+    const std::string cell = page.ProbeList->Cell(1, 0);
+    EXPECT_EQ(cell.substr(cell.size() - 6), "@3300]") << cell;
+    EXPECT_EQ(page.ProbeList->Cell(4, 0), "???");
+
+    // Full sweeps afterwards keep only the head temperature.
+    page.CB_NoWobbel->setChecked(false);
+    answers_ = {{5908, PressLeft}};
+    page.ProbeSet_ProbeMeasurement->click();
+    EXPECT_EQ(probe.Conditions.size(), 1u);
+    EXPECT_NE(page.ProbeList->Cell(1, 0), "???");
+    EXPECT_EQ(probe.Values.size(), 5u);
 }
 
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
