@@ -59,6 +59,14 @@ int AskProbesBox()
     return ControlBox ? ControlBox->WaitForResult() : 0;
 }
 
+// A question of the new probe set: the title and its one button.
+void ProbesOneButtonPrompt(TControlBox& box, int titleId)
+{
+    box.SetTitle(GetText(titleId));
+    box.ShowText("");
+    box.ShowOneButton(GetText(ProbesOkText));
+}
+
 std::string ProbesInput()
 {
     return ControlBox ? ControlBox->GetInput() : std::string();
@@ -85,17 +93,13 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
     if (curve)
         ApplyDestinationCurve(header, *curve, QStringToAnsi(NewCurve_BeamDestination->currentText()), GetText(6009));
     if (DeviceSetup_ProbeButtonsPanel && DeviceSetup_ProbeButtonsPanel->isVisible()) {
-        box->SetTitle(GetText(5976));
-        box->ShowText("");
-        box->ShowOneButton(GetText(ProbesOkText));
+        ProbesOneButtonPrompt(*box, 5976);
         box->AskInput(GetText(5975), header.name, 0);
         AskProbesBox();
         header.name = ProbesInput();
     }
     if (!curve) {
-        box->SetTitle(GetText(5912));
-        box->ShowText("");
-        box->ShowOneButton(GetText(ProbesOkText));
+        ProbesOneButtonPrompt(*box, 5912);
         TStringList ids;
         SplitString(GetText(5914), '#', ids);
         std::vector<ChoiceItem> items;
@@ -109,9 +113,7 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
         AskProbesBox();
         header.valueKind = StrToIntDef(ProbesInput(), 2);
 
-        box->SetTitle(GetText(6000));
-        box->ShowText("");
-        box->ShowOneButton(GetText(ProbesOkText));
+        ProbesOneButtonPrompt(*box, 6000);
         // Text and value pairs; "no heater" carries -1.
         TStringList pairs;
         SplitString(GetText(6002), '#', pairs);
@@ -146,9 +148,7 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
         captions.Add(options[k]);
         states[k] = preset == 1 << k ? 1 : -1;
     }
-    box->SetTitle(GetText(5989));
-    box->ShowText("");
-    box->ShowOneButton(GetText(ProbesOkText));
+    ProbesOneButtonPrompt(*box, 5989);
     box->AskCheckBoxes(GetText(5990), captions, states[0], states[1], states[2], states[3]);
     AskProbesBox();
     const int mask = StrToIntDef(ProbesInput(), 0);

@@ -20,7 +20,7 @@
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <QCheckBox>
@@ -105,15 +105,11 @@ std::vector<std::vector<double>> GeneratorSweeps(size_t frequencies, int probe)
     return fi;
 }
 
-class CurveGeneratorPageTest : public SettingsTest {
+class CurveGeneratorPageTest : public CatalogueSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        ASSERT_TRUE(settings_->Ready);
-        Optionen = settings_.get();
+        CatalogueSettingsTest::SetUp();
         Optionen->UserLevel = 3;
         box_ = std::make_unique<TControlBox>();
         ControlBox = box_.get();
@@ -145,9 +141,7 @@ protected:
         calibrationNode_.reset();
         ControlBox = nullptr;
         box_.reset();
-        Optionen = nullptr;
-        settings_.reset();
-        SettingsTest::TearDown();
+        CatalogueSettingsTest::TearDown();
     }
     void Answer()
     {
@@ -222,7 +216,6 @@ protected:
         paraSet_->ProbeSet = nullptr;
     }
 
-    std::unique_ptr<COptionen> settings_;
     std::unique_ptr<TControlBox> box_;
     std::unique_ptr<QWidget> panel_;
     std::unique_ptr<CCurveGeneratorPage> page_;
