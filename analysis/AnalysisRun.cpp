@@ -85,8 +85,13 @@ void CAnalysisRun::Run()
             AverageVariance(first, last);
         else if (method == 2)
             Histogram(first, last, method);
-        // The methods that make layers (degree of moisture, filters, patch
-        // skips, sequences, object counts) run in their own units.
+        else if (method == 3)
+            DegreeOfMoisture(first, last);
+        else if (method == 4)
+            SpatialFilter();
+        else if (method == 6)
+            Sequence();
+        // Patch skips and object counts run in their own units.
     }
     Finish();
 }

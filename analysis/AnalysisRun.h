@@ -4,7 +4,20 @@
 // back. The statistics methods (average variance, histogram, the layer
 // comparison of the 3D sheet) are drawn here; a run changes no data with
 // them. The run lives for one click.
+//
+// The methods that make result layers have units of their own:
+// OfflineMoistureRun.cpp (degree of moisture) and OfflineFilterRuns.cpp
+// (spatial filter and analysing sequence).
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class CFarbProfil;
+class CInputValue;
+class CLayer;
+class CMessfeld;
 class COfflineAnalysePart;
+class CResultRange;
 
 class CAnalysisRun {
 public:
@@ -18,12 +31,62 @@ public:
     // records without one; a project field is record 0.
     static void RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last);
 
+    // Waits ms milliseconds on the program's clock, keeping the window
+    // alive meanwhile.
+    static void WaitKeepingAlive(int ms);
+    // The item of a save row whose text the row holds: 0 "do not save", a
+    // further item a layer name offered, -1 a name typed in.
+    static int SaveChoice(const CInputValue& row);
+
 private:
     void Prepare();
     void Finish();
     void AverageVariance(int first, int last);
     void Histogram(int first, int last, int method);
     void CompareLayers(int method);
+
+    // Methods that make result layers.
+    void DegreeOfMoisture(int first, int last);
+    void SpatialFilter();
+    void Sequence();
+    // What the save row and the colour-profile rows (choice, from, to) of a
+    // filter or sequence run ask for.
+    struct ResultRows {
+        size_t ProfileRow = 0;
+        // The save row names a layer.
+        bool Saving = false;
+        // The records: every record of the archive when saving, whatever
+        // range is selected; else the shown one.
+        int First = 0;
+        int Last = 0;
+        // 0 a fixed range, 1 autoscaled, 2 the profile kept as it is.
+        int Scaling = -1;
+        // Saving into an archive, autoscaled: all records get one scale.
+        bool ScaleAll = false;
+        std::string LayerName;
+        // The settings' profile before the run, given back after each
+        // record and at the end.
+        std::string KeptProfile;
+        bool Restore = false;
+    };
+    ResultRows ReadResultRows(size_t saveRow, size_t profileRow) const;
+    void RestoreProfile(const ResultRows& rows) const;
+    // After the record loop: the common scale when asked for, the settings'
+    // profile given back.
+    void EndResultRun(const ResultRows& rows, const CResultRange& range);
+    // A new layer for field with a copy of profile, quantity and the
+    // interface's language.
+    static std::unique_ptr<CLayer> NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity);
+    // A fixed range, or the result's own range (range starts afresh and
+    // takes its values), scales the result layer and the saved one, and
+    // the settings' profile follows the result layer so that the plot shows
+    // it; "maintain" leaves everything as it is.
+    void ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const;
+    // Every record of the range again: the layer saved last into it gets the
+    // common range of the run, and its file is written again.
+    void ScaleAllRecords(int first, int last, const CResultRange& range);
+    // Whether a save failed; the run saves nothing more then.
+    bool saveFailed_ = false;
 
     COfflineAnalysePart& page_;
 };

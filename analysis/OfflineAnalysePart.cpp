@@ -137,6 +137,7 @@ COfflineAnalysePart::COfflineAnalysePart(Shell shell)
 
 COfflineAnalysePart::~COfflineAnalysePart()
 {
+    DropResultField();
     RemoveRows();
     for (CSequenceStep* step : OfflineSteps)
         delete step;
@@ -203,6 +204,7 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
     // under it (the menus and the window's closing come here too).
     if (Running)
         return;
+    DropResultField();
     if (sender) {
         if (shell_.ReleaseFieldNode)
             shell_.ReleaseFieldNode();
@@ -435,7 +437,11 @@ void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
     if (Running || OfflineDataKind < 0)
         return;
     Running = true;
+    if (shell_.LockWindow)
+        shell_.LockWindow(true);
     CAnalysisRun(*this).Run();
+    if (shell_.LockWindow)
+        shell_.LockWindow(false);
     Running = false;
 }
 

@@ -16,6 +16,7 @@
 //   OfflineAnalysePart.cpp     the sheet, loading and unloading
 //   OfflineAnalyseRecords.cpp  the track bar, the range and the views
 //   OfflineAnalyseMethods.cpp  the method list and the parameter rows
+//   OfflineAnalyseResults.cpp  result layers shown and saved by a run
 #include "analysis/SequenceStep.h"
 #include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
@@ -31,6 +32,7 @@
 class CChart;
 class CChartSeries;
 class CInputValue;
+class CLayer;
 class CMessfeld;
 class CQelArchiv;
 class CQelDatei;
@@ -89,6 +91,20 @@ public:
         std::function<void(QWidget*, QPoint)> OfferReportSource;
         // Whether the analysed field has a node in the project tree.
         std::function<bool()> HasFieldNode;
+        // The field a run's result is shown in (view mode 4), null for none;
+        // a view of the former one goes first.
+        std::function<void(CMessfeld*)> SetResultField;
+        // Writes a project file (a record file of the archive, or the
+        // project of the analysed field); false, with the message told,
+        // when it was not written.
+        std::function<bool(CQelDatei*)> SaveProjectFile;
+        // A layer saved into the analysed field gets a child below the
+        // field's tree node (when it has one).
+        std::function<void(const std::string&)> AddLayerNode;
+        // While a run goes (true) the rest of the window takes no input that
+        // could load, unload or switch the data under it: menus, mode
+        // buttons, the file trees and the sheet tabs.
+        std::function<void(bool)> LockWindow;
     };
 
     // Statistics of the layer shown on the 2D sheet.
@@ -162,6 +178,22 @@ public:
     void DrawVisitedRecord();
     CQelArchiv* Archive() const;
     ViewSheet ActiveViewSheet() const;
+
+    // --- results of a run (OfflineAnalyseResults.cpp)
+    // Shows layer in a field of its own that carries the header and rulers
+    // of the analysed field and nothing else (view mode 4). The field
+    // stays on view until the next result or until the page is unloaded.
+    void ShowResultLayer(std::unique_ptr<CLayer> layer);
+    // Appends layer to the analysed field, writes the file the field lies
+    // in (the archive's record file or the project file) and adds the
+    // layer's tree node. False when the file was not written.
+    bool SaveResultLayer(std::unique_ptr<CLayer> layer);
+    // Writes the file of the analysed field again (after rescaling).
+    bool SaveAnalysedFile();
+    CMessfeld* ResultField() const { return resultField_.get(); }
+    // Whether parameter row exists and is offered (a hidden save row is
+    // not).
+    bool RowShown(size_t row) const;
 
     // --- parameter edits (OfflineParamEdits.cpp)
     // A parameter row (its combo box, sender) changed or was left: checks
@@ -275,10 +307,15 @@ private:
     void OpenCellEditor(int column, int row);
     // The sequence's save row: "do not save" and the last step's result.
     void SetSaveChoices(int lastStep);
+    // The result field leaves the views and goes.
+    void DropResultField();
 
     Shell shell_;
     CMessfeld* currentField_ = nullptr;
     std::unique_ptr<CQelDatei> loadedFile_;
+    std::unique_ptr<CMessfeld> resultField_;
+    // The run itself visits a record: the choose operation goes ahead.
+    bool visiting_ = false;
     bool mapPending_ = false;
     int lastMethod_ = -1;
     int lastKind_ = -1;

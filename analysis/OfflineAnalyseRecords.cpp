@@ -162,7 +162,9 @@ void COfflineAnalysePart::VisitRecord(int record)
 {
     MoveTrackBar(record);
     OfflineAnalyse_TrackBarChange(nullptr);
+    visiting_ = true;
     Button_ChooseOfflineAnalyseClick(nullptr);
+    visiting_ = false;
 }
 
 void COfflineAnalysePart::DrawVisitedRecord()
@@ -185,7 +187,9 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalysePlusClick(QObject*)
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
 {
-    if (OfflineDataKind < 0)
+    // During a run only the run chooses records: another record loaded
+    // meanwhile would delete the field the run works on.
+    if (OfflineDataKind < 0 || (Running && !visiting_))
         return;
     CQelArchiv* archive = Archive();
     const auto active = [this] { return shell_.ActiveSheet ? shell_.ActiveSheet() : ViewSheet::Other; };

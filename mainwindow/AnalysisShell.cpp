@@ -2,6 +2,7 @@
 // the open field with its tree node, the view sheets and the diagram.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 
 #include "analysis/OfflineAnalysePart.h"
@@ -13,12 +14,21 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTabBar>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,5 +158,38 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             Menu_AddReportElement->popup(at);
     };
     shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
+    shell.SetResultField = [this](CMessfeld* field) {
+        // The map of the former result goes with it.
+        if (Plot2D && AnalysisResultField && Plot2D->Field == AnalysisResultField)
+            Delete2DPlot();
+        AnalysisResultField = field;
+    };
+    shell.SaveProjectFile = [this](CQelDatei* file) { return ProjectTree ? ProjectTree->SaveProject(file) : file->Save(""); };
+    // The controls locked for a run, with whether each was enabled before.
+    auto lockedControls = std::make_shared<std::vector<std::pair<QPointer<QWidget>, bool>>>();
+    shell.LockWindow = [this, lockedControls](bool locked) {
+        if (!locked) {
+            for (const auto& [control, enabled] : *lockedControls)
+                if (control)
+                    control->setEnabled(enabled);
+            lockedControls->clear();
+            return;
+        }
+        for (QWidget* control : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(Pages_FileChoose),
+                                 static_cast<QWidget*>(Pages_Control->tabBar()),
+                                 static_cast<QWidget*>(Pages_Visualisation->tabBar()),
+                                 static_cast<QWidget*>(ModeButton_Terminal), static_cast<QWidget*>(ModeButton_Monitor),
+                                 static_cast<QWidget*>(ModeButton_Analyse), static_cast<QWidget*>(ModeButton_Report),
+                                 static_cast<QWidget*>(ModeButton_Setup)}) {
+            if (!control)
+                continue;
+            lockedControls->emplace_back(control, !control->testAttribute(Qt::WA_ForceDisabled));
+            control->setEnabled(false);
+        }
+    };
+    shell.AddLayerNode = [this](const std::string& name) {
+        if (QTreeWidgetItem* node = CurrentFieldNode())
+            AddTreeNode(node->treeWidget(), node, name, IMG_LAYER);
+    };
     return shell;
 }

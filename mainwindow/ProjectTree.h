@@ -171,6 +171,11 @@ public:
     // The root's caption: the number of links and text 1708, in the
     // current language.
     void SetRootCaption();
+    // Saves project over its own file; true when the file now holds it. A
+    // failed save is reported; for a file that is never written over (the
+    // old format, or not read whole) the user is told why and may save the
+    // data in the current format under a new name, which is then linked.
+    bool SaveProject(CQelDatei* project);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -198,11 +203,6 @@ private:
     static QTreeWidgetItem* ProjectNodeOf(QTreeWidgetItem* node);
     void ResetOpenFieldNode();
     void ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field);
-    // Saves project over its own file; true when the file now holds it. A
-    // failed save is reported; for a file that is never written over (the
-    // old format, or not read whole) the user is told why and may save the
-    // data in the current format under a new name, which is then linked.
-    bool SaveProject(CQelDatei* project);
     // Puts a loaded project back to what its file holds, keeping the object.
     void ReloadFromFile(CQelDatei* project);
     // Adds a node for a new project file below the root and links it.

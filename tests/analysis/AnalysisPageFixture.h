@@ -66,6 +66,17 @@ protected:
         shell.AddDiagramValues = [this] { ++DiagramUpdates; };
         shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
         shell.HasFieldNode = [this] { return FieldNode; };
+        shell.SetResultField = [this](CMessfeld* field) {
+            ResultFields.push_back(field);
+            if (field && WhileShowing)
+                WhileShowing();
+        };
+        shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
+        shell.SaveProjectFile = [this](CQelDatei* file) {
+            ++FileSaves;
+            return !FailSaves && file->Save("");
+        };
+        shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
@@ -140,6 +151,17 @@ protected:
         Page->OfflineAnalyse_ComboboxMethodes->setCurrentIndex(item);
         Page->OfflineAnalyse_ComboboxMethodesChange(Page->OfflineAnalyse_ComboboxMethodes);
     }
+    // The user chooses item of row, or types text into it.
+    void Choose(size_t row, int item)
+    {
+        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
+    void Type(size_t row, const std::string& text)
+    {
+        SetText(Page->ParamEditors.at(row)->Combo, text);
+        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
+    }
     std::string RowText(size_t row) const
     {
         std::string text;
@@ -165,6 +187,16 @@ protected:
     std::vector<int> PlotModes;
     std::vector<int> TableOptions;
     std::vector<std::vector<std::pair<double, double>>> Channels;
+    // The result fields handed to the views (null: none) and the captions
+    // of the layer nodes added.
+    std::vector<CMessfeld*> ResultFields;
+    std::vector<std::string> LayerNodes;
+    // Called when a run shows a result (the window's events meanwhile).
+    std::function<void()> WhileShowing;
+    std::vector<bool> WindowLocks;
+    int FileSaves = 0;
+    // Every file save fails (as on a full disk).
+    bool FailSaves = false;
 
 private:
     std::unique_ptr<COptionen> settings_;

@@ -30,17 +30,6 @@ protected:
         MakeAnalysisField(*ProjectField(), 4, 3, 2, [](int c, int r) { return c + r; });
         ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
     }
-    // The user chooses item of row, or types text into it.
-    void Choose(size_t row, int item)
-    {
-        Page->ParamEditors.at(row)->Combo->setCurrentIndex(item);
-        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
-    }
-    void Type(size_t row, const std::string& text)
-    {
-        SetText(Page->ParamEditors.at(row)->Combo, text);
-        Page->OfflineParamEditChange(Page->ParamEditors[row]->Combo);
-    }
     QPushButton* FilterButton() const { return Page->Button_SaveNewAlgo; }
 };
 

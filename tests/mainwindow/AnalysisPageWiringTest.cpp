@@ -11,6 +11,8 @@
 #include "mainwindow/PageControls.h"
 #include "mainwindow/TreeNodes.h"
 #include "recording/MonitorPart.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/InputValue.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
@@ -22,7 +24,11 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -187,6 +193,90 @@ TEST_F(AnalysisWiring, UnloadingGivesTheFieldNodeItsPicturesBack)
     EXPECT_EQ(MainForm->CurrentFieldNode(), nullptr);
     EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
     EXPECT_EQ(MainForm->CurrentProjectFile(), file) << "the project file stays loaded";
+}
+
+TEST_F(AnalysisWiring, AFilterRunLocksTheWindowAndLeavesItsResultOnView)
+{
+    CreateAndShow();
+    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+    });
+    CQelArchiv archive(folder);
+    ASSERT_EQ(archive.CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(&archive);
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 1;
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+    Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
+    Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
+    Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
+    Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    ASSERT_NE(Page().CurrentFilter, nullptr);
+
+    // A control disabled before the run stays so after it.
+    MainForm->ModeButton_Report->setEnabled(false);
+    const bool monitorButton = MainForm->ModeButton_Monitor->isEnabled();
+    bool lockedDuring = false;
+    QTimer::singleShot(0, [&] {
+        lockedDuring = !MainForm->menuBar()->isEnabled() && !MainForm->Pages_FileChoose->isEnabled()
+                       && !MainForm->Pages_Visualisation->tabBar()->isEnabled() && Page().Running;
+    });
+    Page().Button_StartOfflineAnalyseClick(Page().Button_StartOfflineAnalyse);
+    EXPECT_TRUE(lockedDuring);
+    EXPECT_TRUE(MainForm->menuBar()->isEnabled());
+    EXPECT_TRUE(MainForm->Pages_FileChoose->isEnabled());
+    EXPECT_FALSE(MainForm->ModeButton_Report->isEnabled());
+    EXPECT_EQ(MainForm->ModeButton_Monitor->isEnabled(), monitorButton);
+
+    ASSERT_NE(Page().ResultField(), nullptr);
+    EXPECT_EQ(MainForm->AnalysisResultField, Page().ResultField());
+    EXPECT_EQ(MainForm->LastPlotMode(), 4);
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    EXPECT_EQ(MainForm->Plot2D->Field, Page().ResultField());
+
+    // Unloading takes the result off the view before it goes.
+    Page().Unload();
+    EXPECT_EQ(MainForm->AnalysisResultField, nullptr);
+    EXPECT_TRUE(MainForm->Plot2D == nullptr || MainForm->Plot2D->Field != nullptr);
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+TEST_F(AnalysisWiring, ASavedDegreeOfMoistureGetsALayerNodeAndItsFile)
+{
+    CreateAndShow();
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/feuchte.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 3, 2, 2, [](int c, int) { return c * 2.0; }, 3);
+    field->SaturationWaterContent = 20;
+    project->Fields.push_back(field);
+    CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
+    MainForm->Workspace.SetCurrentProjectFile(file);
+    QTreeWidget tree;
+    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", IMG_OPEN_FIELD);
+    AddTreeNode(&tree, node, "layer 0", IMG_SHOWN_LAYER);
+    AddTreeNode(&tree, node, "layer 1", IMG_LAYER);
+    MainForm->Workspace.SetCurrentFieldNode(node);
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(3);
+    Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
+    ASSERT_EQ(Page().ParamEditors.size(), 2u);
+    SetText(Page().ParamEditors[1]->Combo, "Grad");
+    Page().OfflineParamEditChange(Page().ParamEditors[1]->Combo);
+    Page().Button_StartOfflineAnalyseClick(Page().Button_StartOfflineAnalyse);
+
+    ASSERT_EQ(node->childCount(), 3);
+    EXPECT_EQ(GetNodeText(node->child(2)), "Grad");
+    EXPECT_EQ(NodeKind(node->child(2)), IMG_LAYER);
+    CQelDatei reread(file->FileName);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    ASSERT_EQ(reread.Fields[0]->Layers.size(), 3u);
+    EXPECT_EQ(reread.Fields[0]->Layers[2]->QuantityName, "Grad");
+    EXPECT_NEAR(reread.Fields[0]->Layers[2]->Values[2][1], 20.0, 1e-9);
+    EXPECT_EQ(MainForm->LastPlotMode(), 4);
 }
 
 } // namespace

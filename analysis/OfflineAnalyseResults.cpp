@@ -1,0 +1,91 @@
+// Result layers of an analysis run: shown in a field of their own on the
+// 2D sheet, or saved into the analysed field and its file.
+#include "analysis/OfflineAnalysePart.h"
+
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "data/QelDatei.h"
+#include "platform/StringList.h"
+#include "views/InputValue.h"
+
+#include <QComboBox>
+
+namespace {
+
+// The header line and the three lines of the dimensions and rulers of a
+// 2D field block.
+constexpr int kResultFieldHeadLines = 4;
+
+} // namespace
+
+void COfflineAnalysePart::DropResultField()
+{
+    if (!resultField_)
+        return;
+    if (shell_.SetResultField)
+        shell_.SetResultField(nullptr);
+    resultField_.reset();
+}
+
+void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
+{
+    CMessfeld* source = CurrentField();
+    if (!source || !layer)
+        return;
+    // The new field takes header and rulers through the field's own text
+    // form, so that it is drawn as the analysed field is.
+    int lineCount = 0;
+    const std::string text = source->WriteToText(lineCount);
+    TStringList lines;
+    lines.SetText(text);
+    auto field = std::make_unique<CMessfeld>();
+    try {
+        if (lines.Count() < kResultFieldHeadLines)
+            return;
+        field->ReadFromText(lines, 0, kResultFieldHeadLines - 1, source->Version);
+    } catch (const std::exception&) {
+        return;
+    }
+    field->Layers.push_back(layer.release());
+    field->CurrentLayerIndex = 0;
+    field->CurrentLayer = field->Layers.front();
+    field->SelectLayer(-1);
+    // The views let the former result go before it is deleted.
+    if (shell_.SetResultField)
+        shell_.SetResultField(field.get());
+    resultField_ = std::move(field);
+    // The result takes the place of the record visited for it.
+    mapPending_ = false;
+    if (shell_.Refresh2DPlot)
+        shell_.Refresh2DPlot(4);
+}
+
+bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
+{
+    CMessfeld* field = CurrentField();
+    if (!field || !layer)
+        return false;
+    const std::string name = layer->QuantityName;
+    field->Layers.push_back(layer.release());
+    const bool saved = SaveAnalysedFile();
+    if (shell_.AddLayerNode)
+        shell_.AddLayerNode(name);
+    return saved;
+}
+
+bool COfflineAnalysePart::SaveAnalysedFile()
+{
+    CQelArchiv* archive = Archive();
+    CQelDatei* file = archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
+    if (!file)
+        return false;
+    if (shell_.SaveProjectFile)
+        return shell_.SaveProjectFile(file);
+    return file->Save("");
+}
+
+bool COfflineAnalysePart::RowShown(size_t row) const
+{
+    return row < ParamEditors.size() && ParamEditors[row] && ParamEditors[row]->Combo
+           && !ParamEditors[row]->Combo->isHidden();
+}

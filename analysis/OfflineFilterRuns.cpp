@@ -1,0 +1,258 @@
+// The spatial filter run and the analysing sequence run: each result shown
+// in the 2D plot with a colour profile scaled as the profile rows say, and,
+// when the save row names a layer, saved into every record of the archive
+// (or into the project's field), all records then scaled alike when the
+// profile is autoscaled.
+#include "analysis/AnalysisRun.h"
+#include "analysis/Filter.h"
+#include "analysis/FilterRun.h"
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/ResultRange.h"
+#include "analysis/SequenceRun.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
+#include "platform/Clock.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+#include "views/InputValue.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The rows of the spatial filter run.
+constexpr size_t kFilterSaveRow = 1;
+constexpr size_t kFilterProfileRow = 2;
+constexpr size_t kFilterFirstParamRow = 6;
+// The rows of the sequence run.
+constexpr size_t kSequenceSaveRow = 0;
+constexpr size_t kSequenceProfileRow = 1;
+// The items of a colour-profile row.
+constexpr int kProfileFixed = 0;
+constexpr int kProfileAutoscaled = 1;
+
+// The longest pause between two looks at the window while waiting.
+constexpr uint64_t kWaitSliceMs = 20;
+
+int ProfileRowChoice(const COfflineAnalysePart& page, size_t row)
+{
+    return row < page.ParamEditors.size() ? page.ParamEditors[row]->Combo->currentIndex() : -1;
+}
+
+std::string RowTextOf(const COfflineAnalysePart& page, size_t row)
+{
+    std::string text;
+    if (row < page.ParamEditors.size())
+        page.ParamEditors[row]->GetString(text);
+    return text;
+}
+
+// Colours of a profile too short to spread its own bands over a range:
+// yellow at the low end, blue at the high end, as converted fields get.
+constexpr int kScaleLowColour = 0x00FFFF;
+constexpr int kScaleHighColour = 0xFF0000;
+
+// Fits profile to minimum .. maximum: a profile of more than two entries
+// keeps its colours and spreads its bands; a shorter one gets evenly
+// stepped bands from yellow to blue.
+void FitResultProfile(CFarbProfil& profile, double minimum, double maximum)
+{
+    if (profile.Count > 2)
+        profile.AutoScale(minimum, maximum, 0, 0);
+    else
+        profile.AutoScale(minimum, maximum, kScaleLowColour, kScaleHighColour);
+}
+
+} // namespace
+
+int CAnalysisRun::SaveChoice(const CInputValue& row)
+{
+    std::string text;
+    row.GetString(text);
+    for (int i = 0; i < row.Combo->count(); ++i)
+        if (ItemText(row.Combo, i) == text)
+            return i;
+    return -1;
+}
+
+void CAnalysisRun::WaitKeepingAlive(int ms)
+{
+    if (ms <= 0)
+        return;
+    const uint64_t end = TickMs() + static_cast<uint64_t>(ms);
+    for (;;) {
+        QCoreApplication::processEvents();
+        const uint64_t now = TickMs();
+        if (now >= end)
+            break;
+        SleepMs(static_cast<uint32_t>(std::min(end - now, kWaitSliceMs)));
+    }
+}
+
+std::unique_ptr<CLayer> CAnalysisRun::NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity)
+{
+    return std::make_unique<CLayer>(&field, &profile, quantity, Optionen->Language, 0);
+}
+
+CAnalysisRun::ResultRows CAnalysisRun::ReadResultRows(size_t saveRow, size_t profileRow) const
+{
+    ResultRows rows;
+    rows.ProfileRow = profileRow;
+    rows.Saving = page_.RowShown(saveRow) && SaveChoice(*page_.ParamEditors[saveRow]) != 0;
+    CQelArchiv* archive = page_.Archive();
+    if (rows.Saving) {
+        rows.First = 0;
+        rows.Last = archive ? std::max(0, archive->Files.Count() - 1) : 0;
+    } else {
+        rows.First = rows.Last = page_.OfflineAnalyse_TrackBar->Position();
+    }
+    rows.Scaling = ProfileRowChoice(page_, profileRow);
+    rows.ScaleAll = rows.Saving && archive && rows.Scaling == kProfileAutoscaled;
+    rows.LayerName = RowTextOf(page_, saveRow);
+    rows.KeptProfile = Optionen->ActiveColorProfile->ToText();
+    rows.Restore = rows.Scaling == kProfileFixed || rows.Scaling == kProfileAutoscaled;
+    return rows;
+}
+
+void CAnalysisRun::RestoreProfile(const ResultRows& rows) const
+{
+    if (!rows.Restore)
+        return;
+    try {
+        Optionen->ActiveColorProfile->FromText(rows.KeptProfile);
+    } catch (const std::exception&) {
+        // The text was the profile's own: it reads back.
+    }
+}
+
+void CAnalysisRun::ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const
+{
+    double minimum = 0, maximum = 0;
+    if (rows.Scaling == kProfileFixed) {
+        page_.ParamEditors[rows.ProfileRow + 1]->GetFloat(minimum);
+        page_.ParamEditors[rows.ProfileRow + 2]->GetFloat(maximum);
+    } else if (rows.Scaling == kProfileAutoscaled) {
+        range.StartRecord();
+        range.Widen(result.Values);
+        minimum = range.RecordMin();
+        maximum = range.RecordMax();
+    } else {
+        return;
+    }
+    FitResultProfile(result.ColorProfile, minimum, maximum);
+    if (saved)
+        FitResultProfile(saved->ColorProfile, minimum, maximum);
+    Optionen->ActiveColorProfile->Assign(result.ColorProfile);
+}
+
+void CAnalysisRun::EndResultRun(const ResultRows& rows, const CResultRange& range)
+{
+    if (rows.ScaleAll)
+        ScaleAllRecords(rows.First, rows.Last, range);
+    RestoreProfile(rows);
+}
+
+void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& range)
+{
+    if (!range.HasCommon())
+        return;
+    for (int r = first; r <= last && !saveFailed_; ++r) {
+        page_.VisitRecord(r);
+        CMessfeld* field = page_.CurrentField();
+        if (!field || field->Layers.empty())
+            continue;
+        FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
+        saveFailed_ = !page_.SaveAnalysedFile();
+    }
+}
+
+void CAnalysisRun::SpatialFilter()
+{
+    COfflineAnalysePart& p = page_;
+    CFilter* filter = p.CurrentFilter.get();
+    if (!filter)
+        return;
+    const ResultRows rows = ReadResultRows(kFilterSaveRow, kFilterProfileRow);
+    for (int k = 0; k < filter->GetParamCount(); ++k) {
+        double value = 0;
+        const size_t row = kFilterFirstParamRow + static_cast<size_t>(k);
+        if (row < p.ParamEditors.size() && p.ParamEditors[row]->GetFloat(value))
+            filter->Params[static_cast<size_t>(k)] = value;
+    }
+    CFilterRun run;
+    CResultRange range;
+    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
+        p.VisitRecord(r);
+        CMessfeld* field = p.CurrentField();
+        if (!field)
+            continue;
+        std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+        run.Apply(*filter, field->Values, result->Values);
+        std::unique_ptr<CLayer> saved;
+        if (rows.Saving) {
+            saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+            saved->QuantityName = rows.LayerName;
+            saved->Values = result->Values;
+        }
+        ScaleResult(rows, range, *result, saved.get());
+        if (saved)
+            saveFailed_ = !p.SaveResultLayer(std::move(saved));
+        p.ShowResultLayer(std::move(result));
+        // The next record's result starts from the user's profile again.
+        RestoreProfile(rows);
+    }
+    EndResultRun(rows, range);
+}
+
+void CAnalysisRun::Sequence()
+{
+    COfflineAnalysePart& p = page_;
+    if (p.OfflineSteps.empty())
+        return;
+    const ResultRows rows = ReadResultRows(kSequenceSaveRow, kSequenceProfileRow);
+    CSequenceRun run;
+    CResultRange range;
+    SequenceRunOptions options;
+    options.SingleRecord = rows.First == rows.Last;
+    options.SaveLast = rows.Saving;
+    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
+        p.VisitRecord(r);
+        CMessfeld* field = p.CurrentField();
+        if (!field)
+            continue;
+        std::unique_ptr<CLayer> saved;
+        SequenceRunHooks hooks;
+        hooks.Show = [&](const SequenceStepShown& shown) {
+            // Each result starts from the user's profile.
+            RestoreProfile(rows);
+            std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+            result->Values = shown.Values;
+            saved.reset();
+            if (shown.Save) {
+                saved = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
+                saved->QuantityName = shown.Name.empty() ? rows.LayerName : shown.Name;
+                saved->Values = shown.Values;
+            }
+            ScaleResult(rows, range, *result, saved.get());
+            p.ShowResultLayer(std::move(result));
+            QCoreApplication::processEvents();
+        };
+        hooks.Wait = [](int ms) { WaitKeepingAlive(ms); };
+        hooks.Save = [&](const SequenceStepShown&) {
+            if (saved && !saveFailed_)
+                saveFailed_ = !p.SaveResultLayer(std::move(saved));
+            saved.reset();
+        };
+        run.RunRecord(p.OfflineSteps, field->Values, CSequenceRun::LayerGrids(*field), options, hooks);
+        RestoreProfile(rows);
+    }
+    EndResultRun(rows, range);
+}
