@@ -202,7 +202,9 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_Divisor->setCurrentIndex(-1);
     NewCurve_Unit = NewControl<QLineEdit>(this, "NewCurve_Unit");
     NewCurve_Unit->setText("%");
-    CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 5995);
+    // The page fills these two lists itself; relabelling the windows must
+    // not take them for lists of the language's texts.
+    CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 0);
     for (const std::string& item : GeneratorListItems(5995))
         AddItem(CB_ResultWobbelMode, item);
     CB_ResultWobbelMode->setCurrentIndex(0);
@@ -238,7 +240,7 @@ void CCurveGeneratorPage::BuildControls()
 
     QWidget* panel = DeviceSetup_ProbeButtonsPanel ? DeviceSetup_ProbeButtonsPanel : this;
     Button_ProbeFile = NewGeneratorButton(panel, "Button_ProbeFile", 5971);
-    ComboBox_ProbeMaterial = NewControl<QComboBox>(panel, "ComboBox_ProbeMaterial", 5973);
+    ComboBox_ProbeMaterial = NewControl<QComboBox>(panel, "ComboBox_ProbeMaterial", 0);
     ComboBox_ProbeMaterial->setEditable(true);
     ComboBox_ProbeMaterial->setInsertPolicy(QComboBox::NoInsert);
     ProbeSet_CreateProbe = NewGeneratorButton(panel, "ProbeSet_CreateProbe", 5904);
