@@ -89,9 +89,14 @@ void CAnalysisRun::Run()
             DegreeOfMoisture(first, last);
         else if (method == 4)
             SpatialFilter();
+        else if (method == 5)
+            page_.RunPatchSkips();
         else if (method == 6)
             Sequence();
-        // Patch skips and object counts run in their own units.
+        else if (method == 7)
+            page_.RunObjectCounter(first, last);
+    } else if (kind == MF_TYPE_TIME_VECTOR) {
+        page_.RunVectorFilter(method);
     }
     Finish();
 }
@@ -102,6 +107,8 @@ void CAnalysisRun::Prepare()
     p.Button_StartOfflineAnalyse->setEnabled(false);
     for (QLabel* label : {p.Label_Blue, p.Label_Red, p.Label_Green})
         SetCaption(label, "---");
+    // A value-vector filter leaves the green label in its channel's colour.
+    p.Label_Green->setStyleSheet("color: green");
     for (CChartSeries* series : {p.Series_MW.get(), p.Series_MIN.get(), p.Series_MAX.get()}) {
         series->Clear();
         series->SetStairs(true);

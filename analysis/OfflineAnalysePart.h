@@ -17,10 +17,13 @@
 //   OfflineAnalyseRecords.cpp  the track bar, the range and the views
 //   OfflineAnalyseMethods.cpp  the method list and the parameter rows
 //   OfflineAnalyseResults.cpp  result layers shown and saved by a run
+//   OfflinePatchSkips.cpp, OfflineObjectCount.cpp, OfflineVectorFilters.cpp
+//                              the methods of those names within a run
 #include "analysis/SequenceStep.h"
 #include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
 
+#include <QColor>
 #include <QPoint>
 #include <Qt>
 
@@ -51,6 +54,18 @@ public:
     // The view sheets of the main window, as far as the analysis tells them
     // apart.
     enum class ViewSheet { Other, Plot2D, Plot3D, Table, Diagram };
+
+    // A channel panel of the diagram sheet as the value-vector filters read
+    // it: the channel's curve, the chart it lies in and its colour, whether
+    // its display mode shows it, and its measurand name.
+    struct DiagramChannelView {
+        std::vector<double> X;
+        std::vector<double> Y;
+        CChart* Chart = nullptr;
+        QColor Colour;
+        bool Shown = false;
+        std::string Name;
+    };
 
     // What the part needs of the main window.
     struct Shell {
@@ -105,6 +120,9 @@ public:
         // could load, unload or switch the data under it: menus, mode
         // buttons, the file trees and the sheet tabs.
         std::function<void(bool)> LockWindow;
+        // Channel panel n of the diagram sheet; false when there is no such
+        // panel.
+        std::function<bool(int, DiagramChannelView&)> ReadDiagramChannel;
     };
 
     // Statistics of the layer shown on the 2D sheet.
@@ -194,6 +212,19 @@ public:
     // Whether parameter row exists and is offered (a hidden save row is
     // not).
     bool RowShown(size_t row) const;
+    // --- methods within a run (OfflinePatchSkips.cpp, OfflineObjectCount.cpp,
+    // OfflineVectorFilters.cpp)
+    // Corrects the skips of the shown record and, when the user agrees,
+    // writes the correction into it and, with an archive, into every record
+    // of the range, saving each record's file.
+    void RunPatchSkips();
+    // Counts the linked objects over records first..last and draws their
+    // size distribution.
+    void RunObjectCounter(int first, int last);
+    // Filters the chosen diagram channel with the method (1 floating
+    // average, 2 floating median, 3 PBA filter) and draws the result into
+    // the channel's chart.
+    void RunVectorFilter(int method);
 
     // --- parameter edits (OfflineParamEdits.cpp)
     // A parameter row (its combo box, sender) changed or was left: checks

@@ -54,12 +54,18 @@ struct Relabel {
     bool ComboBox(QComboBox* box, int id, const std::string& text) const
     {
         const int selected = box->currentIndex();
+        // A value typed into an editable box (one that is not the selected
+        // item's text) is the user's, not a label: it stays.
+        const QString typed = box->currentText();
+        const bool keepTyped = box->isEditable() && (selected < 0 || typed != box->itemText(selected));
         TStringList list;
         SplitString(text, '#', list);
         if (list.Count() == box->count() && list.Count() > 0) {
             for (int k = 0; k < list.Count(); ++k)
                 SetItemText(box, k, list[k]);
             Select(box, selected);
+            if (keepTyped)
+                box->setEditText(typed);
             return true;
         }
         if (list.Count() == 2 * box->count()) {
@@ -73,6 +79,8 @@ struct Relabel {
             for (int m = 0; m < static_cast<int>(values.size()); ++m)
                 AddItem(box, list[2 * m], values[m]);
             Select(box, selected);
+            if (keepTyped)
+                box->setEditText(typed);
         }
         return true;
     }

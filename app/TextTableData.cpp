@@ -233,7 +233,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {0, "", ""}, // 224
     {0, "", ""}, // 225
     {0, "", ""}, // 226
-    {0, "", ""}, // 227
+    {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228
     {0, "", ""}, // 229
     {1263, "Der Text darf kein '|'-Zeichen enthalten!", "The text must not contain the '|'-character!"}, // 230

@@ -6,6 +6,7 @@
 #include "mainwindow/TreeNodes.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "views/Messfeld2DPlot.h"
 #include "views/Messfeld3DPlot.h"
@@ -14,10 +15,14 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/ChartSeries.h"
+#include "platform/WidgetText.h"
 #include "data/QelDatei.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -124,6 +129,8 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             DiagramChannels.resize(static_cast<size_t>(channel) + 1);
         TimeVectorChannel& shown = DiagramChannels[static_cast<size_t>(channel)];
         shown.Points.clear();
+        if (CChartSeries* series = Monitor->ChannelSeries(channel))
+            series->Clear();
         const TStringList* graph = channel < static_cast<int>(Optionen->DiagramGraphs.size())
                                        ? &Optionen->DiagramGraphs[static_cast<size_t>(channel)]
                                        : nullptr;
@@ -131,8 +138,12 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
         shown.Unit = graph && graph->Count() > 1 ? (*graph)[1] : std::string();
     };
     shell.AddChannelPoint = [this](int channel, double x, double y) {
-        if (channel >= 0 && channel < static_cast<int>(DiagramChannels.size()))
-            DiagramChannels[static_cast<size_t>(channel)].Points.emplace_back(x, y);
+        if (channel < 0 || channel >= static_cast<int>(DiagramChannels.size()))
+            return;
+        DiagramChannels[static_cast<size_t>(channel)].Points.emplace_back(x, y);
+        // The channel's curve on the diagram sheet.
+        if (CChartSeries* series = Monitor->ChannelSeries(channel))
+            series->AddXY(x, y);
     };
     shell.LayoutDiagramPage = [this] { Monitor->LayoutDiagramPage(); };
     shell.AddDiagramValues = [this] { Monitor->AddDiagramValues(-1); };
@@ -190,6 +201,24 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.AddLayerNode = [this](const std::string& name) {
         if (QTreeWidgetItem* node = CurrentFieldNode())
             AddTreeNode(node->treeWidget(), node, name, IMG_LAYER);
+    };
+    shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
+        if (channel < 0 || channel >= static_cast<int>(Monitor->GraphControls.size()))
+            return false;
+        const CGraphControl& panel = *Monitor->GraphControls[static_cast<size_t>(channel)];
+        if (const CChartSeries* series = panel.Series) {
+            view.X.clear();
+            view.Y.clear();
+            for (int p = 0; p < series->Count(); ++p) {
+                view.X.push_back(series->XValue(p));
+                view.Y.push_back(series->YValue(p));
+            }
+            view.Chart = series->ParentChart();
+            view.Colour = series->SeriesColor();
+        }
+        view.Shown = panel.ModeBox->currentIndex() != CGraphControl::ModeNone;
+        view.Name = ::GetText(static_cast<const QObject*>(panel.NameEdit));
+        return true;
     };
     return shell;
 }

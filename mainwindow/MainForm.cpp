@@ -157,6 +157,11 @@ TMainForm::TMainForm(QWidget* parent)
             else
                 Menu_AddReportElement->popup(where);
         },
+        // A finished archive recording shows in the archive tree.
+        [this](const std::string& folder) {
+            if (ArchiveTree)
+                ArchiveTree->Button_LinkArchiveClick(folder);
+        },
     });
     Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
     Monitor->Views = CMonitorPart::ViewHooks {

@@ -36,6 +36,7 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
 #include "platform/StringList.h"
+#include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
 #include "workspace/Workspace.h"
 
@@ -465,8 +466,19 @@ public:
     QMenu* Menu_AddReportElement = nullptr;
     QAction* Menue_copyto_activReportPage = nullptr;
     QAction* Menue_copyto_ReportElementPool = nullptr;
+    QAction* Menue_copyto_extern_template = nullptr; // shown by the table view with templates
     QAction* Menue_copyto_Clipboard = nullptr;
+    QAction* Menue_copyto_File = nullptr;
     QAction* Menue_PropsOfData = nullptr;
+    // The copy-to menu's entries (CopyToWiring.cpp): the report part does
+    // the work with the report source and what the window shows now.
+    void Menue_copyto_activReportPageClick();
+    void Menue_copyto_ReportElementPoolClick();
+    void Menue_copyto_ClipboardClick(QAction* sender);
+    void Menue_copyto_extern_templateClick();
+    // The open field's format dialog, as the field menu's entry.
+    void Menue_PropsOfDataClick();
+    ExportContext CurrentExportContext();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

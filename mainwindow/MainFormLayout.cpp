@@ -398,11 +398,22 @@ void TMainForm::BuildMenus()
     PRJ_emptyMF = NewEntry(TerminalMenue, "PRJ_emptyMF", 2134, false);
     Menu_AddReportElement = new QMenu(this);
     Menu_AddReportElement->setObjectName("Menu_AddReportElement");
-    Menue_copyto_activReportPage = NewEntry(Menu_AddReportElement, "Menue_copyto_activReportPage", 0, false);
-    Menue_copyto_ReportElementPool = NewEntry(Menu_AddReportElement, "Menue_copyto_ReportElementPool", 0, false);
-    Menue_copyto_Clipboard = NewEntry(Menu_AddReportElement, "Menue_copyto_Clipboard", 0);
-    Menu_AddReportElement->addSeparator();
+    Menue_copyto_activReportPage = NewEntry(Menu_AddReportElement, "Menue_copyto_activReportPage", 5552, false);
+    Menue_copyto_ReportElementPool = NewEntry(Menu_AddReportElement, "Menue_copyto_ReportElementPool", 5553, false);
+    Menue_copyto_extern_template = NewEntry(Menu_AddReportElement, "Menue_copyto_extern_template", 5592, false);
+    Menue_copyto_Clipboard = NewEntry(Menu_AddReportElement, "Menue_copyto_Clipboard", 5554);
+    Menue_copyto_File = NewEntry(Menu_AddReportElement, "Menue_copyto_File", 5580);
+    Menu_AddReportElement->addSeparator()->setObjectName("N1");
     Menue_PropsOfData = NewEntry(Menu_AddReportElement, "Menue_PropsOfData", 2106);
+    QObject::connect(Menue_copyto_activReportPage, &QAction::triggered, this,
+                     [this] { Menue_copyto_activReportPageClick(); });
+    QObject::connect(Menue_copyto_ReportElementPool, &QAction::triggered, this,
+                     [this] { Menue_copyto_ReportElementPoolClick(); });
+    QObject::connect(Menue_copyto_extern_template, &QAction::triggered, this,
+                     [this] { Menue_copyto_extern_templateClick(); });
+    QObject::connect(Menue_PropsOfData, &QAction::triggered, this, [this] { Menue_PropsOfDataClick(); });
+    for (QAction* entry : {Menue_copyto_Clipboard, Menue_copyto_File})
+        QObject::connect(entry, &QAction::triggered, this, [this, entry] { Menue_copyto_ClipboardClick(entry); });
 }
 
 QAction* TMainForm::HelpTopic(const std::string& name) const

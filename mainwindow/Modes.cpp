@@ -131,7 +131,7 @@ void TMainForm::SetMode(int mode)
     ApplyEnabled(enabled("+-+-."), {SubMenue_2DPlot});
     ApplyEnabled(enabled("+---."), {SubMenue_Diagram, SubMenue_3DPlot, SubMenue_Report});
     ApplyEnabled(enabled("+--+."), {Menue_copyto_activReportPage});
-    ApplyEnabled(enabled("++++."), {Menue_copyto_ReportElementPool, Menue_copyto_Clipboard});
+    ApplyEnabled(enabled("++++."), {Menue_copyto_ReportElementPool, Menue_copyto_Clipboard, Menue_copyto_File});
 
     switch (mode) {
     case 0:

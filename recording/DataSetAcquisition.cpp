@@ -56,6 +56,12 @@ CDataSetAcquisition::CDataSetAcquisition(CRecordingState& state, CDataSetDevice&
 {
 }
 
+void CDataSetAcquisition::Configure(const DataSetSettings& settings, const AbcCoefficients& coefficients)
+{
+    settings_ = settings;
+    coefficients_ = coefficients;
+}
+
 bool CDataSetAcquisition::NeedsDelay(int type) const
 {
     return DataSetIsCalibratedType(type);

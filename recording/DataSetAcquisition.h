@@ -63,6 +63,10 @@ public:
     CDataSetAcquisition(CRecordingState& state, CDataSetDevice& device, CRecordingHost& host,
                         const DataSetSettings& settings, const AbcCoefficients& coefficients);
 
+    // The settings and coefficients of the next recording (the block
+    // read's flags stay).
+    void Configure(const DataSetSettings& settings, const AbcCoefficients& coefficients);
+
     // One cycle: the number of ring columns filled as the file schedule
     // counts them (the single-sensor methods count 0 although they fill one).
     int AcquireDataSet();

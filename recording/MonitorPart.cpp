@@ -143,6 +143,8 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
 
     Loops.RecordToSingleFile = [this] { CSingleFileRecording(*this).Run(); };
     Loops.RecordToTable = [this] { CTableRecording(*this).Run(); };
+    Loops.RecordToArchive = [this] { RecordToArchive(); };
+    BuildTuningSheet();
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
@@ -272,8 +274,8 @@ void CMonitorPart::Button_connectClick()
     SetCaption(Button_MonitorConnect, Text(textId));
     Button_MonitorRun->setEnabled(connected);
     Button_MonitorConnect->setEnabled(true);
-    const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger && shell_.FillTuningList
-                        && shell_.FillTuningList();
+    const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger
+                        && (shell_.FillTuningList ? shell_.FillTuningList() : FillTuningList());
     QWidget* sheet = tuning ? PageSubMonitor_Tuning : PageSubMonitor_Status;
     if (SubPagesMonitor->currentWidget() != sheet)
         SubPagesMonitor->setCurrentWidget(sheet);
@@ -360,6 +362,13 @@ void CMonitorPart::EndRecording()
     Recording.AcquisitionRunning = false;
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
+    RestoreButtons();
+    if (shell_.SetMode)
+        shell_.SetMode(0);
+}
+
+void CMonitorPart::RestoreButtons()
+{
     Button_MonitorRun->setEnabled(MainPort && MainPort->Connected);
     Button_MonitorConnect->setEnabled(true);
     Button_MonitorBreak->setEnabled(false);
@@ -367,8 +376,6 @@ void CMonitorPart::EndRecording()
     Button_MonitorPause->setChecked(false);
     SetTag(Button_MonitorPause, kPauseTextId);
     SetCaption(Button_MonitorPause, Text(kPauseTextId));
-    if (shell_.SetMode)
-        shell_.SetMode(0);
 }
 
 void CMonitorPart::EndStreamWait()

@@ -14,6 +14,7 @@
 // The loops plug in through RecordingLoops; a loop that is not there ends
 // the recording at once.
 #include "recording/Acquisition.h"
+#include "recording/ArchiveView.h"
 #include "recording/GraphControl.h"
 #include "recording/LiveFieldImage.h"
 #include "recording/RecordingState.h"
@@ -30,7 +31,13 @@
 class CChart;
 class CChartSeries;
 class CComPortQEL2;
+class CDataSetAcquisition;
+class CDataSetDevice;
 class CDblVec;
+class CTrackBar;
+class CTuningDevice;
+class CTuningPage;
+class TStringGrid;
 class CMessfeld;
 class CMessfeldTable;
 class QDialog;
@@ -42,7 +49,7 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
-class CMonitorPart : public CFeaturePart, public CRecordingHost {
+class CMonitorPart : public CFeaturePart, public CArchiveRecordingView {
 public:
     static constexpr int ChannelCount = 8;
     static constexpr int StateStopped = CRecordingState::StateStopped;
@@ -70,6 +77,8 @@ public:
         // Makes the main chart the report source and opens the report
         // menu at a global screen position.
         std::function<void(QPoint)> ReportMenu;
+        // Adds a finished archive folder to the linked archives.
+        std::function<void(const std::string&)> LinkArchive;
     };
     // The recording loops, by storage: single files, the table, the archive.
     struct RecordingLoops {
@@ -113,7 +122,7 @@ public:
 
     // Makes state the requested one and shows the current state's text, or
     // "current -> requested" while the loop has not taken it over.
-    void ShowMonitorState(int state);
+    void ShowMonitorState(int state) override;
     // The button handlers.
     void Button_connectClick();
     void Button_MonitorRunClick();
@@ -139,7 +148,7 @@ public:
     bool AddDiagramValues(int reference);
     // Shows the newest value vector of the ring in the channel panels and
     // trims the charts (after every cycle of a diagram recording).
-    void ScrollMainChart();
+    void ScrollMainChart() override;
     // Channels the page shows: the recording's sensors, the measured rows
     // of an open time-related field, or none (-1: nothing is laid out).
     int DiagramChannelCount() const;
@@ -253,13 +262,71 @@ public:
 
     // The stream read waits for the device without end: the pause and stop
     // buttons (and a paused loop) end that wait.
-    void EndStreamWait();
+    void EndStreamWait() override;
+
+    // The archive recording: the sensor check, the ring, the archive folder
+    // and its files, cycle by cycle until it is stopped.
+    void RecordToArchive();
+    // Fills the tuning sheet from the connected sensor; true when its group
+    // shows (the sensor has a period to tune).
+    bool FillTuningList();
+    // Writes a period changed on the tuning sheet to the sensor.
+    bool ReadTuningChanges();
+    // The sensor rows' coefficients and the range flag of the recording
+    // settings dialog.
+    static AbcCoefficients Coefficients();
+
+    // The tuning sheet: one sensor's measurement period as material
+    // velocity.
+    QWidget* GroupBox_TuningSingleMC;
+    TStringGrid* StringGrid_TuningList;
+    CTrackBar* TrackBar_TuningValue;
+    QLabel* Label_TuningValue;
+    QLabel* Label_TuningName;
+    // Made with the main port (null until the first connection).
+    std::unique_ptr<CTuningPage> Tuning;
+
+    // CArchiveRecordingView: what the archive loop shows and switches.
+    void ShowNextArchiveFile(const std::string& text, ArchiveLabelColour colour) override;
+    void PrepareView(int visualisation, std::vector<std::string>& channelNames,
+                     std::vector<std::string>& channelUnits) override;
+    std::string ProfileText() override;
+    void ShowLoadCaption(bool cycleTime) override;
+    void ShowLoad(const std::string& text) override;
+    void ShowMaxLoad(const std::string& text) override;
+    void ShowMinMax(const std::string& minText, const std::string& maxText) override;
+    void ShowSpace(const std::string& text) override;
+    void EnablePauseButton(bool enabled) override;
+    void ShowSubPage(MonitorSubPage page) override;
+    bool TuningShown() override;
+    void EnableTuning(bool enabled) override;
+    bool HasOnlineSteps() override;
+    void RunOnlineAnalyse() override { RunOnlineAnalyse(1); }
+    void DrawLiveFieldImage(int mode) override;
+    void SetChannelPanels(bool enabled, bool resetStatistics) override;
+    void EnableViewMenus(bool enabled) override;
+    void LinkArchive(const std::string& folderPath) override;
+    void RestoreControls(bool tuningEnabled) override;
+    void SetMode(int mode) override;
 
 private:
+    void BuildTuningSheet();
+    // The recording buttons at rest: run (with a connected port) and
+    // connect enabled, pause released with its text, stop disabled.
+    void RestoreButtons();
+    // The tuning page and the archive acquisition on the main port, made
+    // once the port is there.
+    void MakePortUsers();
     int WindowMode() const { return shell_.Mode ? shell_.Mode() : 0; }
     void BuildMainChart();
     // The limit lines from origin to end at the settings' limits.
     void RebuildLimitLines(double origin, double end);
 
     Shell shell_;
+    std::unique_ptr<CTuningDevice> tuningDevice_;
+    CComPortQEL2* portUsersOf_ = nullptr;
+    // One acquisition for the program run: the block read's flags last
+    // across recordings.
+    std::unique_ptr<CDataSetDevice> dataSetDevice_;
+    std::unique_ptr<CDataSetAcquisition> dataSets_;
 };

@@ -2,7 +2,6 @@
 
 #include "recording/Acquisition.h"
 #include "recording/LiveViewKinds.h"
-#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 
 #include "app/Optionen.h"
@@ -18,6 +17,7 @@
 #include "platform/WidgetText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -97,14 +97,8 @@ void CSingleFileRecording::Run()
     const COptionen& options = *Optionen;
     period_ = options.MonitorTriggerValue;
     visualisation_ = options.Visualisation;
-    AbcCoefficients coefficients;
-    if (MonitorOptionForm) {
-        coefficients.Factors = &MonitorOptionForm->Factors;
-        coefficients.Divisors = &MonitorOptionForm->Divisors;
-        coefficients.Offsets = &MonitorOptionForm->Offsets;
-        coefficients.SensorRange = MonitorOptionForm->SensorRange;
-    }
-    CAcquisition acquisition(state, *part_.MainPort, part_, AcquisitionSettings::From(options), coefficients);
+    CAcquisition acquisition(state, *part_.MainPort, part_, AcquisitionSettings::From(options),
+                             CMonitorPart::Coefficients());
 
     part_.ShowMonitorState(CRecordingState::StateInitialising);
     state.StopRequested = false;
@@ -156,8 +150,8 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
     SetCaption(part_.Label3, GetText(period_ < 0 ? kCycleTimeTextId : kLoadTextId));
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kStartedTextId);
-    if (part_.Views.ReadTuningChanges)
-        part_.Views.ReadTuningChanges();
+    part_.EnableTuning(false);
+    part_.ReadTuningChanges();
     part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
                                                                                    : part_.PageSubMonitor_Status);
     lastWaitEnd_ = TickMs();
@@ -379,7 +373,13 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
 void CSingleFileRecording::Pause()
 {
     part_.EndStreamWait();
-    part_.SubPagesMonitor->setCurrentWidget(part_.PageSubMonitor_Status);
+    // The period of a single sensor can be tuned while paused.
+    if (part_.TuningShown()) {
+        part_.EnableTuning(true);
+        part_.ShowSubPage(MonitorSubPage::Tuning);
+    } else {
+        part_.ShowSubPage(MonitorSubPage::Status);
+    }
     part_.ShowMonitorState(CRecordingState::StatePaused);
     if (part_.Views.EnableViewMenus)
         part_.Views.EnableViewMenus(true);
@@ -404,8 +404,8 @@ void CSingleFileRecording::Resume()
 {
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
-    if (part_.Views.ReadTuningChanges)
-        part_.Views.ReadTuningChanges();
+    part_.EnableTuning(false);
+    part_.ReadTuningChanges();
     part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
                                                                                    : part_.PageSubMonitor_Status);
     part_.MemoText(kResumedTextId);
@@ -436,5 +436,6 @@ void CSingleFileRecording::End()
     }
     for (auto& lines : lines_)
         lines.clear();
+    part_.EnableTuning(Optionen->SensorIdFirst < 16);
     part_.EndRecording();
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CPrintView;
+class CReportSource;
+struct ExportContext;
 struct PrinterPage;
 class QCheckBox;
 class QComboBox;
@@ -226,6 +228,23 @@ public:
     // The pool's report elements (lines the program could not read are
     // kept by the settings but are no elements).
     std::vector<CReportElement*> PoolElements() const;
+
+    // --- the copy-to menu of the views ---------------------------------------------
+    // What a view handed over (source) as a new element on the current page,
+    // in a new report when none is open; the print view shows it. Also
+    // called without the menu for a field of the device-data file.
+    void Menue_copyto_activReportPageClick(CReportSource& source, const ExportContext& context);
+    // As a new element of the element pool (a chart as a picture).
+    void Menue_copyto_ReportElementPoolClick(CReportSource& source, const ExportContext& context);
+    // Onto the clipboard, or (toFile) into the next numbered file of the
+    // export folder; a missing export folder is said, and the clipboard
+    // takes the content instead.
+    void Menue_copyto_ClipboardClick(CReportSource& source, const ExportContext& context, bool toFile);
+    // The selected table cells to the only configured export template.
+    void Menue_copyto_extern_templateClick(const CReportSource& source);
+    // The side of the square a new page element starts with: 400 without a
+    // report or page width, else the page's width (3/5 of it in landscape).
+    int NewCopyElementSide() const;
 
     // The print controls from the installed printers; without a printer
     // (or when the list cannot be read) text 5405, disabled controls and

@@ -145,6 +145,8 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
         return std::nullopt;
     if (request[0] == 0x80 && !heardBroadcast.empty() && heardBroadcast[0] != 0x80)
         return Answer(heardBroadcast);
+    if (silentCommands.count(request[0]))
+        return std::nullopt;
     auto it = handlers_.find(request[0]);
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented
@@ -311,12 +313,38 @@ struct DeviceSimulator::Impl {
             SendAnswer(fd, answer, reaction);
     }
 
+    // Sends what streaming devices have to send, as far as the line takes
+    // it; true when a device streams.
+    bool Stream(int fd)
+    {
+        std::vector<Bytes> frames;
+        bool streaming = false;
+        pollfd out {fd, POLLOUT, 0};
+        const bool lineTakes = ::poll(&out, 1, 0) > 0 && (out.revents & POLLOUT);
+        {
+            std::lock_guard<std::mutex> l(m);
+            for (auto& entry : devices) {
+                const auto& sets = entry.second->sensor.storedSets;
+                if (!sets || !sets->streams)
+                    continue;
+                streaming = true;
+                if (!lineTakes)
+                    continue;
+                if (std::optional<Bytes> payload = entry.second->NextStreamed())
+                    frames.push_back(EncodeFrame(0, kHost, entry.first, *payload));
+            }
+        }
+        for (const Bytes& frame : frames)
+            Write(fd, frame.data(), frame.size());
+        return streaming;
+    }
+
     void Run(int fd)
     {
         uint8_t buffer[512];
         while (!stop) {
             pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-            int r = ::poll(fds, 2, 100);
+            int r = ::poll(fds, 2, Stream(fd) ? 10 : 100);
             if (r <= 0)
                 continue;
             if (fds[1].revents & POLLIN)
@@ -478,6 +506,23 @@ void DeviceSimulator::Inject(const Bytes& bytes)
 {
     if (master_ >= 0)
         impl_->Write(master_, bytes.data(), bytes.size());
+}
+
+bool DeviceSimulator::SendStreamed(uint8_t id)
+{
+    Bytes frame;
+    {
+        std::lock_guard<std::mutex> l(impl_->m);
+        auto it = impl_->devices.find(id);
+        if (it == impl_->devices.end())
+            return false;
+        std::optional<Bytes> payload = it->second->NextStreamed();
+        if (!payload)
+            return false;
+        frame = EncodeFrame(0, kHost, id, *payload);
+    }
+    Inject(frame);
+    return true;
 }
 
 void DeviceSimulator::StopTrickle()

@@ -32,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,32 @@ struct SensorModel {
     // 'y' answers at most this many records of the records asked for (the
     // answer keeps its length).
     std::optional<int> blockRecords;
+    // Data sets the sensor measured and keeps for block reads ('y'). Set,
+    // 'y' answers from them: data set n holds valueBase + n x k + v for its
+    // value v of k (16-bit, wrapping), the status byte is the number still
+    // pending behind the answer (at most 255). The request byte's upper
+    // bits steer the read-out: 0x80 acknowledges the data sets of the last
+    // answer, which the sensor then drops; 0x40 (a new read-out) and 0
+    // (the last answer was lost) acknowledge nothing, so the next answer
+    // starts at the oldest data set still kept.
+    struct StoredSets {
+        uint32_t oldest = 0;      // number of the oldest data set kept
+        int kept = 0;             // data sets kept, the oldest first
+        int measuredPerRequest = 0; // new data sets measured before each 'y' is answered
+        int unacknowledged = 0;   // data sets of the last answer
+        // A streaming sensor sends its data sets unasked (the program only
+        // listens), in frames to the host shaped as the answer to a block
+        // read of the sub-sensors streamFirst to streamLast for streamSets
+        // data sets; each data set is sent once. With streams set it sends
+        // on its own, a frame whenever it holds data sets and the line takes
+        // them; DeviceSimulator::SendStreamed sends one now.
+        bool streams = false;
+        uint8_t streamFirst = 1;
+        uint8_t streamLast = 1;
+        int streamSets = 1;
+        std::vector<uint8_t> requestFlags; // the upper two bits of every 'y' request, in order
+    };
+    std::optional<StoredSets> storedSets;
     // '@' answers these words (as far as they reach) for a measurement type,
     // else type x 100 + word index + first parameter.
     std::map<uint8_t, std::vector<uint16_t>> measurementWords;
@@ -235,6 +262,9 @@ public:
     SensorModel sensor;
     // The answer payload to a request (echo first), or nothing.
     std::optional<Bytes> Answer(const Bytes& request) const;
+    // The payload of the next frame a streaming sensor sends unasked, if
+    // it has data sets to send (see SensorModel::StoredSets).
+    std::optional<Bytes> NextStreamed();
 
     // Data of the standard commands.
     uint32_t serialNumber = 74565;
@@ -242,6 +272,9 @@ public:
     std::string version = "V2.0";
     int8_t deviceType = 45;
     Bytes pollData = {0x12, 0x34}; // answer data of a broadcast poll (0x80)
+    // Commands this device never answers, asked directly or by a poll
+    // after a broadcast (a sensor whose measurement stays silent).
+    std::set<uint8_t> silentCommands;
     // The last request sent to all devices (destination 0xFF), which every
     // device hears without answering; a poll (0x80) is then answered as
     // that request would have been. Empty: the poll answers pollData.
@@ -285,6 +318,9 @@ public:
 
     // Sends bytes nobody asked for.
     void Inject(const Bytes& bytes);
+    // Sends the next frame of the streaming sensor id now; false when it
+    // holds no data set to send.
+    bool SendStreamed(uint8_t id);
     // Ends a trickle now.
     void StopTrickle();
     // Closes the master side: the program's port hangs up.

@@ -11,19 +11,34 @@
 // identity profiles of tools/SensorProfiles.h, with its parameter block and
 // calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
 //
-//   kelmo-devsim [--kind 520|640|lab|sensor|logger] [--sets N] [--fields N] [--empty]
+// --kind bus (or --ids) serves a bus of sensors for the archive recording
+// (SensorBusProfile): each id answers its own serial number, its settings
+// (--setting), type-7 measurements whose readings rise and fall over time
+// (--reference-zero and --silent spoil one id's), and block reads of the
+// data sets it measures once per measurement period (the high byte of
+// setting 6, in 10 ms; --stored fills it beforehand; with --stream the
+// lowest id sends them unasked, for the streaming trigger mode).
+//
+//   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
+//                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
+//                [--stream LOW-HIGH]
 #include "tools/DeviceSimulator.h"
 #include "tools/SensorProfiles.h"
 #include "tools/StockDevices.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -33,15 +48,58 @@ void OnSignal(int)
     g_stop = 1;
 }
 
-int Usage(const char* problem = nullptr)
+// The sensor bus in time: every sensor measures a data set per measurement
+// period (the high byte of its setting 6, in 10 ms; a written setting
+// takes effect at once), and the readings move on every half second.
+class BusClock {
+public:
+    void Tick(devsim::DeviceSimulator& simulator, const devsim::SensorBusProfile& bus)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
+        last_ = now;
+        elapsedMs_ += ms;
+        for (uint8_t sensorId : bus.ids) {
+            simulator.Configure(sensorId, [this, sensorId, ms](devsim::SimDevice& device) {
+                auto& sets = device.sensor.storedSets;
+                if (!sets)
+                    return;
+                const int period = 10 * std::max(device.sensor.settings[6] >> 8, 1);
+                long long& due = dueMs_[sensorId];
+                due += ms;
+                const long long measured = due / period;
+                due -= measured * period;
+                sets->kept = static_cast<int>(std::min<long long>(sets->kept + measured, kMaxKept));
+            });
+        }
+        if (elapsedMs_ / 500 != cycle_) {
+            cycle_ = elapsedMs_ / 500;
+            devsim::SetBusReadings(simulator, bus, static_cast<int>(cycle_));
+        }
+    }
+
+private:
+    static constexpr long long kMaxKept = 60000; // what a sensor's memory holds
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    long long elapsedMs_ = 0;
+    long long cycle_ = 0;
+    std::map<uint8_t, long long> dueMs_;
+};
+
+// The usage on stderr with exit code 2, or asked for (--help) on stdout
+// with 0.
+int Usage(const char* problem = nullptr, bool asked = false)
 {
     if (problem)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
-    std::fprintf(stderr,
-                 "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger] [--sets N] [--fields N] [--empty]\n"
+    std::fprintf(asked ? stdout : stderr,
+                 "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
                  "                    [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
                  " [--sweep LOW-HIGH]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
+                 "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
+                 " [--stored N]\n"
+                 "                    [--stream LOW-HIGH]\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
                  "  --sets    data sets stored (1 to 50, default 3)\n"
@@ -50,8 +108,25 @@ int Usage(const char* problem = nullptr)
                  "  --empty   the device holds no data sets\n"
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
-                 "  --profile a sensor with that identity, parameter block and calibration curves\n");
-    return 2;
+                 "  --profile a sensor with that identity, parameter block and calibration curves\n"
+                 "  --serial  the serial number (of a sensor bus: the first, id N + id)\n"
+                 "A sensor bus (--kind bus) for the archive recording, every id a sensor:\n"
+                 "  --ids            hex ids and ranges, e.g. 10-13,20 (default 10-13; ids ending in F are"
+                 " left out)\n"
+                 "  --setting        [ID:]N=V: setting N of every sensor, or of sensor ID only (default 0=1"
+                 " 6=0x0A37;\n"
+                 "                   the measurement period is the high byte of setting 6 in 10 ms; 0=2 with"
+                 " one id\n"
+                 "                   below hex 10 makes it tunable)\n"
+                 "  --reference-zero the id whose first measured value (of type 7 the reference) is 0\n"
+                 "  --silent         the id that answers no measurement\n"
+                 "  --stored         data sets each sensor holds for block reads at the start (0 to 60000;"
+                 " one more\n"
+                 "                   is measured every period)\n"
+                 "  --stream         the lowest id streams its data sets unasked, one value for each"
+                 " sub-sensor\n"
+                 "                   LOW to HIGH (hex; for the streaming trigger mode)\n");
+    return asked ? 0 : 2;
 }
 
 bool ReadNumber(const char* text, unsigned long low, unsigned long high, unsigned long& value, int base = 10)
@@ -75,11 +150,16 @@ int main(int argc, char** argv)
     unsigned long sweepLow = 2000;
     unsigned long sweepHigh = 4000;
     bool fieldsGiven = false;
+    bool setsGiven = false;
     bool sweepGiven = false;
     devsim::SensorProfile profile;
     bool profileGiven = false;
+    devsim::SensorBusProfile bus;
+    bool busOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help")
+            return Usage(nullptr, true);
         if (arg == "--empty") {
             content.empty = true;
             continue;
@@ -95,6 +175,7 @@ int main(int argc, char** argv)
             if (!ReadNumber(value, 1, 50, number))
                 return Usage("--sets takes 1 to 50");
             content.dataSets = static_cast<int>(number);
+            setsGiven = true;
         } else if (arg == "--fields") {
             if (!ReadNumber(value, 1, 20, number))
                 return Usage("--fields takes 1 to 20");
@@ -116,6 +197,44 @@ int main(int argc, char** argv)
                 return Usage("unknown sensor profile");
             profileGiven = true;
             kind = devsim::StockKind::Sensor;
+        } else if (arg == "--ids") {
+            if (!devsim::ParseBusIds(value, bus.ids))
+                return Usage("--ids takes hex ids and ranges such as 10-13,20");
+            kind = devsim::StockKind::SensorBus;
+            busOptionGiven = true;
+        } else if (arg == "--setting") {
+            // [ID:]N=V
+            const std::string text = value;
+            const size_t colon = text.find(':');
+            const size_t from = colon == std::string::npos ? 0 : colon + 1;
+            const size_t equals = text.find('=', from);
+            unsigned long setting = 0;
+            unsigned long sensorId = 0;
+            if (equals == std::string::npos
+                || (colon != std::string::npos && !ReadNumber(text.substr(0, colon).c_str(), 1, 254, sensorId, 16))
+                || !ReadNumber(text.substr(from, equals - from).c_str(), 0, 255, setting)
+                || !ReadNumber(text.substr(equals + 1).c_str(), 0, 0xFFFF, number, 0))
+                return Usage("--setting takes [ID:]N=V, N 0 to 255 and V 0 to 65535");
+            auto& settings = sensorId ? bus.settingsOfId[static_cast<uint8_t>(sensorId)] : bus.settings;
+            settings[static_cast<uint8_t>(setting)] = static_cast<uint16_t>(number);
+            busOptionGiven = true;
+        } else if (arg == "--reference-zero" || arg == "--silent") {
+            if (!ReadNumber(value, 1, 254, number, 16))
+                return Usage();
+            (arg == "--silent" ? bus.silent : bus.referenceZero).push_back(static_cast<uint8_t>(number));
+            busOptionGiven = true;
+        } else if (arg == "--stream") {
+            uint8_t low = 0;
+            uint8_t high = 0;
+            if (!devsim::ParseIdRange(value, low, high))
+                return Usage("--stream takes a range of hex sub-sensor ids such as 01-03");
+            bus.streamSubSensors = std::make_pair(low, high);
+            busOptionGiven = true;
+        } else if (arg == "--stored") {
+            if (!ReadNumber(value, 0, 60000, number))
+                return Usage("--stored takes 0 to 60000");
+            bus.storedSets = static_cast<int>(number);
+            busOptionGiven = true;
         } else if (arg == "--ident") {
             ident = value;
         } else if (arg == "--sweep") {
@@ -133,6 +252,18 @@ int main(int argc, char** argv)
     }
     if (profileGiven && kind != devsim::StockKind::Sensor)
         return Usage("--profile makes the device a sensor");
+    const bool onBus = kind == devsim::StockKind::SensorBus;
+    if (busOptionGiven && !onBus)
+        return Usage("--ids, --setting, --reference-zero, --silent, --stored and --stream apply to the sensor bus");
+    if (onBus && (id || setsGiven || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
+        return Usage("the sensor bus takes its ids from --ids and its data sets from --stored");
+    std::vector<uint8_t> chosenIds = bus.silent;
+    chosenIds.insert(chosenIds.end(), bus.referenceZero.begin(), bus.referenceZero.end());
+    for (const auto& own : bus.settingsOfId)
+        chosenIds.push_back(own.first);
+    for (uint8_t chosenId : chosenIds)
+        if (onBus && std::find(bus.ids.begin(), bus.ids.end(), chosenId) == bus.ids.end())
+            return Usage("--setting ID:N=V, --reference-zero and --silent take an id of the bus");
     const bool sensor = kind == devsim::StockKind::Sensor;
     const bool raw = kind == devsim::StockKind::RawHandheld;
     if (fieldsGiven && (raw || sensor))
@@ -151,7 +282,16 @@ int main(int argc, char** argv)
     }
     simulator.RemoveDevice(0x10);
     const auto busId = static_cast<uint8_t>(id);
-    devsim::InstallStockDevice(simulator, kind, busId, content, static_cast<uint32_t>(serial), version);
+    if (onBus) {
+        if (serial)
+            bus.firstSerial = static_cast<uint32_t>(serial);
+        devsim::InstallSensorBus(simulator, bus);
+        if (!version.empty())
+            for (uint8_t sensorId : bus.ids)
+                simulator.Configure(sensorId, [&version](devsim::SimDevice& device) { device.version = version; });
+    } else {
+        devsim::InstallStockDevice(simulator, kind, busId, content, static_cast<uint32_t>(serial), version);
+    }
     if (profileGiven) {
         if (serial)
             profile.block.serial = static_cast<uint32_t>(serial);
@@ -168,19 +308,28 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (raw)
+    if (raw) {
         std::printf("Simulated %s", devsim::StockKindName(kind));
-    else
+    } else if (onBus) {
+        std::printf("Simulated %s, ids", devsim::StockKindName(kind));
+        for (uint8_t sensorId : bus.ids)
+            std::printf(" %02X", sensorId);
+        std::printf(",");
+    } else {
         std::printf("Simulated %s, bus id %02lX,", devsim::StockKindName(kind), id);
-    if (!sensor)
+    }
+    if (!sensor && !onBus)
         std::printf(" holding %d data sets,", content.empty ? 0 : content.dataSets);
     std::printf(" on %s\n", simulator.SlavePath().c_str());
     std::printf("Start the program with: KELMO_COM_MAP=COM%lu=%s\n", com, simulator.SlavePath().c_str());
     std::fflush(stdout);
     size_t seen = 0;
     size_t seenBytes = 0;
+    BusClock busClock;
     while (!g_stop) {
         ::usleep(100000);
+        if (onBus)
+            busClock.Tick(simulator, bus);
         if (raw) {
             const devsim::Bytes bytes = simulator.ReceivedBytes();
             for (; seenBytes < bytes.size(); ++seenBytes)

@@ -1,5 +1,8 @@
 #include "tools/SensorProfiles.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace devsim {
 
 namespace {
@@ -76,6 +79,121 @@ void InstallSensorProfile(DeviceSimulator& sim, uint8_t id, const SensorProfile&
         d.serialNumber = profile.block.serial;
         LayOutParameterBlock(d.sensor, profile.block);
     });
+}
+
+} // namespace devsim
+
+namespace devsim {
+
+namespace {
+
+bool BusIdListed(const std::vector<uint8_t>& ids, uint8_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The bus ids in use, lowest first.
+std::vector<uint8_t> BusIdsInUse(const SensorBusProfile& bus)
+{
+    std::vector<uint8_t> ids;
+    for (uint8_t id : bus.ids)
+        if ((id & 0xF) != 0xF && !BusIdListed(ids, id))
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+std::vector<uint16_t> BusReadings(int position, int cycle)
+{
+    const int phase = ((cycle % 40) + 40) % 40;
+    const int wave = 20 * (phase < 20 ? phase : 40 - phase);
+    return {2000, static_cast<uint16_t>(1000 + 200 * position + wave),
+            static_cast<uint16_t>(600 + 100 * position + wave / 2)};
+}
+
+void SetBusReadings(DeviceSimulator& sim, const SensorBusProfile& bus, int cycle)
+{
+    const std::vector<uint8_t> ids = BusIdsInUse(bus);
+    for (size_t position = 0; position < ids.size(); ++position) {
+        std::vector<uint16_t> readings = BusReadings(static_cast<int>(position), cycle);
+        const uint16_t first = BusIdListed(bus.referenceZero, ids[position]) ? 0 : readings[1];
+        if (first == 0)
+            readings[0] = 0;
+        sim.Configure(ids[position], [&readings, first](SimDevice& device) {
+            device.sensor.measurementWords[7] = readings;
+            for (uint8_t type : {0, 1, 2, 10, 12, 14, 22})
+                device.sensor.measurementWords[type] = {first, readings[1]};
+        });
+    }
+}
+
+void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
+{
+    for (uint8_t id : BusIdsInUse(bus)) {
+        sim.Configure(id, [&bus, id](SimDevice& device) {
+            device.MakeSensor();
+            device.identification = "Kelmo Sensor (simulated)";
+            device.serialNumber = bus.firstSerial + id;
+            for (const auto& setting : bus.settings)
+                device.sensor.settings[setting.first] = setting.second;
+            auto own = bus.settingsOfId.find(id);
+            if (own != bus.settingsOfId.end())
+                for (const auto& setting : own->second)
+                    device.sensor.settings[setting.first] = setting.second;
+            device.sensor.storedSets = SensorModel::StoredSets {};
+            device.sensor.storedSets->kept = std::max(bus.storedSets, 0);
+            if (bus.streamSubSensors && id == BusIdsInUse(bus).front()) {
+                SensorModel::StoredSets& sets = *device.sensor.storedSets;
+                sets.streams = true;
+                sets.streamFirst = bus.streamSubSensors->first;
+                sets.streamLast = bus.streamSubSensors->second;
+                const int count = sets.streamLast - sets.streamFirst + 1;
+                sets.streamSets = std::max(59 / std::max(count - count / 16, 1), 1);
+            }
+            if (BusIdListed(bus.silent, id))
+                device.silentCommands.insert('@');
+        });
+    }
+    SetBusReadings(sim, bus, 0);
+}
+
+bool ParseIdRange(const std::string& text, uint8_t& low, uint8_t& high)
+{
+    const size_t dash = text.find('-');
+    const std::string parts[2] = {text.substr(0, dash), dash == std::string::npos ? text : text.substr(dash + 1)};
+    long bounds[2] = {};
+    for (int n = 0; n < 2; ++n) {
+        char* end = nullptr;
+        bounds[n] = parts[n].empty() || parts[n].size() > 2 ? -1 : std::strtol(parts[n].c_str(), &end, 16);
+        if (bounds[n] < 1 || bounds[n] > 0xFE || *end)
+            return false;
+    }
+    if (bounds[1] < bounds[0])
+        return false;
+    low = static_cast<uint8_t>(bounds[0]);
+    high = static_cast<uint8_t>(bounds[1]);
+    return true;
+}
+
+bool ParseBusIds(const std::string& text, std::vector<uint8_t>& ids)
+{
+    ids.clear();
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        uint8_t low = 0;
+        uint8_t high = 0;
+        if (!ParseIdRange(text.substr(at, comma - at), low, high))
+            return false;
+        for (int id = low; id <= high; ++id)
+            if ((id & 0xF) != 0xF && !BusIdListed(ids, static_cast<uint8_t>(id)))
+                ids.push_back(static_cast<uint8_t>(id));
+        at = comma + 1;
+    }
+    std::sort(ids.begin(), ids.end());
+    return !ids.empty();
 }
 
 } // namespace devsim

@@ -137,7 +137,66 @@ std::string MemoryText(const SensorModel& s, size_t address)
     return text;
 }
 
+// The values a data set holds for the sub-sensors first to last: one per
+// id, less one per sixteen.
+int ValuesPerDataSet(int first, int last)
+{
+    const int k = last - first + 1;
+    return k - k / 16;
+}
+
+// A block answer's data after the echo: the number of data sets, the
+// number still pending, and the next records data sets from the oldest
+// kept (data set n holds valueBase + n x k + v for its value v), in the
+// length of wanted data sets.
+Bytes BlockOfStoredSets(const SensorModel::StoredSets& sets, int records, int wanted, int k, uint16_t valueBase)
+{
+    Bytes data = {static_cast<uint8_t>(records), static_cast<uint8_t>(std::min(sets.kept - records, 255))};
+    for (int r = 0; r < records; ++r) {
+        const uint32_t first = valueBase + (sets.oldest + static_cast<uint32_t>(r)) * static_cast<uint32_t>(k);
+        for (int v = 0; v < k; ++v)
+            PutBe16(data, static_cast<uint16_t>(first + static_cast<uint32_t>(v)));
+    }
+    data.resize(static_cast<size_t>(2 + 2 * wanted * k), 0);
+    return data;
+}
+
+// A 'y' answer from the data sets a sensor keeps (SensorModel::storedSets).
+Bytes StoredSetsAnswer(SensorModel::StoredSets& sets, const Bytes& request, int k, uint16_t valueBase)
+{
+    const uint8_t flags = request[3] & 0xC0;
+    const int wanted = request[3] & 0x3F;
+    if (k < 0 || 2 * wanted * k + 3 > 255)
+        return Error(119);
+    sets.requestFlags.push_back(flags);
+    if (flags & 0x80) {
+        sets.oldest += static_cast<uint32_t>(sets.unacknowledged);
+        sets.kept -= sets.unacknowledged;
+    }
+    sets.kept += std::max(sets.measuredPerRequest, 0);
+    const int records = std::min(wanted, std::max(sets.kept, 0));
+    sets.unacknowledged = records;
+    return Echo(request, BlockOfStoredSets(sets, records, wanted, k, valueBase));
+}
+
 } // namespace
+
+std::optional<Bytes> SimDevice::NextStreamed()
+{
+    if (!sensor.storedSets || sensor.storedSets->kept <= 0)
+        return std::nullopt;
+    SensorModel::StoredSets& sets = *sensor.storedSets;
+    const int k = ValuesPerDataSet(sets.streamFirst, sets.streamLast);
+    if (k <= 0 || sets.streamSets <= 0 || 2 * sets.streamSets * k + 3 > 255)
+        return std::nullopt;
+    const int records = std::min(sets.streamSets, sets.kept);
+    Bytes payload = {'y'};
+    const Bytes data = BlockOfStoredSets(sets, records, sets.streamSets, k, sensor.valueBase);
+    payload.insert(payload.end(), data.begin(), data.end());
+    sets.oldest += static_cast<uint32_t>(records);
+    sets.kept -= records;
+    return payload;
+}
 
 void LayOutParameterBlock(SensorModel& s, const ParameterBlockLayout& layout)
 {
@@ -330,9 +389,10 @@ void SimDevice::MakeSensor()
     OnFull('y', [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 4))
             return Error(119);
-        int k = request[2] - request[1] + 1;
-        k -= k / 16;
+        const int k = ValuesPerDataSet(request[1], request[2]);
         const int wanted = request[3] & 0x3F;
+        if (s.storedSets)
+            return StoredSetsAnswer(*s.storedSets, request, k, s.valueBase);
         const int records = s.blockRecords ? std::min(*s.blockRecords, wanted) : wanted;
         if (k < 0 || 2 * wanted * k + 3 > 255)
             return Error(119);

@@ -1,5 +1,7 @@
 #include "tools/StockDevices.h"
 
+#include "tools/SensorProfiles.h"
+
 #include <cstdio>
 
 namespace devsim {
@@ -41,6 +43,8 @@ bool ParseStockKind(const std::string& text, StockKind& kind)
         kind = StockKind::Sensor;
     else if (text == "logger")
         kind = StockKind::DataSetLogger;
+    else if (text == "bus")
+        kind = StockKind::SensorBus;
     else
         return false;
     return true;
@@ -54,13 +58,14 @@ const char* StockKindName(StockKind kind)
     case StockKind::LabDevice: return "KelmoLab device";
     case StockKind::Sensor: return "sensor";
     case StockKind::DataSetLogger: return "data-set logger";
+    case StockKind::SensorBus: return "sensor bus";
     }
     return "";
 }
 
 uint8_t StockBusId(StockKind kind)
 {
-    return kind == StockKind::Sensor ? 0x10 : 1;
+    return kind == StockKind::Sensor || kind == StockKind::SensorBus ? 0x10 : 1;
 }
 
 Bytes StockRawMemory(const StockContent& content)
@@ -209,6 +214,13 @@ void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const 
         logger.SetAutomatic(true);
         logger.SetSerial(serial ? serial : 9101);
         break;
+    }
+    case StockKind::SensorBus: {
+        SensorBusProfile bus;
+        if (serial)
+            bus.firstSerial = serial;
+        InstallSensorBus(sim, bus);
+        return;
     }
     case StockKind::Sensor:
         sim.Configure(id, [serial](SimDevice& d) {

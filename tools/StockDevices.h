@@ -18,6 +18,8 @@
 // - Data-set logger (bus id 1): the same channels seen live by the table
 //   recording, one new record of calendar, temperature, material index and
 //   moisture for every request.
+// - Sensor bus (ids 10 to 13): the sensors of the archive recording, see
+//   SensorBusProfile.
 #include "tools/HandheldProfiles.h"
 
 #include <cstdint>
@@ -26,9 +28,9 @@
 
 namespace devsim {
 
-enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor, DataSetLogger };
+enum class StockKind { RawHandheld, FramedHandheld, LabDevice, Sensor, DataSetLogger, SensorBus };
 
-// "520", "640", "lab", "sensor" or "logger".
+// "520", "640", "lab", "sensor", "logger" or "bus".
 bool ParseStockKind(const std::string& text, StockKind& kind);
 const char* StockKindName(StockKind kind);
 // The bus id the import addresses for the kind (the sensor's own id for
@@ -52,7 +54,8 @@ SensingHead StockSensingHead();
 
 // Puts a device of the kind with its stored data on the simulator (a raw
 // handheld becomes its raw responder, the others answer as id on the bus).
-// Serial 0 and an empty version keep the kind's own.
+// Serial 0 and an empty version keep the kind's own. The sensor bus takes
+// the ids of a SensorBusProfile instead of id (see InstallSensorBus).
 void InstallStockDevice(DeviceSimulator& sim, StockKind kind, uint8_t id, const StockContent& content,
                         uint32_t serial = 0, const std::string& version = std::string());
 

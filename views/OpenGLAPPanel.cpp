@@ -269,6 +269,12 @@ void TOpenGLAPPanel::mouseMoveEvent(QMouseEvent* event)
         OnMouseMove(this, event->buttons(), event->modifiers(), event->position().toPoint().x(), event->position().toPoint().y());
 }
 
+QImage GLPanelPicture(QWidget* control)
+{
+    auto* panel = dynamic_cast<TOpenGLAPPanel*>(control);
+    return panel ? panel->GLCanvas() : QImage();
+}
+
 bool SaveControlBitmap(TOpenGLAPPanel* panel, const std::string& fileName)
 {
     if (!panel)

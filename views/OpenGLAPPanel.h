@@ -126,6 +126,11 @@ private:
     int swapCount_ = 0;
 };
 
+// The picture of a control that is an OpenGL panel (one read-back of its
+// framebuffer, the panel's size); empty for any other control or a panel
+// without a context. The report export of the 3D plot takes it.
+QImage GLPanelPicture(QWidget* control);
+
 // Writes the panel's picture, painted afresh, as a Windows bitmap of the
 // panel's size. False when the panel has no picture or the file cannot be
 // written.

@@ -9,6 +9,7 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "platform/Chart.h"
 #include "platform/DateTime.h"
 #include "platform/Tags.h"
 #include "views/InputValue.h"
@@ -77,6 +78,23 @@ protected:
             return !FailSaves && file->Save("");
         };
         shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
+        // Eight channel panels, each reading back the points the page drew.
+        ChannelChart = std::make_unique<CChart>();
+        shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
+            if (channel < 0 || channel >= 8)
+                return false;
+            view = {};
+            if (channel < static_cast<int>(Channels.size()))
+                for (const auto& [x, y] : Channels[static_cast<size_t>(channel)]) {
+                    view.X.push_back(x);
+                    view.Y.push_back(y);
+                }
+            view.Chart = ChannelChart.get();
+            view.Colour = ChannelColour;
+            view.Shown = ChannelShown;
+            view.Name = "Kanal" + std::to_string(channel);
+            return true;
+        };
         Page = std::make_unique<COfflineAnalysePart>(shell);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
@@ -85,6 +103,8 @@ protected:
     void TearDown() override
     {
         Page.reset();
+        ResultFields.clear();
+        ChannelChart.reset();
         Archives.clear();
         projects_.clear();
         Optionen = nullptr;
@@ -197,6 +217,10 @@ protected:
     int FileSaves = 0;
     // Every file save fails (as on a full disk).
     bool FailSaves = false;
+    // The chart of every channel panel.
+    std::unique_ptr<CChart> ChannelChart;
+    QColor ChannelColour = Qt::magenta;
+    bool ChannelShown = true;
 
 private:
     std::unique_ptr<COptionen> settings_;

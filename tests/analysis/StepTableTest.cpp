@@ -1,6 +1,7 @@
 // The step table of the analysing sequence and the saved filters, with the
 // prompt box answered by the test.
 #include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/analysis/PromptAnswers.h"
 
 #include "modules/CControlBoxForm.h"
 #include "platform/Tags.h"
@@ -10,43 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
-
-#include <deque>
 
 namespace {
-
-// Answers the prompt box's questions in order: the button (1 left, 2
-// right) after typing the input, when one is given; keeps each message.
-class PromptAnswers {
-public:
-    struct Answer {
-        int Button;
-        std::string Input;
-    };
-    explicit PromptAnswers(std::deque<Answer> answers) : box_(ControlBox), answers_(std::move(answers))
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!box_ || !box_->isVisible() || box_->ResultCode != 0 || answers_.empty())
-                return;
-            Messages.push_back(GetText(box_->Message));
-            const Answer answer = answers_.front();
-            answers_.pop_front();
-            if (!answer.Input.empty())
-                SetText(box_->StringInput, answer.Input);
-            (answer.Button == 1 ? box_->Button_Left : box_->Button_Right)->click();
-        });
-        timer_.start();
-    }
-    int Pending() const { return static_cast<int>(answers_.size()); }
-    std::vector<std::string> Messages;
-
-private:
-    TControlBox* box_;
-    std::deque<Answer> answers_;
-    QTimer timer_;
-};
 
 class StepTable : public AnalysisPageTest {
 protected:

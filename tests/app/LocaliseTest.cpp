@@ -181,7 +181,7 @@ TEST(Localise, ComboBoxTakesItemsOrItemValuePairsAndKeepsItsSelection)
     }
 }
 
-TEST(Localise, NothingSelectedStaysUnselectedAndEditTextFollowsTheItem)
+TEST(Localise, NothingSelectedStaysUnselectedAndEditTextFollowsTheItemUnlessTyped)
 {
     FixedTexts texts;
     texts.texts[7] = "eins#zwei";
@@ -194,9 +194,25 @@ TEST(Localise, NothingSelectedStaysUnselectedAndEditTextFollowsTheItem)
     editable->setEditable(true);
     editable->addItems({"a", "b"});
     editable->setCurrentIndex(1);
+    // A value typed into an editable box is no label: it stays, with or
+    // without a selected item (a range list "0#to#65535" and 65000).
+    auto* typed = Tagged(new QComboBox(&form), 7);
+    typed->setEditable(true);
+    typed->addItems({"a", "b"});
+    typed->setCurrentIndex(-1);
+    typed->setEditText("65000");
+    auto* edited = Tagged(new QComboBox(&form), 8);
+    edited->setEditable(true);
+    edited->addItems({"a", "b"});
+    edited->setCurrentIndex(0);
+    edited->setEditText("12");
     ASSERT_TRUE(LocaliseControls(&form, texts));
     EXPECT_EQ(none->currentIndex(), -1);
     EXPECT_EQ(GetText(editable), "zwei");
+    EXPECT_EQ(GetText(typed), "65000");
+    EXPECT_EQ(typed->currentIndex(), -1);
+    EXPECT_EQ(GetText(edited), "12");
+    EXPECT_EQ(edited->itemText(0).toStdString(), "eins");
 }
 
 TEST(Localise, RadioGroupKeepsItemsBeyondTheList)

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(CreateControlBox());
         CReportPart::Shell shell;
         shell.SetMode = [this](int mode) { Mode = mode; };
-        shell.ShowPrintView = [] {};
+        shell.ShowPrintView = [this] { ++PrintViewShown; };
         shell.CloseField = [](QObject*) {};
         shell.Mode = [this] { return Mode; };
         shell.ShowReportSheet = [] {};
@@ -141,6 +141,7 @@ protected:
     std::unique_ptr<CReportPart> Part;
     int Mode = 0;
     int ChooserShown = 0;
+    int PrintViewShown = 0;
     int Layouts = 0;
     std::deque<std::function<int()>> Answers;
     std::vector<std::string> Prompts;

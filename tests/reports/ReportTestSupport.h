@@ -2,6 +2,7 @@
 // English texts for the report tests, and small elements and fields.
 #include "app/Texts.h"
 #include "data/Messfeld.h"
+#include "platform/StringGrid.h"
 #include "reports/ReportElement.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,17 @@ inline void MakeField(CMessfeld& field, double start = 1)
             field.Values[c][r] = start + c * 2 + r;
     }
     field.SelectLayer(field.CurrentLayerIndex);
+}
+
+// A 5 x 6 grid with one fixed row and column; cell (c, r) reads "c.r";
+// rows 3 to 4 and columns 2 to 3 selected.
+inline void MakeExportGrid(TStringGrid& grid)
+{
+    grid.SetSize(5, 6);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 6; ++r)
+            grid.SetCell(c, r, std::to_string(c) + "." + std::to_string(r));
+    grid.SetSelection(TGridRect{2, 3, 3, 4});
 }

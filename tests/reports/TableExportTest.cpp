@@ -9,19 +9,6 @@ namespace {
 
 using TableExport = ReportTest;
 
-// A 5 x 6 grid with one fixed row and column; cell (c, r) reads "c.r";
-// rows 3 to 4 and columns 2 to 3 selected.
-void MakeExportGrid(TStringGrid& grid)
-{
-    grid.SetSize(5, 6);
-    grid.SetFixedCols(1);
-    grid.SetFixedRows(1);
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 6; ++r)
-            grid.SetCell(c, r, std::to_string(c) + "." + std::to_string(r));
-    grid.SetSelection(TGridRect{2, 3, 3, 4});
-}
-
 } // namespace
 
 TEST_F(TableExport, YesTakesTheFixedRowAndColumnNoOnlyTheSelectionSeparatorsByTarget)

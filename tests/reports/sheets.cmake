@@ -5,4 +5,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PageTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageSettingsPartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementPoolTableTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CopyToMenuTest.cpp
 )

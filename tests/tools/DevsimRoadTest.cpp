@@ -3,9 +3,12 @@
 // it prints, and the user reads the device through the import dialog
 // (terminal menu, source "device on COM3", the device type, "download
 // data") into the device-data tree - for each handheld kind and the lab
-// device, and with the simulator's options.
+// device, and with the simulator's options; and a sensor bus recorded into
+// archives.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "data/Messfeld.h"
+#include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "device/ProtocolQEL2.h"
@@ -15,6 +18,8 @@
 #include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
+#include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -195,7 +200,12 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
     const std::vector<QStringList> refused = {
         {"--kind", "520", "--fields", "2"}, {"--kind", "vcr"}, {"--sets", "0"}, {"--sets", "51"},
         {"--kind", "640", "--sweep", "100-200"}, {"--kind", "520", "--id", "5"}, {"--com"},
-        {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}};
+        {"--profile", "pqt999"}, {"--profile", "klab", "--kind", "640"}, {"--ids", "1F"}, {"--silent", "11"},
+        {"--ids", "10-12", "--silent", "20"}, {"--ids", "10", "--id", "5"}, {"--kind", "bus", "--setting", "6"},
+        {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
+        {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
+        {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
+        {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -266,6 +276,142 @@ TEST(Devsim, LoggerAnswersWithItsChannelsAndANewRecordEachTime)
         EXPECT_EQ(request.RecordsReceived, 1);
     }
     port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace
+
+namespace {
+
+// The sensor bus: every id answers its own serial number and settings, a
+// broadcast measurement is answered id by id through the polls, and a
+// sensor hands out the data sets it keeps.
+TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "10-12", "--setting", "6=0x1437", "--reference-zero", "11", "--stored", "5",
+                              "--serial", "7000", "--setting", "12:0=2", "--com", "7"}));
+    EXPECT_EQ(devsim.Banner.substr(0, 38), "Simulated sensor bus, ids 10 11 12, on");
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    int error = 0;
+    ASSERT_EQ(port.SetBroadcast(0xFF, "12 11 10"), 3);
+    uint32_t serial = 0;
+    port.ReadSerialNumber(error, serial);
+    for (uint32_t id : {0x10, 0x11, 0x12}) {
+        ASSERT_TRUE(port.ReadSerialNumber(error, serial)) << error;
+        EXPECT_EQ(serial, 7000 + id);
+    }
+    ASSERT_EQ(port.SetBroadcast(0xFF, "12 11 10"), 3);
+    const int32_t adc1[3] = {1, 0, 0};
+    std::vector<int32_t> values;
+    port.ReadMeasurement(error, 7, adc1, values);
+    for (int32_t reference : {2000, 0, 2000}) {
+        values.clear();
+        ASSERT_TRUE(port.ReadMeasurement(error, 7, adc1, values)) << error;
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[0], reference);
+        EXPECT_GT(values[1], 0);
+    }
+    port.Codec->SetPeerId(0x12);
+    uint16_t setting = 0;
+    ASSERT_TRUE(port.ReadSetting(error, 6, setting));
+    EXPECT_EQ(setting, 0x1437);
+    ASSERT_TRUE(port.ReadSetting(error, 0, setting));
+    EXPECT_EQ(setting, 2);
+    port.Codec->SetPeerId(0x10);
+    ASSERT_TRUE(port.ReadSetting(error, 0, setting));
+    EXPECT_EQ(setting, 1);
+    // The five kept data sets, and maybe some measured since (every 200 ms).
+    ValueBlockRequest request;
+    request.Request = 0x40 | 3;
+    values.clear();
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 2, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 3);
+    EXPECT_GE(request.Status, 2);
+    EXPECT_EQ(values[0], 1000);
+    EXPECT_EQ(values[5], 1005);
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+// The streaming sensor: its frames come unasked while the program listens.
+TEST(Devsim, StreamingSensorSendsWhatItMeasures)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "01", "--stream", "01-03", "--setting", "6=0x0137", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    ValueBlockRequest request;
+    request.Request = 0x80 | 19;
+    std::vector<int32_t> values;
+    int error = 0;
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_GE(request.RecordsReceived, 1);
+    EXPECT_EQ(values[1] - values[0], 1) << "consecutive values of one data set";
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace
+
+namespace {
+
+// The archive recording's road: kelmo-devsim serves a bus of two sensors,
+// the main window records a 2D map and a diagram from them into archives of
+// the data folder, and both show in the archive tree.
+class DevsimArchiveRoad : public MainWindowTest {};
+
+TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "10-11", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    ASSERT_TRUE(form->MainPort->Connect(7, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 1;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12; // direct frequency index, ADC 1
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 0;
+    o.DimX = 4;
+    o.DimY = 2;
+    o.Overlap = 0;
+    o.DelayIfNoReceive = 0;
+    form->Monitor->Views.FreeBytes = [form](const std::string&) {
+        if (form->Recording->ArchiveFileNumber == 1)
+            form->Monitor->Button_MonitorBreak->click();
+        return 1ull << 50;
+    };
+    const struct {
+        int visualisation;
+        const char* material;
+        int fieldType;
+    } recordings[] = {{1, "Estrich", 2}, {2, "Beton", 3}};
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(r.visualisation);
+        o.Visualisation = r.visualisation;
+        o.ArchivMaterial = r.material;
+        form->Monitor->Button_MonitorRunClick();
+        EXPECT_EQ(form->Mode, 0);
+        ASSERT_EQ(Optionen->Archives.size(), static_cast<size_t>(&r - recordings + 1));
+        const CQelArchiv& archive = *Optionen->Archives.back();
+        EXPECT_EQ(archive.Material, r.material);
+        CQelDatei project(archive.FolderPath + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Type, r.fieldType);
+        EXPECT_EQ(project.Fields[0]->Columns, 4);
+    }
+    EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
+    form->MainPort->Disconnect();
     ::unsetenv("KELMO_COM_MAP");
 }
 

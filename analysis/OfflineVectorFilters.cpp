@@ -1,0 +1,92 @@
+// The value-vector filters within a run: the curve of one diagram channel
+// is filtered, the start-up phase and the filtered curve are drawn into the
+// channel's chart when the channel is shown, and the label summarises the
+// filtered values (or says that there are too few values).
+#include "analysis/OfflineAnalysePart.h"
+#include "analysis/VectorFilters.h"
+#include "views/InputValue.h"
+
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Dialogs.h"
+#include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+// The label's text colour follows the channel.
+void SetVectorLabelColour(QLabel* label, const QColor& colour)
+{
+    label->setStyleSheet(QString("color: %1").arg(colour.name()));
+}
+
+} // namespace
+
+void COfflineAnalysePart::RunVectorFilter(int method)
+{
+    if (ParamEditors.size() < 2 || !shell_.ReadDiagramChannel)
+        return;
+    // The chosen item is the channel by its position, also when the
+    // measurand's name reads as a number.
+    QComboBox* choice = ParamEditors[0]->Combo;
+    int channel = choice->currentIndex();
+    if ((channel < 0 || ItemText(choice, channel) != GetText(choice)) && !ParamEditors[0]->GetInt(channel))
+        return;
+    if (channel < 0)
+        return;
+    DiagramChannelView view;
+    if (!shell_.ReadDiagramChannel(channel, view))
+        return;
+    int parameter = 0;
+    if (!ParamEditors[1]->GetInt(parameter))
+        return;
+    VectorFilterResult result;
+    std::string modeText;
+    switch (method) {
+    case VectorFloatingAverage:
+        result = FloatingAverage(view.X, view.Y, parameter);
+        break;
+    case VectorFloatingMedian:
+        result = FloatingMedian(view.X, view.Y, parameter);
+        break;
+    case VectorPba: {
+        int mode = 0;
+        if (ParamEditors.size() < 3 || !ParamEditors[2]->GetInt(mode))
+            return;
+        ParamEditors[2]->GetString(modeText);
+        result = PbaFilter(view.X, view.Y, parameter, mode);
+        break;
+    }
+    default:
+        return;
+    }
+    if (!result.Valid)
+        return;
+
+    const bool drawn = view.Shown && view.Chart;
+    if (drawn) {
+        Series_MW->SetStairs(false);
+        Series_MW->SetXDateTime(true);
+        view.Chart->AddSeries(Series_MW.get());
+        Series_MIN->SetXDateTime(true);
+        Series_MIN->SetStairs(false);
+        view.Chart->AddSeries(Series_MIN.get());
+        Series_MAX->SetXDateTime(true);
+        const QColor buttonFace = QColor::fromRgb(clBtnFace);
+        for (const VectorFilterPoint& point : result.StartUp)
+            Series_MIN->AddXY(point.X, point.Y, {}, point.WindowCount % 2 == 1 ? view.Colour : buttonFace);
+        for (const VectorFilterPoint& point : result.Filtered)
+            Series_MW->AddXY(point.X, point.Y, {}, view.Colour);
+    }
+    SetVectorLabelColour(Label_Green, view.Colour);
+    const int valueCount = static_cast<int>(view.Y.size());
+    const std::string label = VectorFilterLabel(method, ItemText(OfflineAnalyse_ComboboxMethodes, method), result,
+                                                valueCount, view.Name, modeText);
+    if (!VectorFilterEnoughValues(result.Period, valueCount))
+        ShowMessage(label);
+    SetCaption(Label_Green, label);
+    OfflineAnalyse_InfoPanel->raise();
+}

@@ -1,0 +1,108 @@
+// The copy-to menu of the views: what a view handed over goes onto the
+// current report page, into the element pool, onto the clipboard, into a
+// numbered export file or to the configured export template.
+#include "reports/ReportPart.h"
+
+#include "app/Optionen.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "reports/ExportDispatch.h"
+#include "reports/ReportSource.h"
+#include "reports/TemplateExport.h"
+
+#include <QComboBox>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCopyNewElementSide = 400;
+constexpr int kCopyFileWritten = 5581;
+constexpr int kCopyFileCaption = 5582;
+constexpr int kCopyFolderMissingBefore = 5583;
+constexpr int kCopyFolderMissingAfter = 5584;
+constexpr const char* kCopyPoolTarget = "[]";
+
+std::unique_ptr<CReportElement> NewCopyElement(int side)
+{
+    auto element = std::make_unique<CReportElement>();
+    element->Rect = TRect{0, 0, side, side};
+    return element;
+}
+
+} // namespace
+
+int CReportPart::NewCopyElementSide() const
+{
+    const CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    if (!page || page->Width < 0)
+        return kCopyNewElementSide;
+    return page->Landscape() ? page->Width * 3 / 5 : page->Width;
+}
+
+void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const ExportContext& context)
+{
+    std::unique_ptr<CReportElement> element = NewCopyElement(NewCopyElementSide());
+    std::string target;
+    if (!ExportToReportElement(source, element.get(), target, context))
+        return;
+    if (shell_.ShowPrintView)
+        shell_.ShowPrintView();
+    const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
+    element->ChangeCallback = changed;
+    if (CurrentReport && CurrentReport->CurrentPage) {
+        CurrentReport->CurrentPage->AddElement(std::move(element));
+        CurrentReport->Modified = true;
+        const int shown = CB_ReportPageAkt->currentIndex();
+        ShowReportPage(shown >= 0 ? shown : CurrentReport->GetCurrentPageIndex());
+        return;
+    }
+    CurrentReport = std::make_unique<CReport>(changed);
+    CurrentReport->CurrentPage->AddElement(std::move(element));
+    ShowReport(0);
+}
+
+void CReportPart::Menue_copyto_ReportElementPoolClick(CReportSource& source, const ExportContext& context)
+{
+    std::unique_ptr<CReportElement> element = NewCopyElement(kCopyNewElementSide);
+    std::string target = source.Kind() == ReportSourceKind::Chart ? kCopyPoolTarget : "";
+    if (!ExportToReportElement(source, element.get(), target, context))
+        return;
+    // On failure the element stays here and goes with the handler.
+    NamePoolResource(element);
+}
+
+void CReportPart::Menue_copyto_ClipboardClick(CReportSource& source, const ExportContext& context, bool toFile)
+{
+    std::string target;
+    if (toFile) {
+        const std::string folder = Optionen ? Optionen->ExportPath : std::string();
+        if (!folder.empty() && DirectoryExists(folder)) {
+            target = folder;
+            if (ExportToReportElement(source, nullptr, target, context))
+                MessageBox(Optionen->GetText(kCopyFileWritten) + "\r\n" + target, Optionen->GetText(kCopyFileCaption));
+            return;
+        }
+        MessageBox(Optionen->GetText(kCopyFolderMissingBefore) + folder + Optionen->GetText(kCopyFolderMissingAfter),
+                   Optionen->GetText(kCopyFileCaption));
+        target.clear();
+    }
+    ExportToReportElement(source, nullptr, target, context);
+}
+
+void CReportPart::Menue_copyto_extern_templateClick(const CReportSource& source)
+{
+    const TStringGrid* grid = source.Grid();
+    std::vector<std::string> templates;
+    std::string programFolder;
+    if (Optionen) {
+        for (int i = 0; i < Optionen->ExportTemplates.Count(); ++i)
+            templates.push_back(Optionen->ExportTemplates[i]);
+        programFolder = Optionen->ProgPath;
+    }
+    const std::string path = ExportTemplatePath(templates, programFolder);
+    if (grid && !path.empty())
+        PassToExportTemplate(*grid, path);
+}

@@ -1,0 +1,141 @@
+// The archive recording in the whole main window, offscreen, against a
+// simulated sensor bus behind a COM name: a 2D and a diagram recording run
+// and stop, their archives read back and show in the archive tree; closing
+// the window while recording ends the recording first.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
+#include "tests/device/PortTestClock.h"
+#include "tools/DeviceSimulator.h"
+
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+class ArchiveRecordingWiring : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(sim.Ok());
+        sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+        sim.AddSensorBus(0x10, 0x11);
+        const std::string map = "COM5=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+        form = CreateAndShow();
+        ASSERT_TRUE(form->MainPort->Connect(5, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
+        COptionen& o = *Optionen;
+        o.EnableArchiv = 1;
+        o.MonitorTrigger = 2;
+        // Cycles follow each other at once: no wait on any clock.
+        o.MonitorTriggerValue = 0;
+        o.DimX = 4;
+        o.Overlap = 0;
+        o.DelayIfNoReceive = 0;
+        form->Monitor->Views.FreeBytes = [this](const std::string&) {
+            if (OnCycle)
+                OnCycle();
+            return 1ull << 50;
+        };
+    }
+    void TearDown() override
+    {
+        if (form && form->MainPort->Connected)
+            form->MainPort->Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
+        MainWindowTest::TearDown();
+    }
+    // The recording settings of one sensor (2D) or a range polled for ADC 1
+    // (diagram).
+    void Choose(int visualisation, const std::string& material)
+    {
+        COptionen& o = *Optionen;
+        o.Visualisation = visualisation;
+        o.SensorIdFirst = visualisation == 2 ? 0x10 : 0x01;
+        o.SensorIdLast = visualisation == 2 ? 0x11 : 0x01;
+        o.Methode = visualisation == 2 ? 0x12 : 32;
+        o.DimY = visualisation == 2 ? 2 : 1;
+        o.ArchivMaterial = material;
+    }
+    // Starts a recording as the run button does; it stops once stopAt
+    // files are written.
+    void Record(int stopAt)
+    {
+        OnCycle = [this, stopAt] {
+            EXPECT_EQ(form->Mode, 1);
+            if (form->Recording->ArchiveFileNumber == stopAt)
+                form->Monitor->Button_MonitorBreak->click();
+        };
+        form->Monitor->Button_MonitorRunClick();
+    }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    TMainForm* form = nullptr;
+    std::function<void()> OnCycle;
+};
+
+TEST_F(ArchiveRecordingWiring, RecordingsReadBackAndShowInTheArchiveTree)
+{
+    struct Case {
+        int visualisation;
+        const char* material;
+        int fieldType;
+    };
+    const Case cases[] = {{1, "Estrich", 2}, {2, "Beton", 3}};
+    int linked = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.visualisation);
+        Choose(k.visualisation, k.material);
+        Record(2);
+        EXPECT_EQ(form->Mode, 0);
+        ++linked;
+        ASSERT_EQ(Optionen->ArchiveList.Count(), linked);
+        ASSERT_EQ(Optionen->Archives.size(), static_cast<size_t>(linked));
+        // The tree's root holds one node per linked archive.
+        ASSERT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), linked);
+
+        std::string archive;
+        for (const auto& entry : std::filesystem::directory_iterator(projects_)) {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, std::regex(std::string("\\d{8}_\\d{6}_") + k.material)))
+                archive = entry.path().string();
+        }
+        ASSERT_FALSE(archive.empty());
+        CQelDatei project(archive + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Type, k.fieldType);
+        EXPECT_EQ(project.Fields[0]->Columns, 4);
+    }
+}
+
+TEST_F(ArchiveRecordingWiring, ClosingWhileRecordingEndsTheRecordingFirst)
+{
+    Choose(1, "Estrich");
+    bool refused = false;
+    int cycles = 0;
+    OnCycle = [&] {
+        if (++cycles == 3) {
+            // The close asks the recording to stop; the window stays open
+            // until the loop has ended.
+            refused = !form->close();
+            EXPECT_TRUE(form->Recording->StopRequested);
+        }
+    };
+    form->Monitor->Button_MonitorRunClick();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(cycles, 3) << "no cycle after the close";
+    EXPECT_EQ(form->Mode, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->close());
+}
+
+} // namespace

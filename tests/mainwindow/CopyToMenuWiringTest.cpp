@@ -1,0 +1,126 @@
+// The main window's copy-to menu: its entries in order, and what the views
+// hand to it reaching a report page or an export file.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Cp1252.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "reports/Page.h"
+#include "reports/Report.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/ViewPages.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+class CopyToWiring : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        exports = tmp_ / "exports";
+        ForceDirectories(exports);
+        WriteSettings("exportpath=" + exports + "\r\n");
+        form = CreateAndShow();
+        form->PopupMenu = [](QMenu*, QPoint) {};
+        project = std::make_unique<CQelDatei>(projects_ + "/site.qel");
+        auto* field = new CMessfeld();
+        field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+        field->Name = "wall";
+        field->SetDimensions(300, 400, 0, 0);
+        unsigned code = 0;
+        field->CheckConsistency(code);
+        project->Fields.push_back(field);
+        form->Workspace.SetCurrentProjectFile(project.get());
+        form->Workspace.SetCurrentMessfeld(field);
+    }
+    void TearDown() override
+    {
+        form->Workspace.SetCurrentMessfeld(nullptr);
+        form->Workspace.SetCurrentProjectFile(nullptr);
+        MainWindowTest::TearDown();
+    }
+    // Shows the open field on a view sheet and lets the deferred rebuild run.
+    void ShowOn(QWidget* sheet)
+    {
+        SetActiveSheet(sheet);
+        form->LateRefeshTimerTimer();
+    }
+
+    TMainForm* form = nullptr;
+    std::unique_ptr<CQelDatei> project;
+    std::string exports;
+};
+
+TEST_F(CopyToWiring, TheEntriesInMenuOrderWithTheTemplateHidden)
+{
+    std::vector<std::pair<std::string, int>> entries;
+    for (const QAction* entry : form->Menu_AddReportElement->actions())
+        entries.emplace_back(entry->isSeparator() ? "-" : entry->objectName().toStdString(), GetTag(entry));
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{
+                           {"Menue_copyto_activReportPage", 5552},
+                           {"Menue_copyto_ReportElementPool", 5553},
+                           {"Menue_copyto_extern_template", 5592},
+                           {"Menue_copyto_Clipboard", 5554},
+                           {"Menue_copyto_File", 5580},
+                           {"-", 0},
+                           {"Menue_PropsOfData", 2106},
+                       }));
+    EXPECT_FALSE(form->Menue_copyto_extern_template->isVisible());
+    EXPECT_EQ(form->Menue_copyto_File->text(), AnsiToQString(Optionen->GetText(5580)));
+}
+
+TEST_F(CopyToWiring, TheTableGoesIntoAnExportFileAndOntoANewReportPage)
+{
+    ShowOn(form->Views->PageTable);
+    ASSERT_NE(form->TableView, nullptr);
+    TStringGrid* grid = form->Views->MainTable;
+    ASSERT_EQ(form->ReportSourceControl.Control(), grid);
+    const int c = grid->FixedCols(), r = grid->FixedRows();
+    grid->SetSelection(TGridRect{c, r, c + 1, r});
+    const std::string first = grid->Cell(c, r) + "\t" + grid->Cell(c + 1, r) + "\r\n";
+
+    dialogs_.AnswerButton(MsgAnswer::No);
+    form->Menue_copyto_File->trigger();
+    ASSERT_EQ(dialogs_.Asked().size(), 2u);
+    EXPECT_EQ(dialogs_.Asked()[1].Text.substr(dialogs_.Asked()[1].Text.find('\n') + 1),
+              exports + "/ExportTable0001.txt");
+    EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), first);
+
+    dialogs_.Clear();
+    dialogs_.AnswerButton(MsgAnswer::No);
+    form->Menue_copyto_activReportPage->trigger();
+    ASSERT_TRUE(form->Reports->CurrentReport);
+    const CPage& page = *form->Reports->CurrentReport->Pages[0];
+    ASSERT_EQ(page.Elements.size(), 1u);
+    EXPECT_EQ(page.Elements[0]->Kind, rekTable);
+    EXPECT_EQ(page.Elements[0]->Caption, "site->wall");
+    EXPECT_TRUE(IsActiveSheet(form->Reports->PagePrintView));
+    form->Reports->CurrentReport->Modified = false; // closing asks nothing
+}
+
+TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
+{
+    ShowOn(form->Views->Page2DPlot);
+    ASSERT_NE(form->Plot2D, nullptr);
+    form->Plot2D->ShowMenu(nullptr, Qt::RightButton);
+    form->Menu_AddReportElement->hide();
+    ASSERT_EQ(form->ReportSourceControl.Kind(), ReportSourceKind::PlotCanvas);
+    form->Menue_copyto_activReportPage->trigger();
+    ASSERT_TRUE(form->Reports->CurrentReport);
+    const CPage& page = *form->Reports->CurrentReport->Pages[0];
+    ASSERT_EQ(page.Elements.size(), 1u);
+    EXPECT_EQ(page.Elements[0]->Kind, rekPlot2D);
+    EXPECT_EQ(page.Elements[0]->Parameter1, 62); // every plot2D option on by default
+    EXPECT_NE(page.Elements[0]->Field(), form->CurrentMessfeld()) << "the element keeps a copy";
+    form->Reports->CurrentReport->Modified = false;
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+// The archive recording through the recording page's buttons against
+// simulated sensors behind a COM name, on the port tests' clock: a 2D and a
+// diagram recording whose files read back, pause and resume by the pause
+// button, the page after the end, and the tuning sheet's period written at
+// the start.
+#include "tests/app/FirstRunTestSupport.h"
+#include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "platform/Files.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+#include "recording/MonitorPart.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+// The page on a clock that moves a millisecond whenever the window handles
+// its messages, as a wait that only looks at the clock needs.
+class ArchiveTestPart : public CMonitorPart {
+public:
+    ArchiveTestPart(CRecordingState& state, Shell shell, PortTestClock& clock)
+        : CMonitorPart(state, std::move(shell)), clock_(clock)
+    {
+    }
+    void ProcessMessages() override
+    {
+        clock_.Advance(1);
+        CMonitorPart::ProcessMessages();
+    }
+
+private:
+    PortTestClock& clock_;
+};
+
+class ArchiveRecording : public DesktopSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSettingsTest::SetUp();
+        settings_ = ReadySettings();
+        Optionen = settings_.get();
+        COptionen& o = *Optionen;
+        o.ProjectPath = folder.Path();
+        o.EnableArchiv = 1;
+        o.SensorIdFirst = o.SensorIdLast = 1;
+        o.Methode = 32;
+        o.MonitorTrigger = 2;
+        o.MonitorTriggerValue = 100;
+        o.DimX = 4;
+        o.Overlap = 0;
+        o.DimY = 1;
+        o.RasterX = 50;
+        o.RasterY = 20;
+        o.Visualisation = 1;
+        o.DelayIfNoReceive = 0;
+        o.ArchivMaterial = "Estrich";
+        shell_ = shell.Shell();
+        shell_.LinkArchive = [this](const std::string& path) { links.push_back(path); };
+    }
+    // The page on the simulator, connected by its button.
+    void Connect()
+    {
+        ASSERT_TRUE(sim.Ok());
+        const std::string map = "COM" + std::to_string(9) + "=" + sim.SlavePath();
+        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+        shell_.ChosenPort = [] {
+            CMonitorPart::PortChoice choice;
+            choice.Port = 9;
+            return choice;
+        };
+        part = std::make_unique<ArchiveTestPart>(recording, shell_, clock);
+        part->MainPort = &port;
+        part->BuildGraphControls([](int) { return true; });
+        part->Views.FreeBytes = [this](const std::string&) {
+            ++cycles;
+            if (OnCycle)
+                OnCycle();
+            return 1ull << 40;
+        };
+        part->Views.EnableViewMenus = [this](bool on) {
+            if (on && OnPaused)
+                OnPaused();
+        };
+        part->Button_MonitorConnect->click();
+        ASSERT_TRUE(port.Connected);
+    }
+    void TearDown() override
+    {
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        Optionen = nullptr;
+        settings_.reset();
+        DesktopSettingsTest::TearDown();
+    }
+    // The one archive folder of the data folder.
+    std::string ArchiveFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        return names.size() == 1 ? folder / names[0] : std::string();
+    }
+    int MemoAt(int textId) const
+    {
+        const std::string text = Optionen->GetText(textId);
+        for (size_t k = 0; k < memo.size(); ++k)
+            if (memo[k].find(text) != std::string::npos)
+                return static_cast<int>(k);
+        return -1;
+    }
+    // The page after a recording: labels, buttons and mode at rest.
+    void ExpectPageAtRest()
+    {
+        EXPECT_EQ(GetCaption(part->Label_Min), "min:???");
+        EXPECT_EQ(GetCaption(part->Label_Max), "max:???");
+        EXPECT_EQ(GetCaption(part->Label_MonitorAuslastung), "0");
+        EXPECT_EQ(GetCaption(part->Label_MonitorMaxAuslastung), "[max.:0]");
+        EXPECT_EQ(GetCaption(part->Label_Archivefile), "???");
+        EXPECT_TRUE(part->Button_MonitorRun->isEnabled());
+        EXPECT_TRUE(part->Button_MonitorConnect->isEnabled());
+        EXPECT_FALSE(part->Button_MonitorBreak->isEnabled());
+        EXPECT_FALSE(part->Button_MonitorPause->isEnabled());
+        EXPECT_FALSE(part->Button_MonitorPause->isChecked());
+        EXPECT_EQ(GetCaption(part->Button_MonitorPause), Optionen->GetText(1516));
+        EXPECT_EQ(shell.mode, 0);
+        EXPECT_EQ(recording.MonitorState.Current, CRecordingState::StateStopped);
+        EXPECT_FALSE(part->LoopRunning);
+        EXPECT_EQ(memo.back().substr(0, Optionen->GetText(1233).size()), Optionen->GetText(1233));
+    }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    CComPortQEL2 port;
+    TempDir folder;
+    CRecordingState recording;
+    recordingtest::ShellRecord shell;
+    std::vector<std::string>& memo = shell.memo;
+    std::unique_ptr<CMonitorPart> part;
+    std::vector<std::string> links;
+    int cycles = 0;
+    std::function<void()> OnCycle;
+    std::function<void()> OnPaused;
+
+private:
+    std::unique_ptr<COptionen> settings_;
+    CMonitorPart::Shell shell_;
+};
+
+TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatReadBack)
+{
+    struct Case {
+        int visualisation;
+        int firstId, lastId, methode, dimY;
+        int fieldType;
+    };
+    const Case cases[] = {
+        {1, 0x01, 0x01, 32, 1, 2},    // one sensor, calibrated
+        {2, 0x10, 0x11, 0x12, 2, 3},  // a range polled for ADC 1
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.visualisation);
+        if (k.firstId == k.lastId)
+            sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+        else
+            sim.AddSensorBus(static_cast<uint8_t>(k.firstId), static_cast<uint8_t>(k.lastId));
+        COptionen& o = *Optionen;
+        o.Visualisation = k.visualisation;
+        o.SensorIdFirst = k.firstId;
+        o.SensorIdLast = k.lastId;
+        o.Methode = k.methode;
+        o.DimY = k.dimY;
+        Connect();
+        OnCycle = [this] {
+            EXPECT_TRUE(part->LoopRunning);
+            EXPECT_EQ(shell.mode, 1);
+            EXPECT_TRUE(part->Button_MonitorBreak->isEnabled());
+            if (recording.ArchiveFileNumber == 2)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        ExpectPageAtRest();
+        EXPECT_LT(MemoAt(1230), MemoAt(1233));
+
+        const std::string archive = ArchiveFolder();
+        ASSERT_FALSE(archive.empty());
+        const std::string name = std::filesystem::path(archive).filename().string();
+        EXPECT_TRUE(std::regex_match(name, std::regex("\\d{8}_\\d{6}_Estrich"))) << name;
+        EXPECT_EQ(links, std::vector<std::string> {archive});
+        for (const char* file : {"/000000/000000.qel", "/000000/000001.qel"}) {
+            SCOPED_TRACE(file);
+            CQelDatei project(archive + file, CQelDatei::UnreadReport::Keep);
+            ASSERT_EQ(project.Fields.size(), 1u);
+            const CMessfeld& field = *project.Fields[0];
+            EXPECT_EQ(field.Type, k.fieldType);
+            EXPECT_EQ(field.Columns, 4);
+        }
+        EXPECT_FALSE(FileExists(archive + "/000000/000002.qel"));
+
+        // The next case starts on a fresh page and data folder.
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        std::filesystem::remove_all(archive);
+        links.clear();
+        memo.clear();
+        cycles = 0;
+    }
+}
+
+TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    bool pressed = false;
+    int filesAtPause = -1;
+    OnCycle = [&] {
+        if (cycles == 2 && !pressed) {
+            pressed = true;
+            part->Button_MonitorPause->click();
+            EXPECT_EQ(GetCaption(part->Button_MonitorPause), Optionen->GetText(1522));
+            EXPECT_FALSE(part->Button_MonitorPause->isEnabled()) << "until the pause takes effect";
+        }
+        if (filesAtPause >= 0 && recording.ArchiveFileNumber == filesAtPause + 1)
+            part->Button_MonitorBreak->click();
+    };
+    int pausedPasses = 0;
+    OnPaused = [&] {
+        EXPECT_EQ(recording.MonitorState.Current, CRecordingState::StatePaused);
+        if (++pausedPasses == 1) {
+            filesAtPause = recording.ArchiveFileNumber;
+        } else if (pausedPasses == 2) {
+            // The paused pass has enabled the button; released, the
+            // recording resumes.
+            EXPECT_TRUE(part->Button_MonitorPause->isEnabled());
+            part->Button_MonitorPause->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(filesAtPause, 1) << "the pause waited for the first file";
+    ASSERT_GE(MemoAt(1231), 0);
+    EXPECT_LT(MemoAt(1231), MemoAt(1232));
+    EXPECT_LT(MemoAt(1232), MemoAt(1233));
+    ExpectPageAtRest();
+    const std::string archive = ArchiveFolder();
+    EXPECT_EQ(links, std::vector<std::string> {archive});
+    EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
+}
+
+TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    o.RasterX = 100;
+    // Triggered calibrated reads have no method of their own: with the
+    // communication vuz on the data sets are simulated.
+    o.ComMonitor = true;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    // The archive and the single-file recording alike.
+    for (int archiving : {1, 2}) {
+        SCOPED_TRACE(archiving);
+        o.EnableArchiv = archiving;
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[0] = 2;
+            device.sensor.settings[6] = 0x0A37;
+        });
+        Connect();
+        EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Tuning);
+        EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+        EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "10");
+        EXPECT_EQ(GetCaption(part->Label_TuningValue), "60");
+
+        part->TrackBar_TuningValue->SetPosition(256 - 20);
+        EXPECT_EQ(part->StringGrid_TuningList->Cell(2, 2), "20");
+        EXPECT_EQ(GetCaption(part->Label_TuningValue), "30");
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] {
+            EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled()) << "no tuning while measuring";
+            if (cycles == 2)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 2);
+        int writes = 0;
+        for (const devsim::Frame& frame : sim.Requests())
+            if (!frame.payload.empty() && frame.payload[0] == 'M')
+                ++writes;
+        EXPECT_EQ(writes, 1);
+        uint16_t setting6 = 0;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { setting6 = device.sensor.settings[6]; });
+        EXPECT_EQ(setting6, 0x1437) << "the low byte is kept";
+        EXPECT_TRUE(part->GroupBox_TuningSingleMC->isEnabled()) << "sensor 1 can be tuned again";
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+    }
+}
+
+} // namespace

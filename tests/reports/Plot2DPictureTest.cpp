@@ -1,0 +1,171 @@
+// The 2D plot's picture dialog: its check boxes, buttons and outputs, and
+// the picture drawn afresh with the lowest colour band white.
+#include "data/FarbProfil.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/DialogScript.h"
+#include "platform/WidgetText.h"
+#include "reports/Plot2DPicture.h"
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class Plot2DPicture : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        SetDialogProvider(&script);
+        ASSERT_TRUE(CreateControlBox());
+        box = ControlBox;
+        MakeField(current);
+        MakeField(result, 10);
+        MakeField(other, 20);
+        image.resize(200, 150);
+        plot = std::make_unique<CMessfeld2DPlot>(nullptr, &sheet, &image, &current);
+        plot->Draw(3);
+        input.Plot = plot.get();
+        input.CurrentField = &current;
+        input.ResultField = &result;
+        input.Options.Grid = true;
+        input.Options.Rulers = true;
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        plot.reset();
+        delete box;
+        ControlBox = nullptr;
+        SetDialogProvider(nullptr);
+    }
+
+    // Runs the export while the box, once shown, is handled by act (which
+    // reads the box and clicks a button).
+    bool ExportAnswered(const std::function<void(TControlBox&)>& act, std::string& target, bool withSource = true)
+    {
+        QTimer answer;
+        answer.setInterval(1);
+        bool acted = false;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!acted && box->isVisible() && box->ResultCode == 0) {
+                acted = true;
+                act(*box);
+            }
+        });
+        answer.start();
+        return Plot2DPictureToTarget(input, withSource, target);
+    }
+
+    DialogScript script;
+    TControlBox* box = nullptr;
+    CMessfeld current, result, other;
+    QWidget sheet;
+    QLabel image{&sheet};
+    std::unique_ptr<CMessfeld2DPlot> plot;
+    Plot2DPictureInput input;
+};
+
+TEST_F(Plot2DPicture, TheBoxesStartFromTheSettingsAndChooseTheSize)
+{
+    std::string target;
+    std::vector<bool> checked;
+    std::vector<std::string> captions;
+    ASSERT_TRUE(ExportAnswered(
+        [&](TControlBox& b) {
+            for (QCheckBox* c : b.CheckBoxes) {
+                checked.push_back(c->isChecked());
+                captions.push_back(GetText(c));
+            }
+            b.CheckBoxes[0]->click(); // grid off
+            b.CheckBoxes[3]->click(); // values on
+            b.CheckBoxes[5]->click(); // VGA: the original goes off
+            EXPECT_FALSE(b.CheckBoxes[4]->isChecked());
+            EXPECT_TRUE(b.Button_Middle->isVisible());
+            b.Button_Left->click();
+        },
+        target));
+    EXPECT_EQ(checked, (std::vector<bool>{true, true, false, false, true, false, false, false}));
+    ASSERT_EQ(captions.size(), 8u);
+    EXPECT_EQ(captions[0], "show grid");
+    EXPECT_EQ(captions[4], "Original (200x150");
+    EXPECT_EQ(captions[7], "SXGA (1280x1024)");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 480));
+
+    // Into a file with the original size.
+    TempDir dir;
+    target = dir.Path();
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Left->click(); }, target));
+    EXPECT_EQ(target, dir / "Export2DPlot0001.bmp");
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(target), "BMP"));
+    EXPECT_EQ(saved.size(), QSize(200, 150));
+}
+
+TEST_F(Plot2DPicture, ButtonsByShownFieldPropertiesAndCancel)
+{
+    std::string target;
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("name:\twall\r\n"));
+
+    TempDir dir;
+    target = dir.Path();
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
+    EXPECT_EQ(target, dir / "ExportSignature0001.txt");
+
+    target.clear();
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(ExportAnswered([](TControlBox& b) { b.Button_Right->click(); }, target));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // The result field shown: two buttons, the second cancels.
+    plot->Messfeld = &result;
+    bool middle = true;
+    EXPECT_FALSE(ExportAnswered(
+        [&](TControlBox& b) {
+            middle = b.Button_Middle->isVisible();
+            b.Button_Right->click();
+        },
+        target));
+    EXPECT_FALSE(middle);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(Plot2DPicture, AnotherFieldShownIsCopiedAsItIsAndNoPlotIsSaid)
+{
+    plot->Messfeld = &other;
+    std::string target;
+    ASSERT_TRUE(Plot2DPictureToTarget(input, true, target));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(200, 150));
+    EXPECT_FALSE(box->isVisible());
+
+    input.Plot = nullptr;
+    EXPECT_FALSE(Plot2DPictureToTarget(input, true, target));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].Text, "The view has to be recreated by selecting a measurement array!");
+}
+
+TEST_F(Plot2DPicture, CellsBelowTheProfileAreWhiteAndTheProfileIsRestored)
+{
+    CFarbProfil profile;
+    profile.SetEntryColor(0, 0x0000FF); // red
+    profile.InsertThreshold(100, 0xFF0000);
+    const QImage picture = DrawPlot2DPicture(current, 3 | 4 | 8, QSize(120, 90), profile, nullptr);
+    ASSERT_EQ(picture.size(), QSize(120, 90));
+    bool red = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red = red || QColor(picture.pixel(x, y)) == QColor(Qt::red);
+    EXPECT_FALSE(red) << "every cell lies below the profile";
+    EXPECT_EQ(profile.GetEntry(0).Colour, 0x0000FF);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The simulated sensor bus of the archive recording, through the program's
+// own port: a broadcast request that nobody answers and one poll per queued
+// id, each id answering from its own state (readings, a reference of 0, a
+// silent measurement, serial numbers, settings 0 and 6), and the block
+// reads of the data sets a sensor keeps, with their pending count and the
+// request flags that acknowledge or repeat a block.
+#include "tests/recording/RecordingTestSupport.h"
+
+#include "device/ProtocolQEL2.h"
+#include "modules/ErrorCodes.h"
+#include "tools/SensorProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+
+class SimulatedSensorBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.RemoveDevice(16);
+        recordingtest::ConnectSimulatedPort(sim, port, 8);
+        ASSERT_TRUE(port.Codec);
+    }
+    void TearDown() override { recordingtest::DisconnectSimulatedPort(port); }
+    // The frames the bus got after the first skip ones: destination and payload.
+    std::vector<std::pair<int, Bytes>> Traffic(size_t skip = 0) const
+    {
+        std::vector<std::pair<int, Bytes>> traffic;
+        const std::vector<devsim::Frame> requests = sim.Requests();
+        for (size_t i = skip; i < requests.size(); ++i)
+            traffic.emplace_back(requests[i].dest, requests[i].payload);
+        return traffic;
+    }
+
+    PortTestClock clock;
+    devsim::DeviceSimulator sim;
+    ScopedDialogScript dialogs;
+    CComPortQEL2 port;
+};
+
+TEST_F(SimulatedSensorBus, BroadcastMeasurementThenEachQueuedIdAnswersItsOwnReadings)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x10, 0x11, 0x12, 0x13};
+    bus.referenceZero = {0x12};
+    bus.silent = {0x11};
+    devsim::InstallSensorBus(sim, bus);
+    // The silent sensor's poll times out at once on the test clock.
+    clock.TimeOutUnanswered(
+        sim, [](size_t, const devsim::Frame& f) { return f.dest == 0x11 && f.payload == Bytes {0x80}; }, 2000);
+
+    // Per measurement, the answer of each id in the order they are polled
+    // (none: no answer).
+    using Answers = std::vector<std::optional<std::vector<int32_t>>>;
+    struct Measurement {
+        int type;
+        int32_t parameter;
+        Bytes broadcast;
+        Answers answers;
+    };
+    const Measurement measurements[] = {
+        // Type 7 with ADC 2: reference, ADC 1, ADC 2; 12 has its reference 0 in place.
+        {7, 2, {'@', 7, 0, 2},
+         {std::vector<int32_t> {2000, 1000, 600}, std::nullopt, std::vector<int32_t> {0, 1400, 800},
+          std::vector<int32_t> {2000, 1600, 900}}},
+        {7, 2, {'@', 7, 0, 2}, {}}, // the same again in the next cycle
+        // A type of the calibrated method: its first value 0 at 12 as well.
+        {10, 0, {'@', 10},
+         {std::vector<int32_t> {1000, 1000}, std::nullopt, std::vector<int32_t> {0, 1400},
+          std::vector<int32_t> {1600, 1600}}},
+    };
+    Answers previous;
+    for (const Measurement& m : measurements) {
+        const Answers& answers = m.answers.empty() ? previous : m.answers;
+        previous = answers;
+        const size_t before = sim.Requests().size();
+        ASSERT_EQ(port.SetBroadcast(0xFF, "13 12 11 10"), 4);
+        int error = 0;
+        const int32_t parameters[3] = {m.parameter, 0, 0};
+        std::vector<int32_t> values;
+        port.ReadMeasurement(error, m.type, parameters, values); // heard by all, answered by none
+        int id = 0x10;
+        for (const auto& answer : answers) {
+            values.clear();
+            const bool answered = port.ReadMeasurement(error, m.type, parameters, values);
+            EXPECT_EQ(answered, answer.has_value()) << id << " type " << m.type;
+            if (answer)
+                EXPECT_EQ(values, *answer) << id << " type " << m.type;
+            else
+                EXPECT_EQ(error, ErrorCode::Timeout) << id;
+            ++id;
+        }
+        const std::vector<std::pair<int, Bytes>> expected = {
+            {0xFF, m.broadcast}, {0x10, Bytes {0x80}}, {0x11, Bytes {0x80}}, {0x12, Bytes {0x80}},
+            {0x13, Bytes {0x80}}};
+        EXPECT_EQ(Traffic(before), expected) << "type " << m.type;
+    }
+    // The silent sensor still answers everything but its measurement.
+    port.Codec->SetPeerId(0x11);
+    int error = 0;
+    uint32_t serial = 0;
+    EXPECT_TRUE(port.ReadSerialNumber(error, serial));
+    EXPECT_EQ(serial, 50000u + 0x11);
+}
+
+TEST_F(SimulatedSensorBus, SerialNumbersAndSettingsBelongToEachId)
+{
+    devsim::SensorBusProfile bus;
+    ASSERT_TRUE(devsim::ParseBusIds("0E-10,2E-30", bus.ids));
+    ASSERT_EQ(bus.ids, (std::vector<uint8_t> {0x0E, 0x10, 0x2E, 0x30}));
+    bus.firstSerial = 7000;
+    bus.settingsOfId[0x30][0] = 12;
+    devsim::InstallSensorBus(sim, bus);
+
+    // Serial numbers by broadcast and polls, from the lowest id up.
+    ASSERT_EQ(port.SetBroadcast(0xFF, "30 2E 10 0E"), 4);
+    int error = 0;
+    uint32_t serial = 0;
+    port.ReadSerialNumber(error, serial);
+    for (uint32_t id : {0x0E, 0x10, 0x2E, 0x30}) {
+        ASSERT_TRUE(port.ReadSerialNumber(error, serial)) << id << ": " << error;
+        EXPECT_EQ(serial, 7000 + id);
+    }
+
+    // A new period written to one sensor keeps the others' settings.
+    port.Codec->SetPeerId(0x2E);
+    ASSERT_TRUE(port.WriteSetting(error, 6, 0x1437));
+    struct Setting {
+        uint8_t id;
+        int index;
+        uint16_t value;
+    };
+    const Setting settings[] = {{0x0E, 0, 1},      {0x0E, 6, 0x0A37}, {0x10, 6, 0x0A37},
+                                {0x2E, 0, 1},      {0x2E, 6, 0x1437}, {0x30, 0, 12},
+                                {0x30, 6, 0x0A37}};
+    for (const Setting& s : settings) {
+        port.Codec->SetPeerId(s.id);
+        uint16_t value = 0;
+        ASSERT_TRUE(port.ReadSetting(error, s.index, value)) << int(s.id);
+        EXPECT_EQ(value, s.value) << "setting " << s.index << " of " << int(s.id);
+    }
+    // 0F and 2F are no sensors.
+    EXPECT_EQ(Traffic().size(), 5u + 1u + 7u);
+    clock.TimeOutUnanswered(sim, PortTestClock::Every, 2000);
+    port.Codec->SetPeerId(0x0F);
+    EXPECT_FALSE(port.ReadSerialNumber(error, serial));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+}
+
+TEST(SensorBusIds, ListsOfIdsAndRanges)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> ids; // empty: refused
+    };
+    const Case cases[] = {
+        {"10-13", {0x10, 0x11, 0x12, 0x13}},
+        {"20,0e-11,10", {0x0E, 0x10, 0x11, 0x20}},
+        {"1E-21", {0x1E, 0x20, 0x21}},
+        {"1F", {}},
+        {"13-10", {}},
+        {"", {}},
+        {"10,,11", {}},
+        {"00", {}},
+        {"FF", {}},
+        {"10-1G", {}},
+        {"100", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> ids;
+        EXPECT_EQ(devsim::ParseBusIds(c.text, ids), !c.ids.empty()) << c.text;
+        if (!c.ids.empty())
+            EXPECT_EQ(ids, c.ids) << c.text;
+    }
+}
+
+// Block reads of the data sets a sensor keeps, one step after the other:
+// 0x80 acknowledges the last answer's data sets, 0x40 and 0 hand them out
+// again (a new read-out, or the answer was lost), and the status byte counts
+// those still pending behind the answer.
+TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    bus.storedSets = 10;
+    devsim::InstallSensorBus(sim, bus);
+    port.Codec->SetPeerId(0x01);
+
+    struct Step {
+        int flags;
+        int measuredPerRequest;
+        bool lost; // the answer arrives spoilt (an error answer instead)
+        int records;
+        int pending;
+        uint32_t firstSet;
+    };
+    const Step steps[] = {
+        {0x40, 0, false, 4, 6, 0},
+        {0x80, 0, false, 4, 2, 4},
+        {0x80, 0, true, 0, 0, 0}, // 8 and 9 handed out, but lost on the way
+        {0x00, 0, false, 2, 0, 8},
+        {0x80, 3, false, 3, 0, 10}, // measured since
+        {0x80, 6, false, 4, 2, 13},
+        {0x40, 0, false, 4, 2, 13}, // a new read-out begins at the oldest kept
+    };
+    int stepNumber = 0;
+    for (const Step& step : steps) {
+        sim.Configure(0x01, [&step](devsim::SimDevice& d) {
+            d.sensor.storedSets->measuredPerRequest = step.measuredPerRequest;
+        });
+        if (step.lost)
+            sim.QueueReaction(devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+        ValueBlockRequest request;
+        request.Request = step.flags | 4;
+        std::vector<int32_t> values;
+        int error = 0;
+        // Sub-sensors 1 to 3: three values a data set.
+        const bool ok = port.ReadValueBlock(error, 1, 3, request, values);
+        ++stepNumber;
+        ASSERT_EQ(ok, !step.lost) << "step " << stepNumber << ": " << error;
+        if (step.lost)
+            continue;
+        EXPECT_EQ(request.RecordsReceived, step.records) << "step " << stepNumber;
+        EXPECT_EQ(request.Status, step.pending) << "step " << stepNumber;
+        for (int r = 0; r < step.records; ++r) {
+            // Data set n holds 1000 + 3n, 1000 + 3n + 1 and 1000 + 3n + 2.
+            const int32_t first = 1000 + 3 * static_cast<int32_t>(step.firstSet + static_cast<uint32_t>(r));
+            EXPECT_EQ(values[static_cast<size_t>(3 * r)], first) << "step " << stepNumber << ", set " << r;
+            EXPECT_EQ(values[static_cast<size_t>(3 * r + 2)], first + 2) << "step " << stepNumber << ", set " << r;
+        }
+    }
+    std::vector<uint8_t> flags;
+    sim.Configure(0x01, [&flags](devsim::SimDevice& d) { flags = d.sensor.storedSets->requestFlags; });
+    EXPECT_EQ(flags, (std::vector<uint8_t> {0x40, 0x80, 0x80, 0x00, 0x80, 0x80, 0x40}));
+}
+
+// A streaming sensor sends its data sets unasked, block by block with the
+// count still pending, while the program only listens; each data set once.
+TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    devsim::InstallSensorBus(sim, bus);
+    // Three values a data set, 19 data sets a block; each block is sent
+    // once the program listens for it.
+    sim.Configure(0x01, [](devsim::SimDevice& d) {
+        d.sensor.storedSets->streamFirst = 1;
+        d.sensor.storedSets->streamLast = 3;
+        d.sensor.storedSets->streamSets = 19;
+    });
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    struct Block {
+        int measured; // data sets measured before it is sent
+        int records;
+        int pending;
+        int32_t firstValue;
+    };
+    const Block blocks[] = {{25, 19, 6, 1000}, {0, 6, 0, 1057}, {1, 1, 0, 1075}};
+    for (const Block& block : blocks) {
+        const int measured = block.measured;
+        clock.When([this] { return port.ExpectedCount() != 0; },
+                   [this, measured] {
+                       sim.Configure(0x01, [measured](devsim::SimDevice& d) { d.sensor.storedSets->kept += measured; });
+                       EXPECT_TRUE(sim.SendStreamed(0x01));
+                   });
+        ValueBlockRequest request;
+        request.Request = 0x80 | 19;
+        std::vector<int32_t> values;
+        int error = 0;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+        EXPECT_EQ(request.RecordsReceived, block.records);
+        EXPECT_EQ(request.Status, block.pending);
+        EXPECT_EQ(values[0], block.firstValue);
+        EXPECT_EQ(values[static_cast<size_t>(3 * block.records - 1)], block.firstValue + 3 * block.records - 1);
+    }
+    EXPECT_FALSE(sim.SendStreamed(0x01)) << "every data set was sent";
+    EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
+}
+
+} // namespace
