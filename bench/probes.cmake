@@ -1,2 +1,4 @@
 add_executable(bench_probe_evaluation ProbeEvaluationBench.cpp)
 target_link_libraries(bench_probe_evaluation PRIVATE devicesetup benchmark::benchmark benchmark::benchmark_main)
+add_executable(bench_curve_generator CurveGeneratorPageBench.cpp)
+target_link_libraries(bench_curve_generator PRIVATE devicesetup kelmo_bench_main)

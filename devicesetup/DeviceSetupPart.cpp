@@ -1,6 +1,7 @@
 // The device-setup sheets, the destination of the chooser page, its menu of
 // stored destinations and the closing of the main port.
 #include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/SweepSimulation.h"
 
@@ -152,6 +153,8 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
     CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
     (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
+    CurveGenerator = new CCurveGeneratorPage(DeviceSetupCurveGeneratorPage, DeviceSetup_ProbeButtonsPanel);
+    (new QVBoxLayout(DeviceSetupCurveGeneratorPage))->addWidget(CurveGenerator);
     // The tree's popup menu is the curve page's move menu with one more item.
     DeviceSetupCalibCurveMoveMenu = CurvePage->DeviceSetupCalibCurveMoveMenu;
     CalibCurveUp = CurvePage->CalibCurveUp;
@@ -174,7 +177,7 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupParaViewScroll->setWidget(DeviceSetupParaViewPage);
     DeviceSetupParaViewScroll->setWidgetResizable(false);
 
-    CB_ResultWobbelMode = NewCombo(DeviceSetupCurveGeneratorPage, "CB_ResultWobbelMode", 4, 20, {"1", "2"});
+    CB_ResultWobbelMode = CurveGenerator->CB_ResultWobbelMode;
     CB_ResultWobbelMode->setCurrentIndex(0);
 
     // The measurement simulation sits on the control sheet beside the memo;
@@ -246,6 +249,22 @@ void CDeviceSetupPart::Connect()
             DEviceSetupButton_Write2Device->setEnabled(true);
         DeviceSetupButton_Write2File->setEnabled(true);
     };
+    CurveGenerator->OnCurveAdded = [this](CParaSet& set) {
+        if (!set.FromFile)
+            DEviceSetupButton_Write2Device->setEnabled(true);
+        DeviceSetupButton_Write2File->setEnabled(true);
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(set.RootNode);
+        ShownDeviceSetupNode = nullptr;
+        set.RebuildCalibrationNode();
+    };
+    CurveGenerator->OnShowCurveNode = [this](QTreeWidgetItem* node) -> CChartSeries* {
+        DeviceSetup_TreeView->setCurrentItem(node);
+        DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+        ProcessPendingMessages();
+        DeviceSetupViewPages->setCurrentWidget(DeviceSetupCurveViewPage);
+        return CurvePage->CalibCurve_RefPoints;
+    };
     CurvePage->OnRebuildCalibrationNode = [this](CParaSet& set, int select) {
         RemoveParaEditorControls(DeviceSetupParaViewPage);
         FreeParaEditors(set.RootNode);
@@ -308,6 +327,8 @@ void CDeviceSetupPart::ShowPortOnComputerNode(int port, const std::string& baud)
 
 void CDeviceSetupPart::ForgetShownCurve()
 {
+    if (CurveGenerator)
+        CurveGenerator->CurrentParaSet = nullptr;
     if (CurvePage)
         CurvePage->ShowCalibrationCurve(nullptr, nullptr, -1);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CComPortQEL2;
+class CCurveGeneratorPage;
 class CCurvePage;
 class CSweepSimulation;
 class CInputValue;
@@ -147,6 +148,8 @@ public:
     // The chart and table of a curve node, filling DeviceSetupCurveViewPage.
     CCurvePage* CurvePage;
     QWidget* DeviceSetupCurveGeneratorPage;
+    // The probes and the new curve, filling DeviceSetupCurveGeneratorPage.
+    CCurveGeneratorPage* CurveGenerator;
     QGroupBox* DeviceSetup_GroupBoxSimulation;
     QPushButton* DeviceSetup_SimulationButton;
     QComboBox* CB_ResultWobbelMode;

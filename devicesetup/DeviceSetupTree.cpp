@@ -2,6 +2,7 @@
 // branch a selection shows, one editor per parameter of that branch, edits
 // validated and stored into the set, and curves dragged into another set.
 #include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/SweepSimulation.h"
 
@@ -633,6 +634,10 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
     }
     DeviceSetup_ButtonPanel->setVisible(!generator);
     DeviceSetup_ProbeButtonsPanel->setVisible(generator);
+    if (generator) {
+        CurveGenerator->CurrentParaSet = CurrentParaSet;
+        CurveGenerator->refresh_NewCurveControls(nullptr);
+    }
     QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem();
     if (selected && NodePicture(selected) == CalibrationPicture)
         InfoLines({generator ? 5935 : 5864});

@@ -3,6 +3,7 @@
 #include "devicesetup/ParaText.h"
 
 #include "devicesetup/SetupTreeNodes.h"
+#include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
@@ -10,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -46,6 +48,12 @@ CParaSet::~CParaSet()
 {
     // The parameters of the branch refer to the set; they go with it.
     DeleteSetupChildren(RootNode);
+    // The probe file owns the probe sets it holds; a current set in no file
+    // is the parameter set's own.
+    if (ProbeSet && (!ProbeFile || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet)
+                                       == ProbeFile->Fields.end()))
+        delete ProbeSet;
+    delete ProbeFile;
 }
 
 void CParaSet::FinishConstruction()

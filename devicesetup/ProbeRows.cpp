@@ -85,7 +85,7 @@ std::string SweepModeLabel(const std::string& modeText, const std::vector<int>& 
         text += "(" + IntToStr(frequencies.front()) + "-" + IntToStr(frequencies.back()) + "x"
                 + IntToStr(sweepsPerProbe) + ")";
     if (HasHeater(heaterSetPoint))
-        text += "@" + FormatFloat("#0.0", heaterSetPoint) + "°C";
+        text += "@" + FormatFloat("#0.0", heaterSetPoint) + "\xB0" "C";
     return text;
 }
 

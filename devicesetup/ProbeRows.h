@@ -44,7 +44,7 @@ ProbeRows BuildProbeRows(const std::vector<ProbeRowInput>& probes, std::vector<i
 
 // "12,5 [2345@3010]": a fast probe's spread, value and frequency.
 std::string FastProbeCellText(double spread, double value, double frequency);
-// "mode:(2200-3800x5)@40,0°C" (the heater part only with a heater).
+// "mode:(2200-3800x5)@40,0 degrees C" (the heater part only with a heater).
 std::string SweepModeLabel(const std::string& modeText, const std::vector<int>& frequencies, int sweepsPerProbe,
                            double heaterSetPoint);
 

@@ -345,7 +345,7 @@ TEST(ProbeRows, DestinationCurveAndModeLabel)
     EXPECT_EQ(NearestFrequencyIndex(grid, 3000), 3);
 
     LocaleGuard guard(FormatSettings::English());
-    EXPECT_EQ(SweepModeLabel("mode:", {2200, 2210, 3800}, 5, 40), "mode:(2200-3800x5)@40.0°C");
+    EXPECT_EQ(SweepModeLabel("mode:", {2200, 2210, 3800}, 5, 40), "mode:(2200-3800x5)@40.0\xB0" "C");
     EXPECT_EQ(SweepModeLabel("mode:", {2200, 3800}, 5, -1), "mode:(2200-3800x5)");
 }
 

@@ -2,17 +2,23 @@
 // searching and connecting, parameter files, the tree's clicks and edits,
 // and writing sets into devices and files.
 #include "app/Texts.h"
+#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
+#include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurveOrder.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/ProbeSet.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
+#include "platform/ChartSeries.h"
+#include "platform/StringGrid.h"
+#include "platform/TrackBar.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
@@ -21,6 +27,7 @@
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
+#include "tests/support/LocaleGuard.h"
 #include "tools/SensorProfiles.h"
 
 #include <QCheckBox>
@@ -32,6 +39,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -779,6 +787,115 @@ TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
     ASSERT_TRUE(port_.ReadCalibrationCurve(read, error));
     ExpectSameCurve(read, *set.CalibrationSet->Curve(1));
     EXPECT_NE(read.Name, kept2);
+}
+
+TEST_F(DeviceSetupWriteTest, ProbesMeasuredOnTheGeneratorPageGiveACurveTheSensorReadsBack)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) {
+        d.sensor.probe = devsim::ProbeResonance {};
+        d.sensor.heaterFollowsSetting = true;
+    });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const int curves = set.CalibrationSet->Curves.Count();
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    ASSERT_EQ(page.CurrentParaSet, &set);
+    page.NewCurve_Divisor->setCurrentIndex(1);
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    ProbeSetHeader header;
+    header.name = "Beton";
+    header.heaterSetPoint = 45.0;
+    header.sweepsPerProbe = 1;
+    header.frequencies = SweepGrid(3000, 3500);
+    set.ProbeSet = CreateProbeSet(header).release();
+    page.refresh_NewCurveControls(nullptr);
+    // Each probe is measured at 45 degrees with one sweep.
+    for (double value : {0.0, 5.0, 10.0}) {
+        sim_.Configure(0x10, [value](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
+        ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
+        page.ProbeSet_CreateProbe->click();
+        page.ProbeSet_ProbeMeasurement->click();
+        set.ProbeSet->ZRuler.back() = static_cast<int>(value * 1000);
+        const int row = static_cast<int>(set.ProbeSet->Layers.size()) - 1;
+        EXPECT_EQ(page.ProbeList->Cell(1, row), "0,0") << value;
+        EXPECT_EQ(page.ProbeList->Cell(4, row), "45,0") << value;
+    }
+    page.NewCurve_Minimummethode->setChecked(true);
+    page.NewCurve_Name->setEditText("Lehm");
+    page.refresh_NewCurveControls(page.NewCurve_Name);
+    ASSERT_TRUE(page.NewCalibCurve->Active());
+    ASSERT_EQ(page.NewCalibCurvePoints->Count(), 3);
+    EXPECT_NEAR(page.NewCalibCurvePoints->YValue(0), 1800, 2);
+    ASSERT_TRUE(page.NewCurve_AddToCalibSet->isEnabled());
+    page.NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), curves + 1);
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    EXPECT_EQ(GetNodeText(set.CalibrationNode->child(set.CalibrationNode->childCount() - 1)), "Lehm");
+    const CCalibrationCurve& added = *set.CalibrationSet->Curve(curves);
+    EXPECT_EQ(added.MeasuringMode, 10);
+    EXPECT_EQ(added.CurveInfo, 1);
+    EXPECT_EQ(added.TempSetPoint, 450);
+    // The curve selected for measuring may now be the new one.
+    ASSERT_NE(set.StoffPara, nullptr);
+    EXPECT_NE(set.StoffPara->Items.Text().find("Lehm"), std::string::npos) << set.StoffPara->Items.Text();
+
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_FALSE(set.Modified);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), curves + 1);
+    CCalibrationCurve read(curves + 1);
+    int error = 0;
+    ASSERT_TRUE(port_.ReadCalibrationCurve(read, error));
+    ExpectSameCurve(read, added);
+}
+
+TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.sensor.probe = devsim::ProbeResonance {}; });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    CCalibrationCurve& destination = *set.CalibrationSet->Curve(0);
+    destination.MeasuringMode = 2;
+    destination.Frequency = 3300;
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    ProbeSetHeader header;
+    header.name = "Ziel";
+    header.heaterSetPoint = -1;
+    header.sweepsPerProbe = 5;
+    header.frequencies = SweepGrid(3000, 3500);
+    set.ProbeSet = CreateProbeSet(header).release();
+    AddProbe(*set.ProbeSet, 1, nullptr, "Probe");
+    page.refresh_NewCurveControls(nullptr);
+    page.NewCurve_BeamDestination->setCurrentIndex(0);
+    ASSERT_TRUE(page.NewCurve_FixFreqMethode->isChecked());
+    EXPECT_EQ(page.NewCurve_FrequenceTrackBar->Position(), 30);
+    ASSERT_TRUE(page.CB_NoWobbel->isEnabled());
+    page.CB_NoWobbel->setChecked(true);
+
+    // One reading per sweep number at the curve's frequency, no heater command.
+    sim_.ClearRecord();
+    page.ProbeSet_ProbeMeasurement->click();
+    const CLayer& probe = *set.ProbeSet->Layers[0];
+    ASSERT_EQ(probe.Conditions.size(), 4u);
+    EXPECT_EQ(probe.Conditions[1]->Id, 1);
+    EXPECT_EQ(probe.Conditions[2]->Id, 38);
+    EXPECT_DOUBLE_EQ(probe.Conditions[2]->Value, 3300);
+    EXPECT_EQ(Probed('@').size(), 5u);
+    EXPECT_TRUE(Probed('T').empty());
+    const std::string cell = page.ProbeList->Cell(1, 0);
+    EXPECT_EQ(cell.substr(cell.size() - 6), "@3300]") << cell;
+    EXPECT_EQ(page.ProbeList->Cell(4, 0), "???");
+
+    // Full sweeps afterwards keep only the head temperature.
+    page.CB_NoWobbel->setChecked(false);
+    answers_ = {{5908, PressLeft}};
+    page.ProbeSet_ProbeMeasurement->click();
+    EXPECT_EQ(probe.Conditions.size(), 1u);
+    EXPECT_NE(page.ProbeList->Cell(1, 0), "???");
+    EXPECT_EQ(probe.Values.size(), 5u);
 }
 
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)

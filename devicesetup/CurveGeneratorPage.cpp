@@ -1,0 +1,1073 @@
+// The curve-generator page: its controls, the refresh that rebuilds it from
+// the current parameter set, the probe list's clicks and the destination of
+// validation points.
+#include "devicesetup/CurveGeneratorPage.h"
+
+#include "app/Optionen.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/FastProbe.h"
+#include "devicesetup/NewCurve.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/ProbeEvaluation.h"
+#include "devicesetup/ProbeMeasurement.h"
+#include "devicesetup/ProbeReference.h"
+#include "devicesetup/ProbeRows.h"
+#include "devicesetup/ProbeSet.h"
+#include "devicesetup/SweepMath.h"
+#include "modules/BasisDefs.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Dialogs.h"
+#include "platform/Controls.h"
+#include "platform/Cp1252.h"
+#include "platform/Numbers.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QColor GeneratorLightBlue(0, 128, 255);
+const QColor GeneratorNavy(0, 0, 128);
+const QColor GeneratorMagenta(255, 0, 255);
+const QColor GeneratorYellow(255, 255, 0);
+const QColor GeneratorSilver(192, 192, 192);
+const char* const GeneratorInvalidProperty = "kelmoInvalid";
+const char* const GeneratorNoValue = "???";
+constexpr int GeneratorNoneItemText = 5956;
+
+// Fills a control's own controls without their change events reaching the
+// handlers.
+class GeneratorFilling {
+public:
+    explicit GeneratorFilling(int& depth) : depth_(depth) { ++depth_; }
+    ~GeneratorFilling() { --depth_; }
+    GeneratorFilling(const GeneratorFilling&) = delete;
+    GeneratorFilling& operator=(const GeneratorFilling&) = delete;
+
+private:
+    int& depth_;
+};
+
+void MarkGeneratorField(QWidget* control, bool invalid)
+{
+    control->setProperty(GeneratorInvalidProperty, invalid);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, invalid ? QColor(Qt::red) : QColor(Qt::white));
+    control->setPalette(palette);
+}
+
+QPushButton* NewGeneratorButton(QWidget* parent, const char* name, int textId)
+{
+    auto* button = NewControl<QPushButton>(parent, name, textId);
+    SetCaption(button, textId ? GetText(textId) : std::string());
+    return button;
+}
+
+std::vector<std::string> GeneratorListItems(int textId)
+{
+    TStringList items;
+    SplitString(GetText(textId), '#', items);
+    std::vector<std::string> out;
+    for (int i = 0; i < items.Count(); ++i)
+        out.push_back(items[i]);
+    return out;
+}
+
+
+double GeneratorPowerOfTen(int exponent)
+{
+    double factor = 1;
+    for (int i = 0; i < exponent; ++i)
+        factor *= 10;
+    return factor;
+}
+
+// The item of the decimal places for a divisor, only for 1, 10, 100 and 1000.
+int GeneratorDivisorItem(int divisor)
+{
+    switch (divisor) {
+    case 1: return 0;
+    case 10: return 1;
+    case 100: return 2;
+    case 1000: return 3;
+    default: return -1;
+    }
+}
+
+// The edit cut after its first ',' to places characters (0: the comma too).
+void GeneratorCutDecimals(QLineEdit* edit, int places)
+{
+    const std::string text = QStringToAnsi(edit->text());
+    const auto comma = text.find(',');
+    if (comma == std::string::npos)
+        return;
+    const size_t keep = places <= 0 ? comma : comma + 1 + static_cast<size_t>(places);
+    if (keep < text.size())
+        edit->setText(AnsiToQString(text.substr(0, keep)));
+}
+
+} // namespace
+
+// What a measurement shows on the page.
+class GeneratorMeasurementView : public ProbeMeasurementView {
+public:
+    explicit GeneratorMeasurementView(CCurveGeneratorPage& page) : page_(page) {}
+
+    void DrawProbeSweep(int row, const std::vector<int>& frequencies, const std::vector<double>& fi) override
+    {
+        if (row < 0 || row >= CCurveGeneratorPage::SweepSeriesCount)
+            return;
+        CChartSeries* series = page_.SweepSeries[static_cast<size_t>(row)];
+        series->Clear();
+        for (size_t j = 0; j < frequencies.size() && j < fi.size(); ++j)
+            series->AddXY(frequencies[j], fi[j]);
+        series->SetActive(true);
+    }
+    void MarkProbeSweepMeasured(int row) override
+    {
+        if (row >= 0 && row < CCurveGeneratorPage::SweepSeriesCount)
+            page_.SweepSeries[static_cast<size_t>(row)]->SetSeriesColor(Qt::red);
+    }
+    void SetProbeCell(int row, int column, const std::string& text) override
+    {
+        if (row >= 0 && row < page_.ProbeList->RowCount())
+            page_.ProbeList->SetCell(column, row, text);
+    }
+    void UncheckFastProbe() override { page_.CB_NoWobbel->setChecked(false); }
+    void SetClipboardText(const std::string& text) override
+    {
+        if (QClipboard* clipboard = QApplication::clipboard())
+            clipboard->setText(AnsiToQString(text));
+    }
+    void ShowMessage(const std::string& text) override { ::ShowMessage(text); }
+    void RefreshPage() override { page_.refresh_NewCurveControls(nullptr); }
+
+private:
+    CCurveGeneratorPage& page_;
+};
+
+CCurveGeneratorPage::CCurveGeneratorPage(QWidget* parent, QWidget* probeButtonsPanel)
+    : QWidget(parent), DeviceSetup_ProbeButtonsPanel(probeButtonsPanel)
+{
+    setObjectName("CurveGeneratorPage");
+    measurementView_ = std::make_unique<GeneratorMeasurementView>(*this);
+    measurement_ = std::make_unique<CProbeMeasurement>(*measurementView_);
+    BuildControls();
+    BuildChart();
+    Connect();
+    LayoutControls();
+}
+
+CCurveGeneratorPage::~CCurveGeneratorPage() = default;
+
+
+void CCurveGeneratorPage::BuildControls()
+{
+    ProbeList = NewControl<TStringGrid>(this, "ProbeList");
+    ProbeList->SetFixedRows(0);
+    ProbeList->SetFixedCols(0);
+    ProbeList->SetSize(5, 1);
+    ProbeList->SetDefaultRowHeight(18);
+    const int widths[] = {90, 110, 80, 50, 90};
+    for (int c = 0; c < 5; ++c)
+        ProbeList->SetColWidth(c, widths[c]);
+
+    NewCurve_From = NewControl<QLineEdit>(this, "NewCurve_From");
+    NewCurve_To = NewControl<QLineEdit>(this, "NewCurve_To");
+    NewCurve_Divisor = NewControl<QComboBox>(this, "NewCurve_Divisor", 5926);
+    for (const std::string& item : GeneratorListItems(5926))
+        AddItem(NewCurve_Divisor, item);
+    NewCurve_Divisor->setCurrentIndex(-1);
+    NewCurve_Unit = NewControl<QLineEdit>(this, "NewCurve_Unit");
+    NewCurve_Unit->setText("%");
+    // The page fills these two lists itself; relabelling the windows must
+    // not take them for lists of the language's texts.
+    CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 0);
+    for (const std::string& item : GeneratorListItems(5995))
+        AddItem(CB_ResultWobbelMode, item);
+    CB_ResultWobbelMode->setCurrentIndex(0);
+    Label_Wobbelmodus = NewControl<QLabel>(this, "Label_Wobbelmodus", 5996);
+    SetCaption(Label_Wobbelmodus, GetText(5996));
+    CB_NoWobbel = NewControl<QCheckBox>(this, "CB_NoWobbel", 6008);
+    SetCaption(CB_NoWobbel, GetText(6008));
+    CB_NoWobbel->setEnabled(false);
+    CB_UseFilterIfNoWobbel = NewControl<QCheckBox>(this, "CB_UseFilterIfNoWobbel", 6010);
+    SetCaption(CB_UseFilterIfNoWobbel, GetText(6010));
+    CB_UseFilterIfNoWobbel->hide();
+
+    NewCurve_FrequenceTrackBar = NewControl<CTrackBar>(this, "NewCurve_FrequenceTrackBar");
+    NewCurve_FrequenceLabel = NewControl<QLabel>(this, "NewCurve_FrequenceLabel");
+    NewCurve_FixFreqMethode = NewControl<QRadioButton>(this, "NewCurve_FixFreqMethode", 5936);
+    NewCurve_Minimummethode = NewControl<QRadioButton>(this, "NewCurve_Minimummethode", 5937);
+    NewCurve_MinimumFreqMethode = NewControl<QRadioButton>(this, "NewCurve_MinimumFreqMethode", 5939);
+    for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+        SetCaption(radio, GetText(GetTag(radio)));
+    NewCurve_FixFreqMethode->setChecked(true);
+    NewCurve_AutomaticFreq = NewControl<QCheckBox>(this, "NewCurve_AutomaticFreq");
+    SetCaption(NewCurve_AutomaticFreq, "automatisch ermitteln");
+    NewCurve_AutomaticFreq->setChecked(true);
+    NewCurve_Name = NewControl<QComboBox>(this, "NewCurve_Name");
+    NewCurve_Name->setEditable(true);
+    NewCurve_Name->setInsertPolicy(QComboBox::NoInsert);
+    NewCurve_AddToCalibSet = NewGeneratorButton(this, "NewCurve_AddToCalibSet", 5940);
+    NewCurve_Quality = NewControl<QLabel>(this, "NewCurve_Quality", 5941);
+    NewCurve_RiseOverall = NewControl<QLabel>(this, "NewCurve_RiseOverall", 5942);
+    NewCurve_BeamDestination = NewControl<QComboBox>(this, "NewCurve_BeamDestination");
+    NewCurve_BeamAction = NewGeneratorButton(this, "NewCurve_BeamAction", 5955);
+    NewCurve_BeamAction->setEnabled(false);
+
+    QWidget* panel = DeviceSetup_ProbeButtonsPanel ? DeviceSetup_ProbeButtonsPanel : this;
+    Button_ProbeFile = NewGeneratorButton(panel, "Button_ProbeFile", 5971);
+    ComboBox_ProbeMaterial = NewControl<QComboBox>(panel, "ComboBox_ProbeMaterial", 0);
+    ComboBox_ProbeMaterial->setEditable(true);
+    ComboBox_ProbeMaterial->setInsertPolicy(QComboBox::NoInsert);
+    ProbeSet_CreateProbe = NewGeneratorButton(panel, "ProbeSet_CreateProbe", 5904);
+    ProbeSet_ClearProbe = NewGeneratorButton(panel, "ProbeSet_ClearProbe", 5907);
+    ProbeSet_ProbeMeasurement = NewGeneratorButton(panel, "ProbeSet_ProbeMeasurement", 5906);
+    ProbeSet_SetReference = NewGeneratorButton(panel, "ProbeSet_SetReference", 5905);
+    for (QPushButton* button : {ProbeSet_CreateProbe, ProbeSet_ClearProbe, ProbeSet_ProbeMeasurement,
+                                ProbeSet_SetReference})
+        button->setEnabled(false);
+}
+
+void CCurveGeneratorPage::BuildChart()
+{
+    NewCurveChart = NewControl<CChart>(this, "NewCurveChart");
+    NewCurveChart->SetBackColor(palette().color(QPalette::Button));
+    NewCurveChart->TopAxis().SetVisible(true);
+    NewCurveChart->RightAxis().SetVisible(true);
+    auto add = [this](SeriesKind kind, QColor colour, const char* title, HorizontalAxis h, VerticalAxis v) {
+        CChartSeries* series = NewCurveChart->AdoptSeries(std::make_unique<CChartSeries>(kind, colour));
+        series->SetTitle(title);
+        series->SetHorizAxis(h);
+        series->SetVertAxis(v);
+        series->SetOrdered(true);
+        series->SetActive(false);
+        return series;
+    };
+    NewCalibCurveWobbelMax = add(SeriesKind::Area, GeneratorSilver, "NewCalibCurveWobbelMax", HorizontalAxis::Top,
+                                 VerticalAxis::Left);
+    NewCalibCurveWobbelMin = add(SeriesKind::Area, palette().color(QPalette::Button), "NewCalibCurveWobbelMin",
+                                 HorizontalAxis::Top, VerticalAxis::Left);
+    NewCalibCurveWobbelPoints = add(SeriesKind::Point, GeneratorLightBlue, "NewCalibCurveWobbelPoints",
+                                    HorizontalAxis::Top, VerticalAxis::Left);
+    NewCalibCurveWobbelPoints->SetPointers({true, PointerStyle::Circle, 7, 7, QColor()});
+    NewCalibCurvePoints = add(SeriesKind::Point, GeneratorYellow, "NewCalibCurvePoints", HorizontalAxis::Bottom,
+                              VerticalAxis::Right);
+    NewCalibCurvePoints->SetPointers({true, PointerStyle::Square, 7, 7, GeneratorYellow});
+    NewCalibCurve = add(SeriesKind::Line, GeneratorYellow, "NewCalibCurve", HorizontalAxis::Bottom,
+                        VerticalAxis::Right);
+    NewCalibCurve->SetPenWidth(2);
+    for (int n = 0; n < SweepSeriesCount; ++n) {
+        const std::string title = "WobbelCurve" + IntToStr(n);
+        SweepSeries[static_cast<size_t>(n)] =
+            add(SeriesKind::Line, GeneratorLightBlue, title.c_str(), HorizontalAxis::Top, VerticalAxis::Left);
+        SweepSeries[static_cast<size_t>(n)]->SetTag(-1);
+    }
+    NewCurveChart->OnAfterDraw = [this] { NewCurveChartResize(); };
+}
+
+void CCurveGeneratorPage::Connect()
+{
+    auto unlessFilling = [this](auto handler) {
+        return [this, handler] {
+            if (!filling_)
+                handler();
+        };
+    };
+    for (QLineEdit* edit : {NewCurve_From, NewCurve_To, NewCurve_Unit})
+        QObject::connect(edit, &QLineEdit::textEdited, this, unlessFilling([this, edit] { refresh_NewCurveControls(edit); }));
+    QObject::connect(NewCurve_Divisor, &QComboBox::currentIndexChanged, this,
+                     unlessFilling([this] { refresh_NewCurveControls(NewCurve_Divisor); }));
+    QObject::connect(NewCurve_Name, &QComboBox::currentTextChanged, this,
+                     unlessFilling([this] { refresh_NewCurveControls(NewCurve_Name); }));
+    for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+        QObject::connect(radio, &QRadioButton::clicked, this, unlessFilling([this, radio] { refresh_NewCurveControls(radio); }));
+    QObject::connect(NewCurve_AutomaticFreq, &QCheckBox::clicked, this,
+                     unlessFilling([this] { refresh_NewCurveControls(NewCurve_AutomaticFreq); }));
+    NewCurve_FrequenceTrackBar->OnChange = unlessFilling([this] {
+        NewCurve_FrequenceTrackBarChange(NewCurve_FrequenceTrackBar);
+    });
+    QObject::connect(NewCurve_BeamDestination, &QComboBox::currentIndexChanged, this,
+                     unlessFilling([this] { NewCurve_BeamDestinationChange(NewCurve_BeamDestination); }));
+    QObject::connect(NewCurve_BeamAction, &QPushButton::clicked, this, [this] { NewCurve_BeamActionClick(); });
+    QObject::connect(NewCurve_AddToCalibSet, &QPushButton::clicked, this, [this] { NewCurve_AddToCalibSetClick(); });
+    QObject::connect(CB_NoWobbel, &QCheckBox::clicked, this, [this] { CB_NoWobbelClick(); });
+    QObject::connect(CB_ResultWobbelMode, &QComboBox::currentIndexChanged, this,
+                     unlessFilling([this] { refresh_NewCurveControls(nullptr); }));
+    ProbeList->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ProbeListMouseUp(x, y); };
+    ProbeList->OnDblClick = [this] { ProbeListDblClick(); };
+
+    QObject::connect(Button_ProbeFile, &QPushButton::clicked, this, [this] { Button_ProbeFileClick(); });
+    QObject::connect(ComboBox_ProbeMaterial, &QComboBox::currentIndexChanged, this,
+                     unlessFilling([this] { ComboBox_ProbeMaterialChange(); }));
+    QObject::connect(ComboBox_ProbeMaterial->lineEdit(), &QLineEdit::textEdited, this,
+                     unlessFilling([this] { ComboBox_ProbeMaterialChange(); }));
+    QObject::connect(ProbeSet_CreateProbe, &QPushButton::clicked, this,
+                     [this] { ProbeSet_CreateProbeClick(ProbeSet_CreateProbe); });
+    QObject::connect(ProbeSet_ClearProbe, &QPushButton::clicked, this, [this] { ProbeSet_ClearProbeClick(); });
+    QObject::connect(ProbeSet_ProbeMeasurement, &QPushButton::clicked, this,
+                     [this] { ProbeSet_ProbeMeasurementClick(); });
+    QObject::connect(ProbeSet_SetReference, &QPushButton::clicked, this, [this] { ProbeSet_SetReferenceClick(); });
+}
+
+void CCurveGeneratorPage::LayoutControls()
+{
+    const int w = std::max(width(), 760);
+    const int h = std::max(height(), 520);
+    const int listWidth = 430;
+    ProbeList->setGeometry(4, 4, listWidth, 150);
+    int y = 160;
+    auto row = [&](std::initializer_list<std::pair<QWidget*, int>> items) {
+        int x = 4;
+        for (const auto& [control, width] : items) {
+            control->setGeometry(x, y, width, 22);
+            x += width + 6;
+        }
+        y += 26;
+    };
+    row({{NewCurve_From, 80}, {NewCurve_To, 80}, {NewCurve_Divisor, 120}, {NewCurve_Unit, 50}});
+    row({{NewCurve_Name, 160}, {NewCurve_AddToCalibSet, 180}});
+    row({{NewCurve_BeamDestination, 160}, {NewCurve_BeamAction, 100}});
+    row({{CB_ResultWobbelMode, 200}, {CB_NoWobbel, 160}});
+    row({{Label_Wobbelmodus, 260}, {CB_UseFilterIfNoWobbel, 160}});
+    const int right = listWidth + 12;
+    int ry = 4;
+    for (QWidget* control : std::initializer_list<QWidget*> {NewCurve_FixFreqMethode, NewCurve_Minimummethode,
+                                                             NewCurve_MinimumFreqMethode, NewCurve_AutomaticFreq,
+                                                             NewCurve_Quality, NewCurve_RiseOverall,
+                                                             NewCurve_FrequenceLabel}) {
+        control->setGeometry(right, ry, w - right - 4, 20);
+        ry += 22;
+    }
+    const int chartTop = std::max(y, ry) + 4;
+    NewCurveChart->setGeometry(4, chartTop, w - 8, h - chartTop - 34);
+    NewCurve_FrequenceTrackBar->setGeometry(4, h - 30, w - 8, 26);
+    if (DeviceSetup_ProbeButtonsPanel) {
+        int x = 0;
+        for (QWidget* control : std::initializer_list<QWidget*> {Button_ProbeFile, ComboBox_ProbeMaterial,
+                                                                 ProbeSet_CreateProbe, ProbeSet_ClearProbe,
+                                                                 ProbeSet_ProbeMeasurement, ProbeSet_SetReference}) {
+            control->setGeometry(x, 0, control == ComboBox_ProbeMaterial ? 160 : 110, 26);
+            x += control->width() + 4;
+        }
+        DeviceSetup_ProbeButtonsPanel->resize(x, 28);
+    }
+    NewCurveChartResize();
+}
+
+void CCurveGeneratorPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void CCurveGeneratorPage::SetButtonText(QPushButton* button, int textId)
+{
+    SetTag(button, textId);
+    SetCaption(button, GetText(textId));
+}
+
+bool CCurveGeneratorPage::IsMarkedInvalid(const QWidget* control)
+{
+    return control && control->property(GeneratorInvalidProperty).toBool();
+}
+
+int CCurveGeneratorPage::DestinationIndex() const
+{
+    const int index = NewCurve_BeamDestination->currentIndex();
+    const int count = NewCurve_BeamDestination->count();
+    return index < 0 || index == count - 1 ? -1 : index;
+}
+
+CCalibrationCurve* CCurveGeneratorPage::DestinationCurve() const
+{
+    const int index = DestinationIndex();
+    if (index < 0 || !CurrentParaSet || !CurrentParaSet->CalibrationSet)
+        return nullptr;
+    return CurrentParaSet->CalibrationSet->Curve(index);
+}
+
+void CCurveGeneratorPage::ResetSweepSeries()
+{
+    for (CChartSeries* series : SweepSeries) {
+        series->SetActive(false);
+        series->SetSeriesColor(GeneratorLightBlue);
+        series->SetTag(-1);
+    }
+}
+
+void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
+{
+    CParaSet* set = CurrentParaSet;
+    if (!set)
+        return;
+    GeneratorFilling filling(filling_);
+
+    // 1. Destination mode: while a curve is the destination its method rules.
+    const bool destination = DestinationIndex() >= 0;
+    if (!destination) {
+        NewCurve_BeamDestination->setEnabled(!set->ProbeFile && !set->ProbeSet);
+        NewCurve_BeamAction->setEnabled(false);
+    } else if (sender == NewCurve_FrequenceTrackBar || sender == NewCurve_FixFreqMethode
+               || sender == NewCurve_Minimummethode || sender == NewCurve_MinimumFreqMethode
+               || sender == NewCurve_AutomaticFreq) {
+        return;
+    }
+
+    // 2. Reset.
+    ProbeList->SetRowCount(1);
+    for (int c = 0; c < 5; ++c)
+        ProbeList->SetCell(c, 0, "");
+    for (QWidget* control : std::initializer_list<QWidget*> {ProbeSet_CreateProbe, ProbeSet_ClearProbe,
+                                                             ProbeSet_ProbeMeasurement, ProbeSet_SetReference,
+                                                             NewCurve_From, NewCurve_To, NewCurve_Divisor,
+                                                             NewCurve_Unit, NewCurve_Name, NewCurve_AddToCalibSet})
+        control->setEnabled(false);
+    NewCurve_FrequenceLabel->clear();
+    MarkGeneratorField(NewCurve_Name, false);
+    // A typed name is no item, whatever item the list showed before.
+    const QString typedName = NewCurve_Name->currentText();
+    int nameIndex = NewCurve_Name->currentIndex();
+    if (nameIndex >= 0 && NewCurve_Name->itemText(nameIndex) != typedName)
+        nameIndex = -1;
+    NewCurve_Name->clear();
+    SetCaption(Label_Wobbelmodus, GetText(5996));
+
+    // 3. Destination list: the curves of this set, then "[none]".
+    bool rebuild = NewCurve_BeamDestination->currentIndex() < 0;
+    if (!rebuild && NewCurve_BeamDestination->count() > 1) {
+        auto* first = static_cast<QTreeWidgetItem*>(NewCurve_BeamDestination->itemData(0).value<void*>());
+        rebuild = !first || !set->CalibrationNode || first->parent() != set->CalibrationNode;
+    }
+    if (rebuild) {
+        NewCurve_BeamDestination->clear();
+        if (set->CalibrationNode)
+            for (int i = set->SetParaNodeCount + 1; i < set->CalibrationNode->childCount(); ++i) {
+                QTreeWidgetItem* node = set->CalibrationNode->child(i);
+                NewCurve_BeamDestination->addItem(AnsiToQString(GetNodeText(node)),
+                                                  QVariant::fromValue(static_cast<void*>(node)));
+            }
+        AddItem(NewCurve_BeamDestination, GetText(GeneratorNoneItemText));
+        NewCurve_BeamDestination->setCurrentIndex(-1);
+    }
+
+    // 4. Curve names from the material list.
+    if (Optionen)
+        for (int id = 1; id < 1000; ++id) {
+            if (id == 12)
+                continue;
+            const std::string name = Optionen->GetMaterialName(id);
+            if (name.find('?') != std::string::npos)
+                break;
+            AddItem(NewCurve_Name, name, id);
+        }
+    if (nameIndex >= 0 && nameIndex < NewCurve_Name->count())
+        NewCurve_Name->setCurrentIndex(nameIndex);
+    else
+        NewCurve_Name->setEditText(typedName);
+
+    // 5. Probe file and probe set.
+    if (!RefreshProbeFile())
+        return;
+
+    // 6. Measuring range and divisor.
+    NewCurve_From->setEnabled(true);
+    NewCurve_To->setEnabled(true);
+    NewCurve_Divisor->setEnabled(true);
+    NewCurve_Unit->setEnabled(true);
+    NewCurve_Name->setEnabled(true);
+    if (!set->ProbeSet || set->ProbeSet->Layers.size() < static_cast<size_t>(SweepSeriesCount))
+        RefreshRangeAndDivisor(sender);
+
+    // 7. Probe rows.
+    int usable = 0, fast = 0;
+    RefreshProbeRows(usable, fast);
+
+    // 8. to 12. Method controls and the points of the new curve.
+    NewCalibCurveWobbelPoints->Clear();
+    NewCalibCurvePoints->Clear();
+    NewCalibCurve->Clear();
+    // A cleared curve is no curve to add until it is built again.
+    NewCalibCurve->SetActive(false);
+    if (!destination) {
+        NewCurve_BeamAction->setEnabled(false);
+        NewCurve_BeamDestination->setEnabled(usable >= 1 || !set->ProbeSet);
+        NewCurve_FrequenceTrackBar->setEnabled(usable >= 2 && !NewCurve_AutomaticFreq->isChecked());
+        for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+            radio->setEnabled(usable > 0);
+        NewCurve_AutomaticFreq->setEnabled(usable > 1);
+    } else if (usable > 0) {
+        NewCurve_FrequenceTrackBar->setEnabled(false);
+        for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+            radio->setEnabled(false);
+        NewCurve_AutomaticFreq->setEnabled(false);
+        NewCurve_Name->setEnabled(false);
+        NewCurveChart->RightAxis().SetAutomatic(false);
+        NewCurve_BeamAction->setEnabled(true);
+    }
+    if (usable == 1) {
+        NewCurveChart->RightAxis().SetAutomatic(false);
+        NewCurveChart->RightAxis().SetMinMax(0, std::max(set->FiMValueLow, set->FiMValueHigh));
+    } else if (usable > 1) {
+        NewCurveChart->RightAxis().SetAutomatic(true);
+    }
+    RefreshNewCurvePoints(destination, usable, fast);
+    NewCalibCurveWobbelPoints->SetActive(usable > 0);
+    NewCalibCurvePoints->SetActive(usable > 0);
+    NewCurveChartResize();
+
+    // 13. and 14. The curve name.
+    RefreshCurveName();
+    if (sender == NewCurve_Name) {
+        NewCurve_Name->setFocus();
+        if (NewCurve_Name->lineEdit())
+            NewCurve_Name->lineEdit()->setCursorPosition(NewCurve_Name->lineEdit()->text().size());
+    }
+}
+
+bool CCurveGeneratorPage::RefreshProbeFile()
+{
+    CParaSet* set = CurrentParaSet;
+    if (set->ProbeFile) {
+        const int index = std::max(0, ComboBox_ProbeMaterial->currentIndex());
+        SetButtonText(Button_ProbeFile, 5972);
+        ComboBox_ProbeMaterial->clear();
+        for (CMessfeld* field : set->ProbeFile->Fields)
+            AddItem(ComboBox_ProbeMaterial, field->Name);
+        AddItem(ComboBox_ProbeMaterial, GetText(5977));
+        SetTag(ComboBox_ProbeMaterial, 0);
+        const int sets = static_cast<int>(set->ProbeFile->Fields.size());
+        int chosen = index;
+        set->ProbeSetIndex = index;
+        if (index >= sets) {
+            if (sets == 0) {
+                ComboBox_ProbeMaterial->setCurrentIndex(-1);
+                return false;
+            }
+            chosen = 0;
+            set->ProbeSetIndex = 0;
+        }
+        CMessfeld* chosenSet = set->ProbeFile->Fields[static_cast<size_t>(chosen)];
+        // A set in no file is the parameter set's until the file takes it.
+        if (set->ProbeSet && set->ProbeSet != chosenSet
+            && std::find(set->ProbeFile->Fields.begin(), set->ProbeFile->Fields.end(), set->ProbeSet)
+                   == set->ProbeFile->Fields.end())
+            delete set->ProbeSet;
+        set->ProbeSet = chosenSet;
+        ComboBox_ProbeMaterial->setCurrentIndex(chosen);
+        ComboBox_ProbeMaterial->lineEdit()->setCursorPosition(ComboBox_ProbeMaterial->currentText().size());
+    } else if (set->ProbeSet) {
+        SetButtonText(Button_ProbeFile, 5972);
+        ComboBox_ProbeMaterial->clear();
+        AddItem(ComboBox_ProbeMaterial, set->ProbeSet->Name);
+        ComboBox_ProbeMaterial->setCurrentIndex(0);
+        SetTag(ComboBox_ProbeMaterial, 0);
+    } else {
+        SetButtonText(Button_ProbeFile, 5971);
+        SetTag(ComboBox_ProbeMaterial, 5973);
+        ComboBox_ProbeMaterial->clear();
+        AddItem(ComboBox_ProbeMaterial, GetText(5973));
+        ComboBox_ProbeMaterial->setCurrentIndex(0);
+    }
+    CMessfeld* probes = set->ProbeSet;
+    if (probes && !probes->YRuler.empty()) {
+        const int sweeps = Optionen ? Optionen->SweepsPerProbe : static_cast<int>(probes->XRuler.size());
+        SetCaption(Label_Wobbelmodus, SweepModeLabel(GetText(5996), probes->YRuler, sweeps, probes->RoomTemperature));
+    }
+    return true;
+}
+
+void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
+{
+    CParaSet* set = CurrentParaSet;
+    const int active = set->GetActiveCurve();
+    const CCalibrationCurve* curve =
+        active >= 1 && set->CalibrationSet ? set->CalibrationSet->Curve(active - 1) : nullptr;
+
+    if (NewCurve_Divisor->currentIndex() < 0) {
+        if (curve) {
+            MarkGeneratorField(NewCurve_Divisor, false);
+            NewCurve_Divisor->setCurrentIndex(GeneratorDivisorItem(curve->Divisor));
+        } else {
+            MarkGeneratorField(NewCurve_Divisor, true);
+        }
+    } else {
+        MarkGeneratorField(NewCurve_Divisor, false);
+        if (sender != NewCurve_From && sender != NewCurve_To) {
+            GeneratorCutDecimals(NewCurve_From, NewCurve_Divisor->currentIndex());
+            GeneratorCutDecimals(NewCurve_To, NewCurve_Divisor->currentIndex());
+        }
+    }
+    const bool divisorValid = !IsMarkedInvalid(NewCurve_Divisor);
+    const double factor = divisorValid ? GeneratorPowerOfTen(std::max(0, NewCurve_Divisor->currentIndex())) : 1;
+
+    MarkGeneratorField(NewCurve_From, false);
+    MarkGeneratorField(NewCurve_To, false);
+    bool compare = true;
+    auto convert = [&](QLineEdit* edit, double replacement, double& value) {
+        if (TryStrToFloat(QStringToAnsi(edit->text()), value))
+            return;
+        if (divisorValid && curve) {
+            value = replacement / factor;
+            edit->setText(AnsiToQString(FloatToStr(value)));
+        } else {
+            MarkGeneratorField(edit, true);
+        }
+        ProbeSet_CreateProbe->setEnabled(false);
+        for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+            radio->setEnabled(false);
+        compare = false;
+    };
+    double from = 0, to = 0;
+    convert(NewCurve_From, curve ? curve->DacStart : 0, from);
+    convert(NewCurve_To, curve ? curve->DacStart + curve->DacRange : 0, to);
+    if (compare) {
+        if (to > from) {
+            ProbeSet_CreateProbe->setEnabled(divisorValid);
+        } else {
+            MarkGeneratorField(NewCurve_From, true);
+            MarkGeneratorField(NewCurve_To, true);
+        }
+    }
+    CChartAxis& bottom = NewCurveChart->BottomAxis();
+    bottom.SetAutomatic(false);
+    if (IsMarkedInvalid(NewCurve_From) || IsMarkedInvalid(NewCurve_To)) {
+        bottom.SetMinMax(0, 1);
+    } else if (to > from) {
+        bottom.SetMinMax(from, to);
+        ProbeSet_CreateProbe->setEnabled(divisorValid);
+    } else {
+        MarkGeneratorField(NewCurve_To, true);
+        bottom.SetMinMax(from, from + 1);
+    }
+    if (sender == NewCurve_From || sender == NewCurve_To)
+        static_cast<QWidget*>(sender)->setFocus();
+}
+
+double CCurveGeneratorPage::EvaluateProbe(CLayer* probe, int row, int mode)
+{
+    if (!CurrentParaSet || row < 0 || row >= SweepSeriesCount)
+        return -1;
+    return measurement_->EvaluateProbe(*CurrentParaSet, probe, row, false, mode);
+}
+
+bool CCurveGeneratorPage::AskDuplicateReference(int earlierRow, int row)
+{
+    CMessfeld* probes = CurrentParaSet->ProbeSet;
+    TControlBox* box = ControlBox;
+    if (!box)
+        return true;
+    box->SetTitle(GetText(5987));
+    box->ShowText(GetText(5988) + "\r\n\r\nA) " + ProbeLabel(*probes, earlierRow) + "\r\nB) " + ProbeLabel(*probes, row));
+    box->ShowTwoButtons("A", "B");
+    return box->WaitForResult() != 2;
+}
+
+void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
+{
+    CParaSet* set = CurrentParaSet;
+    CMessfeld* probes = set->ProbeSet;
+    usable = fast = 0;
+    ResetSweepSeries();
+    if (!probes) {
+        NewCalibCurveWobbelMax->SetActive(false);
+        NewCalibCurveWobbelMin->SetActive(false);
+        return;
+    }
+    const std::vector<int>& f = probes->YRuler;
+    if (f.size() <= 2)
+        return;
+    NewCalibCurveWobbelMin->Clear();
+    NewCalibCurveWobbelMax->Clear();
+    NewCalibCurveWobbelMin->SetSeriesColor(palette().color(QPalette::Button));
+    NewCurveChart->SetBackColor(palette().color(QPalette::Button));
+    NewCalibCurveWobbelMax->SetSeriesColor(GeneratorSilver);
+
+    CChartAxis& top = NewCurveChart->TopAxis();
+    if (top.Automatic() || top.Minimum() != f.front() || top.Maximum() != f.back()) {
+        top.SetAutomatic(false);
+        top.SetMinMax(f.front(), f.back());
+        ProcessPendingMessages();
+    }
+    NewCurve_FrequenceTrackBarChange(nullptr);
+
+    const int mode = std::max(0, CB_ResultWobbelMode->currentIndex());
+    const size_t count = probes->Layers.size();
+    std::vector<ProbeRowInput> inputs(count);
+    for (size_t w = 0; w < count; ++w) {
+        CLayer* layer = probes->Layers[w];
+        ProbeRowInput& input = inputs[w];
+        input.label = layer->QuantityName;
+        for (const CMeasuringCondition* condition : layer->Conditions)
+            input.conditions.push_back(condition->Value);
+        if (IsFastProbe(*layer))
+            continue;
+        const int row = static_cast<int>(w);
+        input.evaluation = EvaluateProbe(layer, row, mode);
+        if (row >= SweepSeriesCount)
+            continue;
+        CChartSeries* series = SweepSeries[w];
+        if (input.evaluation == -1) {
+            series->SetActive(false);
+            continue;
+        }
+        if (row == probes->CurrentLayerIndex) {
+            series->SetSeriesColor(GeneratorNavy);
+            std::vector<double> minimum, maximum;
+            SweepEnvelope(ProbeSweeps(*probes, row), minimum, maximum);
+            for (size_t j = 0; j < f.size() && j < minimum.size(); ++j) {
+                NewCalibCurveWobbelMin->AddXY(f[j], minimum[j]);
+                NewCalibCurveWobbelMax->AddXY(f[j], maximum[j]);
+            }
+            NewCalibCurveWobbelMin->SetActive(true);
+            NewCalibCurveWobbelMax->SetActive(true);
+        }
+        series->SetActive(true);
+        series->SetTag(row);
+    }
+    std::vector<int> entries = probes->ZRuler;
+    const ProbeRows rows = BuildProbeRows(inputs, entries, std::max(0, NewCurve_Divisor->currentIndex()),
+                                          [this](int earlier, int row) { return AskDuplicateReference(earlier, row); });
+    probes->ZRuler = entries;
+    ProbeList->SetRowCount(std::max<int>(1, static_cast<int>(count)));
+    for (size_t w = 0; w < count; ++w)
+        for (int c = 0; c < 5; ++c)
+            ProbeList->SetCell(c, static_cast<int>(w), rows.rows[w].cells[c]);
+    usable = rows.usable;
+    fast = rows.fast;
+
+    const bool severalSets = set->ProbeFile && set->ProbeFile->Fields.size() > 1;
+    if (count < 2) {
+        SetButtonText(ProbeSet_ClearProbe, 5984);
+        ProbeSet_ClearProbe->setEnabled(severalSets);
+    } else {
+        SetButtonText(ProbeSet_ClearProbe, 5907);
+        ProbeSet_ClearProbe->setEnabled(true);
+    }
+    ProbeSet_ProbeMeasurement->setEnabled(!set->FromFile);
+    ProbeSet_SetReference->setEnabled(true);
+    const int current = probes->CurrentLayerIndex;
+    if (current >= 0 && static_cast<size_t>(current) < count)
+        ProbeList->SetSelection({0, current, 4, current});
+}
+
+void CCurveGeneratorPage::RefreshNewCurvePoints(bool destination, int usable, int fast)
+{
+    CParaSet* set = CurrentParaSet;
+    CMessfeld* probes = set->ProbeSet;
+    if (!probes || usable == 0)
+        return;
+    auto usableRow = [this](size_t w) {
+        return !ProbeList->Cell(3, static_cast<int>(w)).empty() && ProbeList->Cell(1, static_cast<int>(w)) != GeneratorNoValue
+               && ProbeList->Cell(2, static_cast<int>(w)) != GeneratorNoValue;
+    };
+    const bool resonanceFrequency = NewCurve_MinimumFreqMethode->isChecked();
+    if (destination && usable == fast) {
+        for (size_t w = 0; w < probes->Layers.size(); ++w) {
+            const CLayer* layer = probes->Layers[w];
+            if (!usableRow(w) || layer->Conditions.size() < 4)
+                continue;
+            const double x = ReferenceMagnitude(probes->ZRuler[w]) * 0.001;
+            NewCalibCurvePoints->AddXY(x, layer->Conditions[resonanceFrequency ? 2 : 1]->Value, {}, GeneratorYellow);
+        }
+    } else if (usable == 1 && fast == 0) {
+        for (size_t w = 0; w < probes->Layers.size() && w < SweepSeries.size(); ++w) {
+            if (!usableRow(w))
+                continue;
+            CChartSeries* series = SweepSeries[w];
+            if (series->Count() == 0)
+                continue;
+            int a = 0;
+            if (NewCurve_FixFreqMethode->isChecked()) {
+                a = NewCurve_FrequenceTrackBar->Position();
+            } else {
+                std::vector<double> xs, ys;
+                for (int i = 0; i < series->Count(); ++i) {
+                    xs.push_back(series->XValue(i));
+                    ys.push_back(series->YValue(i));
+                }
+                a = FindSeriesExtremum(xs, ys, SeriesMinimumLevel).index;
+            }
+            if (a < 0 || a >= series->Count())
+                continue;
+            const double x = ReferenceMagnitude(probes->ZRuler[w]) * 0.001;
+            NewCalibCurveWobbelPoints->AddXY(series->XValue(a), series->YValue(a), {}, series->SeriesColor());
+            NewCalibCurvePoints->AddXY(x, resonanceFrequency ? series->XValue(a) : series->YValue(a), {},
+                                       GeneratorYellow);
+        }
+    } else if (usable > 1 && fast == 0) {
+        if (NewCurve_FixFreqMethode->isChecked())
+            BuildNewCurve(NewCurve_AutomaticFreq->isChecked() ? NewCurveAutomaticFrequency
+                                                               : NewCurve_FrequenceTrackBar->Position());
+        else if (NewCurve_Minimummethode->isChecked() || NewCurve_MinimumFreqMethode->isChecked())
+            BuildNewCurve(NewCurveSweepMinimum);
+    }
+}
+
+void CCurveGeneratorPage::RefreshCurveName()
+{
+    CParaSet* set = CurrentParaSet;
+    std::vector<std::string> names;
+    if (set->CalibrationSet)
+        for (int i = 0; i < set->CalibrationSet->Curves.Count(); ++i)
+            names.push_back(set->CalibrationSet->Curves[i]);
+    if (IsValidCurveName(QStringToAnsi(NewCurve_Name->currentText()), names)) {
+        MarkGeneratorField(NewCurve_Name, false);
+        NewCurve_AddToCalibSet->setEnabled(NewCalibCurve->Count() != 1 && NewCalibCurve->Count() != 2);
+        SetButtonText(NewCurve_AddToCalibSet, NewCalibCurve->Active() ? 5938 : 5940);
+    } else {
+        MarkGeneratorField(NewCurve_Name, true);
+        NewCurve_AddToCalibSet->setEnabled(false);
+    }
+}
+
+bool CCurveGeneratorPage::BuildNewCurve(double x)
+{
+    CParaSet* set = CurrentParaSet;
+    CMessfeld* probes = set ? set->ProbeSet : nullptr;
+    if (!probes)
+        return false;
+    NewCurveInput input;
+    input.frequencies = probes->YRuler;
+    for (CChartSeries* series : SweepSeries) {
+        const int row = series->Tag();
+        if (row < 0 || static_cast<size_t>(row) >= probes->ZRuler.size())
+            continue;
+        NewCurveSweep sweep;
+        sweep.row = row;
+        sweep.referenceEntry = probes->ZRuler[static_cast<size_t>(row)];
+        for (int i = 0; i < series->Count(); ++i)
+            sweep.fi.push_back(series->YValue(i));
+        input.sweeps.push_back(std::move(sweep));
+    }
+    input.resonanceFrequency = NewCurve_MinimumFreqMethode->isChecked();
+    input.fiLow = set->FiMValueLow;
+    input.fiHigh = set->FiMValueHigh;
+    const bool numbers = TryStrToFloat(QStringToAnsi(NewCurve_From->text()), input.from)
+                         && TryStrToFloat(QStringToAnsi(NewCurve_To->text()), input.to);
+    if (!numbers) {
+        NewCalibCurveWobbelPoints->Clear();
+        NewCalibCurvePoints->Clear();
+        return false;
+    }
+    const NewCurveResult result = ::BuildNewCurve(input, x);
+    if (!result.pointsSet) {
+        if (x >= -9 && x < 0)
+            NewCurveChart->BottomAxis().SetMinMax(0, 1);
+        return false;
+    }
+    NewCalibCurveWobbelPoints->Clear();
+    NewCalibCurvePoints->Clear();
+    NewCurveChart->BottomAxis().SetAutomatic(false);
+    NewCurveChart->BottomAxis().SetMinMax(result.axisMinimum, result.axisMaximum);
+    if (result.frequencyIndex >= 0) {
+        if (x >= -9 && x < 0) {
+            GeneratorFilling filling(filling_);
+            NewCurve_FrequenceTrackBar->SetPosition(result.frequencyIndex);
+        }
+        if (static_cast<size_t>(result.frequencyIndex) < probes->YRuler.size())
+            SetCaption(NewCurve_FrequenceLabel, IntToStr(probes->YRuler[static_cast<size_t>(result.frequencyIndex)]));
+    }
+    for (size_t i = 0; i < result.sweepPoints.size(); ++i) {
+        const int row = i < result.sweepRows.size() ? result.sweepRows[i] : -1;
+        const QColor colour = row >= 0 && row < SweepSeriesCount ? SweepSeries[static_cast<size_t>(row)]->SeriesColor()
+                                                                 : GeneratorLightBlue;
+        NewCalibCurveWobbelPoints->AddXY(result.sweepPoints[i].x, result.sweepPoints[i].y, {}, colour);
+    }
+    const QColor pointColour = result.red ? QColor(Qt::red) : GeneratorYellow;
+    NewCalibCurvePoints->SetPointerColor(pointColour);
+    for (const NewCurvePoint& p : result.probePoints)
+        NewCalibCurvePoints->AddXY(p.x, p.y, {}, pointColour);
+    NewCalibCurveWobbelPoints->SetActive(true);
+    NewCalibCurvePoints->SetActive(true);
+    NewCalibCurve->Clear();
+    if (!result.quality.empty()) {
+        SetCaption(NewCurve_Quality, GetText(5941) + " " + result.quality);
+        SetCaption(NewCurve_RiseOverall, GetText(5942) + " " + result.riseOverall);
+    }
+    if (!result.built) {
+        NewCalibCurve->SetActive(false);
+        return false;
+    }
+    for (const NewCurvePoint& p : result.curve)
+        NewCalibCurve->AddXY(p.x, p.y);
+    NewCalibCurve->SetActive(true);
+    return true;
+}
+
+void CCurveGeneratorPage::ProbeListMouseUp(int x, int y)
+{
+    int col = -1, row = -1;
+    if (!ProbeList->MouseToCell(x, y, col, row))
+        row = -1;
+    ProbeListCellClick(col, row);
+}
+
+void CCurveGeneratorPage::ProbeListCellClick(int col, int row)
+{
+    CParaSet* set = CurrentParaSet;
+    CMessfeld* probes = set ? set->ProbeSet : nullptr;
+    if (!probes || probes->Layers.empty())
+        return;
+    if (row >= 0 && static_cast<size_t>(row) < probes->Layers.size()) {
+        probes->CurrentLayerIndex = -1;
+        probes->CurrentLayer = nullptr;
+        probes->SelectLayer(row);
+        for (size_t n = 0; n < SweepSeries.size(); ++n)
+            if (SweepSeries[n]->Active())
+                SweepSeries[n]->SetSeriesColor(static_cast<int>(n) == row ? GeneratorNavy : GeneratorLightBlue);
+        if (ProbeList->TopRow() + 2 < row)
+            ProbeList->SetTopRow(std::max(0, row - 2));
+        ProbeList->setEnabled(false);
+        EditProbe(-1);
+        switch (col) {
+        case 0:
+            refresh_NewCurveControls(nullptr);
+            EditProbe(row);
+            break;
+        case 1: ProbeSet_ProbeMeasurementClick(); break;
+        case 2: ProbeSet_SetReferenceClick(); break;
+        case 3:
+            if (static_cast<size_t>(row) < probes->ZRuler.size()
+                && HasReference(probes->ZRuler[static_cast<size_t>(row)])) {
+                probes->ZRuler[static_cast<size_t>(row)] = ToggleReferenceUse(probes->ZRuler[static_cast<size_t>(row)]);
+                refresh_NewCurveControls(nullptr);
+            }
+            break;
+        default: break;
+        }
+    }
+    ProbeList->setEnabled(true);
+}
+
+void CCurveGeneratorPage::NewCurve_BeamDestinationChange(QObject* sender)
+{
+    CParaSet* set = CurrentParaSet;
+    NewCurve_BeamAction->setEnabled(false);
+    CCalibrationCurve* curve = DestinationCurve();
+    if (!set || !curve) {
+        NewCurve_FrequenceTrackBar->setEnabled(true);
+        CB_NoWobbel->setEnabled(false);
+        CB_NoWobbel->setChecked(false);
+        refresh_NewCurveControls(sender);
+        return;
+    }
+    GeneratorFilling filling(filling_);
+    const int index = DestinationIndex();
+    NewCurve_BeamDestination->setEnabled(false);
+    NewCurve_FrequenceTrackBar->setEnabled(false);
+    for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
+        radio->setEnabled(false);
+    NewCurve_Unit->setText(AnsiToQString(curve->Unit));
+    NewCurve_Divisor->setCurrentIndex(DivisorIndexOf(curve->Divisor));
+    const DestinationRange range = DestinationRangeOf(curve->SecondaryValues, curve->Divisor);
+    NewCurve_To->setText(AnsiToQString(FloatToStr(range.to)));
+    NewCurve_From->setText(AnsiToQString(FloatToStr(range.from)));
+
+    uint16_t measured = 0xFFFF;
+    if (!set->FromFile && set->Port) {
+        int error = 0;
+        if (!set->Port->ReadSetting(error, 12, measured))
+            measured = 0xFFFF;
+    }
+    if (measured == index + 1 && (curve->Filter >> 8 & 0xFF) != 0) {
+        CB_UseFilterIfNoWobbel->show();
+        CB_UseFilterIfNoWobbel->setChecked(CB_NoWobbel->isChecked());
+        CB_UseFilterIfNoWobbel->setEnabled(CB_NoWobbel->isChecked());
+    } else {
+        CB_UseFilterIfNoWobbel->hide();
+        CB_UseFilterIfNoWobbel->setChecked(false);
+    }
+    CB_NoWobbel->setEnabled(true);
+    CB_NoWobbel->setChecked(false);
+
+    switch (DestinationMethodOf(curve->MeasuringMode)) {
+    case DestinationMethod::FixedFrequency:
+        NewCurve_AutomaticFreq->setChecked(false);
+        NewCurve_FixFreqMethode->setChecked(true);
+        if (set->ProbeSet) {
+            const std::vector<int>& f = set->ProbeSet->YRuler;
+            NewCurve_FrequenceTrackBar->SetMax(std::max<int>(1, static_cast<int>(f.size())));
+            NewCurve_FrequenceTrackBar->SetPosition(NearestFrequencyIndex(f, curve->Frequency));
+        }
+        break;
+    case DestinationMethod::Minimum: NewCurve_Minimummethode->setChecked(true); break;
+    case DestinationMethod::MinimumFrequency: NewCurve_MinimumFreqMethode->setChecked(true); break;
+    case DestinationMethod::None:
+        NewCurve_BeamDestination->setCurrentIndex(NewCurve_BeamDestination->count() - 1);
+        CB_NoWobbel->setEnabled(false);
+        CB_NoWobbel->setChecked(false);
+        return;
+    }
+    --filling_;
+    refresh_NewCurveControls(sender);
+    ++filling_;
+}
+
+void CCurveGeneratorPage::NewCurve_BeamActionClick()
+{
+    const int index = DestinationIndex();
+    CCalibrationCurve* curve = DestinationCurve();
+    if (index < 0 || !curve)
+        return;
+    auto* node = static_cast<QTreeWidgetItem*>(NewCurve_BeamDestination->itemData(index).value<void*>());
+    if (!node || !OnShowCurveNode)
+        return;
+    CChartSeries* points = OnShowCurveNode(node);
+    if (!points)
+        return;
+    points->Clear();
+    for (int i = 0; i < NewCalibCurvePoints->Count(); ++i)
+        points->AddXY(NewCalibCurvePoints->XValue(i) * curve->Divisor, NewCalibCurvePoints->YValue(i), {},
+                      GeneratorMagenta);
+    points->SetActive(true);
+}
+
+void CCurveGeneratorPage::CB_NoWobbelClick()
+{
+    CB_UseFilterIfNoWobbel->setEnabled(CB_NoWobbel->isChecked());
+}
+
+void CCurveGeneratorPage::NewCurve_FrequenceTrackBarChange(QObject* sender)
+{
+    CMessfeld* probes = CurrentParaSet ? CurrentParaSet->ProbeSet : nullptr;
+    if (!sender) {
+        GeneratorFilling filling(filling_);
+        NewCurve_FrequenceTrackBar->SetMin(0);
+        NewCurve_FrequenceTrackBar->SetMax(probes ? std::max(0, static_cast<int>(probes->YRuler.size()) - 1) : 1);
+        return;
+    }
+    if (!NewCurve_AutomaticFreq->isChecked() && NewCurve_FixFreqMethode->isChecked()
+        && NewCurve_FixFreqMethode->isEnabled())
+        BuildNewCurve(NewCurve_FrequenceTrackBar->Position());
+}
+
+void CCurveGeneratorPage::NewCurveChartResize()
+{
+    const QRect plot = NewCurveChart->ChartRect();
+    NewCurve_FrequenceTrackBar->setGeometry(NewCurveChart->x() + plot.left() - 10, NewCurve_FrequenceTrackBar->y(),
+                                            plot.width() + 20, NewCurve_FrequenceTrackBar->height());
+}

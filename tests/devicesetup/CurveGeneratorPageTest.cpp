@@ -1,0 +1,729 @@
+// The curve-generator page offscreen on a parameter set with a probe set of
+// made-up sweeps: the refresh, the probe list's clicks, the prompts of the
+// probe operations answered by a script, probe files in a temporary project
+// folder and the new curve added to the calibration set.
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurveGeneratorPage.h"
+#include "devicesetup/ParaSet.h"
+#include "devicesetup/ProbeFile.h"
+#include "devicesetup/ProbeSet.h"
+#include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Application.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "platform/TrackBar.h"
+#include "platform/WidgetText.h"
+#include "tests/devicesetup/CatalogueSettingsTest.h"
+#include "tests/support/LocaleGuard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An answer of the prompt box: it waits for a question of its title.
+struct GeneratorAnswer {
+    int titleId;
+    std::function<void(TControlBox&)> act;
+};
+
+// Presses the visible button at position button (from 1, left to right).
+void GeneratorPressVisible(TControlBox& box, int button)
+{
+    QPushButton* visible[3];
+    int n = 0;
+    for (QPushButton* b : {box.Button_Left, box.Button_Middle, box.Button_Right})
+        if (!b->isHidden())
+            visible[n++] = b;
+    ASSERT_LE(button, n);
+    visible[button - 1]->click();
+}
+
+GeneratorAnswer GeneratorType(int titleId, const std::string& text, int button = 1)
+{
+    return {titleId, [text, button](TControlBox& box) {
+                box.StringInput->setText(AnsiToQString(text));
+                GeneratorPressVisible(box, button);
+            }};
+}
+
+GeneratorAnswer GeneratorPress(int titleId, int button)
+{
+    return {titleId, [button](TControlBox& box) { GeneratorPressVisible(box, button); }};
+}
+
+GeneratorAnswer GeneratorChoose(int titleId, int item)
+{
+    return {titleId, [item](TControlBox& box) {
+                box.AuswahlInput->setCurrentIndex(item);
+                GeneratorPressVisible(box, 1);
+            }};
+}
+
+GeneratorAnswer GeneratorTick(int titleId, int checkBox)
+{
+    return {titleId, [checkBox](TControlBox& box) {
+                box.CheckBoxes[checkBox]->click();
+                GeneratorPressVisible(box, 1);
+            }};
+}
+
+// Sweeps of a probe: three sweeps over the grid, a dip that moves with the
+// probe, spread apart by sweep.
+std::vector<std::vector<double>> GeneratorSweeps(size_t frequencies, int probe)
+{
+    std::vector<std::vector<double>> fi(3, std::vector<double>(frequencies));
+    for (size_t s = 0; s < 3; ++s)
+        for (size_t j = 0; j < frequencies; ++j) {
+            const double dip = static_cast<double>(j) - 3.0 - probe;
+            fi[s][j] = 1000 + 100 * probe + 20 * dip * dip + static_cast<double>(s);
+        }
+    return fi;
+}
+
+class CurveGeneratorPageTest : public CatalogueSettingsTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueSettingsTest::SetUp();
+        Optionen->UserLevel = 3;
+        box_ = std::make_unique<TControlBox>();
+        ControlBox = box_.get();
+        panel_ = std::make_unique<QWidget>();
+        panel_->show();
+        page_ = std::make_unique<CCurveGeneratorPage>(nullptr, panel_.get());
+        page_->resize(900, 620);
+        page_->show();
+        paraSet_ = std::make_unique<CParaSet>(ParaSetSource::Device, "PQT720 1.3.50 2.1 1.3.50", 1, nullptr, nullptr);
+        paraSet_->Words.assign(40, 0);
+        paraSet_->SerialNumber = 4711;
+        paraSet_->CalibrationSet = std::make_unique<CCalibrationSet>();
+        auto* kies = new CCalibrationCurve(1);
+        kies->Name = "Kies";
+        paraSet_->CalibrationSet->AddCurve(kies);
+        page_->CurrentParaSet = paraSet_.get();
+        answerer_.setInterval(2);
+        QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
+        answerer_.start();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(answers_.empty()) << "unasked: " << answers_.front().titleId;
+        EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
+        answerer_.stop();
+        page_.reset();
+        panel_.reset();
+        paraSet_.reset();
+        calibrationNode_.reset();
+        ControlBox = nullptr;
+        box_.reset();
+        CatalogueSettingsTest::TearDown();
+    }
+    void Answer()
+    {
+        if (!box_->isVisible()) {
+            ticks_ = 0;
+            return;
+        }
+        const std::string title = QStringToAnsi(box_->windowTitle());
+        if (answers_.empty() || title != GetText(answers_.front().titleId)) {
+            if (++ticks_ > 500) {
+                unexpected_.push_back(title);
+                ticks_ = 0;
+                for (QPushButton* button : {box_->Button_Right, box_->Button_Middle, box_->Button_Left})
+                    if (!button->isHidden()) {
+                        button->click();
+                        break;
+                    }
+            }
+            return;
+        }
+        ticks_ = 0;
+        messages_.push_back(QStringToAnsi(box_->Message->toPlainText()));
+        inputs_.push_back(QStringToAnsi(box_->StringInput->text()));
+        const GeneratorAnswer answer = answers_.front();
+        answers_.pop_front();
+        answer.act(*box_);
+    }
+
+    // A probe set of count probes over 2200..2300 with three sweeps each,
+    // references 10, 20, 30 ... as the parameter set's current set.
+    CMessfeld& MakeProbeSet(int count, int withSweeps = -1)
+    {
+        ProbeSetHeader header;
+        header.name = "Beton";
+        header.serialNumber = 4711;
+        header.heaterSetPoint = 45.0;
+        header.sweepsPerProbe = 3;
+        header.frequencies = SweepGrid(2200, 2300);
+        header.valueKind = 2;
+        CMessfeld* set = CreateProbeSet(header).release();
+        paraSet_->ProbeSet = set;
+        for (int i = 0; i < count; ++i) {
+            AddProbe(*set, 1, nullptr, "Probe");
+            if (withSweeps < 0 || i < withSweeps)
+                StoreProbeSweeps(*set, i, GeneratorSweeps(set->YRuler.size(), i));
+            set->ZRuler[static_cast<size_t>(i)] = (10 + 10 * i) * 1000;
+        }
+        return *set;
+    }
+    void Range(const std::string& from, const std::string& to, int divisor = 0)
+    {
+        page_->NewCurve_Divisor->setCurrentIndex(divisor);
+        page_->NewCurve_From->setText(AnsiToQString(from));
+        page_->NewCurve_To->setText(AnsiToQString(to));
+    }
+    void Refresh(QObject* sender = nullptr) { page_->refresh_NewCurveControls(sender); }
+    std::string Cell(int col, int row) const { return page_->ProbeList->Cell(col, row); }
+    // A calibration branch with one node per curve, as the tree has it.
+    void AddCalibrationNode()
+    {
+        calibrationNode_ = std::make_unique<QTreeWidgetItem>();
+        paraSet_->CalibrationNode = calibrationNode_.get();
+        paraSet_->SetParaNodeCount = 0;
+        new QTreeWidgetItem(calibrationNode_.get(), QStringList("1:1"));
+        for (int i = 0; i < paraSet_->CalibrationSet->Curves.Count(); ++i)
+            new QTreeWidgetItem(calibrationNode_.get(), QStringList(AnsiToQString(paraSet_->CalibrationSet->Curves[i])));
+    }
+    std::string ProjectFile(const std::string& name) const { return ProbeFilePath(ProjectDir, name); }
+    void DiscardProbes()
+    {
+        delete paraSet_->ProbeSet;
+        paraSet_->ProbeSet = nullptr;
+    }
+
+    std::unique_ptr<TControlBox> box_;
+    std::unique_ptr<QWidget> panel_;
+    std::unique_ptr<CCurveGeneratorPage> page_;
+    std::unique_ptr<QTreeWidgetItem> calibrationNode_;
+    std::unique_ptr<CParaSet> paraSet_;
+    QTimer answerer_;
+    std::deque<GeneratorAnswer> answers_;
+    std::vector<std::string> messages_;
+    std::vector<std::string> inputs_;
+    std::vector<std::string> unexpected_;
+    int ticks_ = 0;
+};
+
+TEST_F(CurveGeneratorPageTest, RefreshShowsRowsEnvelopeAndWhatTheCountsEnable)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CMessfeld& set = MakeProbeSet(3, 2);
+    // Probe 3 has no sweeps; a fast probe would need four conditions.
+    set.ZRuler[0] = 12345;
+    set.CurrentLayerIndex = -1;
+    set.SelectLayer(0);
+    Range("0", "40", 2);
+    Refresh();
+
+    EXPECT_EQ(page_->ProbeList->RowCount(), 3);
+    EXPECT_EQ(Cell(0, 0), "Probe_1");
+    EXPECT_NE(Cell(1, 0), "???");
+    EXPECT_EQ(Cell(2, 0), "12,34");
+    EXPECT_EQ(Cell(3, 0), "X");
+    EXPECT_EQ(Cell(1, 2), "???");
+    EXPECT_EQ(Cell(3, 2), "");
+    EXPECT_EQ(set.ZRuler[2], -30000); // a probe without valid sweeps is taken out of use
+    // The selected probe: navy, with its envelope over every frequency.
+    EXPECT_EQ(page_->SweepSeries[0]->SeriesColor(), QColor(0, 0, 128));
+    EXPECT_EQ(page_->SweepSeries[0]->Tag(), 0);
+    EXPECT_EQ(page_->SweepSeries[1]->SeriesColor(), QColor(0, 128, 255));
+    EXPECT_FALSE(page_->SweepSeries[2]->Active());
+    EXPECT_EQ(page_->NewCalibCurveWobbelMin->Count(), 11);
+    EXPECT_DOUBLE_EQ(page_->NewCalibCurveWobbelMin->YValue(3), 1000);
+    EXPECT_DOUBLE_EQ(page_->NewCalibCurveWobbelMax->YValue(3), 1002);
+    EXPECT_EQ(GetCaption(page_->Label_Wobbelmodus), GetText(5996) + "(2200-2300x5)@45,0\xB0" "C");
+    // U = 2: the methods, the automatic choice and a built curve.
+    EXPECT_TRUE(page_->NewCurve_Minimummethode->isEnabled());
+    EXPECT_TRUE(page_->NewCurve_AutomaticFreq->isEnabled());
+    EXPECT_FALSE(page_->NewCurve_FrequenceTrackBar->isEnabled());
+    EXPECT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+    EXPECT_EQ(GetTag(page_->ProbeSet_ClearProbe), 5907);
+    EXPECT_EQ(page_->NewCalibCurvePoints->Count(), 2);
+    EXPECT_TRUE(page_->NewCalibCurve->Active());
+
+    // One usable probe: a single point at the track bar's frequency.
+    set.ZRuler[1] = -20000;
+    page_->NewCurve_AutomaticFreq->setChecked(false);
+    Refresh();
+    EXPECT_FALSE(page_->NewCurve_AutomaticFreq->isEnabled());
+    ASSERT_EQ(page_->NewCalibCurvePoints->Count(), 1);
+    EXPECT_DOUBLE_EQ(page_->NewCalibCurvePoints->XValue(0), 12.345);
+    EXPECT_EQ(page_->NewCurveChart->RightAxis().Maximum(), 4095);
+
+    // The reference text follows the decimal places.
+    struct Case {
+        int entry, divisor;
+        const char* text;
+    };
+    for (const Case& c : {Case {12345, 0, "12"}, Case {12345, 1, "12,3"}, Case {12345, 3, "12,345"},
+                          Case {12500, 0, "12"}, Case {12501, 0, "13"}}) {
+        set.ZRuler[0] = c.entry;
+        page_->NewCurve_Divisor->setCurrentIndex(c.divisor);
+        Refresh();
+        EXPECT_EQ(Cell(2, 0), c.text) << c.entry << " " << c.divisor;
+    }
+}
+
+TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
+{
+    LocaleGuard guard(FormatSettings::German());
+    // Without a divisor and without an active curve the divisor is red.
+    page_->NewCurve_From->setText("0");
+    page_->NewCurve_To->setText("40");
+    Refresh();
+    EXPECT_TRUE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
+    // The active curve's divisor and range fill what is missing.
+    CCalibrationCurve* kies = paraSet_->CalibrationSet->Curve(0);
+    kies->Divisor = 10;
+    kies->DacStart = 50;
+    kies->DacRange = 250;
+    paraSet_->Words[9] = 1;
+    page_->NewCurve_From->setText("?");
+    page_->NewCurve_To->setText("");
+    Refresh();
+    EXPECT_FALSE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
+    EXPECT_EQ(page_->NewCurve_From->text(), "5");
+    EXPECT_EQ(page_->NewCurve_To->text(), "30");
+    // Decimal places beyond the divisor's are cut; To not above From is red.
+    page_->NewCurve_From->setText("30,125");
+    Refresh();
+    EXPECT_EQ(page_->NewCurve_From->text(), "30,1");
+    EXPECT_TRUE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_To));
+    EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
+
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    const Case cases[] = {{"Beton", true},    {"Beton 2", false}, {"Estrich#1", false}, {"Lehm|", false},
+                          {"Gips-ä", false},  {"Kies", false},    {std::string(33, 'a'), false}};
+    for (const Case& c : cases) {
+        page_->NewCurve_Name->setEditText(AnsiToQString(c.name));
+        Refresh(page_->NewCurve_Name);
+        EXPECT_EQ(page_->NewCurve_AddToCalibSet->isEnabled(), c.valid) << c.name;
+        EXPECT_EQ(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Name), !c.valid) << c.name;
+        if (c.valid)
+            EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
+    }
+}
+
+TEST_F(CurveGeneratorPageTest, TwentyProbesDisableTheNewProbeButton)
+{
+    Range("0", "400");
+    MakeProbeSet(19);
+    Refresh();
+    EXPECT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+    AddProbe(*paraSet_->ProbeSet, 1, nullptr, "Probe");
+    Refresh();
+    EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
+    EXPECT_EQ(page_->ProbeList->RowCount(), 20);
+}
+
+TEST_F(CurveGeneratorPageTest, DuplicateReferencesAreAskedOnceAndSettled)
+{
+    CMessfeld& set = MakeProbeSet(3);
+    Range("0", "40");
+    set.ZRuler = {10000, 10000, 10000};
+    // A keeps the earlier probe.
+    answers_.push_back(GeneratorPress(5987, 1));
+    answers_.push_back(GeneratorPress(5987, 1));
+    Refresh();
+    EXPECT_EQ(set.ZRuler, (std::vector<int> {10000, -10000, -10000}));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_NE(messages_[0].find("A) Probe_1\nB) Probe_2"), std::string::npos) << messages_[0];
+    Refresh(); // settled: no question again
+    // B keeps the later one and goes on to the rows before.
+    set.ZRuler = {0, 0, 7000};
+    answers_.push_back(GeneratorPress(5987, 2));
+    Refresh();
+    EXPECT_EQ(Cell(3, 0), "");
+    EXPECT_EQ(Cell(3, 1), "X");
+    Refresh();
+}
+
+TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CMessfeld& set = MakeProbeSet(3);
+    Range("0", "40");
+    Refresh();
+    // Column 3 takes a probe out of use and back.
+    page_->ProbeListCellClick(3, 1);
+    EXPECT_EQ(set.CurrentLayerIndex, 1);
+    EXPECT_EQ(set.ZRuler[1], -20000);
+    EXPECT_EQ(Cell(3, 1), "");
+    page_->ProbeListCellClick(3, 1);
+    EXPECT_EQ(set.ZRuler[1], 20000);
+    // A reference of 0 too, although it has no negative.
+    set.ZRuler[2] = 0;
+    page_->ProbeListCellClick(3, 2);
+    EXPECT_EQ(Cell(3, 2), "");
+    EXPECT_EQ(Cell(2, 2), "0");
+    Refresh();
+    EXPECT_EQ(Cell(3, 2), "");
+    page_->ProbeListCellClick(3, 2);
+    EXPECT_EQ(set.ZRuler[2], 0);
+    EXPECT_EQ(Cell(3, 2), "X");
+    // Column 2: the reference prompt repeats for text and for a value out
+    // of range, and keeps the value in thousandths.
+    answers_ = {GeneratorType(5916, "abc"), GeneratorType(5916, "50"), GeneratorType(5916, "12,3456")};
+    page_->ProbeListCellClick(2, 0);
+    EXPECT_EQ(set.ZRuler[0], 12346);
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(inputs_[0], "10");
+    EXPECT_EQ(messages_[1].rfind(GetText(5919), 0), 0u);
+    EXPECT_EQ(messages_[2].rfind(GetText(5929), 0), 0u);
+    // Column 0 remembers the row; a double click edits its label, refusing '|'.
+    page_->ProbeListCellClick(0, 2);
+    answers_ = {GeneratorType(5985, "Kern|3"), GeneratorType(5985, "Kern 3")};
+    page_->ProbeListDblClick();
+    EXPECT_EQ(ProbeLabel(set, 2), "Kern 3");
+    EXPECT_EQ(Cell(0, 2), "Kern 3");
+    page_->ProbeListDblClick(); // forgotten after the edit: no prompt
+    // Clearing asks first, and only for the selected current probe.
+    answers_ = {GeneratorPress(5919, 2)};
+    page_->ProbeSet_ClearProbeClick();
+    EXPECT_EQ(set.Layers.size(), 2u);
+    EXPECT_EQ(ProbeLabel(set, 1), "Probe_2");
+}
+
+TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoints)
+{
+    LocaleGuard guard(FormatSettings::German());
+    auto* dest = new CCalibrationCurve(2);
+    dest->Name = "Ziel";
+    dest->Unit = "%";
+    dest->Divisor = 10;
+    dest->MeasuringMode = 12;
+    dest->PrimaryValues = {0, 1000, 2000, 3000, 4095};
+    dest->SecondaryValues = {0, 100, 200, 300, 400};
+    dest->PointCount = 5;
+    paraSet_->CalibrationSet->AddCurve(dest);
+    AddCalibrationNode();
+    MakeProbeSet(2);
+    Range("0", "400");
+    Refresh();
+    ASSERT_EQ(page_->NewCurve_BeamDestination->count(), 3);
+    EXPECT_EQ(page_->NewCurve_BeamDestination->itemText(2), AnsiToQString(GetText(5956)));
+
+    page_->NewCurve_BeamDestination->setCurrentIndex(1);
+    EXPECT_EQ(page_->NewCurve_From->text(), "10");
+    EXPECT_EQ(page_->NewCurve_To->text(), "30");
+    EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
+    EXPECT_TRUE(page_->NewCurve_Minimummethode->isChecked());
+    EXPECT_FALSE(page_->NewCurve_Name->isEnabled());
+    ASSERT_TRUE(page_->NewCurve_BeamAction->isEnabled());
+    // The probes' points go to the curve view times the curve's divisor.
+    CChartSeries refPoints(SeriesKind::Point);
+    QTreeWidgetItem* shown = nullptr;
+    page_->OnShowCurveNode = [&](QTreeWidgetItem* node) {
+        shown = node;
+        return &refPoints;
+    };
+    ASSERT_EQ(page_->NewCalibCurvePoints->Count(), 2);
+    page_->NewCurve_BeamActionClick();
+    EXPECT_EQ(shown, calibrationNode_->child(2));
+    ASSERT_EQ(refPoints.Count(), 2);
+    EXPECT_DOUBLE_EQ(refPoints.XValue(0), 100);
+    EXPECT_DOUBLE_EQ(refPoints.XValue(1), 200);
+    EXPECT_EQ(refPoints.PointColor(0), QColor(255, 0, 255));
+
+    // Algorithm 8 gives the destination up without a refresh.
+    dest->MeasuringMode = 8;
+    page_->NewCurve_BeamDestination->setCurrentIndex(0);
+    page_->NewCurve_BeamDestination->setCurrentIndex(1);
+    EXPECT_EQ(page_->NewCurve_BeamDestination->currentIndex(), 2);
+    EXPECT_FALSE(page_->CB_NoWobbel->isEnabled());
+}
+
+TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
+{
+    Range("0", "40", 0);
+    Refresh();
+    ASSERT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5971);
+    answers_ = {GeneratorType(5976, "Sand"), GeneratorChoose(5912, 4), GeneratorChoose(6000, 3), GeneratorTick(5989, 2)};
+    page_->ProbeSet_CreateProbe->click();
+    CMessfeld* set = paraSet_->ProbeSet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(inputs_[0], GetText(5915));
+    EXPECT_EQ(set->Name, "Sand");
+    EXPECT_EQ(set->ZUnit, 49);
+    EXPECT_DOUBLE_EQ(set->RoomTemperature, 40.0);
+    EXPECT_EQ(set->SensorHeadId, 4711);
+    ASSERT_EQ(set->YRuler.size(), 111u);
+    EXPECT_EQ(set->YRuler.front(), 1900);
+    EXPECT_EQ(set->YRuler.back(), 3000);
+    EXPECT_EQ(set->XRuler.size(), 5u);
+    EXPECT_EQ(set->ZRuler, (std::vector<int> {MF_UNDEF_INT}));
+    // A kind in 0.1 % fixes one decimal place.
+    EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
+    EXPECT_EQ(Cell(0, 0), "Probe_1");
+    EXPECT_EQ(Cell(2, 0), "???");
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5972);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Sand");
+    // The next click only adds a probe.
+    page_->ProbeSet_CreateProbe->click();
+    EXPECT_EQ(set->Layers.size(), 2u);
+    EXPECT_EQ(set->CurrentLayerIndex, 1);
+    EXPECT_EQ(Cell(0, 1), "Probe_2");
+
+    // With no range or with two ranges ticked the grid stays empty.
+    paraSet_.reset(new CParaSet(ParaSetSource::Device, "PQT720 1.3.50 2.1 1.3.50", 1, nullptr, nullptr));
+    paraSet_->Words.assign(40, 0);
+    page_->CurrentParaSet = paraSet_.get();
+    Refresh();
+    answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0),
+                {5989, [](TControlBox& box) {
+                     box.CheckBoxes[3]->setChecked(false);
+                     GeneratorPressVisible(box, 1);
+                 }}};
+    page_->ProbeSet_CreateProbe->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_TRUE(paraSet_->ProbeSet->YRuler.empty());
+    EXPECT_DOUBLE_EQ(paraSet_->ProbeSet->RoomTemperature, -1.0);
+
+    // Searching the range needs a device: without one no set is made.
+    DiscardProbes();
+    Refresh();
+    answers_ = {GeneratorType(5976, "Ton"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 3)};
+    page_->ProbeSet_CreateProbe->click();
+    EXPECT_EQ(paraSet_->ProbeSet, nullptr);
+    EXPECT_FALSE(box_->isVisible());
+}
+
+TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
+{
+    CMessfeld& made = MakeProbeSet(2);
+    Range("0", "40");
+    Refresh();
+    // No file yet: the name must end in "_prb.qel"; "create" takes a new name.
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    const std::string path = ProjectFile("Beton_prb.qel");
+    ASSERT_TRUE(FileExists(path));
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet, &made);
+    EXPECT_EQ(inputs_[0], DefaultProbeFileName(paraSet_->DeviceType, 4711));
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->count(), 2);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->itemText(1), AnsiToQString(GetText(5977)));
+    {
+        int error = 0;
+        auto back = OpenProbeFile(path, error);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Fields.size(), 1u);
+        const CMessfeld& read = *back->Fields[0];
+        EXPECT_EQ(read.Name, "Beton");
+        EXPECT_EQ(read.ZRuler, made.ZRuler);
+        EXPECT_EQ(read.YRuler, made.YRuler);
+        ASSERT_EQ(read.Layers.size(), 2u);
+        EXPECT_EQ(read.Layers[1]->Values, made.Layers[1]->Values);
+        EXPECT_EQ(read.Layers[1]->QuantityName, "Probe_2");
+    }
+
+    // The open file's name exists: "save as new" refuses it, "overwrite"
+    // writes and closes.
+    made.ZRuler[0] = 15000;
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 1), GeneratorType(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(GetTag(page_->Button_ProbeFile), 5971);
+
+    // Loading shows the saved state; No discards what changed since.
+    Dialogs.AnswerFile(path);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    paraSet_->ProbeSet->ZRuler[0] = 17000;
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    Dialogs.AnswerFile(path);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
+    EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+}
+
+TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
+{
+    const std::string path = ProjectFile("Beton_prb.qel");
+    MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    ASSERT_EQ(paraSet_->ProbeFile, nullptr);
+
+    // A set of a taken name goes into the existing file as "Beton(1)".
+    MakeProbeSet(2);
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton_prb.qel", 1), GeneratorType(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 2u);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Beton(1)");
+    EXPECT_EQ(paraSet_->ProbeSetIndex, 1);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Beton(1)");
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    EXPECT_EQ(GetTag(page_->ProbeSet_ClearProbe), 5907);
+
+    // A typed name renames the current set, which stays current.
+    page_->ComboBox_ProbeMaterial->lineEdit()->setText("Kalk");
+    page_->ComboBox_ProbeMaterialChange();
+    EXPECT_EQ(paraSet_->ProbeFile->Fields[1]->Name, "Kalk");
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[1]);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Kalk");
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    // Choosing the other set switches to it.
+    page_->ComboBox_ProbeMaterial->setCurrentIndex(0);
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[0]);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 1);
+    // A set of one probe in a file of two: the clear button deletes the set.
+    EXPECT_EQ(GetTag(page_->ProbeSet_ClearProbe), 5984);
+    page_->ProbeSet_ClearProbe->click();
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 1u);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Kalk");
+
+    // The list's last item starts a new set in the file.
+    answers_ = {GeneratorType(5976, "Gips"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0), GeneratorTick(5989, 0)};
+    page_->ComboBox_ProbeMaterial->setCurrentIndex(page_->ComboBox_ProbeMaterial->count() - 1);
+    ASSERT_EQ(paraSet_->ProbeFile->Fields.size(), 2u);
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[1]);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Gips");
+    EXPECT_EQ(paraSet_->ProbeSet->Layers.size(), 1u);
+    EXPECT_EQ(page_->ComboBox_ProbeMaterial->currentText(), "Gips");
+    int error = 0;
+    EXPECT_EQ(OpenProbeFile(path, error)->Fields.size(), 2u);
+
+    // An open file that is not in the project folder is saved in its place
+    // without a name being asked.
+    Dialogs.AnswerButton(MsgAnswer::No);
+    page_->Button_ProbeFile->click();
+    ForceDirectories(Tmp / "elsewhere");
+    const std::string other = Tmp / "elsewhere/Lager_prb.qel";
+    ASSERT_TRUE(CopyFile(path, other, false));
+    Dialogs.AnswerFile(other);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    paraSet_->ProbeSet->ZRuler[0] = 33000;
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    auto back = OpenProbeFile(other, error);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Fields[0]->ZRuler[0], 33000);
+    EXPECT_FALSE(FileExists(ProjectFile("Lager_prb.qel")));
+}
+
+TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
+{
+    MakeProbeSet(3);
+    Range("0", "40", 1);
+    page_->NewCurve_Name->setEditText("Beton");
+    int added = 0;
+    page_->OnCurveAdded = [&added](CParaSet&) { ++added; };
+    Refresh();
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
+    const int points = page_->NewCalibCurve->Count();
+    page_->NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 2);
+    const CCalibrationCurve& curve = *paraSet_->CalibrationSet->Curve(1);
+    EXPECT_EQ(curve.Name, "Beton");
+    EXPECT_EQ(curve.Divisor, 10);
+    EXPECT_EQ(curve.TempSetPoint, 450);
+    EXPECT_EQ(curve.MeasuringMode, 2);
+    EXPECT_EQ(curve.DacStart, 0);
+    EXPECT_EQ(curve.DacRange, 400);
+    EXPECT_EQ(curve.LanguageWord, 2 << 2);
+    // The extension point at From 0 has the secondary value 0, which the end
+    // point holds.
+    ASSERT_DOUBLE_EQ(page_->NewCalibCurve->XValue(0), 0);
+    EXPECT_EQ(curve.PointCount, points - 1 + 2);
+    EXPECT_EQ(curve.PrimaryValues.front(), 0);
+    EXPECT_EQ(curve.PrimaryValues.back(), 4095);
+    EXPECT_EQ(paraSet_->Words[12], 2);
+    EXPECT_NE(std::find(paraSet_->ChangedAddresses.begin(), paraSet_->ChangedAddresses.end(), 24u),
+              paraSet_->ChangedAddresses.end());
+    EXPECT_EQ(paraSet_->CalibrationSet->State, 2);
+    EXPECT_EQ(added, 1);
+    // The name is now taken.
+    EXPECT_FALSE(page_->NewCurve_AddToCalibSet->isEnabled());
+
+    // Without probes an empty curve takes the device's curve header words.
+    DiscardProbes();
+    paraSet_->Words[40 - 14] = 1;   // curve info
+    paraSet_->Words[40 - 17] = 380; // set point
+    page_->NewCurve_Name->setEditText("Leer");
+    Refresh(page_->NewCurve_Name);
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
+    page_->NewCurve_AddToCalibSet->click();
+    ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), 3);
+    const CCalibrationCurve& empty = *paraSet_->CalibrationSet->Curve(2);
+    EXPECT_EQ(empty.PointCount, 2);
+    EXPECT_EQ(empty.CurveInfo, 1);
+    EXPECT_EQ(empty.TempSetPoint, 380);
+    EXPECT_EQ(empty.SecondaryValues, (std::vector<int> {4095, 0}));
+    EXPECT_EQ(paraSet_->Words[12], 3);
+}
+
+TEST_F(CurveGeneratorPageTest, Picture)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CMessfeld& set = MakeProbeSet(4);
+    set.CurrentLayerIndex = -1;
+    set.SelectLayer(1);
+    Range("0", "60", 1);
+    page_->NewCurve_Name->setEditText("Beton");
+    Refresh(page_->NewCurve_Name);
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    Application->ProcessMessages();
+    const QString folder = QString::fromUtf8(KELMO_SCREENSHOT_FOLDER);
+    QDir().mkpath(folder);
+    const QPixmap picture = page_->grab();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(picture.save(folder + "/CurveGeneratorPage.png", "PNG"));
+}
+
+} // namespace
