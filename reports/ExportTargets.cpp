@@ -80,10 +80,10 @@ void TextToElement(std::unique_ptr<TStringList> list, CReportElement& element)
     ExportTargetParameter(element, 3);
 }
 
-bool TextToTarget(const TStringList& list, std::string& target)
+bool TextToTarget(const TStringList& list, std::string& target, std::string_view base)
 {
     if (!target.empty())
-        return WriteExportText(std::string(target), "ExportText", list.Text(), target);
+        return WriteExportText(std::string(target), base, list.Text(), target);
     QGuiApplication::clipboard()->setText(AnsiToQString(list.Text()));
     return true;
 }

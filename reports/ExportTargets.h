@@ -24,9 +24,10 @@ bool TableToElement(const TStringGrid& grid, const CMessfeld* current, const std
     CReportElement& element);
 bool TableToTarget(const TStringGrid& grid, std::string& target);
 
-// Text (kind 32): the element takes the list over.
+// Text (kind 32): the element takes the list over. A file takes the next
+// free number of base.
 void TextToElement(std::unique_ptr<TStringList> list, CReportElement& element);
-bool TextToTarget(const TStringList& list, std::string& target);
+bool TextToTarget(const TStringList& list, std::string& target, std::string_view base = "ExportText");
 
 // 3D picture (kind 8, the element's rectangle the picture's size).
 void PictureToElement(const QImage& picture, const CMessfeld* current, const std::string& projectFile,

@@ -5,15 +5,11 @@
 #include "data/Messfeld.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
-#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
-#include "reports/ExportNumbering.h"
 #include "reports/ExportTargets.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -72,10 +68,7 @@ bool PropertiesToTarget(const CMessfeld& field, std::string& target)
     }
     TStringList lines;
     FieldPropertiesLines(field, index, material, lines);
-    if (!target.empty())
-        return WriteExportText(std::string(target), "ExportSignature", lines.Text(), target);
-    QGuiApplication::clipboard()->setText(AnsiToQString(lines.Text()));
-    return true;
+    return TextToTarget(lines, target, "ExportSignature");
 }
 
 } // namespace
