@@ -14,7 +14,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr int kCopyFileWritten = 5581;
 constexpr int kCopyFileCaption = 5582;
 constexpr int kCopyFolderMissingBefore = 5583;
 constexpr int kCopyFolderMissingAfter = 5584;
-constexpr const char* kCopyPoolTarget = "[]";
 
 std::unique_ptr<CReportElement> NewCopyElement(int side)
 {
@@ -67,7 +65,7 @@ void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const
 void CReportPart::Menue_copyto_ReportElementPoolClick(CReportSource& source, const ExportContext& context)
 {
     std::unique_ptr<CReportElement> element = NewCopyElement(kCopyNewElementSide);
-    std::string target = source.Kind() == ReportSourceKind::Chart ? kCopyPoolTarget : "";
+    std::string target = source.Kind() == ReportSourceKind::Chart ? ExportPoolTarget : "";
     if (!ExportToReportElement(source, element.get(), target, context))
         return;
     // On failure the element stays here and goes with the handler.
@@ -87,7 +85,6 @@ void CReportPart::Menue_copyto_ClipboardClick(CReportSource& source, const Expor
         }
         MessageBox(Optionen->GetText(kCopyFolderMissingBefore) + folder + Optionen->GetText(kCopyFolderMissingAfter),
                    Optionen->GetText(kCopyFileCaption));
-        target.clear();
     }
     ExportToReportElement(source, nullptr, target, context);
 }
@@ -95,14 +92,8 @@ void CReportPart::Menue_copyto_ClipboardClick(CReportSource& source, const Expor
 void CReportPart::Menue_copyto_extern_templateClick(const CReportSource& source)
 {
     const TStringGrid* grid = source.Grid();
-    std::vector<std::string> templates;
-    std::string programFolder;
-    if (Optionen) {
-        for (int i = 0; i < Optionen->ExportTemplates.Count(); ++i)
-            templates.push_back(Optionen->ExportTemplates[i]);
-        programFolder = Optionen->ProgPath;
-    }
-    const std::string path = ExportTemplatePath(templates, programFolder);
+    const std::string path = Optionen ? ExportTemplatePath(Optionen->ExportTemplates.Lines(), Optionen->ProgPath)
+                                      : std::string();
     if (grid && !path.empty())
         PassToExportTemplate(*grid, path);
 }

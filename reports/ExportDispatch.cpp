@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPlotOutdatedText = 5551;
 constexpr int kDispatchNotWritableText = 718;
-constexpr const char* kPoolTarget = "[]";
 
 bool DispatchPlot2D(bool withSource, CReportElement* element, std::string& target, const ExportContext& context)
 {
@@ -54,7 +53,7 @@ bool DispatchExport(CReportSource& source, CReportElement* element, std::string&
         return TextToTarget(*source.TextList(), target);
     case ReportSourceKind::Chart:
         if (element) {
-            DiagramToElement(*source.Chart(), target == kPoolTarget ? DiagramTarget::PoolElement : DiagramTarget::PageElement,
+            DiagramToElement(*source.Chart(), target == ExportPoolTarget ? DiagramTarget::PoolElement : DiagramTarget::PageElement,
                 *element);
             return true;
         }

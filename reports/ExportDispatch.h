@@ -20,6 +20,9 @@ class CReportSource;
 class QImage;
 class QWidget;
 
+// The target that sends a chart's element to the element pool.
+inline constexpr const char* ExportPoolTarget = "[]";
+
 struct ExportContext {
     CMessfeld* CurrentField = nullptr;
     CMessfeld* ResultField = nullptr;
