@@ -71,6 +71,8 @@ private:
     };
     ResultRows ReadResultRows(size_t saveRow, size_t profileRow) const;
     void RestoreProfile(const ResultRows& rows) const;
+    // Gives the settings' profile back the text kept of it before a run.
+    static void PutBackActiveProfile(const std::string& kept);
     // After the record loop: the common scale when asked for, the settings'
     // profile given back.
     void EndResultRun(const ResultRows& rows, const CResultRange& range);

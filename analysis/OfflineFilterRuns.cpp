@@ -124,10 +124,14 @@ CAnalysisRun::ResultRows CAnalysisRun::ReadResultRows(size_t saveRow, size_t pro
 
 void CAnalysisRun::RestoreProfile(const ResultRows& rows) const
 {
-    if (!rows.Restore)
-        return;
+    if (rows.Restore)
+        PutBackActiveProfile(rows.KeptProfile);
+}
+
+void CAnalysisRun::PutBackActiveProfile(const std::string& kept)
+{
     try {
-        Optionen->ActiveColorProfile->FromText(rows.KeptProfile);
+        Optionen->ActiveColorProfile->FromText(kept);
     } catch (const std::exception&) {
         // The text was the profile's own: it reads back.
     }

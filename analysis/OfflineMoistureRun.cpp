@@ -10,7 +10,6 @@
 #include "data/Messfeld.h"
 #include "views/InputValue.h"
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -74,10 +73,6 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
             saveFailed_ = !p.SaveResultLayer(std::move(saved));
         }
         p.ShowResultLayer(std::move(result));
-        try {
-            settings.FromText(kept);
-        } catch (const std::exception&) {
-            // The text was the profile's own: it reads back.
-        }
+        PutBackActiveProfile(kept);
     }
 }
