@@ -4,6 +4,7 @@
 #include "reports/ReportPart.h"
 
 #include "app/Optionen.h"
+#include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "reports/ExportDispatch.h"
@@ -80,11 +81,11 @@ void CReportPart::Menue_copyto_ClipboardClick(CReportSource& source, const Expor
         if (!folder.empty() && DirectoryExists(folder)) {
             target = folder;
             if (ExportToReportElement(source, nullptr, target, context))
-                MessageBox(Optionen->GetText(kCopyFileWritten) + "\r\n" + target, Optionen->GetText(kCopyFileCaption));
+                MessageBox(GetText(kCopyFileWritten) + "\r\n" + target, GetText(kCopyFileCaption));
             return;
         }
-        MessageBox(Optionen->GetText(kCopyFolderMissingBefore) + folder + Optionen->GetText(kCopyFolderMissingAfter),
-                   Optionen->GetText(kCopyFileCaption));
+        MessageBox(GetText(kCopyFolderMissingBefore) + folder + GetText(kCopyFolderMissingAfter),
+                   GetText(kCopyFileCaption));
     }
     ExportToReportElement(source, nullptr, target, context);
 }

@@ -169,6 +169,8 @@ TEST_F(Messfeld3DPlotTest, ModesAreExclusiveWithTheirTagsAndTexts)
         EXPECT_EQ(GetTag(view.ItemAnimation), step.animationTag);
         EXPECT_EQ(GetCaption(view.ItemZoom), Text(step.zoomTag));
         EXPECT_EQ(Label(), Text(step.label));
+        // Resuming only wakes the thread; give it the time to leave its pause.
+        PumpUntil([&] { return view.Animation->Suspended() == !view.Animating; });
         EXPECT_EQ(view.Animation->Suspended(), !view.Animating) << "the thread follows the mode";
     }
 }
