@@ -178,7 +178,6 @@ TMainForm::TMainForm(QWidget* parent)
                     menu->setEnabled(on);
         },
         nullptr,
-        nullptr,
         [this](CMessfeld* field) { return new CMessfeldTable(this, Views->PageTable, Views->MainTable, field); },
         nullptr,
     };

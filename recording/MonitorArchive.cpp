@@ -125,10 +125,6 @@ bool CMonitorPart::FillTuningList()
 
 bool CMonitorPart::ReadTuningChanges()
 {
-    if (Views.ReadTuningChanges) {
-        Views.ReadTuningChanges();
-        return false;
-    }
     return Tuning && Tuning->ReadTuningChanges();
 }
 

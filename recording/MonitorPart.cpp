@@ -276,9 +276,7 @@ void CMonitorPart::Button_connectClick()
     Button_MonitorConnect->setEnabled(true);
     const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger
                         && (shell_.FillTuningList ? shell_.FillTuningList() : FillTuningList());
-    QWidget* sheet = tuning ? PageSubMonitor_Tuning : PageSubMonitor_Status;
-    if (SubPagesMonitor->currentWidget() != sheet)
-        SubPagesMonitor->setCurrentWidget(sheet);
+    ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
 }
 
 void CMonitorPart::Button_MonitorRunClick()

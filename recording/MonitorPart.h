@@ -99,8 +99,6 @@ public:
         std::function<void(int)> ShowVisualisationPage;
         // Enables the 2D plot and diagram menu entries (while paused).
         std::function<void(bool)> EnableViewMenus;
-        // Writes changed tuning values back to the sensor.
-        std::function<void()> ReadTuningChanges;
         // Free bytes on the drive of a folder (1 when it does not exist).
         std::function<unsigned long long(const std::string&)> FreeBytes;
         // A table view of the recorded field on the table page's grid.

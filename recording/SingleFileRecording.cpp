@@ -6,7 +6,6 @@
 
 #include "app/Optionen.h"
 #include "modules/TextLookup.h"
-#include "data/FarbProfil.h"
 #include "modules/DblVec.h"
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
@@ -17,7 +16,6 @@
 #include "platform/WidgetText.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -152,8 +150,7 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
     part_.MemoText(kStartedTextId);
     part_.EnableTuning(false);
     part_.ReadTuningChanges();
-    part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
-                                                                                   : part_.PageSubMonitor_Status);
+    part_.ShowSubPage(part_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
     lastWaitEnd_ = TickMs();
     part_.ShowMonitorState(CRecordingState::StateRunning);
 }
@@ -177,19 +174,14 @@ void CSingleFileRecording::PrepareFileHead()
     for (int i = 0; i < 6; ++i)
         head4_ += kNotMeasured;
     head4_ += kCrLf;
-    const int shownPanels = std::min(options.DimY, CMonitorPart::ChannelCount);
+    // The view pages and the channel panels as the archive recording
+    // prepares them; the diagram's channels go into the file head.
+    std::vector<std::string> channelNames, channelUnits;
+    part_.PrepareView(visualisation_, channelNames, channelUnits);
     quantity_ = 0;
-    if (visualisation_ == kNoView) {
-        if (part_.Views.ShowVisualisationPage)
-            part_.Views.ShowVisualisationPage(0);
-    } else if (SingleFileWithPlot(visualisation_)) {
+    if (SingleFileWithPlot(visualisation_)) {
         quantity_ = 1;
-        if (part_.Views.SizeFieldImage)
-            part_.Views.SizeFieldImage();
-        if (part_.Views.ShowVisualisationPage)
-            part_.Views.ShowVisualisationPage(1);
     } else if (visualisation_ == kDiagram) {
-        part_.LayoutDiagramPage();
         quantity_ = 9;
         std::string names, units;
         for (int q : {6, 7, 10}) {
@@ -197,24 +189,14 @@ void CSingleFileRecording::PrepareFileHead()
             units += (q == 6 ? "" : "|") + options.GetQuantityText(q, 2);
         }
         std::string quantities = "6|7|10";
-        for (int c = 0; c < shownPanels; ++c) {
-            const CGraphControl& panel = *part_.GraphControls[static_cast<size_t>(c)];
-            names += "|" + SingleFileHeaderText(GetText(panel.NameEdit));
-            units += "|" + SingleFileHeaderText(GetText(panel.UnitEdit));
+        for (size_t c = 0; c < channelNames.size(); ++c) {
+            names += "|" + SingleFileHeaderText(channelNames[c]);
+            units += "|" + SingleFileHeaderText(channelUnits[c]);
             quantities += "|0";
         }
         head4_ += names + kCrLf + units + kCrLf + quantities + kCrLf;
-        for (int c = 0; c < shownPanels; ++c) {
-            CGraphControl& panel = *part_.GraphControls[static_cast<size_t>(c)];
-            panel.Panel->setEnabled(false);
-            panel.ResetMean();
-            if (panel.Series)
-                panel.Series->Clear();
-        }
-        if (part_.Views.ShowVisualisationPage)
-            part_.Views.ShowVisualisationPage(2);
     }
-    profile_ = (options.ActiveColorProfile ? options.ActiveColorProfile->ToText() : std::string()) + kCrLf;
+    profile_ = part_.ProfileText() + kCrLf;
     quantityText_ = std::to_string(quantity_) + "|" + options.GetQuantityText(quantity_, 1) + "|"
                     + options.GetQuantityText(quantity_, 2) + "|" + options.GetQuantityText(quantity_, 3) + kCrLf
                     + "0" + kCrLf;
@@ -406,15 +388,14 @@ void CSingleFileRecording::Resume()
     const COptionen& options = *Optionen;
     part_.EnableTuning(false);
     part_.ReadTuningChanges();
-    part_.SubPagesMonitor->setCurrentWidget(options.OnlineAnalysisSteps.Count() > 0 ? part_.PageSubMonitor_OnlineAnalyse
-                                                                                   : part_.PageSubMonitor_Status);
+    part_.ShowSubPage(part_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
     part_.MemoText(kResumedTextId);
     part_.ShowMonitorState(CRecordingState::StateRunning);
     if (part_.Views.EnableViewMenus)
         part_.Views.EnableViewMenus(false);
     state.AcquisitionRunning = true;
     state.RingIndex = 0;
-    profile_ = (options.ActiveColorProfile ? options.ActiveColorProfile->ToText() : std::string()) + kCrLf;
+    profile_ = part_.ProfileText() + kCrLf;
     state.PrepareColumns(3 * (options.DimX - options.Overlap), options.DimY);
     if (visualisation_ == kDiagram)
         for (int c = 0; c < std::min(options.DimY, CMonitorPart::ChannelCount); ++c) {

@@ -131,8 +131,9 @@ void SetBusReadings(DeviceSimulator& sim, const SensorBusProfile& bus, int cycle
 
 void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
 {
-    for (uint8_t id : BusIdsInUse(bus)) {
-        sim.Configure(id, [&bus, id](SimDevice& device) {
+    const std::vector<uint8_t> ids = BusIdsInUse(bus);
+    for (uint8_t id : ids) {
+        sim.Configure(id, [&bus, id, streamer = ids.front()](SimDevice& device) {
             device.MakeSensor();
             device.identification = "Kelmo Sensor (simulated)";
             device.serialNumber = bus.firstSerial + id;
@@ -144,7 +145,7 @@ void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
                     device.sensor.settings[setting.first] = setting.second;
             device.sensor.storedSets = SensorModel::StoredSets {};
             device.sensor.storedSets->kept = std::max(bus.storedSets, 0);
-            if (bus.streamSubSensors && id == BusIdsInUse(bus).front()) {
+            if (bus.streamSubSensors && id == streamer) {
                 SensorModel::StoredSets& sets = *device.sensor.storedSets;
                 sets.streams = true;
                 sets.streamFirst = bus.streamSubSensors->first;

@@ -161,13 +161,12 @@ Bytes BlockOfStoredSets(const SensorModel::StoredSets& sets, int records, int wa
     return data;
 }
 
-// A 'y' answer from the data sets a sensor keeps (SensorModel::storedSets).
+// A 'y' answer from the data sets a sensor keeps (SensorModel::storedSets),
+// to a request whose length the caller has checked.
 Bytes StoredSetsAnswer(SensorModel::StoredSets& sets, const Bytes& request, int k, uint16_t valueBase)
 {
     const uint8_t flags = request[3] & 0xC0;
     const int wanted = request[3] & 0x3F;
-    if (k < 0 || 2 * wanted * k + 3 > 255)
-        return Error(119);
     sets.requestFlags.push_back(flags);
     if (flags & 0x80) {
         sets.oldest += static_cast<uint32_t>(sets.unacknowledged);
@@ -391,11 +390,11 @@ void SimDevice::MakeSensor()
             return Error(119);
         const int k = ValuesPerDataSet(request[1], request[2]);
         const int wanted = request[3] & 0x3F;
+        if (k < 0 || 2 * wanted * k + 3 > 255)
+            return Error(119);
         if (s.storedSets)
             return StoredSetsAnswer(*s.storedSets, request, k, s.valueBase);
         const int records = s.blockRecords ? std::min(*s.blockRecords, wanted) : wanted;
-        if (k < 0 || 2 * wanted * k + 3 > 255)
-            return Error(119);
         Bytes data = {static_cast<uint8_t>(records), 0};
         for (int i = 0; i < records * k; ++i)
             PutBe16(data, static_cast<uint16_t>(s.valueBase + i));
