@@ -7,6 +7,7 @@
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/ParaSet.h"
+#include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
@@ -133,26 +134,18 @@ void CSweepSimulation::LanguageChanged()
     // The range list is "label#value#label#value...": each entry carries its
     // half-width.
     const int selected = std::max(CB_SimuWobbelRange->currentIndex(), 0);
-    const std::string list = GetText(SimuRangeTextId);
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t hash = list.find('#', from);
-        parts.push_back(list.substr(from, hash == std::string::npos ? std::string::npos : hash - from));
-        if (hash == std::string::npos)
-            break;
-        from = hash + 1;
-    }
+    TStringList parts;
+    SplitString(GetText(SimuRangeTextId), '#', parts);
     // Before the texts are loaded the entries show their half-widths.
-    if (parts.size() != 2 * std::size(SimuHalfWidths)) {
-        parts.clear();
+    if (parts.Count() != 2 * static_cast<int>(std::size(SimuHalfWidths))) {
+        parts.Clear();
         for (int width : SimuHalfWidths) {
-            parts.push_back(IntToStr(width));
-            parts.push_back(IntToStr(width));
+            parts.Add(IntToStr(width));
+            parts.Add(IntToStr(width));
         }
     }
     CB_SimuWobbelRange->clear();
-    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    for (int i = 0; i + 1 < parts.Count(); i += 2)
         AddItem(CB_SimuWobbelRange, parts[i], StrToIntDef(parts[i + 1], 0));
     CB_SimuWobbelRange->setCurrentIndex(std::min(selected, CB_SimuWobbelRange->count() - 1));
     SetCaption(Label_Protokoll, SimuProtocolList.Caption(GetText(SimuProtocolTextId)));
@@ -266,7 +259,6 @@ void CSweepSimulation::Stop()
         host_.Lock(false);
     page_->CalibChart->TopAxis().SetVisible(false);
     page_->CalibCurveWobbel->SetActive(false);
-    TimerDeviceSetupSimulation->stop();
     ClearSeries();
     SetCaption(DeviceSetup_SimuResult, "[??]");
     SetCaption(DeviceSetup_DeviceTemp, "[?? \xB0" "C]");
