@@ -362,25 +362,17 @@ void CCurveGeneratorPage::SelectProbeSetItem(int index)
     if (!set || !set->ProbeFile)
         return;
     ++filling_;
-    ComboBox_ProbeMaterial->clear();
-    for (CMessfeld* field : set->ProbeFile->Fields)
-        AddItem(ComboBox_ProbeMaterial, field->Name);
-    AddItem(ComboBox_ProbeMaterial, GetText(5977));
+    FillProbeSetList();
     ComboBox_ProbeMaterial->setCurrentIndex(index);
     --filling_;
 }
 
-void CCurveGeneratorPage::DiscardProbeData()
+void CCurveGeneratorPage::FillProbeSetList()
 {
-    CParaSet* set = CurrentParaSet;
-    if (set->ProbeSet && (!set->ProbeFile
-                          || std::find(set->ProbeFile->Fields.begin(), set->ProbeFile->Fields.end(), set->ProbeSet)
-                                 == set->ProbeFile->Fields.end()))
-        delete set->ProbeSet;
-    delete set->ProbeFile;
-    set->ProbeSet = nullptr;
-    set->ProbeFile = nullptr;
-    set->ProbeSetIndex = -1;
+    ComboBox_ProbeMaterial->clear();
+    for (CMessfeld* field : CurrentParaSet->ProbeFile->Fields)
+        AddItem(ComboBox_ProbeMaterial, field->Name);
+    AddItem(ComboBox_ProbeMaterial, GetText(5977));
 }
 
 bool CCurveGeneratorPage::AskProbeFileName(bool fileOpen, std::string& name)
@@ -442,7 +434,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
             if (!file) {
                 ShowMessage(choice.FileName + "\r\n" + reason);
             } else {
-                DiscardProbeData();
+                set->DropProbeData();
                 set->ProbeFile = file.release();
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
@@ -459,7 +451,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
             ++filling_;
             NewCurve_BeamDestination->setCurrentIndex(-1);
             --filling_;
-            DiscardProbeData();
+            set->DropProbeData();
             SetButtonText(Button_ProbeFile, 5971);
         }
         refresh_NewCurveControls(nullptr);
@@ -486,7 +478,7 @@ bool CCurveGeneratorPage::SaveProbeData()
             ShowMessage(GetText(ProbesNotSavedText));
             return false;
         }
-        DiscardProbeData();
+        set->DropProbeData();
         SetButtonText(Button_ProbeFile, 5971);
         return true;
     }

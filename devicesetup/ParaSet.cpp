@@ -48,12 +48,24 @@ CParaSet::~CParaSet()
 {
     // The parameters of the branch refer to the set; they go with it.
     DeleteSetupChildren(RootNode);
-    // The probe file owns the probe sets it holds; a current set in no file
-    // is the parameter set's own.
-    if (ProbeSet && (!ProbeFile || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet)
-                                       == ProbeFile->Fields.end()))
+    DropProbeData();
+}
+
+bool CParaSet::OwnsProbeSet() const
+{
+    return ProbeSet
+           && (!ProbeFile
+               || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet) == ProbeFile->Fields.end());
+}
+
+void CParaSet::DropProbeData()
+{
+    if (OwnsProbeSet())
         delete ProbeSet;
     delete ProbeFile;
+    ProbeSet = nullptr;
+    ProbeFile = nullptr;
+    ProbeSetIndex = -1;
 }
 
 void CParaSet::FinishConstruction()

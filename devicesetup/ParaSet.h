@@ -185,6 +185,12 @@ public:
     CQelDatei* ProbeFile = nullptr;
     int32_t ProbeSetIndex = -1;
     CMessfeld* ProbeSet = nullptr;
+    // The probe file owns the probe sets it holds; a current probe set in no
+    // file is the parameter set's own.
+    bool OwnsProbeSet() const;
+    // Deletes the probe file and a probe set of the parameter set's own: no
+    // probe file, probe set or probe-set index is left.
+    void DropProbeData();
 
 private:
     void ConstructFromFile();
