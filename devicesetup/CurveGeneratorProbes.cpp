@@ -579,9 +579,7 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     if (!AddCurveToCalibrationSet(*set, AssembleNewCurve(request, number)))
         return;
     // The device write sends only the words listed as changed.
-    const auto countWord = static_cast<uint32_t>(CurveCountAddress);
-    if (std::find(set->ChangedAddresses.begin(), set->ChangedAddresses.end(), countWord) == set->ChangedAddresses.end())
-        set->ChangedAddresses.push_back(countWord);
+    set->NoteChangedAddress(static_cast<uint32_t>(CurveCountAddress));
     if (set->StoffPara) {
         int index = -1;
         set->StoffPara->Update(index);

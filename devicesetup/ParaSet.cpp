@@ -51,6 +51,12 @@ CParaSet::~CParaSet()
     DropProbeData();
 }
 
+void CParaSet::NoteChangedAddress(uint32_t address)
+{
+    if (std::find(ChangedAddresses.begin(), ChangedAddresses.end(), address) == ChangedAddresses.end())
+        ChangedAddresses.push_back(address);
+}
+
 bool CParaSet::OwnsProbeSet() const
 {
     return ProbeSet

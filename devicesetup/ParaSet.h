@@ -165,7 +165,10 @@ public:
     QTreeWidgetItem* OffsetLinesNode = nullptr;
     QTreeWidgetItem* DerivateNode = nullptr;
     int32_t CurveInFocus = -1;
+    // The addresses of the words a device write sends, each once.
     std::vector<uint32_t> ChangedAddresses;
+    // Adds address to ChangedAddresses unless it is listed already.
+    void NoteChangedAddress(uint32_t address);
     CPara* StoffPara = nullptr;
     bool Modified = false;
     TStringList HexLines;
