@@ -44,12 +44,6 @@ namespace {
 constexpr int ProbesOkText = 5848;
 constexpr int ProbesCancelText = 5813;
 constexpr int ProbesNotSavedText = 5978;
-// Positions of the current-measurement curve header words, counted back
-// from the end of the parameter words.
-constexpr int ProbesFrequencyWord = 8;
-constexpr int ProbesSetPointWord = 17;
-constexpr int ProbesOperand3Word = 15;
-constexpr int ProbesCurveInfoWord = 14;
 
 // The sweep-range search is asked this often before the choice gives up.
 constexpr int ProbesRangeSearches = 3;
@@ -138,7 +132,7 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
 {
     CParaSet* set = CurrentParaSet;
     TControlBox* box = ControlBox;
-    header.highBand = IsHighSweepBand(CurveHeaderWord(set->Words, ProbesFrequencyWord));
+    header.highBand = IsHighSweepBand(CurveHeaderWord(set->Words, CurveHeaderFrequency));
     const bool offerSearch = Optionen && Optionen->UserLevel >= 2;
     const std::vector<std::string> options = SweepRangeOptions(header.highBand, offerSearch, GetText(5991));
     const int preset = PreselectedSweepRange(set->GetPrimaryQuantity(), offerSearch);
@@ -570,9 +564,9 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     request.curveActive = NewCalibCurve->Active();
     for (int i = 0; request.curveActive && i < NewCalibCurve->Count(); ++i)
         request.curve.push_back({NewCalibCurve->XValue(i), NewCalibCurve->YValue(i)});
-    request.paraSetPoint = CurveHeaderWord(set->Words, ProbesSetPointWord);
-    request.paraOperand3 = CurveHeaderWord(set->Words, ProbesOperand3Word);
-    request.paraCurveInfo = CurveHeaderWord(set->Words, ProbesCurveInfoWord);
+    request.paraSetPoint = CurveHeaderWord(set->Words, CurveHeaderSetPoint);
+    request.paraOperand3 = CurveHeaderWord(set->Words, CurveHeaderOperand3);
+    request.paraCurveInfo = CurveHeaderWord(set->Words, CurveHeaderCurveInfo);
     request.fiHigh = set->FiMValueHigh;
 
     const int number = set->CalibrationSet->Curves.Count();

@@ -36,19 +36,6 @@
 
 namespace {
 
-// Positions of the current-measurement curve's words, counted back from the
-// end of the parameter block.
-constexpr int SimuWordAlgorithm = 21;
-constexpr int SimuWordFrequency = 8;
-constexpr int SimuWordOperand1 = 12;
-constexpr int SimuWordOperand3 = 15;
-constexpr int SimuWordDivisor = 18;
-constexpr int SimuWordSetPoint = 17;
-constexpr int SimuWordDacStart = 10;
-constexpr int SimuWordDacRange = 9;
-constexpr int SimuWordValueLow = 2;
-constexpr int SimuWordValueHigh = 1;
-
 constexpr int SimuRangeTextId = 5899;
 constexpr int SimuProtocolTextId = 5994;
 // The half-widths the range list offers.
@@ -183,14 +170,14 @@ CSweepSimulation::Parameters CSweepSimulation::Read(const CParaSet& set) const
         p.dacStart = curve->DacStart;
         p.dacRange = curve->DacRange;
     } else {
-        p.algorithm = CurveHeaderWord(words, SimuWordAlgorithm);
-        p.frequency = CurveHeaderWord(words, SimuWordFrequency);
-        p.operand1 = CurveHeaderWord(words, SimuWordOperand1);
-        p.operand3 = CurveHeaderWord(words, SimuWordOperand3);
-        p.divisor = p.algorithm >= 1 && p.algorithm <= 7 ? CurveHeaderWord(words, SimuWordDivisor) : 1;
-        p.setPoint = CurveHeaderWord(words, SimuWordSetPoint);
-        p.dacStart = CurveHeaderWord(words, SimuWordDacStart);
-        p.dacRange = CurveHeaderWord(words, SimuWordDacRange);
+        p.algorithm = CurveHeaderWord(words, CurveHeaderAlgorithm);
+        p.frequency = CurveHeaderWord(words, CurveHeaderFrequency);
+        p.operand1 = CurveHeaderWord(words, CurveHeaderOperand1);
+        p.operand3 = CurveHeaderWord(words, CurveHeaderOperand3);
+        p.divisor = p.algorithm >= 1 && p.algorithm <= 7 ? CurveHeaderWord(words, CurveHeaderDivisor) : 1;
+        p.setPoint = CurveHeaderWord(words, CurveHeaderSetPoint);
+        p.dacStart = CurveHeaderWord(words, CurveHeaderDacStart);
+        p.dacRange = CurveHeaderWord(words, CurveHeaderDacRange);
     }
     return p;
 }
@@ -210,7 +197,7 @@ void CSweepSimulation::Start()
         return;
     CComPortQEL2& port = *set->Port;
     CChart* chart = page_->CalibChart;
-    const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, SimuWordFrequency));
+    const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, CurveHeaderFrequency));
     chart->TopAxis().SetMaximum(axis.maximum);
     chart->TopAxis().SetMinimum(axis.minimum);
     chart->TopAxis().SetVisible(true);
@@ -352,8 +339,8 @@ bool CSweepSimulation::Tick()
         return ItemValue(CB_SimuWobbelRange, CB_SimuWobbelRange->currentIndex(), value) ? value : 0;
     }();
     const SweepBand coarse = CoarseSweepBand(measure, p.frequency, p.operand1, halfWidth);
-    const int fullScale = SweepFullScale(CurveHeaderWord(set->Words, SimuWordValueLow),
-                                         CurveHeaderWord(set->Words, SimuWordValueHigh));
+    const int fullScale = SweepFullScale(CurveHeaderWord(set->Words, CurveHeaderValueLow),
+                                         CurveHeaderWord(set->Words, CurveHeaderValueHigh));
     if (!SweepInto(coarse, fullScale, true))
         return true; // the next tick tries again
 
