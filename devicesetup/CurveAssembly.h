@@ -47,6 +47,18 @@ struct NewCurveRequest {
 // bits; 0 while not read. Para_FI_FREQ is 8, Para_FI_SOLLTEMP 17,
 // Para_FI_OP3 15, Para_FI_CURVEINFO 14.
 int CurveHeaderWord(const std::vector<int32_t>& words, int positionFromEnd);
+// The positions CurveHeaderWord reads.
+constexpr int CurveHeaderValueHigh = 1;
+constexpr int CurveHeaderValueLow = 2;
+constexpr int CurveHeaderFrequency = 8;
+constexpr int CurveHeaderDacRange = 9;
+constexpr int CurveHeaderDacStart = 10;
+constexpr int CurveHeaderOperand1 = 12;
+constexpr int CurveHeaderCurveInfo = 14;
+constexpr int CurveHeaderOperand3 = 15;
+constexpr int CurveHeaderSetPoint = 17;
+constexpr int CurveHeaderDivisor = 18;
+constexpr int CurveHeaderAlgorithm = 21;
 
 // 10 to the power of the divisor index (1 without one); 10 for the value
 // kinds in 0.1 % (48, 49, 50, 52).

@@ -40,9 +40,7 @@ bool IsStepwiseCurveOp(int op)
 
 void NoteCurveRangeAddress(CParaSet& set, int address)
 {
-    const auto word = static_cast<uint32_t>(address);
-    if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), word) == set.ChangedAddresses.end())
-        set.ChangedAddresses.push_back(word);
+    set.NoteChangedAddress(static_cast<uint32_t>(address));
 }
 
 // The measuring range into the last two parameter words, the changed

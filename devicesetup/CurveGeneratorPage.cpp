@@ -554,10 +554,7 @@ bool CCurveGeneratorPage::RefreshProbeFile()
     if (set->ProbeFile) {
         const int index = std::max(0, ComboBox_ProbeMaterial->currentIndex());
         SetButtonText(Button_ProbeFile, 5972);
-        ComboBox_ProbeMaterial->clear();
-        for (CMessfeld* field : set->ProbeFile->Fields)
-            AddItem(ComboBox_ProbeMaterial, field->Name);
-        AddItem(ComboBox_ProbeMaterial, GetText(5977));
+        FillProbeSetList();
         SetTag(ComboBox_ProbeMaterial, 0);
         const int sets = static_cast<int>(set->ProbeFile->Fields.size());
         int chosen = index;
@@ -572,9 +569,7 @@ bool CCurveGeneratorPage::RefreshProbeFile()
         }
         CMessfeld* chosenSet = set->ProbeFile->Fields[static_cast<size_t>(chosen)];
         // A set in no file is the parameter set's until the file takes it.
-        if (set->ProbeSet && set->ProbeSet != chosenSet
-            && std::find(set->ProbeFile->Fields.begin(), set->ProbeFile->Fields.end(), set->ProbeSet)
-                   == set->ProbeFile->Fields.end())
+        if (set->OwnsProbeSet())
             delete set->ProbeSet;
         set->ProbeSet = chosenSet;
         ComboBox_ProbeMaterial->setCurrentIndex(chosen);

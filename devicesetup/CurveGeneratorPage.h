@@ -162,14 +162,15 @@ private:
     bool AskSweepRange(ProbeSetHeader& header);
     // The probe file's name prompt; false for Cancel.
     bool AskProbeFileName(bool fileOpen, std::string& name);
-    // Discards the probe file and a current probe set that is in no file.
-    void DiscardProbeData();
     // Saves the probe data into the probe file (naming it when needed) and
     // closes an open file; false when the user cancelled or nothing could
     // be written (then everything stays as it was).
     bool SaveProbeData();
     // The probe-set list filled from the probe file with item index chosen.
     void SelectProbeSetItem(int index);
+    // The probe-set list: the sets of the probe file, then the item that
+    // creates a new set; the caller chooses the item.
+    void FillProbeSetList();
     void MeasureCurrentProbe();
     static void SetButtonText(QPushButton* button, int textId);
 

@@ -44,12 +44,6 @@ namespace {
 constexpr int ProbesOkText = 5848;
 constexpr int ProbesCancelText = 5813;
 constexpr int ProbesNotSavedText = 5978;
-// Positions of the current-measurement curve header words, counted back
-// from the end of the parameter words.
-constexpr int ProbesFrequencyWord = 8;
-constexpr int ProbesSetPointWord = 17;
-constexpr int ProbesOperand3Word = 15;
-constexpr int ProbesCurveInfoWord = 14;
 
 // The sweep-range search is asked this often before the choice gives up.
 constexpr int ProbesRangeSearches = 3;
@@ -138,7 +132,7 @@ bool CCurveGeneratorPage::AskSweepRange(ProbeSetHeader& header)
 {
     CParaSet* set = CurrentParaSet;
     TControlBox* box = ControlBox;
-    header.highBand = IsHighSweepBand(CurveHeaderWord(set->Words, ProbesFrequencyWord));
+    header.highBand = IsHighSweepBand(CurveHeaderWord(set->Words, CurveHeaderFrequency));
     const bool offerSearch = Optionen && Optionen->UserLevel >= 2;
     const std::vector<std::string> options = SweepRangeOptions(header.highBand, offerSearch, GetText(5991));
     const int preset = PreselectedSweepRange(set->GetPrimaryQuantity(), offerSearch);
@@ -362,25 +356,17 @@ void CCurveGeneratorPage::SelectProbeSetItem(int index)
     if (!set || !set->ProbeFile)
         return;
     ++filling_;
-    ComboBox_ProbeMaterial->clear();
-    for (CMessfeld* field : set->ProbeFile->Fields)
-        AddItem(ComboBox_ProbeMaterial, field->Name);
-    AddItem(ComboBox_ProbeMaterial, GetText(5977));
+    FillProbeSetList();
     ComboBox_ProbeMaterial->setCurrentIndex(index);
     --filling_;
 }
 
-void CCurveGeneratorPage::DiscardProbeData()
+void CCurveGeneratorPage::FillProbeSetList()
 {
-    CParaSet* set = CurrentParaSet;
-    if (set->ProbeSet && (!set->ProbeFile
-                          || std::find(set->ProbeFile->Fields.begin(), set->ProbeFile->Fields.end(), set->ProbeSet)
-                                 == set->ProbeFile->Fields.end()))
-        delete set->ProbeSet;
-    delete set->ProbeFile;
-    set->ProbeSet = nullptr;
-    set->ProbeFile = nullptr;
-    set->ProbeSetIndex = -1;
+    ComboBox_ProbeMaterial->clear();
+    for (CMessfeld* field : CurrentParaSet->ProbeFile->Fields)
+        AddItem(ComboBox_ProbeMaterial, field->Name);
+    AddItem(ComboBox_ProbeMaterial, GetText(5977));
 }
 
 bool CCurveGeneratorPage::AskProbeFileName(bool fileOpen, std::string& name)
@@ -442,7 +428,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
             if (!file) {
                 ShowMessage(choice.FileName + "\r\n" + reason);
             } else {
-                DiscardProbeData();
+                set->DropProbeData();
                 set->ProbeFile = file.release();
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
@@ -459,7 +445,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
             ++filling_;
             NewCurve_BeamDestination->setCurrentIndex(-1);
             --filling_;
-            DiscardProbeData();
+            set->DropProbeData();
             SetButtonText(Button_ProbeFile, 5971);
         }
         refresh_NewCurveControls(nullptr);
@@ -486,7 +472,7 @@ bool CCurveGeneratorPage::SaveProbeData()
             ShowMessage(GetText(ProbesNotSavedText));
             return false;
         }
-        DiscardProbeData();
+        set->DropProbeData();
         SetButtonText(Button_ProbeFile, 5971);
         return true;
     }
@@ -578,18 +564,16 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     request.curveActive = NewCalibCurve->Active();
     for (int i = 0; request.curveActive && i < NewCalibCurve->Count(); ++i)
         request.curve.push_back({NewCalibCurve->XValue(i), NewCalibCurve->YValue(i)});
-    request.paraSetPoint = CurveHeaderWord(set->Words, ProbesSetPointWord);
-    request.paraOperand3 = CurveHeaderWord(set->Words, ProbesOperand3Word);
-    request.paraCurveInfo = CurveHeaderWord(set->Words, ProbesCurveInfoWord);
+    request.paraSetPoint = CurveHeaderWord(set->Words, CurveHeaderSetPoint);
+    request.paraOperand3 = CurveHeaderWord(set->Words, CurveHeaderOperand3);
+    request.paraCurveInfo = CurveHeaderWord(set->Words, CurveHeaderCurveInfo);
     request.fiHigh = set->FiMValueHigh;
 
     const int number = set->CalibrationSet->Curves.Count();
     if (!AddCurveToCalibrationSet(*set, AssembleNewCurve(request, number)))
         return;
     // The device write sends only the words listed as changed.
-    const auto countWord = static_cast<uint32_t>(CurveCountAddress);
-    if (std::find(set->ChangedAddresses.begin(), set->ChangedAddresses.end(), countWord) == set->ChangedAddresses.end())
-        set->ChangedAddresses.push_back(countWord);
+    set->NoteChangedAddress(static_cast<uint32_t>(CurveCountAddress));
     if (set->StoffPara) {
         int index = -1;
         set->StoffPara->Update(index);

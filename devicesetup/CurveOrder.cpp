@@ -18,9 +18,7 @@ constexpr int CurveOrderBlockTable = 2;
 
 void NoteCurveOrderWord(CParaSet& set, int address)
 {
-    const auto word = static_cast<uint32_t>(address);
-    if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), word) == set.ChangedAddresses.end())
-        set.ChangedAddresses.push_back(word);
+    set.NoteChangedAddress(static_cast<uint32_t>(address));
 }
 
 void MarkCurvesChanged(CParaSet& set, CurveOrderHost& host)

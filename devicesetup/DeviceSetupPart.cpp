@@ -244,19 +244,10 @@ void CDeviceSetupPart::Connect()
     QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset,
                      [this] { CurvePage->Button_SensorResetClick(); });
     CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
-    CurvePage->OnEnableWriteButtons = [this](bool) {
-        if (CurrentParaSet && !CurrentParaSet->FromFile)
-            DEviceSetupButton_Write2Device->setEnabled(true);
-        DeviceSetupButton_Write2File->setEnabled(true);
-    };
+    CurvePage->OnEnableWriteButtons = [this](bool) { EnableWriteButtons(CurrentParaSet); };
     CurveGenerator->OnCurveAdded = [this](CParaSet& set) {
-        if (!set.FromFile)
-            DEviceSetupButton_Write2Device->setEnabled(true);
-        DeviceSetupButton_Write2File->setEnabled(true);
-        RemoveParaEditorControls(DeviceSetupParaViewPage);
-        FreeParaEditors(set.RootNode);
-        ShownDeviceSetupNode = nullptr;
-        set.RebuildCalibrationNode();
+        EnableWriteButtons(&set);
+        RebuildCurvesBranch(set);
     };
     CurveGenerator->OnShowCurveNode = [this](QTreeWidgetItem* node) -> CChartSeries* {
         DeviceSetup_TreeView->setCurrentItem(node);
@@ -266,10 +257,7 @@ void CDeviceSetupPart::Connect()
         return CurvePage->CalibCurve_RefPoints;
     };
     CurvePage->OnRebuildCalibrationNode = [this](CParaSet& set, int select) {
-        RemoveParaEditorControls(DeviceSetupParaViewPage);
-        FreeParaEditors(set.RootNode);
-        ShownDeviceSetupNode = nullptr;
-        set.RebuildCalibrationNode();
+        RebuildCurvesBranch(set);
         if (!set.CalibrationNode)
             return;
         QTreeWidgetItem* node = set.CalibrationNode->child(select >= 1 ? set.SetParaNodeCount + select : 0);
@@ -278,6 +266,21 @@ void CDeviceSetupPart::Connect()
             DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
         }
     };
+}
+
+void CDeviceSetupPart::EnableWriteButtons(const CParaSet* set)
+{
+    if (set && !set->FromFile)
+        DEviceSetupButton_Write2Device->setEnabled(true);
+    DeviceSetupButton_Write2File->setEnabled(true);
+}
+
+void CDeviceSetupPart::RebuildCurvesBranch(CParaSet& set)
+{
+    RemoveParaEditorControls(DeviceSetupParaViewPage);
+    FreeParaEditors(set.RootNode);
+    ShownDeviceSetupNode = nullptr;
+    set.RebuildCalibrationNode();
 }
 
 void CDeviceSetupPart::Info(const std::string& line)

@@ -164,6 +164,12 @@ private:
     // Locks the file choice, the parameter tab and the write buttons while
     // the simulation runs; unlocking shows the shown node again.
     void LockForSimulation(bool running);
+    // The write buttons after a change of set: the file always, the device
+    // unless the set was read from a parameter file.
+    void EnableWriteButtons(const CParaSet* set);
+    // The curves' branch of set built again; no parameter editor and no
+    // shown node remain.
+    void RebuildCurvesBranch(CParaSet& set);
     void InfoLines(const std::vector<int>& textIds);
     void Info(const std::string& line);
     // Clears the tree, deleting the sets of its nodes; no set is current.

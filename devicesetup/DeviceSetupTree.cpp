@@ -467,15 +467,11 @@ void CDeviceSetupPart::MarkChanged(CPara& para)
 {
     CParaSet& set = *CurrentParaSet;
     if (set.CurveInFocus < 1) {
-        const auto address = static_cast<uint32_t>(para.Address);
-        if (std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), address) == set.ChangedAddresses.end())
-            set.ChangedAddresses.push_back(address);
+        set.NoteChangedAddress(static_cast<uint32_t>(para.Address));
     } else {
         set.Modified = true;
     }
-    if (!set.FromFile)
-        DEviceSetupButton_Write2Device->setEnabled(true);
-    DeviceSetupButton_Write2File->setEnabled(true);
+    EnableWriteButtons(&set);
 }
 
 void CDeviceSetupPart::ParameterChange(QObject* control)

@@ -48,12 +48,30 @@ CParaSet::~CParaSet()
 {
     // The parameters of the branch refer to the set; they go with it.
     DeleteSetupChildren(RootNode);
-    // The probe file owns the probe sets it holds; a current set in no file
-    // is the parameter set's own.
-    if (ProbeSet && (!ProbeFile || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet)
-                                       == ProbeFile->Fields.end()))
+    DropProbeData();
+}
+
+void CParaSet::NoteChangedAddress(uint32_t address)
+{
+    if (std::find(ChangedAddresses.begin(), ChangedAddresses.end(), address) == ChangedAddresses.end())
+        ChangedAddresses.push_back(address);
+}
+
+bool CParaSet::OwnsProbeSet() const
+{
+    return ProbeSet
+           && (!ProbeFile
+               || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet) == ProbeFile->Fields.end());
+}
+
+void CParaSet::DropProbeData()
+{
+    if (OwnsProbeSet())
         delete ProbeSet;
     delete ProbeFile;
+    ProbeSet = nullptr;
+    ProbeFile = nullptr;
+    ProbeSetIndex = -1;
 }
 
 void CParaSet::FinishConstruction()

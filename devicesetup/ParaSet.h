@@ -165,7 +165,10 @@ public:
     QTreeWidgetItem* OffsetLinesNode = nullptr;
     QTreeWidgetItem* DerivateNode = nullptr;
     int32_t CurveInFocus = -1;
+    // The addresses of the words a device write sends, each once.
     std::vector<uint32_t> ChangedAddresses;
+    // Adds address to ChangedAddresses unless it is listed already.
+    void NoteChangedAddress(uint32_t address);
     CPara* StoffPara = nullptr;
     bool Modified = false;
     TStringList HexLines;
@@ -185,6 +188,12 @@ public:
     CQelDatei* ProbeFile = nullptr;
     int32_t ProbeSetIndex = -1;
     CMessfeld* ProbeSet = nullptr;
+    // The probe file owns the probe sets it holds; a current probe set in no
+    // file is the parameter set's own.
+    bool OwnsProbeSet() const;
+    // Deletes the probe file and a probe set of the parameter set's own: no
+    // probe file, probe set or probe-set index is left.
+    void DropProbeData();
 
 private:
     void ConstructFromFile();

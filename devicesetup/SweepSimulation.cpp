@@ -7,6 +7,7 @@
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/ParaSet.h"
+#include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
@@ -34,19 +35,6 @@
 #include <vector>
 
 namespace {
-
-// Positions of the current-measurement curve's words, counted back from the
-// end of the parameter block.
-constexpr int SimuWordAlgorithm = 21;
-constexpr int SimuWordFrequency = 8;
-constexpr int SimuWordOperand1 = 12;
-constexpr int SimuWordOperand3 = 15;
-constexpr int SimuWordDivisor = 18;
-constexpr int SimuWordSetPoint = 17;
-constexpr int SimuWordDacStart = 10;
-constexpr int SimuWordDacRange = 9;
-constexpr int SimuWordValueLow = 2;
-constexpr int SimuWordValueHigh = 1;
 
 constexpr int SimuRangeTextId = 5899;
 constexpr int SimuProtocolTextId = 5994;
@@ -133,26 +121,18 @@ void CSweepSimulation::LanguageChanged()
     // The range list is "label#value#label#value...": each entry carries its
     // half-width.
     const int selected = std::max(CB_SimuWobbelRange->currentIndex(), 0);
-    const std::string list = GetText(SimuRangeTextId);
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t hash = list.find('#', from);
-        parts.push_back(list.substr(from, hash == std::string::npos ? std::string::npos : hash - from));
-        if (hash == std::string::npos)
-            break;
-        from = hash + 1;
-    }
+    TStringList parts;
+    SplitString(GetText(SimuRangeTextId), '#', parts);
     // Before the texts are loaded the entries show their half-widths.
-    if (parts.size() != 2 * std::size(SimuHalfWidths)) {
-        parts.clear();
+    if (parts.Count() != 2 * static_cast<int>(std::size(SimuHalfWidths))) {
+        parts.Clear();
         for (int width : SimuHalfWidths) {
-            parts.push_back(IntToStr(width));
-            parts.push_back(IntToStr(width));
+            parts.Add(IntToStr(width));
+            parts.Add(IntToStr(width));
         }
     }
     CB_SimuWobbelRange->clear();
-    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    for (int i = 0; i + 1 < parts.Count(); i += 2)
         AddItem(CB_SimuWobbelRange, parts[i], StrToIntDef(parts[i + 1], 0));
     CB_SimuWobbelRange->setCurrentIndex(std::min(selected, CB_SimuWobbelRange->count() - 1));
     SetCaption(Label_Protokoll, SimuProtocolList.Caption(GetText(SimuProtocolTextId)));
@@ -190,14 +170,14 @@ CSweepSimulation::Parameters CSweepSimulation::Read(const CParaSet& set) const
         p.dacStart = curve->DacStart;
         p.dacRange = curve->DacRange;
     } else {
-        p.algorithm = CurveHeaderWord(words, SimuWordAlgorithm);
-        p.frequency = CurveHeaderWord(words, SimuWordFrequency);
-        p.operand1 = CurveHeaderWord(words, SimuWordOperand1);
-        p.operand3 = CurveHeaderWord(words, SimuWordOperand3);
-        p.divisor = p.algorithm >= 1 && p.algorithm <= 7 ? CurveHeaderWord(words, SimuWordDivisor) : 1;
-        p.setPoint = CurveHeaderWord(words, SimuWordSetPoint);
-        p.dacStart = CurveHeaderWord(words, SimuWordDacStart);
-        p.dacRange = CurveHeaderWord(words, SimuWordDacRange);
+        p.algorithm = CurveHeaderWord(words, CurveHeaderAlgorithm);
+        p.frequency = CurveHeaderWord(words, CurveHeaderFrequency);
+        p.operand1 = CurveHeaderWord(words, CurveHeaderOperand1);
+        p.operand3 = CurveHeaderWord(words, CurveHeaderOperand3);
+        p.divisor = p.algorithm >= 1 && p.algorithm <= 7 ? CurveHeaderWord(words, CurveHeaderDivisor) : 1;
+        p.setPoint = CurveHeaderWord(words, CurveHeaderSetPoint);
+        p.dacStart = CurveHeaderWord(words, CurveHeaderDacStart);
+        p.dacRange = CurveHeaderWord(words, CurveHeaderDacRange);
     }
     return p;
 }
@@ -217,7 +197,7 @@ void CSweepSimulation::Start()
         return;
     CComPortQEL2& port = *set->Port;
     CChart* chart = page_->CalibChart;
-    const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, SimuWordFrequency));
+    const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, CurveHeaderFrequency));
     chart->TopAxis().SetMaximum(axis.maximum);
     chart->TopAxis().SetMinimum(axis.minimum);
     chart->TopAxis().SetVisible(true);
@@ -266,7 +246,6 @@ void CSweepSimulation::Stop()
         host_.Lock(false);
     page_->CalibChart->TopAxis().SetVisible(false);
     page_->CalibCurveWobbel->SetActive(false);
-    TimerDeviceSetupSimulation->stop();
     ClearSeries();
     SetCaption(DeviceSetup_SimuResult, "[??]");
     SetCaption(DeviceSetup_DeviceTemp, "[?? \xB0" "C]");
@@ -360,8 +339,8 @@ bool CSweepSimulation::Tick()
         return ItemValue(CB_SimuWobbelRange, CB_SimuWobbelRange->currentIndex(), value) ? value : 0;
     }();
     const SweepBand coarse = CoarseSweepBand(measure, p.frequency, p.operand1, halfWidth);
-    const int fullScale = SweepFullScale(CurveHeaderWord(set->Words, SimuWordValueLow),
-                                         CurveHeaderWord(set->Words, SimuWordValueHigh));
+    const int fullScale = SweepFullScale(CurveHeaderWord(set->Words, CurveHeaderValueLow),
+                                         CurveHeaderWord(set->Words, CurveHeaderValueHigh));
     if (!SweepInto(coarse, fullScale, true))
         return true; // the next tick tries again
 
