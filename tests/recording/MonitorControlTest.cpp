@@ -200,8 +200,14 @@ TEST_F(MonitorControl, StopEndsAStreamWaitAtOnce)
     settings.SubSensorIdLast = 0x11;
     CAcquisition acquisition(recording, port, *part, settings, AbcCoefficients {});
     part->LoopRunning = true;
-    QTimer::singleShot(20, [this] { part->Button_MonitorBreakClick(); });
+    // The button is pressed again while the read still waits: a press that
+    // lands before the receive has begun cannot end it.
+    QTimer presses;
+    presses.setInterval(20);
+    QObject::connect(&presses, &QTimer::timeout, [this] { part->Button_MonitorBreakClick(); });
+    presses.start();
     acquisition.AcquireCycle();
+    presses.stop();
     part->LoopRunning = false;
     EXPECT_TRUE(recording.StopRequested);
     EXPECT_EQ(recording.MonitorState.Requested, CRecordingState::StateStopped);
