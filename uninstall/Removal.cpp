@@ -116,6 +116,7 @@ public:
             } else if (files_.RemoveFile(path)) {
                 Log(28, path);
                 ++outcome.count;
+                ++fileCount_;
             } else {
                 remaining_.push_back(path);
                 everythingGoes = false;
@@ -149,6 +150,7 @@ public:
         } else if (files_.RemoveFolder(folder)) {
             Log(28, WithSlash(folder));
             ++outcome.count;
+            ++folderCount_;
             outcome.gone = true;
         } else {
             remaining_.push_back(WithSlash(folder));
@@ -156,7 +158,9 @@ public:
         return outcome;
     }
 
+    // Files and links that went (or would go in a dry run), and folders that went.
     int FileCount() const { return fileCount_; }
+    int FolderCount() const { return folderCount_; }
 
     // The topmost folders of the branches that would go.
     std::vector<std::string> TopGoneFolders() const
@@ -186,6 +190,7 @@ private:
     RemovalLog log_;
     std::vector<std::string>& remaining_;
     int fileCount_ = 0;
+    int folderCount_ = 0;
     std::vector<std::string> goneFolders_;
 };
 
@@ -313,7 +318,7 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
     }
     if (!record.ProgPath.empty()) {
         plan.Folder = files.Canonical(record.ProgPath);
-        plan.FolderExists = files.KindOf(plan.Folder) == EntryKind::Folder;
+        plan.FolderExists = files.Identify(plan.Folder, plan.FolderId);
         if (plan.FolderExists) {
             for (const std::string& forbidden : forbiddenFolders) {
                 const std::string resolved = files.Canonical(forbidden);
@@ -359,12 +364,20 @@ RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& fil
     RemovalResult result;
     if (plan.Refusal != FolderRefusal::None)
         return result;
-    if (!plan.Folder.empty()) {
-        if (files.KindOf(plan.Folder) == EntryKind::Folder)
-            result.Count += DeleteDirectoryTree(plan.Folder, "*.*", plan.Protected, true, files, log, result.Remaining);
-        else
-            result.Remaining.push_back(WithSlash(plan.Folder));
+    if (plan.FolderExists) {
+        if (!files.Anchor(plan.Folder, plan.FolderId)) {
+            result.Changed = true;
+            return result;
+        }
+        TreeRemover remover(files, plan.Protected, false, log, result.Remaining);
+        remover.RemoveTree(plan.Folder, "*.*", true);
+        files.Release();
+        result.Files = remover.FileCount();
+        result.Folders = remover.FolderCount();
+    } else if (!plan.Folder.empty()) {
+        result.Remaining.push_back(WithSlash(plan.Folder));
     }
-    result.Count += RemoveInstallationKeys(plan.Target, log, result.Remaining);
+    result.Keys = RemoveInstallationKeys(plan.Target, log, result.Remaining);
+    result.Count = result.Files + result.Folders + result.Keys;
     return result;
 }

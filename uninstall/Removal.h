@@ -13,14 +13,13 @@
 //
 // A removal is planned first without touching anything (the dry run the
 // confirmation shows), then carried out.
+#include "uninstall/InstallationFiles.h"
 #include "uninstall/Installations.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-class InstallationFiles;
 
 // A vuz entry: a text id and, when there is one, a detail.
 using RemovalLog = std::function<void(int textId, const std::optional<std::string>& detail)>;
@@ -43,6 +42,7 @@ struct RemovalPlan {
     // record names none.
     std::string Folder;
     bool FolderExists = false;
+    FolderIdentity FolderId; // what Folder was when the plan was made
     std::vector<std::string> Protected; // resolved export and project folders
     FolderRefusal Refusal = FolderRefusal::None;
     std::string RefusedPath; // the path as the record holds it
@@ -61,12 +61,21 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
 
 struct RemovalResult {
     int Count = 0; // deleted files, folders and registry keys
+    int Files = 0; // files and links
+    int Folders = 0;
+    int Keys = 0;
     std::vector<std::string> Remaining;
+    // The install location is no longer the folder that was planned (moved,
+    // replaced, or reached through a link swapped in meanwhile): nothing at
+    // all was removed.
+    bool Changed = false;
 };
 
 // Carries out a plan that was not refused (a refused one changes nothing),
 // logging every deletion (text 28 for files and folders, 34 for registry
-// keys) and, once the installation key is gone, text 33.
+// keys) and, once the installation key is gone, text 33. The install
+// location is held from the start and entered from there one name at a
+// time, so a folder swapped for a link after the plan leads nowhere.
 RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& files, const RemovalLog& log);
 
 // Deletes the files matching mask in folder and, with recurse, the folders

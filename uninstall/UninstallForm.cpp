@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/StringGrid.h"
+#include "platform/Translations.h"
 #include "platform/WidgetText.h"
 #include "uninstall/InstallationFiles.h"
 #include "uninstall/Removal.h"
@@ -161,6 +162,8 @@ void TUninstallForm::LanguageChange()
     SetCaption(Button_Abort, GetLangText(14));
     for (int row = 0; row < kGridRows; ++row)
         Table_Proginfos->SetCell(0, row, GetLangText(kRowTextIds[row]));
+    // Qt's own buttons (OK, Cancel) and dialogs speak the chosen language too.
+    UseQtTranslations(RB_Deutsch->isChecked() ? "de" : "");
     AddProtocolLine(GetLangText(15));
 }
 
@@ -254,16 +257,29 @@ void TUninstallForm::Button_StartUninstallClick()
         return;
 
     UninstallDone = true;
+    const bool listWasEnabled = CB_ProgSelect->isEnabled();
     CB_ProgSelect->setEnabled(false);
     Button_StartUninstall->setEnabled(false);
     RemainingItems.Clear();
     const RemovalResult result = RemoveInstallation(plan, *files_, [this](int id, const std::optional<std::string>& detail) {
         AddProtocolLine(GetLangText(id), detail);
     });
+    if (result.Changed) {
+        // Nothing was removed: the user may look and start again.
+        UninstallDone = false;
+        CB_ProgSelect->setEnabled(listWasEnabled);
+        Button_StartUninstall->setEnabled(true);
+        AddProtocolLine(GetLangText(39), GetLangText(44) + ": " + plan.Folder);
+        ShowMessage(GetLangText(39) + "\n" + GetLangText(44) + ": " + plan.Folder);
+        return;
+    }
     for (const std::string& remaining : result.Remaining)
         RemainingItems.Add(remaining);
-    // The count goes on its detail line even when it is 0.
-    AddProtocolLine(GetLangText(29), std::to_string(result.Count));
+    // The count goes on its detail line even when it is 0, with what it counts.
+    AddProtocolLine(GetLangText(29), std::to_string(result.Count) + " (" + GetLangText(45) + " " +
+                                         std::to_string(result.Files) + ", " + GetLangText(46) + " " +
+                                         std::to_string(result.Folders) + ", " + GetLangText(47) + " " +
+                                         std::to_string(result.Keys) + ")");
     if (!RemainingItems.Empty()) {
         AddProtocolLine(GetLangText(30));
         for (int i = 0; i < RemainingItems.Count(); ++i)

@@ -8,8 +8,9 @@ struct TextRow {
     const char* english;
 };
 
-// Ids 3 to 6 and 18 carry no text. 35 to 43 describe what a removal will
-// do before it starts, and why an install location is refused.
+// Ids 3 to 6 and 18 carry no text. 35 to 44 describe what a removal will
+// do before it starts, and why an install location is refused; 45 to 47
+// say what the count of deleted items is made of.
 constexpr TextRow kRows[] = {
     {1, "Quendra Deinstallation", "Quendra Uninstall"},
     {2, "Es wurde keine Quendra Installation in der Windows-Registry gefunden.", "No Quendra installation was found in registry"},
@@ -49,6 +50,10 @@ constexpr TextRow kRows[] = {
     {41, "die Wurzel, ein Systemverzeichnis oder ein Verzeichnis des Benutzers", "the root, a system folder or a folder of the user"},
     {42, "das Programm liegt nicht in diesem Verzeichnis", "the program is not in this folder"},
     {43, "Das Protokoll konnte nicht gespeichert werden:", "The protocol could not be saved:"},
+    {44, "es hat sich nach der Frage ge\xE4""ndert, nichts wurde gel\xF6""scht", "it changed after the question, nothing was removed"},
+    {45, "Dateien:", "files:"},
+    {46, "Verzeichnisse:", "folders:"},
+    {47, "Registry-Eintr\xE4""ge:", "registry entries:"},
 };
 
 } // namespace

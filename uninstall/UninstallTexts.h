@@ -5,7 +5,7 @@
 // question marks.
 #include <string>
 
-inline constexpr int kUninstallTextCount = 43;
+inline constexpr int kUninstallTextCount = 47;
 
 // german false: the English text.
 std::string UninstallText(int id, bool german);

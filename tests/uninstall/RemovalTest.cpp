@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,57 @@ TEST_F(Removal, ExportFolderInsideTheProgramFolderIsKeptAndListedWithTheProgramF
                                                     prog + "/help/"}));
     // Five files and folders, then features, defaults, the version and the program key.
     EXPECT_EQ(result.Count, 5 + 4);
+    EXPECT_EQ(std::make_tuple(result.Files, result.Folders, result.Keys), std::make_tuple(3, 2, 4));
+}
+
+// A folder on the way swapped for a link between the plan (the question)
+// and the removal, or while the removal runs, leads to nothing outside the
+// installation.
+TEST_F(Removal, AFolderSwappedForALinkLeadsNowhere)
+{
+    namespace fs = std::filesystem;
+    // Above the install location, while the question is open: nothing at all goes.
+    {
+        const std::string prog = InstallFolder("a/inst");
+        File("a/inst/data.txt");
+        AddInstallation("KelmoTools", "version325", prog);
+        const RemovalPlan plan = Plan();
+        ASSERT_EQ(plan.Refusal, FolderRefusal::None);
+        fs::rename(root + "/a", root + "/a_moved");
+        File("victim/inst/KelmoTools", "ELF");
+        File("victim/inst/data.txt");
+        fs::create_directory_symlink(root + "/victim", root + "/a");
+
+        const RemovalResult result = Remove(plan);
+        EXPECT_TRUE(result.Changed);
+        EXPECT_EQ(result.Count, 0);
+        EXPECT_TRUE(log.empty());
+        for (const char* kept : {"victim/inst/KelmoTools", "victim/inst/data.txt", "a_moved/inst/data.txt"})
+            EXPECT_TRUE(Exists(kept)) << kept;
+        EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+    }
+    // A sub-folder, after it was listed and before its files go.
+    {
+        const std::string prog = InstallFolder("b/inst");
+        File("b/inst/sub/data.txt");
+        File("victim2/data.txt");
+        AddInstallation("KelmoTools", "version326", prog);
+        const RemovalPlan plan = Plan("KelmoTools", "version326");
+        ASSERT_EQ(plan.Refusal, FolderRefusal::None);
+        files.AfterList = [&](const std::string& folder) {
+            if (folder != prog + "/sub")
+                return;
+            fs::rename(prog + "/sub", root + "/b/sub_moved");
+            fs::create_directory_symlink(root + "/victim2", prog + "/sub");
+        };
+        const RemovalResult result = Remove(plan);
+        files.AfterList = nullptr;
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(Exists("victim2/data.txt"));
+        EXPECT_TRUE(Exists("b/sub_moved/data.txt"));
+        EXPECT_FALSE(Exists("b/inst/KelmoTools"));
+        EXPECT_EQ(result.Remaining, (std::vector<std::string>{prog + "/sub/data.txt", prog + "/sub/", prog + "/"}));
+    }
 }
 
 TEST_F(Removal, ProtectedFoldersProtectHoweverTheRecordSpellsThem)

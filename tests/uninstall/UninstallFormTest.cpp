@@ -9,10 +9,12 @@
 #include "platform/DateTime.h"
 #include "platform/DialogScript.h"
 #include "platform/StringGrid.h"
+#include "platform/Translations.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         form.reset();
+        UseQtTranslations("");
         SetClockSource(nullptr);
         if (Application->Terminated())
             Application->DestroyForms();
@@ -82,9 +85,13 @@ TEST_F(UninstallWindow, StartsInGermanAndRelabelsInEnglishWithAVuzEntry)
     EXPECT_EQ(lines[1], kStamp + "Sprache = deutsch");
     EXPECT_EQ(Cell(0, 2), "Installationspfad:");
     EXPECT_EQ(Cell(1, 2), start + "/");
+    // The confirmation's own buttons (Qt's) speak the window's language.
+    EXPECT_EQ(QtTranslationsLanguage(), "de");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 
     const std::size_t before = Lines().size();
     form->RB_English->click();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(GetCaption(form.get()), "Quendra Uninstall V1.1");
     EXPECT_EQ(GetCaption(form->Label1), "installation properties:");
     EXPECT_EQ(GetCaption(form->Label2), "protocol:");
@@ -217,7 +224,8 @@ TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
                                      kStamp + "l\xF6sche Registy Eintrag ...", kIndent + key,
                                      kStamp + "Windows-Registry Eintrag entfernt:",
                                      kIndent + "Software\\Quendra\\KelmoTools\\version325",
-                                     kStamp + "gel\xF6schte Dateien:", kIndent + "5",
+                                     kStamp + "gel\xF6schte Dateien:",
+                                     kIndent + "5 (Dateien: 1, Verzeichnisse: 0, Registry-Eintr\xE4ge: 4)",
                                      kStamp + "nicht l\xF6schbar / weiter nutzbare Daten:",
                                      kStamp + start + "/Export/",
                                      kStamp + start + "/",
@@ -245,7 +253,8 @@ TEST_F(UninstallWindow, ACountOfNothingDeletedStillGetsItsDetailLine)
     EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
                                      kStamp + "Windows-Registry Eintrag entfernt:",
                                      kIndent + "Software\\Quendra\\KelmoTools\\version325",
-                                     kStamp + "gel\xF6schte Dateien:", kIndent + "0",
+                                     kStamp + "gel\xF6schte Dateien:",
+                                     kIndent + "0 (Dateien: 0, Verzeichnisse: 0, Registry-Eintr\xE4ge: 0)",
                                      kStamp + "Deinstallation beendet! "}));
     EXPECT_EQ(GetCaption(form->Comment_adds), "");
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -80,10 +81,21 @@ protected:
     std::string root;
 };
 
-// The local file system, except that the chosen paths cannot be removed.
+// The local file system, except that the chosen paths cannot be removed;
+// AfterList runs once a folder has been listed (to change the tree under
+// a removal that is under way).
 class RefusingFiles : public LocalInstallationFiles {
 public:
     std::set<std::string> Refused;
+    std::function<void(const std::string& folder)> AfterList;
+
+    bool List(const std::string& folder, std::vector<FolderEntry>& entries) override
+    {
+        const bool listed = LocalInstallationFiles::List(folder, entries);
+        if (AfterList)
+            AfterList(folder);
+        return listed;
+    }
 
     bool RemoveFile(const std::string& path) override
     {
