@@ -176,6 +176,12 @@ public:
     // old format, or not read whole) the user is told why and may save the
     // data in the current format under a new name, which is then linked.
     bool SaveProject(CQelDatei* project);
+    // Adds field to project and writes the project; on any refusal the
+    // project and its file stay as they were, the field is not the
+    // project's, and a refused write has been reported to the user.
+    bool AddFieldToProject(CQelDatei* project, CMessfeld* field);
+    // Tells the user that a field or layer could not be deleted, and why.
+    void ShowDeleteRefused(const CQelDatei& project);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -299,9 +299,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         deleted = field->DeleteLayer(path[0]);
     }
     if (!deleted) {
-        // A field is deleted only together with its file; say what kept the file.
-        const std::string reason = RefusedSaveReason(*project);
-        MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
+        ShowDeleteRefused(*project);
         return;
     }
     // A layer is deleted in memory first: when its file keeps it, the
@@ -585,6 +583,32 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     return false;
 }
 
+void CProjectTreePart::ShowDeleteRefused(const CQelDatei& project)
+{
+    // A field is deleted only together with its file; say what kept the file.
+    const std::string reason = RefusedSaveReason(project);
+    MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
+}
+
+bool CProjectTreePart::AddFieldToProject(CQelDatei* project, CMessfeld* field)
+{
+    // The field is named and added in memory first (a project without a file
+    // name is not written), so that only want of a free name refuses it there;
+    // the write then goes through SaveProject, which says why a file is not
+    // written and offers to keep the data under a new name.
+    const std::string fileName = project->FileName;
+    project->FileName.clear();
+    const bool added = project->AddField(field);
+    project->FileName = fileName;
+    if (!added)
+        return false;
+    if (SaveProject(project))
+        return true;
+    // The file stays as it was, and so does the project in memory.
+    project->Fields.pop_back();
+    return false;
+}
+
 void CProjectTreePart::ReloadFromFile(CQelDatei* project)
 {
     ws_.CloseFieldOf(project, nullptr);
@@ -736,7 +760,7 @@ void CProjectTreePart::PRJ_emptyMFClick()
     const int layers = kind == 0 || kind == 1 ? 1 : c;
     field->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
     field->Name = GetText(5047 + kind);
-    if (!project->AddField(field)) {
+    if (!AddFieldToProject(project, field)) {
         delete field;
         return;
     }

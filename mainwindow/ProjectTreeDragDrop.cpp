@@ -180,13 +180,21 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         to->DerivedFrom = from->DerivedFrom;
         if (any)
             to->NoValue = false;
+    }
+    // The file decides: a project that cannot be written over (not read
+    // completely, old format, disk) goes back to what its file holds, and
+    // the empty layer stays empty.
+    if (!SaveProject(targetProject)) {
+        ReloadFromFile(targetProject);
+        return;
+    }
+    if (bothExist) {
         if (auto* own = dynamic_cast<CTreeNode*>(t))
             own->EmptySize.reset();
         SetNodeKind(t, IMG_LAYER);
-        SetNodeText(t, to->QuantityName);
+        SetNodeText(t, targetField->Layers[static_cast<std::size_t>(targetLayerIndex)]->QuantityName);
         targetField->SelectLayer(-1);
     }
-    targetProject->Save();
 }
 
 void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t)
@@ -286,13 +294,12 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         return;
     }
     copy->Version = finalVersion;
-    if (!targetProject->AddField(copy)) {
+    if (!AddFieldToProject(targetProject, copy)) {
         delete copy;
         return;
     }
     AddFieldNode(t, copy);
     SetNodeText(t, ExtractFileName(targetProject->FileName));
-    targetProject->Save();
 
     if (move) {
         // The moved field must not stay open with views on a deleted field.
@@ -302,6 +309,9 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
             if (ws_.SelectedMessfeld() == sourceField)
                 ws_.SetSelectedMessfeld(nullptr);
             DeleteNode(s);
+        } else {
+            // The copy is in place; the source keeps its field, and says why.
+            ShowDeleteRefused(*sourceProject);
         }
     }
 }

@@ -443,6 +443,30 @@ TEST_F(ProjectTreeCommands, NewEmptyFieldTakesOnlyCheckedDimensions)
     EXPECT_EQ(reread.Fields[1]->Layers.size(), 2u);
 }
 
+TEST_F(ProjectTreeCommands, ANewEmptyFieldInAProjectThatCannotBeWrittenIsExplainedAndAddsNothing)
+{
+    path_ = ProjectDir + "/p.qel";
+    const std::string original = NotReadWhole(path_);
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    QTreeWidgetItem* project = Level1(0);
+    const int nodes = project->childCount();
+    Select(project);
+    Prompts.push_back([](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        return 1;
+    });
+    AnswerInput("4 * 5", 1);
+    Answer(2);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    Part->PRJ_emptyMFClick();
+    EXPECT_NE(Dialogs.Last().Text.find("not read completely"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(path_), original);
+    EXPECT_EQ(project->childCount(), nodes);
+    EXPECT_EQ(NodeProject(project)->Fields.size(), CQelDatei(path_).Fields.size());
+}
+
 TEST_F(ProjectTreeCommands, JoiningAppendsANodeForTheJoinedField)
 {
     QTreeWidgetItem* project = LinkedProject({"A", "B"});

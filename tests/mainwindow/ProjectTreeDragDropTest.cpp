@@ -175,6 +175,47 @@ TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
     EXPECT_EQ(filled->Values[0][4], MF_NO_VALUE);
 }
 
+// A target project whose file is not written over (not read completely)
+// refuses a dropped field or layer: the user is told why, the file keeps its
+// bytes and the tree shows what the file holds.
+TEST_F(ProjectTreeDragDrop, DropsOntoAProjectThatCannotBeWrittenAreExplainedAndChangeNothing)
+{
+    for (const bool layer : {false, true}) {
+        SCOPED_TRACE(layer ? "layer" : "field");
+        TwoProjects({NewField("Src", 2, 1, 3, 4), NewField("Other", 0, 1)},
+                    {NewField("Large", 2, 2, 5, 6, true), NewField("Unread", 0, 1)});
+        // The first line counts one field: the second block is only read.
+        std::string text = ReadTestFile(dst_);
+        text.replace(0, 5, "322 1");
+        WriteTestFile(dst_, text);
+        Part->FillProjectTree(nullptr);
+        ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+        ASSERT_TRUE(Prepare(Level1(1)->child(0)));
+        QTreeWidgetItem* target = Level1(1);
+        ASSERT_TRUE(NodeProject(target)->NotFullyRead);
+        const int fieldNodes = target->childCount();
+        QTreeWidgetItem* emptyLayer = target->child(0)->child(1);
+        ASSERT_EQ(NodeKind(emptyLayer), IMG_EMPTY_LAYER);
+        Dialogs.Clear();
+        Dialogs.AnswerButton(MsgAnswer::No); // no new file
+        if (layer) {
+            EXPECT_TRUE(Drag(Level1(0)->child(0)->child(0), emptyLayer));
+        } else {
+            Prompts.push_back([](TControlBox&) { return 1; }); // copy
+            EXPECT_TRUE(Drag(Level1(0)->child(0), target));
+        }
+        ASSERT_FALSE(Dialogs.Asked().empty());
+        EXPECT_NE(Dialogs.Last().Text.find("not read completely"), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(ReadTestFile(dst_), text);
+        EXPECT_EQ(Level1(1)->childCount(), fieldNodes);
+        ASSERT_GT(Level1(1)->childCount(), 0);
+        EXPECT_EQ(NodeKind(Level1(1)->child(0)->child(1)), IMG_EMPTY_LAYER);
+        EXPECT_NE(NodeEmptySize(Level1(1)->child(0)->child(1)), nullptr);
+        EXPECT_EQ(NodeProject(Level1(1))->Fields.size(), CQelDatei(dst_).Fields.size());
+        Optionen->ProjectFileList.Clear();
+    }
+}
+
 TEST_F(ProjectTreeDragDrop, AProjectFileIsCopiedOrMovedIntoALinkedFolder)
 {
     ForceDirectories(Tmp / "dir");
