@@ -32,8 +32,11 @@ constexpr int kReadingDataTextId = 2009;
 constexpr int kCanceledTextId = 2020;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
-// "The input cannot be interpreted as a number": a first line that is none.
-constexpr int kNotANumberError = 10048;
+// "No valid archive/file was chosen!": a file whose first line is no
+// project file's.
+constexpr int kNoValidFileTextId = 1246;
+// The reader's code for text that does not convert into a number.
+constexpr int kConvertError = 10048;
 
 TextTableImporter& InstalledImporter()
 {
@@ -63,12 +66,16 @@ std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string&
     int error = 0;
     std::string reason;
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error, &reason, CQelDatei::UnreadReport::Keep));
+    // A file whose numbers do not read, or whose first line is none, is no
+    // project file: the message says so (the detail names what did not read).
     if (!file) {
-        message = GetErrorText("", error) + (reason.empty() ? "" : "\r\n" + reason);
+        message = error == kConvertError ? Optionen->GetText(kNoValidFileTextId) : GetErrorText("", error);
+        if (!reason.empty())
+            message += "\r\n" + reason;
         return nullptr;
     }
     if (!file->FirstLineRead) {
-        message = GetErrorText("", kNotANumberError);
+        message = Optionen->GetText(kNoValidFileTextId);
         return nullptr;
     }
     unread = file->UnreadFieldsText();

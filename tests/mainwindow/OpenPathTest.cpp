@@ -118,7 +118,8 @@ TEST_F(OpenPath, DamagedProjectFileIsReportedAndKeepsTheDeviceFile)
     WriteTestFile(damaged, "322 x\r\n");
     message.clear();
     EXPECT_FALSE(Open(damaged, message));
-    EXPECT_FALSE(message.empty()) << "the reason reaches the caller's message box";
+    // The reason reaches the caller's message box, and speaks of the file.
+    EXPECT_EQ(message.rfind(Optionen->GetText(1246), 0), 0u) << message;
     EXPECT_EQ(MainForm->DeviceFile(), device);
 }
 
