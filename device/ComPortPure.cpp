@@ -450,6 +450,9 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         return false;
 
     if (nothingExpected && expectedCount_ == 0) {
+        // A relay whose parent failed has sent nothing.
+        if (!result)
+            return false;
         SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
         return true;
     }
@@ -793,7 +796,11 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
                     complete = true;
                 else
                     message += GetErrorText("", ErrorCode::TextIncomplete);
-            } else if (expectedCount_ > 0 && ReceivedCount >= expectedCount_) {
+            } else if (expectedCount_ > 0 && (ReceivedCount >= expectedCount_ || relayChannel_ != 0)) {
+                // A frame that carries a tunnel device's answer is whole once
+                // it passes the test; what it holds is for the tunnel's own
+                // codec to judge (an error answer is shorter than the answer
+                // asked for, and must reach the caller with its code).
                 complete = true;
             }
             // An error answer: 0x00 and the device's code.

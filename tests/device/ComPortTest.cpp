@@ -480,6 +480,17 @@ TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
     EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
     EXPECT_EQ(tunnel.LastError, 5);
 
+    // The tunnel device's error answer reaches the caller with its code;
+    // should the shorter frame be waited on, the clock ends the wait.
+    Reaction innerError = Reaction::Of(Reaction::ErrorAnswer, 0x6B);
+    innerError.inner = true;
+    sim.QueueReaction(innerError);
+    const size_t asked = sim.Requests().size();
+    clock.When([&] { return sim.Requests().size() > asked && port.GetReceivedCount() > 0; },
+               [&] { clock.Advance(2000); });
+    EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
+    EXPECT_EQ(tunnel.LastError, 107);
+
     // A failing parent passes its code on.
     tunnel.SetTimeout(300);
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
@@ -740,6 +751,13 @@ TEST_F(FakeLine, WriteFailureGivesCode52)
         if (vuz) {
             EXPECT_NE(VuzText().find("Schreib-Fehler an Stelle 3 :"), std::string::npos);
         }
+        // A tunnel that only sends fails with its parent.
+        CComPortQEL2 tunnel;
+        ASSERT_TRUE(tunnel.Connect(1, ProtocolKindQEL2, 0, 57600, &port, -1));
+        Put(tunnel, {0x73});
+        EXPECT_FALSE(tunnel.SendReceive(1, 0, 0, -1));
+        EXPECT_EQ(tunnel.LastError, 52);
+        tunnel.Disconnect();
         log.failWrite = false;
         ASSERT_TRUE(port.Disconnect());
     }
