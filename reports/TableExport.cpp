@@ -48,6 +48,9 @@ bool AskTableFixedCells(bool toFile, bool& withFixed)
 
 bool TableExportText(const TStringGrid& grid, TableTarget target, std::string& text)
 {
+    // Without a selected cell there is nothing to copy, and nothing to ask.
+    if (grid.Selection().Empty())
+        return false;
     bool withFixed = false;
     if (!AskTableFixedCells(target == TableTarget::File, withFixed))
         return false;

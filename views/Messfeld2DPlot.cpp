@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -458,6 +459,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY, &background);
             const int lastYTop = plotBottom - textHeight / 2;
             CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY, &background);
+            // The ruler values written on each axis: a scale tick at the same
+            // value stands at the same place and does not write it again.
+            std::set<std::string> yWritten {firstY, lastY};
             int previousBottom = PlotRect.top();
             for (int j = 1; j + 1 < rows; ++j) {
                 const std::string t = yText(j);
@@ -465,6 +469,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 if (y > previousBottom && y + textHeight < lastYTop) {
                     CanvasTextOut(canvas, axisX + zeroWidth, y, t, &background);
                     previousBottom = y + textHeight;
+                    yWritten.insert(t);
                 }
             }
             const std::string firstX = xText(0), lastX = xText(columns - 1);
@@ -473,6 +478,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const int firstXEnd = firstXLeft + TextWidth(canvas, firstX);
             const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd);
             CanvasTextOut(canvas, lastXLeft, axisY + 1, lastX, &background);
+            std::set<std::string> xWritten {firstX, lastX};
             int previousEnd = PlotRect.left();
             const int innerTop = axisY - textHeight * 5 / 4;
             for (int i = 1; i + 1 < columns; ++i) {
@@ -481,6 +487,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 if (x > previousEnd && x + TextWidth(canvas, t) < lastXLeft) {
                     CanvasTextOut(canvas, x, innerTop, t, &background);
                     previousEnd = x + TextWidth(canvas, t);
+                    xWritten.insert(t);
                 }
             }
             // Scale ticks in whole display units.
@@ -496,7 +503,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
-                if (ty > firstYTop + textHeight && ty + textHeight < lastYTop)
+                if (ty > firstYTop + textHeight && ty + textHeight < lastYTop && !yWritten.count(t))
                     CanvasTextOut(canvas, axisX - zeroWidth / 2 - 2 - TextWidth(canvas, t), ty, t, &background);
             }
             const double x0 = field.XRuler[static_cast<size_t>(matrixColumn(0))];
@@ -506,7 +513,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int tx = x - TextWidth(canvas, t) / 2;
-                if (tx > previousTickEnd && tx + TextWidth(canvas, t) < lastXLeft) {
+                if (tx > previousTickEnd && tx + TextWidth(canvas, t) < lastXLeft && !xWritten.count(t)) {
                     CanvasTextOut(canvas, tx, axisY + textHeight / 4, t, &background);
                     previousTickEnd = tx + TextWidth(canvas, t);
                 }

@@ -49,8 +49,16 @@ TEST_F(TableExport, YesTakesTheFixedRowAndColumnNoOnlyTheSelectionSeparatorsByTa
     std::string untouched = "before";
     EXPECT_FALSE(TableExportText(grid, TableTarget::Element, untouched));
     EXPECT_EQ(untouched, "before");
+
+    // No cell selected: nothing is asked and nothing copied.
+    script.Clear();
+    grid.SetSelection({});
+    EXPECT_FALSE(TableExportText(grid, TableTarget::Clipboard, untouched));
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(untouched, "before");
     SetDialogProvider(nullptr);
 
     // The template takes the fixed cells always and ends rows with a CR alone.
+    MakeExportGrid(grid);
     EXPECT_EQ(TableSelectionText(grid, true, "\t", "\r"), "0.0\t2.0\t3.0\r0.3\t2.3\t3.3\r0.4\t2.4\t3.4\r");
 }

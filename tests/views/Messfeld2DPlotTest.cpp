@@ -3,6 +3,7 @@
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/views/PaintRecorder.h"
 #include "views/IsoBandPainter.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,25 @@ TEST(Messfeld2DPlot, ScaleTicksAndValueColours)
     // A hand-edited unit of 0 or anything unknown is taken as cm.
     for (int odd : {0, -5, 7})
         EXPECT_EQ(LengthUnitOf(odd).Factor, 100) << odd;
+}
+
+// A scale tick that falls on a ruler value does not write the value a second
+// time: 100 cm wide, columns every 25 cm, ticks every 50 cm.
+TEST(Messfeld2DPlot, AScaleTickOnARulerValueWritesItOnce)
+{
+    auto field = Field(5, 5, 1000, 1000);
+    ASSERT_TRUE(field->Consistent);
+    PaintRecorder device;
+    QPainter canvas(&device);
+    CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+    plot.LengthFactor = 100;
+    const QRect target(0, 0, 800, 800);
+    plot.Draw(kPlotHideEdits, nullptr, nullptr, &target);
+    canvas.end();
+    int fifty = 0;
+    for (const auto& [at, text] : device.Engine().Texts)
+        fifty += text == "50.0" ? 1 : 0;
+    EXPECT_EQ(fifty, 2) << "once on each axis";
 }
 
 TEST(Messfeld2DPlot, PointValueIsTheRealMeanOfItsDepthValues)

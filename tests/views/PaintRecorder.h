@@ -1,12 +1,14 @@
 #pragma once
 // A paint device that records what is drawn on it instead of drawing: the
-// filled rectangles and the polygons with their brush colours. Painting
-// tests count fills and polygons with it.
+// filled rectangles and the polygons with their brush colours, and the
+// texts. Painting tests count fills, polygons and labels with it.
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPolygon>
 #include <QRect>
+#include <QString>
 
+#include <utility>
 #include <vector>
 
 struct RecordedShape {
@@ -48,9 +50,12 @@ public:
         Shapes.push_back({true, {}, polygon, brush_});
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override { Texts.push_back({at, item.text()}); }
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<RecordedShape> Shapes;
+    // The texts written, where their base lines start.
+    std::vector<std::pair<QPointF, QString>> Texts;
 
     int Fills() const
     {
