@@ -41,6 +41,11 @@ QTreeWidget* NewTree(QWidget* parent, const char* name)
 {
     auto* tree = NewControl<QTreeWidget>(parent, name);
     tree->setHeaderHidden(true);
+    // A node's caption is never cut: the column is as wide as the widest
+    // caption shown, and a narrow tree scrolls sideways instead.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Trees select on right click; their popup menus follow.
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     return tree;

@@ -1,11 +1,13 @@
 #include "tests/support/TextFit.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 namespace {
 
@@ -83,6 +85,27 @@ void CheckTabs(const QTabBar* bar, std::vector<std::string>& out)
     }
 }
 
+// A node's caption against the room its column leaves it beside the
+// indentation and the icon; a column narrower than its widest caption cuts
+// the caption whatever the tree's scroll position.
+void CheckTreeItem(const QTreeWidget* tree, const QTreeWidgetItem* item, int depth, std::vector<std::string>& out)
+{
+    const QString text = item->text(0);
+    if (!text.isEmpty()) {
+        MissingLetters(tree, text, out);
+        const int indent = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        const int icon = item->icon(0).isNull() ? 0 : tree->iconSize().width() + 4;
+        const int room = tree->header()->sectionSize(0) - indent - icon;
+        const int needed = tree->fontMetrics().horizontalAdvance(text);
+        if (needed > room)
+            out.push_back(Name(tree) + " node \"" + text.toStdString() + "\" needs " + std::to_string(needed)
+                          + " px, has " + std::to_string(room));
+    }
+    if (item->isExpanded())
+        for (int i = 0; i < item->childCount(); ++i)
+            CheckTreeItem(tree, item->child(i), depth + 1, out);
+}
+
 void Walk(const QWidget* widget, std::vector<std::string>& out)
 {
     if (!widget->isVisible())
@@ -91,6 +114,9 @@ void Walk(const QWidget* widget, std::vector<std::string>& out)
         CheckLabel(label, out);
     else if (const auto* bar = qobject_cast<const QTabBar*>(widget))
         CheckTabs(bar, out);
+    else if (const auto* tree = qobject_cast<const QTreeWidget*>(widget))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            CheckTreeItem(tree, tree->topLevelItem(i), 0, out);
     for (const QObject* child : widget->children())
         if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
             Walk(static_cast<const QWidget*>(child), out);
