@@ -332,6 +332,10 @@ TEST(ProbeRows, DestinationCurveAndModeLabel)
     EXPECT_EQ(DivisorIndexOf(100), 2);
     EXPECT_EQ(DivisorIndexOf(1000), 3);
     EXPECT_EQ(DivisorIndexOf(10000), -1);
+    // Only the four divisors the list offers have an item: one of two
+    // digits is not one decimal place.
+    EXPECT_EQ(DivisorIndexOf(20), -1);
+    EXPECT_EQ(DivisorIndexOf(5), -1);
     EXPECT_EQ(DestinationMethodOf(3), DestinationMethod::FixedFrequency);
     EXPECT_EQ(DestinationMethodOf(11), DestinationMethod::Minimum);
     EXPECT_EQ(DestinationMethodOf(17), DestinationMethod::Minimum);
