@@ -56,6 +56,8 @@ const QColor GeneratorSilver(192, 192, 192);
 const char* const GeneratorInvalidProperty = "kelmoInvalid";
 const char* const GeneratorNoValue = "???";
 constexpr int GeneratorNoneItemText = 5956;
+// "automatisch" / "automatic": the automatic choice of the fixed frequency.
+constexpr int GeneratorAutomaticText = 5568;
 
 // Fills a control's own controls without their change events reaching the
 // handlers.
@@ -102,18 +104,6 @@ double GeneratorPowerOfTen(int exponent)
     for (int i = 0; i < exponent; ++i)
         factor *= 10;
     return factor;
-}
-
-// The item of the decimal places for a divisor, only for 1, 10, 100 and 1000.
-int GeneratorDivisorItem(int divisor)
-{
-    switch (divisor) {
-    case 1: return 0;
-    case 10: return 1;
-    case 100: return 2;
-    case 1000: return 3;
-    default: return -1;
-    }
 }
 
 // The edit cut after its first ',' to places characters (0: the comma too).
@@ -196,18 +186,12 @@ void CCurveGeneratorPage::BuildControls()
 
     NewCurve_From = NewControl<QLineEdit>(this, "NewCurve_From");
     NewCurve_To = NewControl<QLineEdit>(this, "NewCurve_To");
-    NewCurve_Divisor = NewControl<QComboBox>(this, "NewCurve_Divisor", 5926);
-    for (const std::string& item : GeneratorListItems(5926))
-        AddItem(NewCurve_Divisor, item);
-    NewCurve_Divisor->setCurrentIndex(-1);
+    // The page fills its two lists itself (LanguageChanged); relabelling the
+    // windows must not take them for lists of the language's texts.
+    NewCurve_Divisor = NewControl<QComboBox>(this, "NewCurve_Divisor", 0);
     NewCurve_Unit = NewControl<QLineEdit>(this, "NewCurve_Unit");
     NewCurve_Unit->setText("%");
-    // The page fills these two lists itself; relabelling the windows must
-    // not take them for lists of the language's texts.
     CB_ResultWobbelMode = NewControl<QComboBox>(this, "CB_ResultWobbelMode", 0);
-    for (const std::string& item : GeneratorListItems(5995))
-        AddItem(CB_ResultWobbelMode, item);
-    CB_ResultWobbelMode->setCurrentIndex(0);
     Label_Wobbelmodus = NewControl<QLabel>(this, "Label_Wobbelmodus", 5996);
     SetCaption(Label_Wobbelmodus, GetText(5996));
     CB_NoWobbel = NewControl<QCheckBox>(this, "CB_NoWobbel", 6008);
@@ -225,8 +209,7 @@ void CCurveGeneratorPage::BuildControls()
     for (QRadioButton* radio : {NewCurve_FixFreqMethode, NewCurve_Minimummethode, NewCurve_MinimumFreqMethode})
         SetCaption(radio, GetText(GetTag(radio)));
     NewCurve_FixFreqMethode->setChecked(true);
-    NewCurve_AutomaticFreq = NewControl<QCheckBox>(this, "NewCurve_AutomaticFreq");
-    SetCaption(NewCurve_AutomaticFreq, "automatisch ermitteln");
+    NewCurve_AutomaticFreq = NewControl<QCheckBox>(this, "NewCurve_AutomaticFreq", GeneratorAutomaticText);
     NewCurve_AutomaticFreq->setChecked(true);
     NewCurve_Name = NewControl<QComboBox>(this, "NewCurve_Name");
     NewCurve_Name->setEditable(true);
@@ -250,6 +233,22 @@ void CCurveGeneratorPage::BuildControls()
     for (QPushButton* button : {ProbeSet_CreateProbe, ProbeSet_ClearProbe, ProbeSet_ProbeMeasurement,
                                 ProbeSet_SetReference})
         button->setEnabled(false);
+    LanguageChanged();
+    CB_ResultWobbelMode->setCurrentIndex(0);
+}
+
+void CCurveGeneratorPage::LanguageChanged()
+{
+    GeneratorFilling filling(filling_);
+    // The lists keep their choice; only their texts follow the language.
+    for (auto [box, textId] : {std::pair {NewCurve_Divisor, 5926}, std::pair {CB_ResultWobbelMode, 5995}}) {
+        const int selected = box->currentIndex();
+        box->clear();
+        for (const std::string& item : GeneratorListItems(textId))
+            AddItem(box, item);
+        box->setCurrentIndex(selected < box->count() ? selected : -1);
+    }
+    SetCaption(NewCurve_AutomaticFreq, GetText(GeneratorAutomaticText));
 }
 
 void CCurveGeneratorPage::BuildChart()
@@ -605,7 +604,7 @@ void CCurveGeneratorPage::RefreshRangeAndDivisor(QObject* sender)
     if (NewCurve_Divisor->currentIndex() < 0) {
         if (curve) {
             MarkGeneratorField(NewCurve_Divisor, false);
-            NewCurve_Divisor->setCurrentIndex(GeneratorDivisorItem(curve->Divisor));
+            NewCurve_Divisor->setCurrentIndex(DivisorIndexOf(curve->Divisor));
         } else {
             MarkGeneratorField(NewCurve_Divisor, true);
         }

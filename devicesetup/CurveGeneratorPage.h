@@ -59,6 +59,11 @@ public:
     void NewCurve_BeamActionClick();
     void CB_NoWobbelClick();
 
+    // Fills the page's own lists (result mode, divisor) and captions in the
+    // current language, keeping what is chosen; run when the texts are
+    // loaded or the language changes.
+    void LanguageChanged();
+
     // --- probe sets
     void ProbeSet_CreateProbeClick(QObject* sender);
     void ProbeSet_ClearProbeClick();
@@ -94,6 +99,9 @@ public:
     // in the curve view, whose validation-point series is returned.
     std::function<void(CParaSet&)> OnCurveAdded;
     std::function<CChartSeries*(QTreeWidgetItem* curveNode)> OnShowCurveNode;
+    // Whether another command stream (the measurement simulation's sweeps)
+    // holds the port; a probe measurement is refused meanwhile.
+    std::function<bool()> PortBusy;
 
     // Page controls.
     TStringGrid* ProbeList;

@@ -244,7 +244,7 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
         refresh_NewCurveControls(nullptr);
     } else if (tag == 5984 && set->ProbeFile) {
         CQelDatei& file = *set->ProbeFile;
-        if (!file.DeleteField(probes->Name)) {
+        if (!DeleteProbeSetFromFile(file, probes->Name)) {
             ShowMessage(GetText(ProbesNotSavedText));
             return;
         }
@@ -328,6 +328,10 @@ void CCurveGeneratorPage::ProbeSet_ProbeMeasurementClick()
     CParaSet* set = CurrentParaSet;
     CMessfeld* probes = set ? set->ProbeSet : nullptr;
     if (!probes || !probes->CurrentLayer || set->FromFile)
+        return;
+    // The port serves one command stream at a time: not while the live
+    // sweep of the measurement simulation uses it.
+    if (PortBusy && PortBusy())
         return;
     MeasureCurrentProbe();
 }

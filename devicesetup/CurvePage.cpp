@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -43,6 +45,20 @@ void FillCurveSeries(CChartSeries* series, const std::vector<CurvePoint>& points
     series->Clear();
     for (const CurvePoint& p : points)
         series->AddXY(p.X, p.Y, {}, colour);
+}
+
+// The tab of the page control that holds the curve page (its sheet's tab),
+// shown or hidden with the page.
+void ShowCurveViewTab(QWidget* page, bool shown)
+{
+    QWidget* sheet = page->parentWidget();
+    auto* stack = sheet ? qobject_cast<QStackedWidget*>(sheet->parentWidget()) : nullptr;
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs)
+        return;
+    const int index = tabs->indexOf(sheet);
+    if (index >= 0)
+        tabs->setTabVisible(index, shown);
 }
 
 } // namespace
@@ -94,8 +110,8 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
     DeviceSetup_StepTrackBar->SetMin(0);
     DeviceSetup_StepTrackBar->SetMax(9);
     DeviceSetup_StepTrackBar->SetPosition(5);
-    Button_DeviceSetupUp = NewControl<QPushButton>(box, "Button_DeviceSetupUp", 0, 8, 104, 80, 22);
-    Button_DeviceSetupDown = NewControl<QPushButton>(box, "Button_DeviceSetupDown", 0, 92, 104, 80, 22);
+    Button_DeviceSetupUp = NewControl<QPushButton>(box, "Button_DeviceSetupUp", Model.UpText, 8, 104, 80, 22);
+    Button_DeviceSetupDown = NewControl<QPushButton>(box, "Button_DeviceSetupDown", Model.DownText, 92, 104, 80, 22);
     Button_DeviceSetupOK = NewControl<QPushButton>(box, "Button_DeviceSetupOK", 5848, 8, 130, 164, 22);
     SetCaption(Button_DeviceSetupOK, GetText(5848));
     Button_DeviceSetupRollBack = NewControl<QPushButton>(this, "Button_DeviceSetupRollBack", 5855);
@@ -231,7 +247,14 @@ void CCurvePage::ShowCalibrationCurve(CParaSet* paraSet, CCalibrationSet* calibr
         Model.Show(nullptr, paraSet, curveInFocus);
         ShownCalibrationSet = nullptr;
         setVisible(false);
+        ShowCurveViewTab(this, false);
         return;
+    }
+    if (calibrationSet != lastShownSet_ || curveInFocus != lastShownCurve_) {
+        CalibCurve_RefPoints->Clear();
+        CalibCurve_RefPoints->SetActive(false);
+        lastShownSet_ = calibrationSet;
+        lastShownCurve_ = curveInFocus;
     }
     ShownCalibrationSet = calibrationSet;
     Model.Show(calibrationSet, paraSet, curveInFocus);
@@ -248,6 +271,7 @@ void CCurvePage::ShowCalibrationCurve(CParaSet* paraSet, CCalibrationSet* calibr
     CurveChange_Clipboard->setVisible(shown.Import);
     CurveChange_Export->setVisible(shown.Export);
     setVisible(true);
+    ShowCurveViewTab(this, true);
     Refresh();
 }
 
@@ -508,8 +532,13 @@ void CCurvePage::Refresh()
     SetCaption(DeviceSetup_CurveChangeGroupBox, GetText(Model.Pending));
     SetCaption(Label_DeviceSetupStepWidth, Model.StepWidthLabel);
     SetCaption(Label_DeviceSetupResultValue, Model.ValueLabel);
-    SetCaption(Button_DeviceSetupUp, GetText(Model.UpText));
-    SetCaption(Button_DeviceSetupDown, GetText(Model.DownText));
+    // The buttons carry their texts' ids, so that relabelling the window
+    // (the texts loaded, the language switched) names them too.
+    for (auto [button, textId] : {std::pair {Button_DeviceSetupUp, Model.UpText},
+                                  std::pair {Button_DeviceSetupDown, Model.DownText}}) {
+        SetTag(button, textId);
+        SetCaption(button, GetText(textId));
+    }
     Button_DeviceSetupUp->setEnabled(Model.UpEnabled);
     Button_DeviceSetupDown->setEnabled(Model.DownEnabled);
     Button_DeviceSetupOK->setEnabled(Model.OkEnabled);

@@ -145,4 +145,8 @@ private:
     QAction* MenuAction(QMenu* menu, const char* name, int textId);
 
     bool refreshing_ = false;
+    // The curve shown last (set and number in it): the validation points
+    // belong to it and go when another curve or the range is shown.
+    const CCalibrationSet* lastShownSet_ = nullptr;
+    int lastShownCurve_ = -1;
 };

@@ -191,6 +191,7 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetup_SimulationButton = Simulation->DeviceSetup_SimulationButton;
     CB_SimuWobbelRange = Simulation->CB_SimuWobbelRange;
     TimerDeviceSetupSimulation = Simulation->TimerDeviceSetupSimulation;
+    CurveGenerator->PortBusy = [this] { return Simulation->Running(); };
 }
 
 void CDeviceSetupPart::LockForSimulation(bool running)
@@ -473,6 +474,7 @@ void CDeviceSetupPart::LanguageChanged()
     SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
     SetCaption(Button_DeviceSetupClose, ">>");
     Simulation->LanguageChanged();
+    CurveGenerator->LanguageChanged();
     if (!(MainPort && MainPort->Connected))
         ShowDisconnected();
 }

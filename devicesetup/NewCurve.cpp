@@ -24,9 +24,8 @@ std::string TruncText(double v)
     return IntToStr(static_cast<long long>(std::trunc(std::clamp(v, -9.0e15, 9.0e15))));
 }
 
-// Strict monotony of values in order: every difference of the same sign as
-// the first and none 0. Equal neighbours would give a flat piece that maps
-// one FI to several values.
+// Strict monotony of the probes' sweep minima in order: every difference of
+// the same sign as the first and none 0.
 bool StrictlyMonotonic(const std::vector<double>& v)
 {
     bool rising = false;
@@ -37,6 +36,23 @@ bool StrictlyMonotonic(const std::vector<double>& v)
         if (j == 1)
             rising = d > 0;
         else if ((d > 0) != rising)
+            return false;
+    }
+    return true;
+}
+
+// Monotony of the FI at one frequency: the first difference sets the
+// direction (rising when above 0), and only a later difference on the other
+// side breaks it. Two probes always agree with themselves, so the curve
+// through them is built even when their FI are equal.
+bool MonotonicAtFrequency(const std::vector<double>& v)
+{
+    bool rising = false;
+    for (size_t j = 1; j < v.size(); ++j) {
+        const bool up = v[j] - v[j - 1] > 0;
+        if (j == 1)
+            rising = up;
+        else if (up != rising)
             return false;
     }
     return true;
@@ -238,7 +254,7 @@ NewCurveResult BuildNewCurve(const NewCurveInput& input, double x)
         r.probePoints.push_back({sweep->referenceEntry * 0.001, v});
         values.push_back(v);
     }
-    r.red = !StrictlyMonotonic(values);
+    r.red = index < 0 ? !StrictlyMonotonic(values) : !MonotonicAtFrequency(values);
 
     bool enough = r.probePoints.size() >= 3;
     if (r.red) {

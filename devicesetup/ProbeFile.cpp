@@ -3,6 +3,7 @@
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "devicesetup/ProbeReference.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -73,12 +74,47 @@ std::string UniqueProbeSetName(CQelDatei& file, const std::string& name)
     }
 }
 
+namespace {
+
+// Runs a write of the probe file with the probe sets' entries as files
+// carry them: a probe of reference 0 that is not used is written as 0 (no
+// reader can take a mark for it back into use); the sets keep their marks.
+template <class Write>
+bool WriteProbeFile(CQelDatei& file, CMessfeld* extra, Write write)
+{
+    std::vector<CMessfeld*> sets(file.Fields.begin(), file.Fields.end());
+    if (extra && std::find(sets.begin(), sets.end(), extra) == sets.end())
+        sets.push_back(extra);
+    std::vector<std::pair<CMessfeld*, size_t>> marked;
+    for (CMessfeld* set : sets)
+        for (size_t i = 0; i < set->ZRuler.size(); ++i)
+            if (set->ZRuler[i] == ReferenceZeroUnused) {
+                set->ZRuler[i] = 0;
+                marked.emplace_back(set, i);
+            }
+    const bool written = write();
+    // A set that the write removed from the file is gone with it.
+    for (const auto& [set, i] : marked)
+        if (set == extra || std::find(file.Fields.begin(), file.Fields.end(), set) != file.Fields.end())
+            set->ZRuler[i] = ReferenceZeroUnused;
+    return written;
+}
+
+} // namespace
+
 bool SaveProbeSetIntoFile(CQelDatei& file, CMessfeld* set)
 {
     file.Version = ProbeFileVersion;
-    if (set && std::find(file.Fields.begin(), file.Fields.end(), set) == file.Fields.end()) {
-        set->Name = UniqueProbeSetName(file, set->Name);
-        return file.AddField(set);
-    }
-    return file.Save();
+    return WriteProbeFile(file, set, [&file, set] {
+        if (set && std::find(file.Fields.begin(), file.Fields.end(), set) == file.Fields.end()) {
+            set->Name = UniqueProbeSetName(file, set->Name);
+            return file.AddField(set);
+        }
+        return file.Save();
+    });
+}
+
+bool DeleteProbeSetFromFile(CQelDatei& file, const std::string& name)
+{
+    return WriteProbeFile(file, nullptr, [&file, &name] { return file.DeleteField(name); });
 }

@@ -37,3 +37,9 @@ std::string UniqueProbeSetName(CQelDatei& file, const std::string& name);
 // is only saved with it. False when the file could not be written (a set
 // that was added stays the caller's).
 bool SaveProbeSetIntoFile(CQelDatei& file, CMessfeld* set);
+// Removes the probe set of that name from the file and saves the file;
+// false when it could not be written.
+bool DeleteProbeSetFromFile(CQelDatei& file, const std::string& name);
+// Both writes store a probe of reference 0 that is not used (in memory
+// ReferenceZeroUnused) as 0, the only form of that reference a probe file
+// has: after reading it back the probe is in use again.

@@ -70,27 +70,20 @@ std::string ReferenceEditText(int entry)
 
 namespace {
 
-// The characters a curve name must not hold, as UTF-8.
-const char* const ForbiddenCurveNameParts[] = {"ä", "Ä", "ü", "Ü", "ö", "Ö", "ß", "#", "|", " "};
-
-size_t Utf8Length(const std::string& text)
-{
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
+// The characters a curve name must not hold, in the code page of the
+// program's text (Windows-1252): the umlauts, sharp s, the list and line
+// separators and the blank.
+constexpr const char ForbiddenCurveNameCharacters[] = "\xE4\xC4\xFC\xDC\xF6\xD6\xDF#| ";
 
 } // namespace
 
 bool IsValidCurveName(const std::string& name, const std::vector<std::string>& curveNames)
 {
-    if (name.empty() || Utf8Length(name) > static_cast<size_t>(CurveNameMaxLength))
+    // One byte per character: the length is the device's count.
+    if (name.empty() || name.size() > static_cast<size_t>(CurveNameMaxLength))
         return false;
-    for (const char* part : ForbiddenCurveNameParts)
-        if (name.find(part) != std::string::npos)
-            return false;
+    if (name.find_first_of(ForbiddenCurveNameCharacters) != std::string::npos)
+        return false;
     for (const std::string& existing : curveNames)
         if (existing == name)
             return false;

@@ -2,9 +2,10 @@
 // A probe's reference value as its probe set stores it, one integer per
 // probe in the Z ruler: the value x 1000, MF_UNDEF_INT before a value is
 // entered, negative while the probe is not used (the magnitude stays the
-// value). A probe whose reference is 0 has no negative of its own: it is
-// marked not used by ReferenceZeroUnused, which any reader takes as negative
-// (not used) too.
+// value). A probe whose reference is 0 has no negative of its own: while
+// the page runs it is marked not used by ReferenceZeroUnused. Probe files
+// carry no such mark (a reader would take it for a reference that can never
+// be used again): they hold such a probe as 0 (ProbeFile.h).
 #include <climits>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ std::string ReferenceText(int magnitude, int divisorIndex);
 // (12.345 stays 12.345 whatever the divisor shows); "???" without one.
 std::string ReferenceEditText(int entry);
 
-// A curve name for the calibration set: not empty, at most 31 characters
+// A curve name for the calibration set, in the program's code page
+// (Windows-1252, one byte a character): not empty, at most 31 characters
 // (the device's name field), none of "äÄüÜöÖß#|" nor a blank, and no curve
 // of the set of that name.
 constexpr int CurveNameMaxLength = 31;

@@ -105,8 +105,13 @@ DestinationRange DestinationRangeOf(const std::vector<int>& targets, int divisor
 
 int DivisorIndexOf(int divisor)
 {
-    const int digits = static_cast<int>(IntToStr(std::abs(divisor)).size());
-    return digits - 1 <= 3 ? digits - 1 : -1;
+    switch (divisor) {
+    case 1: return 0;
+    case 10: return 1;
+    case 100: return 2;
+    case 1000: return 3;
+    default: return -1;
+    }
 }
 
 DestinationMethod DestinationMethodOf(int algorithm)

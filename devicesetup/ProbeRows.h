@@ -56,8 +56,9 @@ struct DestinationRange {
     double to = 0;
 };
 DestinationRange DestinationRangeOf(const std::vector<int>& targets, int divisor);
-// The item of the decimal places for a divisor: its digits minus 1 (1 -> 0,
-// 1000 -> 3); -1 beyond three places.
+// The item of the divisor list (text 5926, decimal places 0 to 3) for a
+// curve's divisor: 1, 10, 100 and 1000 give 0 to 3; any other divisor has
+// no item (-1), since no item's factor would match it.
 int DivisorIndexOf(int divisor);
 // The method a destination curve's algorithm dictates; None gives up the
 // destination ("[none]" again).

@@ -94,6 +94,7 @@ CSweepSimulation::CSweepSimulation(QWidget* parent, CCurvePage* curvePage, QPlai
     Label_Protokoll = NewControl<QLabel>(box, "Label_Protokoll", 0, 6, 136, 173, 18);
     Label_Protokoll->hide();
     Label_Protokoll->installEventFilter(this);
+    box->installEventFilter(this);
     SetTag(Label_Protokoll, SimuProtocolTextId);
     SetTag(DeviceSetup_SimulationButton, StoppedTag);
     SetTag(CB_SimuWobbelRange, SimuRangeTextId);
@@ -148,6 +149,21 @@ bool CSweepSimulation::eventFilter(QObject* watched, QEvent* event)
     if (watched == Label_Protokoll && event->type() == QEvent::MouseButtonRelease) {
         Label_ProtokollClick();
         return true;
+    }
+    // Another tab or page hides the box: the sweeps end there, so that no
+    // other command stream meets them on the port. The timer stops at once;
+    // the stop itself (device commands, unlocking the page) runs once the
+    // window has finished switching. A minimised window hides nothing.
+    if (watched == DeviceSetup_GroupBoxSimulation && event->type() == QEvent::Hide && !event->spontaneous()
+        && Running()) {
+        TimerDeviceSetupSimulation->stop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Running())
+                    Stop();
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // folder and the new curve added to the calibration set.
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/ParaSet.h"
@@ -318,17 +319,36 @@ TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
     EXPECT_TRUE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_To));
     EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
 
+}
+
+// Curve names as the user types them into the name box: umlauts and sharp s
+// are refused, and the length counts characters up to the device's 31, a
+// degree sign being one of them.
+TEST_F(CurveGeneratorPageTest, CurveNamesTypedIntoTheNameBox)
+{
+    LocaleGuard guard(FormatSettings::German());
+    Range("0", "40");
     struct Case {
-        std::string name;
+        QString name;
         bool valid;
     };
-    const Case cases[] = {{"Beton", true},    {"Beton 2", false}, {"Estrich#1", false}, {"Lehm|", false},
-                          {"Gips-ä", false},  {"Kies", false},    {std::string(33, 'a'), false}};
+    const Case cases[] = {{QStringLiteral("Beton"), true},
+                          {QStringLiteral("Beton 2"), false},
+                          {QStringLiteral("Estrich#1"), false},
+                          {QStringLiteral("Lehm|"), false},
+                          {QStringLiteral("Gips-\u00E4"), false},
+                          {QStringLiteral("Ma\u00DF"), false},
+                          {QStringLiteral("\u00D6lsand"), false},
+                          {QStringLiteral("Kies"), false},
+                          {QString(31, u'a'), true},
+                          {QString(32, u'a'), false},
+                          {QStringLiteral("Temp\u00B0") + QString(26, u'a'), true},
+                          {QStringLiteral("Temp\u00B0") + QString(27, u'a'), false}};
     for (const Case& c : cases) {
-        page_->NewCurve_Name->setEditText(AnsiToQString(c.name));
+        page_->NewCurve_Name->setEditText(c.name);
         Refresh(page_->NewCurve_Name);
-        EXPECT_EQ(page_->NewCurve_AddToCalibSet->isEnabled(), c.valid) << c.name;
-        EXPECT_EQ(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Name), !c.valid) << c.name;
+        EXPECT_EQ(page_->NewCurve_AddToCalibSet->isEnabled(), c.valid) << c.name.toStdString();
+        EXPECT_EQ(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Name), !c.valid) << c.name.toStdString();
         if (c.valid)
             EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
     }
@@ -412,6 +432,27 @@ TEST_F(CurveGeneratorPageTest, ClicksInTheProbeList)
     page_->ProbeSet_ClearProbeClick();
     EXPECT_EQ(set.Layers.size(), 2u);
     EXPECT_EQ(ProbeLabel(set, 1), "Probe_2");
+}
+
+// While the measurement simulation sweeps on the port, a click on a probe's
+// value asks for no measurement; once it is free, the measurement asks.
+TEST_F(CurveGeneratorPageTest, NoProbeMeasurementWhileThePortIsBusy)
+{
+    CMessfeld& set = MakeProbeSet(1);
+    set.RoomTemperature = -1; // no heater: no temperature commands
+    CComPortQEL2 port;          // not connected: the measurement asks first
+    paraSet_->Port = &port;
+    Range("0", "40");
+    Refresh();
+    bool busy = true;
+    page_->PortBusy = [&busy] { return busy; };
+    page_->ProbeListCellClick(1, 0);
+    EXPECT_TRUE(messages_.empty());
+    busy = false;
+    answers_.push_back(GeneratorPress(5908, 3)); // Cancel
+    page_->ProbeListCellClick(1, 0);
+    EXPECT_EQ(messages_.size(), 1u);
+    paraSet_->Port = nullptr;
 }
 
 TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoints)

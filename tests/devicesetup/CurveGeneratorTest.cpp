@@ -64,11 +64,13 @@ TEST(CurveName, Rule)
         std::string name;
         bool valid;
     };
+    // Names as the program holds them, in Windows-1252: one byte a character.
     const Case cases[] = {
         {"Beton", true},       {"Beton 2", false},        {"Estrich#1", false},
-        {"Lehm|", false},      {"Gips-ä", false},         {"Sand_ß", false},
+        {"Lehm|", false},      {"Gips-\xE4", false},      {"Sand_\xDF", false},
         {"", false},           {"Kies", false},           {std::string(31, 'a'), true},
-        {std::string(32, 'a'), false}, {std::string(33, 'a'), false}, {"Öl", false},
+        {std::string(32, 'a'), false}, {std::string(33, 'a'), false}, {"\xD6l", false},
+        {"Temp\xB0" + std::string(26, 'a'), true}, {"Temp\xB0" + std::string(27, 'a'), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidCurveName(c.name, set), c.valid) << c.name;
@@ -332,6 +334,10 @@ TEST(ProbeRows, DestinationCurveAndModeLabel)
     EXPECT_EQ(DivisorIndexOf(100), 2);
     EXPECT_EQ(DivisorIndexOf(1000), 3);
     EXPECT_EQ(DivisorIndexOf(10000), -1);
+    // Only the four divisors the list offers have an item: one of two
+    // digits is not one decimal place.
+    EXPECT_EQ(DivisorIndexOf(20), -1);
+    EXPECT_EQ(DivisorIndexOf(5), -1);
     EXPECT_EQ(DestinationMethodOf(3), DestinationMethod::FixedFrequency);
     EXPECT_EQ(DestinationMethodOf(11), DestinationMethod::Minimum);
     EXPECT_EQ(DestinationMethodOf(17), DestinationMethod::Minimum);

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,42 @@ TEST_F(CurvePageTest, DeletingPointsAsksFirst)
     EXPECT_EQ(page_->CalibCurveSeries->Count(), 5);
     EXPECT_EQ(page_->Table_Curve_Values->RowCount(), 6);
     EXPECT_EQ(set_->Curve(0)->PointCount, 5);
+}
+
+// The page on the sheet of a page control, as the device-setup view holds
+// it: its tab shows only while a curve is in focus, and the validation
+// points stay with the curve they were put on.
+TEST_F(CurvePageTest, TheTabAndTheValidationPointsFollowTheShownCurve)
+{
+    QTabWidget tabs;
+    auto* sheet = new QWidget;
+    tabs.addTab(new QWidget, "parameters");
+    tabs.addTab(sheet, "curve");
+    auto* page = new CCurvePage(sheet);
+    CCalibrationSet set;
+    set.AddCurve(CurveOfPoints({{0, 100}, {50, 200}, {100, 300}}));
+    set.AddCurve(CurveOfPoints({{0, 100}, {80, 400}}));
+    tabs.show();
+
+    page->ShowCalibrationCurve(nullptr, &set, 1);
+    EXPECT_TRUE(tabs.isTabVisible(1));
+    CChartSeries* points = page->CalibCurve_RefPoints;
+    points->AddXY(50, 210);
+    points->SetActive(true);
+    // Showing the same curve again (a parameter changed) keeps them, and so
+    // does a visit elsewhere, which hides the tab.
+    page->ShowCalibrationCurve(nullptr, &set, 1);
+    EXPECT_EQ(points->Count(), 1);
+    page->ShowCalibrationCurve(nullptr, &set, -1);
+    EXPECT_FALSE(tabs.isTabVisible(1));
+    page->ShowCalibrationCurve(nullptr, &set, 1);
+    EXPECT_TRUE(tabs.isTabVisible(1));
+    EXPECT_EQ(points->Count(), 1);
+    EXPECT_TRUE(points->Active());
+    // Another curve does not show them.
+    page->ShowCalibrationCurve(nullptr, &set, 2);
+    EXPECT_EQ(points->Count(), 0);
+    EXPECT_FALSE(points->Active());
 }
 
 TEST_F(CurvePageTest, Pictures)

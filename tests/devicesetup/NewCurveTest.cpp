@@ -71,10 +71,12 @@ TEST(NewCurve, FixedIndexIsRoundedHalfUpAndChecked)
 
 TEST(NewCurve, TwoProbesAreNeverRedAndExtendStraight)
 {
+    // Equal FI too: the curve through them is flat.
     for (const std::vector<std::vector<double>>& fi :
-         {std::vector<std::vector<double>> {{2000}, {3000}}, std::vector<std::vector<double>> {{3000}, {2000}}}) {
+         {std::vector<std::vector<double>> {{2000}, {3000}}, std::vector<std::vector<double>> {{3000}, {2000}},
+          std::vector<std::vector<double>> {{2000}, {2000}}}) {
         const NewCurveResult r = BuildNewCurve(ProbesAt({10, 20}, fi, 0, 30), 0);
-        EXPECT_FALSE(r.red);
+        EXPECT_FALSE(r.red) << fi[0][0] << " " << fi[1][0];
         ASSERT_TRUE(r.built);
         // The extension keeps the one slope (f = 1), no smoothing.
         ASSERT_EQ(r.curve.size(), 4u);
@@ -165,6 +167,12 @@ TEST(NewCurve, RedPointsAndMethods)
     // Equal neighbouring FI would give a flat piece: red too.
     r = BuildNewCurve(ProbesAt({10, 20, 30}, {{1000}, {1000}, {1500}}, 10, 30), 0);
     EXPECT_TRUE(r.red);
+    // At one frequency only a difference on the other side of 0 than the
+    // first breaks the direction: a difference of 0 goes with falling.
+    EXPECT_TRUE(BuildNewCurve(ProbesAt({10, 20, 30}, {{1000}, {1500}, {1500}}, 10, 30), 0).red);
+    r = BuildNewCurve(ProbesAt({10, 20, 30}, {{2000}, {1500}, {1500}}, 10, 30), 0);
+    EXPECT_FALSE(r.red);
+    EXPECT_TRUE(r.built);
 
     // Minimum method: the minima's FI, or their frequencies; equal ones are red.
     const std::vector<std::vector<double>> dips = {{900, 500, 800}, {900, 800, 600}};

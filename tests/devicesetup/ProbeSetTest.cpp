@@ -175,6 +175,7 @@ TEST_F(ProbeSetTest, ProbeFileRoundTripAndUniqueNames)
     set->Layers[1]->Conditions.push_back(new CMeasuringCondition(8, 45.5));
     CMessfeld* taken = set.release();
     ASSERT_TRUE(SaveProbeSetIntoFile(*file, taken));
+    EXPECT_EQ(taken->ZRuler[0], ReferenceZeroUnused); // the page keeps its mark
 
     // A second set of the same name gets "(1)".
     auto second = CreateProbeSet(Header());
@@ -184,6 +185,11 @@ TEST_F(ProbeSetTest, ProbeFileRoundTripAndUniqueNames)
     EXPECT_EQ(UniqueProbeSetName(*file, "Beton"), "Beton(2)");
     EXPECT_EQ(UniqueProbeSetName(*file, "Kies"), "Kies");
     file.reset();
+    // The file carries the reference 0 as 0, which every reader can take
+    // into use again; a mark below every reference would stay out of use
+    // for good with readers that negate it.
+    const std::string text = ReadTestFile(path);
+    EXPECT_EQ(text.find("-2147483648"), std::string::npos) << text;
 
     auto back = OpenProbeFile(path, error);
     ASSERT_TRUE(back);
@@ -191,8 +197,8 @@ TEST_F(ProbeSetTest, ProbeFileRoundTripAndUniqueNames)
     const CMessfeld& read = *back->Fields[0];
     EXPECT_EQ(read.Name, "Beton");
     EXPECT_EQ(read.YRuler, (std::vector<int> {2200, 2210, 2220}));
-    EXPECT_EQ(read.ZRuler, (std::vector<int> {ReferenceZeroUnused, 20000}));
-    EXPECT_FALSE(ReferenceUsed(read.ZRuler[0]));
+    EXPECT_EQ(read.ZRuler, (std::vector<int> {0, 20000}));
+    EXPECT_TRUE(ReferenceUsed(read.ZRuler[0]));
     EXPECT_EQ(ProbeSweeps(read, 0)[2], (std::vector<double> {999, 1099, 1199}));
     EXPECT_EQ(ProbeLabel(read, 1), "Probe_2");
     ASSERT_EQ(read.Layers[1]->Conditions.size(), 1u);

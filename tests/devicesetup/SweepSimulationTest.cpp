@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -176,6 +177,26 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     Tick();
     EXPECT_TRUE(Sweeps().empty());
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+}
+
+// Another tab or page hides the simulation's box: the sweeps stop, the
+// device gets its measuring curve back and the page is unlocked.
+TEST_F(SweepSimulationTest, HidingTheBoxStopsTheSweeps)
+{
+    SetProbe(10);
+    sheet_.show();
+    Click();
+    ASSERT_TRUE(simulation_->Running());
+    Tick();
+    ASSERT_TRUE(simulation_->TimerDeviceSetupSimulation->isActive());
+    sim_.ClearRecord();
+    sheet_.hide();
+    EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(simulation_->Running());
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
+    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+    EXPECT_TRUE(Sweeps().empty());
 }
 
 TEST_F(SweepSimulationTest, SingleFrequencyBandsAndTheAnalogOutput)
