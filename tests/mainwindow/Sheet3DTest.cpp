@@ -172,8 +172,9 @@ TEST_F(Sheet3D, TheStatusLineCoversNoControlInEitherLanguage)
 
 TEST_F(Sheet3D, WithoutOpenGLThePageShowsItsStatusLineAndItsButtonsWork)
 {
-    // Offscreen no OpenGL widget can be shown: the view has no panel.
-    ASSERT_FALSE(TOpenGLAPPanel::OpenGLAvailable());
+    // Where no OpenGL widget can be shown (offscreen) the view has no panel.
+    if (TOpenGLAPPanel::OpenGLAvailable())
+        GTEST_SKIP() << "this display shows OpenGL widgets";
     QWidget* sheet = form->Views->Page3DPlot;
     SetActiveSheet(sheet);
     CQelDatei project(projects_ + "/p.qel");
