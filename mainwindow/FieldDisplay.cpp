@@ -9,6 +9,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/ChartSeries.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/PlotRefresh.h"
 #include "mainwindow/Sheet3D.h"
 
 #include "analysis/OfflineAnalysePart.h"
@@ -196,8 +197,10 @@ void TMainForm::BuildTableView(int options)
     ReportSourceControl.SetControl(Views->MainTable);
     TableView = new CMessfeldTable(this, Views->PageTable, Views->MainTable, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
                                    Menu_AddReportElement);
+    // Changes of the table reach the format dialog, and values left unsaved
+    // when the table closes are written to the project file.
     TableView->SetViewOptions(static_cast<unsigned char>(options),
-                              WinColourOf(Views->PageTable->palette().color(QPalette::Window)), nullptr, 0);
+                              WinColourOf(Views->PageTable->palette().color(QPalette::Window)), OnTableChanged, 0);
     TableView->FitCellSizes();
     TableOptions = options;
     Views->TableOpened(true);
@@ -215,8 +218,12 @@ void TMainForm::Build3DView()
     Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
                                  Menu_AddReportElement);
     Plot3D->PopupHook = PopupMenu;
+    // A field closed while the view builds or renders is let go at once.
+    Plot3D->FollowWorkspace(Workspace);
     Plot3D->BuildScene(On3DViewChanged);
-    Views->Plot3DOpened();
+    // The field may have been closed while the scene was built.
+    if (Plot3D)
+        Views->Plot3DOpened();
 }
 
 void TMainForm::FillTimeVectorDiagram()

@@ -51,7 +51,8 @@ void TMainForm::Delete3DPlot()
 {
     if (!Plot3D)
         return;
-    delete Plot3D;
+    // The view may be inside one of its renders: it then goes when that ends.
+    CMessfeld3DPlot::Release(Plot3D);
     Plot3D = nullptr;
     Views->Plot3DClosed();
 }

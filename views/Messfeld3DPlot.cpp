@@ -5,6 +5,8 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "workspace/Workspace.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/WidgetText.h"
@@ -32,7 +34,9 @@ constexpr int kProgressPrefix = 5207;
 constexpr int kMouseHelp = 5208;
 
 constexpr int kPanelLeft = 4;
-constexpr int kPanelTop = 26;
+constexpr int kLabelLeft = 4;
+constexpr int kLabelTop = 4;
+constexpr int kGap = 4;
 
 std::string Text(int id)
 {
@@ -43,7 +47,8 @@ std::string Text(int id)
 
 CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* field, QWidget** reportSlot,
                                  QMenu* reportMenu)
-    : CFieldView(sheet, field), MainForm(mainForm), ReportMenu(reportMenu), ReportSourceSlot(reportSlot)
+    : CFieldView(sheet, field), MainForm(mainForm), ReportMenu(reportMenu), ReportSourceSlot(reportSlot),
+      self_(std::make_shared<CMessfeld3DPlot*>(this))
 {
     if (field)
         SetStartValues(*field, Optionen ? Optionen->StartPosition3D : 0);
@@ -56,12 +61,13 @@ CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* f
     });
 
     StatusLabel = NewControl<QLabel>(sheet, "Label_3DStatus", kInitialising);
-    StatusLabel->move(4, 4);
+    StatusLabel->setWordWrap(true);
     QPalette red = StatusLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     StatusLabel->setPalette(red);
     ShowStatus(kInitialising);
     StatusLabel->show();
+    StatusLabel->raise();
 
     PopupMenu = new QMenu(mainForm);
     PopupMenu->setObjectName("Popup3DPlot");
@@ -86,12 +92,20 @@ CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* f
 
 CMessfeld3DPlot::~CMessfeld3DPlot()
 {
+    // Handlers still held by the panel or the workspace find no view.
+    *self_ = nullptr;
+    if (workspace_)
+        workspace_->Unsubscribe(subscription_);
     // The thread stops before anything it could ask to draw goes away.
     if (Animating) {
         Animating = false;
         Animation->Suspend();
     }
     Animation.reset();
+    // A view released inside an animation frame is still in the call the
+    // frame target received: the event loop deletes the target.
+    if (released_)
+        frameTarget_.release()->deleteLater();
     frameTarget_.reset();
     if (Panel && Panel->HasContext()) {
         Panel->makeCurrent();
@@ -103,8 +117,87 @@ CMessfeld3DPlot::~CMessfeld3DPlot()
         *ReportSourceSlot = nullptr;
     ReportSourceSlot = nullptr;
     delete StatusLabel;
-    delete Panel;
+    // A view released from within one of the panel's own events (a paint,
+    // a mouse press) leaves the panel to the event loop.
+    if (Panel && (released_ || Panel->Painting())) {
+        Panel->hide();
+        Panel->deleteLater();
+    } else {
+        delete Panel;
+    }
     delete PopupMenu;
+}
+
+CMessfeld3DPlot::BusyScope::~BusyScope()
+{
+    if (--view_->busy_ == 0 && view_->released_)
+        delete view_;
+}
+
+void CMessfeld3DPlot::Release(CMessfeld3DPlot* view)
+{
+    if (!view)
+        return;
+    if (view->busy_ == 0) {
+        delete view;
+        return;
+    }
+    view->LetGoOfField();
+    view->StatusLabel->hide();
+    if (view->Panel)
+        view->Panel->hide();
+    view->released_ = true;
+}
+
+void CMessfeld3DPlot::FollowWorkspace(CWorkspace& workspace)
+{
+    if (workspace_)
+        workspace_->Unsubscribe(subscription_);
+    workspace_ = &workspace;
+    subscription_ = workspace.Subscribe([self = self_, &workspace](const CWorkspace::Event& event) {
+        CMessfeld3DPlot* view = *self;
+        if (!view || !view->Field || event.What != CWorkspace::Change::FieldClosing)
+            return;
+        // Announced while the open field still points at what goes.
+        const CMessfeld* field = view->Field;
+        const bool goes = event.Field == field || workspace.CurrentMessfeld() == field
+                          || (event.Project
+                              && std::find(event.Project->Fields.begin(), event.Project->Fields.end(), field)
+                                     != event.Project->Fields.end());
+        if (goes)
+            view->LetGoOfField();
+    });
+}
+
+void CMessfeld3DPlot::LetGoOfField()
+{
+    if (Animating) {
+        Animating = false;
+        Animation->Suspend();
+        SetItem(ItemAnimation, kAnimationOff);
+    }
+    Field = nullptr;
+    StopBuild = true;
+}
+
+void CMessfeld3DPlot::PlaceControls()
+{
+    if (!Sheet)
+        return;
+    // Below the sheet's own buttons, so that no text lies over them.
+    int top = kLabelTop;
+    for (QAbstractButton* button : Sheet->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (!button->isHidden())
+            top = std::max(top, button->geometry().bottom() + 1 + kGap);
+    const int width = std::max(1, Sheet->width() - 2 * kLabelLeft);
+    StatusLabel->setGeometry(kLabelLeft, top, width, std::max(1, StatusLabel->heightForWidth(width)));
+    if (Panel) {
+        const int panelTop = StatusLabel->geometry().bottom() + 1 + kGap;
+        const QRect place(kPanelLeft, panelTop, std::max(1, Sheet->width() - kPanelLeft),
+                          std::max(1, Sheet->height() - panelTop));
+        if (Panel->geometry() != place)
+            Panel->setGeometry(place);
+    }
 }
 
 void CMessfeld3DPlot::SetItem(QAction* item, int textId)
@@ -116,7 +209,7 @@ void CMessfeld3DPlot::SetItem(QAction* item, int textId)
 void CMessfeld3DPlot::ShowStatus(int textId)
 {
     SetCaption(StatusLabel, Text(textId));
-    StatusLabel->adjustSize();
+    PlaceControls();
 }
 
 void CMessfeld3DPlot::ProcessMessages()
@@ -137,6 +230,7 @@ void CMessfeld3DPlot::Popup(QMenu* menu, QPoint at, bool modal)
 
 void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
 {
+    const BusyScope busy(this);
     progressPrefix_ = Text(kProgressPrefix);
     NotifyCallback = callback;
     // Without OpenGL on this display the view keeps its first status text
@@ -145,18 +239,28 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
         return;
 
     Panel = NewControl<TOpenGLAPPanel>(Sheet, "Panel3DPlot");
-    Panel->OnMouseDown = [this](TOpenGLAPPanel* panel, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                                int y) { PanelMouseDown(panel, button, shift, x, y); };
-    Panel->OnMouseUp = [this](TOpenGLAPPanel* panel, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                              int y) { PanelMouseUp(panel, button, shift, x, y); };
-    Panel->OnMouseMove = [this](TOpenGLAPPanel* panel, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x,
-                                int y) { PanelMouseMove(panel, buttons, shift, x, y); };
-    Panel->setGeometry(kPanelLeft, kPanelTop, std::max(1, Sheet->width() - kPanelLeft),
-                       std::max(1, Sheet->height() - kPanelTop));
+    Panel->OnMouseDown = [self = self_](TOpenGLAPPanel* panel, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                        int x, int y) {
+        if (*self)
+            (*self)->PanelMouseDown(panel, button, shift, x, y);
+    };
+    Panel->OnMouseUp = [self = self_](TOpenGLAPPanel* panel, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                      int x, int y) {
+        if (*self)
+            (*self)->PanelMouseUp(panel, button, shift, x, y);
+    };
+    Panel->OnMouseMove = [self = self_](TOpenGLAPPanel* panel, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
+                                        int x, int y) {
+        if (*self)
+            (*self)->PanelMouseMove(panel, buttons, shift, x, y);
+    };
+    PlaceControls();
     Panel->show();
 
     // The panel's window and context come into being.
     ProcessMessages();
+    if (!Field)
+        return;
     // Without a context (a display without OpenGL) the panel has reported
     // it; the view stays at its first status text and draws nothing.
     if (!Panel->MakeCurrent())
@@ -166,23 +270,29 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
 
     const bool built = BuildTextures(*Field, [this](unsigned percent) {
         SetCaption(StatusLabel, progressPrefix_ + std::to_string(percent) + "%");
-        StatusLabel->adjustSize();
+        PlaceControls();
         ProcessMessages();
         // Painting other windows may have made another context current.
         if (Panel)
             Panel->MakeCurrent();
     });
-    if (!built)
+    if (!built || !Field)
         return;
     if (ViewKind == kDepthColumns)
         ItemLayerDistance->setEnabled(false);
 
     BuildProgress = -2;
-    Panel->OnPaint = [this](TOpenGLAPPanel* panel) { Render(panel); };
-    Panel->OnResize = [this](TOpenGLAPPanel* panel) { ResizeView(panel); };
+    Panel->OnPaint = [self = self_](TOpenGLAPPanel* panel) {
+        if (*self)
+            (*self)->Render(panel);
+    };
+    Panel->OnResize = [self = self_](TOpenGLAPPanel* panel) {
+        if (*self)
+            (*self)->ResizeView(panel);
+    };
     ShowStatus(kMouseHelp);
     ProcessMessages();
-    if (!Panel->MakeCurrent())
+    if (!Field || !Panel->MakeCurrent())
         return;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -191,10 +301,10 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
 
 void CMessfeld3DPlot::ResizeView(QObject* sender)
 {
-    if (!Panel || !Sheet)
+    const BusyScope busy(this);
+    PlaceControls();
+    if (!Panel || !Sheet || released_)
         return;
-    Panel->setGeometry(kPanelLeft, kPanelTop, std::max(1, Sheet->width() - kPanelLeft),
-                       std::max(1, Sheet->height() - kPanelTop));
     if (!Panel->Painting() && !Panel->MakeCurrent())
         return;
     const qreal ratio = Panel->devicePixelRatioF();
@@ -204,6 +314,7 @@ void CMessfeld3DPlot::ResizeView(QObject* sender)
 
 void CMessfeld3DPlot::Render(QObject* sender)
 {
+    const BusyScope busy(this);
     if (!Panel || !Field || RenderBusy || BuildProgress != -2)
         return;
     if (!Panel->Painting() && !Panel->MakeCurrent())
@@ -242,6 +353,7 @@ const int kOtherModes[3][2] = {{kZoomMode, kTiltMode}, {kLayerDistanceMode, kTil
 
 void CMessfeld3DPlot::ToggleMode(int mode)
 {
+    const BusyScope busy(this);
     const ModeItem& m = kModeItems[mode];
     if (this->*m.Flag) {
         this->*m.Flag = false;
@@ -277,6 +389,7 @@ void CMessfeld3DPlot::ToggleTiltMode(QObject* sender)
 
 void CMessfeld3DPlot::ToggleAnimation(QObject* sender)
 {
+    const BusyScope busy(this);
     if (Animating) {
         Animation->Suspend();
         Animating = false;
@@ -286,6 +399,9 @@ void CMessfeld3DPlot::ToggleAnimation(QObject* sender)
         for (int mode : {kZoomMode, kLayerDistanceMode, kTiltMode})
             if (this->*kModeItems[mode].Flag)
                 ToggleMode(mode);
+        // A view without its field has nothing left to turn.
+        if (!Field)
+            return;
         Animating = true;
         SetItem(ItemAnimation, kAnimationOn);
         ShowStatus(kAnimationHelp);
@@ -296,6 +412,7 @@ void CMessfeld3DPlot::ToggleAnimation(QObject* sender)
 
 void CMessfeld3DPlot::ShowReportMenu(QObject* sender)
 {
+    const BusyScope busy(this);
     if (Animating || ZoomMode || LayerDistanceMode || TiltMode)
         return;
     if (ReportSourceSlot)
@@ -311,6 +428,7 @@ void CMessfeld3DPlot::ShowReportMenu(QObject* sender)
 void CMessfeld3DPlot::PanelMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                      int y)
 {
+    const BusyScope busy(this);
     if (button == Qt::RightButton && !Animating) {
         if (PopupMenu->actions().size() > 4)
             ItemReport->setEnabled(!ZoomMode && !LayerDistanceMode && !TiltMode);
@@ -326,6 +444,7 @@ void CMessfeld3DPlot::PanelMouseDown(QObject* sender, Qt::MouseButton button, Qt
 void CMessfeld3DPlot::PanelMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                    int y)
 {
+    const BusyScope busy(this);
     if (button != Qt::LeftButton || !Panel)
         return;
     DragStep(x, y, Panel->width(), Panel->height(), shift.testFlag(Qt::ControlModifier),
@@ -336,6 +455,7 @@ void CMessfeld3DPlot::PanelMouseUp(QObject* sender, Qt::MouseButton button, Qt::
 void CMessfeld3DPlot::PanelMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x,
                                      int y)
 {
+    const BusyScope busy(this);
     if (!buttons.testFlag(Qt::LeftButton))
         return;
     PanelMouseUp(sender, Qt::LeftButton, shift, x, y);

@@ -20,6 +20,7 @@
 
 class C3DAnimation;
 class CMessfeld;
+class CWorkspace;
 class QAction;
 class QLabel;
 class QMenu;
@@ -35,6 +36,19 @@ public:
     CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* field, QWidget** reportSlot = nullptr,
                     QMenu* reportMenu = nullptr);
     ~CMessfeld3DPlot() override;
+
+    // Deletes view. A view inside one of its own renders, builds, mode
+    // changes or menus (all of which process pending messages, where the
+    // close of its field may arrive) lets go of its field and hides at once,
+    // and is deleted when that call has returned.
+    static void Release(CMessfeld3DPlot* view);
+
+    // The view lets go of its field when the workspace announces that the
+    // field goes: it stops turning, ends a build that is under way and
+    // draws nothing more.
+    void FollowWorkspace(CWorkspace& workspace);
+    // Forgets the field (see FollowWorkspace).
+    void LetGoOfField();
 
     // Creates the panel, sets OpenGL up and builds the textures; callback is
     // called after the view's menu closed.
@@ -76,6 +90,22 @@ public:
     std::function<void(QMenu*, QPoint)> PopupHook;
 
 private:
+    // Marks the view busy for the length of a call that may process
+    // pending messages; the outermost one deletes a view released meanwhile.
+    class BusyScope {
+    public:
+        explicit BusyScope(CMessfeld3DPlot* view) : view_(view) { ++view_->busy_; }
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CMessfeld3DPlot* view_;
+    };
+
+    // The label below the sheet's buttons across the sheet (long help texts
+    // wrap), the panel below the label.
+    void PlaceControls();
     // Turns the layer-distance (0), zoom (1) or tilt (2) mode on or off.
     void ToggleMode(int mode);
     void SetItem(QAction* item, int textId);
@@ -85,4 +115,11 @@ private:
 
     std::string progressPrefix_;
     std::unique_ptr<QObject> frameTarget_;
+    // Handlers handed to the panel and the workspace reach the view through
+    // this; it is cleared when the view goes.
+    std::shared_ptr<CMessfeld3DPlot*> self_;
+    CWorkspace* workspace_ = nullptr;
+    int subscription_ = 0;
+    int busy_ = 0;
+    bool released_ = false;
 };

@@ -48,6 +48,39 @@ int IntervalPixels(double step, int pixels, double span)
     return span > 0 ? static_cast<int>(std::min(step * pixels / span + 0.5, static_cast<double>(pixels))) : 0;
 }
 
+// Widths in pixels of the ruler intervals steps (in painting order) over
+// pixels: each interval takes its rounded share of the span. A field with
+// more cells than the rectangle has pixels would lose part of itself that
+// way: cells narrower than half a pixel get no width at all, and the
+// rounded-up ones push the rest of the field beyond the far edge. Such a
+// field is sampled instead: every interval ends at its rounded running
+// position, so the cells fill the rectangle exactly and each pixel shows
+// the cell that covers most of it (cells that share a pixel with a wider
+// neighbour get no width).
+std::vector<int> IntervalWidths(const std::vector<double>& steps, int pixels, double span)
+{
+    std::vector<int> widths(steps.size(), 0);
+    bool loses = false;
+    int x = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        widths[i] = IntervalPixels(steps[i], pixels, span);
+        if ((steps[i] > 0 && widths[i] == 0) || (widths[i] > 0 && x >= pixels))
+            loses = true;
+        x += widths[i];
+    }
+    if (!loses || span <= 0)
+        return widths;
+    double running = 0;
+    int start = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        running += steps[i];
+        const int end = static_cast<int>(std::min(running * pixels / span + 0.5, static_cast<double>(pixels)));
+        widths[i] = std::max(0, end - start);
+        start = std::max(start, end);
+    }
+    return widths;
+}
+
 // The field's rectangle in scene units: the longer side runs from -1 to 1.
 // A field without valid header dimensions takes its ruler spans, and a
 // square when those span nothing either.
@@ -222,12 +255,17 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
         const bool columnsFromLast = (field.Flags & 1) != 0;
         auto rowAt = [&](int j) { return rowsFromFirst ? j : rows - 1 - j; };
         auto columnAt = [&](int i) { return columnsFromLast ? columns - 1 - i : i; };
+        std::vector<double> stepsX, stepsY;
+        for (int i = 0; i + 1 < columns; ++i)
+            stepsX.push_back(RulerStep(xs, static_cast<size_t>(i), static_cast<size_t>(i + 1)));
+        for (int j = 0; j + 1 < rows; ++j)
+            stepsY.push_back(RulerStep(ys, static_cast<size_t>(rowAt(j)), static_cast<size_t>(rowAt(j + 1))));
+        const std::vector<int> widths = IntervalWidths(stepsX, width, spanX);
+        const std::vector<int> heights = IntervalWidths(stepsY, height, spanY);
         QPainter canvas(bitmap);
         int x = left;
         for (int i = 0; i + 1 < columns; ++i) {
-            const int w = IntervalPixels(RulerStep(xs, i, i + 1), width, spanX);
-            // Cells narrower than half a pixel take no room (fields with
-            // more cells than the texture has pixels).
+            const int w = widths[static_cast<size_t>(i)];
             if (w == 0)
                 continue;
             const int ca = columnAt(i);
@@ -236,7 +274,7 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
             for (int j = 0; j + 1 < rows; ++j) {
                 const int ra = rowAt(j);
                 const int rb = rowAt(j + 1);
-                const int h = IntervalPixels(RulerStep(ys, ra, rb), height, spanY);
+                const int h = heights[static_cast<size_t>(j)];
                 if (h > 0)
                     PaintIsoBandCell(canvas, x, y, w, h, ValueAt(field, ca, ra), ValueAt(field, cb, ra),
                                      ValueAt(field, ca, rb), ValueAt(field, cb, rb), &field.ColorProfile);
@@ -255,10 +293,14 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
         const std::vector<int>& zs = field.ZRuler;
         const double spanZ = RulerSpan(zs);
         const int depths = static_cast<int>(zs.size());
+        std::vector<double> steps;
+        for (int i = 0; i + 1 < depths; ++i)
+            steps.push_back(RulerStep(zs, static_cast<size_t>(i), static_cast<size_t>(i + 1)));
+        const std::vector<int> widths = IntervalWidths(steps, width, spanZ);
         QPainter canvas(bitmap);
         int x = left;
         for (int i = 0; i + 1 < depths; ++i) {
-            const int w = IntervalPixels(RulerStep(zs, i, i + 1), width, spanZ);
+            const int w = widths[static_cast<size_t>(i)];
             const double a = ValueAt(field, point, i);
             const double b = ValueAt(field, point, i + 1);
             if (w > 0)
@@ -350,6 +392,8 @@ bool C3DScene::BuildPlaneTextures(CMessfeld& field, const std::function<void(uns
                 ++BuildProgress;
                 if (progress)
                     progress(static_cast<unsigned>(BuildProgress) * 100u / totalRows);
+                if (StopBuild)
+                    return false;
             }
         }
         LoadTexture(e, texture);
@@ -442,11 +486,15 @@ void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
             glDisable(GL_TEXTURE_2D);
 
         Grey();
+        // Cells narrower than a texel cannot show apart in the texture;
+        // lines between them would cover the plane in grey.
+        const bool columnLines = field.XRuler.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
+        const bool rowLines = field.YRuler.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
         for (const double z : {-(d - kLineOffset), -(d + kLineOffset)}) {
             RectLoop(r, z);
             glBegin(GL_LINES);
             double s = 0;
-            for (size_t l = 1; l + 1 < field.XRuler.size(); ++l) {
+            for (size_t l = 1; columnLines && l + 1 < field.XRuler.size(); ++l) {
                 s += RulerStep(field.XRuler, l, l - 1) * 2 / r.Width;
                 if (r.Aspect > 1) {
                     glVertex3d(s - 1, -1 / r.Aspect, z);
@@ -457,7 +505,7 @@ void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
                 }
             }
             double t = 0;
-            for (size_t l = 1; l + 1 < field.YRuler.size(); ++l) {
+            for (size_t l = 1; rowLines && l + 1 < field.YRuler.size(); ++l) {
                 t += RulerStep(field.YRuler, l, l - 1) * 2 / r.Height;
                 if (r.Aspect > 1) {
                     glVertex3d(-1, (t - 1) / r.Aspect, z);

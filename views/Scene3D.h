@@ -84,7 +84,8 @@ public:
     // Builds the textures of the view kind. For layer planes progress gets
     // the percentage after each texture row (the caller shows it and keeps
     // the window alive). False when a texture image cannot be painted; the
-    // field's current layer is the one it was before either way.
+    // field's current layer is the one it was before either way. False also
+    // when progress sets StopBuild; the field is then left alone.
     bool BuildTextures(CMessfeld& field, const std::function<void(unsigned percent)>& progress = {});
     void DeleteTextures();
 
@@ -120,6 +121,9 @@ public:
     std::array<GLuint, kMax3DTextures> Textures{};
     int TextureCount = 0;
     int RenderCount = 0; // frames drawn
+    // Set (from within progress) when the field goes while its planes are
+    // built: the build ends at once and touches the field no more.
+    bool StopBuild = false;
     bool ZoomMode = false;
     bool LayerDistanceMode = false;
     bool Animating = false;

@@ -7,6 +7,7 @@
 #include "data/QelDatei.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PageControls.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "recording/GraphControl.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -136,6 +138,35 @@ TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
     form->Button_Table_ExportClick();
     EXPECT_EQ(form->ReportSourceControl.Control(), nullptr);
     EXPECT_FALSE(form->Menu_AddReportElement->isVisible());
+}
+
+TEST_F(FieldDisplay, TheTablePageReportsItsChangesToTheMainWindow)
+{
+    // The table sheet shows the selected field of the project file. The
+    // main window's table is read-only; a table with a device layout that
+    // closes with values never written reports code 1, and the main window
+    // then writes the project file.
+    MakeProject({MF_TYPE_2D});
+    CMessfeld* field = project->Fields[0];
+    field->Name = "Kept";
+    form->Workspace.SetCurrentMessfeld(field);
+    form->Workspace.SetSelectedMessfeld(field);
+    SetActiveSheet(form->Views->PageTable);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->TableView, nullptr);
+    ASSERT_NE(form->TableView->ChangeCallback, nullptr) << "the table's changes reach nobody";
+    std::remove((projects_ + "/p.qel").c_str());
+
+    EXPECT_FALSE(form->TableView->ChangeCallback(0)) << "no format dialog to follow the change";
+    EXPECT_FALSE(FileExists(projects_ + "/p.qel"));
+    field->Modified = true;
+    EXPECT_TRUE(form->TableView->ChangeCallback(1));
+
+    EXPECT_FALSE(field->Modified) << "the values went into the project file";
+    ASSERT_TRUE(FileExists(projects_ + "/p.qel"));
+    CQelDatei reread(projects_ + "/p.qel");
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    EXPECT_EQ(reread.Fields[0]->Name, "Kept");
 }
 
 TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)

@@ -5,21 +5,30 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Application.h"
 #include "mainwindow/Sheet3D.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/Animation3D.h"
+#include "views/OpenGLAPPanel.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -118,6 +127,92 @@ TEST_F(Sheet3D, TheViewsMenuCallbackEnablesExportOnlyWithoutAMode)
     exportButton->click();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0], form->Menu_AddReportElement);
+}
+
+// Each status text of the view, and how the user brings it up.
+struct StatusStep {
+    const char* What;
+    std::function<void(TMainForm&)> Do;
+    int TextId;
+};
+
+TEST_F(Sheet3D, TheStatusLineCoversNoControlInEitherLanguage)
+{
+    QWidget* sheet = form->Views->Page3DPlot;
+    SetActiveSheet(sheet);
+    const StatusStep steps[] = {
+        {"animation on", [](TMainForm& f) { f.Views->Button_3DPlot_ChangeView->click(); }, 5210},
+        {"animation off", [](TMainForm& f) { f.Views->Button_3DPlot_ChangeView->click(); }, 5208},
+        {"zoom", [](TMainForm& f) { f.Plot3D->ItemZoom->trigger(); }, 5209},
+        {"layer distance", [](TMainForm& f) { f.Plot3D->ItemLayerDistance->trigger(); }, 5211},
+        {"tilt", [](TMainForm& f) { f.Plot3D->ItemTilt->trigger(); }, 5218},
+    };
+    for (int language : {1, 2}) {
+        form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[language]);
+        Application->ProcessMessages();
+        OpenView();
+        QLabel* status = form->Plot3D->StatusLabel;
+        for (const StatusStep& step : steps) {
+            step.Do(*form);
+            Application->ProcessMessages();
+            SCOPED_TRACE(std::string("language ") + std::to_string(language) + ", " + step.What);
+            EXPECT_EQ(GetCaption(status), Optionen->GetText(step.TextId));
+            EXPECT_TRUE(status->isVisibleTo(sheet));
+            const QRect text = status->geometry();
+            EXPECT_TRUE(sheet->rect().contains(text)) << "the text stays on the sheet";
+            EXPECT_GE(text.height(), status->heightForWidth(text.width())) << "every line of the text shows";
+            for (QWidget* control : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (control != status && control->isVisibleTo(sheet))
+                    EXPECT_FALSE(text.intersects(control->geometry())) << control->objectName().toStdString();
+        }
+        form->Views->Button_Close_3DPlot->click();
+        EXPECT_EQ(form->Plot3D, nullptr);
+    }
+}
+
+TEST_F(Sheet3D, WithoutOpenGLThePageShowsItsStatusLineAndItsButtonsWork)
+{
+    // Where no OpenGL widget can be shown (offscreen) the view has no panel.
+    if (TOpenGLAPPanel::OpenGLAvailable())
+        GTEST_SKIP() << "this display shows OpenGL widgets";
+    QWidget* sheet = form->Views->Page3DPlot;
+    SetActiveSheet(sheet);
+    CQelDatei project(projects_ + "/p.qel");
+    auto* shown = new CMessfeld();
+    shown->Init(MF_TYPE_2D_LAYERS, 3, 4, 2, nullptr, false);
+    project.Fields.push_back(shown);
+    form->Workspace.SetCurrentProjectFile(&project);
+    form->ShowDeviceFileField(0, -1);
+    ASSERT_NE(form->Plot3D, nullptr);
+    EXPECT_EQ(form->Plot3D->Panel, nullptr);
+    QLabel* status = form->Plot3D->StatusLabel;
+    EXPECT_TRUE(status->isVisibleTo(sheet));
+    EXPECT_FALSE(GetCaption(status).empty());
+    EXPECT_TRUE(sheet->rect().contains(status->geometry()));
+    // The page's buttons and the sheet's right click do no harm.
+    form->Views->Button_3DPlot_ChangeView->click();
+    form->Views->Button_3DPlot_ChangeView->click();
+    form->Views->Button_3DPlot_Export->click();
+    RightClickSheet();
+    form->Page3DPlotResize(sheet);
+    EXPECT_TRUE(status->isVisibleTo(sheet));
+    form->Views->Button_Close_3DPlot->click();
+    EXPECT_EQ(form->Plot3D, nullptr);
+    form->Workspace.SetCurrentProjectFile(nullptr);
+}
+
+TEST_F(Sheet3D, AFieldClosedWhileTheViewTurnsItsModesClosesTheViewAfterwards)
+{
+    // The close arrives with the messages the view processes when a mode
+    // changes; the view goes once that change has returned.
+    OpenView();
+    QPointer<QLabel> status = form->Plot3D->StatusLabel;
+    QTimer::singleShot(0, form, [this] { form->Workspace.CloseFieldOf(nullptr, &field); });
+    form->Views->Button_3DPlot_ChangeView->click();
+    EXPECT_EQ(form->Plot3D, nullptr);
+    EXPECT_TRUE(status.isNull());
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr);
+    EXPECT_EQ(GetTag(form->Views->Button_3DPlot_ChangeView), 5202);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,7 +18,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -121,7 +124,11 @@ TEST_F(Messfeld3DPlotTest, BuildsItsSceneAndDrawsOnEveryPaint)
     EXPECT_EQ(view.StartLayer, 1);
     EXPECT_EQ(field->CurrentLayerIndex, 1);
     EXPECT_EQ(Label(), Text(5208));
-    EXPECT_EQ(view.Panel->geometry(), QRect(4, 26, 496, 374));
+    // Below the status label, which lies below the sheet's buttons, and
+    // over the rest of the sheet.
+    const QRect label = view.StatusLabel->geometry();
+    EXPECT_GT(label.top(), exportButton->geometry().bottom());
+    EXPECT_EQ(view.Panel->geometry(), QRect(4, label.bottom() + 5, 496, 400 - label.bottom() - 5));
     EXPECT_EQ(view.RenderCount, 1);
     EXPECT_TRUE(view.ItemLayerDistance->isEnabled());
     EXPECT_FALSE(view.ItemAnimation->isVisible());
@@ -135,7 +142,9 @@ TEST_F(Messfeld3DPlotTest, BuildsItsSceneAndDrawsOnEveryPaint)
     // The sheet grows: the panel follows and the view renders.
     sheet.resize(600, 450);
     view.ResizeView();
-    EXPECT_EQ(view.Panel->geometry(), QRect(4, 26, 596, 424));
+    const QRect wider = view.StatusLabel->geometry();
+    EXPECT_EQ(wider.width(), 592);
+    EXPECT_EQ(view.Panel->geometry(), QRect(4, wider.bottom() + 5, 596, 450 - wider.bottom() - 5));
     EXPECT_FALSE(RenderBusy);
 }
 
@@ -280,6 +289,80 @@ TEST_F(Messfeld3DPlotTest, DepthColumnsCannotSpreadTheirLayers)
     EXPECT_EQ(view.ViewKind, 1);
     EXPECT_EQ(view.TextureCount, 2);
     EXPECT_FALSE(view.ItemLayerDistance->isEnabled());
+}
+
+// The field goes (the workspace announces its close) while the view builds
+// its planes, at the messages processed after a texture row. owner: what the
+// view's owner does on the close; the view is always told by the workspace.
+class ClosedWhileBuilding : public Messfeld3DPlotTest {
+protected:
+    void CloseDuringBuild(CMessfeld3DPlot* view, CMessfeld& field)
+    {
+        workspace.SetCurrentMessfeld(&field);
+        view->FollowWorkspace(workspace);
+        QTimer close;
+        close.setInterval(0);
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            if (closed || view->BuildProgress < 100)
+                return;
+            closed = true;
+            workspace.CloseFieldOf(nullptr, &field);
+            // Anything the view still did with the field would show here.
+            field.CurrentLayerIndex = 77;
+            field.XRuler.clear();
+        });
+        close.start();
+        view->BuildScene(CountNotify);
+        close.stop();
+    }
+
+    CWorkspace workspace;
+    bool closed = false;
+};
+
+TEST_F(ClosedWhileBuilding, TheViewLetsGoOfTheFieldAndDrawsNoMore)
+{
+    // The owner keeps the view (as while an analysis runs).
+    auto field = LayerField({0x0000FF, 0x00FF00}, 1);
+    plot = std::make_unique<CMessfeld3DPlot>(&sheet, &sheet, field.get(), &reportSource, &reportMenu);
+    CloseDuringBuild(plot.get(), *field);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(plot->Field, nullptr);
+    EXPECT_EQ(field->CurrentLayerIndex, 77) << "the build went on with the closed field";
+    EXPECT_LT(plot->BuildProgress, 2 * 512) << "the build ends with the close";
+    const int renders = plot->RenderCount;
+    plot->Render(nullptr);
+    plot->ResizeView();
+    plot->ToggleAnimation();
+    EXPECT_FALSE(plot->Animating);
+    EXPECT_EQ(plot->RenderCount, renders);
+    EXPECT_EQ(field->CurrentLayerIndex, 77);
+}
+
+TEST_F(ClosedWhileBuilding, AViewItsOwnerReleasesGoesWhenTheBuildReturns)
+{
+    // The owner lets go of the view on the close, as the main window does;
+    // it is told first.
+    auto field = LayerField({0x0000FF, 0x00FF00}, 1);
+    auto* view = new CMessfeld3DPlot(&sheet, &sheet, field.get(), &reportSource, &reportMenu);
+    workspace.Subscribe([&](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::FieldClosing && view) {
+            CMessfeld3DPlot::Release(view);
+            view = nullptr;
+        }
+    });
+    QPointer<QLabel> label = view->StatusLabel;
+    CloseDuringBuild(view, *field);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(label.isNull()) << "the view went when its build returned";
+    EXPECT_EQ(field->CurrentLayerIndex, 77) << "the build went on with the closed field";
+    // Its panel goes with the next turn of the event loop.
+    QPointer<TOpenGLAPPanel> panel = sheet.findChild<TOpenGLAPPanel*>();
+    EXPECT_TRUE(panel.isNull() || panel->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_FALSE(RenderBusy);
 }
 
 } // namespace

@@ -437,4 +437,54 @@ TEST_F(Scene3DTest, FieldsWithoutHeaderDimensionsStillDraw)
     }
 }
 
+TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
+{
+    // Cells along one axis: the first half below the threshold (red), the
+    // second half above it (blue). Seen straight on, a quarter of the plane
+    // in from either end shows one half each, neither white (cells lost)
+    // nor grey (cell lines closer than the pixels).
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    struct Case {
+        int Cells;
+        bool AlongX;
+    };
+    for (const Case c : {Case{1000, true}, Case{2000, true}, Case{1000, false}}) {
+        std::vector<int> across, along;
+        for (int i = 0; i < c.Cells; ++i)
+            along.push_back(i * 10);
+        across = {0, along.back()};
+        auto field = c.AlongX ? LayerField({kRed}, 0, along, across) : LayerField({kRed}, 0, across, along);
+        // The working matrix of the current layer, as the table leaves it.
+        for (size_t col = 0; col < field->Values.size(); ++col)
+            for (size_t row = 0; row < field->Values[col].size(); ++row) {
+                const size_t k = c.AlongX ? col : row;
+                field->Values[col][row] = k < static_cast<size_t>(c.Cells / 2) ? 1.0 : 3.0;
+            }
+        field->ColorProfile = profile;
+        C3DScene scene;
+        Build(scene, *field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        ASSERT_TRUE(scene.Render(*field, false));
+        const QPoint a = c.AlongX ? Project(-0.5, 0, 0) : Project(0, 0.5, 0);
+        const QPoint b = c.AlongX ? Project(0.5, 0, 0) : Project(0, -0.5, 0);
+        const QColor first = gl.Pixel(a.x(), a.y());
+        const QColor second = gl.Pixel(b.x(), b.y());
+        SCOPED_TRACE(std::to_string(c.Cells) + (c.AlongX ? " columns" : " rows"));
+        if (c.AlongX) {
+            EXPECT_TRUE(Near(first, Win(kRed))) << "left quarter";
+            EXPECT_TRUE(Near(second, Win(kBlue))) << "right quarter";
+        } else {
+            // The rows run from the last to the first: the halves change
+            // places, but both show.
+            EXPECT_TRUE((Near(first, Win(kRed)) && Near(second, Win(kBlue)))
+                        || (Near(first, Win(kBlue)) && Near(second, Win(kRed))))
+                << first.name().toStdString() << " " << second.name().toStdString();
+        }
+        scene.DeleteTextures();
+    }
+}
+
 } // namespace
