@@ -64,6 +64,58 @@ const std::vector<std::pair<int, int>>& MedianNetworkPairs(int count)
     return byCount[static_cast<size_t>(count)];
 }
 
+// The pairs of MedianNetworkPairs(count) that lead to the middle place(s):
+// a pair whose places are read by no later pair and are no middle place
+// changes nothing that is looked at, so leaving it out keeps the middle
+// values exactly.
+const std::vector<std::pair<int, int>>& MedianSelectionPairs(int count)
+{
+    static const std::vector<std::vector<std::pair<int, int>>> byCount = [] {
+        std::vector<std::vector<std::pair<int, int>>> tables(static_cast<size_t>(kNetworkMedianLimit) + 1);
+        for (int c = 1; c <= kNetworkMedianLimit; ++c) {
+            const auto& all = MedianNetworkPairs(c);
+            std::vector<bool> read(static_cast<size_t>(c), false);
+            read[static_cast<size_t>(c / 2)] = true;
+            if (c % 2 == 0)
+                read[static_cast<size_t>(c / 2 - 1)] = true;
+            auto& kept = tables[static_cast<size_t>(c)];
+            for (auto pair = all.rbegin(); pair != all.rend(); ++pair) {
+                const auto lower = static_cast<size_t>(pair->first);
+                const auto upper = static_cast<size_t>(pair->second);
+                if (read[lower] || read[upper]) {
+                    read[lower] = true;
+                    read[upper] = true;
+                    kept.push_back(*pair);
+                }
+            }
+            std::reverse(kept.begin(), kept.end());
+        }
+        return tables;
+    }();
+    return byCount[static_cast<size_t>(count)];
+}
+
+// Cells of a column sorted together by MedianColumn.
+constexpr int kMedianBlock = 32;
+
+// The network over a block: rows holds the window place by place, each
+// place kMedianBlock cells long, so every pair runs over a block of cells
+// at once in vector registers. std::min and std::max keep the operand
+// order of the one-window sort, so the results are the same bit for bit.
+void SortBlock(const std::pair<int, int>* pairs, size_t count, double* rows)
+{
+    for (size_t q = 0; q < count; ++q) {
+        double* __restrict lower = rows + static_cast<ptrdiff_t>(pairs[q].first) * kMedianBlock;
+        double* __restrict upper = rows + static_cast<ptrdiff_t>(pairs[q].second) * kMedianBlock;
+        for (int k = 0; k < kMedianBlock; ++k) {
+            const double a = lower[k];
+            const double b = upper[k];
+            lower[k] = std::min(a, b);
+            upper[k] = std::max(a, b);
+        }
+    }
+}
+
 } // namespace
 
 std::string FilterRealText(double value)
@@ -392,4 +444,90 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     default:
         return valued == 0 ? MF_NO_VALUE : m0 / valued;
     }
+}
+
+void CFilter::ApplyColumn(int x, int y, int count, double** grid, double* out)
+{
+    const int cells = maskWidth_ * maskHeight_;
+    const bool median = kind_ == 4 || kind_ == 5 || kind_ == 6;
+    if (median && cells <= kNetworkMedianLimit && static_cast<int>(Weights.size()) >= cells
+        && std::all_of(Weights.begin(), Weights.begin() + cells, [](double w) { return w == 1.0; })) {
+        MedianColumn(x, y, count, grid, out);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        out[k] = ApplyAt(x, y + k, grid);
+}
+
+void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
+{
+    const int width = maskWidth_;
+    const int height = maskHeight_;
+    const int cells = width * height;
+    double* columns[2 * MaxRings + 1];
+    for (int i = 0; i < width; ++i)
+        columns[i] = grid[x - halfWidth_ + i] + (y - halfHeight_);
+
+    // markedRows_[r]: rows among the first r of the mask's columns (from
+    // the top of the first window) with a marker in any of them. A window
+    // with a marker, its own cell included, goes through ApplyAt.
+    const int rows = count + height - 1;
+    markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (int r = 0; r < rows; ++r) {
+        bool marked = false;
+        for (int i = 0; i < width; ++i)
+            marked = marked || !IsDefinedValue(columns[i][r]);
+        markedRows_[static_cast<size_t>(r) + 1] = markedRows_[static_cast<size_t>(r)] + (marked ? 1 : 0);
+    }
+
+    const auto& pairs = MedianSelectionPairs(cells);
+    block_.resize(static_cast<size_t>(cells + 1) * kMedianBlock);
+    double* places = block_.data();
+    double* sums = places + static_cast<ptrdiff_t>(cells) * kMedianBlock;
+    const double a = Params[0];
+    bool lastByBlock = false;
+    for (int first = 0; first < count; first += kMedianBlock) {
+        const int n = std::min(kMedianBlock, count - first);
+        // The window's cells row by row, as ApplyAt gathers them; cells
+        // past the column's end hold 0 and are never used.
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                double* place = places + static_cast<ptrdiff_t>(j * width + i) * kMedianBlock;
+                std::copy(columns[i] + first + j, columns[i] + first + j + n, place);
+                std::fill(place + n, place + kMedianBlock, 0.0);
+            }
+        if (kind_ == 6) {
+            // The mean's sum in ApplyAt's order.
+            std::fill(sums, sums + kMedianBlock, 0.0);
+            for (int p = 0; p < cells; ++p)
+                for (int k = 0; k < kMedianBlock; ++k)
+                    sums[k] += places[static_cast<ptrdiff_t>(p) * kMedianBlock + k];
+        }
+        SortBlock(pairs.data(), pairs.size(), places);
+        const double* middle = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+        const double* lowerMiddle = middle - kMedianBlock;
+        for (int k = 0; k < n; ++k) {
+            const int cell = first + k;
+            if (markedRows_[static_cast<size_t>(cell + height)] != markedRows_[static_cast<size_t>(cell)]) {
+                // ApplyAt leaves the weight sum of the cell before alone
+                // where its own cell holds no value.
+                if (lastByBlock)
+                    WeightSum = cells;
+                out[cell] = ApplyAt(x, y + cell, grid);
+                lastByBlock = false;
+                continue;
+            }
+            const double m = cells % 2 ? middle[k] : (lowerMiddle[k] + middle[k]) / 2;
+            const double own = columns[halfWidth_][cell + halfHeight_];
+            switch (kind_) {
+            case 4: out[cell] = a == 0 ? own : m / a; break;
+            case 5: out[cell] = a == 0 ? 0.0 : own - m / a; break;
+            default: out[cell] = std::trunc(std::fabs(m - sums[k] / cells)); break;
+            }
+            lastByBlock = true;
+        }
+    }
+    // The weight sum of the last cell, as ApplyAt leaves it.
+    if (lastByBlock)
+        WeightSum = cells;
 }

@@ -83,6 +83,30 @@ void LabelMillionCells(benchmark::State& state)
 // Marked shares of 30, 50 and 60 per cent of the cells.
 BENCHMARK(LabelMillionCells)->Arg(30)->Arg(50)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// Half the cells marked on squares of 10^6 and 4 * 10^6 cells: the time
+// per cell stays the same (compare with bench/label_reference.py, which
+// labels the same masks with scipy.ndimage.label).
+void LabelHalfMarked(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    CDoubleVectorVector field(static_cast<size_t>(side), CDoubleVector(static_cast<size_t>(side)));
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            field[static_cast<size_t>(i)][static_cast<size_t>(j)] = MethodsBenchValue(i, j) < 500 ? 1.0 : 0.0;
+    int objects = 0;
+    for (auto _ : state) {
+        CObjectCounter counter(CObjectCounter::Above, 0.5);
+        counter.AddRecord(field);
+        objects = counter.ObjectCount();
+        benchmark::DoNotOptimize(objects);
+    }
+    state.counters["objects"] = objects;
+    state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(side) * side,
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+BENCHMARK(LabelHalfMarked)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void FloatingMedianSeries(benchmark::State& state)
 {
     constexpr int kValues = 100000;

@@ -7,6 +7,7 @@ scipy.ndimage.median_filter (float64), best of several runs, so that the
 figures stand side by side with `bench_analysis_methods
 --benchmark_filter=MedianField`. Needs python3-scipy and python3-opencv.
 """
+import statistics
 import time
 
 import numpy
@@ -24,13 +25,13 @@ def values():
     return ((h >> numpy.uint64(40)) % numpy.uint64(100000)).astype(numpy.float64) / 100.0
 
 
-def best_of(function, runs=7):
-    best = float("inf")
+def timed(function, runs=7):
+    times = []
     for _ in range(runs):
         start = time.perf_counter()
         function()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+        times.append((time.perf_counter() - start) * 1000.0)
+    return f"min {min(times):.1f} ms, median {statistics.median(times):.1f} ms"
 
 
 def main():
@@ -38,14 +39,15 @@ def main():
     try:
         import scipy.ndimage
 
-        print(f"scipy.ndimage.median_filter 5x5 float64: {best_of(lambda: scipy.ndimage.median_filter(data, size=5)):.1f} ms")
+        print(f"scipy.ndimage.median_filter 5x5 float64: {timed(lambda: scipy.ndimage.median_filter(data, size=5))}")
     except ImportError:
         print("scipy: not installed")
     try:
         import cv2
 
+        cv2.setNumThreads(1)
         single = data.astype(numpy.float32)
-        print(f"cv2.medianBlur 5x5 float32:              {best_of(lambda: cv2.medianBlur(single, 5)):.1f} ms")
+        print(f"cv2.medianBlur 5x5 float32, one thread:  {timed(lambda: cv2.medianBlur(single, 5))}")
     except ImportError:
         print("cv2: not installed")
 
