@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <array>
 #include <vector>
 
 namespace {
@@ -114,6 +116,92 @@ void SortBlock(const std::pair<int, int>* pairs, size_t count, double* rows)
             upper[k] = std::max(a, b);
         }
     }
+}
+
+// The network of MedianSelectionPairs built at compile time for one window
+// size, so that a whole window of a few lanes stays in registers and every
+// pair is one vector minimum and maximum.
+template <int Count>
+struct MedianNetwork {
+    std::array<std::pair<int, int>, 600> pairs{};
+    int size = 0;
+    constexpr MedianNetwork()
+    {
+        std::array<std::pair<int, int>, 600> all{};
+        int n = 0;
+        const int limit = kNetworkMedianLimit;
+        for (int p = 1; p < limit; p += p)
+            for (int k = p; k >= 1; k /= 2)
+                for (int j = k % p; j <= limit - 1 - k; j += 2 * k)
+                    for (int i = 0; i <= std::min(k - 1, limit - j - k - 1); ++i)
+                        if ((i + j) / (p * 2) == (i + j + k) / (p * 2) && i + j + k < Count)
+                            all[static_cast<size_t>(n++)] = {i + j, i + j + k};
+        std::array<bool, kNetworkMedianLimit> read{};
+        read[Count / 2] = true;
+        if (Count % 2 == 0)
+            read[Count / 2 - 1] = true;
+        std::array<std::pair<int, int>, 600> kept{};
+        for (int q = n - 1; q >= 0; --q) {
+            const auto [lower, upper] = all[static_cast<size_t>(q)];
+            if (read[static_cast<size_t>(lower)] || read[static_cast<size_t>(upper)]) {
+                read[static_cast<size_t>(lower)] = true;
+                read[static_cast<size_t>(upper)] = true;
+                kept[static_cast<size_t>(size++)] = {lower, upper};
+            }
+        }
+        for (int q = 0; q < size; ++q)
+            pairs[static_cast<size_t>(q)] = kept[static_cast<size_t>(size - 1 - q)];
+    }
+};
+
+template <int Count>
+inline constexpr MedianNetwork<Count> kMedianNetwork{};
+
+// Eight cells side by side, one per lane.
+using Lanes = double __attribute__((vector_size(8 * sizeof(double))));
+constexpr int kLaneCount = 8;
+
+// std::min and std::max lane by lane, with their operand order.
+[[gnu::always_inline]] inline void CompareSwap(Lanes& a, Lanes& b)
+{
+    const Lanes lower = b < a ? b : a;
+    const Lanes upper = a < b ? b : a;
+    a = lower;
+    b = upper;
+}
+
+template <int Count, size_t... Pair>
+[[gnu::always_inline]] inline void RunMedianNetwork(Lanes* places, std::index_sequence<Pair...>)
+{
+    (CompareSwap(places[kMedianNetwork<Count>.pairs[Pair].first], places[kMedianNetwork<Count>.pairs[Pair].second]),
+     ...);
+}
+
+// The medians of the windows of eight cells one below the other: columns[i]
+// points at the top of the first window in its mask column.
+template <int Width, int Height>
+[[gnu::always_inline]] inline void MedianLanes(const double* const* columns, double* medians)
+{
+    constexpr int count = Width * Height;
+    Lanes places[count];
+    for (int j = 0; j < Height; ++j)
+        for (int i = 0; i < Width; ++i)
+            std::memcpy(&places[j * Width + i], columns[i] + j, sizeof(Lanes));
+    RunMedianNetwork<count>(places, std::make_index_sequence<static_cast<size_t>(kMedianNetwork<count>.size)>());
+    static_assert(count % 2 == 1, "the middle of an odd count is one place");
+    std::memcpy(medians, &places[count / 2], sizeof(Lanes));
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes3x3(const double* const* columns,
+                                                                          double* medians)
+{
+    MedianLanes<3, 3>(columns, medians);
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes5x5(const double* const* columns,
+                                                                          double* medians)
+{
+    MedianLanes<5, 5>(columns, medians);
 }
 
 } // namespace
@@ -480,6 +568,10 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
         markedRows_[static_cast<size_t>(r) + 1] = markedRows_[static_cast<size_t>(r)] + (marked ? 1 : 0);
     }
 
+    // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
+    void (*lanes)(const double* const*, double*) = width == 5 && height == 5   ? MedianLanes5x5
+                                                   : width == 3 && height == 3 ? MedianLanes3x3
+                                                                               : nullptr;
     const auto& pairs = MedianSelectionPairs(cells);
     block_.resize(static_cast<size_t>(cells + 1) * kMedianBlock);
     double* places = block_.data();
@@ -488,24 +580,34 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     bool lastByBlock = false;
     for (int first = 0; first < count; first += kMedianBlock) {
         const int n = std::min(kMedianBlock, count - first);
-        // The window's cells row by row, as ApplyAt gathers them; cells
-        // past the column's end hold 0 and are never used.
-        for (int j = 0; j < height; ++j)
-            for (int i = 0; i < width; ++i) {
-                double* place = places + static_cast<ptrdiff_t>(j * width + i) * kMedianBlock;
-                std::copy(columns[i] + first + j, columns[i] + first + j + n, place);
-                std::fill(place + n, place + kMedianBlock, 0.0);
-            }
-        if (kind_ == 6) {
-            // The mean's sum in ApplyAt's order.
-            std::fill(sums, sums + kMedianBlock, 0.0);
-            for (int p = 0; p < cells; ++p)
-                for (int k = 0; k < kMedianBlock; ++k)
-                    sums[k] += places[static_cast<ptrdiff_t>(p) * kMedianBlock + k];
-        }
-        SortBlock(pairs.data(), pairs.size(), places);
         const double* middle = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
         const double* lowerMiddle = middle - kMedianBlock;
+        if (lanes && n == kMedianBlock && kind_ != 6) {
+            const double* tops[2 * MaxRings + 1];
+            double* medians = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+            for (int lane = 0; lane < kMedianBlock; lane += kLaneCount) {
+                for (int i = 0; i < width; ++i)
+                    tops[i] = columns[i] + first + lane;
+                lanes(tops, medians + lane);
+            }
+        } else {
+            // The window's cells row by row, as ApplyAt gathers them; cells
+            // past the column's end hold 0 and are never used.
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i) {
+                    double* place = places + static_cast<ptrdiff_t>(j * width + i) * kMedianBlock;
+                    std::copy(columns[i] + first + j, columns[i] + first + j + n, place);
+                    std::fill(place + n, place + kMedianBlock, 0.0);
+                }
+            if (kind_ == 6) {
+                // The mean's sum in ApplyAt's order.
+                std::fill(sums, sums + kMedianBlock, 0.0);
+                for (int p = 0; p < cells; ++p)
+                    for (int k = 0; k < kMedianBlock; ++k)
+                        sums[k] += places[static_cast<ptrdiff_t>(p) * kMedianBlock + k];
+            }
+            SortBlock(pairs.data(), pairs.size(), places);
+        }
         for (int k = 0; k < n; ++k) {
             const int cell = first + k;
             if (markedRows_[static_cast<size_t>(cell + height)] != markedRows_[static_cast<size_t>(cell)]) {
