@@ -4,6 +4,7 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -46,12 +47,24 @@ Decimal PrintfDigits(double value, int precision)
 }
 
 // 5^k for k = 0 .. 27, the powers that fit 64 bits.
-constexpr unsigned long long Pow5(int k)
-{
-    unsigned long long p = 1;
-    while (k-- > 0)
-        p *= 5;
+constexpr std::array<unsigned long long, 28> kPowersOf5 = [] {
+    std::array<unsigned long long, 28> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 5;
     return p;
+}();
+
+// The number of eight decimal digits, eight at once in one register.
+unsigned long long EightDigits(const char* text)
+{
+    unsigned long long v = 0;
+    std::memcpy(&v, text, sizeof v);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
 }
 
 int BitLength(unsigned __int128 v)
@@ -76,9 +89,9 @@ int CompareExact(double x, unsigned long long n, int k)
     unsigned __int128 b = n;
     // x = a * 2^(biased - 1075), n * 10^k = b * 5^k * 2^k.
     if (k >= 0)
-        b *= Pow5(k);
+        b *= kPowersOf5[static_cast<size_t>(k)];
     else
-        a *= Pow5(-k);
+        a *= kPowersOf5[static_cast<size_t>(-k)];
     const int shift = biased - 1075 - k;
     if (shift >= 0) {
         if (BitLength(a) + shift > 127)
@@ -117,25 +130,25 @@ Decimal ToDecimal(double value, int precision)
     } else {
         char buf[40];
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-        const char* p = buf;
+        // d[.ddd]e[+-]dd[d]: the exponent has two digits or three.
         const char* end = res.ptr;
-        int n = 0;
-        while (p < end && *p != 'e') {
-            if (*p != '.')
-                d.digits[n++] = *p;
-            ++p;
+        const char* e = end[-4] == 'e' ? end - 4 : end - 5;
+        d.digits[0] = buf[0];
+        int n = 1;
+        if (e > buf + 1) {
+            std::memcpy(d.digits + 1, buf + 2, static_cast<size_t>(e - buf - 2));
+            n = static_cast<int>(e - buf - 1);
         }
-        // e[+-]d..d
-        const bool negativeExponent = p[1] == '-';
-        int exp = 0;
-        for (p += 2; p < end; ++p)
-            exp = exp * 10 + (*p - '0');
-        d.exponent = negativeExponent ? -exp : exp;
+        int exp = (e[2] - '0') * 10 + (e[3] - '0');
+        if (e + 5 == end)
+            exp = exp * 10 + (e[4] - '0');
+        d.exponent = e[1] == '-' ? -exp : exp;
         d.count = n;
         if (n > 15) {
-            unsigned long long head = 0;
-            for (int i = 0; i < 15; ++i)
-                head = head * 10 + static_cast<unsigned>(d.digits[i] - '0');
+            // The first 15 digits as a number: buf holds d.dddddddddddddd,
+            // digit i > 0 at buf[i + 1].
+            const unsigned long long head = static_cast<unsigned long long>(buf[0] - '0') * 100000000000000ULL
+                                            + EightDigits(buf + 2) * 1000000ULL + EightDigits(buf + 8) % 1000000ULL;
             const int side = CompareExact(x, head * 10 + 5, d.exponent - 15);
             if (side == 0 || side == 2) {
                 d = PrintfDigits(value, precision);
@@ -528,6 +541,19 @@ double StrToFloat(std::string_view text)
 double StrToFloat(std::string_view text, char sep)
 {
     double v = 0;
+    // The common case first: a '.' text of digits that std::from_chars
+    // reads whole, without blanks or a '+'; anything else takes the whole
+    // way, which gives the same value for it.
+    if (sep == '.' && !text.empty() && text.size() <= 400) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        const char first = *p == '-' && text.size() > 1 ? p[1] : *p;
+        if ((first >= '0' && first <= '9') || first == '.') {
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return v;
+        }
+    }
     if (!TryStrToFloat(text, v, sep))
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return v;

@@ -414,6 +414,17 @@ TEST(NumberTextAgreement, ReaderAcceptsTheSameTexts)
                 && ++wrong < 10)
                 ADD_FAILURE() << "'" << t << "' sep " << sep << ": " << fastOk << " " << fast << " / " << plainOk
                               << " " << plain;
+            // The throwing reader has a short way of its own.
+            double thrown = 42;
+            bool read = true;
+            try {
+                thrown = StrToFloat(t, sep);
+            } catch (const EConvertError&) {
+                read = false;
+            }
+            if ((read != plainOk || (read && std::bit_cast<std::uint64_t>(thrown) != std::bit_cast<std::uint64_t>(plain)))
+                && ++wrong < 10)
+                ADD_FAILURE() << "StrToFloat '" << t << "' sep " << sep;
         }
         EXPECT_EQ(wrong, 0) << sep;
     }
