@@ -9,30 +9,11 @@ the figures stand side by side with `bench_analysis_methods
 --benchmark_filter=LabelHalfMarked`. Needs python3-scipy; says so and stops
 when it is missing.
 """
-import statistics
 import sys
-import time
 
 import numpy
 
-
-def values(side):
-    i = numpy.arange(side, dtype=numpy.uint64)[:, None]
-    j = numpy.arange(side, dtype=numpy.uint64)[None, :]
-    with numpy.errstate(over="ignore"):
-        h = ((i * numpy.uint64(2654435761)) ^ (j * numpy.uint64(40503) + numpy.uint64(0x9E3779B9))) * numpy.uint64(
-            0x2545F4914F6CDD1D
-        )
-    return ((h >> numpy.uint64(40)) % numpy.uint64(100000)).astype(numpy.float64) / 100.0
-
-
-def timed(function, runs=5):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        function()
-        times.append((time.perf_counter() - start) * 1000.0)
-    return min(times), statistics.median(times)
+from median_reference import timed, values
 
 
 def main():
@@ -45,7 +26,7 @@ def main():
     for side in (1000, 2000):
         mask = values(side) < 500
         _, objects = scipy.ndimage.label(mask, structure=structure)
-        low, middle = timed(lambda: scipy.ndimage.label(mask, structure=structure))
+        low, middle = timed(lambda: scipy.ndimage.label(mask, structure=structure), runs=5)
         print(f"scipy.ndimage.label {side}x{side}: min {low:.1f} ms, median {middle:.1f} ms, {objects} objects")
     return 0
 

@@ -15,9 +15,9 @@ import numpy
 SIDE = 1024
 
 
-def values():
-    i = numpy.arange(SIDE, dtype=numpy.uint64)[:, None]
-    j = numpy.arange(SIDE, dtype=numpy.uint64)[None, :]
+def values(side=SIDE):
+    i = numpy.arange(side, dtype=numpy.uint64)[:, None]
+    j = numpy.arange(side, dtype=numpy.uint64)[None, :]
     with numpy.errstate(over="ignore"):
         h = ((i * numpy.uint64(2654435761)) ^ (j * numpy.uint64(40503) + numpy.uint64(0x9E3779B9))) * numpy.uint64(
             0x2545F4914F6CDD1D
@@ -31,7 +31,12 @@ def timed(function, runs=7):
         start = time.perf_counter()
         function()
         times.append((time.perf_counter() - start) * 1000.0)
-    return f"min {min(times):.1f} ms, median {statistics.median(times):.1f} ms"
+    return min(times), statistics.median(times)
+
+
+def timed_text(function, runs=7):
+    low, middle = timed(function, runs)
+    return f"min {low:.1f} ms, median {middle:.1f} ms"
 
 
 def main():
@@ -39,7 +44,7 @@ def main():
     try:
         import scipy.ndimage
 
-        print(f"scipy.ndimage.median_filter 5x5 float64: {timed(lambda: scipy.ndimage.median_filter(data, size=5))}")
+        print(f"scipy.ndimage.median_filter 5x5 float64: {timed_text(lambda: scipy.ndimage.median_filter(data, size=5))}")
     except ImportError:
         print("scipy: not installed")
     try:
@@ -47,7 +52,7 @@ def main():
 
         cv2.setNumThreads(1)
         single = data.astype(numpy.float32)
-        print(f"cv2.medianBlur 5x5 float32, one thread:  {timed(lambda: cv2.medianBlur(single, 5))}")
+        print(f"cv2.medianBlur 5x5 float32, one thread:  {timed_text(lambda: cv2.medianBlur(single, 5))}")
     except ImportError:
         print("cv2: not installed")
 
