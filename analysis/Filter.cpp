@@ -561,12 +561,16 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
     // with a marker, its own cell included, goes through ApplyAt.
     const int rows = count + height - 1;
     markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
-    for (int r = 0; r < rows; ++r) {
-        bool marked = false;
-        for (int i = 0; i < width; ++i)
-            marked = marked || !IsDefinedValue(columns[i][r]);
-        markedRows_[static_cast<size_t>(r) + 1] = markedRows_[static_cast<size_t>(r)] + (marked ? 1 : 0);
+    int* marks = markedRows_.data() + 1;
+    for (int i = 0; i < width; ++i) {
+        const double* column = columns[i];
+        for (int r = 0; r < rows; ++r)
+            marks[r] |= static_cast<int>(column[r] == MF_NO_VALUE)
+                        | static_cast<int>(column[r] == MF_MARKED_NO_VALUE);
     }
+    for (int r = 0; r < rows; ++r)
+        marks[r] += marks[r - 1];
+    const bool anyMarked = markedRows_[static_cast<size_t>(rows)] != 0;
 
     // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
     void (*lanes)(const double* const*, double*) = width == 5 && height == 5   ? MedianLanes5x5
@@ -608,25 +612,46 @@ void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
             }
             SortBlock(pairs.data(), pairs.size(), places);
         }
+        // Every cell as if its window held no marker, in plain loops over
+        // the block; the windows with a marker are done again below.
+        double* o = out + first;
+        const double* own = columns[halfWidth_] + first + halfHeight_;
+        double evenMiddle[kMedianBlock];
+        if (cells % 2 == 0) {
+            for (int k = 0; k < n; ++k)
+                evenMiddle[k] = (lowerMiddle[k] + middle[k]) / 2;
+            middle = evenMiddle;
+        }
+        switch (kind_) {
+        case 4:
+            for (int k = 0; k < n; ++k)
+                o[k] = a == 0 ? own[k] : middle[k] / a;
+            break;
+        case 5:
+            for (int k = 0; k < n; ++k)
+                o[k] = a == 0 ? 0.0 : own[k] - middle[k] / a;
+            break;
+        default:
+            for (int k = 0; k < n; ++k)
+                o[k] = std::trunc(std::fabs(middle[k] - sums[k] / cells));
+            break;
+        }
+        if (!anyMarked) {
+            lastByBlock = true;
+            continue;
+        }
         for (int k = 0; k < n; ++k) {
             const int cell = first + k;
-            if (markedRows_[static_cast<size_t>(cell + height)] != markedRows_[static_cast<size_t>(cell)]) {
-                // ApplyAt leaves the weight sum of the cell before alone
-                // where its own cell holds no value.
-                if (lastByBlock)
-                    WeightSum = cells;
-                out[cell] = ApplyAt(x, y + cell, grid);
-                lastByBlock = false;
+            if (markedRows_[static_cast<size_t>(cell + height)] == markedRows_[static_cast<size_t>(cell)]) {
+                lastByBlock = true;
                 continue;
             }
-            const double m = cells % 2 ? middle[k] : (lowerMiddle[k] + middle[k]) / 2;
-            const double own = columns[halfWidth_][cell + halfHeight_];
-            switch (kind_) {
-            case 4: out[cell] = a == 0 ? own : m / a; break;
-            case 5: out[cell] = a == 0 ? 0.0 : own - m / a; break;
-            default: out[cell] = std::trunc(std::fabs(m - sums[k] / cells)); break;
-            }
-            lastByBlock = true;
+            // ApplyAt leaves the weight sum of the cell before alone where
+            // its own cell holds no value.
+            if (lastByBlock)
+                WeightSum = cells;
+            o[k] = ApplyAt(x, y + cell, grid);
+            lastByBlock = false;
         }
     }
     // The weight sum of the last cell, as ApplyAt leaves it.
