@@ -422,8 +422,8 @@ TEST(NumberTextAgreement, ReaderAcceptsTheSameTexts)
             } catch (const EConvertError&) {
                 read = false;
             }
-            if ((read != plainOk || (read && std::bit_cast<std::uint64_t>(thrown) != std::bit_cast<std::uint64_t>(plain)))
-                && ++wrong < 10)
+            const bool sameBits = std::bit_cast<std::uint64_t>(thrown) == std::bit_cast<std::uint64_t>(plain);
+            if ((read != plainOk || (read && !sameBits)) && ++wrong < 10)
                 ADD_FAILURE() << "StrToFloat '" << t << "' sep " << sep;
         }
         EXPECT_EQ(wrong, 0) << sep;
