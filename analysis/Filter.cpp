@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <array>
 #include <vector>
 
 namespace {
@@ -62,6 +64,144 @@ const std::vector<std::pair<int, int>>& MedianNetworkPairs(int count)
         return tables;
     }();
     return byCount[static_cast<size_t>(count)];
+}
+
+// The pairs of MedianNetworkPairs(count) that lead to the middle place(s):
+// a pair whose places are read by no later pair and are no middle place
+// changes nothing that is looked at, so leaving it out keeps the middle
+// values exactly.
+const std::vector<std::pair<int, int>>& MedianSelectionPairs(int count)
+{
+    static const std::vector<std::vector<std::pair<int, int>>> byCount = [] {
+        std::vector<std::vector<std::pair<int, int>>> tables(static_cast<size_t>(kNetworkMedianLimit) + 1);
+        for (int c = 1; c <= kNetworkMedianLimit; ++c) {
+            const auto& all = MedianNetworkPairs(c);
+            std::vector<bool> read(static_cast<size_t>(c), false);
+            read[static_cast<size_t>(c / 2)] = true;
+            if (c % 2 == 0)
+                read[static_cast<size_t>(c / 2 - 1)] = true;
+            auto& kept = tables[static_cast<size_t>(c)];
+            for (auto pair = all.rbegin(); pair != all.rend(); ++pair) {
+                const auto lower = static_cast<size_t>(pair->first);
+                const auto upper = static_cast<size_t>(pair->second);
+                if (read[lower] || read[upper]) {
+                    read[lower] = true;
+                    read[upper] = true;
+                    kept.push_back(*pair);
+                }
+            }
+            std::reverse(kept.begin(), kept.end());
+        }
+        return tables;
+    }();
+    return byCount[static_cast<size_t>(count)];
+}
+
+// Cells of a column sorted together by MedianColumn.
+constexpr int kMedianBlock = 32;
+
+// The network over a block: rows holds the window place by place, each
+// place kMedianBlock cells long, so every pair runs over a block of cells
+// at once in vector registers. std::min and std::max keep the operand
+// order of the one-window sort, so the results are the same bit for bit.
+void SortBlock(const std::pair<int, int>* pairs, size_t count, double* rows)
+{
+    for (size_t q = 0; q < count; ++q) {
+        double* __restrict lower = rows + static_cast<ptrdiff_t>(pairs[q].first) * kMedianBlock;
+        double* __restrict upper = rows + static_cast<ptrdiff_t>(pairs[q].second) * kMedianBlock;
+        for (int k = 0; k < kMedianBlock; ++k) {
+            const double a = lower[k];
+            const double b = upper[k];
+            lower[k] = std::min(a, b);
+            upper[k] = std::max(a, b);
+        }
+    }
+}
+
+// The network of MedianSelectionPairs built at compile time for one window
+// size, so that a whole window of a few lanes stays in registers and every
+// pair is one vector minimum and maximum.
+template <int Count>
+struct MedianNetwork {
+    std::array<std::pair<int, int>, 600> pairs{};
+    int size = 0;
+    constexpr MedianNetwork()
+    {
+        std::array<std::pair<int, int>, 600> all{};
+        int n = 0;
+        const int limit = kNetworkMedianLimit;
+        for (int p = 1; p < limit; p += p)
+            for (int k = p; k >= 1; k /= 2)
+                for (int j = k % p; j <= limit - 1 - k; j += 2 * k)
+                    for (int i = 0; i <= std::min(k - 1, limit - j - k - 1); ++i)
+                        if ((i + j) / (p * 2) == (i + j + k) / (p * 2) && i + j + k < Count)
+                            all[static_cast<size_t>(n++)] = {i + j, i + j + k};
+        std::array<bool, kNetworkMedianLimit> read{};
+        read[Count / 2] = true;
+        if (Count % 2 == 0)
+            read[Count / 2 - 1] = true;
+        std::array<std::pair<int, int>, 600> kept{};
+        for (int q = n - 1; q >= 0; --q) {
+            const auto [lower, upper] = all[static_cast<size_t>(q)];
+            if (read[static_cast<size_t>(lower)] || read[static_cast<size_t>(upper)]) {
+                read[static_cast<size_t>(lower)] = true;
+                read[static_cast<size_t>(upper)] = true;
+                kept[static_cast<size_t>(size++)] = {lower, upper};
+            }
+        }
+        for (int q = 0; q < size; ++q)
+            pairs[static_cast<size_t>(q)] = kept[static_cast<size_t>(size - 1 - q)];
+    }
+};
+
+template <int Count>
+inline constexpr MedianNetwork<Count> kMedianNetwork{};
+
+// Eight cells side by side, one per lane.
+using Lanes = double __attribute__((vector_size(8 * sizeof(double))));
+constexpr int kLaneCount = 8;
+
+// std::min and std::max lane by lane, with their operand order.
+[[gnu::always_inline]] inline void CompareSwap(Lanes& a, Lanes& b)
+{
+    const Lanes lower = b < a ? b : a;
+    const Lanes upper = a < b ? b : a;
+    a = lower;
+    b = upper;
+}
+
+template <int Count, size_t... Pair>
+[[gnu::always_inline]] inline void RunMedianNetwork(Lanes* places, std::index_sequence<Pair...>)
+{
+    (CompareSwap(places[kMedianNetwork<Count>.pairs[Pair].first], places[kMedianNetwork<Count>.pairs[Pair].second]),
+     ...);
+}
+
+// The medians of the windows of eight cells one below the other: columns[i]
+// points at the top of the first window in its mask column.
+template <int Width, int Height>
+[[gnu::always_inline]] inline void MedianLanes(const double* const* columns, double* medians)
+{
+    constexpr int count = Width * Height;
+    Lanes places[count];
+    for (int j = 0; j < Height; ++j)
+        for (int i = 0; i < Width; ++i)
+            std::memcpy(&places[j * Width + i], columns[i] + j, sizeof(Lanes));
+    RunMedianNetwork<count>(places, std::make_index_sequence<static_cast<size_t>(kMedianNetwork<count>.size)>());
+    static_assert(count % 2 == 1, "the middle of an odd count is one place");
+    std::memcpy(medians, &places[count / 2], sizeof(Lanes));
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes3x3(const double* const* columns,
+                                                                          double* medians)
+{
+    MedianLanes<3, 3>(columns, medians);
+}
+
+[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes5x5(const double* const* columns,
+                                                                          double* medians)
+{
+    MedianLanes<5, 5>(columns, medians);
 }
 
 } // namespace
@@ -392,4 +532,129 @@ double CFilter::ApplyAt(int x, int y, double** grid)
     default:
         return valued == 0 ? MF_NO_VALUE : m0 / valued;
     }
+}
+
+void CFilter::ApplyColumn(int x, int y, int count, double** grid, double* out)
+{
+    const int cells = maskWidth_ * maskHeight_;
+    const bool median = kind_ == 4 || kind_ == 5 || kind_ == 6;
+    if (median && cells <= kNetworkMedianLimit && static_cast<int>(Weights.size()) >= cells
+        && std::all_of(Weights.begin(), Weights.begin() + cells, [](double w) { return w == 1.0; })) {
+        MedianColumn(x, y, count, grid, out);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        out[k] = ApplyAt(x, y + k, grid);
+}
+
+void CFilter::MedianColumn(int x, int y, int count, double** grid, double* out)
+{
+    const int width = maskWidth_;
+    const int height = maskHeight_;
+    const int cells = width * height;
+    double* columns[2 * MaxRings + 1];
+    for (int i = 0; i < width; ++i)
+        columns[i] = grid[x - halfWidth_ + i] + (y - halfHeight_);
+
+    // markedRows_[r]: rows among the first r of the mask's columns (from
+    // the top of the first window) with a marker in any of them. A window
+    // with a marker, its own cell included, goes through ApplyAt.
+    const int rows = count + height - 1;
+    markedRows_.assign(static_cast<size_t>(rows) + 1, 0);
+    int* marks = markedRows_.data() + 1;
+    for (int i = 0; i < width; ++i) {
+        const double* column = columns[i];
+        for (int r = 0; r < rows; ++r)
+            marks[r] |= static_cast<int>(column[r] == MF_NO_VALUE)
+                        | static_cast<int>(column[r] == MF_MARKED_NO_VALUE);
+    }
+    for (int r = 0; r < rows; ++r)
+        marks[r] += marks[r - 1];
+    const bool anyMarked = markedRows_[static_cast<size_t>(rows)] != 0;
+
+    // The windows of 3 x 3 and 5 x 5 masks eight at a time in registers.
+    void (*lanes)(const double* const*, double*) = width == 5 && height == 5   ? MedianLanes5x5
+                                                   : width == 3 && height == 3 ? MedianLanes3x3
+                                                                               : nullptr;
+    const auto& pairs = MedianSelectionPairs(cells);
+    block_.resize(static_cast<size_t>(cells + 1) * kMedianBlock);
+    double* places = block_.data();
+    double* sums = places + static_cast<ptrdiff_t>(cells) * kMedianBlock;
+    const double a = Params[0];
+    bool lastByBlock = false;
+    for (int first = 0; first < count; first += kMedianBlock) {
+        const int n = std::min(kMedianBlock, count - first);
+        const double* middle = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+        const double* lowerMiddle = middle - kMedianBlock;
+        if (lanes && n == kMedianBlock && kind_ != 6) {
+            const double* tops[2 * MaxRings + 1];
+            double* medians = places + static_cast<ptrdiff_t>(cells / 2) * kMedianBlock;
+            for (int lane = 0; lane < kMedianBlock; lane += kLaneCount) {
+                for (int i = 0; i < width; ++i)
+                    tops[i] = columns[i] + first + lane;
+                lanes(tops, medians + lane);
+            }
+        } else {
+            // The window's cells row by row, as ApplyAt gathers them; cells
+            // past the column's end hold 0 and are never used.
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i) {
+                    double* place = places + static_cast<ptrdiff_t>(j * width + i) * kMedianBlock;
+                    std::copy(columns[i] + first + j, columns[i] + first + j + n, place);
+                    std::fill(place + n, place + kMedianBlock, 0.0);
+                }
+            if (kind_ == 6) {
+                // The mean's sum in ApplyAt's order.
+                std::fill(sums, sums + kMedianBlock, 0.0);
+                for (int p = 0; p < cells; ++p)
+                    for (int k = 0; k < kMedianBlock; ++k)
+                        sums[k] += places[static_cast<ptrdiff_t>(p) * kMedianBlock + k];
+            }
+            SortBlock(pairs.data(), pairs.size(), places);
+        }
+        // Every cell as if its window held no marker, in plain loops over
+        // the block; the windows with a marker are done again below.
+        double* o = out + first;
+        const double* own = columns[halfWidth_] + first + halfHeight_;
+        double evenMiddle[kMedianBlock];
+        if (cells % 2 == 0) {
+            for (int k = 0; k < n; ++k)
+                evenMiddle[k] = (lowerMiddle[k] + middle[k]) / 2;
+            middle = evenMiddle;
+        }
+        switch (kind_) {
+        case 4:
+            for (int k = 0; k < n; ++k)
+                o[k] = a == 0 ? own[k] : middle[k] / a;
+            break;
+        case 5:
+            for (int k = 0; k < n; ++k)
+                o[k] = a == 0 ? 0.0 : own[k] - middle[k] / a;
+            break;
+        default:
+            for (int k = 0; k < n; ++k)
+                o[k] = std::trunc(std::fabs(middle[k] - sums[k] / cells));
+            break;
+        }
+        if (!anyMarked) {
+            lastByBlock = true;
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int cell = first + k;
+            if (markedRows_[static_cast<size_t>(cell + height)] == markedRows_[static_cast<size_t>(cell)]) {
+                lastByBlock = true;
+                continue;
+            }
+            // ApplyAt leaves the weight sum of the cell before alone where
+            // its own cell holds no value.
+            if (lastByBlock)
+                WeightSum = cells;
+            o[k] = ApplyAt(x, y + cell, grid);
+            lastByBlock = false;
+        }
+    }
+    // The weight sum of the last cell, as ApplyAt leaves it.
+    if (lastByBlock)
+        WeightSum = cells;
 }

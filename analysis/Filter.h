@@ -73,6 +73,12 @@ public:
     // The filtered value of the output cell (x, y) of a padded grid. A
     // marked cell comes back unchanged.
     double ApplyAt(int x, int y, double** grid);
+    // ApplyAt for the output cells (x, y) .. (x, y + count - 1), into
+    // out[0 .. count - 1], with the same values. The median formulas with
+    // every weight 1 sort the windows without a marker a block of cells at
+    // a time, by the same network ApplyAt uses, so even ties of 0 and -0
+    // come out alike.
+    void ApplyColumn(int x, int y, int count, double** grid, double* out);
 
     // Written directly by the parameter editors and the runs.
     std::array<double, MaxParams> Params{};
@@ -95,8 +101,15 @@ private:
     std::string name_;
     TStringList formulas_;
     TStringList ringOptions_;
+    // The median formula of ApplyColumn over the windows of one column.
+    void MedianColumn(int x, int y, int count, double** grid, double* out);
+
     // Kept across calls so that no list is made per cell.
     std::vector<double> medianSet_;
+    // ApplyColumn's scratch: the windows of a block of cells, place by
+    // place, and the running count of rows holding a marker.
+    std::vector<double> block_;
+    std::vector<int> markedRows_;
 };
 
 // A real in the form of filter and step texts: two significant digits and

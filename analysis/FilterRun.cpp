@@ -32,11 +32,8 @@ void CFilterRun::Apply(CFilter& filter, const CDoubleVectorVector& values, CDoub
                                                                               : MF_NO_VALUE;
     }
     filter.PadBorders(rings, rings, rings + columns - 1, rings + rows - 1, grid);
-    for (int i = 0; i < columns; ++i) {
-        CDoubleVector& out = result[static_cast<size_t>(i)];
-        for (int j = 0; j < rows; ++j)
-            out[static_cast<size_t>(j)] = filter.ApplyAt(rings + i, rings + j, grid);
-    }
+    for (int i = 0; i < columns; ++i)
+        filter.ApplyColumn(rings + i, rings, rows, grid, result[static_cast<size_t>(i)].data());
 }
 
 void CFilterRun::ApplyInPlace(CFilter& filter, double** target, int columns, int rows)
@@ -51,6 +48,5 @@ void CFilterRun::ApplyInPlace(CFilter& filter, double** target, int columns, int
     // The work grid holds the unfiltered copy, so the outputs can go
     // straight back into the target.
     for (int i = 0; i < columns; ++i)
-        for (int j = 0; j < rows; ++j)
-            target[i][j] = filter.ApplyAt(rings + i, rings + j, grid);
+        filter.ApplyColumn(rings + i, rings, rows, grid, target[i]);
 }

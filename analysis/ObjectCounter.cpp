@@ -20,17 +20,52 @@ bool CObjectCounter::Marked(double value) const
     return mode_ == Below ? value < limit_ : value > limit_;
 }
 
-void CObjectCounter::Merge(int a, int b)
+int CObjectCounter::Find(int l)
 {
+    while (parent_[static_cast<size_t>(l)] != l) {
+        int& up = parent_[static_cast<size_t>(l)];
+        up = parent_[static_cast<size_t>(up)];
+        l = up;
+    }
+    return l;
+}
+
+int CObjectCounter::Join(int a, int b)
+{
+    a = Find(a);
+    b = Find(b);
+    if (a == b)
+        return a;
+    if (b < a)
+        std::swap(a, b);
+    parent_[static_cast<size_t>(b)] = a;
     sizes_[static_cast<size_t>(a)] += sizes_[static_cast<size_t>(b)];
-    sizes_.erase(sizes_.begin() + b);
-    for (std::vector<int>* labels : {&current_, &previous_})
-        for (int& label : *labels) {
-            if (label == b)
-                label = a;
-            else if (label > b)
-                --label;
+    return a;
+}
+
+void CObjectCounter::Compact()
+{
+    // A first label comes before every label joined to it, so one pass in
+    // label order numbers the objects and sends each label to its object.
+    std::vector<int>& number = parent_;
+    int objects = 0;
+    for (size_t l = 0; l < number.size(); ++l) {
+        const int up = number[l];
+        if (up == static_cast<int>(l)) {
+            sizes_[static_cast<size_t>(objects)] = sizes_[l];
+            number[l] = objects++;
+        } else {
+            number[l] = number[static_cast<size_t>(up)];
         }
+    }
+    for (std::vector<int>* labels : {&current_, &previous_})
+        for (int& label : *labels)
+            if (label != -1)
+                label = number[static_cast<size_t>(label)];
+    sizes_.resize(static_cast<size_t>(objects));
+    parent_.resize(static_cast<size_t>(objects));
+    for (int l = 0; l < objects; ++l)
+        parent_[static_cast<size_t>(l)] = l;
 }
 
 void CObjectCounter::AddRecord(const CDoubleVectorVector& values)
@@ -43,12 +78,17 @@ void CObjectCounter::AddRecord(const CDoubleVectorVector& values)
     const int count = static_cast<int>(rows);
 
     for (const CDoubleVector& column : values) {
+        std::swap(previous_, current_);
+        const int marked = std::min(count, static_cast<int>(column.size()));
         for (int j = 0; j < count; ++j) {
             const size_t row = static_cast<size_t>(j);
-            if (row >= column.size() || !Marked(column[row])) {
+            if (j >= marked || !Marked(column[row])) {
                 current_[row] = -1;
                 continue;
             }
+            // The neighbours above and in the previous column are one
+            // object already where they touch each other; only the
+            // previous column's cell below may belong to another one.
             int s = -1;
             if (j > 0) {
                 if (current_[row - 1] != -1)
@@ -60,27 +100,22 @@ void CObjectCounter::AddRecord(const CDoubleVectorVector& values)
                 s = previous_[row];
             if (j < count - 1) {
                 const int o = previous_[row + 1];
-                if (o != -1) {
-                    if (s == -1) {
-                        s = o;
-                    } else if (s != o) {
-                        const int a = std::min(s, o);
-                        const int b = std::max(s, o);
-                        Merge(a, b);
-                        s = a;
-                    }
-                }
+                if (o != -1)
+                    s = s == -1 ? o : Join(s, o);
             }
             if (s != -1) {
+                s = Find(s);
                 ++sizes_[static_cast<size_t>(s)];
                 current_[row] = s;
             } else {
+                current_[row] = static_cast<int>(sizes_.size());
+                parent_.push_back(current_[row]);
                 sizes_.push_back(1);
-                current_[row] = static_cast<int>(sizes_.size()) - 1;
             }
         }
-        previous_ = current_;
     }
+    // The last column is the current one, the one before it the previous.
+    Compact();
 }
 
 std::vector<int> CObjectCounter::SortedSizes() const

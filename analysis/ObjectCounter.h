@@ -7,11 +7,15 @@
 // columns of one long strip, so an object that crosses from the last
 // column of one record into the first column of the next is one object.
 // The labelling walks column by column keeping the labels of the current
-// and the previous column; labels are always 0 .. ObjectCount() - 1, and
-// when two objects meet the larger label is merged into the smaller, every
-// cell carrying it takes the smaller one and the labels above it move down
-// by one. A record with more rows than the ones before widens the label
-// columns; rows a record lacks count as unmarked.
+// and the previous column. After each record the labels are 0 ..
+// ObjectCount() - 1 in the order the objects were first met: when two
+// objects meet, the one met later joins the earlier one, as if its label
+// were merged into the smaller one and the labels above it moved down by
+// one. Within a record the joins go through a union-find over the labels
+// handed out (path halving), so a record costs time in proportion to its
+// cells; the labels are made dense again at its end. A record with more
+// rows than the ones before widens the label columns; rows a record lacks
+// count as unmarked.
 #include "data/Messfeld.h"
 
 #include <string>
@@ -38,14 +42,22 @@ public:
 
 private:
     bool Marked(double value) const;
-    // Merges object b into a (a < b).
-    void Merge(int a, int b);
+    // The label standing for the object of label l: the first label of it.
+    int Find(int l);
+    // Joins the objects of the labels a and b; the first of the two stays.
+    int Join(int a, int b);
+    // Numbers the objects 0 .. ObjectCount() - 1 again in the order of
+    // their first labels, in sizes_ and in both label columns.
+    void Compact();
 
     int mode_;
     double limit_;
     std::vector<int> current_;
     std::vector<int> previous_;
+    // Cells per object, by label; after Compact one entry per object.
     std::vector<int> sizes_;
+    // Union-find over the labels of sizes_: parent_[l] == l for the first.
+    std::vector<int> parent_;
 };
 
 // One point of the size distribution chart.

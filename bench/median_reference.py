@@ -7,6 +7,7 @@ scipy.ndimage.median_filter (float64), best of several runs, so that the
 figures stand side by side with `bench_analysis_methods
 --benchmark_filter=MedianField`. Needs python3-scipy and python3-opencv.
 """
+import statistics
 import time
 
 import numpy
@@ -14,9 +15,9 @@ import numpy
 SIDE = 1024
 
 
-def values():
-    i = numpy.arange(SIDE, dtype=numpy.uint64)[:, None]
-    j = numpy.arange(SIDE, dtype=numpy.uint64)[None, :]
+def values(side=SIDE):
+    i = numpy.arange(side, dtype=numpy.uint64)[:, None]
+    j = numpy.arange(side, dtype=numpy.uint64)[None, :]
     with numpy.errstate(over="ignore"):
         h = ((i * numpy.uint64(2654435761)) ^ (j * numpy.uint64(40503) + numpy.uint64(0x9E3779B9))) * numpy.uint64(
             0x2545F4914F6CDD1D
@@ -24,13 +25,18 @@ def values():
     return ((h >> numpy.uint64(40)) % numpy.uint64(100000)).astype(numpy.float64) / 100.0
 
 
-def best_of(function, runs=7):
-    best = float("inf")
+def timed(function, runs=7):
+    times = []
     for _ in range(runs):
         start = time.perf_counter()
         function()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000.0
+        times.append((time.perf_counter() - start) * 1000.0)
+    return min(times), statistics.median(times)
+
+
+def timed_text(function, runs=7):
+    low, middle = timed(function, runs)
+    return f"min {low:.1f} ms, median {middle:.1f} ms"
 
 
 def main():
@@ -38,14 +44,15 @@ def main():
     try:
         import scipy.ndimage
 
-        print(f"scipy.ndimage.median_filter 5x5 float64: {best_of(lambda: scipy.ndimage.median_filter(data, size=5)):.1f} ms")
+        print(f"scipy.ndimage.median_filter 5x5 float64: {timed_text(lambda: scipy.ndimage.median_filter(data, size=5))}")
     except ImportError:
         print("scipy: not installed")
     try:
         import cv2
 
+        cv2.setNumThreads(1)
         single = data.astype(numpy.float32)
-        print(f"cv2.medianBlur 5x5 float32:              {best_of(lambda: cv2.medianBlur(single, 5)):.1f} ms")
+        print(f"cv2.medianBlur 5x5 float32, one thread:  {timed_text(lambda: cv2.medianBlur(single, 5))}")
     except ImportError:
         print("cv2: not installed")
 

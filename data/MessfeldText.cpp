@@ -212,22 +212,26 @@ std::string CLayer::ValuesToText(int& lineCount) const
     return out;
 }
 
-std::string CLayer::WriteToText(int& lineCount) const
+namespace {
+
+// The lines of a layer after its values: the colour profile, the quantity
+// with its conditions and the text items.
+void AppendLayerTail(const CLayer& layer, std::string& out, int& lineCount)
 {
-    // Room for the values up front: a layer of millions of values would be
-    // copied at every growth of its text.
-    size_t cells = 0;
-    for (const CDoubleVector& column : Values)
-        cells += column.size();
-    std::string out;
-    out.reserve(cells * 8 + 4096);
-    AppendValuesText(out, lineCount);
-    out += ColorProfile.ToText();
+    out += layer.ColorProfile.ToText();
     EndLine(out, lineCount);
 
-    BarLine(out).Int(Quantity).Text(QuantityName).Text(QuantityUnit).Text(QuantityDescription).Int(SensorHeadId)
-        .Int(Reserved).Int(Material).Real(Readable(Time, MF_NO_VALUE)).Int(DerivedFrom);
-    for (const CMeasuringCondition* condition : Conditions) {
+    BarLine(out)
+        .Int(layer.Quantity)
+        .Text(layer.QuantityName)
+        .Text(layer.QuantityUnit)
+        .Text(layer.QuantityDescription)
+        .Int(layer.SensorHeadId)
+        .Int(layer.Reserved)
+        .Int(layer.Material)
+        .Real(Readable(layer.Time, MF_NO_VALUE))
+        .Int(layer.DerivedFrom);
+    for (const CMeasuringCondition* condition : layer.Conditions) {
         out += "|3#6#";
         AppendInt(out, condition->Id);
         out += "|2#6#";
@@ -240,16 +244,31 @@ std::string CLayer::WriteToText(int& lineCount) const
     }
     EndLine(out, lineCount);
 
-    AppendInt(out, static_cast<long long>(TextItems.size()));
-    for (const std::string& item : TextItems)
+    AppendInt(out, static_cast<long long>(layer.TextItems.size()));
+    for (const std::string& item : layer.TextItems)
         out += "|" + PieceText(item);
     EndLine(out, lineCount);
-    for (size_t k = 0; k < TextItems.size(); ++k) {
-        out += PieceText(k < PairKeys.size() ? PairKeys[k] : std::string());
+    for (size_t k = 0; k < layer.TextItems.size(); ++k) {
+        out += PieceText(k < layer.PairKeys.size() ? layer.PairKeys[k] : std::string());
         out += '|';
-        out += PieceText(k < PairValues.size() ? PairValues[k] : std::string());
+        out += PieceText(k < layer.PairValues.size() ? layer.PairValues[k] : std::string());
         EndLine(out, lineCount);
     }
+}
+
+} // namespace
+
+std::string CLayer::WriteToText(int& lineCount) const
+{
+    // Room for the values up front: a layer of millions of values would be
+    // copied at every growth of its text.
+    size_t cells = 0;
+    for (const CDoubleVector& column : Values)
+        cells += column.size();
+    std::string out;
+    out.reserve(cells * 8 + 4096);
+    AppendValuesText(out, lineCount);
+    AppendLayerTail(*this, out, lineCount);
     return out;
 }
 
@@ -362,8 +381,11 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
     }
 
     SelectLayer(CurrentLayerIndex);
-    for (const CLayer* layer : Layers)
-        out += layer->WriteToText(lineCount);
+    // Each layer straight into the field's text, without a text of its own.
+    for (const CLayer* layer : Layers) {
+        layer->AppendValuesText(out, lineCount);
+        AppendLayerTail(*layer, out, lineCount);
+    }
 }
 
 // ------------------------------------------------------------------- reading

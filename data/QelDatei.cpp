@@ -297,7 +297,17 @@ std::string CQelDatei::ToText()
     // below 300 would read as an old-format field count.
     const int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
     const size_t count = Fields.size() + UnreadBlocks.size();
+    // The head goes in front of the body once the index is known. The body
+    // gets room for every value up front and the head is put in front of it
+    // in place, so the text of many megabytes is never copied whole; room
+    // that stays unused costs address space only.
+    size_t cells = 0;
+    for (const CMessfeld* field : Fields)
+        for (const CLayer* layer : field->Layers)
+            for (const CDoubleVector& column : layer->Values)
+                cells += column.size();
     std::string body;
+    body.reserve(cells * 24 + (size_t(1) << 16));
     std::string index;
     int line = 2;
     auto appendUnread = [&](const UnreadBlock& block) {
@@ -322,12 +332,9 @@ std::string CQelDatei::ToText()
     }
     for (; next < UnreadBlocks.size(); ++next)
         appendUnread(UnreadBlocks[next]);
-    std::string text = IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n";
-    text.reserve(text.size() + index.size() + 2 + body.size());
-    text += index;
-    text += "\r\n";
-    text += body;
-    return text;
+    index += "\r\n";
+    body.insert(0, IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index);
+    return body;
 }
 
 bool CQelDatei::Save(const std::string& fileName)

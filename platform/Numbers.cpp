@@ -4,6 +4,8 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,15 +22,11 @@ struct Decimal {
     bool zero = false;
 };
 
-Decimal ToDecimal(double value, int precision)
+// The digits of |value| as std::to_chars writes them with `precision`
+// significant digits: correctly rounded from the exact binary value.
+Decimal PrintfDigits(double value, int precision)
 {
     Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0.0) {
-        d.zero = true;
-        d.count = 0;
-        return d;
-    }
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
                              precision - 1);
@@ -43,10 +41,138 @@ Decimal ToDecimal(double value, int precision)
     }
     int exp = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp);
+    d.count = n;
+    d.exponent = exp;
+    return d;
+}
+
+// 5^k for k = 0 .. 27, the powers that fit 64 bits.
+constexpr std::array<unsigned long long, 28> kPowersOf5 = [] {
+    std::array<unsigned long long, 28> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 5;
+    return p;
+}();
+
+// The number of eight decimal digits, eight at once in one register.
+unsigned long long EightDigits(const char* text)
+{
+    unsigned long long v = 0;
+    std::memcpy(&v, text, sizeof v);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    v = ((v & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+int BitLength(unsigned __int128 v)
+{
+    const auto hi = static_cast<unsigned long long>(v >> 64);
+    const auto lo = static_cast<unsigned long long>(v);
+    if (hi)
+        return 128 - __builtin_clzll(hi);
+    return lo ? 64 - __builtin_clzll(lo) : 0;
+}
+
+// Compares the normal double x > 0 with the decimal n * 10^k exactly
+// (n < 2^54): -1, 0 or 1, or 2 where the exponent is too far out for the
+// 128-bit arithmetic.
+int CompareExact(double x, unsigned long long n, int k)
+{
+    if (k > 27 || k < -27)
+        return 2;
+    const auto bits = std::bit_cast<unsigned long long>(x);
+    const int biased = static_cast<int>(bits >> 52);
+    unsigned __int128 a = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    unsigned __int128 b = n;
+    // x = a * 2^(biased - 1075), n * 10^k = b * 5^k * 2^k.
+    if (k >= 0)
+        b *= kPowersOf5[static_cast<size_t>(k)];
+    else
+        a *= kPowersOf5[static_cast<size_t>(-k)];
+    const int shift = biased - 1075 - k;
+    if (shift >= 0) {
+        if (BitLength(a) + shift > 127)
+            return 1;
+        a <<= shift;
+    } else {
+        if (BitLength(b) - shift > 127)
+            return -1;
+        b <<= -shift;
+    }
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// Decimal digits of |value| rounded to `precision` significant digits:
+// digits without trailing zeros, and the exponent of the first digit.
+//
+// For 15 digits the shortest text that reads back as the value (the fast
+// form of std::to_chars) mostly settles them: with at most 15 digits it is
+// the rounded value itself, since it lies within half a binary unit of the
+// value, far less than half a unit of the 15th digit. With 16 or 17 digits
+// the value is compared exactly with the midpoint between the two
+// neighbouring 15-digit decimals. Only an exact tie, a value far out of the
+// usual range or a subnormal takes the slower rounding form of to_chars.
+Decimal ToDecimal(double value, int precision)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    if (value == 0.0) {
+        d.zero = true;
+        d.count = 0;
+        return d;
+    }
+    const double x = std::fabs(value);
+    if (precision != 15 || !std::isnormal(x)) {
+        d = PrintfDigits(value, precision);
+    } else {
+        char buf[40];
+        auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+        // d[.ddd]e[+-]dd[d]: the exponent has two digits or three.
+        const char* end = res.ptr;
+        const char* e = end[-4] == 'e' ? end - 4 : end - 5;
+        d.digits[0] = buf[0];
+        int n = 1;
+        if (e > buf + 1) {
+            std::memcpy(d.digits + 1, buf + 2, static_cast<size_t>(e - buf - 2));
+            n = static_cast<int>(e - buf - 1);
+        }
+        int exp = (e[2] - '0') * 10 + (e[3] - '0');
+        if (e + 5 == end)
+            exp = exp * 10 + (e[4] - '0');
+        d.exponent = e[1] == '-' ? -exp : exp;
+        d.count = n;
+        if (n > 15) {
+            // The first 15 digits as a number: buf holds d.dddddddddddddd,
+            // digit i > 0 at buf[i + 1].
+            const unsigned long long head = static_cast<unsigned long long>(buf[0] - '0') * 100000000000000ULL
+                                            + EightDigits(buf + 2) * 1000000ULL + EightDigits(buf + 8) % 1000000ULL;
+            const int side = CompareExact(x, head * 10 + 5, d.exponent - 15);
+            if (side == 0 || side == 2) {
+                d = PrintfDigits(value, precision);
+            } else {
+                d.count = 15;
+                if (side > 0) {
+                    int k = 14;
+                    while (k >= 0 && d.digits[k] == '9')
+                        d.digits[k--] = '0';
+                    if (k >= 0) {
+                        ++d.digits[k];
+                    } else {
+                        d.digits[0] = '1';
+                        ++d.exponent;
+                    }
+                }
+            }
+        }
+    }
+    d.negative = std::signbit(value);
+    int n = d.count;
     while (n > 1 && d.digits[n - 1] == '0')
         --n;
     d.count = n;
-    d.exponent = exp;
     return d;
 }
 
@@ -62,6 +188,32 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Under a '.' separator the text is std::from_chars' own grammar but for a
+// leading '+' and its names of infinity and NaN, so it is read in place.
+// An exponent too small reads as 0, one too large is no number.
+bool ReadPointText(const char* p, const char* end, double& value)
+{
+    if (*p == '+' && ++p != end && *p == '-')
+        return false;
+    const char* first = p != end && *p == '-' ? p + 1 : p;
+    if (first == end || !((*first >= '0' && *first <= '9') || *first == '.'))
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(p, end, v);
+    if (r.ptr != end)
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        const char* exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
+        if (exponent == end || exponent[1] != '-')
+            return false;
+        v = 0.0;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 } // namespace
 
 std::string FloatToStr(double value)
@@ -75,37 +227,40 @@ std::string FloatToStr(double value, char sep)
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
-    Decimal d = ToDecimal(value, 15);
+    const Decimal d = ToDecimal(value, 15);
     if (d.zero)
         return "0";
-    std::string out; // most numbers fit the string's own buffer: no allocation
+    // Composed in place and made a string once: at most a sign, 15 digits,
+    // 5 leading zeros, the separator and an exponent of four characters.
+    char buf[48];
+    char* out = buf;
     if (d.negative)
-        out.push_back('-');
+        *out++ = '-';
     if (d.exponent >= 15 || d.exponent < -5) {
-        out.push_back(d.digits[0]);
+        *out++ = d.digits[0];
         if (d.count > 1) {
-            out.push_back(sep);
-            out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
+            *out++ = sep;
+            out = std::copy(d.digits + 1, d.digits + d.count, out);
         }
-        out.push_back('E');
-        AppendInt(out, d.exponent);
-        return out;
+        *out++ = 'E';
+        out = std::to_chars(out, buf + sizeof buf, d.exponent).ptr;
+    } else if (d.exponent < 0) {
+        *out++ = '0';
+        *out++ = sep;
+        out = std::fill_n(out, -d.exponent - 1, '0');
+        out = std::copy(d.digits, d.digits + d.count, out);
+    } else {
+        const int intDigits = d.exponent + 1;
+        if (d.count > intDigits) {
+            out = std::copy(d.digits, d.digits + intDigits, out);
+            *out++ = sep;
+            out = std::copy(d.digits + intDigits, d.digits + d.count, out);
+        } else {
+            out = std::copy(d.digits, d.digits + d.count, out);
+            out = std::fill_n(out, intDigits - d.count, '0');
+        }
     }
-    if (d.exponent < 0) {
-        out.push_back('0');
-        out.push_back(sep);
-        out.append(static_cast<size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<size_t>(d.count));
-        return out;
-    }
-    const int intDigits = d.exponent + 1;
-    for (int i = 0; i < intDigits; ++i)
-        out.push_back(i < d.count ? d.digits[i] : '0');
-    if (d.count > intDigits) {
-        out.push_back(sep);
-        out.append(d.digits + intDigits, static_cast<size_t>(d.count - intDigits));
-    }
-    return out;
+    return std::string(buf, out);
 }
 
 namespace {
@@ -320,6 +475,8 @@ bool TryStrToFloat(std::string_view text, double& value, char sep)
         --e;
     if (b == e || e - b > 400)
         return false;
+    if (sep == '.')
+        return ReadPointText(text.data() + b, text.data() + e, value);
     char buf[408];
     size_t n = 0;
     size_t i = b;
@@ -384,6 +541,19 @@ double StrToFloat(std::string_view text)
 double StrToFloat(std::string_view text, char sep)
 {
     double v = 0;
+    // The common case first: a '.' text of digits that std::from_chars
+    // reads whole, without blanks or a '+'; anything else takes the whole
+    // way, which gives the same value for it.
+    if (sep == '.' && !text.empty() && text.size() <= 400) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        const char first = *p == '-' && text.size() > 1 ? p[1] : *p;
+        if ((first >= '0' && first <= '9') || first == '.') {
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return v;
+        }
+    }
     if (!TryStrToFloat(text, v, sep))
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return v;

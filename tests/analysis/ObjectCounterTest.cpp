@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -77,6 +78,87 @@ TEST(ObjectCounter, RecordsFormOneStrip)
     counter.AddRecord(ObjectGrid({".....#"}));
     EXPECT_EQ(counter.ObjectCount(), 3);
     EXPECT_EQ(counter.SortedSizes(), (std::vector<int>{1, 1, 2}));
+}
+
+// The labelling as first written: every join erases the later object's
+// entry and renumbers both label columns at once.
+class PlainObjectCounter {
+public:
+    void AddRecord(const CDoubleVectorVector& values)
+    {
+        size_t rows = current_.size();
+        for (const CDoubleVector& column : values)
+            rows = std::max(rows, column.size());
+        current_.resize(rows, -1);
+        previous_.resize(rows, -1);
+        const int count = static_cast<int>(rows);
+        for (const CDoubleVector& column : values) {
+            for (int j = 0; j < count; ++j) {
+                const size_t row = static_cast<size_t>(j);
+                if (row >= column.size() || !IsDefinedValue(column[row]) || !(column[row] > 0.5)) {
+                    current_[row] = -1;
+                    continue;
+                }
+                int s = -1;
+                if (j > 0 && current_[row - 1] != -1)
+                    s = current_[row - 1];
+                if (j > 0 && previous_[row - 1] != -1)
+                    s = previous_[row - 1];
+                if (previous_[row] != -1)
+                    s = previous_[row];
+                if (j < count - 1 && previous_[row + 1] != -1) {
+                    const int o = previous_[row + 1];
+                    if (s == -1) {
+                        s = o;
+                    } else if (s != o) {
+                        const int a = std::min(s, o), b = std::max(s, o);
+                        sizes_[static_cast<size_t>(a)] += sizes_[static_cast<size_t>(b)];
+                        sizes_.erase(sizes_.begin() + b);
+                        for (std::vector<int>* labels : {&current_, &previous_})
+                            for (int& label : *labels)
+                                label = label == b ? a : label > b ? label - 1 : label;
+                        s = a;
+                    }
+                }
+                if (s != -1) {
+                    ++sizes_[static_cast<size_t>(s)];
+                    current_[row] = s;
+                } else {
+                    sizes_.push_back(1);
+                    current_[row] = static_cast<int>(sizes_.size()) - 1;
+                }
+            }
+            previous_ = current_;
+        }
+    }
+    std::vector<int> current_, previous_, sizes_;
+};
+
+// Labels by record, sizes by label and the last column's labels equal the
+// plain labelling's on strips of records of changing heights, with markers.
+TEST(ObjectCounter, LabelsEqualThePlainLabelling)
+{
+    std::mt19937 random(114);
+    for (int strip = 0; strip < 60; ++strip) {
+        std::bernoulli_distribution marked(0.3 + 0.01 * strip);
+        std::uniform_int_distribution<int> records(1, 5), columns(0, 30), rows(0, 40), cell(0, 19);
+        CObjectCounter counter(CObjectCounter::Above, 0.5);
+        PlainObjectCounter plain;
+        for (int r = records(random); r > 0; --r) {
+            CDoubleVectorVector record(static_cast<size_t>(columns(random)));
+            const int height = rows(random);
+            for (auto& column : record) {
+                // Now and then a column shorter than the rest.
+                column.resize(static_cast<size_t>(cell(random) == 0 ? rows(random) : height));
+                for (double& v : column)
+                    v = cell(random) == 0 ? MF_NO_VALUE : marked(random) ? 1.0 : 0.0;
+            }
+            counter.AddRecord(record);
+            plain.AddRecord(record);
+            ASSERT_EQ(counter.Sizes(), plain.sizes_) << "strip " << strip;
+            ASSERT_EQ(counter.ColumnLabels(), plain.current_) << "strip " << strip;
+        }
+    }
 }
 
 TEST(ObjectCounter, SizeSpikes)

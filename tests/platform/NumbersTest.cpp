@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +208,226 @@ TEST(IntegerText, BothWays)
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
     EXPECT_EQ(StrToIntDef("x", -5), -5);
     EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+}
+
+} // namespace
+
+// The number texts against their straightforward forms: the general form
+// rounded by std::to_chars at 15 significant digits, and the strict reader
+// that copies the text with a '.' before std::from_chars. The fast forms must
+// give the same text and the same bits for every value and every text.
+namespace {
+
+std::string PlainFloatToStr(double value, char sep)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0.0)
+        return "0";
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    std::string digits;
+    const char* p = buf;
+    while (p < res.ptr && *p != 'e') {
+        if (*p != '.')
+            digits.push_back(*p);
+        ++p;
+    }
+    int exp = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int count = static_cast<int>(digits.size());
+    std::string out = std::signbit(value) ? "-" : "";
+    if (exp >= 15 || exp < -5) {
+        out += digits[0];
+        if (count > 1)
+            out += sep + digits.substr(1);
+        return out + "E" + std::to_string(exp);
+    }
+    if (exp < 0)
+        return out + "0" + sep + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+    for (int i = 0; i <= exp; ++i)
+        out += i < count ? digits[static_cast<size_t>(i)] : '0';
+    if (count > exp + 1)
+        out += sep + digits.substr(static_cast<size_t>(exp + 1));
+    return out;
+}
+
+bool PlainTryStrToFloat(std::string_view text, double& value, char sep)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    if (b == e || e - b > 400)
+        return false;
+    std::string buf;
+    size_t i = b;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-')
+            buf += '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool point = false;
+    for (; i < e; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            buf += c;
+            ++mantissaDigits;
+        } else if (c == sep && !point) {
+            buf += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        buf += 'e';
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-'))
+            buf += text[i++];
+        int expDigits = 0;
+        for (; i < e && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits)
+            buf += text[i];
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != e)
+        return false;
+    double v = 0;
+    auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        const size_t at = buf.find('e');
+        if (at == std::string::npos || buf[at + 1] != '-')
+            return false;
+        v = 0.0;
+    } else if (r.ec != std::errc() || r.ptr != buf.data() + buf.size()) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+// Values of every kind: random bit patterns over all exponents, decimals
+// of 15 to 17 digits, exact halfway cases of the 15th digit, neighbours
+// of powers of ten, subnormals and the ends of the range.
+std::vector<double> Values()
+{
+    std::vector<double> v = {0.0, -0.0, DBL_MIN, -DBL_MIN, DBL_MAX, -DBL_MAX, DBL_TRUE_MIN,
+                             std::numeric_limits<double>::denorm_min() * 12345, DBL_EPSILON,
+                             1e15, 1e-5, 99999.99999, 0.1, 1.0 / 3.0, 1234567890123455.0,
+                             123456789012345.5, 999999999999999.5, 0.00001234567890123455,
+                             9.999999999999995, 9.9999999999999950e-6, 2.5, 1e23, 5e-324};
+    std::mt19937_64 rng(64);
+    for (int i = 0; i < 200000; ++i)
+        v.push_back(std::bit_cast<double>(rng()));
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 200000; ++i)
+        v.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    // Fifteen-digit decimals with a 5 in the 16th place, exact in binary
+    // where they are integers or halves.
+    std::uniform_int_distribution<long long> head(100000000000000LL, 999999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long h = head(rng);
+        v.push_back(static_cast<double>(h * 10 + 5));
+        v.push_back(static_cast<double>(h) + 0.5);
+        v.push_back(static_cast<double>(h) / 1e20 + 5e-21);
+    }
+    for (int e = -320; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        v.push_back(std::nextafter(p, 0.0));
+        v.push_back(p);
+        v.push_back(std::nextafter(p, INFINITY));
+    }
+    return v;
+}
+
+TEST(NumberTextAgreement, GeneralFormMatchesRoundingAtFifteenDigits)
+{
+    for (char sep : {'.', ','}) {
+        int wrong = 0;
+        for (double x : Values()) {
+            if (std::isnan(x))
+                continue;
+            const std::string fast = FloatToStr(x, sep);
+            const std::string plain = PlainFloatToStr(x, sep);
+            if (fast != plain && ++wrong < 10)
+                ADD_FAILURE() << std::bit_cast<std::uint64_t>(x) << ": " << fast << " != " << plain;
+        }
+        EXPECT_EQ(wrong, 0) << sep;
+    }
+}
+
+TEST(NumberTextAgreement, WrittenTextsReadBackAsTheReaderDidUnderBothSeparators)
+{
+    for (char sep : {'.', ','}) {
+        int wrong = 0;
+        for (double x : Values()) {
+            const std::string text = FloatToStr(x, sep);
+            double fast = 42, plain = 42;
+            const bool fastOk = TryStrToFloat(text, fast, sep);
+            const bool plainOk = PlainTryStrToFloat(text, plain, sep);
+            if ((fastOk != plainOk || std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(plain))
+                && ++wrong < 10)
+                ADD_FAILURE() << text;
+            // 15 digits come back within the rounding of the 15th digit.
+            if (fastOk && std::isfinite(x) && x != 0 && std::isnormal(x))
+                EXPECT_NEAR(fast, x, std::fabs(x) * 1e-14) << text;
+        }
+        EXPECT_EQ(wrong, 0) << sep;
+    }
+}
+
+// Random texts over the characters of numbers and a few others: the fast
+// reader accepts exactly what the plain one accepts, with the same bits.
+TEST(NumberTextAgreement, ReaderAcceptsTheSameTexts)
+{
+    const std::string alphabet = "0123456789012345.,+-eE  x";
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 14);
+    std::vector<std::string> texts = {"+-5",    "-+5", "+",    "-",       "+.5",   "-.5",  "5.",      ".",
+                                      "1e+5",   "1e",  "1e-",  "1e-400",  "1e400", "-1e-400", "inf", "nan",
+                                      "+inf",   "-nan", "0x1p3", "\t12\t", "1E5 ", " .e1", "1.5.2",
+                                      std::string(400, '9'), std::string(401, '1'), "1" + std::string(399, '0')};
+    for (int i = 0; i < 300000; ++i) {
+        std::string t;
+        for (int n = length(rng); n > 0; --n)
+            t += alphabet[pick(rng)];
+        texts.push_back(t);
+    }
+    for (char sep : {'.', ','}) {
+        int wrong = 0;
+        for (const std::string& t : texts) {
+            double fast = 42, plain = 42;
+            const bool fastOk = TryStrToFloat(t, fast, sep);
+            const bool plainOk = PlainTryStrToFloat(t, plain, sep);
+            if ((fastOk != plainOk || std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(plain))
+                && ++wrong < 10)
+                ADD_FAILURE() << "'" << t << "' sep " << sep << ": " << fastOk << " " << fast << " / " << plainOk
+                              << " " << plain;
+            // The throwing reader has a short way of its own.
+            double thrown = 42;
+            bool read = true;
+            try {
+                thrown = StrToFloat(t, sep);
+            } catch (const EConvertError&) {
+                read = false;
+            }
+            const bool sameBits = std::bit_cast<std::uint64_t>(thrown) == std::bit_cast<std::uint64_t>(plain);
+            if ((read != plainOk || (read && !sameBits)) && ++wrong < 10)
+                ADD_FAILURE() << "StrToFloat '" << t << "' sep " << sep;
+        }
+        EXPECT_EQ(wrong, 0) << sep;
+    }
 }
 
 } // namespace
