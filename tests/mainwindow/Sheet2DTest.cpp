@@ -6,6 +6,7 @@
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "mainwindow/PageControls.h"
 #include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -194,6 +196,17 @@ TEST_F(ViewButtonTexts, ExportAndColourButtonsRelabelWithTheLanguageAndFit)
     for (int language : {2, 1}) {
         form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[language]);
         Application->ProcessMessages();
+        // The 2D sheet of each language for a look by eye.
+        if (const char* folder = std::getenv("KELMO_SCREENSHOT_DIR"); folder && *folder) {
+            // The recording mode shows the sheet without a field.
+            form->SetMode(1);
+            SetActiveSheet(form->Views->Page2DPlot);
+            Application->ProcessMessages();
+            form->Views->Button_2DPlot_Export->setEnabled(true);
+            form->grab().save(QString::fromStdString(std::string(folder) + "/Sheet2D"
+                                                     + (language == 1 ? "_en" : "_de") + ".png"));
+            form->SetMode(0);
+        }
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button->objectName().toStdString() + ", language " + std::to_string(language));
             EXPECT_EQ(GetTag(c.button), c.textId);
