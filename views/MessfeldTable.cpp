@@ -755,10 +755,15 @@ bool CMessfeldTable::ReadRulers(bool write)
     const double mmPerUnit = Unit() * 0.1;
     const int fc = Grid->FixedCols();
     const int fr = Grid->FixedRows();
+    // A number that is no ruler position (beyond the millimetres a ruler holds).
+    auto failRange = [this](const std::string& text) {
+        StoreError = GetErrorText("\"" + text + "\": ", 10048);
+        return false;
+    };
     // A header text that is no number (date, time): the message of the
     // conversion error that reading it raises.
-    auto failConversion = [this](const std::string& text, bool dateTime) {
-        StoreError = GetErrorText("\"" + text + "\": ", 10048);
+    auto failConversion = [&failRange, this](const std::string& text, bool dateTime) {
+        failRange(text);
         try {
             if (dateTime)
                 StrToDateTime(text);
@@ -767,11 +772,6 @@ bool CMessfeldTable::ReadRulers(bool write)
         } catch (const std::exception& error) {
             StoreError = error.what();
         }
-        return false;
-    };
-    // A number that is no ruler position (beyond the millimetres a ruler holds).
-    auto failRange = [this](const std::string& text) {
-        StoreError = GetErrorText("\"" + text + "\": ", 10048);
         return false;
     };
     // One ruler from a header line; first and last are the end positions
