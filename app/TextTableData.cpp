@@ -818,7 +818,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {5136, "Abbrechen", "cancel"}, // 809
     {5137, "Feuchtegehalt -> Feuchteanteil [dry -> wet base]", "moisture dry -> wet base"}, // 810
     {5138, "Feuchteanteil -> Feuchtegehalt [wet ->dry base]", "moisture wet ->dry base"}, // 811
-    {5139, "Feuchtegehalt -> Feuchteanteil [dry -> wet base]", "moisture dry -> wet base"}, // 812
+    {5139, "[keine wet/dry Wertebasis]", "[no wet/dry value base]"}, // 812
     {5200, "Ebenenabstand variieren", "vary layer distances"}, // 813
     {5201, "Zoomen einschalten", "switch on  zoom"}, // 814
     {5202, "Animation einschalten", "switch on animation"}, // 815

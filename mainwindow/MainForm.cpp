@@ -182,6 +182,9 @@ TMainForm::TMainForm(QWidget* parent)
         nullptr,
     };
     QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });
+    Views->OnColorProfileClick = [this] { ImageFarbprofilClick(); };
+    QObject::connect(Views->Button_2DPlot_Export, &QPushButton::clicked, this,
+                     [this] { Button_2DPlot_ExportClick(Views->Button_2DPlot_Export); });
     Monitor->EnableLeaveMode = [this](bool on) {
         if (Monitor_Submenu_ModusBeenden)
             Monitor_Submenu_ModusBeenden->setEnabled(on);

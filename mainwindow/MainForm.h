@@ -268,6 +268,14 @@ public:
     void DrawFieldImage(int layers);
     void DrawLiveFieldImage(int code);
 
+    // --- the 2D sheet's handlers (Sheet2D.cpp)
+    // The legend and the colour button: the colour profile editor on the
+    // drawing profile, for the open field or the pool; nothing while
+    // recording.
+    void ImageFarbprofilClick();
+    // The report menu under the button, for a plot that has one.
+    void Button_2DPlot_ExportClick(QObject* sender);
+
     // --- the 3D sheet's handlers (Sheet3D.cpp)
     void Page3DPlotResize(QObject* sender);
     void Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);

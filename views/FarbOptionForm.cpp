@@ -369,7 +369,9 @@ void TFarbOptionForm::FormActivate()
 {
     if (!Profile)
         return;
-    Backup->Assign(*Profile);
+    // An exact copy, not one through the text form: a cancel gives the
+    // caller back its profile as it was, thresholds unrounded.
+    *Backup = *Profile;
     InitRanges();
 }
 
@@ -742,7 +744,7 @@ void TFarbOptionForm::AbbrechenClick()
             InitRanges();
             break;
         case SetupKind::Field:
-            Profile->Assign(*Backup);
+            *Profile = *Backup;
             InitRanges();
             break;
         }

@@ -257,6 +257,9 @@ void TFarbOptionForm::AnimateTimerTimer()
         settingBars_ = false;
         fromToValuesChanged(nullptr);
         TryProfile();
+        // The trial disables its button, which is "Stop" now: the user has
+        // to be able to end the sweep.
+        Button_tempAnwenden->setEnabled(true);
         for (QWidget* control : {static_cast<QWidget*>(fromValue), static_cast<QWidget*>(toValue),
                                  static_cast<QWidget*>(CB_animate), static_cast<QWidget*>(ProfilSpeichern)})
             control->setEnabled(false);

@@ -4,10 +4,31 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+namespace {
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), click_(std::move(click)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            click_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> click_;
+};
+
+} // namespace
 
 QWidget* NewSheet(const char* name, int textId)
 {
@@ -49,4 +70,9 @@ QTreeWidget* NewTree(QWidget* parent, const char* name)
     // Trees select on right click; their popup menus follow.
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     return tree;
+}
+
+void OnClick(QWidget* control, std::function<void()> click)
+{
+    control->installEventFilter(new ClickFilter(control, std::move(click)));
 }

@@ -3,6 +3,7 @@
 // text id and a place (platform/Controls.h): sheets, buttons of the usual
 // size, combo boxes with their items, grids and trees. Shared by the main
 // window and the parts of the features that put sheets into it.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -22,3 +23,6 @@ QComboBox* NewCombo(QWidget* parent, const char* name, int x, int y, std::initia
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows);
 // A tree without header that keeps its popup menu to its owner.
 QTreeWidget* NewTree(QWidget* parent, const char* name);
+// Runs click when the mouse button is released over control (a picture that
+// answers a click like a button).
+void OnClick(QWidget* control, std::function<void()> click);

@@ -4,6 +4,7 @@
 #include "views/FormatMessfeldForm.h"
 
 #include "views/ColorLegend.h"
+#include "views/FormControls.h"
 #include "views/FarbOptionForm.h"
 
 #include "app/Optionen.h"
@@ -15,7 +16,6 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -27,41 +27,11 @@ namespace {
 // Windows colour value of clGreen, the table preview's background.
 constexpr int clGreen = 0x008000;
 
-// The legend image answers a click.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), click_(std::move(click)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            click_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> click_;
-};
-
 void FillImage(QLabel* image, const QColor& colour)
 {
     QPixmap picture(image->size().expandedTo(QSize(1, 1)));
     picture.fill(colour);
     image->setPixmap(picture);
-}
-
-// The colour-profile dialog on the field's own profile.
-bool EditWithProfileDialog(TFormatMessfeldForm& form)
-{
-    if (!FarbOptionForm || !Optionen)
-        return false;
-    bool changed = false;
-    CMessfeld& field = *form.Messfeld;
-    FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, &field.ColorProfile, field.GetMinValue(),
-                                        field.GetMaxValue(), [&changed](int) { changed = true; }, nullptr);
-    FarbOptionForm->exec();
-    return changed;
 }
 
 } // namespace
@@ -86,8 +56,7 @@ void TFormatMessfeldForm::BuildDataFormatPage()
     for (QRadioButton* radio : {RadioButton_2DPlot, RadioButton_Table, RadioButton_TableMiniSquare})
         QObject::connect(radio, &QRadioButton::clicked, this, [this, radio] { RadioButton_ChangeViewClick(radio); });
     QObject::connect(Button_FormatFarbprofil, &QPushButton::clicked, this, [this] { FarbProfilImageClick(); });
-    FarbProfilImage->installEventFilter(new ClickFilter(FarbProfilImage, [this] { FarbProfilImageClick(); }));
-    EditColourProfile = EditWithProfileDialog;
+    OnClick(FarbProfilImage, [this] { FarbProfilImageClick(); });
 }
 
 void TFormatMessfeldForm::FillViewChoices(bool refill)
@@ -197,9 +166,15 @@ void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
 
 void TFormatMessfeldForm::FarbProfilImageClick()
 {
-    if (FormatMode == 0 || !Messfeld)
+    if (FormatMode == 0 || !Messfeld || !FarbOptionForm)
         return;
-    if (EditColourProfile && EditColourProfile(*this)) {
+    // The editor works on the field's own profile and restores it on
+    // cancel; only a take-over ("Übernehmen") leaves it changed.
+    CMessfeld& field = *Messfeld;
+    FarbOptionForm->SetupForMessfeld(Optionen ? &Optionen->ColorProfiles : nullptr, &field.ColorProfile,
+                                     field.GetMinValue(), field.GetMaxValue());
+    FarbOptionForm->exec();
+    if (FarbOptionForm && FarbOptionForm->Changed) {
         ColorProfileChanged = true;
         Enable_Save();
     }

@@ -133,9 +133,6 @@ public:
     // own in place (they must reach UpdateSaveButton through FormatMessfeldForm).
     TableChangeCallback TableCallback;
     PlotChangeCallback PlotCallback;
-    // Edits the field's colour profile for the format use; true when the
-    // profile changed. The default uses the colour-profile dialog.
-    std::function<bool(TFormatMessfeldForm&)> EditColourProfile;
     // Shows the prompt box and waits for its answer (the pressed button's
     // number); the default uses ControlBox.
     std::function<int()> WaitForPrompt;

@@ -5,7 +5,9 @@
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
@@ -37,6 +39,16 @@ TDateTime TimeValue(const QTime& time)
     TDateTime value = 0;
     TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec(), value);
     return value;
+}
+
+// The conversion error of a header cell, as the program shows an error
+// that reaches it: the message with the program's title.
+void ShowRulerError(const std::string& message)
+{
+    if (Application)
+        Application->ShowException(EConvertError(message));
+    else
+        MessageBox(message, "", MsgButtons::Ok, MsgIcon::Error);
 }
 
 } // namespace
@@ -74,6 +86,23 @@ void TFormatMessfeldForm::Button_SaveClick()
     }
     Error_Label->clear();
 
+    // A pending in-place edit of the table is part of what is saved.
+    if (TablePreview && ((TablePreview->ValueEdit && TablePreview->ValueEdit->isVisible())
+                         || (TablePreview->SecondEdit && TablePreview->SecondEdit->isVisible()))) {
+        int enter = Qt::Key_Return;
+        TablePreview->GridKeyDown(enter);
+    }
+    // Header cells the ruler write-back cannot take refuse the whole save
+    // before anything is written: the field and the file stay as they were,
+    // the table keeps the edits for a correction.
+    if (TablePreview && TablePreview->RulersChanged && !TablePreview->RulersStorable()) {
+        ShowRulerError(TablePreview->StoreError);
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        UpdateSaveButton(0);
+        return;
+    }
+
     if (HeaderChanged) {
         f.Location = GetText(Edit_ort);
         f.Company = GetText(Edit_firma);
@@ -100,11 +129,6 @@ void TFormatMessfeldForm::Button_SaveClick()
         f.Memo = memo;
     }
 
-    if (TablePreview && ((TablePreview->ValueEdit && TablePreview->ValueEdit->isVisible())
-                         || (TablePreview->SecondEdit && TablePreview->SecondEdit->isVisible()))) {
-        int enter = Qt::Key_Return;
-        TablePreview->GridKeyDown(enter);
-    }
     if (TransformPending)
         f.SelectLayer(f.CurrentLayerIndex);
     if (TablePreview && TablePreview->ValuesChanged) {
@@ -119,8 +143,9 @@ void TFormatMessfeldForm::Button_SaveClick()
     }
     if (ColorProfileChanged)
         f.SelectLayer(f.CurrentLayerIndex);
-    if (TablePreview && TablePreview->RulersChanged)
-        TablePreview->StoreRulersToField();
+    // Checked above, so it takes the header cells.
+    if (TablePreview && TablePreview->RulersChanged && !TablePreview->StoreRulersToField())
+        ShowRulerError(TablePreview->StoreError);
     if (PlotPreview && PlotPreview->Changed)
         PlotPreview->StoreRulersToField();
 

@@ -744,15 +744,34 @@ void CMessfeldTable::DrawColouredCell(QPainter& painter, int col, int row, const
 
 // --- write-back -------------------------------------------------------------
 
-bool CMessfeldTable::StoreRulersToField()
+bool CMessfeldTable::StoreRulersToField() { return ReadRulers(true); }
+
+bool CMessfeldTable::RulersStorable() { return ReadRulers(false); }
+
+bool CMessfeldTable::ReadRulers(bool write)
 {
     StoreError.clear();
     CMessfeld& f = *Field;
     const double mmPerUnit = Unit() * 0.1;
     const int fc = Grid->FixedCols();
     const int fr = Grid->FixedRows();
-    auto fail = [this](const std::string& text) {
+    // A number that is no ruler position (beyond the millimetres a ruler holds).
+    auto failRange = [this](const std::string& text) {
         StoreError = GetErrorText("\"" + text + "\": ", 10048);
+        return false;
+    };
+    // A header text that is no number (date, time): the message of the
+    // conversion error that reading it raises.
+    auto failConversion = [&failRange, this](const std::string& text, bool dateTime) {
+        failRange(text);
+        try {
+            if (dateTime)
+                StrToDateTime(text);
+            else
+                StrToFloat(text);
+        } catch (const std::exception& error) {
+            StoreError = error.what();
+        }
         return false;
     };
     // One ruler from a header line; first and last are the end positions
@@ -773,8 +792,10 @@ bool CMessfeldTable::StoreRulersToField()
             }
             double n = 0;
             int mm = 0;
-            if (!TryStrToFloat(t, n) || !ToMillimetres(n * mmPerUnit, mm))
-                return fail(t);
+            if (!TryStrToFloat(t, n))
+                return failConversion(t, false);
+            if (!ToMillimetres(n * mmPerUnit, mm))
+                return failRange(t);
             if (i == begin)
                 line.first = mm;
             if (i == end - 1)
@@ -794,8 +815,8 @@ bool CMessfeldTable::StoreRulersToField()
 
     if (IsPlanar(f.Type)) {
         Line x, y;
-        if (!read(true, 0, x) || !read(false, 0, y))
-            return false;
+        if (!read(true, 0, x) || !read(false, 0, y) || !write)
+            return StoreError.empty();
         f.XRuler = std::move(x.ruler);
         span(x, f.Width, f.XOffset);
         f.YRuler = std::move(y.ruler);
@@ -804,8 +825,8 @@ bool CMessfeldTable::StoreRulersToField()
     }
     if (f.Type == MF_TYPE_3D_POINTS) {
         Line z, x, y;
-        if (!read(true, 0, z) || !read(false, 0, x) || !read(false, 1, y))
-            return false;
+        if (!read(true, 0, z) || !read(false, 0, x) || !read(false, 1, y) || !write)
+            return StoreError.empty();
         f.ZRuler = std::move(z.ruler);
         span(z, f.Depth, f.ZOffset);
         f.XRuler = std::move(x.ruler);
@@ -824,11 +845,13 @@ bool CMessfeldTable::StoreRulersToField()
             const std::string t = Grid->Cell(1, r);
             double date = MF_NO_VALUE, time = MF_NO_VALUE;
             if (!IsNoDateText(d) && !TryStrToDateTime(d, date))
-                return fail(d);
+                return failConversion(d, true);
             if (!IsNoTimeText(t) && !TryStrToDateTime(t, time))
-                return fail(t);
+                return failConversion(t, true);
             stamps.emplace_back(date, time);
         }
+        if (!write)
+            return true;
         for (std::size_t m = 0; m < stamps.size() && m < f.Values.size(); ++m) {
             CDoubleVector& column = f.Values[m];
             if (column.size() < 2)

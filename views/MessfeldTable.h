@@ -142,8 +142,12 @@ public:
     // the date and time entries of the working matrix). Every cell is read
     // before anything is written: a cell that is no number (date, time)
     // leaves the field unchanged and returns false with the reason in
-    // StoreError.
+    // StoreError (the conversion error's message; for a number beyond a
+    // ruler's range the text of the input error).
     bool StoreRulersToField();
+    // Whether StoreRulersToField would take the header cells, without
+    // writing anything; false with the reason in StoreError.
+    bool RulersStorable();
     // Rebuilds the working matrix from the value cells (type 3: and the
     // record texts) and widens smallest / largest by the numbers read; both
     // keep the caller's values when no cell holds a number. A cell whose
@@ -226,6 +230,8 @@ private:
     bool HasTimePointRow() const;
     int FirstValueRow() const { return HasTimePointRow() ? 3 : 2; }
     bool CheckRulerLine(bool row, int editIndex);
+    // The ruler write-back; with write false only the reading.
+    bool ReadRulers(bool write);
     bool FillTimeVectorLayout();
     void FillTimeVectorDefault();
     void BuildPopup(QWidget* owner);

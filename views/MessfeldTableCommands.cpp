@@ -513,8 +513,12 @@ void CMessfeldTable::ConvertWetDryBaseClick()
     for (int c = sel.Left; !sel.Empty() && c <= sel.Right; ++c) {
         for (int r = sel.Top; r <= sel.Bottom; ++r) {
             double v = 0, converted = 0;
-            if (TryStrToFloat(Grid->Cell(c, r), v) && ConvertMoistureBase(q, v, converted))
-                Grid->SetCell(c, r, FormatFloat("###0.##", converted));
+            if (!TryStrToFloat(Grid->Cell(c, r), v))
+                continue;
+            // A value without a counterpart on the other base (a wet base of
+            // 100 % or more) would keep its number under the new quantity and
+            // mean something else: it becomes no value instead.
+            Grid->SetCell(c, r, ConvertMoistureBase(q, v, converted) ? FormatFloat("###0.##", converted) : kNoValue);
         }
     }
     QuantityId = IsDryBaseMoisture(q) ? q + 1 : q - 1;

@@ -285,22 +285,25 @@ void CMessfeldTable::GridKeyDown(int& key)
                 return;
             rulers = IsPlanar(type) ? EditCol == 0 || EditRow == 0 : EditRow == 0;
         }
+        bool justInvalid = false;
         if (rulers) {
             RulersChanged = true;
             const bool wasValid = RulersValid;
-            const bool valid = CheckRulers();
-            if (wasValid && !valid) {
+            RulersValid = CheckRulers();
+            justInvalid = wasValid && !RulersValid;
+            if (justInvalid && IsPlanar(type)) {
                 // The editor stays for a correction; a second Enter takes it.
-                RulersValid = false;
                 EnableUndo();
                 return;
             }
-            RulersValid = valid;
         } else {
             ValuesChanged = true;
         }
+        // A point's positions that leave the rulers invalid are written back
+        // and reported all the same; only the editor stays for a correction.
         finish();
-        HideEditors();
+        if (!justInvalid)
+            HideEditors();
         return;
     }
     if (type == MF_TYPE_TIME_VECTOR) {

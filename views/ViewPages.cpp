@@ -1,12 +1,14 @@
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
+#include "views/FarbOptionForm.h"
 #include "views/FieldImageSizing.h"
 #include "views/FormControls.h"
 #include "views/IsoBandPainter.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
+#include "data/Messfeld.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
@@ -27,11 +29,25 @@
 namespace {
 
 constexpr int kCloseTextId = 2105;
+constexpr int kTableExportTextId = 5121;
+constexpr int kPlot2DExportTextId = 5700;
+constexpr int kColorButtonTextId = 5701;
+constexpr int kPlot3DExportTextId = 5215;
+
+// A button of a sheet's top row with its text; the tag relabels it with the
+// language.
+QPushButton* NewSheetButton(QWidget* parent, const char* name, int textId, int x)
+{
+    QPushButton* button = NewButton(parent, name, textId, x, 2, 100, 25);
+    if (Optionen)
+        SetCaption(button, Optionen->GetText(textId));
+    return button;
+}
 
 // Export and view buttons wait for a field.
 QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x)
 {
-    QPushButton* button = NewButton(parent, name, textId, x, 2, 100, 25);
+    QPushButton* button = NewSheetButton(parent, name, textId, x);
     button->setEnabled(false);
     return button;
 }
@@ -39,7 +55,7 @@ QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x)
 // Closing a view is possible at any time.
 QPushButton* NewCloseButton(QWidget* parent, const char* name, int x)
 {
-    return NewButton(parent, name, kCloseTextId, x, 2, 100, 25);
+    return NewSheetButton(parent, name, kCloseTextId, x);
 }
 
 } // namespace
@@ -50,7 +66,7 @@ CViewPages::CViewPages()
     MainTable = new TStringGrid(PageTable);
     MainTable->setObjectName("MainTable");
     MainTable->setGeometry(0, 30, 600, 400);
-    Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", 0, 0);
+    Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", kTableExportTextId, 0);
     Button_Close_TableView = NewCloseButton(PageTable, "Button_Close_TableView", 110);
 
     Page2DPlot = NewSheet("Page2DPlot", 1602);
@@ -67,14 +83,24 @@ CViewPages::CViewPages()
     ImageFarbprofil = new QLabel(Page2DPlot);
     ImageFarbprofil->setObjectName("ImageFarbprofil");
     ImageFarbprofil->setGeometry(510, 30, 90, 300);
-    Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", 0, 0);
+    Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", kPlot2DExportTextId, 0);
     Button_Close_2DPlot = NewCloseButton(Page2DPlot, "Button_Close_2DPlot", 110);
     CB_Vollbild = NewControl<QCheckBox>(Page2DPlot, "CB_Vollbild", 5702, 220, 6, 120, 19);
     SetCaption(CB_Vollbild, Optionen ? Optionen->GetText(5702) : "");
     CB_Vollbild->hide();
+    // The colour profile: from its button or a click on the legend.
+    Button_2DFarbprofil = NewSheetButton(Page2DPlot, "Button_2DFarbprofil", kColorButtonTextId, 350);
+    QObject::connect(Button_2DFarbprofil, &QPushButton::clicked, Button_2DFarbprofil, [this] {
+        if (OnColorProfileClick)
+            OnColorProfileClick();
+    });
+    OnClick(ImageFarbprofil, [this] {
+        if (OnColorProfileClick)
+            OnColorProfileClick();
+    });
 
     Page3DPlot = NewSheet("Page3DPlot", 1615);
-    Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", 0, 0);
+    Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", kPlot3DExportTextId, 0);
     Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
     Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
 }
@@ -203,4 +229,19 @@ void CViewPages::ShowColorLegend(const CFarbProfil* profile)
     ImageFarbprofil->setVisible(profile != nullptr);
     if (profile)
         DrawColorLegend(ImageFarbprofil, *profile);
+}
+
+void CViewPages::EditDrawProfile(const CMessfeld* field, const std::function<void(int)>& refresh)
+{
+    if (!FarbOptionForm || !Optionen || !Optionen->ActiveColorProfile)
+        return;
+    CFarbProfil* profile = Optionen->ActiveColorProfile.get();
+    if (field)
+        FarbOptionForm->SetupForTemporaryChange(&Optionen->ColorProfiles, profile, field->GetMinValue(),
+                                                field->GetMaxValue(), refresh);
+    else
+        FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, profile, 0.0, 0.0, refresh,
+                                            &Optionen->ActiveColorProfileIndex);
+    FarbOptionForm->exec();
+    DrawColorLegend(ImageFarbprofil, *profile);
 }

@@ -9,9 +9,11 @@
 
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 class CFarbProfil;
+class CMessfeld;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -39,6 +41,10 @@ public:
     QLabel* ImageFarbprofil;
     QPushButton* Button_2DPlot_Export;
     QPushButton* Button_Close_2DPlot;
+    // Opens the colour profile editor, like a click on the legend.
+    QPushButton* Button_2DFarbprofil;
+    // Told of a click on the colour legend or the colour button.
+    std::function<void()> OnColorProfileClick;
     // Squeezes a field too large for 15 pixels a cell into the box; shown
     // only for such a field.
     QCheckBox* CB_Vollbild;
@@ -83,4 +89,10 @@ public:
     void ClearTable();
     // The colour legend shows profile; null hides it.
     void ShowColorLegend(const CFarbProfil* profile);
+    // The colour profile editor on the drawing profile, shown modally: with
+    // a field, a temporary change for that field's values (with the range
+    // animation); without one, the profile pool. refresh is the editor's
+    // change callback (the 2D map's redraw). The legend shows the drawing
+    // profile afterwards.
+    void EditDrawProfile(const CMessfeld* field, const std::function<void(int)>& refresh);
 };

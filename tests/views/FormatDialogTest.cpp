@@ -5,8 +5,12 @@
 
 #include "views/FormatMessfeldForm.h"
 
+#include "data/FarbProfil.h"
+#include "views/FarbOptionForm.h"
+
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 
@@ -14,16 +18,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -471,18 +481,241 @@ TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
     EXPECT_FALSE(d.TablePreview->ValuesChanged);
 }
 
-TEST_F(FormatDialog, TheColourProfileIsEditedOnlyInTheFormatUse)
+// --- ruler edits in the table preview --------------------------------------
+
+class FormatRulers : public FormatDialog {
+protected:
+    // A click on grid cell (col, row) of the table preview, as the mouse gives it.
+    static void ClickCell(TFormatMessfeldForm& d, int col, int row)
+    {
+        TStringGrid* grid = d.LayerValueTable;
+        const QPoint at = grid->CellRect(col, row).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        QApplication::processEvents();
+    }
+    // Typed into an open editor, then Enter.
+    static void TypeAndEnter(QLineEdit* edit, const std::string& text)
+    {
+        SetText(edit, text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(edit, &enter);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(FormatRulers, AHeaderTheRulerWriteBackCannotTakeRefusesTheWholeSave)
+{
+    Optionen->LengthUnit = 10; // mm
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    SetText(d.Edit_ort, "Dach");
+    d.CheckString(d.Edit_ort);
+    // The last X position: a number, but far beyond what a ruler holds.
+    ClickCell(d, table.Grid->ColCount() - 1, 0);
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    TypeAndEnter(table.ValueEdit, "99999999999");
+    ASSERT_FALSE(table.ValueEdit->isVisible());
+    ASSERT_TRUE(table.RulersChanged);
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+
+    d.Button_Save->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Last().Text.find("99999999999"), std::string::npos) << dialogs.Last().Text;
+    EXPECT_EQ(dialogs.Last().Caption, Application->Title());
+    EXPECT_EQ(dialogs.Last().Icon, MsgIcon::Error);
+    // Nothing of the save happened, and the dialog goes on.
+    EXPECT_TRUE(Saved.empty());
+    EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
+    EXPECT_EQ(f.Width, 200);
+    EXPECT_EQ(f.Location, "");
+    EXPECT_FALSE(f.Modified);
+    EXPECT_TRUE(d.FormatPages->isEnabled());
+    EXPECT_TRUE(d.Button_Cancel->isEnabled());
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+
+    // Corrected, the same save goes through.
+    ClickCell(d, table.Grid->ColCount() - 1, 0);
+    TypeAndEnter(table.ValueEdit, "300");
+    d.Button_Save->click();
+    EXPECT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 300}));
+    EXPECT_EQ(f.Width, 300);
+    EXPECT_EQ(f.Location, "Dach");
+}
+
+TEST_F(FormatRulers, APointLeftWithoutPositionIsWrittenBackAndReported)
+{
+    Optionen->LengthUnit = 10;
+    CMessfeld p;
+    MakePoints(p);
+    p.SelectLayer(p.CurrentLayerIndex);
+    TFormatMessfeldForm& d = Open(p);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_TRUE(table.RulersValid);
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+    const int row = table.Grid->FixedRows();
+    ClickCell(d, 0, row);
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    ASSERT_TRUE(table.SecondEdit->isVisible());
+    // The X position emptied: the rulers are no longer valid.
+    SetText(table.SecondEdit, table.Grid->Cell(1, row));
+    TypeAndEnter(table.ValueEdit, "?/?");
+    EXPECT_FALSE(table.RulersValid);
+    EXPECT_TRUE(table.RulersChanged);
+    EXPECT_TRUE(d.Button_Save->isEnabled()) << "the table told the dialog";
+    EXPECT_TRUE(table.Item_UndoAll->isEnabled());
+    // The editor stays for a correction; a second Enter takes the input.
+    EXPECT_TRUE(table.ValueEdit->isVisible());
+    TypeAndEnter(table.ValueEdit, "?/?");
+    EXPECT_FALSE(table.ValueEdit->isVisible());
+    EXPECT_EQ(table.Grid->Cell(0, row), "?/?");
+}
+
+// --- the colour profile of the field ---------------------------------------
+
+class FormatColourProfile : public FormatDialog {
+protected:
+    void SetUp() override
+    {
+        FormatDialog::SetUp();
+        editor.ScreenHeight = 1024;
+        FarbOptionForm = &editor;
+        // A pool profile unlike the field's, which a wrong setup would copy.
+        auto pooled = std::make_unique<CFarbProfil>();
+        pooled->InsertThreshold(500, 0x00FF00);
+        pooled->PoolKey = "pooled";
+        Optionen->ColorProfiles.insert(Optionen->ColorProfiles.begin(), std::move(pooled));
+        poolSize = Optionen->ColorProfiles.size();
+    }
+    void TearDown() override
+    {
+        FarbOptionForm = nullptr;
+        FormatDialog::TearDown();
+    }
+    // A 2D field whose layer has its own profile with unrounded thresholds.
+    void FieldWithProfile(CMessfeld& f)
+    {
+        Field2D(f);
+        CFarbProfil own;
+        own.SetEntryColor(0, 0x0000FF);
+        own.InsertThreshold(0, 0x101010);
+        own.InsertThreshold(12.345, 0x202020);
+        own.InsertThreshold(40, 0x303030);
+        own.Name = "eigen";
+        f.ColorProfile = own;
+        f.SelectLayer(f.CurrentLayerIndex);
+    }
+    // While the editor shows modally: what it shows, then the user's action.
+    void WhileShown(std::function<void()> action)
+    {
+        shownModal = false;
+        QTimer::singleShot(0, &editor, [this, action] {
+            shownModal = editor.isVisible() && editor.isModal();
+            caption = GetCaption(&editor);
+            action();
+        });
+    }
+    static std::string FieldText(CMessfeld& f)
+    {
+        int lines = 0;
+        return f.WriteToText(lines);
+    }
+
+    TFarbOptionForm editor;
+    std::size_t poolSize = 0;
+    bool shownModal = false;
+    std::string caption;
+};
+
+TEST_F(FormatColourProfile, CancelLeavesTheFieldAsItWasAndReportsNoChange)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    const std::string before = FieldText(f);
+    const std::vector<CFarbProfilEintrag> entries = f.ColorProfile.Entries;
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+
+    // The button and the legend open the same editor.
+    const std::function<void()> opens[] = {
+        [&] { d.Button_FormatFarbprofil->click(); },
+        [&] {
+            const QPoint at(10, 10);
+            QMouseEvent press(QEvent::MouseButtonPress, at, d.FarbProfilImage->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.FarbProfilImage, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, d.FarbProfilImage->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(d.FarbProfilImage, &release);
+        },
+    };
+    for (const auto& open : opens) {
+        // The user changes the profile in the editor and then cancels.
+        WhileShown([this] {
+            editor.Zwischenwerte->click();
+            editor.Abbrechen->click();
+        });
+        open();
+        EXPECT_TRUE(shownModal);
+        EXPECT_EQ(caption, ::GetText(800) + ::GetText(833));
+        EXPECT_EQ(editor.Setup(), TFarbOptionForm::SetupKind::Field);
+        EXPECT_EQ(editor.Profile, &f.ColorProfile);
+        EXPECT_EQ(editor.FarbProfilListBox->currentRow(), -1);
+        ASSERT_EQ(f.ColorProfile.Entries.size(), entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            EXPECT_EQ(f.ColorProfile.Entries[k].Threshold, entries[k].Threshold) << k;
+            EXPECT_EQ(f.ColorProfile.Entries[k].Colour, entries[k].Colour) << k;
+        }
+        EXPECT_EQ(f.ColorProfile.Name, "eigen");
+        EXPECT_FALSE(d.ColorProfileChanged);
+        EXPECT_FALSE(d.Button_Save->isEnabled());
+        EXPECT_EQ(Optionen->ColorProfiles.size(), poolSize);
+        EXPECT_EQ(FieldText(f), before);
+    }
+    EXPECT_TRUE(Saved.empty());
+}
+
+TEST_F(FormatColourProfile, TakingTheProfileOverIsSavedIntoTheLayer)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    TFormatMessfeldForm& d = Open(f);
+    WhileShown([this] {
+        editor.Zwischenwerte->click(); // 0, 12.345, 40 gain two midpoints
+        editor.ProfilSpeichern->click(); // "Übernehmen"
+    });
+    d.Button_FormatFarbprofil->click();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(f.ColorProfile.Entries.size(), 6u);
+    EXPECT_TRUE(d.ColorProfileChanged);
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    EXPECT_EQ(f.Layers[0]->ColorProfile.Entries.size(), 4u) << "not stored before the save";
+    d.Button_Save->click();
+    EXPECT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->ColorProfile.Entries.size(), 6u);
+    EXPECT_EQ(Optionen->ColorProfiles.size(), poolSize);
+}
+
+TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)
 {
     for (char mode : {0, 1}) {
         CMessfeld f;
-        Field2D(f);
+        FieldWithProfile(f);
         TFormatMessfeldForm& d = Open(f, mode);
-        int calls = 0;
-        d.EditColourProfile = [&calls](TFormatMessfeldForm&) { return ++calls > 0; };
-        d.FarbProfilImageClick();
-        EXPECT_EQ(calls, mode) << int(mode);
-        EXPECT_EQ(d.ColorProfileChanged, mode == 1);
-        EXPECT_EQ(d.Button_Save->isEnabled(), mode == 1);
+        editor.Profile = nullptr;
+        WhileShown([this] { editor.Abbrechen->click(); });
+        d.Button_FormatFarbprofil->click();
+        EXPECT_EQ(shownModal, mode == 1) << int(mode);
+        EXPECT_EQ(editor.Profile, mode == 1 ? &f.ColorProfile : nullptr) << int(mode);
+        EXPECT_FALSE(d.ColorProfileChanged);
+        // A timer left over from the properties use fires with nothing to do.
+        QApplication::processEvents();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
+#include "platform/WidgetText.h"
 
 #include <QAction>
 #include <QImage>
@@ -209,6 +210,11 @@ TEST_F(TableTest, LayeredFieldsHaveNoTableAndTheDryWetEntryFollowsTheQuantity)
     EXPECT_EQ(GetTag(Open(wet).Item_DryWetBase), 5137);
     wet.CurrentLayer->Quantity = 1;
     EXPECT_EQ(GetTag(Open(wet).Item_DryWetBase), 5139);
+    // No mass moisture: the entry says so instead of offering a conversion.
+    Optionen->SetLanguage(2);
+    EXPECT_EQ(GetCaption(Open(wet).Item_DryWetBase), "[keine wet/dry Wertebasis]");
+    Optionen->SetLanguage(1);
+    EXPECT_EQ(GetCaption(Open(wet).Item_DryWetBase), "[no wet/dry value base]");
     // Each Open replaced the table before: the last one is the fixture's.
     EXPECT_FALSE(table->Item_UndoAll == nullptr);
 }

@@ -2,6 +2,7 @@
 // inserting with the labels, the dry/wet conversion, undo and the paste.
 #include "tests/views/TableInput.h"
 
+#include "platform/Numbers.h"
 #include "platform/Tags.h"
 
 #include <QAction>
@@ -205,14 +206,39 @@ TEST_F(TableCommands, DryAndWetBaseConvertBackAndForth)
         if (c.ok)
             EXPECT_NEAR(result, c.result, 1e-9);
     }
-    // A wet-base cell of 100 % stays as it is.
-    f.CurrentLayer->Quantity = 3;
-    f.Values[0][0] = 100;
-    f.Values[1][0] = 20;
-    t.FillValues();
-    Select(2, 2, 3, 2);
-    t.Item_DryWetBase->trigger();
-    EXPECT_EQ(Row(2), "100 25");
+}
+
+TEST_F(TableCommands, AValueWithoutACounterpartOnTheOtherBaseBecomesNoValue)
+{
+    // Kept as it was, the number would stand for the other quantity and mean
+    // something else: 100 % water on wet base is no dry-base value at all.
+    LocaleGuard locale(FormatSettings::English());
+    const struct {
+        int q;
+        double v;
+        int converted;
+    } cases[] = {{3, 100, 2}, {3, 150, 2}, {49, 1000, 48}, {69, 12000, 68}, {2, -100, 3}, {54, -250, 55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.q) + " " + std::to_string(c.v));
+        CMessfeld f;
+        CMessfeldTable& t = Planar(f, 2, 1);
+        f.CurrentLayer->Quantity = c.q;
+        f.Values[0][0] = c.v;
+        f.Values[1][0] = 20;
+        f.SelectLayer(f.CurrentLayerIndex); // what undo goes back to
+        t.FillValues();
+        Select(2, 2, 3, 2);
+        ASSERT_TRUE(t.Item_DryWetBase->isEnabled());
+        t.Item_DryWetBase->trigger();
+        EXPECT_EQ(Cell(2, 2), "?/?");
+        EXPECT_NE(Cell(3, 2), "20"); // the convertible cell is converted
+        EXPECT_EQ(t.QuantityId, c.converted);
+        EXPECT_EQ(f.Values[0][0], MF_NO_VALUE);
+        // Undo brings the number back with its quantity.
+        t.Item_UndoAll->trigger();
+        EXPECT_EQ(Cell(2, 2), FormatFloat("0.###", c.v));
+        EXPECT_EQ(t.QuantityId, c.q);
+    }
 }
 
 TEST_F(TableCommands, UndoAllRestoresTheLayerAndDisablesItself)

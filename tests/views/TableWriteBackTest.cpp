@@ -68,6 +68,8 @@ TEST_F(TableTest, AHeaderCellThatIsNoNumberChangesNothing)
     grid->SetCell(0, 3, "7");
     EXPECT_FALSE(table.StoreRulersToField());
     EXPECT_NE(table.StoreError.find("abc"), std::string::npos);
+    // The message of the conversion error, as the program shows it.
+    EXPECT_EQ(table.StoreError, "'abc' is not a valid floating point value");
     EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
     EXPECT_EQ(f.YRuler, (std::vector<int>{0, 50}));
     EXPECT_EQ(f.Width, 200);

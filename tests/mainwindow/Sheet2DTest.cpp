@@ -1,0 +1,224 @@
+// The main window's 2D sheet as the user drives it: the export button, the
+// colour button and the legend with the colour profile editor, and the
+// captions of the views' buttons in both languages.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/Messfeld.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Cp1252.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
+#include "views/FarbOptionForm.h"
+#include "views/IsoBandPainter.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class Sheet2D : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        form = CreateAndShow();
+        Application->CreateForm(FarbOptionForm);
+        FarbOptionForm->ScreenHeight = 1024;
+        field.Init(MF_TYPE_2D, 3, 2, 1, nullptr, false);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r)
+                field.Values[c][r] = 10 + 10 * (c * 2 + r); // 10 .. 60
+        field.SelectLayer(field.CurrentLayerIndex);
+        field.SetDimensions(300, 400, 0, 0);
+        unsigned code = 0;
+        field.Consistent = field.CheckConsistency(code);
+    }
+    void TearDown() override
+    {
+        form->Workspace.SetCurrentFieldNode(nullptr);
+        form->Workspace.SetCurrentMessfeld(nullptr);
+        MainWindowTest::TearDown();
+    }
+    // The field open in the tree and drawn on the 2D sheet with the report menu.
+    void OpenField()
+    {
+        form->Workspace.SetCurrentMessfeld(&field);
+        form->Workspace.SetCurrentFieldNode(&node);
+        ASSERT_TRUE(form->Refresh2DPlot(0));
+        ASSERT_NE(form->Plot2D, nullptr);
+    }
+    // While the editor shows modally: whether it does, then the user's action.
+    void WhileShown(std::function<void(TFarbOptionForm&)> action)
+    {
+        shownModal = false;
+        QTimer::singleShot(0, FarbOptionForm, [this, action] {
+            shownModal = FarbOptionForm->isVisible() && FarbOptionForm->isModal();
+            caption = GetCaption(FarbOptionForm);
+            action(*FarbOptionForm);
+        });
+    }
+    void ClickLegend()
+    {
+        QLabel* legend = form->Views->ImageFarbprofil;
+        const QPoint at(5, 5);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), legend->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(legend, &event);
+        }
+    }
+
+    TMainForm* form = nullptr;
+    CMessfeld field;
+    QTreeWidgetItem node;
+    bool shownModal = false;
+    std::string caption;
+};
+
+TEST_F(Sheet2D, TheExportButtonOpensTheReportMenuUnderIt)
+{
+    QPushButton* button = form->Views->Button_2DPlot_Export;
+    QMenu* menu = form->Menu_AddReportElement;
+    form->Button_2DPlot_ExportClick(button); // no plot: nothing
+    EXPECT_FALSE(menu->isVisible());
+
+    OpenField();
+    ASSERT_TRUE(button->isEnabled());
+    form->ReportSourceControl.Clear();
+    button->click();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(form->ReportSourceControl.Control(), form->Views->SingleImage);
+    menu->hide();
+
+    // A plot without the report menu (the analysis view) hands nothing over.
+    ASSERT_TRUE(form->Refresh2DPlot(2));
+    form->ReportSourceControl.Clear();
+    form->Button_2DPlot_ExportClick(button);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(form->ReportSourceControl.Control(), nullptr);
+}
+
+TEST_F(Sheet2D, TheColourButtonTriesTheDrawingProfileOnTheOpenFieldAndAnimatesIt)
+{
+    OpenField();
+    ASSERT_TRUE(form->Refresh2DPlot(3));
+    bool startedAndTicked = false;
+    bool redrawn = false;
+    WhileShown([&](TFarbOptionForm& editor) {
+        // The animation: ticked, started, one tick of its timer.
+        editor.CB_animate->click();
+        EXPECT_EQ(GetTag(editor.Button_tempAnwenden), 837);
+        editor.Button_tempAnwenden->click();
+        startedAndTicked = editor.AnimateTimer->isActive();
+        editor.AnimateTimerTimer();
+        startedAndTicked = startedAndTicked && editor.AnimateTimer->isActive();
+        // Each step redraws the map with the moved thresholds.
+        redrawn = form->LastPlotMode() == 0;
+        editor.Button_tempAnwenden->click(); // "Stop"
+        EXPECT_FALSE(editor.AnimateTimer->isActive());
+        editor.Abbrechen->click();
+    });
+    form->Views->Button_2DFarbprofil->click();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(caption, Optionen->GetText(800) + Optionen->GetText(835));
+    EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Temporary);
+    EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+    EXPECT_EQ(FarbOptionForm->MinValue, 10.0);
+    EXPECT_EQ(FarbOptionForm->MaxValue, 60.0);
+    EXPECT_TRUE(startedAndTicked);
+    EXPECT_TRUE(redrawn);
+    EXPECT_FALSE(FarbOptionForm->AnimateTimer->isActive());
+
+    // The legend opens the same editor.
+    FarbOptionForm->Profile = nullptr;
+    WhileShown([](TFarbOptionForm& editor) { editor.Abbrechen->click(); });
+    ASSERT_FALSE(form->Views->ImageFarbprofil->isHidden());
+    ClickLegend();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Temporary);
+    EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+}
+
+TEST_F(Sheet2D, WithoutAFieldTheLegendEditsThePoolAndWhileRecordingNothing)
+{
+    WhileShown([](TFarbOptionForm& editor) { editor.Abbrechen->click(); });
+    form->Views->ImageFarbprofil->show();
+    ClickLegend();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(caption, Optionen->GetText(800) + Optionen->GetText(832));
+    EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Pool);
+    EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+    EXPECT_EQ(FarbOptionForm->ActiveIndex, &Optionen->ActiveColorProfileIndex);
+
+    // A field without its tree node is no open field either.
+    form->Workspace.SetCurrentMessfeld(&field);
+    WhileShown([](TFarbOptionForm& editor) { editor.Abbrechen->click(); });
+    form->Views->Button_2DFarbprofil->click();
+    EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Pool);
+
+    form->Mode = 1;
+    FarbOptionForm->Profile = nullptr;
+    form->ImageFarbprofilClick();
+    EXPECT_EQ(FarbOptionForm->Profile, nullptr);
+    form->Mode = 0;
+}
+
+class ViewButtonTexts : public MainWindowTest {};
+
+TEST_F(ViewButtonTexts, ExportAndColourButtonsRelabelWithTheLanguageAndFit)
+{
+    TMainForm* form = CreateAndShow();
+    const struct {
+        QPushButton* button;
+        int textId;
+    } cases[] = {
+        {form->Views->Button_Table_Export, 5121},
+        {form->Views->Button_2DPlot_Export, 5700},
+        {form->Views->Button_3DPlot_Export, 5215},
+        {form->Views->Button_2DFarbprofil, 5701},
+    };
+    for (int language : {2, 1}) {
+        form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[language]);
+        Application->ProcessMessages();
+        // The 2D sheet of each language for a look by eye.
+        if (const char* folder = std::getenv("KELMO_SCREENSHOT_DIR"); folder && *folder) {
+            // The recording mode shows the sheet without a field.
+            form->SetMode(1);
+            SetActiveSheet(form->Views->Page2DPlot);
+            Application->ProcessMessages();
+            form->Views->Button_2DPlot_Export->setEnabled(true);
+            form->grab().save(QString::fromStdString(std::string(folder) + "/Sheet2D"
+                                                     + (language == 1 ? "_en" : "_de") + ".png"));
+            form->SetMode(0);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button->objectName().toStdString() + ", language " + std::to_string(language));
+            EXPECT_EQ(GetTag(c.button), c.textId);
+            EXPECT_EQ(GetCaption(c.button), Optionen->GetText(c.textId));
+            ASSERT_FALSE(c.button->text().isEmpty());
+            // Shown whole: "&&" shows as one ampersand.
+            QString shown = c.button->text();
+            shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            EXPECT_LE(c.button->fontMetrics().horizontalAdvance(shown) + 8, c.button->width());
+        }
+    }
+    EXPECT_EQ(GetCaption(form->Views->Button_2DPlot_Export), "export && print");
+}
+
+} // namespace
