@@ -46,12 +46,7 @@ protected:
     // user opens it, in device-setup mode.
     CParaSet& OpenFile()
     {
-        CCalibrationSet calibration;
-        for (int k = 1; k <= 2; ++k)
-            calibration.AddCurve(DistinctCurve(k, "%", 3));
-        TStringList hex;
-        calibration.WriteToLines(hex, 0x0400);
-        EXPECT_TRUE(hex.SaveToFile(tmp_ / "beton.hex"));
+        EXPECT_TRUE(SaveDistinctCurves(tmp_ / "beton.hex", 2));
         const std::string path = tmp_ / "beton.mkp";
         WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=beton\r\nPara_CAL_SET_COUNT=2\r\nPara_STOFF=1\r\n"
                             "Para_TEMP_KR=100\r\n");
