@@ -242,7 +242,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {6210, "Die Parameterdatei (.mkp) konnte nicht gel\xF6scht werden: ", "The parameter file (.mkp) could not be deleted: "}, // 233
     {6211, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig geschrieben; alle \xC4nderungen bleiben zum erneuten Schreiben erhalten.", "The calibration set was not written completely; all changes are kept to be written again."}, // 234
     {6212, "Die Datei konnte nicht gespeichert werden: ", "The file could not be saved: "}, // 235
-    {0, "", ""}, // 236
+    {6213, "Das Ger\xE4t meldet keine Parameter, die hier gezeigt werden k\xF6nnen (kein Parameterblock oder kein passender Katalogeintrag).", "The device reports no parameters that can be shown here (no parameter block or no matching catalogue entry)."}, // 236
     {1270, "KelmoTools", "KelmoTools"}, // 237
     {1271, "Die auf der Kommandozeile angegebene Datei konnte nicht ge\xF6" "ffnet werden:", "The file given on the command line could not be opened:"}, // 238
     {1272, "Keine Antwort von der Gegenstelle! Ist der richtige COM Port gew\xE4hlt und das Ger\xE4t angeschlossen und eingeschaltet?", "No reaction on line. Is the device connectet to the right port an switched on?"}, // 239

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int ConnectSearchTextId = 5806;
 constexpr int ConnectFileTextId = 5810;
+constexpr int ConnectNoParametersTextId = 6213;
 constexpr int ConnectDefaultTimeoutMs = 2000;
 constexpr int ConnectSearchTimeoutMs = 250;
 
@@ -150,6 +151,9 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
             DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
             current->setExpanded(true);
         }
+        // A device whose branch stays empty says so, rather than nothing.
+        if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0)
+            InfoLines({ConnectNoParametersTextId});
     } else if (shell_.SetMode) {
         shell_.SetMode(0);
     }

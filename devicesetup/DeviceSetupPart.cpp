@@ -36,6 +36,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +50,13 @@ constexpr int PageSearchButtonTextId = 5805;
 constexpr int PageReadButtonTextId = 5804;
 constexpr int PageChooseSourceTextId = 5860;
 constexpr int PageMoreChoicesTextId = 5861;
+constexpr int PageParaViewTextId = 5825;
+constexpr int PageCurveViewTextId = 5830;
+constexpr int PageCurveGeneratorTextId = 5900;
+constexpr int PageSensorResetTextId = 6007;
+constexpr int PageButtonRowHeight = 28;
+// Four buttons of 100 pixels, 4 apart.
+constexpr int PageButtonPanelWidth = 412;
 
 // The tree's mouse and drag events, handed to the part's handlers.
 class PageSetupTreeEvents : public QObject {
@@ -121,6 +130,9 @@ void CDeviceSetupPart::BuildControls()
         NewControl<QLabel>(PageDeviceSetupChoose, "Label_lastDeviceSetupDestination", 0, 0, 0, 160, 16);
     DeviceSetup_TreeView = NewTree(PageDeviceSetupChoose, "DeviceSetup_TreeView");
     DeviceSetup_TreeView->setGeometry(0, 18, 160, 380);
+    // A device description or a file path: wrapped rather than cut by the
+    // narrow chooser.
+    Label_lastDeviceSetupDestination->setWordWrap(true);
     DeviceSetup_TreeView->setDragEnabled(true);
     DeviceSetup_TreeView->setAcceptDrops(true);
     DeviceSetup_TreeView->setDragDropMode(QAbstractItemView::DragDrop);
@@ -143,14 +155,14 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetup_ProbeButtonsPanel =
         NewControl<QWidget>(PageDevSetupControl, "DeviceSetup_ProbeButtonsPanel", 0, 4, 168, 420, 28);
     DeviceSetup_ProbeButtonsPanel->hide();
-    Button_SensorReset = NewButton(PageDevSetupControl, "Button_SensorReset", 0, 4, 200);
+    Button_SensorReset = NewButton(PageDevSetupControl, "Button_SensorReset", PageSensorResetTextId, 4, 200);
     Button_SensorReset->hide();
 
     PageDeviceSetupVisualisation = NewSheet("PageDeviceSetupVisualisation", 5802);
     DeviceSetupViewPages = NewControl<QTabWidget>(PageDeviceSetupVisualisation, "DeviceSetupViewPages", 0, 0, 0, 600, 400);
-    DeviceSetupParaViewPageSheet = NewSheet("DeviceSetupParaViewPageSheet", 0);
-    DeviceSetupCurveViewPage = NewSheet("DeviceSetupCurveViewPage", 0);
-    DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", 0);
+    DeviceSetupParaViewPageSheet = NewSheet("DeviceSetupParaViewPageSheet", PageParaViewTextId);
+    DeviceSetupCurveViewPage = NewSheet("DeviceSetupCurveViewPage", PageCurveViewTextId);
+    DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", PageCurveGeneratorTextId);
     CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
     (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
     CurveGenerator = new CCurveGeneratorPage(DeviceSetupCurveGeneratorPage, DeviceSetup_ProbeButtonsPanel);
@@ -192,6 +204,66 @@ void CDeviceSetupPart::BuildControls()
     CB_SimuWobbelRange = Simulation->CB_SimuWobbelRange;
     TimerDeviceSetupSimulation = Simulation->TimerDeviceSetupSimulation;
     CurveGenerator->PortBusy = [this] { return Simulation->Running(); };
+
+    LayOutSheets();
+    ShowTexts();
+}
+
+void CDeviceSetupPart::LayOutSheets()
+{
+    // The chooser: destination, tree, then the connect and ">>" buttons.
+    auto* choose = new QVBoxLayout(PageDeviceSetupChoose);
+    choose->setContentsMargins(0, 0, 0, 0);
+    choose->setSpacing(2);
+    choose->addWidget(Label_lastDeviceSetupDestination);
+    choose->addWidget(DeviceSetup_TreeView, 1);
+    auto* connectRow = new QHBoxLayout;
+    connectRow->addWidget(Button_DeviceSetupConnect, 1);
+    connectRow->addWidget(Button_DeviceSetupClose);
+    choose->addLayout(connectRow);
+
+    // The control sheet: the memo over the row of buttons, the simulation
+    // box beside them; the memo gives up height so that the buttons stay
+    // in sight in the low control panel.
+    for (QWidget* panel : {DeviceSetup_ButtonPanel, DeviceSetup_ProbeButtonsPanel})
+        panel->setFixedHeight(PageButtonRowHeight);
+    DeviceSetup_ButtonPanel->setMinimumWidth(PageButtonPanelWidth);
+    DeviceSetup_GroupBoxSimulation->setMinimumSize(DeviceSetup_GroupBoxSimulation->size());
+    auto* control = new QGridLayout(PageDevSetupControl);
+    control->setContentsMargins(4, 4, 4, 4);
+    control->setSpacing(4);
+    DeviceSetup_InfoMemo->setMinimumHeight(40);
+    control->addWidget(DeviceSetup_InfoMemo, 0, 0);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(DeviceSetup_ButtonPanel);
+    buttonRow->addWidget(DeviceSetup_ProbeButtonsPanel, 1);
+    buttonRow->addStretch();
+    buttonRow->addWidget(Button_SensorReset);
+    control->addLayout(buttonRow, 1, 0);
+    control->addWidget(DeviceSetup_GroupBoxSimulation, 0, 1, 2, 1, Qt::AlignTop);
+    control->setRowStretch(0, 1);
+    control->setColumnStretch(0, 1);
+
+    // The view sheet: the page control filling it, the parameter editors'
+    // scroll box filling its page.
+    auto* view = new QVBoxLayout(PageDeviceSetupVisualisation);
+    view->setContentsMargins(0, 0, 0, 0);
+    view->addWidget(DeviceSetupViewPages);
+    auto* para = new QVBoxLayout(DeviceSetupParaViewPageSheet);
+    para->setContentsMargins(0, 0, 0, 0);
+    para->addWidget(DeviceSetupParaViewScroll);
+}
+
+void CDeviceSetupPart::ShowTexts()
+{
+    if (!Optionen)
+        return;
+    for (QWidget* page : {DeviceSetupParaViewPageSheet, DeviceSetupCurveViewPage, DeviceSetupCurveGeneratorPage})
+        DeviceSetupViewPages->setTabText(DeviceSetupViewPages->indexOf(page),
+                                         AnsiToQString(Optionen->GetText(GetTag(page))));
+    SetCaption(Button_SensorReset, Optionen->GetText(PageSensorResetTextId));
+    SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
+    SetCaption(Button_DeviceSetupClose, ">>");
 }
 
 void CDeviceSetupPart::LockForSimulation(bool running)
@@ -294,6 +366,8 @@ void CDeviceSetupPart::InfoLines(const std::vector<int>& textIds)
     DeviceSetup_InfoMemo->clear();
     for (int id : textIds)
         Info(Optionen->GetText(id));
+    infoTextIds_ = textIds;
+    infoShown_ = DeviceSetup_InfoMemo->toPlainText().toStdU16String();
 }
 
 int CDeviceSetupPart::Ask(int titleId, const std::string& message, const std::vector<std::string>& buttons)
@@ -471,8 +545,11 @@ void CDeviceSetupPart::Start()
 
 void CDeviceSetupPart::LanguageChanged()
 {
-    SetCaption(DeviceSetupCloseCOMPort, Optionen->GetText(5950));
-    SetCaption(Button_DeviceSetupClose, ">>");
+    ShowTexts();
+    // A memo that still shows texts of the table shows them again in the
+    // new language; lines of a write or a read stay as they were logged.
+    if (!infoTextIds_.empty() && DeviceSetup_InfoMemo->toPlainText().toStdU16String() == infoShown_)
+        InfoLines(infoTextIds_);
     Simulation->LanguageChanged();
     CurveGenerator->LanguageChanged();
     if (!(MainPort && MainPort->Connected))

@@ -10,7 +10,7 @@
 // its tree (deleted with the node or when the tree is cleared) and the
 // parameter editors it builds. The main window creates the part, puts its
 // sheets into its page controls and gives it the shell below and its main
-// port; the curve view plugs in through ShowCalibrationCurve.
+// port.
 #include "workspace/FeaturePart.h"
 
 #include <qnamespace.h>
@@ -104,9 +104,11 @@ public:
     // The tree's root says the device is no longer connected.
     void ShowDisconnected();
 
-    // Where a selected branch is shown: the curve view when one is plugged
-    // in (it builds the branch's editors itself), else the editors alone.
-    std::function<void(QTreeWidgetItem* shown, CPara* focus)> ShowCalibrationCurve;
+    // Shows a branch: the editors of its parameters (focus focused) and the
+    // curve view of the set's curve in focus. Without a node only the curve
+    // view follows: it shows the curve in focus, or hides with its tab
+    // while no curve is in focus.
+    void ShowCalibrationCurve(QTreeWidgetItem* shown, CPara* focus);
 
     // The set the page works on; always the set of a node of the tree.
     CParaSet* CurrentParaSet = nullptr;
@@ -160,6 +162,12 @@ public:
 
 private:
     void BuildControls();
+    // Layouts that keep every control of the three sheets inside its sheet
+    // at any size the main window gives them.
+    void LayOutSheets();
+    // The texts the part sets itself: the view tabs, the sensor-reset
+    // button and the tree's popup item.
+    void ShowTexts();
     void Connect();
     // Locks the file choice, the parameter tab and the write buttons while
     // the simulation runs; unlocking shows the shown node again.
@@ -196,4 +204,8 @@ private:
     bool WriteToDevice(CParaSet& set);
 
     Shell shell_;
+    // The text ids the info memo was last filled with, and what it showed
+    // then: a language switch shows them again while the memo is unchanged.
+    std::vector<int> infoTextIds_;
+    std::u16string infoShown_;
 };

@@ -13,6 +13,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "platform/Application.h"
+#include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
@@ -200,15 +201,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
     selected = tree->currentItem();
     if (selected && ShownDeviceSetupNode) {
         CPara* focus = TreeIsParaPicture(NodePicture(selected)) ? NodePara(selected) : nullptr;
-        if (ShowCalibrationCurve) {
-            ShowCalibrationCurve(ShownDeviceSetupNode, focus);
-        } else {
-            RemoveParaEditorControls(DeviceSetupParaViewPage);
-            FreeParaEditors(CurrentParaSet ? CurrentParaSet->RootNode : nullptr);
-            int top = 5;
-            BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, focus);
-            ShowCurveOfBranch();
-        }
+        ShowCalibrationCurve(ShownDeviceSetupNode, focus);
     }
     if (!selected || !CurrentParaSet)
         return;
@@ -237,6 +230,17 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
     }
 }
 
+void CDeviceSetupPart::ShowCalibrationCurve(QTreeWidgetItem* shown, CPara* focus)
+{
+    if (shown) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(CurrentParaSet ? CurrentParaSet->RootNode : nullptr);
+        int top = 5;
+        BuildParaEditors(DeviceSetupParaViewPage, shown, 0, top, focus);
+    }
+    ShowCurveOfBranch();
+}
+
 void CDeviceSetupPart::ShowCurveOfBranch()
 {
     CParaSet* set = CurrentParaSet;
@@ -245,8 +249,9 @@ void CDeviceSetupPart::ShowCurveOfBranch()
     const bool curveBranch = ShownDeviceSetupNode
                              && (ShownDeviceSetupNode == set->CurrentCurveNode
                                  || (set->CalibrationNode && ShownDeviceSetupNode->parent() == set->CalibrationNode));
-    CurvePage->ShowCalibrationCurve(set, set->CalibrationSet.get(),
-                                    curveBranch && set->CalibrationSet ? set->CurveInFocus : -1);
+    const int curve = curveBranch && set->CalibrationSet ? set->CurveInFocus : -1;
+    CurvePage->ShowCalibrationCurve(set, set->CalibrationSet.get(), curve);
+    DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, curve >= 0);
 }
 
 void CDeviceSetupPart::DeviceSetup_TreeViewDblClick(QObject*)
@@ -304,7 +309,14 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
     CParaSet* set = CurrentParaSet;
     if (!node || !set)
         return nullptr;
-    auto showCurveTab = [this] { DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, true); };
+    // A curve shown: its tab, and the validation points only on the curve
+    // they were projected for while they can still be projected.
+    auto showCurveTab = [this, set] {
+        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, true);
+        const int destination = CurveGenerator->NewCurve_BeamDestination->currentIndex();
+        CurvePage->CalibCurve_RefPoints->SetActive(destination >= 0 && destination + 1 == set->CurveInFocus
+                                                   && CurveGenerator->NewCurve_BeamAction->isEnabled());
+    };
     auto curveNumber = [set](const QTreeWidgetItem* curve) { return TreeSiblingIndex(curve) - set->SetParaNodeCount; };
     QTreeWidgetItem* result = nullptr;
     switch (NodePicture(node)) {
@@ -383,6 +395,7 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
     if (!box || !node)
         return;
     CInputValue* focus = nullptr;
+    int right = (depth + 1) * TreeEditorWidth + 2 * TreeEditorLeft;
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         CPara* para = NodePara(child);
@@ -404,12 +417,14 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
         }
         if (para == selected)
             focus = editor;
+        // A caption wider than its column widens the scrolled page.
+        right = std::max(right, editor->Label->geometry().right() + 1 + TreeEditorLeft);
         if (child->childCount() > 0)
             BuildParaEditors(box, child, depth + 1, top, selected);
         else
             top = editor->Bottom;
     }
-    box->resize(std::max(box->width(), (depth + 1) * TreeEditorWidth + 2 * TreeEditorLeft), std::max(box->height(), top + 5));
+    box->resize(std::max(box->width(), right), std::max(box->height(), top + 5));
     if (focus && focus->Combo->isEnabled())
         focus->Combo->setFocus();
     if (selected && depth == 0) {
@@ -467,7 +482,7 @@ void CDeviceSetupPart::MarkChanged(CPara& para)
 {
     CParaSet& set = *CurrentParaSet;
     if (set.CurveInFocus < 1) {
-        set.NoteChangedAddress(static_cast<uint32_t>(para.Address));
+        set.NoteEditedAddress(static_cast<uint32_t>(para.Address));
     } else {
         set.Modified = true;
     }
@@ -504,8 +519,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             ShownDeviceSetupNode = nullptr;
         }
         set.HandleSpecialPara(4, &para, nullptr, value);
-        if (ShowCalibrationCurve)
-            ShowCalibrationCurve(nullptr, nullptr);
+        ShowCalibrationCurve(nullptr, nullptr);
         chosen = value;
     } else {
         const std::string bad = " " + Optionen->GetText(TreeValueNotValidTextId);
@@ -514,7 +528,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             case ParaTypeHex:
                 TreeMarkEditor(editor, caption, "");
                 hexstring2long(text);
-                set.StoreParaValue(para.Address, &para, text);
+                set.StoreParaValue(para.Address, &para, text, true);
                 SetNodeText(para.Node, caption + text);
                 break;
             case ParaTypeString:
@@ -523,7 +537,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                     TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeForbiddenCharactersTextId));
                     break;
                 }
-                set.StoreParaValue(para.Address, &para, text);
+                set.StoreParaValue(para.Address, &para, text, true);
                 SetNodeText(para.Node, caption + text);
                 if (para.Address == -7 && para.Node && para.Node->parent()
                     && para.Node->parent() != set.CurrentCurveNode) {
@@ -546,7 +560,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                     TreeMarkEditor(editor, caption, bad);
                     break;
                 }
-                set.StoreParaValue(para.Address, &para, IntToStr(value));
+                set.StoreParaValue(para.Address, &para, IntToStr(value), true);
                 int index = -1;
                 SetNodeText(para.Node, caption + para.GetValueText(IntToStr(value), index));
                 chosen = value;

@@ -260,9 +260,13 @@ bool CPara::RebuildChildren(int value)
         auto* childNode = new QTreeWidgetItem(Node);
         SetNodeText(childNode, "?");
         auto* child = new CPara(GetText(list[static_cast<size_t>(position)]), Owner, childNode);
-        // A child the user may not change is dropped while the settings ask
-        // for changeable parameters only, unless it leads to others.
-        if (!child->Editable() && ShowOnlyChangeable() && !child->HasChildren) {
+        // A child that needs more than its parent (or has no level) is
+        // dropped while the settings ask for changeable parameters only,
+        // unless it leads to others. The measure is the parent's level, not
+        // the user's: below a Profi parameter a Master child is left out
+        // for every user, also for a Master.
+        const bool aboveParent = child->Level > Level || child->Level == ParaLevelNone;
+        if (aboveParent && ShowOnlyChangeable() && !child->HasChildren) {
             delete child;
             delete childNode;
             continue;

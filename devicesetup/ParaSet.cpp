@@ -57,6 +57,13 @@ void CParaSet::NoteChangedAddress(uint32_t address)
         ChangedAddresses.push_back(address);
 }
 
+void CParaSet::NoteEditedAddress(uint32_t address)
+{
+    NoteChangedAddress(address);
+    if (std::find(EditedAddresses.begin(), EditedAddresses.end(), address) == EditedAddresses.end())
+        EditedAddresses.push_back(address);
+}
+
 bool CParaSet::OwnsProbeSet() const
 {
     return ProbeSet
@@ -267,17 +274,20 @@ void CParaSet::ReadSerialNumber()
 void CParaSet::ReadCurves()
 {
     const int count = CalSetCount;
+    int failed = 0;
     for (int k = 1; k <= count && k <= MaxDeviceCurves; ++k) {
         auto curve = std::make_unique<CCalibrationCurve>(k);
         int error = 0;
         if (Port->ReadCalibrationCurve(*curve, error)) {
             CCalibrationCurve* read = curve.release();
             CalibrationSet->Curves.AddObject(read->Name, read);
+        } else {
+            ++failed;
         }
     }
-    // The count follows the curves actually held, also when the device
-    // reports more than are asked for.
-    CalibrationSet->CurveCount = static_cast<unsigned>(CalibrationSet->Curves.Count());
+    // The count the device reported, less the curves that could not be
+    // read; curves past the last one asked for still count.
+    CalibrationSet->CurveCount = static_cast<unsigned>(count - failed);
     if (CalibrationSet->CurveCount > 0) {
         CalibrationSet->State = 1;
         CalibrationSet->UpdateOffsets();

@@ -12,6 +12,7 @@
 #include "platform/StringList.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,7 +125,10 @@ public:
     // Stores a value text of p into the word caches, the curve in focus or
     // the set's parameter-file lines. A value that is not a number for a
     // numeric type throws EConvertError naming the parameter's key.
-    void StoreParaValue(int address, CPara* p, const std::string& value);
+    // entered: the value is the user's entry in the parameter's editor; into
+    // a word not read yet it is kept in UnreadEntries (a value a parameter
+    // stores back after reading, its default, is not).
+    void StoreParaValue(int address, CPara* p, const std::string& value, bool entered = false);
     // The behaviour of Para_STOFF and of bit 0 of Para_FI_CURVEINFO: mode 0
     // the option text, 1 the option kind, 2 the text shown for the current
     // value, 4 applying the value chosen in the editor (chosen). False for
@@ -169,6 +173,24 @@ public:
     std::vector<uint32_t> ChangedAddresses;
     // Adds address to ChangedAddresses unless it is listed already.
     void NoteChangedAddress(uint32_t address);
+    // The same for a parameter's editor, which also lists the address in
+    // EditedAddresses: when a rebuild has removed every parameter of such an
+    // address, the device write leaves it out.
+    void NoteEditedAddress(uint32_t address);
+    std::vector<uint32_t> EditedAddresses;
+    // What the user entered into words not read yet (their read failed):
+    // per word cell, the bits entered and the mask they cover. They go into
+    // the word once it is read; until then the editors show them.
+    struct EnteredBits {
+        uint32_t mask = 0;
+        uint32_t bits = 0;
+    };
+    std::map<const int32_t*, EnteredBits> UnreadEntries;
+    // Reads the unread word of cell from deviceAddress (two words for a
+    // 32-bit value, the low half first when lowFirst), puts the entries into
+    // it and keeps it in the cell. False with the port's error code when it
+    // cannot be read; the entries stay then.
+    bool ReadEnteredWord(int32_t& cell, int deviceAddress, bool wide, bool lowFirst, int& error);
     CPara* StoffPara = nullptr;
     bool Modified = false;
     TStringList HexLines;
@@ -222,6 +244,9 @@ private:
     // The new branch open one level, or all levels for a user of level 1
     // while only changeable parameters are shown.
     void ExpandNewBranch();
-    // Reads one word, or two for a 32-bit parameter; false when a read failed.
-    bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value);
+    // Reads one word, or two for a 32-bit parameter; false when a read
+    // failed, with the port's error code in error.
+    bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value, int& error);
+    // Puts the entries kept for an unread cell into the value just read.
+    uint32_t WithEntries(const int32_t* cell, uint32_t value);
 };

@@ -9,6 +9,9 @@
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
 
+#include <QTreeWidgetItem>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -57,6 +60,29 @@ DeviceWriteChangedWord DeviceWriteLocate(CParaSet& set, int address)
         word.table0 = true;
     }
     return word;
+}
+
+// The parameter whose word a changed address is: one of the block's
+// parameters, in any group or among the calibrations node's own and its
+// 1:1 node, and not one of a calibration curve's (those address the curve's
+// fields, which the image carries).
+const CPara* DeviceWritePara(const CParaSet& set, int address)
+{
+    QTreeWidgetItem* root = set.RootNode;
+    if (!root)
+        return nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* group = root->child(i);
+        const int searched = group == set.CalibrationNode ? std::min(set.SetParaNodeCount + 1, group->childCount()) : 0;
+        if (group != set.CalibrationNode) {
+            if (const CPara* para = set.FindParaByAddress(address, group))
+                return para;
+        }
+        for (int k = 0; k < searched; ++k)
+            if (const CPara* para = set.FindParaByAddress(address, group->child(k)))
+                return para;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -123,19 +149,32 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     for (uint32_t changed : set.ChangedAddresses) {
         const int address = static_cast<int32_t>(changed);
         const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
-        const CPara* para = set.FindParaByAddress(address);
-        if (!word.cell || word.deviceAddress < 0 || *word.cell == PARA_WORD_UNREAD)
+        const CPara* para = DeviceWritePara(set, address);
+        // An edited parameter that a rebuild removed (its parent took a
+        // value it does not belong to) is no longer the device's setting:
+        // its word is not sent, least of all as a 16-bit half of a 32-bit
+        // value.
+        const bool removed = !para
+                             && std::find(set.EditedAddresses.begin(), set.EditedAddresses.end(), changed)
+                                    != set.EditedAddresses.end();
+        if (removed || !word.cell || word.deviceAddress < 0)
             continue;
+        if (*word.cell == PARA_WORD_UNREAD && !set.UnreadEntries.count(word.cell))
+            continue; // nothing was entered into it
         const bool wide = para && para->FirstBit + para->BitCount > 16;
-        const auto value = static_cast<uint32_t>(*word.cell);
-        const auto low = static_cast<uint16_t>(value);
-        const auto high = static_cast<uint16_t>(value >> 16);
         std::string name = para ? para->Name : std::string();
         if (!para && address == -3)
             name = "Para_FI_MVALUE_LOW";
         else if (!para && address == -1)
             name = "Para_FI_MVALUE_HIGH";
         const std::string what = write + " " + name + "@0x" + DeviceWriteHex4(static_cast<uint32_t>(word.deviceAddress));
+        // An entry into a word whose first read failed: the rest of the word
+        // comes from the device now, or nothing is written.
+        if (*word.cell == PARA_WORD_UNREAD && !set.ReadEnteredWord(*word.cell, word.deviceAddress, wide, word.table0, error))
+            return fail(what, error);
+        const auto value = static_cast<uint32_t>(*word.cell);
+        const auto low = static_cast<uint16_t>(value);
+        const auto high = static_cast<uint16_t>(value >> 16);
         if (address == -25) {
             // The short name of the measured quantity follows the language.
             const int language = low & 3;
@@ -200,6 +239,7 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     }
 
     set.ChangedAddresses.clear();
+    set.EditedAddresses.clear();
     set.Modified = false;
     leave();
     return DeviceWriteResult::Written;

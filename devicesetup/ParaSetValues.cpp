@@ -228,11 +228,11 @@ std::string CParaSet::FirstCurveOption() const
     return GetText(OneToOneTextId);
 }
 
-bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value)
+bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value, int& error)
 {
+    error = 0;
     if (!Port || address < 0 || address > 0xFFFF)
         return false;
-    int error = 0;
     uint16_t first = 0;
     if (!Port->ReadWord(error, static_cast<uint16_t>(address), first))
         return false;
@@ -244,6 +244,25 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
     if (address + 2 > 0xFFFF || !Port->ReadWord(error, static_cast<uint16_t>(address + 2), second))
         return false;
     value = lowFirst ? first + (static_cast<uint32_t>(second) << 16) : (static_cast<uint32_t>(first) << 16) + second;
+    return true;
+}
+
+uint32_t CParaSet::WithEntries(const int32_t* cell, uint32_t value)
+{
+    const auto entered = UnreadEntries.find(cell);
+    if (entered == UnreadEntries.end())
+        return value;
+    value = (value & ~entered->second.mask) | entered->second.bits;
+    UnreadEntries.erase(entered);
+    return value;
+}
+
+bool CParaSet::ReadEnteredWord(int32_t& cell, int deviceAddress, bool wide, bool lowFirst, int& error)
+{
+    uint32_t value = 0;
+    if (!ReadDeviceValue(deviceAddress, wide, lowFirst, value, error))
+        return false;
+    cell = static_cast<int32_t>(WithEntries(&cell, value));
     return true;
 }
 
@@ -362,16 +381,20 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         deviceRead = true;
     }
     // A word that could not be read stays unread: it is neither shown nor
-    // written back as if the device held 0.
-    uint32_t value = 0;
-    if (deviceRead && *cell == PARA_WORD_UNREAD && ReadDeviceValue(deviceAddress, IsWide(*p), lowFirst, value)) {
-        raw = value;
-        *cell = static_cast<int32_t>(value);
+    // written back as if the device held 0. What the user entered into it
+    // is shown, and goes into the word once it is read.
+    int error = 0;
+    if (deviceRead && *cell == PARA_WORD_UNREAD && ReadEnteredWord(*cell, deviceAddress, IsWide(*p), lowFirst, error))
+        raw = static_cast<uint32_t>(*cell);
+    if (*cell == PARA_WORD_UNREAD && FilePath.empty()) {
+        const auto entered = UnreadEntries.find(cell);
+        if (entered != UnreadEntries.end() && (entered->second.mask & p->Mask) == p->Mask)
+            raw = entered->second.bits;
     }
     return Formatted(*p, raw, source);
 }
 
-void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given)
+void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, bool entered)
 {
     if (!p)
         return;
@@ -440,6 +463,12 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given)
     if (p->ValueType != ParaTypeString && *cell != PARA_WORD_UNREAD
         && (static_cast<uint32_t>(*cell) & mask) != bits)
         *cell = static_cast<int32_t>((static_cast<uint32_t>(*cell) & ~mask) | bits);
+    if (entered && p->ValueType != ParaTypeString && *cell == PARA_WORD_UNREAD && FilePath.empty()) {
+        // The rest of the word is not known: the entry waits for its read.
+        EnteredBits& entered = UnreadEntries[cell];
+        entered.bits = (entered.bits & ~mask) | bits;
+        entered.mask |= mask;
+    }
     if (p->Name.empty())
         return;
 
@@ -520,7 +549,7 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
         case 4: {
             if (chosen == GetActiveCurve())
                 return true;
-            StoreParaValue(p->Address, p, IntToStr(chosen));
+            StoreParaValue(p->Address, p, IntToStr(chosen), true);
             RebuildCalibrationNode();
             CurveInFocus = chosen;
             AddGroupCurve();
@@ -544,7 +573,7 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
             return true;
         case 1: p->OptionKind = ParaOptionsPairs; return true;
         case 4: {
-            StoreParaValue(p->Address, p, IntToStr(chosen));
+            StoreParaValue(p->Address, p, IntToStr(chosen), true);
             int index = -1;
             if (p->Node)
                 SetNodeText(p->Node, p->GetCaption() + p->GetValueText(IntToStr(chosen), index));

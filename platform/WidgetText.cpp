@@ -1,4 +1,5 @@
 #include "platform/WidgetText.h"
+#include "platform/LabelAutoSize.h"
 
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
@@ -20,6 +21,9 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The dynamic property that marks a label sizing itself to its caption.
+constexpr const char* AutoSizeProperty = "kelmoAutoSize";
 
 std::string FromWidget(const QString& text)
 {
@@ -44,6 +48,14 @@ QTabWidget* PageControlOf(const QWidget* page, int& index)
 }
 
 } // namespace
+
+void SetAutoSize(QObject* label)
+{
+    if (auto* shown = qobject_cast<QLabel*>(label)) {
+        shown->setProperty(AutoSizeProperty, true);
+        shown->adjustSize();
+    }
+}
 
 QString DisplayText(const std::string& text)
 {
@@ -72,6 +84,8 @@ void SetCaption(QObject* control, const std::string& caption)
         // The program's texts are never markup, even when they look like it.
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
+        if (label->property(AutoSizeProperty).toBool())
+            label->adjustSize();
     }
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);

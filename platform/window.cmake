@@ -16,4 +16,5 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
+  ${CMAKE_CURRENT_LIST_DIR}/LabelAutoSize.h
 )

@@ -201,6 +201,9 @@ struct SensorModel {
     // they answer from curves.
     bool curvesInMemory = false;
     uint16_t blockStart = 0;
+    // Word addresses whose reads (0xF5) the sensor answers with error 106,
+    // as a sensor does while a part of its memory cannot be read.
+    std::set<uint16_t> unreadableWords;
 
     // A probe in front of the head: sweeps ('W') and the readings of '@'
     // types 4 (FI at a frequency) and 9 (FI and frequency at the minimum of

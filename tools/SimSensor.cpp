@@ -512,6 +512,8 @@ void SimDevice::MakeSensor()
     OnFull(0xF5, [&s, needs](const Bytes& request) -> std::optional<Bytes> {
         if (!needs(request, 3))
             return Error(119);
+        if (s.unreadableWords.count(Be16(request, 1)))
+            return Error(106);
         return Word(request, s.Word(Be16(request, 1)));
     });
     OnFull(0xF2, [&s, needs](const Bytes& request) -> std::optional<Bytes> {

@@ -5,8 +5,10 @@
 #include "platform/Controls.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "platform/LabelAutoSize.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -55,12 +57,15 @@ CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
 {
     auto* editor = new CInputValue;
     editor->Label = NewControl<QLabel>(parent, "InputValueLabel");
-    editor->Label->move(left, top);
-    editor->Label->adjustSize();
+    // One line high from the start, so that the combo box stands below it;
+    // the width follows each caption the label gets.
+    const int lineHeight = QFontMetrics(editor->Label->font()).height();
+    editor->Label->setGeometry(left, top, width, lineHeight);
+    SetAutoSize(editor->Label);
     editor->Combo = NewControl<QComboBox>(parent, "InputValueCombo");
     editor->Combo->setEditable(true);
     editor->Combo->setInsertPolicy(QComboBox::NoInsert);
-    editor->Combo->setGeometry(left, top + editor->Label->height() - 3, width, editor->Combo->sizeHint().height());
+    editor->Combo->setGeometry(left, top + lineHeight - 3, width, editor->Combo->sizeHint().height());
     editor->Bottom = editor->Combo->y() + editor->Combo->height();
     editor->ownLabel_ = editor->Label;
     editor->ownCombo_ = editor->Combo;

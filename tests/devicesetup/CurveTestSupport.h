@@ -2,6 +2,7 @@
 // Curves for the calibration tests: one with every word set apart from its
 // neighbours, and the comparison of two curves member by member.
 #include "devicesetup/CalibrationSet.h"
+#include "platform/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,16 @@ inline CCalibrationCurve* CurveOfPoints(const std::vector<std::pair<int, int>>& 
     }
     curve->PointCount = static_cast<int>(points.size());
     return curve;
+}
+
+// A calibration-set file of count distinct curves (base address 0x0400),
+// as a parameter file's set beside it; false when it could not be saved.
+inline bool SaveDistinctCurves(const std::string& path, int count)
+{
+    CCalibrationSet curves;
+    for (int k = 1; k <= count; ++k)
+        curves.AddCurve(DistinctCurve(k, "%", 3));
+    TStringList hex;
+    curves.WriteToLines(hex, 0x0400);
+    return hex.SaveToFile(path);
 }

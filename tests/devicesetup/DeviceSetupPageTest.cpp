@@ -29,10 +29,13 @@
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 #include "tools/SensorProfiles.h"
+#include "tools/StockDevices.h"
+#include "views/InputValue.h"
 
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QLabel>
@@ -1001,6 +1004,189 @@ TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
     EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(part_->DeviceSetupButton_Delete->isEnabled());
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
+}
+
+
+// An entry into a word whose read failed is neither lost nor written as if
+// the rest of the word were known: it waits for the word's read, and the
+// write reads the word first or stops with the error.
+TEST_F(DeviceSetupWriteTest, AnEntryIntoAWordThatCouldNotBeReadIsKeptAndWrittenOrTheWriteStops)
+{
+    int start = 0;
+    CParaSet& set = Connect("pqt720", [&start](devsim::SimDevice& d) {
+        start = d.sensor.blockStart;
+        d.sensor.unreadableWords = {static_cast<uint16_t>(start + 12)};
+    });
+    ASSERT_EQ(set.BlockStart, start);
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    ASSERT_NE(kr->Editor, nullptr);
+    EXPECT_EQ(GetText(kr->Editor->Combo), "") << "the word could not be read";
+    Type(*kr, "120");
+    EXPECT_EQ(GetNodeText(kr->Node), kr->GetCaption() + "120");
+    // Shown again (the word still unreadable): the entry, not an empty box.
+    Click(set.ConditionsNode);
+    kr = set.FindParaByAddress(12, set.ConditionsNode);
+    EXPECT_EQ(GetText(kr->Editor->Combo), "120");
+
+    const uint16_t before = DeviceWord(0x10, start + 12);
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_NE(Memo().find("@0x" + Long2HexString(start + 12, 4) + Optionen->GetText(5883) + "106"), std::string::npos)
+        << Memo();
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12}) << "the change stays for a repeat";
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(Writes(0x10).empty());
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    // Readable again: the repeat reads the word and writes it with the entry.
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.unreadableWords.clear(); });
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    const uint32_t expected = (before & ~kr->Mask) | ((120u << kr->FirstBit) & kr->Mask);
+    EXPECT_EQ(DeviceWord(0x10, start + 12), expected);
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_EQ(LastCommand(), 'Q');
+}
+
+// A parameter edited and then removed by a change of the parameter it
+// depends on is no longer the device's setting: its word is not written.
+TEST_F(DeviceSetupWriteTest, AnEditedParameterThatARebuildRemovedIsNotWritten)
+{
+    CParaSet& set = Connect("pqt720");
+    ASSERT_EQ(set.GetActiveCurve(), 0);
+    QTreeWidgetItem* current = set.CurrentCurveNode;
+    // The measuring mode's single-value sub-mode: values 1 to 8 bring the
+    // measuring frequency (block end - 15), value 0 nothing.
+    auto subMode = [&]() -> CPara* {
+        for (int i = 0; i < current->childCount(); ++i)
+            if (CPara* mode = NodePara(current->child(i)); mode && mode->Name == "Para_FI_MESSMODE")
+                for (int k = 0; k < mode->Node->childCount(); ++k)
+                    if (CPara* sub = NodePara(mode->Node->child(k)); sub && sub->Mask == 0x00FF)
+                        return sub;
+        return nullptr;
+    };
+    Click(current);
+    CPara* sub = subMode();
+    ASSERT_NE(sub, nullptr);
+    Choose(*sub, 1);
+    CPara* frequency = set.FindParaByAddress(-15, current);
+    ASSERT_NE(frequency, nullptr);
+    Type(*frequency, "3000");
+    sub = subMode();
+    ASSERT_NE(sub, nullptr);
+    Choose(*sub, 0);
+    ASSERT_EQ(set.FindParaByAddress(-15, current), nullptr);
+    ASSERT_NE(std::find(set.ChangedAddresses.begin(), set.ChangedAddresses.end(), static_cast<uint32_t>(-15)),
+              set.ChangedAddresses.end());
+
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    const auto writes = Writes(0x10);
+    ASSERT_FALSE(writes.empty()) << "the mode is written";
+    for (const auto& write : writes)
+        EXPECT_NE(write.address, set.BlockEnd - 15);
+    EXPECT_EQ(Memo().find("@0x" + Long2HexString(set.BlockEnd - 15, 4)), std::string::npos) << Memo();
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+}
+
+// Another measured curve chosen in Para_STOFF's editor: the curve view no
+// longer shows the curve measured before.
+TEST_F(DeviceSetupEditTest, ChoosingAnotherMeasuredCurveFollowsInTheCurveView)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    Click(set.CurrentCurveNode);
+    const int curveTab = part_->DeviceSetupViewPages->indexOf(part_->DeviceSetupCurveViewPage);
+    ASSERT_TRUE(part_->DeviceSetupViewPages->isTabVisible(curveTab));
+    ASSERT_EQ(GetCaption(part_->CurvePage->Label_CurveName), "Kalk");
+    ASSERT_NE(set.StoffPara, nullptr);
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    Choose(*set.StoffPara, 3);
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    const bool hidden = !part_->DeviceSetupViewPages->isTabVisible(curveTab);
+    EXPECT_TRUE(hidden || GetCaption(part_->CurvePage->Label_CurveName) == "Gips")
+        << "still shows " << GetCaption(part_->CurvePage->Label_CurveName);
+}
+
+// The validation points projected for a curve show with that curve only,
+// and only while they can still be projected.
+TEST_F(DeviceSetupEditTest, ReferencePointsShowOnTheirDestinationCurveOnly)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 0);
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& generator = *part_->CurveGenerator;
+    ASSERT_EQ(generator.NewCurve_BeamDestination->count(), 4) << "three curves and none";
+    set.CalibrationSet->Curve(1)->MeasuringMode = 1; // a curve measured at a fixed frequency
+    generator.NewCurve_BeamDestination->setCurrentIndex(1);
+    ASSERT_EQ(generator.NewCurve_BeamDestination->currentIndex(), 1);
+    // Points projected onto curve 2, which can be projected again.
+    CChartSeries& points = *part_->CurvePage->CalibCurve_RefPoints;
+    points.AddXY(100, 1000);
+    points.SetActive(true);
+    generator.NewCurve_BeamAction->setEnabled(true);
+    struct Case {
+        const char* what;
+        int curve;
+        bool projectable;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"curve 1", 1, true, false},
+        {"the destination curve", 2, true, true},
+        {"curve 3", 3, true, false},
+        {"the destination curve, nothing to project", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        generator.NewCurve_BeamAction->setEnabled(c.projectable);
+        Click(set.CalibrationNode->child(set.SetParaNodeCount + c.curve));
+        EXPECT_EQ(points.Active(), c.shown) << c.what << " (destination " << generator.NewCurve_BeamDestination->currentIndex()
+                                            << ", projectable " << generator.NewCurve_BeamAction->isEnabled() << ")";
+    }
+}
+
+// Every editor's caption shows whole, also after a range message.
+TEST_F(DeviceSetupEditTest, EditorCaptionsShowWhole)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 0);
+    auto cut = [](const CInputValue& editor) -> std::string {
+        const int needed = QFontMetrics(editor.Label->font()).horizontalAdvance(editor.Label->text());
+        return editor.Label->width() >= needed ? std::string()
+                                                : editor.Label->text().toStdString() + " needs " + std::to_string(needed)
+                                                      + " px, has " + std::to_string(editor.Label->width());
+    };
+    for (QTreeWidgetItem* group : {set.IdentificationNode, set.ConditionsNode, set.CurrentCurveNode}) {
+        Click(group);
+        int editors = 0;
+        for (int i = 0; i < group->childCount(); ++i)
+            if (CPara* para = NodePara(group->child(i)); para && para->Editor) {
+                ++editors;
+                EXPECT_EQ(cut(*para->Editor), "");
+            }
+        EXPECT_GT(editors, 0) << GetNodeText(group);
+    }
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    Type(*kr, "12a");
+    EXPECT_EQ(cut(*kr->Editor), "");
+}
+
+// A device whose set holds no parameters says so.
+TEST_F(DeviceSetupPageTest, ADeviceWithNothingToShowSaysSo)
+{
+    devsim::InstallStockDevice(sim_, devsim::StockKind::Sensor, 0x10, devsim::StockContent {}, 0, "");
+    answers_ = {ChoosePort()};
+    ConnectTo("Kelmo @ 9600 baud ID(hex): 10 S-Nr.: 0");
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_EQ(part_->CurrentParaSet->RootNode->childCount(), 0);
+    EXPECT_EQ(Memo(), Optionen->GetText(6213));
+    // A double click on its node reads it again and says so again.
+    part_->DeviceSetup_TreeView->setCurrentItem(part_->CurrentParaSet->RootNode);
+    part_->DeviceSetup_InfoMemo->clear();
+    part_->DeviceSetup_TreeViewDblClick(part_->DeviceSetup_TreeView);
+    EXPECT_EQ(Memo(), Optionen->GetText(6213));
 }
 
 } // namespace

@@ -374,7 +374,9 @@ TEST_F(ParaDeviceTest, CurveCountBeyondWhatIsAskedFor)
     Install(profile);
     const std::unique_ptr<CParaSet> set = Read();
     ASSERT_NE(set->CalibrationSet, nullptr);
-    EXPECT_EQ(set->CalibrationSet->CurveCount, 127u);
+    // The count is the device's count less the curves that failed; the
+    // curves past 127 are not asked for and did not fail.
+    EXPECT_EQ(set->CalibrationSet->CurveCount, 130u);
     EXPECT_EQ(set->CalibrationSet->Curves.Count(), 127);
     EXPECT_EQ(set->CalibrationSet->Curves[126], "C127");
     EXPECT_EQ(static_cast<int>(set->CalibrationSet->Offsets.size()), 128);

@@ -44,10 +44,11 @@ protected:
         CatalogueSettingsTest::TearDown();
     }
     // A parameter of the set from catalogue definition id.
-    CPara& Para(int id)
+    CPara& Para(int id) { return Para(Optionen->GetText(id)); }
+    CPara& Para(const std::string& definition)
     {
         auto* node = new QTreeWidgetItem(&root_);
-        paras_.push_back(std::make_unique<CPara>(Optionen->GetText(id), set_.get(), node));
+        paras_.push_back(std::make_unique<CPara>(definition, set_.get(), node));
         return *paras_.back();
     }
     std::string Shown(const CPara& p) { return GetNodeText(p.Node); }
@@ -157,19 +158,35 @@ TEST_F(ParaTest, MeasuringModeInBothLanguages)
 
 TEST_F(ParaTest, DependentChildrenAndWhoSeesThem)
 {
-    // 18000 (Master) leads to 18040 (Master) through the one-element list
-    // 18020, whatever the value.
-    for (int showOnlyChangeable : {1, 0}) {
-        for (int8_t user : {int8_t(3), int8_t(2)}) {
-            Optionen->ShowOnlyChangeable = showOnlyChangeable;
-            set_->UserLevel = user;
-            const CPara& x1 = Para(18000);
-            const bool shown = user == 3 || showOnlyChangeable == 0;
-            ASSERT_EQ(x1.Node->childCount(), shown ? 1 : 0) << showOnlyChangeable << " " << int(user);
-            if (shown) {
-                EXPECT_EQ(NodePicture(x1.Node->child(0)), user == 3 ? ParaPictureEditable : ParaPictureReadOnly);
-            }
-        }
+    // While only changeable parameters are shown, a child is left out when
+    // it needs more than its parent (and leads to no others), whatever the
+    // user may do: the measure is the parent's level. 18000 (Master) leads
+    // to 18040 (Master) through the one-element list 18020; the Profi
+    // parameter below leads to 13037 (Master) through 13021.
+    const std::string profiParent = "13053#Profi_IndexBit#-27#Para_FI_CURVEINFO#0001#13056#0#13021";
+    struct Case {
+        const char* what;
+        std::string definition;
+        int showOnlyChangeable;
+        int8_t user;
+        int picture; // of the child; 0 when it is left out
+    };
+    const Case cases[] = {
+        {"Master below Master, Master user", Optionen->GetText(18000), 1, 3, ParaPictureEditable},
+        {"Master below Master, Profi user", Optionen->GetText(18000), 1, 2, ParaPictureReadOnly},
+        {"Master below Master, all shown", Optionen->GetText(18000), 0, 2, ParaPictureReadOnly},
+        {"Master below Profi, Master user", profiParent, 1, 3, 0},
+        {"Master below Profi, Profi user", profiParent, 1, 2, 0},
+        {"Master below Profi, all shown, Master user", profiParent, 0, 3, ParaPictureEditable},
+        {"Master below Profi, all shown, Profi user", profiParent, 0, 2, ParaPictureReadOnly},
+    };
+    for (const Case& c : cases) {
+        Optionen->ShowOnlyChangeable = c.showOnlyChangeable;
+        set_->UserLevel = c.user;
+        const CPara& parent = Para(c.definition);
+        ASSERT_EQ(parent.Node->childCount(), c.picture ? 1 : 0) << c.what;
+        if (c.picture)
+            EXPECT_EQ(NodePicture(parent.Node->child(0)), c.picture) << c.what;
     }
 }
 

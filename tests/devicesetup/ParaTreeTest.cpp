@@ -159,12 +159,7 @@ TEST_F(ParaTreeTest, OrderPicturesAndHiddenParameters)
 
 TEST_F(ParaTreeTest, CalibrationBranchWithTheMeasuredCurve)
 {
-    CCalibrationSet curves;
-    for (int k = 1; k <= 3; ++k)
-        curves.AddCurve(DistinctCurve(k, "%", 3));
-    TStringList hex;
-    curves.WriteToLines(hex, 0x0400);
-    ASSERT_TRUE(hex.SaveToFile(Tmp / "curves.hex"));
+    ASSERT_TRUE(SaveDistinctCurves(Tmp / "curves.hex", 3));
     // A file holds as many words as twice its lines: enough for word 9.
     CParaSet& set = FileSet("HQT720 1.4.0 2.1 1.4.0", "Para_CAL_SET_NAME=curves\r\nPara_CAL_SET_COUNT=3\r\n"
                                                       "Para_STOFF=2\r\nPara_TEMP_KR=100\r\nPara_CH_OFF=0\r\n");

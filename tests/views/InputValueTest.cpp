@@ -1,12 +1,16 @@
 // The value editor: ranges, choices and typed text under ',' and '.', the
 // red marks of wrong entries, and a parameter bound to it.
+#include "app/Localise.h"
 #include "app/Texts.h"
 #include "platform/Tags.h"
+#include "platform/LabelAutoSize.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
 #include "views/InputValue.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -123,6 +127,40 @@ TEST_P(InputValueTest, LimitsChoicesAndRowsWithoutCaption)
     EXPECT_EQ(GetTag(bare->Combo), 1866);
     EXPECT_DOUBLE_EQ(bare->Max, 65535);
     EXPECT_EQ(GetText(bare->Combo), "65000");
+}
+
+// The width a label's caption needs, against the width it has.
+::testing::AssertionResult CaptionShowsWhole(const QLabel* label)
+{
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    if (label->width() >= needed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << label->text().toStdString() << "\" needs " << needed << " px, has "
+                                         << label->width();
+}
+
+// A caption is whole when the editor is made, after a range message, and
+// after the language of its group box changes.
+TEST(InputValueCaptions, ShowWholeAfterEveryChange)
+{
+    CTexts texts;
+    texts.Install();
+    texts.Language = CTexts::German;
+    QGroupBox box;
+    box.resize(400, 200);
+    std::unique_ptr<CInputValue> editor(CInputValue::CreateWithListId(&box, 4, 20, 120, 1848, 1847, "index0"));
+    EXPECT_EQ(GetCaption(editor->Label), texts.GetText(1848));
+    EXPECT_TRUE(CaptionShowsWhole(editor->Label));
+    EXPECT_GT(editor->Combo->y(), editor->Label->y()) << "the combo box stands below its caption";
+
+    SetText(editor->Combo, "150");
+    EXPECT_FALSE(editor->CheckValue());
+    EXPECT_TRUE(CaptionShowsWhole(editor->Label));
+
+    texts.Language = CTexts::English;
+    ASSERT_TRUE(LocaliseChildren(&box, texts));
+    EXPECT_EQ(GetCaption(editor->Label), texts.GetText(1848));
+    EXPECT_TRUE(CaptionShowsWhole(editor->Label));
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, InputValueTest,

@@ -1,0 +1,143 @@
+// The device-setup page in the main window at its default size, in both
+// languages: every control inside its parent (nothing to find by dragging a
+// splitter), the view tabs named, and the info memo in the language shown.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurvePage.h"
+#include "devicesetup/DeviceSetupPart.h"
+#include "devicesetup/ParaSet.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Cp1252.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
+#include "tests/devicesetup/CurveTestSupport.h"
+#include "tests/support/ControlsInside.h"
+#include "tests/support/TextFit.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSheetsEnglish = 1;
+constexpr int kSheetsGerman = 2;
+
+class DeviceSetupSheets : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        CreateAndShow();
+        part = MainForm->DeviceSetup.get();
+        ASSERT_NE(part, nullptr);
+    }
+    void Switch(int language)
+    {
+        MainForm->SpracheSubMenue_xClick(MainForm->SpracheSubMenue_x[language]);
+        Application->ProcessMessages();
+    }
+    // A parameter file with a calibration set of two curves, opened as the
+    // user opens it, in device-setup mode.
+    CParaSet& OpenFile()
+    {
+        EXPECT_TRUE(SaveDistinctCurves(tmp_ / "beton.hex", 2));
+        const std::string path = tmp_ / "beton.mkp";
+        WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=beton\r\nPara_CAL_SET_COUNT=2\r\nPara_STOFF=1\r\n"
+                            "Para_TEMP_KR=100\r\n");
+        Optionen->LastConnectedDevice = path;
+        part->ResetDeviceSetupPage();
+        part->Button_DeviceSetupConnectClick(nullptr);
+        Application->ProcessMessages();
+        EXPECT_NE(part->CurrentParaSet, nullptr);
+        return *part->CurrentParaSet;
+    }
+    void Click(QTreeWidgetItem* node)
+    {
+        part->DeviceSetup_TreeView->setCurrentItem(node);
+        part->DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+        Application->ProcessMessages();
+    }
+    // The three sheets in front, each checked; what is outside its parent.
+    std::vector<std::string> Outside(const std::string& state)
+    {
+        std::vector<std::string> found;
+        for (QWidget* sheet : {part->PageDeviceSetupChoose, part->PageDevSetupControl, part->PageDeviceSetupVisualisation}) {
+            SetActiveSheet(sheet);
+            Application->ProcessMessages();
+            EXPECT_TRUE(sheet->isVisible()) << sheet->objectName().toStdString();
+            for (const std::string& line : ControlsOutsideTheirParents(sheet))
+                found.push_back(state + ": " + line);
+            for (const std::string& line : CutTexts(sheet))
+                found.push_back(state + ": " + line);
+        }
+        return found;
+    }
+
+    CDeviceSetupPart* part = nullptr;
+};
+
+TEST_F(DeviceSetupSheets, EveryControlLiesInsideItsParentAtTheDefaultSize)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    for (int language : {kSheetsGerman, kSheetsEnglish}) {
+        Switch(language);
+        const std::string in = language == kSheetsGerman ? "German" : "English";
+        part->ResetDeviceSetupPage();
+        for (const std::string& line : Outside("resting, " + in))
+            ADD_FAILURE() << line;
+        // The four buttons stand in the control sheet, in sight.
+        for (QPushButton* button : {part->DeviceSetupButton_ReadNew, part->DeviceSetupButton_Delete,
+                                    part->DEviceSetupButton_Write2Device, part->DeviceSetupButton_Write2File}) {
+            SetActiveSheet(part->PageDevSetupControl);
+            Application->ProcessMessages();
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_FALSE(GetCaption(button).empty()) << button->objectName().toStdString();
+        }
+
+        CParaSet& set = OpenFile();
+        MainForm->SetMode(4);
+        Click(set.ConditionsNode);
+        for (const std::string& line : Outside("parameters, " + in))
+            ADD_FAILURE() << line;
+        Click(set.CalibrationNode->child(set.SetParaNodeCount + 2));
+        part->DeviceSetupViewPages->setCurrentWidget(part->DeviceSetupCurveViewPage);
+        for (const std::string& line : Outside("curve view, " + in))
+            ADD_FAILURE() << line;
+        part->DeviceSetupButton_DeleteClick(nullptr);
+    }
+    MainForm->SetMode(0);
+}
+
+TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    for (int language : {kSheetsEnglish, kSheetsGerman, kSheetsEnglish}) {
+        Switch(language);
+        QTabWidget* tabs = part->DeviceSetupViewPages;
+        const struct {
+            QWidget* page;
+            int textId;
+        } pages[] = {{part->DeviceSetupParaViewPageSheet, 5825},
+                     {part->DeviceSetupCurveViewPage, 5830},
+                     {part->DeviceSetupCurveGeneratorPage, 5900}};
+        for (const auto& page : pages) {
+            const std::string shown = QStringToAnsi(tabs->tabText(tabs->indexOf(page.page)));
+            EXPECT_FALSE(shown.empty()) << page.textId;
+            EXPECT_EQ(shown, Optionen->GetText(page.textId)) << language;
+        }
+        EXPECT_EQ(GetLines(part->DeviceSetup_InfoMemo).Text(),
+                  Optionen->GetText(5860) + "\r\n" + Optionen->GetText(5861) + "\r\n")
+            << "language " << language;
+    }
+    MainForm->SetMode(0);
+}
+
+} // namespace
