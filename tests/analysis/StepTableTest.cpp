@@ -40,6 +40,16 @@ protected:
     }
     QTableWidget* Table() const { return Page->OfflineAnalyseMethode_Table; }
     QComboBox* CellEditor() const { return Page->ParamEditors.at(4)->Combo; }
+    // The spatial filter chosen, filter 1 picked and one of its parameters
+    // edited: the filter button offers to save it under a new name.
+    void EditSavedFilter()
+    {
+        ChooseMethod(4);
+        Page->ParamEditors[0]->Combo->setCurrentIndex(1);
+        Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+        SetText(Page->ParamEditors[6]->Combo, "3");
+        Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    }
     void AddStep()
     {
         Page->StepTableClick(0, static_cast<int>(Page->OfflineSteps.size()) + 1);
@@ -127,11 +137,7 @@ TEST_F(StepTable, OnlyCellsTheOperationUsesOpenTheEditor)
 
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
 {
-    ChooseMethod(4);
-    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
-    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
-    SetText(Page->ParamEditors[6]->Combo, "3");
-    Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    EditSavedFilter();
     ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1874);
 
     {
@@ -177,11 +183,7 @@ TEST_F(StepTable, FilterNamesWithSeparatorsAreRefusedWithTheBadNameText)
 {
     // '|' separates the step texts that name a filter, '#' the choice list:
     // such names would come back broken after a restart.
-    ChooseMethod(4);
-    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
-    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
-    SetText(Page->ParamEditors[6]->Combo, "3");
-    Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    EditSavedFilter();
     ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1874);
     {
         PromptAnswers answers({{1, "a|b"}, {1, "c#d"}, {1, "Gut"}});

@@ -180,6 +180,7 @@ TEST_F(ReportLife, AnElementWhoseColourIsNoNumberRefusesTheReportAndKeepsItsFile
     const std::string root = ReadTestFile(folder + "/root.rpt");
 
     EXPECT_FALSE(Part->OpenReport(folder));
+    ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), Text(5516));
     EXPECT_FALSE(Part->CurrentReport);
     EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
