@@ -118,6 +118,12 @@ std::string FilterChoiceList(const TStringList& filterTexts)
     return list;
 }
 
+bool FilterNameValid(const std::string& name)
+{
+    int number = 0;
+    return !name.empty() && name.find_first_of(" |#") == std::string::npos && !TryStrToInt(name, number);
+}
+
 std::vector<MethodRow> SpatialFilterRows(const TStringList& filterTexts, const CMessfeld* field, int kind,
                                          const std::string& chosenFilter)
 {

@@ -59,6 +59,11 @@ std::vector<MethodRow> MoistureRows(CMessfeld* field, bool archive, int kind, co
 // The saved filters' names for the filter choice: each filter text's first
 // word, a whole number standing for the text of that id; joined by '#'.
 std::string FilterChoiceList(const TStringList& filterTexts);
+// Whether a saved filter may take this name: not empty, no blank (the
+// filter text is blank-separated), no '|' (it separates the fields of the
+// step texts that name their filter) nor '#' (it separates the choice
+// list), and no whole number (which reads back as a text id).
+bool FilterNameValid(const std::string& name);
 // Spatial filters; the save row offers "do not save" and the filter chosen
 // in row 0 (chosenFilter, "" while none is).
 std::vector<MethodRow> SpatialFilterRows(const TStringList& filterTexts, const CMessfeld* field, int kind,

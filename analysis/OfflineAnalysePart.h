@@ -313,6 +313,9 @@ private:
     void StepRecord(int step);
     void SetMarker(int position);
     void FillMethodList(int listId);
+    // The method list of a view sheet, item 0 chosen, as choosing a record
+    // offers it; a run's own record visits keep the list as it is.
+    void OfferMethods(int listId);
     void ChooseOn2DSheet(bool archive);
     void ChooseOn3DSheet(bool methods);
     void ChooseOnTable(int options, bool propsOfData);

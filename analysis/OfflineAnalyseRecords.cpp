@@ -300,7 +300,16 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
             AddItem(ComboBox_ShowLayer, layer->QuantityName);
         ComboBox_ShowLayer->setCurrentIndex(0);
     }
-    FillMethodList(kFieldMethodsId);
+    OfferMethods(kFieldMethodsId);
+}
+
+void COfflineAnalysePart::OfferMethods(int listId)
+{
+    // A run visits records itself: the method list keeps the method that
+    // runs, and the run's end enables the page again.
+    if (Running)
+        return;
+    FillMethodList(listId);
     OfflineAnalyse_ComboboxMethodes->setEnabled(true);
     if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
         OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
@@ -316,11 +325,7 @@ void COfflineAnalysePart::ChooseOn3DSheet(bool methods)
         Button_StartOfflineAnalyse->setEnabled(false);
         return;
     }
-    FillMethodList(k3DMethodsId);
-    OfflineAnalyse_ComboboxMethodes->setEnabled(true);
-    if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
-        OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
-    Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+    OfferMethods(k3DMethodsId);
     Series10->Clear();
 }
 

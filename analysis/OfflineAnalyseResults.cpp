@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace {
 
 // The header line and the three lines of the dimensions and rulers of a
@@ -66,11 +68,21 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
     if (!field || !layer)
         return false;
     const std::string name = layer->QuantityName;
+    CLayer* added = layer.get();
     field->Layers.push_back(layer.release());
-    const bool saved = SaveAnalysedFile();
+    if (!SaveAnalysedFile()) {
+        // Not in the file, so not in the field either: a later save of the
+        // project must not write it after all, and the tree shows none.
+        const auto at = std::find(field->Layers.begin(), field->Layers.end(), added);
+        if (at != field->Layers.end()) {
+            field->Layers.erase(at);
+            delete added;
+        }
+        return false;
+    }
     if (shell_.AddLayerNode)
         shell_.AddLayerNode(name);
-    return saved;
+    return true;
 }
 
 bool COfflineAnalysePart::SaveAnalysedFile()

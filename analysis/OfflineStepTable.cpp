@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -34,6 +35,8 @@ constexpr int kSaveFilterId = 1874;
 constexpr int kSaveNewFilterTitleId = 1875;
 constexpr int kFilterNameQuestionId = 1876;
 constexpr int kReallyDeleteId = 1877;
+// "The name must not be empty and must not contain '|'!"
+constexpr int kBadNameTextId = 6118;
 
 std::string StepText(int id)
 {
@@ -216,18 +219,19 @@ void COfflineAnalysePart::Button_SaveNewAlgoClick(QObject*)
         return;
     }
     std::string name = CurrentFilter->GetName();
+    std::string question = StepText(kFilterNameQuestionId);
     for (;;) {
         ControlBox->SetTitle(StepText(kSaveNewFilterTitleId));
         ControlBox->SetTwoButtons(StepText(kSaveTextId), StepText(kCancelTextId), true, true);
-        ControlBox->AskInput(StepText(kFilterNameQuestionId), name, -1);
+        // Always a line of input, also for a proposal holding '#'.
+        ControlBox->AskInput(question, "", -1);
+        SetText(ControlBox->StringInput, name);
         if (ControlBox->WaitForResult() != 1)
             return;
         name = ControlBox->GetInput();
-        // Filter texts are blank-separated; a name that is a whole number
-        // would read back as a text id.
-        int number = 0;
-        if (!name.empty() && name.find(' ') == std::string::npos && !TryStrToInt(name, number))
+        if (FilterNameValid(name))
             break;
+        question = StepText(kFilterNameQuestionId) + "\r\n\r\n" + StepText(kBadNameTextId);
     }
     CurrentFilter->SetName(name);
     Optionen->SpatialFilters.Add(CurrentFilter->ToText());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,23 @@ TStringList FieldHeader(const TStringList& lines)
     return head;
 }
 
+// A numbered name (a sub-folder or an archive file) with the number it
+// reads as. Numbers order the archive: from 1 000 000 on the recording
+// writes seven digits, which text order would put before "999000".
+struct NumberedName {
+    double Number = 0;
+    std::string Name;
+};
+
+void SortByNumber(std::vector<NumberedName>& names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const NumberedName& a, const NumberedName& b) {
+        if (a.Number != b.Number)
+            return a.Number < b.Number;
+        return CompareTextCI(a.Name, b.Name) < 0;
+    });
+}
+
 } // namespace
 
 int ArchiveStateTextId(int state)
@@ -73,7 +91,6 @@ CQelArchiv::CQelArchiv(const std::string& folderPath) : FolderPath(folderPath)
     const auto slash = folderPath.find_last_of('/');
     Caption = slash == std::string::npos ? folderPath : folderPath.substr(slash + 1);
     const std::string name = Caption;
-    Files.SetSorted(true);
 
     int year, month, day, hour, minute, second;
     TDateTime date, time;
@@ -110,8 +127,7 @@ CQelArchiv::CQelArchiv(const std::string& folderPath) : FolderPath(folderPath)
 
 void CQelArchiv::Scan()
 {
-    TStringList subFolders;
-    subFolders.SetSorted(true);
+    std::vector<NumberedName> subFolders;
     TSearchRec rec;
     for (int found = FindFirst(FolderPath + "/*.*", faAnyFile, rec); found == 0; found = FindNext(rec)) {
         if ((rec.Attr & faDirectory) == 0)
@@ -122,23 +138,28 @@ void CQelArchiv::Scan()
             continue;
         }
         if (static_cast<int>(number) % 1000 == 0)
-            subFolders.Add(rec.Name);
+            subFolders.push_back({number, rec.Name});
     }
     FindClose(rec);
+    SortByNumber(subFolders);
 
-    for (int s = 0; s < subFolders.Count(); ++s) {
-        const std::string folder = FolderPath + "/" + subFolders[s];
+    for (const NumberedName& sub : subFolders) {
+        const std::string folder = FolderPath + "/" + sub.Name;
+        std::vector<NumberedName> files;
         TSearchRec file;
         for (int found = FindFirst(folder + "/*.qel", faReadOnly | faHidden, file); found == 0;
              found = FindNext(file)) {
             if (file.Attr & faDirectory)
                 continue;
-            double number;
+            double number = 0;
             if (file.Name.size() < 4 || !NameIsNumber(file.Name.substr(0, file.Name.size() - 4), number))
                 State = ARCHIVE_BAD_FILE_NAME;
-            Files.Add(folder + "/" + file.Name);
+            files.push_back({number, file.Name});
         }
         FindClose(file);
+        SortByNumber(files);
+        for (const NumberedName& f : files)
+            Files.Add(folder + "/" + f.Name);
     }
 }
 

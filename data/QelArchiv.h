@@ -49,6 +49,8 @@ public:
     int State = 0;
     TDateTime StartTime = 0;
     TDateTime EndTime = 0;
+    // Full paths of the archive files in the order of their numbers (the
+    // sub-folder's, then the file's), whatever the number of digits.
     TStringList Files;
     std::vector<TDateTime> FileStartTimes;
     std::vector<TDateTime> FileEndTimes;

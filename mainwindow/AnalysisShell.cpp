@@ -178,14 +178,24 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.SaveProjectFile = [this](CQelDatei* file) { return ProjectTree ? ProjectTree->SaveProject(file) : file->Save(""); };
     // The controls locked for a run, with whether each was enabled before.
     auto lockedControls = std::make_shared<std::vector<std::pair<QPointer<QWidget>, bool>>>();
-    shell.LockWindow = [this, lockedControls](bool locked) {
+    // A menu's entry in its parent follows the menu's enabled state, so
+    // enabling the menu bar again would turn on the menus the mode turned
+    // off: their entries are kept and given back too.
+    auto lockedMenus = std::make_shared<std::vector<std::pair<QPointer<QAction>, bool>>>();
+    shell.LockWindow = [this, lockedControls, lockedMenus](bool locked) {
         if (!locked) {
             for (const auto& [control, enabled] : *lockedControls)
                 if (control)
                     control->setEnabled(enabled);
+            for (const auto& [entry, enabled] : *lockedMenus)
+                if (entry)
+                    entry->setEnabled(enabled);
             lockedControls->clear();
+            lockedMenus->clear();
             return;
         }
+        for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+            lockedMenus->emplace_back(menu->menuAction(), menu->menuAction()->isEnabled());
         for (QWidget* control : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(Pages_FileChoose),
                                  static_cast<QWidget*>(Pages_Control->tabBar()),
                                  static_cast<QWidget*>(Pages_Visualisation->tabBar()),

@@ -42,6 +42,8 @@ void TMainForm::BuildReportMenu()
     QObject::connect(Report_Submenu_New, &QAction::triggered, this, [this] { Report_Submenu_NewClick(); });
     QObject::connect(Report_Submenu_Clear, &QAction::triggered, this, [this] { Report_Submenu_ClearClick(); });
     QObject::connect(Report_Submenu_Print, &QAction::triggered, this, [this] { Report_Submenu_PrintClick(); });
+    // The report sheet's print button does what the menu entry does.
+    QObject::connect(Reports->ButtonPrint, &QPushButton::clicked, this, [this] { Report_Submenu_PrintClick(); });
     QObject::connect(Report_Submenu_Save, &QAction::triggered, this,
                      [this] { Reports->Button_SaveReportClick(Report_Submenu_Save); });
     QObject::connect(Report_Submenu_Close, &QAction::triggered, this,

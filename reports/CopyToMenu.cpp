@@ -70,7 +70,8 @@ void CReportPart::Menue_copyto_ReportElementPoolClick(CReportSource& source, con
     if (!ExportToReportElement(source, element.get(), target, context))
         return;
     // On failure the element stays here and goes with the handler.
-    NamePoolResource(element);
+    if (!NamePoolResource(element))
+        TellPoolRefused();
 }
 
 void CReportPart::Menue_copyto_ClipboardClick(CReportSource& source, const ExportContext& context, bool toFile)

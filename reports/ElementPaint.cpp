@@ -204,8 +204,10 @@ bool CReportElement::Paint2DPlot(QPainter& canvas)
         return false;
     const QBrush brush = canvas.brush();
     const bool consistent = field->Consistent;
-    if (WantsWhite(Parameter1))
-        canvas.setBrush(Qt::white);
+    // The plot writes its ruler labels on the brush's colour: the white of
+    // the paper, also where the element has no background of its own (a
+    // painter's empty brush reads as black and hid the labels in boxes).
+    canvas.setBrush(Qt::white);
     field->Consistent = Bit(Parameter1, 4);
     const QRect target = ToQRect(ContentRect);
     {

@@ -3,10 +3,12 @@
 // listed in Table_ElementPool; copied onto pages, added from pages and
 // deleted.
 #include "reports/ReportPart.h"
+#include "reports/ReportTextIds.h"
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
@@ -174,6 +176,18 @@ void CReportPart::deletefrom_ReportElementPool()
     }
     Optionen->Save();
     FillElementPoolTable();
+}
+
+void CReportPart::TellPoolRefused() const
+{
+    // The text table has no line for this: German for the German
+    // interface, English for every other.
+    const bool german = Optionen && Optionen->Language == CTexts::German;
+    const std::string text = german ? "Das Element konnte nicht in die Ablage der Reportelemente \xFC"
+                                      "bernommen werden; seine Datei lie\xDF sich im Reportordner nicht anlegen:"
+                                    : "The element could not be added to the pool of report elements; its file "
+                                      "could not be created in the report folder:";
+    MessageBox(text + "\r\n" + PoolFolder(), Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 
 bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)

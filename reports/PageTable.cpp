@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -386,7 +387,10 @@ bool CReportPart::RemoveReportElement()
     ControlBox->SetTitle(Optionen->GetText(ReportTextId::Extract));
     ControlBox->SetThreeButtons(Optionen->GetText(ReportTextId::Delete), Optionen->GetText(ReportTextId::Move),
                                 Optionen->GetText(ReportTextId::Cancel), true, true, true);
-    ControlBox->AskInput(Optionen->GetText(ReportTextId::AskExtract), page->Elements[i]->Caption, 0);
+    // Always a line of input: a caption may hold '#', which would make a
+    // choice list of it.
+    ControlBox->AskInput(Optionen->GetText(ReportTextId::AskExtract), "", 0);
+    SetText(ControlBox->StringInput, page->Elements[i]->Caption);
     const int answer = AskPrompt();
     // The question let other handlers run: the element may be gone.
     if (!CurrentReport || CurrentReport->CurrentPage != page || page->GetSelectedIndex() != i)
@@ -398,8 +402,10 @@ bool CReportPart::RemoveReportElement()
         const std::string caption = ControlBox->GetInput();
         if (caption.find('|') == std::string::npos)
             page->Elements[i]->Caption = caption;
-        if (!NamePoolResource(page->Elements[i]))
+        if (!NamePoolResource(page->Elements[i])) {
+            TellPoolRefused();
             return false;
+        }
     } else {
         return false;
     }

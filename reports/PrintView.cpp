@@ -23,7 +23,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -120,14 +119,11 @@ std::string PrinterErrorText(const std::exception& error)
     return "Ausgew\xE4hlter Drucker erzeugt Fehler:" + DemangledName(typeid(error)) + "->" + error.what();
 }
 
-bool SystemPrinterPage(const std::string& name, bool landscape, PrinterPage& page)
+bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(name));
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    QPageLayout layout = printer.pageLayout();
+    layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRect paper = layout.paintRectPixels(printer.resolution());
     page.Width = paper.width();
     page.Height = paper.height();
     page.PixelsPerInch = printer.resolution();

@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QObject;
+class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QWidget;
@@ -30,9 +31,9 @@ class PrintPanelWidget;
 // A printer error's message: "Ausgewählter Drucker erzeugt Fehler:", the
 // error's class name, "->" and its text.
 std::string PrinterErrorText(const std::exception& error);
-// The page of a printer of the system, by name, turned as asked. False when
-// there is no such printer.
-bool SystemPrinterPage(const std::string& name, bool landscape, PrinterPage& page);
+// The printable page of a printer as it is set up (paper size and the
+// margins it reports), turned as asked. False when the page is empty.
+bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page);
 
 class CPrintView {
 public:

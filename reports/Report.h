@@ -35,8 +35,9 @@ public:
     bool AddElementCopy(CReportElement& element);
 
     // Replaces the pages by those stored in the folder (a full path without
-    // trailing delimiter). False when root.rpt is missing or malformed; an
-    // element line that can't be read costs only its element.
+    // trailing delimiter). False when root.rpt is missing or malformed, or
+    // an element line's colour is no number (the report stays as it was);
+    // an element line cut short costs only its element.
     bool Load(const std::string& folder, const ReportChangeCallback& changed);
     // Writes the report into its folder, renaming the folder to the
     // report's name. The new state is written completely into a buffer

@@ -43,6 +43,14 @@ bool ReadColor(const std::string& text, std::uint32_t& color)
 
 } // namespace
 
+bool ElementColourUnreadable(const std::string& line)
+{
+    TStringList fields;
+    SplitString(line, '|', fields);
+    std::uint32_t color = 0;
+    return fields.Count() >= CReportElement::MinimumFieldCount && !ReadColor(fields[7], color);
+}
+
 std::string ResourceBaseName(int n)
 {
     const std::string digits = "000" + IntToStr(n);

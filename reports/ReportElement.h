@@ -80,6 +80,11 @@ std::string ResourceExtension(int kind);
 // or deleted, so a report file cannot reach outside its folder.
 bool IsResourceFileName(const std::string& name, int kind);
 
+// Whether a report element line has its eight fields but a colour field
+// that is no number: the element is there but can't be read, unlike a line
+// cut short.
+bool ElementColourUnreadable(const std::string& line);
+
 class CReportElement : public ReportPoolElement {
 public:
     // Fields a report element line has at least.

@@ -160,6 +160,11 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     }
     if (lines.Count() < total + 4)
         return false;
+    // An element whose colour can't be read refuses the whole report: left
+    // out, its resource file would be gone after the next save.
+    for (long long k = 4; k < total + 4; ++k)
+        if (ElementColourUnreadable(lines[static_cast<int>(k)]))
+            return false;
 
     Number = IntegerField(head[0], 0);
     Name = head[1];
@@ -174,7 +179,7 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         page->Width = IntegerField(widths[j], -1);
         for (int k = 0; k < elementCounts[j]; ++k, ++line) {
             auto element = std::make_unique<CReportElement>();
-            // A line that can't be read costs its element, not the rest.
+            // A line cut short costs its element, not the rest.
             if (element->FromText(lines[line], base, changed))
                 page->Elements.push_back(std::move(element));
         }

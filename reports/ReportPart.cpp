@@ -37,6 +37,9 @@
 
 namespace {
 
+// "Einrichten..." / "properties..."
+constexpr int kPrinterPropertiesTextId = 5404;
+
 PrinterQuery& InstalledQuery()
 {
     static PrinterQuery query;
@@ -130,7 +133,7 @@ CReportPart::CReportPart(Shell shell)
     Label_ReportNumber->setText("0000");
     CB_PrinterTyp = NewCombo(PageReport, "CB_PrinterTyp", 4, 30, {});
     CB_PrinterTyp->resize(200, 22);
-    ButtonPrinterProps = NewButton(PageReport, "ButtonPrinterProps", 0, 208, 30);
+    ButtonPrinterProps = NewButton(PageReport, "ButtonPrinterProps", kPrinterPropertiesTextId, 208, 30);
     CB_ReportPageOrientation = NewCombo(PageReport, "CB_ReportPageOrientation", 128, 56, {});
     // Items "portrait#landscape" from the tag's text.
     SetTag(CB_ReportPageOrientation, 5501);
@@ -152,8 +155,8 @@ CReportPart::CReportPart(Shell shell)
     printHooks.Report = [this] { return CurrentReport.get(); };
     printHooks.PrinterChoice = CB_PrinterTyp;
     printHooks.Printer = [this](PrinterPage& page) {
-        return CB_PrinterTyp->isEnabled()
-               && SystemPrinterPage(GetText(CB_PrinterTyp), CB_ReportPageOrientation->currentIndex() == 1, page);
+        QPrinter* printer = PrinterInUse();
+        return printer && PrinterPageFrom(*printer, CB_ReportPageOrientation->currentIndex() == 1, page);
     };
     printHooks.PageSwitching = [this] { return PageSwitching; };
     printHooks.Settings = [this] {
@@ -187,7 +190,14 @@ CReportPart::CReportPart(Shell shell)
     // One page format choice: the print view's.
     CB_PrintPageFormat = PrintView->CB_PrintPageFormat;
     PrinterPageOf = [this](bool landscape, PrinterPage& page) {
-        return CB_PrinterTyp->isEnabled() && SystemPrinterPage(GetText(CB_PrinterTyp), landscape, page);
+        QPrinter* printer = PrinterInUse();
+        return printer && PrinterPageFrom(*printer, landscape, page);
+    };
+    MakePrinter = [](const std::string& name) -> std::unique_ptr<QPrinter> {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(name));
+        if (info.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     };
     LayoutPrintView = [this] { PrintView->LayoutPrintView(); };
     RenderPrintPage = [this](bool markAll) { PrintView->RenderPrintPage(markAll); };
@@ -377,8 +387,14 @@ CReportPart::~CReportPart() = default;
 void CReportPart::PreparePrinterControls()
 {
     PrinterList printers;
+    printer_.reset();
+    printerName_.clear();
     CB_PrinterTyp->clear();
     if (QueryPrinters(printers)) {
+        // Also after an earlier call found none.
+        SetTag(CB_PrinterTyp, 0);
+        for (QWidget* control : std::initializer_list<QWidget*>{CB_PrinterTyp, ButtonPrinterProps})
+            control->setEnabled(true);
         for (const std::string& name : printers.Names)
             AddItem(CB_PrinterTyp, name);
         CB_PrinterTyp->setCurrentIndex(printers.Current);
@@ -404,17 +420,28 @@ void CReportPart::PreparePrinterControls()
     Table_OnPageElements->setColumnWidth(1, screenWidth);
 }
 
+QPrinter* CReportPart::PrinterInUse()
+{
+    if (!CB_PrinterTyp->isEnabled() || GetTag(CB_PrinterTyp) == ReportTextId::NoPrinter)
+        return nullptr;
+    const std::string name = GetText(CB_PrinterTyp);
+    if (!printer_ || printerName_ != name) {
+        printer_ = MakePrinter ? MakePrinter(name) : nullptr;
+        printerName_ = name;
+    }
+    return printer_.get();
+}
+
 void CReportPart::ButtonPrintClick(QObject*)
 {
     if (!CurrentReport)
         return;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(AnsiToQString(GetText(CB_PrinterTyp)));
-    if (info.isNull())
+    QPrinter* printer = PrinterInUse();
+    if (!printer)
         return;
     ButtonPrint->setEnabled(false);
     Button_CloseReport->setEnabled(false);
-    QPrinter printer(info, QPrinter::HighResolution);
-    const auto target = NewPrinterTarget(printer);
+    const auto target = NewPrinterTarget(*printer);
     PrintReport(*CurrentReport, *target, QStringToAnsi(PagePrintView->window()->windowTitle()),
                 Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress());
     ButtonPrint->setEnabled(true);
@@ -491,20 +518,25 @@ void CReportPart::LanguageChanged()
 
 void CReportPart::ButtonPrinterPropsClick()
 {
-    bool landscape = CB_ReportPageOrientation->currentIndex() == 1;
+    QPrinter* printer = PrinterInUse();
+    if (!printer)
+        return;
+    const QPageLayout before = printer->pageLayout();
+    // The dialog starts from the orientation the page settings show.
+    printer->setPageOrientation(CB_ReportPageOrientation->currentIndex() == 1 ? QPageLayout::Landscape
+                                                                               : QPageLayout::Portrait);
     bool accepted = false;
     if (PrinterSetupDialog) {
-        accepted = PrinterSetupDialog(landscape);
-    } else if (CB_PrinterTyp->isEnabled()) {
-        QPrinter printer;
-        printer.setPrinterName(AnsiToQString(GetText(CB_PrinterTyp)));
-        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPageSetupDialog dialog(&printer, PageReport);
+        accepted = PrinterSetupDialog(*printer);
+    } else {
+        QPageSetupDialog dialog(printer, PageReport);
         accepted = dialog.exec() == QDialog::Accepted;
-        landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     }
-    if (!accepted)
+    if (!accepted) {
+        printer->setPageLayout(before);
         return;
+    }
+    const bool landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
     // The orientation chosen in the dialog comes into the choice; the
     // printer's page may have changed too, so the sheet is laid out again.
     CB_ReportPageOrientation->setCurrentIndex(landscape ? 1 : 0);

@@ -29,6 +29,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPoint;
+class QPrinter;
 class QObject;
 class QPushButton;
 class QTableWidget;
@@ -184,12 +185,21 @@ public:
     void CB_ReportPageRowsChange(QObject* sender);
     // The raster shown or not: the page is drawn again.
     void CB_GridVisibleClick();
-    // The printer setup dialog for the chosen printer; its orientation comes
-    // back into the orientation choice (and turns the printer).
+    // The printer setup dialog for the printer in use: the paper size,
+    // orientation and margins chosen there stay with it, for the print
+    // view's proportions and the printed pages; the orientation comes back
+    // into the orientation choice (and turns the printer).
     void ButtonPrinterPropsClick();
-    // What the setup dialog does: false when cancelled, else landscape holds
-    // the orientation chosen. Tests answer it themselves.
-    std::function<bool(bool& landscape)> PrinterSetupDialog;
+    // What the setup dialog does with the printer: false when cancelled.
+    // Tests answer it themselves.
+    std::function<bool(QPrinter& printer)> PrinterSetupDialog;
+    // The printer of a name as the system sets it up, null when there is no
+    // such printer. Tests give a printer that writes a PDF file.
+    std::function<std::unique_ptr<QPrinter>(const std::string& name)> MakePrinter;
+    // The printer in use: the one chosen in CB_PrinterTyp, with what its
+    // setup dialog changed; a new one when another printer is chosen. Null
+    // without a printer.
+    QPrinter* PrinterInUse();
     // The print view's element menu items: order and removal as the element
     // table's, the new elements placed at the print view's click.
     void PrintViewElementCommand(QAction* item);
@@ -225,6 +235,9 @@ public:
     // report folder); on success the pool owns it. False, the element left
     // with the caller, when the resource can't be written.
     bool NamePoolResource(std::unique_ptr<CReportElement>& element);
+    // Tells that the pool could not take an element (its resource file
+    // could not be written into the report folder, or no number was left).
+    void TellPoolRefused() const;
     // The pool's report elements (lines the program could not read are
     // kept by the settings but are no elements).
     std::vector<CReportElement*> PoolElements() const;
@@ -372,4 +385,7 @@ private:
     bool TreeHoldsFolder(const std::string& folder) const;
 
     Shell shell_;
+    std::unique_ptr<QPrinter> printer_;
+    // The name printer_ was made for.
+    std::string printerName_;
 };

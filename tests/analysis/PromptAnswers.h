@@ -5,6 +5,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,8 @@ public:
             if (!box_ || !box_->isVisible() || box_->ResultCode != 0 || answers_.empty())
                 return;
             Messages.push_back(GetText(box_->Message));
+            Proposals.push_back(box_->AuswahlInput->isVisible() ? std::string(ChoiceShown)
+                                                                 : GetText(box_->StringInput));
             const Answer answer = answers_.front();
             answers_.pop_front();
             if (!answer.Input.empty())
@@ -37,6 +40,10 @@ public:
     }
     int Pending() const { return static_cast<int>(answers_.size()); }
     std::vector<std::string> Messages;
+    // What each question offered: the line input's text, or ChoiceShown
+    // when it offered a choice list instead.
+    std::vector<std::string> Proposals;
+    static constexpr const char* ChoiceShown = "(choice list)";
 
 private:
     TControlBox* box_;

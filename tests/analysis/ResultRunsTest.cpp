@@ -157,6 +157,39 @@ TEST_F(ResultRuns, DegreeOfMoistureShowsAndSavesUnderATypedName)
     EXPECT_FALSE(std::filesystem::exists(Project->FileName));
 }
 
+TEST_F(ResultRuns, AFailedSaveLeavesTheFieldAndTheTreeAsTheyWere)
+{
+    CMessfeld* field = ProjectField();
+    MakeAnalysisField(*field, 3, 2, 2, [](int c, int r) { return c + r; }, 3);
+    field->SaturationWaterContent = 20;
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(3);
+    ASSERT_EQ(Page->ParamEditors.size(), 2u) << "saturation layout with a save row";
+    Type(1, "Grad");
+    FailSaves = true;
+    PlotModes.clear();
+    Run(3);
+    EXPECT_EQ(FileSaves, 1);
+    // The result is still shown, but the field holds no layer its file
+    // lacks, and the tree got no node for it.
+    EXPECT_EQ(ShownResults(), 1);
+    EXPECT_EQ(field->Layers.size(), 2u);
+    EXPECT_TRUE(LayerNodes.empty());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+
+    // A later save of the project writes the field as it was.
+    FailSaves = false;
+    ASSERT_TRUE(Project->Save(""));
+    CQelDatei reread(Project->FileName);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    EXPECT_EQ(reread.Fields[0]->Layers.size(), 2u);
+
+    // The same run saving successfully adds exactly one layer and node.
+    Run(3);
+    EXPECT_EQ(field->Layers.size(), 3u);
+    EXPECT_EQ(LayerNodes, (std::vector<std::string>{"Grad"}));
+}
+
 TEST_F(ResultRuns, DegreeOfMoistureLinearOverAnArchiveWithoutSaveRow)
 {
     Archive = Make2DArchive(3, 2);
@@ -287,6 +320,7 @@ TEST_F(FilterRuns, AFailedSaveEndsTheRun)
     Run(4);
     EXPECT_EQ(FileSaves, 1) << "no further record, no common scaling";
     EXPECT_EQ(ShownResults(), 1);
+    EXPECT_TRUE(LayerNodes.empty());
     for (int record = 0; record < 3; ++record)
         EXPECT_EQ(ReadRecord(record)->Fields[0]->Layers.size(), 2u);
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());

@@ -3,6 +3,8 @@
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/analysis/PromptAnswers.h"
 
+#include "analysis/MethodRows.h"
+
 #include "modules/CControlBoxForm.h"
 #include "platform/Tags.h"
 
@@ -38,6 +40,16 @@ protected:
     }
     QTableWidget* Table() const { return Page->OfflineAnalyseMethode_Table; }
     QComboBox* CellEditor() const { return Page->ParamEditors.at(4)->Combo; }
+    // The spatial filter chosen, filter 1 picked and one of its parameters
+    // edited: the filter button offers to save it under a new name.
+    void EditSavedFilter()
+    {
+        ChooseMethod(4);
+        Page->ParamEditors[0]->Combo->setCurrentIndex(1);
+        Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+        SetText(Page->ParamEditors[6]->Combo, "3");
+        Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    }
     void AddStep()
     {
         Page->StepTableClick(0, static_cast<int>(Page->OfflineSteps.size()) + 1);
@@ -125,11 +137,7 @@ TEST_F(StepTable, OnlyCellsTheOperationUsesOpenTheEditor)
 
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
 {
-    ChooseMethod(4);
-    Page->ParamEditors[0]->Combo->setCurrentIndex(1);
-    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
-    SetText(Page->ParamEditors[6]->Combo, "3");
-    Page->OfflineParamEditChange(Page->ParamEditors[6]->Combo);
+    EditSavedFilter();
     ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1874);
 
     {
@@ -169,6 +177,31 @@ TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
     EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(), (std::vector<std::string>{"Mittel", "Neu"}));
     EXPECT_EQ(Page->CurrentFilter, nullptr);
     EXPECT_FALSE(Page->Button_SaveNewAlgo->isEnabled());
+}
+
+TEST_F(StepTable, FilterNamesWithSeparatorsAreRefusedWithTheBadNameText)
+{
+    // '|' separates the step texts that name a filter, '#' the choice list:
+    // such names would come back broken after a restart.
+    EditSavedFilter();
+    ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1874);
+    {
+        PromptAnswers answers({{1, "a|b"}, {1, "c#d"}, {1, "Gut"}});
+        Page->Button_SaveNewAlgoClick(Page->Button_SaveNewAlgo);
+        EXPECT_EQ(answers.Pending(), 0);
+        ASSERT_EQ(answers.Messages.size(), 3u);
+        EXPECT_EQ(answers.Messages[0].find(T(6118)), std::string::npos);
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(answers.Messages[i].rfind(T(1876), 0), 0u) << answers.Messages[i];
+            EXPECT_NE(answers.Messages[i].find(T(6118)), std::string::npos) << answers.Messages[i];
+        }
+        // The refused name comes back as it was typed, in the line input.
+        EXPECT_EQ(answers.Proposals, (std::vector<std::string>{"Eigen", "a|b", "c#d"}));
+    }
+    ASSERT_EQ(Optionen->SpatialFilters.Count(), 3);
+    EXPECT_EQ(Optionen->SpatialFilters[2].rfind("Gut ", 0), 0u) << Optionen->SpatialFilters[2];
+    EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(), (std::vector<std::string>{"Mittel", "Eigen", "Gut"}));
+    EXPECT_EQ(FilterChoiceList(Optionen->SpatialFilters), "Mittel#Eigen#Gut");
 }
 
 } // namespace

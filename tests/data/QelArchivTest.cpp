@@ -66,6 +66,32 @@ TEST(QelArchiv, FifteenHundredFilesInTwoSubFolders)
     EXPECT_EQ(a.CheckFiles(), 0);
 }
 
+TEST(QelArchiv, SevenDigitNumbersFollowSixDigitOnes)
+{
+    // From file 1 000 000 on the recording writes seven digits; as text
+    // "1000000" would come before "999000" and "999999".
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    const int numbers[] = {998999, 999000, 999999, 1000000, 1000001, 1001000};
+    for (int i = 0; i < 6; ++i)
+        AddFile(archive, numbers[i], ArchiveFile(41415 + i));
+
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.State, 3);
+    ASSERT_EQ(a.Files.Count(), 6);
+    EXPECT_EQ(a.Files[0], archive + "/998000/998999.qel");
+    EXPECT_EQ(a.Files[1], archive + "/999000/999000.qel");
+    EXPECT_EQ(a.Files[2], archive + "/999000/999999.qel");
+    EXPECT_EQ(a.Files[3], archive + "/1000000/1000000.qel");
+    EXPECT_EQ(a.Files[4], archive + "/1000000/1000001.qel");
+    EXPECT_EQ(a.Files[5], archive + "/1001000/1001000.qel");
+    // The end time comes from the file numbered last.
+    EXPECT_EQ(a.EndTime, 41415 + 5);
+    EXPECT_EQ(a.CheckFiles(), 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(a.FileEndTimes[static_cast<size_t>(i)], 41415 + i) << "record " << i;
+}
+
 TEST(QelArchiv, FolderStates)
 {
     TempDir dir;

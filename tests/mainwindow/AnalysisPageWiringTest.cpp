@@ -24,12 +24,15 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <filesystem>
@@ -277,6 +280,102 @@ TEST_F(AnalysisWiring, ASavedDegreeOfMoistureGetsALayerNodeAndItsFile)
     EXPECT_EQ(reread.Fields[0]->Layers[2]->QuantityName, "Grad");
     EXPECT_NEAR(reread.Fields[0]->Layers[2]->Values[2][1], 20.0, 1e-9);
     EXPECT_EQ(MainForm->LastPlotMode(), 4);
+}
+
+void SendTreeMouse(QTreeWidget* tree, QEvent::Type type, QTreeWidgetItem* node)
+{
+    const QPointF at = tree->visualItemRect(node).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
+void DoubleClickNode(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+        SendTreeMouse(tree, type, node);
+}
+
+QTreeWidgetItem* NodeNamed(QTreeWidget* tree, const std::string& text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (GetNodeText(*it) == text)
+            return *it;
+    return nullptr;
+}
+
+TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
+{
+    // As a new user tries it: analysing, a double click on the field
+    // "Messung 1", the 2D tab, "average variance", "... apply".
+    const std::string path = projects_ + "/messung.qel";
+    {
+        CQelDatei file("");
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, 4, 3, 1, [](int c, int r) { return c * 10.0 + r; });
+        field->Name = "Messung 1";
+        field->SetDimensions(300, 100, 0, 0);
+        unsigned code = 0;
+        ASSERT_TRUE(field->CheckConsistency(code)) << code;
+        file.Fields.push_back(field);
+        ASSERT_TRUE(file.Save(path));
+    }
+    WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    CreateAndShow();
+    MainForm->ModeButton_Analyse->click();
+    ASSERT_EQ(MainForm->Mode, 2);
+    QTreeWidget* tree = MainForm->QELFiles_TreeView;
+    tree->expandAll();
+    Application->ProcessMessages();
+    QTreeWidgetItem* node = NodeNamed(tree, "Messung 1");
+    ASSERT_NE(node, nullptr);
+    DoubleClickNode(tree, node);
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->CurrentMessfeld(), nullptr);
+    QTabWidget* views = MainForm->Pages_Visualisation;
+    views->tabBar()->setCurrentIndex(views->indexOf(MainForm->Views->Page2DPlot));
+    Application->ProcessMessages();
+
+    QComboBox* methods = Page().OfflineAnalyse_ComboboxMethodes;
+    auto choose = [methods](int item) {
+        methods->setCurrentIndex(item);
+        Q_EMIT methods->activated(item);
+    };
+    // The menus of the other modes, which mode 2 turns off.
+    const std::pair<const char*, QMenu*> otherModes[] = {{"monitoring", MainForm->MainMenue_Monitor},
+                                                         {"report", MainForm->MainMenue_Report},
+                                                         {"device setup", MainForm->MainMenue_DeviceSetup}};
+    for (const auto& [name, menu] : otherModes)
+        ASSERT_FALSE(menu->menuAction()->isEnabled()) << name << " before the run";
+
+    struct Case {
+        const char* What;
+        int Method;
+        // Rows typed before the start; a1 = a2 ends the method without result.
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {{"average variance", 1, {}},
+                          {"a degree of moisture that ends early", 3, {"5", "5"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        choose(c.Method);
+        for (size_t row = 0; row < c.Rows.size(); ++row) {
+            SetText(Page().ParamEditors.at(row)->Combo, c.Rows[row]);
+            Page().OfflineParamEditChange(Page().ParamEditors[row]->Combo);
+        }
+        ASSERT_TRUE(Page().Button_StartOfflineAnalyse->isEnabled());
+        Page().Button_StartOfflineAnalyse->click();
+        Application->ProcessMessages();
+        EXPECT_EQ(methods->currentIndex(), c.Method);
+        EXPECT_TRUE(methods->isEnabled());
+        EXPECT_TRUE(Page().Button_StartOfflineAnalyse->isEnabled());
+        EXPECT_EQ(MainForm->Mode, 2);
+        for (const auto& [name, menu] : otherModes)
+            EXPECT_FALSE(menu->menuAction()->isEnabled()) << name;
+        EXPECT_TRUE(MainForm->MainMenue_Analyse->menuAction()->isEnabled());
+        EXPECT_TRUE(MainForm->menuBar()->isEnabled());
+    }
 }
 
 } // namespace

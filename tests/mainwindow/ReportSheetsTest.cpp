@@ -2,10 +2,15 @@
 // names and headings, and closing the window while a report is open.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "mainwindow/PageControls.h"
 #include "platform/WidgetText.h"
+#include "tests/reports/PdfPrinter.h"
+#include "views/ViewPages.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -91,6 +96,45 @@ TEST_F(ReportSheets, TheReportOptionsChooseTheReportFolder)
     form_->ReportFolder->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Optionen->ReportFolder, reports_);
+}
+
+TEST_F(ReportSheets, ThePrintButtonPrintsAsTheMenuEntryDoes)
+{
+    CReportPart& reports = *form_->Reports;
+    const std::string pdf = tmp_ / "report.pdf";
+    SetPrinterQuery([](PrinterList& printers) {
+        printers.Names = {"PDF"};
+        printers.Current = 0;
+        return true;
+    });
+    reports.MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
+    reports.PreparePrinterControls();
+    ASSERT_TRUE(reports.OpenReport(report_));
+    SetActiveSheet(form_->PageMemo);
+    ASSERT_TRUE(reports.ButtonPrint->isEnabled());
+    reports.ButtonPrint->click();
+    ASSERT_TRUE(FileExists(pdf)) << "the button printed the report";
+    EXPECT_EQ(ActiveSheet(form_->Pages_Visualisation), reports.PagePrintView);
+    EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+    EXPECT_TRUE(reports.Button_CloseReport->isEnabled());
+
+    // The menu entry prints the same report.
+    DeleteFile(pdf);
+    form_->Report_Submenu_Print->trigger();
+    EXPECT_TRUE(FileExists(pdf));
+    reports.CurrentReport->Modified = false;
+}
+
+TEST_F(ReportSheets, ThePrinterPropertiesButtonHasItsCaptionInBothLanguages)
+{
+    CReportPart& reports = *form_->Reports;
+    const std::pair<int, const char*> languages[] = {{2, "Einrichten..."}, {1, "properties..."}};
+    for (const auto& [item, caption] : languages) {
+        form_->SpracheSubMenue_xClick(form_->SpracheSubMenue_x[item]);
+        const QPushButton* button = reports.ButtonPrinterProps;
+        EXPECT_EQ(GetCaption(button), caption);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << caption;
+    }
 }
 
 } // namespace

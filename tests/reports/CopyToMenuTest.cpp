@@ -108,6 +108,22 @@ TEST_F(CopyToMenu, ThePoolTakesAChartAsPictureAndATableAsTable)
     EXPECT_FALSE(Part->CurrentReport);
 }
 
+TEST_F(CopyToMenu, APoolThatCannotTakeTheElementSaysSo)
+{
+    // The report folder holds the pool's files; one that is gone takes none.
+    const std::string gone = Tmp / "gone";
+    Optionen->ReportFolder = gone;
+    Dialogs.AnswerButton(MsgAnswer::No);
+    Part->Menue_copyto_ReportElementPoolClick(source, context);
+    EXPECT_TRUE(Part->PoolElements().empty());
+    EXPECT_FALSE(DirectoryExists(gone)) << "nothing made in its place";
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const DialogRecord& told = Dialogs.Last();
+    EXPECT_NE(told.Text.find("pool of report elements"), std::string::npos) << told.Text;
+    EXPECT_NE(told.Text.find(gone), std::string::npos) << told.Text;
+    EXPECT_EQ(told.Caption, Text(1726));
+}
+
 TEST_F(CopyToMenu, AnExportFileIsNamedAndAMissingFolderFallsBackToTheClipboard)
 {
     const std::string missing = Tmp / "no such folder";

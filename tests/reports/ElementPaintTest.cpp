@@ -119,6 +119,54 @@ TEST_F(ElementPaint, FieldsOfTwoDimensionsOnlyAreDrawnAsColourMaps)
     }
 }
 
+// Whether a solid black square of side pixels lies anywhere in the picture
+// (text strokes and grid lines are thinner).
+bool HasBlackSquare(const QImage& image, int side)
+{
+    for (int y = 0; y + side <= image.height(); ++y)
+        for (int x = 0; x + side <= image.width(); ++x) {
+            bool black = true;
+            for (int dy = 0; dy < side && black; ++dy)
+                for (int dx = 0; dx < side && black; ++dx)
+                    black = image.pixel(x + dx, y + dy) == qRgb(0, 0, 0);
+            if (black)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(ElementPaint, RulerLabelsOfATransparentPlotAreTextNotBlackBoxes)
+{
+    // Rulers shown (2), drawn to scale (4), no white background of its own (1):
+    // straight onto the white page, for the print view's cache as for the
+    // printer.
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "printed" : "on the sheet");
+        QImage page(400, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter canvas(&page);
+        const QFont font = MakeFont("Arial", 10);
+        canvas.setFont(font);
+        ASSERT_TRUE(QFontMetrics(font).inFont(QChar('0'))) << "no font that draws digits";
+        auto plot = ElementOf("1|plot||0|0|400|300|0|6");
+        auto* field = new CMessfeld;
+        MakeField(*field);
+        field->SetDimensions(100, 100, 0, 0);
+        plot->Data = field;
+        plot->AdoptContent();
+        plot->DataLoaded = true;
+        plot->PaintDirect = direct;
+        ASSERT_TRUE(plot->Paint(canvas, 1.0, 100, 0));
+        canvas.end();
+        EXPECT_FALSE(HasBlackSquare(page, 6));
+        int black = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                black += qGray(page.pixel(x, y)) < 64;
+        EXPECT_GT(black, 0) << "the rulers and their labels are drawn";
+    }
+}
+
 TEST_F(ElementPaint, PicturesKeepTheirShapeInsideTheirRectangle)
 {
     Sheet sheet;

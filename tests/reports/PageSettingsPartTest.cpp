@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "reports/PrintGeometry.h"
 #include "reports/PrintView.h"
+#include "tests/reports/PdfPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +24,22 @@ namespace {
 
 class PageSettingsPart : public ReportPartTest {
 protected:
+    void TearDown() override
+    {
+        SetPrinterQuery(nullptr);
+        ReportPartTest::TearDown();
+    }
+    // Printers of these names, each writing the PDF file pdf.
+    void UsePdfPrinter(const std::string& pdf, std::vector<std::string> names = {"PDF"})
+    {
+        SetPrinterQuery([names](PrinterList& printers) {
+            printers.Names = names;
+            printers.Current = 0;
+            return true;
+        });
+        Part->MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
+        Part->PreparePrinterControls();
+    }
     void OpenOnePage(const std::vector<std::string>& elements = {})
     {
         if (Part->CurrentReport)
@@ -201,10 +221,11 @@ TEST_F(PageSettingsPart, TitleBlockSitsBottomRightOfThePrintersPage)
 
 TEST_F(PageSettingsPart, PrinterSetupBringsTheOrientationAlong)
 {
+    UsePdfPrinter(Tmp / "setup.pdf");
     OpenOnePage();
     for (bool chosen : {true, false}) {
-        Part->PrinterSetupDialog = [chosen](bool& landscape) {
-            landscape = chosen;
+        Part->PrinterSetupDialog = [chosen](QPrinter& printer) {
+            printer.setPageOrientation(chosen ? QPageLayout::Landscape : QPageLayout::Portrait);
             return true;
         };
         Part->ButtonPrinterPropsClick();
@@ -212,12 +233,72 @@ TEST_F(PageSettingsPart, PrinterSetupBringsTheOrientationAlong)
         EXPECT_EQ(Part->PrinterLandscape, chosen);
     }
     // Cancelled: nothing changes.
-    Part->PrinterSetupDialog = [](bool& landscape) {
-        landscape = true;
+    Part->PrinterSetupDialog = [](QPrinter& printer) {
+        printer.setPageOrientation(QPageLayout::Landscape);
         return false;
     };
     Part->ButtonPrinterPropsClick();
     EXPECT_EQ(Part->CB_ReportPageOrientation->currentIndex(), 0);
+    EXPECT_EQ(Part->PrinterInUse()->pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PageSettingsPart, PrinterSetupReachesThePrintViewAndThePrintedPages)
+{
+    // Paper sizes in millimetres and points; the setup dialog also sets
+    // margins of 10 mm on every side.
+    struct Case {
+        const char* Name;
+        QPageSize::PageSizeId Size;
+        double WidthMm, HeightMm, WidthPt, HeightPt;
+    };
+    const Case cases[] = {{"A3", QPageSize::A3, 297, 420, 841.89, 1190.55},
+                          {"Letter", QPageSize::Letter, 215.9, 279.4, 612, 792}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string pdf = Tmp / (std::string(c.Name) + ".pdf");
+        UsePdfPrinter(pdf);
+        OpenOnePage({"32|t||100|200|300|400|16777215|3"});
+        Part->PrinterSetupDialog = [&c](QPrinter& printer) {
+            printer.setPageSize(QPageSize(c.Size));
+            printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            return true;
+        };
+        Part->ButtonPrinterPropsClick();
+
+        // The print view: a whole page in the proportions of the paper
+        // inside its margins.
+        Part->PrintView->PrintPageViewPanel->resize(716, 500);
+        Part->PrintView->CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
+        Part->PrintView->LayoutPrintView();
+        const QSize sheet = Part->PrintView->SheetImage().size();
+        ASSERT_GT(sheet.height(), 0);
+        EXPECT_NEAR(static_cast<double>(sheet.width()) / sheet.height(), (c.WidthMm - 20) / (c.HeightMm - 20), 0.005)
+            << sheet.width() << " x " << sheet.height();
+
+        // The printed page: the paper chosen.
+        Part->ButtonPrintClick(Part->ButtonPrint);
+        ASSERT_TRUE(FileExists(pdf));
+        if (!HavePdfInfo())
+            continue;
+        double width = 0, height = 0;
+        ASSERT_TRUE(PdfPageSize(pdf, width, height));
+        EXPECT_NEAR(width, c.WidthPt, 1);
+        EXPECT_NEAR(height, c.HeightPt, 1);
+    }
+}
+
+TEST_F(PageSettingsPart, AnotherPrinterStartsFromItsOwnSetup)
+{
+    UsePdfPrinter(Tmp / "first.pdf", {"first", "second"});
+    OpenOnePage();
+    Part->PrinterSetupDialog = [](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::A3));
+        return true;
+    };
+    Part->ButtonPrinterPropsClick();
+    EXPECT_EQ(Part->PrinterInUse()->pageLayout().pageSize().id(), QPageSize::A3);
+    Part->CB_PrinterTyp->setCurrentIndex(1);
+    EXPECT_NE(Part->PrinterInUse()->pageLayout().pageSize().id(), QPageSize::A3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -217,6 +218,40 @@ TEST_F(PageTable, TakingOffDeletesMovesToThePoolOrCancels)
     EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "xy");
     EXPECT_EQ(Current().Elements[0]->Caption, "xy");
     EXPECT_EQ(Messages().back(), Text(1263));
+    Part->CurrentReport->Modified = false;
+}
+
+TEST_F(PageTable, ACaptionWithAHashIsOfferedAsALineOnTakingOff)
+{
+    // '#' separates the items of a choice list in the prompt box: "Heft#2"
+    // must not become a choice of "Heft" with the value 2.
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{ElementLine(32, "Heft#2"), ElementLine(32, "x")}})));
+    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
+    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->DataLoaded = true;
+    Pick(0);
+    bool offeredAsLine = false;
+    std::string offered;
+    Answer(2, [&] {
+        offeredAsLine = !ControlBox->StringInput->isHidden() && ControlBox->AuswahlInput->isHidden();
+        offered = GetText(ControlBox->StringInput);
+    });
+    ASSERT_TRUE(Part->RemoveReportElement());
+    EXPECT_TRUE(offeredAsLine);
+    EXPECT_EQ(offered, "Heft#2");
+    ASSERT_EQ(Part->PoolElements().size(), 1u);
+    EXPECT_EQ(Part->PoolElements()[0]->Caption, "Heft#2");
+
+    // Renamed on the way, to a name with '#' again.
+    Current().Elements[0]->Caption = "x#1";
+    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
+    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->DataLoaded = true;
+    Pick(0);
+    Answer(2, [] { SetText(ControlBox->StringInput, "Heft#3"); });
+    ASSERT_TRUE(Part->RemoveReportElement());
+    ASSERT_EQ(Part->PoolElements().size(), 2u);
+    EXPECT_EQ(Part->PoolElements()[1]->Caption, "Heft#3");
     Part->CurrentReport->Modified = false;
 }
 

@@ -210,6 +210,7 @@ TEST_F(ReportFolder, RefusesMalformedIndexFiles)
         {"100|a|someday|f\r\n0\r\n\r\n\r\n", false},                                  // no date
         {"100|a|01/03/2024|f\r\n-1\r\n4098\r\n1000\r\n", false},
         {"100|a|01/03/2024|f\r\n0\r\n", false},
+        {"100|a|01/03/2024|f\r\n1\r\n4098\r\n1000\r\n32|t||0|0|1|1|weiss|3\r\n", false}, // a colour, no number
         {"100|a|01.03.2024 10:00:00|f\r\n0\r\n4098\r\n1000\r\n", true}, // the other convention reads too
     };
     for (const Case& c : cases) {

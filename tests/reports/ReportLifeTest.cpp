@@ -170,4 +170,22 @@ TEST_F(ReportLife, ReloadingAReportWhoseIndexVanishedSaysSoAndCloses)
     EXPECT_EQ(Mode, 0);
 }
 
+TEST_F(ReportLife, AnElementWhoseColourIsNoNumberRefusesTheReportAndKeepsItsFiles)
+{
+    // Left out, the element's resource file would go with the next save.
+    const std::string folder = WriteReport("Report0001_a", {{"32|kept|resource0001.txt|0|0|100|100|weiss|3",
+                                                             "32|good|resource0002.txt|0|0|100|100|16777215|3"}});
+    WriteTestFile(folder + "/resource0001.txt", "first\r\n");
+    WriteTestFile(folder + "/resource0002.txt", "second\r\n");
+    const std::string root = ReadTestFile(folder + "/root.rpt");
+
+    EXPECT_FALSE(Part->OpenReport(folder));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), Text(5516));
+    EXPECT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
+    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "first\r\n");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "second\r\n");
+}
+
 } // namespace
