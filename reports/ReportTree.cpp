@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/WidgetText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -232,7 +233,13 @@ void CReportPart::ReportFolderClick()
     ControlBox->SetTitle(Optionen->GetText(ReportTextId::FolderTitle));
     ControlBox->SetThreeButtons(Optionen->GetText(ReportTextId::SelectFolder), Optionen->GetText(ReportTextId::Accept),
                                 Optionen->GetText(ReportTextId::Cancel), true, false, true);
-    ControlBox->AskInput(Optionen->GetText(ReportTextId::FolderMessage), working, 0);
+    // The folder is shown as a line of input: a path may hold '#', which
+    // would make a choice list of it.
+    auto showFolder = [&](const std::string& message) {
+        ControlBox->AskInput(message, "", 0);
+        SetText(ControlBox->StringInput, working);
+    };
+    showFolder(Optionen->GetText(ReportTextId::FolderMessage));
     for (;;) {
         const int result = AskPrompt();
         if (result == 1) {
@@ -253,7 +260,7 @@ void CReportPart::ReportFolderClick()
                 // always acceptable, a refused choice is not.
                 ControlBox->EnableThreeButtons(true, true, true);
             }
-            ControlBox->AskInput(Optionen->GetText(ReportTextId::FolderMessage) + "\r\n\r\n" + working, working, 0);
+            showFolder(Optionen->GetText(ReportTextId::FolderMessage) + "\r\n\r\n" + working);
             continue;
         }
         if (result == 2) {

@@ -3,7 +3,9 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "platform/WidgetText.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -129,19 +131,25 @@ TEST_F(ReportTree, DeleteAsksAndRemovesOnlyTheReportsOwnFilesNeverTheOpenReport)
 
 TEST_F(ReportTree, FolderDialogAcceptsOnlyAFolderThatPassedTheWriteTest)
 {
-    const std::string good = Tmp / "chosen";
+    // A '#' in the path is shown as part of the line, not as a choice list.
+    const std::string good = Tmp / "chosen#2";
     ForceDirectories(good);
     WriteTestFile(good + "/test.txt", "the user's own");
     bool acceptAtStart = true, acceptAfterRefusal = true, acceptAfterGood = false;
+    std::string shown;
     Answer(1, [&] { acceptAtStart = ControlBox->Button_Middle->isEnabled(); });
     Dialogs.AnswerFolder(Tmp / "no such folder");
     Answer(1, [&] { acceptAfterRefusal = ControlBox->Button_Middle->isEnabled(); });
     Dialogs.AnswerFolder(good);
-    Answer(2, [&] { acceptAfterGood = ControlBox->Button_Middle->isEnabled(); });
+    Answer(2, [&] {
+        acceptAfterGood = ControlBox->Button_Middle->isEnabled();
+        shown = ControlBox->StringInput->isHidden() ? "" : GetText(ControlBox->StringInput);
+    });
     Part->ReportFolderClick();
     EXPECT_FALSE(acceptAtStart);
     EXPECT_FALSE(acceptAfterRefusal);
     EXPECT_TRUE(acceptAfterGood);
+    EXPECT_EQ(shown, good);
     EXPECT_EQ(Optionen->ReportFolder, good);
     EXPECT_NE(ReadIni().find("reportfolder=" + good), std::string::npos);
     EXPECT_EQ(GetNodeText(Part->Reports_TreeView->topLevelItem(0)), good);
