@@ -18,6 +18,7 @@
 
 #include "modules/CControlBoxForm.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
