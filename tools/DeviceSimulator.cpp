@@ -330,12 +330,21 @@ struct DeviceSimulator::Impl {
                 streaming = true;
                 if (!lineTakes)
                     continue;
-                if (std::optional<Bytes> payload = entry.second->NextStreamed())
-                    frames.push_back(EncodeFrame(0, kHost, entry.first, *payload));
+                // A burst of frames goes out in one write, back to back.
+                Bytes burst;
+                for (int n = 0; n < std::max(sets->streamBurst, 1); ++n) {
+                    std::optional<Bytes> payload = entry.second->NextStreamed();
+                    if (!payload)
+                        break;
+                    const Bytes frame = EncodeFrame(0, kHost, entry.first, *payload);
+                    burst.insert(burst.end(), frame.begin(), frame.end());
+                }
+                if (!burst.empty())
+                    frames.push_back(std::move(burst));
             }
         }
-        for (const Bytes& frame : frames)
-            Write(fd, frame.data(), frame.size());
+        for (const Bytes& burst : frames)
+            Write(fd, burst.data(), burst.size());
         return streaming;
     }
 
@@ -508,21 +517,27 @@ void DeviceSimulator::Inject(const Bytes& bytes)
         impl_->Write(master_, bytes.data(), bytes.size());
 }
 
-bool DeviceSimulator::SendStreamed(uint8_t id)
+bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
 {
-    Bytes frame;
+    Bytes burst;
+    int sent = 0;
     {
         std::lock_guard<std::mutex> l(impl_->m);
         auto it = impl_->devices.find(id);
         if (it == impl_->devices.end())
             return false;
-        std::optional<Bytes> payload = it->second->NextStreamed();
-        if (!payload)
-            return false;
-        frame = EncodeFrame(0, kHost, id, *payload);
+        for (int n = 0; n < frames; ++n) {
+            std::optional<Bytes> payload = it->second->NextStreamed();
+            if (!payload)
+                break;
+            const Bytes frame = EncodeFrame(0, kHost, id, *payload);
+            burst.insert(burst.end(), frame.begin(), frame.end());
+            ++sent;
+        }
     }
-    Inject(frame);
-    return true;
+    if (!burst.empty())
+        Inject(burst);
+    return sent == frames && frames > 0;
 }
 
 void DeviceSimulator::StopTrickle()

@@ -28,4 +28,19 @@ TEST_F(MainWindowTest, OnlineAnalysisComesFromTheSettingsAndSavesInThem)
     EXPECT_NE(ReadSettings().find("step0=alarm|0|1|0|1|13|0"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, OnlineAnalysisTableFollowsTheLanguageSwitch)
+{
+    WriteTestFile(prog_ + "/KelmoToolsSettings.ini",
+                  "[defaults]\r\nprojectpath=" + projects_
+                      + "\r\nfirstrun=0\r\nlanguage=1\r\n[onlineanalyse_Diagram1]\r\nstep0=alarm|0|1|0|1|13|0\r\n");
+    TMainForm* form = Create();
+    COnlineAnalysis& online = *form->Monitor->OnlineAnalysis;
+    EXPECT_EQ(online.OnlineAnalyseMethode_Table->Cell(1, 1), "R0=X>0?->optical alarm");
+    form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[0]);
+    EXPECT_EQ(online.OnlineAnalyseMethode_Table->Cell(1, 1), "R0=X>0?->optischer Alarm");
+    ASSERT_EQ(online.OnlineSteps.size(), 1u);
+    EXPECT_EQ(online.OnlineSteps[0]->Operations[9], "R0=X>0?->optischer Alarm");
+    EXPECT_NE(ReadSettings().find("step0=alarm|0|1|0|1|13|0"), std::string::npos);
+}
+
 } // namespace

@@ -286,4 +286,45 @@ TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
     EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
 }
 
+// Two blocks the streaming sensor sends back to back, in one write, reach
+// the program in one read: the listen takes the first, the next listen the
+// second, though the sensor sends nothing more in between.
+TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x01};
+    devsim::InstallSensorBus(sim, bus);
+    sim.Configure(0x01, [](devsim::SimDevice& d) {
+        d.sensor.storedSets->streamFirst = 1;
+        d.sensor.storedSets->streamLast = 3;
+        d.sensor.storedSets->streamSets = 19;
+        d.sensor.storedSets->kept = 57; // three blocks
+    });
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    int listens = 0;
+    clock.When([this] { return port.ExpectedCount() != 0; },
+               [this, &listens] {
+                   ++listens;
+                   EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+               });
+    ValueBlockRequest request;
+    request.Request = 0x80 | 19;
+    std::vector<int32_t> values;
+    int error = 0;
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 19);
+    EXPECT_EQ(request.Status, 38);
+    EXPECT_EQ(values[0], 1000);
+    // The second listen: the sensor sends its third block only when the
+    // second never came (so the listen ends either way).
+    clock.When([this] { return port.ExpectedCount() != 0; }, [this] { sim.SendStreamed(0x01); });
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 19);
+    EXPECT_EQ(values[0], 1000 + 3 * 19) << "the second block, not the third";
+    EXPECT_EQ(request.Status, 19);
+    EXPECT_EQ(listens, 1);
+    EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
+}
+
 } // namespace
