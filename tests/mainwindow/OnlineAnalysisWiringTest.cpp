@@ -1,5 +1,5 @@
 // The main window's recording part builds the online analysis from the
-// settings and saves its changes through them.
+// settings, saves its changes through them and follows the language switch.
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
 #include "platform/StringGrid.h"
@@ -26,16 +26,8 @@ TEST_F(MainWindowTest, OnlineAnalysisComesFromTheSettingsAndSavesInThem)
     online.Button_RemoveOnlineAnalyseMethode->click();
     EXPECT_EQ(ReadSettings().find("step1="), std::string::npos) << ReadSettings();
     EXPECT_NE(ReadSettings().find("step0=alarm|0|1|0|1|13|0"), std::string::npos);
-}
 
-TEST_F(MainWindowTest, OnlineAnalysisTableFollowsTheLanguageSwitch)
-{
-    WriteTestFile(prog_ + "/KelmoToolsSettings.ini",
-                  "[defaults]\r\nprojectpath=" + projects_
-                      + "\r\nfirstrun=0\r\nlanguage=1\r\n[onlineanalyse_Diagram1]\r\nstep0=alarm|0|1|0|1|13|0\r\n");
-    TMainForm* form = Create();
-    COnlineAnalysis& online = *form->Monitor->OnlineAnalysis;
-    EXPECT_EQ(online.OnlineAnalyseMethode_Table->Cell(1, 1), "R0=X>0?->optical alarm");
+    // The language switch renames the operations in the table and the steps.
     form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[0]);
     EXPECT_EQ(online.OnlineAnalyseMethode_Table->Cell(1, 1), "R0=X>0?->optischer Alarm");
     ASSERT_EQ(online.OnlineSteps.size(), 1u);

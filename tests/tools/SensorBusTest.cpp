@@ -40,6 +40,23 @@ protected:
         return traffic;
     }
 
+    // Sensor 01 streams blocks of 19 data sets of three values (sub-sensors
+    // 1 to 3), keeping that many data sets now; the port only listens.
+    void ListenToStreamingSensor(int kept)
+    {
+        devsim::SensorBusProfile bus;
+        bus.ids = {0x01};
+        devsim::InstallSensorBus(sim, bus);
+        sim.Configure(0x01, [kept](devsim::SimDevice& d) {
+            d.sensor.storedSets->streamFirst = 1;
+            d.sensor.storedSets->streamLast = 3;
+            d.sensor.storedSets->streamSets = 19;
+            d.sensor.storedSets->kept = kept;
+        });
+        port.Codec->SetPeerId(0x01);
+        port.SetTimeout(-1);
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
@@ -246,18 +263,8 @@ TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
 // count still pending, while the program only listens; each data set once.
 TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
 {
-    devsim::SensorBusProfile bus;
-    bus.ids = {0x01};
-    devsim::InstallSensorBus(sim, bus);
-    // Three values a data set, 19 data sets a block; each block is sent
-    // once the program listens for it.
-    sim.Configure(0x01, [](devsim::SimDevice& d) {
-        d.sensor.storedSets->streamFirst = 1;
-        d.sensor.storedSets->streamLast = 3;
-        d.sensor.storedSets->streamSets = 19;
-    });
-    port.Codec->SetPeerId(0x01);
-    port.SetTimeout(-1);
+    // Each block is sent once the program listens for it.
+    ListenToStreamingSensor(0);
     struct Block {
         int measured; // data sets measured before it is sent
         int records;
@@ -291,17 +298,7 @@ TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
 // second, though the sensor sends nothing more in between.
 TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
 {
-    devsim::SensorBusProfile bus;
-    bus.ids = {0x01};
-    devsim::InstallSensorBus(sim, bus);
-    sim.Configure(0x01, [](devsim::SimDevice& d) {
-        d.sensor.storedSets->streamFirst = 1;
-        d.sensor.storedSets->streamLast = 3;
-        d.sensor.storedSets->streamSets = 19;
-        d.sensor.storedSets->kept = 57; // three blocks
-    });
-    port.Codec->SetPeerId(0x01);
-    port.SetTimeout(-1);
+    ListenToStreamingSensor(57); // three blocks
     int listens = 0;
     clock.When([this] { return port.ExpectedCount() != 0; },
                [this, &listens] {
