@@ -330,9 +330,13 @@ struct DeviceSimulator::Impl {
                 streaming = true;
                 if (!lineTakes)
                     continue;
-                // A burst of frames goes out in one write, back to back.
+                // A burst gathers that many full blocks and sends them in one
+                // write, back to back.
+                const int blocks = std::max(sets->streamBurst, 1);
+                if (blocks > 1 && sets->kept < blocks * sets->streamSets)
+                    continue;
                 Bytes burst;
-                for (int n = 0; n < std::max(sets->streamBurst, 1); ++n) {
+                for (int n = 0; n < blocks; ++n) {
                     std::optional<Bytes> payload = entry.second->NextStreamed();
                     if (!payload)
                         break;

@@ -168,8 +168,9 @@ struct SensorModel {
         // read of the sub-sensors streamFirst to streamLast for streamSets
         // data sets; each data set is sent once. With streams set it sends
         // on its own, a frame whenever it holds data sets and the line takes
-        // them, up to streamBurst frames back to back in one write;
-        // DeviceSimulator::SendStreamed sends frames now.
+        // them; with a streamBurst above 1 it gathers that many full blocks
+        // and sends them back to back in one write. DeviceSimulator::
+        // SendStreamed sends frames now.
         bool streams = false;
         int streamBurst = 1;
         uint8_t streamFirst = 1;

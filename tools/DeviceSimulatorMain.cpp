@@ -18,7 +18,8 @@
 // data sets it measures once per measurement period (the high byte of
 // setting 6, in 10 ms; --stored fills it beforehand; with --stream the
 // lowest id sends them unasked, for the streaming trigger mode, and with
-// --stream-burst several blocks back to back in one write).
+// --stream-burst gathers several full blocks and sends them back to back in
+// one write).
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
@@ -127,8 +128,10 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --stream         the lowest id streams its data sets unasked, one value for each"
                  " sub-sensor\n"
                  "                   LOW to HIGH (hex; for the streaming trigger mode)\n"
-                 "  --stream-burst   blocks the streaming id sends back to back in one write (1 to 8,"
-                 " default 1)\n");
+                 "  --stream-burst   the streaming id gathers this many full blocks and sends them back"
+                 " to back\n"
+                 "                   in one write (1 to 8, default 1: each block as soon as it holds data"
+                 " sets)\n");
     return asked ? 0 : 2;
 }
 
