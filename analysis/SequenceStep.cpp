@@ -273,7 +273,8 @@ int CSequenceStep::Evaluate(int lastFirst, int lastSecond, double** input, std::
             case 11: cell = x < a ? 1.0 : 0.0; break;
             case 12: cell = second ? second[i][j] : x; break;
             case 13:
-                if (x >= 1) {
+                // Fires where its text says: at every X above 0.
+                if (x > 0) {
                     if (fired)
                         message += " ";
                     message += IntToStr(i) + ";" + IntToStr(j);

@@ -1,5 +1,7 @@
 #include "device/ComPortQEL2.h"
 
+#include "device/ComPortRead.h"
+
 #include <algorithm>
 
 CComPortQEL2::CComPortQEL2() = default;
@@ -17,6 +19,10 @@ bool CComPortQEL2::Command(int& error, int sendCount, int expected, int timeout,
     }
     if (hideCount > 0)
         HideInVuz(hideFrom, hideCount);
+    // A command without a time-out sends nothing and listens to a device
+    // that streams: frames that come behind the one it takes wait for the
+    // next listen. Any other command drops what such listens kept.
+    SharedReadState().keepFollowingFrames = (timeout != 0 ? timeout : DefaultTimeoutMs()) <= 0;
     const uint8_t command = TransmitPayload[0];
     if (!SendReceive(sendCount, expected, timeout, -1)) {
         // A refusal of a busy parent leaves no code of its own.
@@ -34,6 +40,12 @@ bool CComPortQEL2::Command(int& error, int sendCount, int expected, int timeout,
     }
     error = 0;
     return true;
+}
+
+void CComPortQEL2::EndStreamListening()
+{
+    // Taken up by the next transaction's reset, with the reader suspended.
+    SharedReadState().keepFollowingFrames = false;
 }
 
 std::string CComPortQEL2::AnswerText() const

@@ -138,6 +138,10 @@ public:
     // after every successful sweep. True when both ends were found.
     bool FindSweepRange(int startFrequency, int step, int& low, int& high, std::string* rangeText);
 
+    // The listens to a streaming device are over: frames they kept are
+    // dropped at the next transaction.
+    void EndStreamListening();
+
 private:
     // One command transaction of sendCount payload bytes: sends, waits and
     // checks that at least minAnswer bytes arrived and that they echo the

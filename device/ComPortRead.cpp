@@ -121,14 +121,18 @@ void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
             }
         }
         // Ask for no more than the transaction still expects, so a framed
-        // answer usually arrives in one chunk.
+        // answer usually arrives in one chunk; a listen to a stream takes
+        // what the line holds, and begins with what an earlier read kept.
+        const bool listening = state.keepFollowingFrames.load();
         const uint32_t expected = state.stillExpected.load();
-        const bool bounded = expected >= 1 && expected <= ReadState::StagingSize;
+        const bool bounded = !listening && expected >= 1 && expected <= ReadState::StagingSize;
         const int want = bounded ? static_cast<int>(expected) : ReadState::StagingSize;
         int error = 0;
-        const int got = control->transport->Read(chunk, want, error);
-        if (got != 0) {
-            state.PutChunk(chunk, got, error, bounded);
+        int got = listening ? state.TakeKept(chunk, ReadState::StagingSize) : 0;
+        const bool fromKept = got > 0;
+        if (!fromKept)
+            got = control->transport->Read(chunk, want, error);
+        if (got != 0 && state.PutChunk(chunk, got, error, bounded, fromKept) != 0) {
             if (QCoreApplication::instance() && g_handOverTarget) {
                 {
                     std::lock_guard<std::mutex> l(g_handOverLock);
@@ -227,11 +231,52 @@ bool CComPortRead::Suspended() const
     return control_->suspended || (control_->suspendRequested && g_handOverDepth > 0);
 }
 
-void ReadState::PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected)
+int ReadState::FramePart(const uint8_t* bytes, int count)
+{
+    int i = 0;
+    while (i < count && !(frameLength_ >= 0 && frameSeen_ >= frameLength_)) {
+        if (frameLength_ < 0) {
+            // STX, TYPE, DEST, SRC, LEN: the length of the whole frame.
+            frameHeader_[frameSeen_++] = bytes[i++];
+            if (frameSeen_ == 5)
+                frameLength_ = frameHeader_[4] + 7;
+        } else {
+            const int step = std::min(frameLength_ - frameSeen_, count - i);
+            frameSeen_ += step;
+            i += step;
+        }
+    }
+    return i;
+}
+
+int ReadState::TakeKept(uint8_t* out, int capacity)
+{
+    std::lock_guard<std::mutex> l(lock_);
+    if (kept_.empty() || (frameLength_ >= 0 && frameSeen_ >= frameLength_))
+        return 0;
+    const int n = std::min(static_cast<int>(kept_.size()), capacity);
+    std::memcpy(out, kept_.data(), static_cast<size_t>(n));
+    kept_.erase(kept_.begin(), kept_.begin() + n);
+    return n;
+}
+
+int ReadState::PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected, bool fromKept)
 {
     std::lock_guard<std::mutex> l(lock_);
     if (count > 0) {
-        const int n = std::min(count, StagingSize);
+        int n = std::min(count, StagingSize);
+        if (keepFollowingFrames.load()) {
+            // What lies behind the frame of this listen waits for the next
+            // one: bytes that came from the kept ones go back in front of
+            // them, bytes from the line behind them.
+            const int part = FramePart(bytes, n);
+            // A device that outruns the listens for long loses its newest
+            // frames at this bound, not the program its memory.
+            constexpr size_t kKeptLimit = 64 * StagingSize;
+            if (fromKept || kept_.size() + static_cast<size_t>(n - part) <= kKeptLimit)
+                kept_.insert(fromKept ? kept_.begin() : kept_.end(), bytes + part, bytes + n);
+            n = part;
+        }
         std::memcpy(staging_, bytes, static_cast<size_t>(n));
         lastReadCount_ = static_cast<uint32_t>(n);
         lastReadError_ = 0;
@@ -240,10 +285,11 @@ void ReadState::PutChunk(const uint8_t* bytes, int count, int error, bool lowerE
             while (!stillExpected.compare_exchange_weak(old, old > static_cast<uint32_t>(n) ? old - static_cast<uint32_t>(n) : 0)) {
             }
         }
-    } else {
-        lastReadCount_ = 0;
-        lastReadError_ = error;
+        return n;
     }
+    lastReadCount_ = 0;
+    lastReadError_ = error;
+    return -1;
 }
 
 int ReadState::TakeChunk(uint8_t* out, int& error)
@@ -262,6 +308,10 @@ void ReadState::ResetReceive()
     lastReadCount_ = 0;
     lastReadError_ = 0;
     std::memset(staging_, 0, sizeof staging_);
+    frameSeen_ = 0;
+    frameLength_ = -1;
+    if (!keepFollowingFrames.load())
+        kept_.clear();
 }
 
 ReadState::~ReadState()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CComPort;
 class SerialTransport;
@@ -57,13 +58,26 @@ struct ReadState {
     // Bytes the reader still waits for in the current transaction.
     std::atomic<uint32_t> stillExpected {0};
 
+    // Set while the port listens to a device that streams its frames
+    // unasked: the reader then reads what the line holds, and the bytes
+    // behind the frame a listen waits for are kept for the next listen
+    // instead of being handed over (and purged with the line) now.
+    std::atomic<bool> keepFollowingFrames {false};
+
     // Reader thread: stores a read's result (count > 0 bytes, or a failure
     // with error) and lowers the count still expected when the read asked
-    // for it.
-    void PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected);
+    // for it. Returns what is to be handed over: the bytes staged (0 when
+    // all were kept for the next listen), or -1 for a failure.
+    // Bytes fromKept were taken out of the kept ones by TakeKept.
+    int PutChunk(const uint8_t* bytes, int count, int error, bool lowerExpected, bool fromKept = false);
+    // Reader thread: the bytes kept from earlier reads, taken out, when the
+    // current listen still waits for its frame; 0 otherwise.
+    int TakeKept(uint8_t* out, int capacity);
     // Window thread: copies the last read's bytes out; returns their number.
     int TakeChunk(uint8_t* out, int& error);
-    // Window thread, reader suspended: zero the counters and the staging buffer.
+    // Window thread, reader suspended: zero the counters and the staging
+    // buffer; the next bytes begin a frame. Kept bytes stay only while a
+    // stream is listened to.
     void ResetReceive();
 
     ~ReadState();
@@ -73,6 +87,15 @@ private:
     uint32_t lastReadCount_ = 0;
     int lastReadError_ = 0;
     uint8_t staging_[StagingSize] = {};
+    // The frame the current listen waits for: bytes seen, its header, and
+    // its whole length once the header is in (-1 before).
+    int frameSeen_ = 0;
+    int frameLength_ = -1;
+    uint8_t frameHeader_[5] = {};
+    std::vector<uint8_t> kept_;
+    // Bytes of the frame the current listen waits for at the start of
+    // bytes; the rest lies behind it.
+    int FramePart(const uint8_t* bytes, int count);
 };
 
 ReadState& SharedReadState();

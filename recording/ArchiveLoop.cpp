@@ -200,7 +200,11 @@ void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
         if (remaining < 1)
             return;
         view_.ProcessMessages();
-        SleepMs(static_cast<uint32_t>(std::max<int64_t>(0, std::min<int64_t>(remaining - kLoopWakeEarlyMs, kLoopSliceMs))));
+        // Slices of at most 200 ms that wake 5 ms early; the last few
+        // milliseconds pass in sleeps of 1 ms, so the processor does not spin
+        // through them and the next cycle still starts on time.
+        const int64_t slice = remaining > kLoopWakeEarlyMs ? std::min<int64_t>(remaining - kLoopWakeEarlyMs, kLoopSliceMs) : 1;
+        SleepMs(static_cast<uint32_t>(slice));
     }
 }
 

@@ -46,9 +46,9 @@ bool CArchiveStart::Run()
         view_.EnablePauseButton(true);
     view_.ShowLoadCaption(settings_.MonitorTriggerValue < 0);
     view_.ShowLoad("???");
-    // A start that failed is not reported as a started recording.
-    if (!state_.StopRequested)
-        view_.MemoLine(GetText(kRecordingStartedTextId) + view_.DateTimeText());
+    // Also after a one-sensor check that failed: the memo then shows the
+    // start right behind the failure, and the loop ends at its next pass.
+    view_.MemoLine(GetText(kRecordingStartedTextId) + view_.DateTimeText());
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

@@ -28,6 +28,13 @@ int32_t DataSetWord(const std::vector<int32_t>& values, size_t i)
 }
 } // namespace
 
+int CDataSetAcquisition::PolledSensorRow(int g) const
+{
+    // Transmitters (even) from row 1 on, receivers (odd) below the dim_y
+    // rows of the transmitters, as the sensor check lists them.
+    return (g % 2 == 1 ? settings_.Sensors.DimY : 0) + (g + 2) / 2;
+}
+
 bool CPortDataSetDevice::ReadMeasurement(int& error, int type, int parameter, std::vector<int32_t>& values)
 {
     const int32_t parameters[3] = {parameter, 0, 0};
@@ -48,6 +55,8 @@ void CPortDataSetDevice::SetBroadcast(const std::string& idList)
 void CPortDataSetDevice::SetTimeout(int ms)
 {
     port_.SetTimeout(ms);
+    if (ms > 0)
+        port_.EndStreamListening();
 }
 
 CDataSetAcquisition::CDataSetAcquisition(CRecordingState& state, CDataSetDevice& device, CRecordingHost& host,
@@ -196,7 +205,7 @@ int CDataSetAcquisition::ReadRange()
         const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
         const int64_t reference = DataSetWord(values_, 0);
         if (!ok)
-            ReportFailure(g + 1, error);
+            ReportFailure(PolledSensorRow(g), error);
         for (int bit : {1, 2}) {
             if (!(config & (1u << bit)))
                 continue;
@@ -223,17 +232,20 @@ int CDataSetAcquisition::ReadPairs()
             reference = 0;
         const bool ok = device_.ReadMeasurement(error, 7, adc, values_);
         if (!ok)
-            ReportFailure((odd ? settings_.Sensors.DimY : 0) + (g + 2) / 2, error);
+            ReportFailure(PolledSensorRow(g), error);
         if (!odd) {
             if (ok)
                 reference = DataSetWord(values_, 0);
             continue;
         }
+        // ADC channel n is word n of the receiver's answer; a word the
+        // answer does not hold is a missing value, not a reading of 0.
         for (int bit : {0, 1, 2}) {
             if (!(config & (1u << bit)))
                 continue;
-            if (ok && reference > 0)
-                Store(column, w, DataSetWord(values_, bit == 2 ? 2 : 1) * RatioScale / reference);
+            const size_t word = static_cast<size_t>(bit);
+            if (ok && reference > 0 && word < values_.size())
+                Store(column, w, DataSetWord(values_, word) * RatioScale / reference);
             else
                 StoreMissing(column, w);
         }

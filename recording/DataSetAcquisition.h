@@ -93,6 +93,8 @@ private:
     void Store(CDblVec* column, int& w, int64_t raw);
     void StoreMissing(CDblVec* column, int& w);
     void ReportFailure(int row, int error);
+    // The status row of the G-th polled sensor of a range or of pairs.
+    int PolledSensorRow(int g) const;
     bool NeedsDelay(int type) const;
     void Delay();
     void Refuse();

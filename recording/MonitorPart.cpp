@@ -705,6 +705,8 @@ void CMonitorPart::LanguageChanged()
 {
     ShowMonitorState(Recording.MonitorState.Requested);
     PrepareSensorStatusTable();
+    if (OnlineAnalysis)
+        OnlineAnalysis->LanguageChanged();
     SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
     SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }

@@ -164,6 +164,11 @@ void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
     SetOnlineStepEditing(false);
 }
 
+void COnlineAnalysis::LanguageChanged()
+{
+    RefreshOnlineAnalyse(false);
+}
+
 void COnlineAnalysis::SetOnlineStepEditing(bool on)
 {
     TStringGrid* table = OnlineAnalyseMethode_Table;

@@ -60,6 +60,9 @@ public:
     // false: rebuilds the steps and the whole table from the step texts;
     // true: refills the row of the selected step. Both end editing.
     void RefreshOnlineAnalyse(bool onlyCurrentRow);
+    // After a language switch: the steps are built anew from their texts,
+    // so that operations and sources read in the new language.
+    void LanguageChanged();
     // While editing, the table and both buttons are disabled.
     void SetOnlineStepEditing(bool on);
     // Appends a step and lets the user choose its operation.

@@ -224,6 +224,7 @@ void CAcquisition::ReadSerialNumbers(bool range)
             host_.SetSensorStatus(3, row, GetErrorText("", 0));
         } else {
             const std::string text = GetErrorText("", error);
+            host_.SetSensorStatus(1, row, "0");
             host_.SetSensorStatus(3, row, text);
             state_.StopRequested = true;
             host_.MemoLine(host_.DateTimeText() + text);

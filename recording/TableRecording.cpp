@@ -244,7 +244,11 @@ void CTableRecording::BuildField()
     structureChanged_ = false;
     row_ = part_.RecordedTable ? part_.RecordedTable->Grid->FixedRows() : 1;
     firstCurve_ = -1;
-    pending_.clear();
+    tableFull_ = false;
+    // Records of the previous field's layout fit the new one only when the
+    // device's channels are the same.
+    if (pendingKinds_ != kinds_)
+        pending_.clear();
 }
 
 void CTableRecording::ReadStructure()
@@ -469,7 +473,9 @@ void CTableRecording::RunCycle()
                 SetCaption(part_.Label_Archivefile,
                            FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + Optionen->ArchivMaterial);
             row_ = firstRow;
+            tableFull_ = true;
             pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n) + 1, records.end());
+            pendingKinds_ = kinds_;
             break;
         }
     }
@@ -486,6 +492,28 @@ void CTableRecording::RunCycle()
         SleepMs(1);
     }
     lastWaitEnd_ = TickMs();
+}
+
+void CTableRecording::StartEmptyTable()
+{
+    // A full table that was saved: its rows are in the project. The field
+    // and its table stay, emptied, so that the rows to come do not go over
+    // rows of the saved ones.
+    CMessfeld* field = part_.RecordedField.get();
+    for (std::vector<double>& measurement : field->Values)
+        std::fill(measurement.begin(), measurement.end(), MF_NO_VALUE);
+    if (!itemChannels_.empty()) {
+        for (int i = 0; i < field->ColumnTexts.Count(); ++i)
+            field->ColumnTexts.Put(i, textTemplate_);
+        if (!field->Layers.empty())
+            field->Layers[0]->ColumnTexts = field->ColumnTexts;
+    }
+    field->Material = Optionen->GetMaterialName(kMixedMaterial);
+    field->SelectLayer(field->CurrentLayerIndex);
+    tableFull_ = false;
+    firstCurve_ = -1;
+    if (CMessfeldTable* table = part_.RecordedTable.get())
+        table->FillValues();
 }
 
 void CTableRecording::Pause()
@@ -513,6 +541,8 @@ void CTableRecording::Pause()
                 afterStructure_ = CRecordingState::StatePaused;
                 state.StopRequested = false;
             } else {
+                if (result == TMonitorControlForm::ResultSaved && tableFull_ && part_.RecordedField)
+                    StartEmptyTable();
                 part_.ShowMonitorState(CRecordingState::StatePaused);
                 part_.Button_MonitorPause->setEnabled(true);
                 afterStructure_ = CRecordingState::StateRunning;

@@ -10,7 +10,9 @@
 // Ownership: the loop owns the field and the table view until the save
 // dialog deletes them (clear, save and clear); they outlive the loop
 // otherwise, as the table the user then looks at. Records that arrive when
-// the table is full wait for the next field instead of being dropped.
+// the table is full wait for the next rows instead of being dropped: after a
+// clear (with or without a save) they open the new field, after a save only
+// they open a new table of the same layout, so none is written over another.
 #include "data/Messfeld.h"
 #include "platform/StringList.h"
 
@@ -47,6 +49,7 @@ private:
     // The text (and value) of a table column for a record.
     std::string ColumnText(size_t column, const uint8_t* const* record, double* value) const;
     void Pause();
+    void StartEmptyTable();
     void End();
     // A failed read of the structure: the status table and the memo.
     void Failed(int error);
@@ -78,7 +81,11 @@ private:
     bool unsaved_ = false;
     int afterStructure_ = 1;
     int lastState_ = 3;
-    // Records of a full table, kept for the next field.
+    // Records of a full table, kept for the next rows, and the channel kinds
+    // they were read with.
     std::vector<std::vector<uint8_t>> pending_;
+    std::vector<uint8_t> pendingKinds_;
+    // The table filled up since its field was built: all its rows are taken.
+    bool tableFull_ = false;
     uint64_t lastWaitEnd_ = 0;
 };

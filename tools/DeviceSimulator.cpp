@@ -330,12 +330,25 @@ struct DeviceSimulator::Impl {
                 streaming = true;
                 if (!lineTakes)
                     continue;
-                if (std::optional<Bytes> payload = entry.second->NextStreamed())
-                    frames.push_back(EncodeFrame(0, kHost, entry.first, *payload));
+                // A burst gathers that many full blocks and sends them in one
+                // write, back to back.
+                const int blocks = std::max(sets->streamBurst, 1);
+                if (blocks > 1 && sets->kept < blocks * sets->streamSets)
+                    continue;
+                Bytes burst;
+                for (int n = 0; n < blocks; ++n) {
+                    std::optional<Bytes> payload = entry.second->NextStreamed();
+                    if (!payload)
+                        break;
+                    const Bytes frame = EncodeFrame(0, kHost, entry.first, *payload);
+                    burst.insert(burst.end(), frame.begin(), frame.end());
+                }
+                if (!burst.empty())
+                    frames.push_back(std::move(burst));
             }
         }
-        for (const Bytes& frame : frames)
-            Write(fd, frame.data(), frame.size());
+        for (const Bytes& burst : frames)
+            Write(fd, burst.data(), burst.size());
         return streaming;
     }
 
@@ -508,21 +521,27 @@ void DeviceSimulator::Inject(const Bytes& bytes)
         impl_->Write(master_, bytes.data(), bytes.size());
 }
 
-bool DeviceSimulator::SendStreamed(uint8_t id)
+bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
 {
-    Bytes frame;
+    Bytes burst;
+    int sent = 0;
     {
         std::lock_guard<std::mutex> l(impl_->m);
         auto it = impl_->devices.find(id);
         if (it == impl_->devices.end())
             return false;
-        std::optional<Bytes> payload = it->second->NextStreamed();
-        if (!payload)
-            return false;
-        frame = EncodeFrame(0, kHost, id, *payload);
+        for (int n = 0; n < frames; ++n) {
+            std::optional<Bytes> payload = it->second->NextStreamed();
+            if (!payload)
+                break;
+            const Bytes frame = EncodeFrame(0, kHost, id, *payload);
+            burst.insert(burst.end(), frame.begin(), frame.end());
+            ++sent;
+        }
     }
-    Inject(frame);
-    return true;
+    if (!burst.empty())
+        Inject(burst);
+    return sent == frames && frames > 0;
 }
 
 void DeviceSimulator::StopTrickle()

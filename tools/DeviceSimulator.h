@@ -168,8 +168,11 @@ struct SensorModel {
         // read of the sub-sensors streamFirst to streamLast for streamSets
         // data sets; each data set is sent once. With streams set it sends
         // on its own, a frame whenever it holds data sets and the line takes
-        // them; DeviceSimulator::SendStreamed sends one now.
+        // them; with a streamBurst above 1 it gathers that many full blocks
+        // and sends them back to back in one write. DeviceSimulator::
+        // SendStreamed sends frames now.
         bool streams = false;
+        int streamBurst = 1;
         uint8_t streamFirst = 1;
         uint8_t streamLast = 1;
         int streamSets = 1;
@@ -321,9 +324,10 @@ public:
 
     // Sends bytes nobody asked for.
     void Inject(const Bytes& bytes);
-    // Sends the next frame of the streaming sensor id now; false when it
-    // holds no data set to send.
-    bool SendStreamed(uint8_t id);
+    // Sends the next frames of the streaming sensor id now, back to back in
+    // one write; false when it held fewer data sets than frames to send (the
+    // frames it had are sent).
+    bool SendStreamed(uint8_t id, int frames = 1);
     // Ends a trickle now.
     void StopTrickle();
     // Closes the master side: the program's port hangs up.

@@ -17,13 +17,15 @@
 // (--reference-zero and --silent spoil one id's), and block reads of the
 // data sets it measures once per measurement period (the high byte of
 // setting 6, in 10 ms; --stored fills it beforehand; with --stream the
-// lowest id sends them unasked, for the streaming trigger mode).
+// lowest id sends them unasked, for the streaming trigger mode, and with
+// --stream-burst gathers several full blocks and sends them back to back in
+// one write).
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
-//                [--stream LOW-HIGH]
+//                [--stream LOW-HIGH] [--stream-burst N]
 #include "tools/DeviceSimulator.h"
 #include "tools/SensorProfiles.h"
 #include "tools/StockDevices.h"
@@ -99,7 +101,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
-                 "                    [--stream LOW-HIGH]\n"
+                 "                    [--stream LOW-HIGH] [--stream-burst N]\n"
                  "  --kind    the device: Kelmo520 or Kelmo640 handheld, KelmoLab device, bus sensor"
                  " (default 640)\n"
                  "  --sets    data sets stored (1 to 50, default 3)\n"
@@ -125,7 +127,11 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                   is measured every period)\n"
                  "  --stream         the lowest id streams its data sets unasked, one value for each"
                  " sub-sensor\n"
-                 "                   LOW to HIGH (hex; for the streaming trigger mode)\n");
+                 "                   LOW to HIGH (hex; for the streaming trigger mode)\n"
+                 "  --stream-burst   the streaming id gathers this many full blocks and sends them back"
+                 " to back\n"
+                 "                   in one write (1 to 8, default 1: each block as soon as it holds data"
+                 " sets)\n");
     return asked ? 0 : 2;
 }
 
@@ -230,6 +236,11 @@ int main(int argc, char** argv)
                 return Usage("--stream takes a range of hex sub-sensor ids such as 01-03");
             bus.streamSubSensors = std::make_pair(low, high);
             busOptionGiven = true;
+        } else if (arg == "--stream-burst") {
+            if (!ReadNumber(value, 1, 8, number))
+                return Usage("--stream-burst takes 1 to 8");
+            bus.streamBurst = static_cast<int>(number);
+            busOptionGiven = true;
         } else if (arg == "--stored") {
             if (!ReadNumber(value, 0, 60000, number))
                 return Usage("--stored takes 0 to 60000");
@@ -254,7 +265,7 @@ int main(int argc, char** argv)
         return Usage("--profile makes the device a sensor");
     const bool onBus = kind == devsim::StockKind::SensorBus;
     if (busOptionGiven && !onBus)
-        return Usage("--ids, --setting, --reference-zero, --silent, --stored and --stream apply to the sensor bus");
+        return Usage("--ids, --setting, --reference-zero, --silent, --stored, --stream and --stream-burst apply to the sensor bus");
     if (onBus && (id || setsGiven || fieldsGiven || sweepGiven || !ident.empty() || content.empty))
         return Usage("the sensor bus takes its ids from --ids and its data sets from --stored");
     std::vector<uint8_t> chosenIds = bus.silent;

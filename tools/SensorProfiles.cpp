@@ -152,6 +152,7 @@ void InstallSensorBus(DeviceSimulator& sim, const SensorBusProfile& bus)
                 sets.streamLast = bus.streamSubSensors->second;
                 const int count = sets.streamLast - sets.streamFirst + 1;
                 sets.streamSets = std::max(59 / std::max(count - count / 16, 1), 1);
+                sets.streamBurst = std::max(bus.streamBurst, 1);
             }
             if (BusIdListed(bus.silent, id))
                 device.silentCommands.insert('@');

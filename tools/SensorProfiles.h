@@ -47,6 +47,7 @@ struct SensorBusProfile {
     // sub-sensors (first and last id), as many data sets a block as the
     // program asks for in the stream (59 / values a data set).
     std::optional<std::pair<uint8_t, uint8_t>> streamSubSensors;
+    int streamBurst = 1; // full blocks the streaming sensor gathers and sends back to back in one write
 };
 // Reference, ADC 1 and ADC 2 of the sensor at position (0 the lowest id)
 // in its reading number cycle: the readings rise and fall over 40 readings.

@@ -118,7 +118,9 @@ TEST(StepEvaluate, EveryOperation)
         {11, 2.5, 0, 3, 0, 1, 0, ""},
         {11, 3, 0, 3, 0, 0, 0, ""},
         {12, 4, 7, 3.7, 0, 7, 3, ""},    // the second grid holds the values A samples back
-        {13, 0.99, 0, 0, 0, 0, 0, ""},
+        {13, 0, 0, 0, 0, 0, 0, ""},     // fires where its text "X>0?" says
+        {13, -1, 0, 0, 0, 0, 0, ""},
+        {13, 0.01, 0, 0, 0, 1, 1, "0;0"},
         {13, 1, 0, 0, 0, 1, 1, "0;0"},
         {20, 2, 3, 0, 0, 5, 0, ""},      // an unknown code adds
     };

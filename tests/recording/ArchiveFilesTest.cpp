@@ -261,13 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ArchiveFilesTest, SubFolderPerThousandFilesAndNoNameReused)
 {
     Start(3, 2, 0, 1);
-    for (int number : {999, 1000, 1000000}) {
+    for (int number : {999, 1000, 999000, 1000000}) {
         state.ArchiveFileNumber = number;
         files->WriteDueFiles(state.RingMark2, 1);
         files->ResetFlags();
     }
     EXPECT_TRUE(FileExists(FilePath("000000", "000999.qel")));
     EXPECT_TRUE(FileExists(FilePath("001000", "001000.qel")));
+    EXPECT_TRUE(FileExists(FilePath("999000", "999000.qel"))) << "six digits below 1000000";
     EXPECT_TRUE(FileExists(FilePath("1000000", "1000000.qel")));
     EXPECT_FALSE(FileExists(FilePath("000000", "000000.qel"))) << "file 1000000 overwrote file 0";
     TStringList lines;

@@ -6,6 +6,7 @@
 
 #include "app/Texts.h"
 #include "modules/DblVec.h"
+#include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -18,6 +19,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -71,7 +74,7 @@ class LoopTestView : public CArchiveRecordingView {
 public:
     explicit LoopTestView(CRecordingState& state) : state_(state) {}
     void ClearSensorStatus() override {}
-    void SetSensorStatus(int, int, const std::string&) override {}
+    void SetSensorStatus(int column, int row, const std::string& text) override { Status[{column, row}] = text; }
     void MemoLine(const std::string& text) override { Memo.push_back(text); }
     void Message(const std::string& text) override { Messages.push_back(text); }
     std::string DateTimeText() override { return "<now>"; }
@@ -128,6 +131,7 @@ public:
     int Prepared = 0;
     int Mode = 1;
     MonitorSubPage Page = MonitorSubPage::Status;
+    std::map<std::pair<int, int>, std::string> Status; // (column, row) of the sensor status table
 
 private:
     CRecordingState& state_;
@@ -322,9 +326,11 @@ TEST_F(ArchiveLoopTest, CyclesStartOnePeriodApartAndSleepInSlices)
     ASSERT_EQ(device.CycleTicks.size(), 3u);
     EXPECT_EQ(device.CycleTicks[1] - device.CycleTicks[0], 1000u);
     EXPECT_EQ(device.CycleTicks[2] - device.CycleTicks[1], 1000u);
-    // The first wait: 699 ms left after the poll, one message pass per slice.
-    const std::vector<uint32_t> first(clock.Sleeps.begin(), clock.Sleeps.begin() + 5);
-    EXPECT_EQ(first, (std::vector<uint32_t> {200, 200, 200, 91, 0}));
+    // The first wait: 699 ms left after the poll, one message pass per slice;
+    // the last 4 ms in sleeps of 1 ms.
+    const std::vector<uint32_t> first(clock.Sleeps.begin(), clock.Sleeps.begin() + 6);
+    EXPECT_EQ(first, (std::vector<uint32_t> {200, 200, 200, 91, 1, 1}));
+    EXPECT_EQ(std::count(clock.Sleeps.begin(), clock.Sleeps.end(), 0u), 0) << "the wait never spins";
     EXPECT_EQ(view.Load, "30");
 }
 
@@ -341,7 +347,9 @@ TEST_F(ArchiveLoopTest, FailedStartStopsWithoutRunningACycle)
         files.ProjectPath = dir / "afile";
         Run();
         EXPECT_EQ(device.Cycles(), 0);
-        EXPECT_EQ(MemoAt(1230), -1) << "a failed start is not reported as started";
+        // A check that failed skips the rest of the start; a start that
+        // failed later still writes its start line.
+        EXPECT_EQ(MemoAt(1230) >= 0, checkPassed);
         EXPECT_EQ(view.Mode, 0);
         EXPECT_TRUE(view.Links.empty());
         if (checkPassed) {
@@ -426,6 +434,43 @@ TEST_F(ArchiveStartTest, OneSensorBuildsTheConfigurationRingAndFolder)
     EXPECT_EQ(view.NextFile, "000000.qel");
     EXPECT_EQ(MemoCount(1230), 1);
     EXPECT_EQ(view.Prepared, 1);
+}
+
+// A one-sensor start that fails still completes as far as it can: the
+// failed serial number reads "0", the start line follows the failure.
+TEST_F(ArchiveStartTest, FailedOneSensorStartShowsSerialZeroAndItsStartLine)
+{
+    sim.Configure(0x03, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    sensors.SensorIdFirst = sensors.SensorIdLast = 0x03;
+    sensors.Methode = 0x12;
+    sensors.MonitorTrigger = 2;
+    struct Case {
+        const char* what;
+        std::vector<devsim::Reaction> reactions;
+        std::string serial;
+    };
+    const devsim::Reaction normal;
+    const devsim::Reaction refused = devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106);
+    const Case cases[] = {
+        {"the method setting refused", {refused}, ""},
+        {"the serial number refused", {normal, refused}, "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        state.StopRequested = false;
+        view.Memo.clear();
+        view.Status.clear();
+        for (const devsim::Reaction& reaction : k.reactions)
+            sim.QueueReaction(reaction);
+        files.ProjectPath = dir / k.what;
+        Start();
+        EXPECT_TRUE(state.StopRequested);
+        EXPECT_EQ(MemoCount(1230), 1);
+        if (!k.serial.empty()) {
+            EXPECT_EQ(view.Status[std::make_pair(1, 1)], k.serial);
+            EXPECT_EQ(view.Status[std::make_pair(3, 1)], GetErrorText("", 106));
+        }
+    }
 }
 
 TEST_F(ArchiveStartTest, StreamModeAsksNoSensor)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -181,14 +182,23 @@ TEST_F(DataSetAcquisitionTest, PolledSensorsKeepTheirPlacesWhenAValueIsMissing)
     const DataSetAnswer none {false};
     const std::vector<Case> cases = {
         // ADC 1 and 2: whole-number ratios x 4000 / reference, then a/b/c.
+        // The silent third sensor (G = 2, even) is reported in row 0 + 4 / 2.
         {0x216, 0, 3, {{true, {3, 1, 2}}, {true, {0, 5, 5}}, none},
-         {1 + 2 * 1333 / 4.0, 2666 / 2.0, kNoValue, kNoValue, kNoValue, kNoValue}, {3}},
+         {1 + 2 * 1333 / 4.0, 2666 / 2.0, kNoValue, kNoValue, kNoValue, kNoValue}, {2}},
+        // A silent second sensor (G = 1, odd) is reported below the dim_y rows.
+        {0x212, 0, 2, {{true, {2000, 1000, 3000}}, none}, {1 + 2 * 2000 / 4.0, kNoValue, 0, 0, 0, 0}, {7}},
         // ADC 1 only.
         {0x212, 0, 2, {{true, {2000, 1000, 3000}}, {true, {4000, 10, 0}}}, {1 + 2 * 2000 / 4.0, 10 / 2.0, 0, 0, 0, 0}, {}},
-        // Pairs, ADC 0 and 1: the receiver scaled by its transmitter's
-        // reference; a pair whose transmitter fails has no values.
+        // Pairs, ADC 0 and 1: each of the receiver's words scaled by its
+        // transmitter's reference; a pair whose transmitter fails has no values.
         {0x213, 1, 4, {{true, {1000}}, {true, {7, 500, 9}}, none, {true, {7, 500, 9}}},
-         {1 + 2 * 2000 / 4.0, 2000 / 2.0, kNoValue, kNoValue, 0, 0}, {2}},
+         {1 + 2 * 28 / 4.0, 2000 / 2.0, kNoValue, kNoValue, 0, 0}, {2}},
+        // Pairs, ADC 0 only: the receiver answers one word, which is its reading.
+        {0x211, 1, 4, {{true, {1000}}, {true, {500}}, {true, {800}}, {true, {200}}},
+         {1 + 2 * 2000 / 4.0, 1000 / 2.0, 0, 0, 0, 0}, {}},
+        // Pairs, ADC 1: a receiver's answer without that word has no value.
+        {0x212, 1, 4, {{true, {1000}}, {true, {500}}, {true, {800}}, {true, {7, 200}}},
+         {kNoValue, 1000 / 2.0, 0, 0, 0, 0}, {}},
         // Pairs, ADC 2: value 2; a reference of 0 gives missing values.
         {0x214, 1, 4, {{true, {0}}, {true, {1, 1, 1}}, {true, {800}}, {true, {1, 1, 200}}},
          {kNoValue, 1000 / 2.0, 0, 0, 0, 0}, {}},
@@ -229,13 +239,18 @@ TEST_F(DataSetAcquisitionTest, FailuresBeyondTheStatusTableGoToTheMemoOnly)
     state.MeasuringConfiguration = 0x212;
     state.AdcChannel = 1;
     state.SensorCount = 40;
+    // The odd sensors' rows lie below the 40 rows of the even ones: beyond
+    // the table of 32 rows.
+    settings.Sensors.DimY = 40;
     state.PrepareColumns(state.RingLength, 40);
     EXPECT_EQ(Acquire(), 1);
     EXPECT_EQ(host.Memo.size(), 40u);
-    int highest = 0;
+    std::set<int> rows;
     for (const auto& entry : host.Status)
-        highest = std::max(highest, entry.first.first);
-    EXPECT_EQ(highest, 31);
+        rows.insert(entry.first.first);
+    EXPECT_EQ(rows.size(), 20u);
+    EXPECT_EQ(*rows.begin(), 1);
+    EXPECT_EQ(*rows.rbegin(), 20);
 }
 
 TEST_F(DataSetAcquisitionTest, BlockReadsFlagTheirRequestsWrapTheRingAndEnd)

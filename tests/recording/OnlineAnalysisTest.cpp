@@ -5,6 +5,7 @@
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
+#include "modules/TextLookup.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
 
@@ -257,10 +258,16 @@ TEST_F(OnlineAnalysisTest, AlarmsColourTheFlaggedChannelsAndAQuietCycleResetsThe
     EXPECT_EQ(alarmCalls_, 8);
 
     alarms_.clear();
-    Values(3, {0.5});
+    Values(3, {0});
     online_->RunOnlineAnalyse(1);
     const std::map<int, bool> quiet = {{0, false}, {3, false}, {4, false}};
     EXPECT_EQ(alarms_, quiet);
+
+    // The operation reads "X>0?": a value of 0.5 is above 0 and fires.
+    EXPECT_EQ(Cell(1, 1), "R0=X>0?->" + GetText(2210));
+    Values(3, {0.5});
+    online_->RunOnlineAnalyse(1);
+    EXPECT_TRUE(alarms_[3]);
 }
 
 TEST_F(OnlineAnalysisTest, DelayedValuesComeFromTheSeries)

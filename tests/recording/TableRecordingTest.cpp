@@ -255,4 +255,58 @@ TEST_F(TableRecording, RecordsBeyondAFullTableGoIntoTheNextRows)
     EXPECT_EQ(table.Cell(2, table.FixedRows() + 1), "2");
 }
 
+// The records of an answer that came after the table was full wait through
+// the save dialog: a clear (with or without a save) gives them the new
+// field's first rows, a save only a new table of the same layout; none is
+// lost and none lands on a row of the full table.
+TEST_F(TableRecording, RecordsAfterAFullTableOpenTheNextTable)
+{
+    struct Case {
+        int result;
+        bool saved;
+    };
+    const Case cases[] = {{1, true}, {6, true}, {7, false}};
+    Optionen->DimX = 2;
+    device->SetChannels({19});
+    device->SetAutomatic(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        dialogs = 0;
+        device->AddRecords({device->Record(0, 10), device->Record(1, 20), device->Record(2, 30)});
+        const int requests = device->RecordRequests();
+        const int made = tablesMade;
+        const std::string project = "L" + std::to_string(c.result);
+        OnDialog = [&](TMonitorControlForm& dialog) {
+            if (dialogs > 1)
+                return 3; // the dialog at the end: nothing more to keep
+            SetText(dialog.CB_Project, project);
+            SetText(dialog.Edit_Ablageort, folder.Path());
+            switch (c.result) {
+            case 1: dialog.Button_saveandclear->click(); break;
+            case 6: dialog.Button_save_only->click(); break;
+            default: dialog.Button_clear_only->click(); break;
+            }
+            return dialog.result();
+        };
+        // Resume after the dialog; stop once the device was asked again.
+        clock.When([this] {
+            return dialogs == 1 && recording.MonitorState.Current == CRecordingState::StatePaused
+                   && part->Button_MonitorPause->isEnabled();
+        },
+                   [this] { part->Button_MonitorPause->click(); });
+        clock.When([this, requests] { return dialogs == 1 && device->RecordRequests() >= requests + 2; },
+                   [this] { part->Button_MonitorBreakClick(); });
+        Record();
+        ASSERT_TRUE(part->RecordedTable);
+        const TStringGrid& table = *part->RecordedTable->Grid;
+        EXPECT_EQ(table.Cell(2, table.FixedRows()), "3") << "the third record opens the next table";
+        EXPECT_EQ(table.Cell(2, table.FixedRows() + 1), "?/?") << "no row of the full table is left under it";
+        EXPECT_EQ(tablesMade - made, c.result == 6 ? 1 : 2) << "save only keeps field and table";
+        if (c.saved) {
+            CQelDatei saved(folder / (project + ".qel"), CQelDatei::UnreadReport::Keep);
+            EXPECT_EQ(saved.Fields.size(), 1u);
+        }
+    }
+}
+
 } // namespace

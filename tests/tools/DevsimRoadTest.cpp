@@ -359,6 +359,40 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
     ::unsetenv("KELMO_COM_MAP");
 }
 
+// Blocks that the streaming sensor sends back to back in one write are each
+// taken by one listen: the data sets of consecutive listens follow each
+// other without a gap.
+TEST(Devsim, StreamedBurstsLoseNoBlock)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "01", "--stream", "01-03", "--stream-burst", "2", "--setting", "6=0x0137",
+                              "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    port.Codec->SetPeerId(0x01);
+    port.SetTimeout(-1);
+    // A listen that nothing ends would wait for ever: the test gives up.
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
+    giveUp.start(20000);
+    int32_t next = -1; // the first value of the data set expected next
+    for (int listen = 0; listen < 4; ++listen) {
+        ValueBlockRequest request;
+        request.Request = 0x80 | 19;
+        std::vector<int32_t> values;
+        int error = 0;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
+        ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
+        if (next >= 0)
+            EXPECT_EQ(values[0], next) << "listen " << listen << " follows the one before";
+        next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
+    }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
 } // namespace
 
 namespace {

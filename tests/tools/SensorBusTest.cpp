@@ -40,6 +40,23 @@ protected:
         return traffic;
     }
 
+    // Sensor 01 streams blocks of 19 data sets of three values (sub-sensors
+    // 1 to 3), keeping that many data sets now; the port only listens.
+    void ListenToStreamingSensor(int kept)
+    {
+        devsim::SensorBusProfile bus;
+        bus.ids = {0x01};
+        devsim::InstallSensorBus(sim, bus);
+        sim.Configure(0x01, [kept](devsim::SimDevice& d) {
+            d.sensor.storedSets->streamFirst = 1;
+            d.sensor.storedSets->streamLast = 3;
+            d.sensor.storedSets->streamSets = 19;
+            d.sensor.storedSets->kept = kept;
+        });
+        port.Codec->SetPeerId(0x01);
+        port.SetTimeout(-1);
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
@@ -246,18 +263,8 @@ TEST_F(SimulatedSensorBus, ValueBlocksHandOutKeptDataSetsWithTheirPendingCount)
 // count still pending, while the program only listens; each data set once.
 TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
 {
-    devsim::SensorBusProfile bus;
-    bus.ids = {0x01};
-    devsim::InstallSensorBus(sim, bus);
-    // Three values a data set, 19 data sets a block; each block is sent
-    // once the program listens for it.
-    sim.Configure(0x01, [](devsim::SimDevice& d) {
-        d.sensor.storedSets->streamFirst = 1;
-        d.sensor.storedSets->streamLast = 3;
-        d.sensor.storedSets->streamSets = 19;
-    });
-    port.Codec->SetPeerId(0x01);
-    port.SetTimeout(-1);
+    // Each block is sent once the program listens for it.
+    ListenToStreamingSensor(0);
     struct Block {
         int measured; // data sets measured before it is sent
         int records;
@@ -283,6 +290,37 @@ TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
         EXPECT_EQ(values[static_cast<size_t>(3 * block.records - 1)], block.firstValue + 3 * block.records - 1);
     }
     EXPECT_FALSE(sim.SendStreamed(0x01)) << "every data set was sent";
+    EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
+}
+
+// Two blocks the streaming sensor sends back to back, in one write, reach
+// the program in one read: the listen takes the first, the next listen the
+// second, though the sensor sends nothing more in between.
+TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
+{
+    ListenToStreamingSensor(57); // three blocks
+    int listens = 0;
+    clock.When([this] { return port.ExpectedCount() != 0; },
+               [this, &listens] {
+                   ++listens;
+                   EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+               });
+    ValueBlockRequest request;
+    request.Request = 0x80 | 19;
+    std::vector<int32_t> values;
+    int error = 0;
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 19);
+    EXPECT_EQ(request.Status, 38);
+    EXPECT_EQ(values[0], 1000);
+    // The second listen: the sensor sends its third block only when the
+    // second never came (so the listen ends either way).
+    clock.When([this] { return port.ExpectedCount() != 0; }, [this] { sim.SendStreamed(0x01); });
+    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+    EXPECT_EQ(request.RecordsReceived, 19);
+    EXPECT_EQ(values[0], 1000 + 3 * 19) << "the second block, not the third";
+    EXPECT_EQ(request.Status, 19);
+    EXPECT_EQ(listens, 1);
     EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
 }
 
