@@ -14,6 +14,7 @@
 #include "workspace/Workspace.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -90,6 +91,21 @@ TEST_F(Sheet3D, ChangeViewButtonTurnsTheAnimationOnAndOff)
     form->Messfeld_Submenu_SchliessenClick(form->Views->Button_Close_3DPlot);
     EXPECT_EQ(form->Plot3D, nullptr);
     EXPECT_EQ(GetTag(turn), 5202);
+}
+
+// The offscreen platform cannot show an OpenGL panel, even where an X
+// display beside it (a desktop's terminal, xvfb-run) lets it make contexts:
+// the view shows its status line instead, and the window paints.
+TEST_F(Sheet3D, WithoutAPlatformThatShowsOpenGLTheViewShowsItsStatusLine)
+{
+    OpenView();
+    EXPECT_EQ(form->Plot3D->Panel, nullptr);
+    ASSERT_NE(form->Plot3D->StatusLabel, nullptr);
+    EXPECT_TRUE(form->Plot3D->StatusLabel->isVisible());
+    EXPECT_FALSE(GetCaption(form->Plot3D->StatusLabel).empty());
+    form->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->grab().isNull());
 }
 
 TEST_F(Sheet3D, TheViewsMenuCallbackEnablesExportOnlyWithoutAMode)
