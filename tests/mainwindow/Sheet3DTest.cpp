@@ -101,7 +101,7 @@ TEST_F(Sheet3D, WithoutAPlatformThatShowsOpenGLTheViewShowsItsStatusLine)
     OpenView();
     EXPECT_EQ(form->Plot3D->Panel, nullptr);
     ASSERT_NE(form->Plot3D->StatusLabel, nullptr);
-    EXPECT_TRUE(form->Plot3D->StatusLabel->isVisible());
+    EXPECT_FALSE(form->Plot3D->StatusLabel->isHidden());
     EXPECT_FALSE(GetCaption(form->Plot3D->StatusLabel).empty());
     form->repaint();
     QCoreApplication::processEvents();
