@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libosmesa6-dev
+  qt6-base-dev qt6-base-private-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libosmesa6-dev
   libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -47,11 +47,15 @@ build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# Each test suite is one CTest entry (one process); the benchmarks and fuzz
+# targets run briefly under the labels bench and fuzz, so that
+# `ctest -LE 'bench|fuzz'` in a build folder is the quick loop.
 run_tests() {
+  local dir="$1" timeout="${2:-300}"
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
   chmod 700 "$XDG_RUNTIME_DIR"
-  cd "$1"
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+  cd "$dir"
+  ctest --output-on-failure --parallel "$(nproc)" --timeout "$timeout"
 }
 
 case "${1:-}" in
@@ -66,11 +70,21 @@ case "${1:-}" in
     run_tests build
     ;;
   sanitize)
+    # clang's sanitizers see more than GCC's (a use after return, every
+    # float-to-int overflow), and with them the fuzz targets are libFuzzer
+    # binaries. A build folder configured with another compiler starts anew.
+    PACKAGES+=(clang-16 libclang-rt-16-dev)
     install_missing
-    build build-sanitize -DKELMO_SANITIZE=ON -DKELMO_BUILD_BENCH=OFF
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+    if [ -f build-sanitize/CMakeCache.txt ] \
+        && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16$' build-sanitize/CMakeCache.txt; then
+      rm -rf build-sanitize/CMakeCache.txt build-sanitize/CMakeFiles
+    fi
+    build build-sanitize -DKELMO_SANITIZE=ON -DKELMO_BUILD_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:detect_stack_use_after_return=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-    run_tests build-sanitize
+    # Instrumented code runs several times slower.
+    run_tests build-sanitize 1200
     ;;
   *)
     echo "usage: $0 run|test|sanitize" >&2

@@ -72,8 +72,31 @@ function(kelmo_test name)
     target_compile_options(${name} PRIVATE ${KELMO_TEST_OPTIMIZE})
   endif()
   kelmo_unity(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  kelmo_suite_tests(${name})
+endfunction()
+
+# kelmo_suite_tests(<target>)
+# One CTest entry per test suite of the GoogleTest binary <target>, listed
+# when the binary is linked (cmake/KelmoSuiteTests.cmake). Until it is built,
+# a placeholder entry fails and says so.
+function(kelmo_suite_tests target)
+  set(_suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D EXECUTABLE=$<TARGET_FILE:${target}>
+      -D CTEST_FILE=${_suites}
+      -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8"
+      -P ${PROJECT_SOURCE_DIR}/cmake/KelmoSuiteTests.cmake
+    BYPRODUCTS ${_suites}
+    VERBATIM)
+  file(WRITE ${_include}
+    "if(EXISTS \"${_suites}\")\n"
+    "  include(\"${_suites}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # kelmo_folder_tests(<library>)

@@ -51,6 +51,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 TMainForm* MainForm = nullptr;
 
 namespace {
@@ -136,8 +138,15 @@ TMainForm::TMainForm(QWidget* parent)
     // A field that goes away while it is open is closed first, so that no
     // view outlives it.
     Workspace.Subscribe([this](const CWorkspace::Event& event) {
-        if (event.What == CWorkspace::Change::FieldClosing)
-            Messfeld_Submenu_SchliessenClick(nullptr);
+        if (event.What != CWorkspace::Change::FieldClosing)
+            return;
+        // The table lets go of a field that goes, in every mode: whether
+        // the table itself closes now depends on the mode.
+        if (TableView && TableView->Field
+            && (TableView->Field == event.Field || TableView->Field == CurrentMessfeld()
+                || (event.Project && std::ranges::find(event.Project->Fields, TableView->Field) != event.Project->Fields.end())))
+            TableView->ReleaseField();
+        Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
     QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });

@@ -29,6 +29,14 @@ QPointF Clamped(QPointF p)
     return {std::clamp(p.x(), -kPixelLimit, kPixelLimit), std::clamp(p.y(), -kPixelLimit, kPixelLimit)};
 }
 
+// Whether the pixel a finite point rounds to lies in area. The test is
+// made in floating point first: a point far outside the chart has no pixel
+// an int can hold.
+bool OnPixelIn(const QRect& area, const QPointF& p)
+{
+    return QRectF(area).adjusted(-1, -1, 1, 1).contains(p) && area.contains(p.toPoint());
+}
+
 } // namespace
 
 void CChart::Draw(QPainter& painter, const QRect& rect) const
@@ -237,7 +245,7 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < count; ++i) {
             const QPointF p = at(i);
-            if (!Finite(p) || !layout.Plot.adjusted(-20, -20, 20, 20).contains(p.toPoint()))
+            if (!Finite(p) || !OnPixelIn(layout.Plot.adjusted(-20, -20, 20, 20), p))
                 continue;
             painter.setBrush(pointer.Color.isValid() ? pointer.Color : series.PointColor(i));
             const QRectF box(p.x() - w / 2, p.y() - h / 2, w, h);
@@ -259,7 +267,7 @@ void CChart::DrawSeries(QPainter& painter, const Layout& layout, const CChartSer
         painter.setPen(marks.FontColor);
         for (int i = 0; i < count; ++i) {
             const QPointF p = at(i);
-            if (!Finite(p) || !layout.Plot.contains(p.toPoint()))
+            if (!Finite(p) || !OnPixelIn(layout.Plot, p))
                 continue;
             const std::string& label = series.labels_[static_cast<size_t>(i)];
             const QString text = AnsiToQString(label.empty() ? FormatFloat(series.ValueFormat(), series.YValue(i)) : label);

@@ -151,27 +151,49 @@ CMessfeldTable::~CMessfeldTable()
         delete editor.data();
     delete moveFrame_.data();
     EditValues = EditRulers = AllowExport = false;
-    Grid->OnMouseDown = nullptr;
-    Grid->OnMouseUp = nullptr;
-    Grid->OnMouseMove = nullptr;
-    Grid->OnKeyDown = nullptr;
-    Grid->OnDblClick = nullptr;
+    UnhookGrid();
     Grid->SetFixedCols(0);
     Grid->SetFixedRows(0);
     Grid->SetRowCount(1);
     Grid->SetColCount(1);
     Grid->SetCell(0, 0, "");
-    Grid->OnDrawCell = nullptr;
     ColumnWidth = 0;
     if (Layout) {
-        if (ValuesChanged) {
-            Field->Modified = true;
-            if (ChangeCallback)
-                ChangeCallback(1);
-        }
+        HandOverChanges();
         Layout.reset();
     }
     ColumnTextItems.clear();
+}
+
+void CMessfeldTable::ReleaseField()
+{
+    if (!Field)
+        return;
+    HandOverChanges();
+    // Handed over once: the table's end does not tell the owner again.
+    ValuesChanged = false;
+    HideEditors();
+    UnhookGrid();
+    Field = nullptr;
+}
+
+void CMessfeldTable::HandOverChanges()
+{
+    if (!Field || !Layout || !ValuesChanged)
+        return;
+    Field->Modified = true;
+    if (ChangeCallback)
+        ChangeCallback(1);
+}
+
+void CMessfeldTable::UnhookGrid()
+{
+    Grid->OnMouseDown = nullptr;
+    Grid->OnMouseUp = nullptr;
+    Grid->OnMouseMove = nullptr;
+    Grid->OnKeyDown = nullptr;
+    Grid->OnDblClick = nullptr;
+    Grid->OnDrawCell = nullptr;
 }
 
 void CMessfeldTable::BuildPopup(QWidget* owner)

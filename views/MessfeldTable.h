@@ -89,6 +89,12 @@ public:
                    QWidget** reportSourceSlot = nullptr, QMenu* reportMenu = nullptr);
     ~CMessfeldTable();
     CMessfeldTable(const CMessfeldTable&) = delete;
+    // The field is about to go (its owner announces it). While it is still
+    // there, values changed in a layout table mark it modified and the owner
+    // is told, as when the table closes; then the editors close, the grid no
+    // longer drives the table and the table holds no field: nothing it does
+    // afterwards, its end included, reaches the field.
+    void ReleaseField();
     CMessfeldTable& operator=(const CMessfeldTable&) = delete;
 
     // flags: bit 0 EditValues, 1 EditRulers, 2 AllowExport, 3 ColouredCells.
@@ -248,6 +254,10 @@ private:
     void SetEditColour(QLineEdit* edit, bool red);
     bool EditIsRed(const QLineEdit* edit) const;
     void PopupAt(QMenu* menu, const QPoint& globalPos);
+    // Values changed in a layout table: the field is marked modified and
+    // the owner told with 1 (it then saves the project file).
+    void HandOverChanges();
+    void UnhookGrid();
     // The common end of a command that changed values.
     void CommandDone(bool structural);
     // The common end of a delete or insert.

@@ -9,6 +9,8 @@
 #include <QOpenGLContext>
 #include <QSaveFile>
 #include <QSurfaceFormat>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -63,6 +65,14 @@ TOpenGLAPPanel::~TOpenGLAPPanel()
 bool TOpenGLAPPanel::OpenGLAvailable()
 {
     static const bool available = [] {
+        // The panel is shown through the window's OpenGL composition. A
+        // platform without it (offscreen, even where an X display lets it
+        // make contexts) cannot host the panel: showing one there takes the
+        // window's painting down. Qt's own widget asks the same.
+        const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+        if (!platform || !platform->hasCapability(QPlatformIntegration::OpenGL)
+            || !platform->hasCapability(QPlatformIntegration::RhiBasedRendering))
+            return false;
         QOpenGLContext probe;
         return probe.create();
     }();

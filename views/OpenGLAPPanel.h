@@ -34,9 +34,9 @@ public:
     explicit TOpenGLAPPanel(QWidget* owner);
     ~TOpenGLAPPanel() override;
 
-    // Whether the display can give OpenGL contexts at all. Without, a shown
-    // panel would take its window's painting down with it (Qt composes such
-    // windows through OpenGL): create none then.
+    // Whether the platform can show the panel and give it an OpenGL context.
+    // Without, a shown panel would take its window's painting down with it
+    // (Qt composes such windows through OpenGL): create none then.
     static bool OpenGLAvailable();
 
     // Properties; a change takes effect when the window is next created.

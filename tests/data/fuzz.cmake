@@ -38,9 +38,9 @@ function(kelmo_fuzz_test name source corpusDir lib)
     COMMAND sh -c "mkdir -p '${_work}' && exec '$<TARGET_FILE:${name}>' ${_argtext} '${_work}' '${corpusDir}'")
   # Instrumented code runs several times slower.
   if(KELMO_SANITIZE)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
   else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
   endif()
 endfunction()
 

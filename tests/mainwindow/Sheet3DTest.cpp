@@ -101,6 +101,21 @@ TEST_F(Sheet3D, ChangeViewButtonTurnsTheAnimationOnAndOff)
     EXPECT_EQ(GetTag(turn), 5202);
 }
 
+// The offscreen platform cannot show an OpenGL panel, even where an X
+// display beside it (a desktop's terminal, xvfb-run) lets it make contexts:
+// the view shows its status line instead, and the window paints.
+TEST_F(Sheet3D, WithoutAPlatformThatShowsOpenGLTheViewShowsItsStatusLine)
+{
+    OpenView();
+    EXPECT_EQ(form->Plot3D->Panel, nullptr);
+    ASSERT_NE(form->Plot3D->StatusLabel, nullptr);
+    EXPECT_FALSE(form->Plot3D->StatusLabel->isHidden());
+    EXPECT_FALSE(GetCaption(form->Plot3D->StatusLabel).empty());
+    form->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->grab().isNull());
+}
+
 TEST_F(Sheet3D, TheViewsMenuCallbackEnablesExportOnlyWithoutAMode)
 {
     EXPECT_FALSE(On3DViewChanged()) << "no view";

@@ -16,4 +16,4 @@ set(_record_work ${CMAKE_CURRENT_BINARY_DIR}/fuzz_record_paths_found)
 string(JOIN " " _record_argtext ${_record_args})
 add_test(NAME fuzz_record_paths
   COMMAND sh -c "mkdir -p '${_record_work}' && exec '$<TARGET_FILE:fuzz_record_paths>' ${_record_argtext} '${_record_work}' '${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/record_paths'")
-set_tests_properties(fuzz_record_paths PROPERTIES TIMEOUT 300)
+set_tests_properties(fuzz_record_paths PROPERTIES TIMEOUT 300 LABELS fuzz)

@@ -118,7 +118,7 @@ TEST_F(TableEditing, TextThatIsNoNumberIsRefusedAndKeptForCorrection)
 TEST_F(TableEditing, LayoutColumnsClampRangesAndStripSeparatorsFromFreeText)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
     Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#3|Value|[0..100]|0#4|Info|0|0");
     CMessfeldTable& table = Open(t, 5);
@@ -164,7 +164,7 @@ TEST_F(TableEditing, LayoutColumnsClampRangesAndStripSeparatorsFromFreeText)
 TEST_F(TableEditing, AChoiceColumnCommitsThePickedItemAndReadOnlyColumnsOpenNothing)
 {
     LocaleGuard locale(FormatSettings::German());
-    CMessfeld t;
+    CMessfeld& t = fields.emplace_back();
     MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
     Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#-3|Value|0|0#4|Info|[dry/wet/frozen]|0");
     CMessfeldTable& table = Open(t, 5);
@@ -179,6 +179,40 @@ TEST_F(TableEditing, AChoiceColumnCommitsThePickedItemAndReadOnlyColumnsOpenNoth
     EXPECT_FALSE(table.ChoiceBox->isVisible());
     EXPECT_EQ(Cell(3, 2), "wet");
     EXPECT_EQ(t.ColumnTexts[0], "wet;b0");
+}
+
+// A field can go before the table that shows it (its project file is
+// closed): the table hands its changed values over while the field is still
+// there and then never reaches it again, its own end included.
+TEST_F(TableEditing, ATableLetsGoOfAFieldThatGoesAndHandsItsChangesOverOnce)
+{
+    LocaleGuard locale(FormatSettings::German());
+    auto t = std::make_unique<CMessfeld>();
+    MakeTimeVector(*t, {6, 7, 2, 25}, 2, true);
+    Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#3|Value|[0..100]|0#4|Info|0|0");
+    CMessfeldTable& view = Open(*t, 5);
+    ASSERT_TRUE(view.Layout);
+    static int handedOver;
+    handedOver = 0;
+    view.SetViewOptions(5, clWindow, [](int code) { handedOver += code == 1; return true; }, 0);
+    Click(3, 3);
+    ASSERT_TRUE(view.ValueEdit->isVisible());
+    Type("xyz");
+    Enter();
+    ASSERT_TRUE(view.ValuesChanged);
+    ASSERT_FALSE(t->Modified);
+
+    view.ReleaseField();
+    EXPECT_TRUE(t->Modified);
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(view.Field, nullptr);
+    t.reset();
+
+    // The grid no longer opens editors on the gone field.
+    Click(2, 2);
+    EXPECT_FALSE(view.ValueEdit->isVisible());
+    table.reset();
+    EXPECT_EQ(handedOver, 1);
 }
 
 TEST_F(TableEditing, ARulerEditThatBreaksTheOrderKeepsTheEditorAndTheField)

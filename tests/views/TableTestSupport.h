@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 
 class TableTest : public SettingsTest {
@@ -46,6 +47,9 @@ protected:
 
     std::string Cell(int col, int row) const { return grid->Cell(col, row); }
 
+    // Fields that live as long as the test, as a project file's fields
+    // outlive the table that shows them.
+    std::deque<CMessfeld> fields;
     QWidget page;
     TStringGrid* grid = nullptr;
     std::unique_ptr<CMessfeldTable> table;
