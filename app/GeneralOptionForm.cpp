@@ -87,7 +87,7 @@ TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
     SetText(Edit_SensorID, "10");
 
     Button_Abbort = NewControl<QPushButton>(this, "Button_Abbort", 1004, 160, ClientHeight - ButtonsFromBottom, 75, 25);
-    Button_Save = NewControl<QPushButton>(this, "Button_Save", 1033, 264, ClientHeight - ButtonsFromBottom, 75, 25);
+    Button_Save = NewControl<QPushButton>(this, "Button_Save", 1033, 264, ClientHeight - ButtonsFromBottom, 85, 25);
     Button_Save->setEnabled(false);
     PromptActive = false;
 

@@ -41,7 +41,9 @@ constexpr int kFormTop = 128;
 constexpr int kFormWidth = 946;
 constexpr int kFormHeight = 800;
 constexpr int kChooserWidth = 170;
-constexpr int kControlPanelHeight = 177;
+// High enough for the recording page: its buttons, its summary line and
+// below them its sub-pages of 150 pixels.
+constexpr int kControlPanelHeight = 240;
 constexpr int kModeButtonLeft = 8;
 constexpr int kModeButtonWidth = 313;
 constexpr int kModeButtonHeight = 35;

@@ -106,9 +106,9 @@ void TMonitorOptionForm::BuildControls()
     RB_direct_FI = NewCaptioned<QRadioButton>(method, "RB_direct_FI", 1527, 8, 18, 180);
     RB_calib_FI = NewCaptioned<QRadioButton>(method, "RB_calib_FI", 1531, 8, 44, 180);
     RB_Dataset_Multivalues = NewCaptioned<QRadioButton>(method, "RB_Dataset_Multivalues", 1563, 200, 44, 190);
-    CB_adc0 = NewCaptioned<QCheckBox>(method, "CB_adc0", 1528, 190, 18, 65);
-    CB_adc1 = NewCaptioned<QCheckBox>(method, "CB_adc1", 1529, 258, 18, 65);
-    CB_adc2 = NewCaptioned<QCheckBox>(method, "CB_adc2", 1530, 326, 18, 65);
+    CB_adc0 = NewCaptioned<QCheckBox>(method, "CB_adc0", 1528, 190, 18, 68);
+    CB_adc1 = NewCaptioned<QCheckBox>(method, "CB_adc1", 1529, 258, 18, 68);
+    CB_adc2 = NewCaptioned<QCheckBox>(method, "CB_adc2", 1530, 326, 18, 68);
 
     auto* dimensions = NewControl<QGroupBox>(this, "GroupBox_Dimensions", 1534, 8, 260, 400, 100);
     dimensions->setTitle(QString::fromLatin1(GetText(1534).c_str()));

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QVBoxLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -117,8 +118,12 @@ CReportPart::CReportPart(Shell shell)
 
     PageReportChoose = NewSheet("PageReportChoose", 1612);
     Reports_TreeView = NewTree(PageReportChoose, "Reports_TreeView");
-    Reports_TreeView->setGeometry(0, 0, 160, 400);
     Button_NewDeleteReport = NewButton(PageReportChoose, "Button_NewDeleteReport", NewReportTag, 0, 404);
+    // The tree fills the page above its button, however wide the page is.
+    auto* chooseLayout = new QVBoxLayout(PageReportChoose);
+    chooseLayout->setContentsMargins(2, 2, 2, 2);
+    chooseLayout->addWidget(Reports_TreeView);
+    chooseLayout->addWidget(Button_NewDeleteReport);
 
     PageReport = NewSheet("PageReport", 1612);
     Button_CloseReport = NewButton(PageReport, "Button_CloseReport", 5566, 4, 4);
@@ -129,7 +134,7 @@ CReportPart::CReportPart(Shell shell)
     Edit_ReportName = NewControl<QLineEdit>(PageReport, "Edit_ReportName", 0, 4, 108, 200, 22);
     Label_ReportLastChange = NewControl<QLabel>(PageReport, "Label_ReportLastChange", 0, 208, 108, 110, 22);
     Label_ReportLastChange->setText("00.00.0000 00:00");
-    Label_ReportNumber = NewControl<QLabel>(PageReport, "Label_ReportNumber", 0, 208, 130, 40, 22);
+    Label_ReportNumber = NewControl<QLabel>(PageReport, "Label_ReportNumber", 0, 232, 130, 40, 18);
     Label_ReportNumber->setText("0000");
     CB_PrinterTyp = NewCombo(PageReport, "CB_PrinterTyp", 4, 30, {});
     CB_PrinterTyp->resize(200, 22);
@@ -140,8 +145,8 @@ CReportPart::CReportPart(Shell shell)
     AddItem(CB_ReportPageOrientation, "");
     AddItem(CB_ReportPageOrientation, "");
     CB_ReportPageMargin = NewCombo(PageReport, "CB_ReportPageMargin", 252, 56, {"0%", "5%", "10%", "15%"});
-    CB_autoPosition = NewControl<QCheckBox>(PageReport, "CB_autoPosition", 5568, 4, 134, 100, 22);
-    CB_GridVisible = NewControl<QCheckBox>(PageReport, "CB_GridVisible", 5549, 128, 134, 100, 22);
+    CB_autoPosition = NewControl<QCheckBox>(PageReport, "CB_autoPosition", 5568, 4, 130, 100, 18);
+    CB_GridVisible = NewControl<QCheckBox>(PageReport, "CB_GridVisible", 5549, 128, 130, 100, 18);
     CB_ReportPageColumns = NewCombo(PageReport, "CB_ReportPageColumns", 4, 82, RasterItems());
     CB_ReportPageRows = NewCombo(PageReport, "CB_ReportPageRows", 128, 82, RasterItems());
     CB_ReportPageAkt = NewCombo(PageReport, "CB_ReportPageAkt", 252, 82, {});

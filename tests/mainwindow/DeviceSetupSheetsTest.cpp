@@ -12,7 +12,7 @@
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
-#include "tests/support/ControlsInside.h"
+#include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"
 
 #include <QPlainTextEdit>
@@ -71,7 +71,7 @@ protected:
             SetActiveSheet(sheet);
             Application->ProcessMessages();
             EXPECT_TRUE(sheet->isVisible()) << sheet->objectName().toStdString();
-            for (const std::string& line : ControlsOutsideTheirParents(sheet))
+            for (const std::string& line : ControlsOutside(sheet))
                 found.push_back(state + ": " + line);
             for (const std::string& line : CutTexts(sheet))
                 found.push_back(state + ": " + line);

@@ -6,6 +6,8 @@
 #include "app/TextTable.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
+#include "modules/ErrorTexts.h"
+#include "recording/MonitorOptionForm.h"
 #include "platform/Cp1252.h"
 #include "tests/support/TextFit.h"
 
@@ -16,11 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -160,6 +164,37 @@ void AddMenu(const QMenu* menu, const std::string& where, std::vector<Shown>& ou
     }
 }
 
+// The device's error texts, German in both languages: the devices and their
+// manuals name their errors so.
+const std::vector<std::string>& DeviceErrorTexts()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (int code = 0; code <= 65535; ++code)
+            if (const char* text = ErrorTextOf(code); text && !Trimmed(text).empty())
+                all.push_back(Trimmed(text));
+        return all;
+    }();
+    return texts;
+}
+
+// The lines of a memo in the program's language: without the device's error
+// texts and without the paths and names that follow a blank and a slash
+// (the user's folders and files belong to no language).
+void AddMemoLines(const QString& memo, const std::string& where, std::vector<Shown>& out)
+{
+    for (const QString& line : memo.split('\n')) {
+        std::string text = QStringToAnsi(line);
+        for (const std::string& error : DeviceErrorTexts())
+            for (std::size_t at; (at = text.find(error)) != std::string::npos;)
+                text.erase(at, error.size());
+        if (const std::size_t path = text.find(" /"); path != std::string::npos)
+            text.erase(path);
+        if (!Trimmed(text).empty())
+            out.push_back({where + " line", text});
+    }
+}
+
 // Every text the user can see in the widget and below it, and the pages one
 // tab click away.
 void Collect(const QWidget* widget, std::vector<Shown>& out)
@@ -193,6 +228,10 @@ void Collect(const QWidget* widget, std::vector<Shown>& out)
                 if (const QTableWidgetItem* cell = table->item(row, column))
                     out.push_back({where, QStringToAnsi(cell->text())});
         }
+    } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        AddMemoLines(plain->toPlainText(), where, out);
+    } else if (const auto* rich = qobject_cast<const QTextEdit*>(widget)) {
+        AddMemoLines(rich->toPlainText(), where, out);
     } else if (const auto* menuBar = qobject_cast<const QMenuBar*>(widget)) {
         for (const QAction* action : menuBar->actions()) {
             if (!action->isVisible())
@@ -271,10 +310,11 @@ TEST_F(LanguageSwitch, LabelsAndTreeTabsFitAtTheWindowsSizeInBothLanguages)
 {
     Create();
     Application->CreateForm(TerminalForm);
+    Application->CreateForm(MonitorOptionForm);
     Show();
     for (int language : {kGerman, kEnglish}) {
         Switch(language);
-        for (QWidget* dialog : std::initializer_list<QWidget*>{GeneralOptionForm, TerminalForm}) {
+        for (QWidget* dialog : std::initializer_list<QWidget*>{GeneralOptionForm, TerminalForm, MonitorOptionForm}) {
             dialog->show();
             Application->ProcessMessages();
             for (const std::string& cut : CutTexts(dialog))

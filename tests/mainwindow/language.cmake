@@ -2,6 +2,7 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HelpPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LanguageSwitchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSetupTextsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControlReachTest.cpp
 )
 # The shipped help pages and the folder of the built program, which the
 # build fills with them.

@@ -1,9 +1,16 @@
 #include "tests/support/TextFit.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
@@ -106,6 +113,85 @@ void CheckTreeItem(const QTreeWidget* tree, const QTreeWidgetItem* item, int dep
             CheckTreeItem(tree, item->child(i), depth + 1, out);
 }
 
+// A control wider than its parent is cut by the parent where its text
+// would show.
+void CheckInsideParent(const QWidget* control, const QString& text, std::vector<std::string>& out)
+{
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    const QRect shown = control->geometry();
+    if (shown.left() < 0 || shown.right() >= parent->width() + 1)
+        out.push_back(Name(control) + ": \"" + text.toStdString() + "\" reaches outside " + Name(parent));
+}
+
+// Push buttons, check boxes and radio buttons; tool buttons size themselves
+// to their icon or text.
+bool IsTextButton(const QAbstractButton* button)
+{
+    return qobject_cast<const QPushButton*>(button) || qobject_cast<const QCheckBox*>(button)
+        || qobject_cast<const QRadioButton*>(button);
+}
+
+// A push button, check box or radio button: its text (and icon) against the
+// room the style leaves beside the frame or the indicator.
+void CheckButton(const QAbstractButton* button, std::vector<std::string>& out)
+{
+    const QString text = QString(button->text()).remove('&');
+    if (text.trimmed().isEmpty())
+        return;
+    MissingLetters(button, text, out);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    const int room = button->style()->subElementRect(contents, &option, button).width();
+    const QFontMetrics metrics(button->font());
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // An icon stands before the text with a few pixels between.
+    if (!button->icon().isNull())
+        widest += button->iconSize().width() + 4;
+    if (widest > room)
+        out.push_back(Name(button) + ": \"" + text.toStdString() + "\" needs " + std::to_string(widest) + " px, has "
+                      + std::to_string(room));
+    CheckInsideParent(button, text, out);
+}
+
+// A group box's title, with its check box when it has one, against the
+// width of the box.
+void CheckGroupTitle(const QGroupBox* group, std::vector<std::string>& out)
+{
+    const QString text = QString(group->title()).remove('&');
+    if (text.trimmed().isEmpty())
+        return;
+    MissingLetters(group, text, out);
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const int needed = QFontMetrics(group->font()).horizontalAdvance(text);
+    if (title.left() < 0 || title.right() >= group->width() || title.width() < needed)
+        out.push_back(Name(group) + " title \"" + text.toStdString() + "\" needs " + std::to_string(needed)
+                      + " px from " + std::to_string(title.left()) + ", the box is " + std::to_string(group->width())
+                      + " px wide");
+    CheckInsideParent(group, text, out);
+}
+
 void Walk(const QWidget* widget, std::vector<std::string>& out)
 {
     if (!widget->isVisible())
@@ -117,6 +203,10 @@ void Walk(const QWidget* widget, std::vector<std::string>& out)
     else if (const auto* tree = qobject_cast<const QTreeWidget*>(widget))
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             CheckTreeItem(tree, tree->topLevelItem(i), 0, out);
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && IsTextButton(button))
+        CheckButton(button, out);
+    else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        CheckGroupTitle(group, out);
     for (const QObject* child : widget->children())
         if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
             Walk(static_cast<const QWidget*>(child), out);

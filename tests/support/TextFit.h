@@ -1,6 +1,8 @@
 #pragma once
 // Whether the texts a user sees are shown whole: every visible label's text
-// against the width it has, every tab's text against its tab, every shown
+// against the width it has, every tab's text against its tab, every push
+// button's, check box's and radio button's text against the room beside its
+// frame or indicator, every group box title against its box, every shown
 // tree node's caption against its column, and every
 // letter against the font that draws it (without a font package the
 // offscreen platform draws boxes instead of letters).
@@ -9,7 +11,7 @@
 
 class QWidget;
 
-// One line per visible label, tab or tree node below root whose text is wider than its
+// One line per visible label, tab, button, group box or tree node below root whose text is wider than its
 // room or that reaches outside its parent, and per letter its font cannot
 // draw. Empty when everything fits.
 std::vector<std::string> CutTexts(const QWidget* root);
