@@ -4,6 +4,8 @@
 #   ./build.sh test   installs what is missing, builds and runs every test
 #   ./build.sh sanitize  the same tests built with AddressSanitizer and
 #                        UndefinedBehaviorSanitizer, in build-sanitize/
+#   ./build.sh tsan   the threaded tests built with ThreadSanitizer (clang 16),
+#                     in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -72,8 +74,19 @@ case "${1:-}" in
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     run_tests build-sanitize
     ;;
+  tsan)
+    PACKAGES+=(clang-16)
+    install_missing
+    TSAN_TESTS=(test_device test_devicesetup test_recording test_mainwindow test_views test_tools)
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TSAN=ON -DKELMO_BUILD_BENCH=OFF
+    cmake --build build-tsan --parallel "$(nproc)" --target "${TSAN_TESTS[@]}"
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/device/tsan.supp}"
+    export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    for t in "${TSAN_TESTS[@]}"; do "build-tsan/tests/${t#test_}/$t"; done
+    ;;
   *)
-    echo "usage: $0 run|test|sanitize" >&2
+    echo "usage: $0 run|test|sanitize|tsan" >&2
     exit 2
     ;;
 esac
