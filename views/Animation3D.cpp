@@ -22,11 +22,14 @@ struct C3DAnimation::State {
     bool Terminate = false;
     uint64_t Requested = 0; // frames asked for
     uint64_t Done = 0;      // frames drawn or dropped
+    int Drawing = 0;        // window thread: frames being drawn
 };
 
 C3DAnimation::C3DAnimation(QObject* context, std::function<void()> frame)
-    : state_(std::make_shared<State>()), context_(context), frame_(std::move(frame))
+    : state_(std::make_shared<State>()), context_(context), relay_(std::make_unique<QObject>()), frame_(std::move(frame))
 {
+    if (context)
+        relay_->moveToThread(context->thread());
     thread_ = std::thread([this] { Execute(); });
 }
 
@@ -40,6 +43,10 @@ C3DAnimation::~C3DAnimation()
     state_->Changed.notify_all();
     if (thread_.joinable())
         thread_.join();
+    // Destroyed inside a frame: the relay is still in the call it received,
+    // so the event loop deletes it; frames queued to it are dropped either way.
+    if (state_->Drawing > 0)
+        relay_.release()->deleteLater();
 }
 
 void C3DAnimation::Resume()
@@ -96,24 +103,29 @@ void C3DAnimation::Execute()
             std::unique_lock<std::mutex> lock(state.Lock);
             const uint64_t frame = ++state.Requested;
             std::weak_ptr<State> weak = state_;
-            QObject* context = context_.data();
+            const QPointer<QObject>* context = &context_;
             std::function<void()> draw = frame_;
-            const bool posted = context && QMetaObject::invokeMethod(
-                context,
-                [weak, frame, draw] {
+            // The relay lives until the thread has ended; the call runs on
+            // the window thread, where the animation and its context live.
+            const bool posted = QMetaObject::invokeMethod(
+                relay_.get(),
+                [weak, frame, draw, context] {
                     std::shared_ptr<State> shared = weak.lock();
                     if (!shared)
                         return;
                     {
                         std::lock_guard<std::mutex> guard(shared->Lock);
-                        // Stopped since it was asked for: the frame is dropped.
-                        if (!shared->RunWanted || shared->Terminate || shared->Done >= frame) {
+                        // Stopped since it was asked for, or the context is
+                        // gone: the frame is dropped.
+                        if (!shared->RunWanted || shared->Terminate || shared->Done >= frame || !*context) {
                             shared->Done = std::max(shared->Done, frame);
                             shared->Changed.notify_all();
                             return;
                         }
                     }
+                    ++shared->Drawing;
                     draw();
+                    --shared->Drawing;
                     std::lock_guard<std::mutex> guard(shared->Lock);
                     shared->Done = std::max(shared->Done, frame);
                     shared->Changed.notify_all();
