@@ -25,9 +25,54 @@ struct C3DAnimation::State {
     int Drawing = 0;        // window thread: frames being drawn
 };
 
+// The window thread's end of the frame requests: a queued call to a named
+// slot, so that the event carrying it is made and freed inside the event
+// queue and the thread hands over nothing but the frame number in the state.
+class C3DAnimationRelay : public QObject {
+    Q_OBJECT
+public:
+    C3DAnimationRelay(std::weak_ptr<C3DAnimation::State> state, const QPointer<QObject>* context, std::function<void()> draw)
+        : state_(std::move(state)), context_(context), draw_(std::move(draw))
+    {
+    }
+
+public Q_SLOTS:
+    void Run()
+    {
+        std::shared_ptr<C3DAnimation::State> shared = state_.lock();
+        if (!shared)
+            return;
+        uint64_t frame;
+        {
+            std::lock_guard<std::mutex> guard(shared->Lock);
+            frame = shared->Requested;
+            // Stopped since it was asked for, or the context is gone: the
+            // frame is dropped.
+            if (!shared->RunWanted || shared->Terminate || shared->Done >= frame || !*context_) {
+                shared->Done = std::max(shared->Done, frame);
+                shared->Changed.notify_all();
+                return;
+            }
+        }
+        // The animation, and this relay's owner, may go inside the frame.
+        ++shared->Drawing;
+        draw_();
+        --shared->Drawing;
+        std::lock_guard<std::mutex> guard(shared->Lock);
+        shared->Done = std::max(shared->Done, frame);
+        shared->Changed.notify_all();
+    }
+
+private:
+    std::weak_ptr<C3DAnimation::State> state_;
+    const QPointer<QObject>* context_;
+    std::function<void()> draw_;
+};
+
 C3DAnimation::C3DAnimation(QObject* context, std::function<void()> frame)
-    : state_(std::make_shared<State>()), context_(context), relay_(std::make_unique<QObject>()), frame_(std::move(frame))
+    : state_(std::make_shared<State>()), context_(context), frame_(std::move(frame))
 {
+    relay_ = std::make_unique<C3DAnimationRelay>(state_, &context_, frame_);
     if (context)
         relay_->moveToThread(context->thread());
     thread_ = std::thread([this] { Execute(); });
@@ -102,35 +147,9 @@ void C3DAnimation::Execute()
             last = now;
             std::unique_lock<std::mutex> lock(state.Lock);
             const uint64_t frame = ++state.Requested;
-            std::weak_ptr<State> weak = state_;
-            const QPointer<QObject>* context = &context_;
-            std::function<void()> draw = frame_;
-            // The relay lives until the thread has ended; the call runs on
-            // the window thread, where the animation and its context live.
-            const bool posted = QMetaObject::invokeMethod(
-                relay_.get(),
-                [weak, frame, draw, context] {
-                    std::shared_ptr<State> shared = weak.lock();
-                    if (!shared)
-                        return;
-                    {
-                        std::lock_guard<std::mutex> guard(shared->Lock);
-                        // Stopped since it was asked for, or the context is
-                        // gone: the frame is dropped.
-                        if (!shared->RunWanted || shared->Terminate || shared->Done >= frame || !*context) {
-                            shared->Done = std::max(shared->Done, frame);
-                            shared->Changed.notify_all();
-                            return;
-                        }
-                    }
-                    ++shared->Drawing;
-                    draw();
-                    --shared->Drawing;
-                    std::lock_guard<std::mutex> guard(shared->Lock);
-                    shared->Done = std::max(shared->Done, frame);
-                    shared->Changed.notify_all();
-                },
-                Qt::QueuedConnection);
+            // The relay lives until the thread has ended; it takes the
+            // frame number from the state on the window thread.
+            const bool posted = QMetaObject::invokeMethod(relay_.get(), "Run", Qt::QueuedConnection);
             if (!posted)
                 state.Done = frame;
             // Waits for the frame as the window thread draws it, but gives way
@@ -142,3 +161,5 @@ void C3DAnimation::Execute()
         SleepMs(kLoopSleepMs);
     }
 }
+
+#include "Animation3D.moc"
