@@ -4,6 +4,8 @@
 #   ./build.sh test   installs what is missing, builds and runs every test
 #   ./build.sh sanitize  the same tests built with AddressSanitizer and
 #                        UndefinedBehaviorSanitizer, in build-sanitize/
+#   ./build.sh tsan   the threaded tests built with ThreadSanitizer (clang 16),
+#                     in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -86,8 +88,22 @@ case "${1:-}" in
     # Instrumented code runs several times slower.
     run_tests build-sanitize 1200
     ;;
+  tsan)
+    PACKAGES+=(clang-16)
+    install_missing
+    TSAN_TESTS=(test_device test_devicesetup test_recording test_mainwindow test_views)
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TSAN=ON -DKELMO_BUILD_BENCH=OFF
+    cmake --build build-tsan --parallel "$(nproc)" --target "${TSAN_TESTS[@]}" test_tools
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/device/tsan.supp}"
+    export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    for t in "${TSAN_TESTS[@]}"; do "build-tsan/tests/${t#test_}/$t"; done
+    # The sanitizer's runtime stops when a test starts kelmo-devsim through
+    # QProcess, so of the simulator tests only those that run it in process.
+    build-tsan/tests/tools/test_tools --gtest_filter='-Devsim.*:DevsimArchiveRoad.*:Devices/DevsimRoadTest.*'
+    ;;
   *)
-    echo "usage: $0 run|test|sanitize" >&2
+    echo "usage: $0 run|test|sanitize|tsan" >&2
     exit 2
     ;;
 esac

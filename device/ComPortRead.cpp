@@ -21,9 +21,11 @@ namespace {
 int g_handOverDepth = 0;
 std::atomic<int> g_liveThreads {0};
 
-// Hand-overs posted to the window thread, in posting order. Each queued call
-// takes the oldest; the lock orders the reader's writes before the window
-// thread's reads without relying on the event queue's own locking.
+// Hand-overs waiting for the window thread, in posting order. Each queued
+// call takes the oldest; a window thread that waits for a reader takes them
+// itself (see WaitHandlingMessages). The lock orders the reader's writes
+// before the window thread's reads without relying on the event queue's own
+// locking.
 struct HandOver {
     std::shared_ptr<CComPortRead::Control> control;
     CComPort* owner;
@@ -40,26 +42,18 @@ struct CComPortRead::Control {
     bool suspended = false;
     bool terminateRequested = false;
     bool finished = false;
+    // The reader waits until the window thread has handled its chunk.
+    bool handOverPending = false;
     SerialTransport* transport = nullptr;
     std::thread thread;
 
-    // Waits until done() holds, handling the window thread's messages
-    // meanwhile so that a hand-over in flight can finish.
+    // Waits until done() holds. Meanwhile it runs the hand-overs the reader
+    // waits for itself (the queued call that would run them may sit behind
+    // the very event this wait runs inside, which the event loop does not
+    // deliver again until it returns) and handles the window thread's other
+    // messages.
     template <class Done>
-    void WaitHandlingMessages(Done done)
-    {
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> l(m);
-                if (done())
-                    return;
-                cv.wait_for(l, std::chrono::milliseconds(1));
-                if (done())
-                    return;
-            }
-            ProcessPendingMessages();
-        }
-    }
+    void WaitHandlingMessages(Done done);
 };
 
 namespace {
@@ -67,7 +61,31 @@ namespace {
 // On the window thread: the receive handling of the oldest hand-over.
 void RunHandOver();
 
+bool HandOverQueued()
+{
+    std::lock_guard<std::mutex> l(g_handOverLock);
+    return !g_handOvers.empty();
+}
+
 } // namespace
+
+template <class Done>
+void CComPortRead::Control::WaitHandlingMessages(Done done)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(m);
+            if (done())
+                return;
+            cv.wait_for(l, std::chrono::milliseconds(1), [&] { return done() || handOverPending; });
+            if (done())
+                return;
+        }
+        if (HandOverQueued())
+            RunHandOver();
+        ProcessPendingMessages();
+    }
+}
 
 // The window thread's end of the hand-over: a queued call to a named slot, so
 // that the event carrying it is made and freed inside the event queue.
@@ -87,18 +105,26 @@ void RunHandOver()
     {
         std::lock_guard<std::mutex> l(g_handOverLock);
         if (g_handOvers.empty())
-            return;
+            return; // run already, inside a wait for the reader
         handOver = std::move(g_handOvers.front());
         g_handOvers.pop_front();
     }
+    CComPortRead::Control& control = *handOver.control;
+    bool ended;
     {
-        std::lock_guard<std::mutex> l(handOver.control->m);
-        if (handOver.control->terminateRequested)
-            return;
+        std::lock_guard<std::mutex> l(control.m);
+        ended = control.terminateRequested;
     }
-    ++g_handOverDepth;
-    handOver.owner->ComPortPacketReceived(false);
-    --g_handOverDepth;
+    if (!ended) {
+        ++g_handOverDepth;
+        handOver.owner->ComPortPacketReceived(false);
+        --g_handOverDepth;
+    }
+    {
+        std::lock_guard<std::mutex> l(control.m);
+        control.handOverPending = false;
+    }
+    control.cv.notify_all();
 }
 
 void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
@@ -134,13 +160,19 @@ void Execute(std::shared_ptr<CComPortRead::Control> control, CComPort* owner)
             got = control->transport->Read(chunk, want, error);
         if (got != 0 && state.PutChunk(chunk, got, error, bounded, fromKept) != 0) {
             if (QCoreApplication::instance() && g_handOverTarget) {
+                std::unique_lock<std::mutex> l(control->m);
+                control->handOverPending = true;
                 {
-                    std::lock_guard<std::mutex> l(g_handOverLock);
+                    std::lock_guard<std::mutex> q(g_handOverLock);
                     g_handOvers.push_back(HandOver {control, owner});
                 }
+                // Wakes a window thread that waits for this thread.
+                control->cv.notify_all();
+                QMetaObject::invokeMethod(g_handOverTarget, "Run", Qt::QueuedConnection);
                 // Synchronise and wait: the window thread handles the chunk
                 // while this thread waits, so the staging buffer stays put.
-                QMetaObject::invokeMethod(g_handOverTarget, "Run", Qt::BlockingQueuedConnection);
+                // The end of the port does not wait for a hand-over it drops.
+                control->cv.wait(l, [&] { return !control->handOverPending || control->terminateRequested; });
             }
         }
         // 1 ms after a hand-over; after a failed read (a vanished device

@@ -5,11 +5,12 @@
 // The reader blocks in reads of the one open port (each bounded by the
 // port's read time-outs), puts every chunk into the staging buffer and hands
 // it to its owning port's receive handling on the window thread with a
-// blocking queued call: it waits until the window thread has handled the
-// chunk. The window thread suspends and resumes it with a hand-shake (it
-// waits until the change has taken effect, handling pending messages
-// meanwhile, so a hand-over in flight never deadlocks), and ends it at every
-// disconnection.
+// queued call, then waits until the window thread has handled the chunk.
+// The window thread suspends and resumes it with a hand-shake: it waits until
+// the change has taken effect, running the hand-overs in flight itself and
+// handling pending messages meanwhile, so a hand-over in flight never
+// deadlocks, even when the wait runs inside a posted event that the queued
+// call sits behind. It ends the thread at every disconnection.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -244,13 +244,12 @@ bool TermiosSerialPort::SetLineSettings(const SerialLineSettings& settings, int&
 
 SerialTimeouts TermiosSerialPort::GetTimeouts() const
 {
-    return SerialTimeouts {intervalMs_, totalMs_};
+    return timeouts_.load();
 }
 
 void TermiosSerialPort::SetTimeouts(const SerialTimeouts& timeouts)
 {
-    intervalMs_ = timeouts.intervalMs;
-    totalMs_ = timeouts.totalMs;
+    timeouts_.store(timeouts);
 }
 
 bool TermiosSerialPort::RestoreOriginalSettings(int& error)
@@ -260,8 +259,7 @@ bool TermiosSerialPort::RestoreOriginalSettings(int& error)
         error = SerialError::InvalidHandle;
         return false;
     }
-    intervalMs_ = 10;
-    totalMs_ = 150;
+    timeouts_.store(SerialTimeouts {10, 150});
     if (saved_->haveRs485)
         ::ioctl(fd_, TIOCSRS485, &saved_->rs485);
     if (::tcsetattr(fd_, TCSANOW, &saved_->attributes) != 0) {
@@ -285,9 +283,10 @@ int TermiosSerialPort::Read(uint8_t* buffer, int max, int& error)
     int got = 0;
     for (;;) {
         const int64_t now = NowMs();
-        int64_t deadline = totalMs_ > 0 ? start + totalMs_ : INT64_MAX;
-        if (got > 0 && intervalMs_ > 0)
-            deadline = std::min(deadline, lastByte + intervalMs_);
+        const SerialTimeouts limits = timeouts_.load();
+        int64_t deadline = limits.totalMs > 0 ? start + limits.totalMs : INT64_MAX;
+        if (got > 0 && limits.intervalMs > 0)
+            deadline = std::min(deadline, lastByte + limits.intervalMs);
         int wait = -1;
         if (deadline != INT64_MAX) {
             if (now >= deadline)

@@ -5,6 +5,7 @@
 // double plug in without the protocol code knowing. TermiosSerialPort is the
 // real one: a character device opened non-blocking, reads waiting in poll()
 // together with an eventfd that wakes a blocked reader at once.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,8 +112,9 @@ private:
     int fd_;
     int wakeFd_;
     std::unique_ptr<Saved> saved_;
-    int intervalMs_ = 10;
-    int totalMs_ = 150;
+    // Set on the window thread, read by the reader thread at every wait of
+    // a read: one atomic pair, so a read never sees half of a change.
+    std::atomic<SerialTimeouts> timeouts_ {SerialTimeouts {}};
 };
 
 // Opening a port by device path goes through one replaceable function, so

@@ -22,11 +22,59 @@ struct C3DAnimation::State {
     bool Terminate = false;
     uint64_t Requested = 0; // frames asked for
     uint64_t Done = 0;      // frames drawn or dropped
+    int Drawing = 0;        // window thread: frames being drawn
+};
+
+// The window thread's end of the frame requests: a queued call to a named
+// slot, so that the event carrying it is made and freed inside the event
+// queue and the thread hands over nothing but the frame number in the state.
+class C3DAnimationRelay : public QObject {
+    Q_OBJECT
+public:
+    C3DAnimationRelay(std::weak_ptr<C3DAnimation::State> state, const QPointer<QObject>* context, std::function<void()> draw)
+        : state_(std::move(state)), context_(context), draw_(std::move(draw))
+    {
+    }
+
+public Q_SLOTS:
+    void Run()
+    {
+        std::shared_ptr<C3DAnimation::State> shared = state_.lock();
+        if (!shared)
+            return;
+        uint64_t frame;
+        {
+            std::lock_guard<std::mutex> guard(shared->Lock);
+            frame = shared->Requested;
+            // Stopped since it was asked for, or the context is gone: the
+            // frame is dropped.
+            if (!shared->RunWanted || shared->Terminate || shared->Done >= frame || !*context_) {
+                shared->Done = std::max(shared->Done, frame);
+                shared->Changed.notify_all();
+                return;
+            }
+        }
+        // The animation, and this relay's owner, may go inside the frame.
+        ++shared->Drawing;
+        draw_();
+        --shared->Drawing;
+        std::lock_guard<std::mutex> guard(shared->Lock);
+        shared->Done = std::max(shared->Done, frame);
+        shared->Changed.notify_all();
+    }
+
+private:
+    std::weak_ptr<C3DAnimation::State> state_;
+    const QPointer<QObject>* context_;
+    std::function<void()> draw_;
 };
 
 C3DAnimation::C3DAnimation(QObject* context, std::function<void()> frame)
     : state_(std::make_shared<State>()), context_(context), frame_(std::move(frame))
 {
+    relay_ = std::make_unique<C3DAnimationRelay>(state_, &context_, frame_);
+    if (context)
+        relay_->moveToThread(context->thread());
     thread_ = std::thread([this] { Execute(); });
 }
 
@@ -40,6 +88,10 @@ C3DAnimation::~C3DAnimation()
     state_->Changed.notify_all();
     if (thread_.joinable())
         thread_.join();
+    // Destroyed inside a frame: the relay is still in the call it received,
+    // so the event loop deletes it; frames queued to it are dropped either way.
+    if (state_->Drawing > 0)
+        relay_.release()->deleteLater();
 }
 
 void C3DAnimation::Resume()
@@ -95,30 +147,9 @@ void C3DAnimation::Execute()
             last = now;
             std::unique_lock<std::mutex> lock(state.Lock);
             const uint64_t frame = ++state.Requested;
-            std::weak_ptr<State> weak = state_;
-            QObject* context = context_.data();
-            std::function<void()> draw = frame_;
-            const bool posted = context && QMetaObject::invokeMethod(
-                context,
-                [weak, frame, draw] {
-                    std::shared_ptr<State> shared = weak.lock();
-                    if (!shared)
-                        return;
-                    {
-                        std::lock_guard<std::mutex> guard(shared->Lock);
-                        // Stopped since it was asked for: the frame is dropped.
-                        if (!shared->RunWanted || shared->Terminate || shared->Done >= frame) {
-                            shared->Done = std::max(shared->Done, frame);
-                            shared->Changed.notify_all();
-                            return;
-                        }
-                    }
-                    draw();
-                    std::lock_guard<std::mutex> guard(shared->Lock);
-                    shared->Done = std::max(shared->Done, frame);
-                    shared->Changed.notify_all();
-                },
-                Qt::QueuedConnection);
+            // The relay lives until the thread has ended; it takes the
+            // frame number from the state on the window thread.
+            const bool posted = QMetaObject::invokeMethod(relay_.get(), "Run", Qt::QueuedConnection);
             if (!posted)
                 state.Done = frame;
             // Waits for the frame as the window thread draws it, but gives way
@@ -130,3 +161,5 @@ void C3DAnimation::Execute()
         SleepMs(kLoopSleepMs);
     }
 }
+
+#include "Animation3D.moc"

@@ -11,6 +11,10 @@
 // break, so a window thread that stops the animation from inside a frame
 // (or while a frame is queued) never waits for ever. The destructor ends the
 // loop and joins the thread.
+//
+// The thread touches no object of the window thread: it posts its requests
+// to a relay object the animation owns, which outlives the thread, and the
+// relay looks at the context on the window thread.
 #include <QPointer>
 
 #include <cstdint>
@@ -44,7 +48,8 @@ private:
     void Execute();
 
     std::shared_ptr<State> state_;
-    QPointer<QObject> context_;
+    QPointer<QObject> context_; // read on the window thread only
+    std::unique_ptr<QObject> relay_;
     std::function<void()> frame_;
     std::thread thread_;
 };

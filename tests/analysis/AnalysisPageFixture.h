@@ -4,7 +4,7 @@
 // window; and archives of small fields written into the test's folder.
 #include "analysis/OfflineAnalysePart.h"
 #include "tests/analysis/AnalysisFields.h"
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/support/NormalSettingsTest.h"
 
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
@@ -28,14 +28,11 @@
 
 using AnalysisSheet = COfflineAnalysePart::ViewSheet;
 
-class AnalysisPageTest : public SettingsTest {
+class AnalysisPageTest : public NormalSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        Optionen = settings_.get();
+        NormalSettingsTest::SetUp();
         COfflineAnalysePart::Shell shell;
         shell.SetMode = [this](int mode) { Mode = mode; };
         shell.Vuz = [this](const std::string& line) { VuzLines.push_back(line); };
@@ -223,6 +220,5 @@ protected:
     bool ChannelShown = true;
 
 private:
-    std::unique_ptr<COptionen> settings_;
     std::vector<std::unique_ptr<CQelDatei>> projects_;
 };

@@ -559,6 +559,30 @@ TEST_F(SimulatedDevice, EveryDisconnectEndsTheReaderThread)
     }
 }
 
+// Noise keeps hand-overs in flight while a 0 ms timer (a posted event)
+// stops the port and connects it again: the wait for the reader inside that
+// event must run the hand-over queued behind it instead of hanging.
+TEST_F(SimulatedDevice, StopAndReconnectFromAPostedEventWhileNoiseArrivesDoesNotHang)
+{
+    const Bytes noise(40, 0x55);
+    for (int round = 0; round < 20; ++round) {
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(port.Disconnect());
+            EXPECT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600));
+            done = true;
+        });
+        // The reader takes the noise and queues its hand-over behind the
+        // timer's event.
+        sim.Inject(noise);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (int i = 0; i < 400 && !done; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(done);
+    }
+    EXPECT_TRUE(Serial());
+}
+
 TEST_F(SimulatedDevice, VuzLogsConnectionSendAndReceive)
 {
     port.Disconnect();

@@ -5,6 +5,7 @@
 // the start.
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/RecordingOptions.h"
 #include "tests/support/TempDir.h"
 
 #include "data/Messfeld.h"
@@ -52,18 +53,8 @@ protected:
         settings_ = ReadySettings();
         Optionen = settings_.get();
         COptionen& o = *Optionen;
-        o.ProjectPath = folder.Path();
-        o.EnableArchiv = 1;
-        o.SensorIdFirst = o.SensorIdLast = 1;
-        o.Methode = 32;
-        o.MonitorTrigger = 2;
-        o.MonitorTriggerValue = 100;
-        o.DimX = 4;
+        SetLineRecording(o, folder.Path(), 1, 4);
         o.Overlap = 0;
-        o.DimY = 1;
-        o.RasterX = 50;
-        o.RasterY = 20;
-        o.Visualisation = 1;
         o.DelayIfNoReceive = 0;
         o.ArchivMaterial = "Estrich";
         shell_ = shell.Shell();

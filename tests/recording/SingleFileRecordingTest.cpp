@@ -4,6 +4,7 @@
 // and the ends for a missing folder and a full disk.
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/RecordingOptions.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
 
@@ -41,17 +42,7 @@ protected:
             return free;
         };
         COptionen& o = *Optionen;
-        o.ProjectPath = folder.Path();
-        o.EnableArchiv = 2;
-        o.SensorIdFirst = o.SensorIdLast = 1;
-        o.Methode = 32;
-        o.MonitorTrigger = 2;
-        o.MonitorTriggerValue = 100;
-        o.DimX = 10;
-        o.DimY = 1;
-        o.RasterX = 50;
-        o.RasterY = 20;
-        o.Visualisation = 1;
+        SetLineRecording(o, folder.Path(), 2, 10);
         o.ArchivMaterial = " Estrich ";
         o.ArchivLocation = "Halle";
         o.ArchivFirma = "Firma";

@@ -4,7 +4,7 @@
 #include "views/Animation3D.h"
 #include "views/OpenGLAPPanel.h"
 
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/support/NormalSettingsTest.h"
 #include "tests/views/Scene3DFixtures.h"
 
 #include "platform/Clock.h"
@@ -60,14 +60,11 @@ bool PumpUntil(const std::function<bool()>& done, int rounds = 200000)
     return done();
 }
 
-class Messfeld3DPlotTest : public SettingsTest {
+class Messfeld3DPlotTest : public NormalSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        Optionen = settings_.get();
+        NormalSettingsTest::SetUp();
         SetClockSource(&clock_);
         sheet.resize(500, 400);
         exportButton = new QPushButton(&sheet);
@@ -104,7 +101,6 @@ protected:
     }
 
     SteppingClock clock_;
-    std::unique_ptr<COptionen> settings_;
     QWidget sheet;
     QPushButton* exportButton = nullptr;
     QMenu reportMenu;

@@ -1,7 +1,7 @@
 #pragma once
 // A table view on a grid of a page, with the settings object of a private
 // program folder, and builders of small fields of each type.
-#include "tests/app/SettingsTestSupport.h"
+#include "tests/support/NormalSettingsTest.h"
 #include "tests/support/LocaleGuard.h"
 
 #include "data/Messfeld.h"
@@ -14,14 +14,11 @@
 #include <deque>
 #include <memory>
 
-class TableTest : public SettingsTest {
+class TableTest : public NormalSettingsTest {
 protected:
     void SetUp() override
     {
-        SettingsTest::SetUp();
-        WriteNormalIni();
-        settings_ = Construct();
-        Optionen = settings_.get();
+        NormalSettingsTest::SetUp();
         Optionen->NoSave = false;
         page.resize(800, 600);
         grid = new TStringGrid(&page);
@@ -53,9 +50,6 @@ protected:
     QWidget page;
     TStringGrid* grid = nullptr;
     std::unique_ptr<CMessfeldTable> table;
-
-private:
-    std::unique_ptr<COptionen> settings_;
 };
 
 // A 2D field of columns x rows, cell (c, r) = value(c, r); X ruler c * 100 mm,
