@@ -11,7 +11,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
-#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
@@ -30,10 +29,6 @@
 TTerminalForm* TerminalForm = nullptr;
 
 namespace {
-
-// How long the window may go unanswered while a big import is written and
-// read back.
-constexpr uint32_t PulseIntervalMs = 50;
 
 TTerminalForm::PortListReader& PortReader()
 {
@@ -209,9 +204,6 @@ bool TTerminalForm::StoreResults()
     const std::string path = Optionen->TerminalBuffer;
     if (DeviceFile && DeviceFile->NotFullyRead && FileExists(path))
         KeepCopy(path);
-    // The writer and the reader let messages through between columns; the
-    // dialog stays locked (busy) meanwhile, so no second load starts.
-    const MessagePulse pulse(PulseIntervalMs);
     if (!Converter->SaveToFile(path))
         return false;
     // Writing and reading back a big import take a while each: the window
