@@ -8,6 +8,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 #include "platform/Locale.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -186,6 +187,7 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
     auto dateRow = [measurandSet](size_t u, double v) { return measurandSet && u < 2 && v != -1.0; };
     for (size_t c = 0; c < Values.size(); ++c) {
+        PulseMessages(); // a big field takes a while: the window answers between columns
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < column.size(); ++u) {
             const double v = column[u];
@@ -380,8 +382,8 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
         break;
     }
 
-    SelectLayer(CurrentLayerIndex);
-    // Each layer straight into the field's text, without a text of its own.
+    // Each layer straight into the field's text, without a text of its own
+    // (the working matrix was stored into its layer at the start).
     for (const CLayer* layer : Layers) {
         layer->AppendValuesText(out, lineCount);
         AppendLayerTail(*layer, out, lineCount);
@@ -733,6 +735,7 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
 
         double date = 0, time = 0; // type 3: carried from column to column
         for (int col = 0; col < c; ++col, ++pos) {
+            PulseMessages();
             SplitBlanks(lines[pos], cells);
             CDoubleVector& column = layer->Values[static_cast<size_t>(col)];
             switch (Type) {

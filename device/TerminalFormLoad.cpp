@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 
@@ -20,6 +21,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+namespace {
+
+// How long the window may go unanswered while a load reads or writes a big file.
+constexpr uint32_t PulseIntervalMs = 50;
+
+} // namespace
 
 namespace {
 
@@ -130,6 +138,10 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     ComboBox_Terminaltype->setEnabled(false);
     MemoClear();
     busy_ = true;
+    // Reading the table file, writing the buffer file and reading it back
+    // let messages through every PulseIntervalMs; the dialog stays locked
+    // (busy) meanwhile, so no second load starts.
+    const MessagePulse pulse(PulseIntervalMs);
     calibrationRead_ = false;
 
     // DeviceText names the device whose data the device file holds, for the

@@ -14,6 +14,7 @@
 #include "device/TerminalImportSupport.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ bool CTerminalConverter::ImportText(std::string_view text)
 {
     std::vector<std::string_view> lines;
     SplitTextLines(text, lines);
+    PulseMessages(); // each step over a big table takes a while
     if (lines.empty()) {
         Status = ConverterNothing;
         return false;
@@ -236,9 +238,12 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     field->YRuler.assign(rows, MF_UNDEF_INT);
     field->Consistent = false;
 
+    PulseMessages();
     field->SelectLayer(0);
+    PulseMessages();
     layer->ColorProfile.AutoScale(field->GetMinValue(), field->GetMaxValue(), static_cast<int>(LowColour),
                                   static_cast<int>(HighColour));
+    PulseMessages();
     layer->TextItems.clear();
     layer->PairKeys.clear();
     layer->PairValues.clear();
@@ -246,6 +251,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     field->CurrentLayerIndex = -1;
     field->CurrentLayer = nullptr;
     field->SelectLayer(0);
+    PulseMessages();
 
     WorkingList.push_back(field.release());
     ProgressText = terminal::Text(2047) + " " + IntToStr(valid) + " " + terminal::Text(2048) + "(" +

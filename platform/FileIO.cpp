@@ -1,7 +1,9 @@
 #include "platform/FileIO.h"
 
 #include "platform/Cp1252.h"
+#include "platform/MessagePulse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +45,9 @@ bool ReadWholeFile(const std::string& path, std::string& data)
         if (n == 0)
             break;
         out.append(buf, static_cast<size_t>(n));
+        if ((out.size() & ((size_t(8) << 20) - 1)) < static_cast<size_t>(n))
+            PulseMessages(); // every 8 MB or so
+
     }
     ::close(fd);
     data = std::move(out);
@@ -125,10 +130,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         mode = st.st_mode & 07777;
     ::fchmod(fd, mode);
 
+    // Written in slices: a big file lets the window answer in between (while
+    // a message pulse is active).
+    constexpr size_t slice = size_t(8) << 20;
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        PulseMessages();
+        ssize_t n = ::write(fd, p, std::min(left, slice));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

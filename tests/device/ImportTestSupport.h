@@ -6,6 +6,7 @@
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
+#include "platform/Clock.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tools/DeviceSimulator.h"
 
@@ -17,6 +18,17 @@
 
 // The value of a cell without a reading.
 inline constexpr double NV = MF_NO_VALUE;
+
+// A clock that moves 100 ms at every look, so that an import looks at the
+// window messages at every chance it has.
+class SteppingClock : public ManualClock {
+public:
+    uint64_t TickMs() override
+    {
+        Advance(100);
+        return ManualClock::TickMs();
+    }
+};
 
 class ImportSettingsTest : public SettingsTest {
 protected:

@@ -192,6 +192,60 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+TEST_F(DialogSettingsTest, TextFileImportLetsMessagesThroughWhileWritingAndReadingBack)
+{
+    constexpr int columns = 12;
+    std::string text;
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += (c ? ";" : "") + std::to_string(r * columns + c) + ".25";
+        text += "\r\n";
+    }
+    const std::string table = Tmp / "big.txt";
+    WriteTestFile(table, text);
+
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceTextFile);
+    const CQelDatei* before = form.DeviceFile.get();
+
+    // A timer that fires on every turn of the event loop notes in which step
+    // of the import the turn came, and tries to start a second load there.
+    int writeTurns = 0, readTurns = 0;
+    bool loadLocked = true;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!form.Converter || form.Converter->Results.empty())
+            return;
+        if (!form.Converter->ResultsSaved)
+            ++writeTurns;
+        else if (form.DeviceFile.get() == before)
+            ++readTurns;
+        else
+            return;
+        loadLocked = loadLocked && !form.Button_load->isEnabled();
+    });
+    turn.start(0);
+    SteppingClock clock;
+    SetClockSource(&clock);
+    dialogs.AnswerFile(table);
+    form.Button_loadClick(form.Button_load);
+    SetClockSource(nullptr);
+    turn.stop();
+
+    // One turn between the steps and one per column in each.
+    EXPECT_GT(writeTurns, columns) << "the window answers while the buffer file is written";
+    EXPECT_GT(readTurns, columns) << "the window answers while the buffer file is read back";
+    EXPECT_TRUE(loadLocked) << "no second load can start meanwhile";
+    EXPECT_EQ(form.MemoLines().back(), T(2010));
+    ASSERT_TRUE(form.DeviceFile);
+    ASSERT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(form.DeviceFile->Fields[0]->Columns, columns);
+    EXPECT_EQ(form.DeviceFile->Fields[0]->Rows, 40);
+    EXPECT_TRUE(form.Button_load->isEnabled());
+}
+
 TEST_F(DialogSettingsTest, BufferFileMissingFolderIsRelocated)
 {
     Optionen->TerminalBuffer = Tmp / "gone/TerminalBuffer.qel";

@@ -129,17 +129,6 @@ TEST_F(ImportSettingsTest, CellsFollowTheGeneralReaderBitForBit)
     }
 }
 
-// A clock that moves 100 ms at every look, so that the import looks at the
-// window messages at every chance it has.
-class SteppingClock : public ManualClock {
-public:
-    uint64_t TickMs() override
-    {
-        Advance(100);
-        return ManualClock::TickMs();
-    }
-};
-
 TEST_F(ImportSettingsTest, BigTableShowsProgressAndCanBeCancelled)
 {
     LocaleGuard locale(FormatSettings::English());
