@@ -218,7 +218,10 @@ void CDeviceSetupPart::LayOutSheets()
     choose->addWidget(Label_lastDeviceSetupDestination);
     choose->addWidget(DeviceSetup_TreeView, 1);
     auto* connectRow = new QHBoxLayout;
+    connectRow->setSpacing(2);
     connectRow->addWidget(Button_DeviceSetupConnect, 1);
+    // ">>" needs little room; the connect caption ("Auslesen von ...") the more.
+    Button_DeviceSetupClose->setFixedWidth(Button_DeviceSetupClose->fontMetrics().horizontalAdvance(">>") + 14);
     connectRow->addWidget(Button_DeviceSetupClose);
     choose->addLayout(connectRow);
 

@@ -1121,7 +1121,9 @@ TEST_F(DeviceSetupEditTest, ReferencePointsShowOnTheirDestinationCurveOnly)
     set.CalibrationSet->Curve(1)->MeasuringMode = 1; // a curve measured at a fixed frequency
     generator.NewCurve_BeamDestination->setCurrentIndex(1);
     ASSERT_EQ(generator.NewCurve_BeamDestination->currentIndex(), 1);
-    // Points projected onto curve 2, which can be projected again.
+    // Points projected onto curve 2, which can be projected again: the
+    // generator shows its destination curve before it applies them.
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 2));
     CChartSeries& points = *part_->CurvePage->CalibCurve_RefPoints;
     points.AddXY(100, 1000);
     points.SetActive(true);
@@ -1132,11 +1134,14 @@ TEST_F(DeviceSetupEditTest, ReferencePointsShowOnTheirDestinationCurveOnly)
         bool projectable;
         bool shown;
     };
+    // Another curve shown clears them: they belonged to the destination.
     const Case cases[] = {
-        {"curve 1", 1, true, false},
         {"the destination curve", 2, true, true},
-        {"curve 3", 3, true, false},
         {"the destination curve, nothing to project", 2, false, false},
+        {"the destination curve again", 2, true, true},
+        {"curve 1", 1, true, false},
+        {"curve 3", 3, true, false},
+        {"the destination curve after another", 2, true, false},
     };
     for (const Case& c : cases) {
         generator.NewCurve_BeamAction->setEnabled(c.projectable);

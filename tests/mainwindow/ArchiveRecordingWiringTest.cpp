@@ -12,6 +12,7 @@
 #include "tests/device/PortTestClock.h"
 #include "tools/DeviceSimulator.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
