@@ -535,7 +535,9 @@ TEST_F(Commands, TheAccessCodeNeverShowsInTheVuz)
     const std::string vuz = VuzText();
     EXPECT_EQ(vuz.find(CodeHex(code)), std::string::npos) << vuz;
     EXPECT_NE(vuz.find("0D ** ** ** ** ** 03 "), std::string::npos) << "code and CRC hidden: " << vuz;
-    EXPECT_NE(vuz.find("send: 02 00 10 00 05 0D "), std::string::npos) << vuz;
+    // The bytes around the code show; the vuz window lets messages through
+    // while it writes, so an answer's lines may come between "send: " and them.
+    EXPECT_NE(vuz.find("02 00 10 00 05 0D "), std::string::npos) << vuz;
     // The next transaction shows its bytes again.
     uint32_t serial = 0;
     ASSERT_TRUE(port.ReadSerialNumber(error, serial));
