@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -148,26 +149,35 @@ LocalInstallationFiles::Step LocalInstallationFiles::OpenHolder(const std::strin
     }
 }
 
-bool LocalInstallationFiles::List(const std::string& folder, std::vector<FolderEntry>& entries)
+template <typename T, typename Reached>
+std::optional<T> LocalInstallationFiles::AtHolder(const std::string& path, T failed, Reached reached) const
 {
-    entries.clear();
     int holder = -1;
     std::string name;
-    switch (OpenHolder(folder, holder, name)) {
+    switch (OpenHolder(path, holder, name)) {
     case Step::Failed:
-        return false;
+        return failed;
     case Step::Reached: {
         Handle parent(holder);
-        const int fd = NativePath(folder) == anchor_ ? ::dup(anchorFd_)
-                                                     : ::openat(parent.get(), name.c_str(), kFolderFlags);
-        if (fd < 0 || !ListHandle(fd, entries))
-            return false;
-        SortEntries(entries);
-        return true;
+        return reached(parent.get(), name, NativePath(path) == anchor_);
     }
     case Step::Outside:
         break;
     }
+    return std::nullopt;
+}
+
+bool LocalInstallationFiles::List(const std::string& folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    if (const auto listed = AtHolder(folder, false, [&](int parent, const std::string& name, bool anchor) {
+            const int fd = anchor ? ::dup(anchorFd_) : ::openat(parent, name.c_str(), kFolderFlags);
+            if (fd < 0 || !ListHandle(fd, entries))
+                return false;
+            SortEntries(entries);
+            return true;
+        }))
+        return *listed;
     std::error_code ec;
     fs::directory_iterator it(NativePath(folder), ec);
     if (ec)
@@ -186,23 +196,15 @@ bool LocalInstallationFiles::List(const std::string& folder, std::vector<FolderE
 
 EntryKind LocalInstallationFiles::KindOf(const std::string& path)
 {
-    int holder = -1;
-    std::string name;
-    switch (OpenHolder(path, holder, name)) {
-    case Step::Failed:
-        return EntryKind::Missing;
-    case Step::Reached: {
-        Handle parent(holder);
-        struct stat st {};
-        if (NativePath(path) == anchor_)
-            return ::fstat(anchorFd_, &st) == 0 ? KindOfMode(st.st_mode) : EntryKind::Other;
-        if (::fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
-        return KindOfMode(st.st_mode);
-    }
-    case Step::Outside:
-        break;
-    }
+    if (const auto kind = AtHolder(path, EntryKind::Missing, [&](int parent, const std::string& name, bool anchor) {
+            struct stat st {};
+            if (anchor)
+                return ::fstat(anchorFd_, &st) == 0 ? KindOfMode(st.st_mode) : EntryKind::Other;
+            if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+            return KindOfMode(st.st_mode);
+        }))
+        return *kind;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(NativePath(path), ec);
     if (ec && status.type() != fs::file_type::not_found)
@@ -212,42 +214,25 @@ EntryKind LocalInstallationFiles::KindOf(const std::string& path)
 
 bool LocalInstallationFiles::RemoveFile(const std::string& path)
 {
-    int holder = -1;
-    std::string name;
-    switch (OpenHolder(path, holder, name)) {
-    case Step::Failed:
-        return false;
-    case Step::Reached: {
-        Handle parent(holder);
-        return NativePath(path) != anchor_ && ::unlinkat(parent.get(), name.c_str(), 0) == 0;
-    }
-    case Step::Outside:
-        break;
-    }
+    if (const auto removed = AtHolder(path, false, [](int parent, const std::string& name, bool anchor) {
+            return !anchor && ::unlinkat(parent, name.c_str(), 0) == 0;
+        }))
+        return *removed;
     // unlink never follows a link and refuses folders.
     return ::unlink(NativePath(path).c_str()) == 0;
 }
 
 bool LocalInstallationFiles::RemoveFolder(const std::string& path)
 {
-    int holder = -1;
-    std::string name;
-    switch (OpenHolder(path, holder, name)) {
-    case Step::Failed:
-        return false;
-    case Step::Reached: {
-        Handle parent(holder);
-        // The folder held goes only while its name still leads to it.
-        struct stat st {};
-        if (NativePath(path) == anchor_ &&
-            (::fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-             IdentityOf(st) != anchorIdentity_))
-            return false;
-        return ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
-    }
-    case Step::Outside:
-        break;
-    }
+    if (const auto removed = AtHolder(path, false, [&](int parent, const std::string& name, bool anchor) {
+            // The folder held goes only while its name still leads to it.
+            struct stat st {};
+            if (anchor && (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                           || IdentityOf(st) != anchorIdentity_))
+                return false;
+            return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+        }))
+        return *removed;
     // rmdir refuses a link, even one to a folder.
     return ::rmdir(NativePath(path).c_str()) == 0;
 }

@@ -3,6 +3,7 @@
 // tests can make single deletions fail. None of them follows a symbolic link
 // at the end of a path: a link is an entry of its own, and removing it
 // removes the link, never what it points to. Paths are 1252 texts with '/'.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ private:
     // reached without following a link. Outside when no anchor is held or
     // the path lies elsewhere; the caller closes the handle.
     Step OpenHolder(const std::string& path, int& holder, std::string& name) const;
+    // For a path at or below the anchor: reached(holder, name, whether path
+    // is the anchor itself) with the holder open for the call, or failed
+    // when a step on the way fails; nothing for a path elsewhere, which the
+    // caller reaches by name.
+    template <typename T, typename Reached>
+    std::optional<T> AtHolder(const std::string& path, T failed, Reached reached) const;
 
     std::string anchor_;           // native path of the folder held
     FolderIdentity anchorIdentity_;
