@@ -337,17 +337,25 @@ TEST(Devsim, SensorBusAnswersEachIdFromItsOwnState)
     ::unsetenv("KELMO_COM_MAP");
 }
 
-// The streaming sensor: its frames come unasked while the program listens.
-TEST(Devsim, StreamingSensorSendsWhatItMeasures)
+// kelmo-devsim as the streaming sensor 01 (sub-sensors 01 to 03) behind
+// COM7, with further options, and port listening to it on COM7.
+void ListenToStreamingDevsim(Devsim& devsim, const QStringList& more, CComPortQEL2& port)
 {
-    Devsim devsim;
-    ASSERT_TRUE(devsim.Start({"--ids", "01", "--stream", "01-03", "--setting", "6=0x0137", "--com", "7"}));
+    ASSERT_TRUE(devsim.Start(QStringList {"--ids", "01", "--stream", "01-03"} + more
+                             + QStringList {"--setting", "6=0x0137", "--com", "7"}));
     ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
-    CComPortQEL2 port;
     ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
     ASSERT_TRUE(port.Codec);
     port.Codec->SetPeerId(0x01);
     port.SetTimeout(-1);
+}
+
+// The streaming sensor: its frames come unasked while the program listens.
+TEST(Devsim, StreamingSensorSendsWhatItMeasures)
+{
+    Devsim devsim;
+    CComPortQEL2 port;
+    ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {}, port));
     ValueBlockRequest request;
     request.Request = 0x80 | 19;
     std::vector<int32_t> values;
@@ -365,14 +373,8 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
 TEST(Devsim, StreamedBurstsLoseNoBlock)
 {
     Devsim devsim;
-    ASSERT_TRUE(devsim.Start({"--ids", "01", "--stream", "01-03", "--stream-burst", "2", "--setting", "6=0x0137",
-                              "--com", "7"}));
-    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
     CComPortQEL2 port;
-    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
-    ASSERT_TRUE(port.Codec);
-    port.Codec->SetPeerId(0x01);
-    port.SetTimeout(-1);
+    ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", "2"}, port));
     // A listen that nothing ends would wait for ever: the test gives up.
     QTimer giveUp;
     QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
