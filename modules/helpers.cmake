@@ -7,6 +7,7 @@ list(APPEND MODULES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FolderHelpers.h
   ${CMAKE_CURRENT_LIST_DIR}/FontSizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSizer.h
+  ${CMAKE_CURRENT_LIST_DIR}/OwningVector.h
   ${CMAKE_CURRENT_LIST_DIR}/PainterFontCanvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainterFontCanvas.h
 )
