@@ -37,9 +37,9 @@ void BM_ArchiveFileOfOneCycle(benchmark::State& bench)
     ArchiveFileSettings settings;
     settings.ProjectPath = folder;
     settings.Material = "Beton";
-    settings.DimX = 100;
-    settings.DimY = 32;
-    settings.Visualisation = 1;
+    settings.Geometry.DimX = 100;
+    settings.Geometry.DimY = 32;
+    settings.Geometry.Visualisation = 1;
     state.SetRingGeometry(100, 0);
     state.PrepareColumns(state.RingLength, 32);
     for (int k = 0; k < state.RingLength; ++k)

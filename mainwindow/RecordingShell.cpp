@@ -16,10 +16,7 @@ CLiveFieldImage::Settings LiveImageSettings()
     CLiveFieldImage::Settings s;
     if (!Optionen)
         return s;
-    s.DimX = Optionen->DimX;
-    s.DimY = Optionen->DimY;
-    s.Overlap = Optionen->Overlap;
-    s.Visualisation = Optionen->Visualisation;
+    s.Geometry = RecordingGeometry::From(*Optionen);
     s.StartPoint = Optionen->StartPoint;
     s.RasterView = Optionen->RasterView;
     s.ValueView = Optionen->ValueView;

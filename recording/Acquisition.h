@@ -7,6 +7,7 @@
 // Both run on the window thread inside a recording loop; every device
 // command is a synchronous transaction of the main port that keeps the
 // windows alive while it waits.
+#include "recording/RecordingGeometry.h"
 #include "recording/RecordingState.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ struct AcquisitionSettings {
     int Methode = 32;
     int MonitorTrigger = 0;
     int MonitorTriggerValue = -1;
-    int DimY = 2;
+    RecordingGeometry Geometry;
     int DelayIfNoReceive = 20;
     bool ComMonitor = false;
 

@@ -25,7 +25,7 @@ int32_t Word(const std::vector<int32_t>& words, size_t i)
 
 CDblVec* CAcquisition::TakeLine()
 {
-    return state_.TakeSlot(Now(), settings_.DimY);
+    return state_.TakeSlot(Now(), settings_.Geometry.DimY);
 }
 
 void CAcquisition::ReadFailed(int row, int error)
@@ -147,7 +147,7 @@ void CAcquisition::ReadTransmissive()
             }
         }
         if (!ok)
-            ReadFailed((position % 2) * settings_.DimY + (position + 2) / 2, error);
+            ReadFailed((position % 2) * settings_.Geometry.DimY + (position + 2) / 2, error);
     }
     port_.ClearBroadcast();
 }

@@ -46,7 +46,7 @@ CArchiveFiles::CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArch
 
 bool CArchiveFiles::Writes() const
 {
-    const int v = settings_.Visualisation;
+    const int v = settings_.Geometry.Visualisation;
     // Visualisation 0 prepares no field header: its files could not be read
     // back, so it archives nothing.
     return settings_.Archiving && (v == 1 || v == 2 || v == 4 || v == 5);
@@ -54,7 +54,7 @@ bool CArchiveFiles::Writes() const
 
 int CArchiveFiles::LayerCount() const
 {
-    return settings_.Visualisation == 4 ? 2 : settings_.Visualisation == 5 ? 3 : 1;
+    return settings_.Geometry.Visualisation == 4 ? 2 : settings_.Geometry.Visualisation == 5 ? 3 : 1;
 }
 
 std::string CArchiveFiles::FileNumberText(int number)
@@ -122,7 +122,7 @@ std::string CArchiveFiles::LayerTail(int layer) const
 void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
                                  const std::vector<std::string>& channelUnits)
 {
-    const int v = settings_.Visualisation;
+    const int v = settings_.Geometry.Visualisation;
     const bool diagram = v == 2;
     quantity_ = diagram ? 9 : (v == 1 || v == 4 || v == 5) ? 1 : 0;
     const std::string fieldName = GetText(kArchiveFieldNameTextId);
@@ -134,7 +134,7 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
         end += kArchiveNotMeasured;
     end += kArchiveCrLf;
     if (diagram) {
-        const int channels = std::min(settings_.DimY, 8);
+        const int channels = std::min(settings_.Geometry.DimY, 8);
         std::string names = quantityText_(6, 1) + "|" + quantityText_(7, 1) + "|" + quantityText_(10, 1);
         std::string units = quantityText_(6, 2) + "|" + quantityText_(7, 2) + "|" + quantityText_(10, 2);
         std::string ids = "6|7|10";
@@ -145,16 +145,16 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
         }
         end += names + kArchiveCrLf + units + kArchiveCrLf + ids + kArchiveCrLf;
     } else {
-        const int rows = settings_.DimY / LayerCount();
-        end += std::to_string((settings_.DimX - 1) * settings_.RasterX) + " "
-               + std::to_string((rows - 1) * settings_.RasterY) + " 0 0" + kArchiveCrLf;
+        const int rows = settings_.Geometry.DimY / LayerCount();
+        end += std::to_string((settings_.Geometry.DimX - 1) * settings_.Geometry.RasterX) + " "
+               + std::to_string((rows - 1) * settings_.Geometry.RasterY) + " 0 0" + kArchiveCrLf;
         std::string ruler;
-        for (int u = 0; u < settings_.DimX; ++u)
-            ruler += (u ? " " : "") + std::to_string(settings_.RasterX * u);
+        for (int u = 0; u < settings_.Geometry.DimX; ++u)
+            ruler += (u ? " " : "") + std::to_string(settings_.Geometry.RasterX * u);
         end += ruler + kArchiveCrLf;
         ruler.clear();
         for (int u = rows - 1; u >= 0; --u)
-            ruler += (u != rows - 1 ? " " : "") + std::to_string(settings_.RasterY * u);
+            ruler += (u != rows - 1 ? " " : "") + std::to_string(settings_.Geometry.RasterY * u);
         end += ruler + kArchiveCrLf;
     }
     headerEnd_ = end;
@@ -162,7 +162,7 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
 
 std::string CArchiveFiles::FormatRecordLine(int start) const
 {
-    const int v = settings_.Visualisation;
+    const int v = settings_.Geometry.Visualisation;
     if (v != 1 && v != 2 && v != 4 && v != 5)
         return {};
     const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
@@ -177,7 +177,7 @@ std::string CArchiveFiles::FormatRecordLine(int start) const
     };
     std::string text;
     if (v == 1 || v == 2) {
-        for (int k = 0; k < settings_.DimX; ++k) {
+        for (int k = 0; k < settings_.Geometry.DimX; ++k) {
             int slot = 0;
             const CDblVec* column = columnAt(k, slot);
             if (v == 2) {
@@ -189,7 +189,7 @@ std::string CArchiveFiles::FormatRecordLine(int start) const
         return text;
     }
     const int layers = LayerCount();
-    const int dimY = settings_.DimY;
+    const int dimY = settings_.Geometry.DimY;
     auto layerOf = [&](int r) {
         if (layers == 2)
             return r < dimY / 2 ? 0 : 1;
@@ -198,7 +198,7 @@ std::string CArchiveFiles::FormatRecordLine(int start) const
         return r >= 2 * dimY / 3 ? 2 : 1;
     };
     std::vector<std::string> parts(static_cast<size_t>(layers));
-    for (int k = 0; k < settings_.DimX; ++k) {
+    for (int k = 0; k < settings_.Geometry.DimX; ++k) {
         int slot = 0;
         const CDblVec* column = columnAt(k, slot);
         std::vector<std::string> lines(static_cast<size_t>(layers));
@@ -236,7 +236,7 @@ bool CArchiveFiles::WriteFile(int window, int start)
         return false;
     std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
                        + FloatToStr(Now()) + headerEnd_ + FormatRecordLine(start);
-    if (settings_.Visualisation < 4)
+    if (settings_.Geometry.Visualisation < 4)
         text += profileLine_ + kArchiveCrLf + QuantityLine();
     state_.ArchiveFileNumber = number + 1;
     TStringList lines;

@@ -9,6 +9,7 @@
 // The object keeps what one recording needs: the folder names, the three
 // file-written flags of the current ring pass, and the header, profile and
 // quantity texts prepared once at the start.
+#include "recording/RecordingGeometry.h"
 #include "recording/RecordingState.h"
 
 #include <functional>
@@ -24,11 +25,7 @@ struct ArchiveFileSettings {
     std::string Location;
     std::string Firma;
     std::string Person;
-    int DimX = 10;
-    int DimY = 2;
-    int RasterX = 100;
-    int RasterY = 100;
-    int Visualisation = 1;
+    RecordingGeometry Geometry;
     bool Archiving = true; // enablearchiv = 1
 };
 

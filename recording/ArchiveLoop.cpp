@@ -141,7 +141,7 @@ void CArchiveLoop::Display(uint64_t cycleStart)
         parityMark_ = 1 - parityMark_;
     }
     overloads_ = 0;
-    switch (settings_.Visualisation) {
+    switch (settings_.Geometry.Visualisation) {
     case 1: view_.DrawLiveFieldImage(0); break;
     case 2:
         view_.ScrollMainChart();
@@ -161,7 +161,7 @@ void CArchiveLoop::CheckSpace(uint64_t cycleStart)
     const long long reported = freeSpace_(settings_.ProjectPath);
     const bool folderMissing = reported < 0;
     const long long freeBytes = folderMissing ? 1 : reported;
-    const long long dimX = std::max(settings_.DimX, 1);
+    const long long dimX = std::max(settings_.Geometry.DimX, 1);
     const bool cycleTimeShown = settings_.MonitorTriggerValue < 0;
     long long periodMs = settings_.MonitorTriggerValue;
     if (cycleTimeShown || periodMs <= 0) {
@@ -222,7 +222,7 @@ void CArchiveLoop::Paused()
     view_.EnableViewMenus(true);
     view_.EnablePauseButton(true);
     view_.ProcessMessages();
-    const int v = settings_.Visualisation;
+    const int v = settings_.Geometry.Visualisation;
     if (v == 1 || v == 4 || v == 5)
         view_.DrawLiveFieldImage(-2);
     else if (v == 2)
@@ -243,8 +243,8 @@ void CArchiveLoop::Resume()
     files_.ResetFlags();
     files_.SetProfileLine(view_.ProfileText());
     // The data of the interrupted ring pass are dropped.
-    state_.PrepareColumns(state_.RingLength, settings_.DimY);
-    if (settings_.Visualisation == 2)
+    state_.PrepareColumns(state_.RingLength, settings_.Geometry.DimY);
+    if (settings_.Geometry.Visualisation == 2)
         view_.SetChannelPanels(false, true);
 }
 
@@ -261,7 +261,7 @@ void CArchiveLoop::Finish()
         view_.LinkArchive(files_.FolderPath());
     view_.RestoreControls(settings_.SensorIdFirst < 16);
     Memo(kLoopStoppedTextId);
-    const int v = settings_.Visualisation;
+    const int v = settings_.Geometry.Visualisation;
     if (v == 1 || v == 4 || v == 5)
         view_.DrawLiveFieldImage(-3);
     else if (v == 2)

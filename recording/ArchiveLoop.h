@@ -5,6 +5,8 @@
 // left for the archive, and wait for the next trigger period (start to
 // start). Pause, resume and stop come from the recording buttons as
 // requested states and are honoured between the steps.
+#include "recording/RecordingGeometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,9 +19,7 @@ class CRecordingState;
 class CTuningPage;
 
 struct ArchiveLoopSettings {
-    int DimX = 10;
-    int DimY = 2;
-    int Visualisation = 1;
+    RecordingGeometry Geometry;
     int MonitorTriggerValue = -1; // ms; below 0 the cycle time is shown
     int SensorIdFirst = 1;
     std::string ProjectPath;

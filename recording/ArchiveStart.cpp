@@ -27,8 +27,8 @@ bool CArchiveStart::Run()
     if (!checkSensors_())
         return false;
     // The ring: three windows of dim_x - overlap columns.
-    state_.SetRingGeometry(settings_.DimX, settings_.Overlap);
-    state_.PrepareColumns(state_.RingLength, settings_.DimY);
+    state_.SetRingGeometry(settings_.Geometry.DimX, settings_.Geometry.Overlap);
+    state_.PrepareColumns(state_.RingLength, settings_.Geometry.DimY);
     state_.FreshStart = true;
     state_.PausePending = false;
     state_.ArchiveFileNumber = 0;
@@ -36,7 +36,7 @@ bool CArchiveStart::Run()
 
     std::vector<std::string> names;
     std::vector<std::string> units;
-    view_.PrepareView(settings_.Visualisation, names, units);
+    view_.PrepareView(settings_.Geometry.Visualisation, names, units);
     files_.SetProfileLine(view_.ProfileText());
     files_.PrepareTexts(names, units);
 

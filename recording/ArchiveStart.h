@@ -2,6 +2,8 @@
 // The first pass of an archive recording: the sensor check (shared with the
 // single-file recording), the recording ring, the archive folder, the live
 // view and the file texts, the tuning write, and the request to run.
+#include "recording/RecordingGeometry.h"
+
 #include <functional>
 
 class CArchiveFiles;
@@ -10,10 +12,7 @@ class CRecordingState;
 class CTuningPage;
 
 struct ArchiveStartSettings {
-    int DimX = 10;
-    int DimY = 2;
-    int Overlap = 0;
-    int Visualisation = 1;
+    RecordingGeometry Geometry;
     int MonitorTriggerValue = -1;
 };
 

@@ -32,7 +32,7 @@ int CDataSetAcquisition::PolledSensorRow(int g) const
 {
     // Transmitters (even) from row 1 on, receivers (odd) below the dim_y
     // rows of the transmitters, as the sensor check lists them.
-    return (g % 2 == 1 ? settings_.Sensors.DimY : 0) + (g + 2) / 2;
+    return (g % 2 == 1 ? settings_.Sensors.Geometry.DimY : 0) + (g + 2) / 2;
 }
 
 bool CPortDataSetDevice::ReadMeasurement(int& error, int type, int parameter, std::vector<int32_t>& values)
@@ -95,7 +95,7 @@ CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)
         return nullptr;
     CDblVec*& column = state_.RingColumns[static_cast<size_t>(index)];
     if (!column)
-        column = new CDblVec(settings_.Sensors.DimY, 0.0);
+        column = new CDblVec(settings_.Sensors.Geometry.DimY, 0.0);
     if (stamp)
         state_.RingTimes[static_cast<size_t>(index)] = Now();
     state_.RingIndex = index + 1;
@@ -286,7 +286,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         blockFlags_ = 0x40;
         setsPerRequest_ = kDataSetBlockCapacity / perSet;
     }
-    const int limit = settings_.DimX / 3;
+    const int limit = settings_.Sensors.Geometry.DimX / 3;
     const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
                                              : CRecordingState::RingSlots;
     int result = 0;

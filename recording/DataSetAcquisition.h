@@ -50,7 +50,6 @@ private:
 
 struct DataSetSettings {
     AcquisitionSettings Sensors;
-    int DimX = 10;
 };
 
 class CDataSetAcquisition {

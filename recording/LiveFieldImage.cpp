@@ -35,18 +35,18 @@ CLiveFieldImage::CLiveFieldImage(CRecordingState& recording, CViewPages& pages) 
 
 bool CLiveFieldImage::Applies(const Settings& s) const
 {
-    const bool plot = s.Visualisation == 1 || s.Visualisation == 4 || s.Visualisation == 5;
-    return plot && s.DimX >= 2 && s.DimY >= 2;
+    const bool plot = s.Geometry.Visualisation == 1 || s.Geometry.Visualisation == 4 || s.Geometry.Visualisation == 5;
+    return plot && s.Geometry.DimX >= 2 && s.Geometry.DimY >= 2;
 }
 
 CLiveFieldImage::Geometry CLiveFieldImage::Measure(const Settings& s, const QPixmap& picture) const
 {
     Geometry g;
-    g.cellWidth = picture.width() / (s.DimX - 1);
-    g.cellHeight = picture.height() / (s.DimY - 1);
-    g.xOffset = (picture.width() % (s.DimX - 1)) / 2;
-    g.yOffset = (picture.height() % (s.DimY - 1)) / 2;
-    g.ringLength = 3 * (s.DimX - s.Overlap);
+    g.cellWidth = picture.width() / (s.Geometry.DimX - 1);
+    g.cellHeight = picture.height() / (s.Geometry.DimY - 1);
+    g.xOffset = (picture.width() % (s.Geometry.DimX - 1)) / 2;
+    g.yOffset = (picture.height() % (s.Geometry.DimY - 1)) / 2;
+    g.ringLength = 3 * (s.Geometry.DimX - s.Geometry.Overlap);
     g.newestRight = s.StartPoint == 2 || s.StartPoint == 3;
     g.firstAtBottom = s.StartPoint == 1 || s.StartPoint == 3;
     return g;
@@ -64,7 +64,7 @@ const CDblVec* CLiveFieldImage::Line(int k, const Geometry& g) const
 
 int CLiveFieldImage::ColumnX(int column, const Settings& s, const Geometry& g) const
 {
-    const int position = g.newestRight ? s.DimX - 2 - column : column;
+    const int position = g.newestRight ? s.Geometry.DimX - 2 - column : column;
     return position * g.cellWidth + g.xOffset;
 }
 
@@ -76,8 +76,8 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
     const int column = k - 1;
     const int x = ColumnX(column, s, g);
     if (newer && older) {
-        const int groupSize = layers > 0 ? s.DimY / (layers + 1) : 0;
-        for (int j = 0; j + 1 < s.DimY; ++j) {
+        const int groupSize = layers > 0 ? s.Geometry.DimY / (layers + 1) : 0;
+        for (int j = 0; j + 1 < s.Geometry.DimY; ++j) {
             // A gap between the layers.
             if (groupSize > 0 && (j + 1) % groupSize == 0)
                 continue;
@@ -87,7 +87,7 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
                 continue;
             const double left0 = g.newestRight ? o0 : n0, right0 = g.newestRight ? n0 : o0;
             const double left1 = g.newestRight ? o1 : n1, right1 = g.newestRight ? n1 : o1;
-            const int row = g.firstAtBottom ? s.DimY - 2 - j : j;
+            const int row = g.firstAtBottom ? s.Geometry.DimY - 2 - j : j;
             const int y = row * g.cellHeight + g.yOffset;
             if (g.firstAtBottom)
                 PaintIsoBandCell(canvas, x, y, g.cellWidth, g.cellHeight, left1, right1, left0, right0);
@@ -108,11 +108,11 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
         marks.drawLine(x1, y, x2, y);
         marks.drawLine(x1, y + 1, x2, y + 1);
     };
-    if (f > 0 && f <= recording_.RingMark1 + s.Overlap)
+    if (f > 0 && f <= recording_.RingMark1 + s.Geometry.Overlap)
         mark(kFirstThird, 0);
-    if (f > recording_.RingMark1 && f <= recording_.RingMark2 + s.Overlap)
+    if (f > recording_.RingMark1 && f <= recording_.RingMark2 + s.Geometry.Overlap)
         mark(kSecondThird, 3);
-    if (f > recording_.RingMark2 || f <= s.Overlap)
+    if (f > recording_.RingMark2 || f <= s.Geometry.Overlap)
         mark(kLastThird, 6);
 }
 
@@ -121,7 +121,7 @@ void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g, b
     const CDblVec* line = Line(k, g);
     if (!line)
         return;
-    for (int j = 0; j < s.DimY; ++j) {
+    for (int j = 0; j < s.Geometry.DimY; ++j) {
         const double value = line->Get(j);
         if (!IsDefinedValue(value))
             continue;
@@ -139,20 +139,20 @@ void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, con
 {
     // The mean of the line means of every line in view.
     double sum = 0;
-    for (int k = 1; k <= s.DimX; ++k) {
+    for (int k = 1; k <= s.Geometry.DimX; ++k) {
         const CDblVec* line = Line(k, g);
         if (!line)
             continue;
         double lineSum = 0;
-        for (int j = 0; j < s.DimY; ++j)
+        for (int j = 0; j < s.Geometry.DimY; ++j)
             if (IsDefinedValue(line->Get(j)))
                 lineSum += line->Get(j);
-        sum += lineSum / s.DimY;
+        sum += lineSum / s.Geometry.DimY;
     }
-    recording_.LiveFieldMean = sum / s.DimX;
+    recording_.LiveFieldMean = sum / s.Geometry.DimX;
 
     if (s.RasterView > 0)
-        DrawCellGrid(canvas, s.DimX - 1, s.DimY - 1, g.xOffset, g.yOffset, kGrey, 0, 0);
+        DrawCellGrid(canvas, s.Geometry.DimX - 1, s.Geometry.DimY - 1, g.xOffset, g.yOffset, kGrey, 0, 0);
     if (s.ValueView < 1)
         return;
     PainterFontCanvas fontCanvas(canvas);
@@ -161,16 +161,16 @@ void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, con
     canvas.setBrush(Qt::NoBrush);
     canvas.setPen(Qt::black);
     const QFontMetrics metrics(canvas.font());
-    for (int k = 1; k <= s.DimX; ++k) {
+    for (int k = 1; k <= s.Geometry.DimX; ++k) {
         const CDblVec* line = Line(k, g);
         if (!line)
             continue;
-        const int position = g.newestRight ? s.DimX - k : k - 1;
-        for (int j = 0; j < s.DimY; ++j) {
+        const int position = g.newestRight ? s.Geometry.DimX - k : k - 1;
+        for (int j = 0; j < s.Geometry.DimY; ++j) {
             const double value = line->Get(j);
             if (!IsDefinedValue(value))
                 continue;
-            const int row = g.firstAtBottom ? s.DimY - 1 - j : j;
+            const int row = g.firstAtBottom ? s.Geometry.DimY - 1 - j : j;
             const std::string text = std::to_string(static_cast<long long>(std::trunc(value)));
             canvas.drawText(position * g.cellWidth + g.xOffset, row * g.cellHeight + metrics.ascent(),
                             QString::fromStdString(text));
@@ -189,7 +189,7 @@ void CLiveFieldImage::PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, 
         ProcessLine(k, s, g, first);
     }
     // The oldest line in view makes no cell of its own but counts.
-    ProcessLine(s.DimX, s, g, first);
+    ProcessLine(s.Geometry.DimX, s, g, first);
     DrawGridAndValues(canvas, s, g);
 }
 
@@ -223,7 +223,7 @@ void CLiveFieldImage::DrawFieldImage(int layers, const Settings& s)
     QPixmap marksPicture = pages_.ImageFileSize->pixmap();
     {
         QPainter canvas(&picture);
-        PaintNewestLines(canvas, marksPicture, s.DimX - 1, fullLayers_, s, g);
+        PaintNewestLines(canvas, marksPicture, s.Geometry.DimX - 1, fullLayers_, s, g);
     }
     pages_.SingleImage->setPixmap(picture);
     pages_.ImageFileSize->setPixmap(marksPicture);
@@ -267,13 +267,13 @@ void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
     }
     rememberedSlot_ = newest < 0 ? newest + g.ringLength : newest;
     // More new lines than columns (a long stall): every column is new.
-    n = std::clamp(n, 0, s.DimX - 1);
+    n = std::clamp(n, 0, s.Geometry.DimX - 1);
     newLines_ = n;
     SetGridCellSize(g.cellWidth, g.cellHeight);
     QPixmap marksPicture = pages_.ImageFileSize->pixmap();
     {
         QPainter canvas(&cache_);
-        const int keep = s.DimX - 1 - n;
+        const int keep = s.Geometry.DimX - 1 - n;
         if (n > 0 && keep > 0) {
             const QPixmap strip = g.newestRight ? cache_.copy(n * g.cellWidth + g.xOffset, 0, keep * g.cellWidth,
                                                               cache_.height())

@@ -7,6 +7,8 @@
 // line, scrolls the picture by the new lines and paints only those. Both
 // keep the live minimum, maximum and mean in the recording state and count
 // every value into the page's colour classes.
+#include "recording/RecordingGeometry.h"
+
 #include <QPixmap>
 
 class CRecordingState;
@@ -17,10 +19,7 @@ class CLiveFieldImage {
 public:
     // What the drawing reads of the settings.
     struct Settings {
-        int DimX = 10;
-        int DimY = 2;
-        int Overlap = 0;
-        int Visualisation = 0;
+        RecordingGeometry Geometry;
         int StartPoint = 0;
         int RasterView = 1;
         int ValueView = 1;

@@ -116,9 +116,8 @@ bool CMonitorPart::FillTuningList()
     TuningSettings settings;
     settings.SensorIdFirst = Optionen->SensorIdFirst;
     settings.SensorIdLast = Optionen->SensorIdLast;
-    settings.Visualisation = Optionen->Visualisation;
     settings.MonitorTrigger = Optionen->MonitorTrigger;
-    settings.RasterX = Optionen->RasterX;
+    settings.Geometry = RecordingGeometry::From(*Optionen);
     Tuning->FillTuningList(settings);
     return TuningShown();
 }
@@ -139,7 +138,7 @@ void CMonitorPart::RecordToArchive()
     const AbcCoefficients coefficients = Coefficients();
     const AcquisitionSettings sensors = AcquisitionSettings::From(o);
     CAcquisition check(Recording, *MainPort, *this, sensors, coefficients);
-    dataSets_->Configure(DataSetSettings {sensors, o.DimX}, coefficients);
+    dataSets_->Configure(DataSetSettings {sensors}, coefficients);
 
     ArchiveFileSettings fileSettings;
     fileSettings.ProjectPath = o.ProjectPath;
@@ -147,28 +146,19 @@ void CMonitorPart::RecordToArchive()
     fileSettings.Location = o.ArchivLocation;
     fileSettings.Firma = o.ArchivFirma;
     fileSettings.Person = o.ArchivPerson;
-    fileSettings.DimX = o.DimX;
-    fileSettings.DimY = o.DimY;
-    fileSettings.RasterX = o.RasterX;
-    fileSettings.RasterY = o.RasterY;
-    fileSettings.Visualisation = o.Visualisation;
+    fileSettings.Geometry = sensors.Geometry;
     fileSettings.Archiving = o.EnableArchiv == 1;
     CArchiveFiles files(Recording, *this, *this, fileSettings,
                         [](int quantity, int field) { return Optionen->GetQuantityText(quantity, field); });
 
     ArchiveStartSettings startSettings;
-    startSettings.DimX = o.DimX;
-    startSettings.DimY = o.DimY;
-    startSettings.Overlap = o.Overlap;
-    startSettings.Visualisation = o.Visualisation;
+    startSettings.Geometry = sensors.Geometry;
     startSettings.MonitorTriggerValue = o.MonitorTriggerValue;
     CArchiveStart start(Recording, *this, files, Tuning.get(), [&check] { return check.CheckSensors(); },
                         startSettings);
 
     ArchiveLoopSettings loopSettings;
-    loopSettings.DimX = o.DimX;
-    loopSettings.DimY = o.DimY;
-    loopSettings.Visualisation = o.Visualisation;
+    loopSettings.Geometry = sensors.Geometry;
     loopSettings.MonitorTriggerValue = o.MonitorTriggerValue;
     loopSettings.SensorIdFirst = o.SensorIdFirst;
     loopSettings.ProjectPath = o.ProjectPath;

@@ -32,7 +32,7 @@ AcquisitionSettings AcquisitionSettings::From(const COptionen& options)
     s.Methode = options.Methode;
     s.MonitorTrigger = options.MonitorTrigger;
     s.MonitorTriggerValue = options.MonitorTriggerValue;
-    s.DimY = options.DimY;
+    s.Geometry = RecordingGeometry::From(options);
     s.DelayIfNoReceive = options.DelayIfNoReceive;
     s.ComMonitor = options.ComMonitor;
     return s;
@@ -137,7 +137,7 @@ bool CAcquisition::CheckRange(std::string& errorText)
         if (!IsSensorId(id))
             continue;
         if (settings_.Transmitiv > 0) {
-            const int receiver = id + settings_.DimY;
+            const int receiver = id + settings_.Geometry.DimY;
             state_.BroadcastIdList += Hex(receiver) + " ";
             host_.SetSensorStatus(0, receiver - first + 1, Hex(receiver));
         }
@@ -217,7 +217,7 @@ void CAcquisition::ReadSerialNumbers(bool range)
     for (int w = step; w < state_.SensorCount + step; ++w) {
         int row = w / step;
         if (transmissive && w % 2 == 1)
-            row = settings_.DimY + w / step;
+            row = settings_.Geometry.DimY + w / step;
         host_.SetSensorStatus(2, row, host_.DateTimeText());
         if (port_.ReadSerialNumber(error, serial)) {
             host_.SetSensorStatus(1, row, std::to_string(serial));
@@ -236,7 +236,7 @@ void CAcquisition::ReadSerialNumbers(bool range)
 
 void CAcquisition::BuildConfiguration()
 {
-    state_.PrepareColumns(CRecordingState::PreparedColumns, settings_.DimY);
+    state_.PrepareColumns(CRecordingState::PreparedColumns, settings_.Geometry.DimY);
     state_.AcquisitionRunning = true;
     state_.MeasuringConfiguration += static_cast<unsigned>(settings_.Methode);
     if (settings_.MonitorTrigger == 0 || settings_.MonitorTrigger == 1)

@@ -51,7 +51,7 @@ int CTuningPage::PeriodOf(uint16_t setting6)
 bool CTuningPage::SingleSensor2D() const
 {
     return settings_.SensorIdFirst == settings_.SensorIdLast && settings_.SensorIdLast < 16
-           && settings_.Visualisation == 1;
+           && settings_.Geometry.Visualisation == 1;
 }
 
 bool CTuningPage::FillTuningList(const TuningSettings& settings)
@@ -64,7 +64,7 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     device_.SetPeerId(settings.SensorIdFirst);
     int error = 0;
     uint16_t method = 0;
-    if (!device_.ReadSetting(error, 0, method) || settings.Visualisation != 1 || settings.MonitorTrigger != 1
+    if (!device_.ReadSetting(error, 0, method) || settings.Geometry.Visualisation != 1 || settings.MonitorTrigger != 1
         || method != 2)
         return false;
     TStringGrid& list = *controls_.List;
@@ -72,7 +72,7 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     list.SetColCount(6);
     for (int k = 0; k < 6; ++k)
         list.SetCell(k, 0, GetText(1576 + k));
-    const std::string row1[] = {"1", GetText(1582), std::to_string(settings.RasterX), "-", "-", GetText(1583)};
+    const std::string row1[] = {"1", GetText(1582), std::to_string(settings.Geometry.RasterX), "-", "-", GetText(1583)};
     for (int k = 0; k < 6; ++k)
         list.SetCell(k, 1, row1[k]);
     list.SetCell(0, kTuningPeriodRow, "2");
@@ -93,7 +93,7 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     controls_.Value->SetMax(kTuningPeriodMax);
     controls_.Value->SetPosition(256 - period);
     controls_.Value->OnChange = change;
-    const int x = settings.RasterX;
+    const int x = settings.Geometry.RasterX;
     const std::string row3[] = {"3", GetText(1586), FormatFloat("0.##", Velocity(x, period)),
                                 FormatFloat("0.##", Velocity(x, kTuningPeriodMax)), FormatFloat("0.##", Velocity(x, 1)),
                                 "ja"};
@@ -112,7 +112,7 @@ void CTuningPage::TrackBarChanged()
     if (!SingleSensor2D())
         return;
     const int period = 256 - controls_.Value->Position();
-    const std::string velocity = FormatFloat("0.##", Velocity(settings_.RasterX, period));
+    const std::string velocity = FormatFloat("0.##", Velocity(settings_.Geometry.RasterX, period));
     controls_.ValueLabel->setText(AnsiToQString(velocity));
     controls_.List->SetCell(kTuningValueColumn, kTuningPeriodRow, std::to_string(period));
     controls_.List->SetCell(kTuningValueColumn, 3, velocity);

@@ -5,6 +5,8 @@
 // material velocity at which one measurement falls on each x-grid step. The
 // page is filled when the port connects; a period changed there is written
 // to the sensor when a recording starts or resumes.
+#include "recording/RecordingGeometry.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,9 +41,8 @@ private:
 struct TuningSettings {
     int SensorIdFirst = 1;
     int SensorIdLast = 1;
-    int Visualisation = 1;
     int MonitorTrigger = 1;
-    int RasterX = 100; // mm
+    RecordingGeometry Geometry;
 };
 
 // The page's controls (owned by the recording page).

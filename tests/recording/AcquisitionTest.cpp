@@ -49,7 +49,7 @@ TEST_F(Acquisition, RangeCheckListsEverySensorAndReadsItsSerialNumber)
     });
     settings.SensorIdFirst = 0x10;
     settings.SensorIdLast = 0x21;
-    settings.DimY = 17;
+    settings.Geometry.DimY = 17;
     settings.Methode = 0x12;
     settings.MonitorTrigger = 2;
     coefficients.SensorRange = true;
@@ -194,13 +194,13 @@ TEST_F(Acquisition, EachConfigurationReadsItsValues)
         host = {};
         sim.ClearRecord();
         settings.Transmitiv = t.transmitiv;
-        settings.DimY = 4;
+        settings.Geometry.DimY = 4;
         state->MeasuringConfiguration = t.configuration;
         state->MeasurementType = t.measurementType;
         state->AdcChannel = (t.configuration & 4) ? 2 : (t.configuration & 2) ? 1 : 0;
         state->SensorCount = t.words.size() == 1 && t.transmitiv == 0 ? 1 : 2;
         state->BroadcastIdList = "11 10";
-        state->PrepareColumns(CRecordingState::PreparedColumns, settings.DimY);
+        state->PrepareColumns(CRecordingState::PreparedColumns, settings.Geometry.DimY);
         Make().AcquireCycle();
         EXPECT_EQ(state->RingIndex, 1) << "one line";
         for (size_t k = 0; k < t.line.size(); ++k)
@@ -254,7 +254,7 @@ TEST_F(Acquisition, BlockReadsTakeOneLinePerRecord)
     });
     settings.SubSensorIdFirst = 0x10;
     settings.SubSensorIdLast = 0x12;
-    settings.DimY = 3;
+    settings.Geometry.DimY = 3;
     state->MeasuringConfiguration = 0x1110;
     state->SubSensorCount = 3;
     state->PrepareColumns(CRecordingState::PreparedColumns, 3);

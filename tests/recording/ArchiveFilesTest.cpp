@@ -50,8 +50,8 @@ protected:
         settings.Location = "Halle 3";
         settings.Firma = "Firma";
         settings.Person = "Person";
-        settings.RasterX = 100;
-        settings.RasterY = 50;
+        settings.Geometry.RasterX = 100;
+        settings.Geometry.RasterY = 50;
     }
     ~ArchiveFilesTest() override
     {
@@ -61,9 +61,9 @@ protected:
     // A ring for dim_x and overlap of the settings, each column dim_y zeros.
     CArchiveFiles& Start(int dimX, int dimY, int overlap, int visualisation)
     {
-        settings.DimX = dimX;
-        settings.DimY = dimY;
-        settings.Visualisation = visualisation;
+        settings.Geometry.DimX = dimX;
+        settings.Geometry.DimY = dimY;
+        settings.Geometry.Visualisation = visualisation;
         state.SetRingGeometry(dimX, overlap);
         state.PrepareColumns(state.RingLength, dimY);
         state.FreshStart = true;
@@ -295,7 +295,7 @@ TEST_F(ArchiveFilesTest, FolderThatCannotBeMadeStopsTheRecording)
 {
     WriteTestFile(dir / "file", "x");
     settings.ProjectPath = dir / "file";
-    settings.Visualisation = 1;
+    settings.Geometry.Visualisation = 1;
     CArchiveFiles archive(state, host, label, settings, ArchiveTestQuantity);
     EXPECT_FALSE(archive.CreateFolder(Now()));
     EXPECT_TRUE(state.StopRequested);

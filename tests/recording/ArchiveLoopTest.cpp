@@ -146,20 +146,15 @@ protected:
         SetClockSource(&clock);
         view.Clock = &clock;
         device.OnPoll = [this] { view.ProcessMessages(); };
+        RecordingGeometry geometry;
+        geometry.DimX = 3;
+        geometry.DimY = 1;
+        geometry.Visualisation = 1;
         files.ProjectPath = dir.Path();
-        files.DimX = 3;
-        files.DimY = 1;
-        files.Visualisation = 1;
-        loop.DimX = 3;
-        loop.DimY = 1;
-        loop.Visualisation = 1;
+        files.Geometry = loop.Geometry = start.Geometry = acquisition.Sensors.Geometry = geometry;
         loop.MonitorTriggerValue = 100;
         loop.ProjectPath = dir.Path();
-        acquisition.Sensors.DimY = 1;
         acquisition.Sensors.DelayIfNoReceive = 0;
-        acquisition.DimX = 3;
-        start.DimX = 3;
-        start.DimY = 1;
         start.MonitorTriggerValue = 100;
         state.MonitorState.Current = state.MonitorState.Requested = CRecordingState::StateStopped;
     }
@@ -373,10 +368,12 @@ protected:
         texts_.Install();
         sensors.DelayIfNoReceive = 0;
         files.ProjectPath = dir.Path();
-        files.DimX = start.DimX = 10;
-        files.DimY = start.DimY = sensors.DimY = 2;
-        start.Overlap = 2;
-        files.Visualisation = start.Visualisation = 1;
+        RecordingGeometry geometry;
+        geometry.DimX = 10;
+        geometry.DimY = 2;
+        geometry.Overlap = 2;
+        geometry.Visualisation = 1;
+        files.Geometry = start.Geometry = sensors.Geometry = geometry;
     }
     void TearDown() override
     {

@@ -92,9 +92,9 @@ protected:
         c.Set(0, 1);
         b.Set(1, 2);
         coefficients = {&a, &b, &c, false};
-        settings.Sensors.DimY = 6;
+        settings.Sensors.Geometry.DimY = 6;
         settings.Sensors.DelayIfNoReceive = 0;
-        settings.DimX = 30;
+        settings.Sensors.Geometry.DimX = 30;
         state.SetRingGeometry(10, 0); // a ring of 30
         state.PrepareColumns(state.RingLength, 6);
     }
@@ -216,7 +216,7 @@ TEST_F(DataSetAcquisitionTest, PolledSensorsKeepTheirPlacesWhenAValueIsMissing)
         state.SensorCount = k.sensorCount;
         state.BroadcastIdList = "12 11 10";
         settings.Sensors.Transmitiv = k.transmitiv;
-        settings.Sensors.DimY = 6;
+        settings.Sensors.Geometry.DimY = 6;
         device.Answers.assign(k.answers.begin(), k.answers.end());
         EXPECT_EQ(Acquire(), 1);
         EXPECT_EQ(state.RingIndex, 3);
@@ -241,7 +241,7 @@ TEST_F(DataSetAcquisitionTest, FailuresBeyondTheStatusTableGoToTheMemoOnly)
     state.SensorCount = 40;
     // The odd sensors' rows lie below the 40 rows of the even ones: beyond
     // the table of 32 rows.
-    settings.Sensors.DimY = 40;
+    settings.Sensors.Geometry.DimY = 40;
     state.PrepareColumns(state.RingLength, 40);
     EXPECT_EQ(Acquire(), 1);
     EXPECT_EQ(host.Memo.size(), 40u);
@@ -289,7 +289,7 @@ TEST_F(DataSetAcquisitionTest, BlockReadsFlagTheirRequestsWrapTheRingAndEnd)
         state.StopRequested = false;
         state.MeasuringConfiguration = k.configuration;
         state.SubSensorCount = 2;
-        settings.DimX = k.dimX;
+        settings.Sensors.Geometry.DimX = k.dimX;
         device.Answers.assign(k.answers.begin(), k.answers.end());
         int failures = 0;
         host.OnProcess = [&] {

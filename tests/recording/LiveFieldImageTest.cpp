@@ -29,10 +29,10 @@ protected:
         pages.SingleImage->setPixmap(QPixmap(90, 70));
         pages.ImageFileSize->resize(90, 21);
         pages.ImageFileSize->setPixmap(QPixmap(90, 21));
-        settings.DimX = 10;
-        settings.DimY = 8;
-        settings.Overlap = 2;
-        settings.Visualisation = 1;
+        settings.Geometry.DimX = 10;
+        settings.Geometry.DimY = 8;
+        settings.Geometry.Overlap = 2;
+        settings.Geometry.Visualisation = 1;
         settings.RasterView = 0;
         settings.ValueView = 0;
         state.SetRingGeometry(10, 2); // 24 slots, marks 9 and 17

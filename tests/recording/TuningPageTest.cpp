@@ -51,7 +51,8 @@ protected:
         page = std::make_unique<CTuningPage>(TuningControls {&group, list, bar, value, name}, device);
         bar->OnChange = [this] { page->TrackBarChanged(); };
         settings.SensorIdFirst = settings.SensorIdLast = 3;
-        settings.RasterX = 50;
+        settings.Geometry.RasterX = 50;
+        settings.Geometry.Visualisation = 1;
     }
     QWidget group;
     TStringGrid* list;
@@ -97,7 +98,7 @@ TEST_F(TuningPageTest, StaysHiddenWhenTuningIsNotPossible)
     for (const Case& k : cases) {
         settings.SensorIdFirst = k.first;
         settings.SensorIdLast = k.last;
-        settings.Visualisation = k.visualisation;
+        settings.Geometry.Visualisation = k.visualisation;
         settings.MonitorTrigger = k.trigger;
         device.Settings[0] = static_cast<uint16_t>(k.method);
         page->FillTuningList(settings);
