@@ -197,8 +197,6 @@ void COfflineAnalysePart::BuildSequence()
     RemoveRows();
     SelectedStep = nullptr;
     SelectedStepIndex = -1;
-    for (CSequenceStep* step : OfflineSteps)
-        delete step;
     OfflineSteps.clear();
     const TStringList& texts = Optionen->OfflineAnalysisSteps;
     // Numbers in the table: the general form of FloatToStr (up to 15
@@ -213,15 +211,15 @@ void COfflineAnalysePart::BuildSequence()
         SetCell(table, column, 0, heads[column]);
     const int layers = currentField_ ? static_cast<int>(currentField_->Layers.size()) : 0;
     for (int i = 0; i < n; ++i) {
-        auto* step = new CSequenceStep(i, OfflineSteps, CSequenceStep::Offline, layers);
+        auto step = std::make_unique<CSequenceStep>(i, ViewOf(OfflineSteps), CSequenceStep::Offline, layers);
         if (!step->FromText(texts[i]) && step->GetYLayerIndex() >= layers) {
             MessageBox(Optionen->GetText(2305) + " " + IntToStr(i) + " " + Optionen->GetText(2306) + " "
                            + IntToStr(step->GetYLayerIndex()) + " " + Optionen->GetText(2308),
                        Optionen->GetText(2304), MsgButtons::Ok);
         }
         // A step that does not read stays in the sequence, to be mended.
-        OfflineSteps.push_back(step);
-        FillSequenceRow(i + 1, *step, i == n - 1);
+        CSequenceStep* kept = OfflineSteps.push_back(std::move(step));
+        FillSequenceRow(i + 1, *kept, i == n - 1);
     }
     SetCell(table, 0, n + 1, "[+]");
     CreateRows(SequenceRows(n, currentField_, OfflineDataKind));

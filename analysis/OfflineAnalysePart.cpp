@@ -139,8 +139,6 @@ COfflineAnalysePart::~COfflineAnalysePart()
 {
     DropResultField();
     RemoveRows();
-    for (CSequenceStep* step : OfflineSteps)
-        delete step;
     OfflineSteps.clear();
     if (CQelArchiv* archive = Archive(); archive && archive->LoadedFile == loadedFile_.get())
         archive->LoadedFile = nullptr;

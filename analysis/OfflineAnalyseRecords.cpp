@@ -188,7 +188,7 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalysePlusClick(QObject*)
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
 {
     // During a run only the run chooses records: another record loaded
-    // meanwhile would delete the field the run works on.
+    // meanwhile would free the field the run works on.
     if (OfflineDataKind < 0 || (Running && !visiting_))
         return;
     CQelArchiv* archive = Archive();

@@ -109,9 +109,9 @@ void COfflineAnalysePart::StepTableClick(int column, int row)
         OpenCellEditor(column, row);
     } else if (column == 0 && row == steps + 1) {
         // A new step at the end.
-        auto* step = new CSequenceStep(steps, OfflineSteps, CSequenceStep::Offline, 0);
+        CSequenceStep* step = OfflineSteps.push_back(
+            std::make_unique<CSequenceStep>(steps, ViewOf(OfflineSteps), CSequenceStep::Offline, 0));
         SelectedStep = step;
-        OfflineSteps.push_back(step);
         Optionen->OfflineAnalysisSteps.Add(step->ToText());
         Optionen->Save(false);
         table->setRowCount(steps + 3);
@@ -133,7 +133,6 @@ void COfflineAnalysePart::StepTableClick(int column, int row)
         SetCell(table, 0, steps, "[+]");
         if (steps > 1)
             SetCell(table, 0, steps - 1, "[-]");
-        delete OfflineSteps.back();
         OfflineSteps.pop_back();
         StepEditColumn = 0;
         SelectedStepIndex = row - 2;

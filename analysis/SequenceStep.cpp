@@ -91,7 +91,7 @@ int OperationCodeOf(const TStringList& operations, int index)
     return static_cast<int>(reinterpret_cast<std::intptr_t>(operations.Objects(index)));
 }
 
-CSequenceStep::CSequenceStep(int stepNumber, const CSequenceStepVector& earlierSteps, int mode, int sourceCount)
+CSequenceStep::CSequenceStep(int stepNumber, const CSequenceStepView& earlierSteps, int mode, int sourceCount)
     : earlier_(earlierSteps), mode_(mode), sourceCount_(sourceCount), stepNumber_(stepNumber)
 {
     if (mode != Offline && mode != Online)

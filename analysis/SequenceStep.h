@@ -20,6 +20,7 @@
 // Evaluate stay the caller's.
 #include "analysis/Filter.h"
 #include "modules/Array2D.h"
+#include "modules/OwningVector.h"
 #include "platform/StringList.h"
 
 #include <array>
@@ -28,8 +29,15 @@
 #include <vector>
 
 class CSequenceStep;
-// A sequence in order; who holds it decides who deletes the steps.
-using CSequenceStepVector = std::vector<CSequenceStep*>;
+// A sequence in order; it owns its steps.
+using CSequenceStepVector = OwningVector<CSequenceStep>;
+// Steps held elsewhere (by a sequence), in order: the earlier steps a step
+// reads its operands from.
+using CSequenceStepView = std::vector<CSequenceStep*>;
+inline CSequenceStepView ViewOf(const CSequenceStepVector& steps)
+{
+    return CSequenceStepView(steps.begin(), steps.end());
+}
 
 struct StepOperand {
     enum Kind { KindInput = 0, KindSecondGrid = 1, KindEarlierResult = 2, KindConstant = 3 };
@@ -57,7 +65,7 @@ public:
     // the list is kept, the steps are not owned). sourceCount layers
     // (offline) or channels (online) may be named as sources; with 0 the Y
     // sources are those of X.
-    CSequenceStep(int stepNumber, const CSequenceStepVector& earlierSteps, int mode, int sourceCount);
+    CSequenceStep(int stepNumber, const CSequenceStepView& earlierSteps, int mode, int sourceCount);
     CSequenceStep(const CSequenceStep&) = delete;
     CSequenceStep& operator=(const CSequenceStep&) = delete;
 
@@ -124,7 +132,7 @@ private:
     std::string ResultItem(int i) const;
     std::string SourceItem(int i) const;
 
-    CSequenceStepVector earlier_;
+    CSequenceStepView earlier_;
     int lastFirst_ = -1;
     int lastSecond_ = -1;
     int mode_;

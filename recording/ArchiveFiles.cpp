@@ -173,7 +173,7 @@ std::string CArchiveFiles::FormatRecordLine(int start) const
             slot -= length;
         if (slot < 0)
             slot = 0;
-        return state_.RingColumns[static_cast<size_t>(slot)];
+        return state_.RingColumns[static_cast<size_t>(slot)].get();
     };
     std::string text;
     if (v == 1 || v == 2) {

@@ -93,13 +93,13 @@ CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)
     const int index = state_.RingIndex;
     if (index < 0 || index >= CRecordingState::RingSlots)
         return nullptr;
-    CDblVec*& column = state_.RingColumns[static_cast<size_t>(index)];
+    std::unique_ptr<CDblVec>& column = state_.RingColumns[static_cast<size_t>(index)];
     if (!column)
-        column = new CDblVec(settings_.Sensors.Geometry.DimY, 0.0);
+        column = std::make_unique<CDblVec>(settings_.Sensors.Geometry.DimY, 0.0);
     if (stamp)
         state_.RingTimes[static_cast<size_t>(index)] = Now();
     state_.RingIndex = index + 1;
-    return column;
+    return column.get();
 }
 
 void CDataSetAcquisition::Store(CDblVec* column, int& w, int64_t raw)

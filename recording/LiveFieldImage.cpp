@@ -59,7 +59,7 @@ const CDblVec* CLiveFieldImage::Line(int k, const Geometry& g) const
     const int slot = CRecordingState::LineSlot(recording_.RingIndex, k, g.ringLength);
     if (slot < 0 || slot >= CRecordingState::RingSlots)
         return nullptr;
-    return recording_.RingColumns[static_cast<size_t>(slot)];
+    return recording_.RingColumns[static_cast<size_t>(slot)].get();
 }
 
 int CLiveFieldImage::ColumnX(int column, const Settings& s, const Geometry& g) const

@@ -419,21 +419,18 @@ void TMonitorControlForm::Button_saveandclearClick()
 
 void TMonitorControlForm::Button_clear_onlyClick()
 {
-    delete Field;
     Field = nullptr;
-    delete Table;
     Table = nullptr;
     Finish(ResultCleared);
 }
 
 void TMonitorControlForm::ClearLineInputs()
 {
-    for (auto it = InputControls.rbegin(); it != InputControls.rend(); ++it)
-        delete *it;
-    for (auto it = InputLabels.rbegin(); it != InputLabels.rend(); ++it)
-        delete *it;
-    InputControls.clear();
-    InputLabels.clear();
+    // The newest first, the controls before their labels.
+    while (!InputControls.empty())
+        InputControls.pop_back();
+    while (!InputLabels.empty())
+        InputLabels.pop_back();
 }
 
 void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
@@ -481,12 +478,12 @@ void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
         const int height = input->sizeHint().height();
         input->setGeometry(10, (height + 30) * row + 40, width, height);
         input->show();
-        InputControls.push_back(input);
+        InputControls.push_back(std::unique_ptr<QWidget>(input));
         auto* label = NewControl<QLabel>(GB_MF_Line_Inputs, "LineInputLabel", 0);
         SetCaption(label, layout->Title(k) + " " + layout->Constraint(k));
         label->setGeometry(10, (height + 30) * row + 20, width, 16);
         label->show();
-        InputLabels.push_back(label);
+        InputLabels.push_back(std::unique_ptr<QLabel>(label));
         ++row;
     }
     LinePatcher = layout;

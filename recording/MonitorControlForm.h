@@ -11,11 +11,12 @@
 // the main window and the settings).
 //
 // Ownership: the field and the table handed to FillSaveDialog stay the
-// caller's until clear only (or save and clear) deletes them; a save writes
-// a copy of the field into the project file, so the caller's field never
-// changes owner. The column layout of the line inputs belongs to the table.
-// The built input controls and labels are the dialog's until the next
-// ShowLineInputs.
+// caller's; clear only (or save and clear) lets go of them (Field and Table
+// null), which tells the caller to free them. A save writes a copy of the
+// field into the project file, so the caller's field never changes owner.
+// The column layout of the line inputs belongs to the table. The built input
+// controls and labels are the dialog's until the next ShowLineInputs.
+#include "modules/OwningVector.h"
 #include "platform/StringList.h"
 
 #include <QDialog>
@@ -77,8 +78,8 @@ public:
     TStringList ProjectFolders;
     CTablePatcher* LinePatcher = nullptr;
     // An edit, a choice box or null per visited record with a column.
-    std::vector<QWidget*> InputControls;
-    std::vector<QLabel*> InputLabels;
+    OwningVector<QWidget> InputControls;
+    OwningVector<QLabel> InputLabels;
 
     QGroupBox* GB_MF_Props;
     QLineEdit* Edit_temperatur;

@@ -360,7 +360,7 @@ void TMonitorOptionForm::Button_AutoCalibABCClick()
     for (int i = 1; i <= dimX; ++i) {
         const int slot = CRecordingState::LineSlot(Recording->RingIndex, i, ringLength);
         const CDblVec* column = slot >= 0 && slot < CRecordingState::RingSlots
-                                    ? Recording->RingColumns[static_cast<size_t>(slot)]
+                                    ? Recording->RingColumns[static_cast<size_t>(slot)].get()
                                     : nullptr;
         for (int k = 0; k < dimY; ++k)
             sums[static_cast<size_t>(k)] += column ? column->Get(static_cast<unsigned>(k)) : 0.0;

@@ -590,7 +590,7 @@ void CMonitorPart::ScrollMainChart()
             ++filled;
         if (filled == 0)
             return;
-        const CDblVec* sample = Recording.RingColumns[static_cast<size_t>(filled / 3)];
+        const CDblVec* sample = Recording.RingColumns[static_cast<size_t>(filled / 3)].get();
         count = sample ? sample->Size() : 0;
         ringLength = 3 * (filled / 3);
     } else if (mode == kRecordMode) {
@@ -608,8 +608,8 @@ void CMonitorPart::ScrollMainChart()
         k += ringLength;
     Recording.LiveFieldMin = MF_NO_VALUE;
     Recording.LiveFieldMax = MF_NO_VALUE;
-    const CDblVec* newest = k >= 0 && k < CRecordingState::RingSlots ? Recording.RingColumns[static_cast<size_t>(k)]
-                                                                     : nullptr;
+    const CDblVec* newest =
+        k >= 0 && k < CRecordingState::RingSlots ? Recording.RingColumns[static_cast<size_t>(k)].get() : nullptr;
     for (int p = 0; p < std::min(count, ChannelCount) && p < static_cast<int>(GraphControls.size()); ++p) {
         if (newest)
             GraphControls[static_cast<size_t>(p)]->ShowValue(newest->Get(static_cast<unsigned>(p)),

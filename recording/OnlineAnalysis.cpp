@@ -92,15 +92,13 @@ COnlineAnalysis::~COnlineAnalysis()
 
 void COnlineAnalysis::ClearSteps()
 {
-    for (CSequenceStep* step : OnlineSteps)
-        delete step;
     OnlineSteps.clear();
     SelectedStep = nullptr;
 }
 
-CSequenceStepVector COnlineAnalysis::EarlierSteps() const
+CSequenceStepView COnlineAnalysis::EarlierSteps() const
 {
-    return OnlineSteps;
+    return ViewOf(OnlineSteps);
 }
 
 TStringList* COnlineAnalysis::StepTexts() const
@@ -155,11 +153,11 @@ void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
     for (int row = 1; row < OnlineAnalyseMethode_Table->RowCount(); ++row)
         ClearRow(row);
     for (int b = 0; b < lines; ++b) {
-        auto* step = new CSequenceStep(b, EarlierSteps(), CSequenceStep::Online, 0);
+        auto step = std::make_unique<CSequenceStep>(b, EarlierSteps(), CSequenceStep::Online, 0);
         // An unreadable line still gives a step: what was read stays.
         step->FromText((*StepTexts())[b]);
         FillRow(b + 1, *step);
-        OnlineSteps.push_back(step);
+        OnlineSteps.push_back(std::move(step));
     }
     SetOnlineStepEditing(false);
 }
@@ -235,8 +233,8 @@ void COnlineAnalysis::Button_AddOnlineAnalyseMethodeClick()
     // The new row in view.
     OnlineAnalyseMethode_Table->SetTopRow(std::max(1, row - VisibleRows() + 1));
 
-    SelectedStep = new CSequenceStep(SelectedStepIndex, EarlierSteps(), CSequenceStep::Online, 0);
-    OnlineSteps.push_back(SelectedStep);
+    SelectedStep = OnlineSteps.push_back(
+        std::make_unique<CSequenceStep>(SelectedStepIndex, EarlierSteps(), CSequenceStep::Online, 0));
     texts->Add(SelectedStep->ToText()); // saved with its first change
     FillRow(row, *SelectedStep);
 
@@ -256,8 +254,7 @@ void COnlineAnalysis::Button_RemoveOnlineAnalyseMethodeClick()
     SelectedStepIndex = texts->Count() - 1;
     OnlineAnalyseMethode_Table->SetTopRow(std::max(1, SelectedStepIndex - VisibleRows()));
     const size_t last = std::min(OnlineSteps.size(), static_cast<size_t>(texts->Count())) - 1;
-    delete OnlineSteps[last];
-    OnlineSteps.erase(OnlineSteps.begin() + static_cast<std::ptrdiff_t>(last));
+    OnlineSteps.erase(last);
     SelectedStep = nullptr;
     ClearRow(SelectedStepIndex + 1);
     texts->Delete(texts->Count() - 1);

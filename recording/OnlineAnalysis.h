@@ -100,7 +100,7 @@ protected:
 
 private:
     void ClearSteps();
-    CSequenceStepVector EarlierSteps() const;
+    CSequenceStepView EarlierSteps() const;
     int StepCount() const;
     void FillRow(int row, const CSequenceStep& step);
     void ClearRow(int row);

@@ -9,17 +9,15 @@ CRecordingState::~CRecordingState()
 
 void CRecordingState::ClearRing()
 {
-    for (CDblVec*& column : RingColumns) {
-        delete column;
-        column = nullptr;
-    }
+    for (std::unique_ptr<CDblVec>& column : RingColumns)
+        column.reset();
 }
 
 void CRecordingState::StartUpFill()
 {
     ClearRing();
     for (int i = 0; i <= 5; ++i)
-        RingColumns[static_cast<size_t>(i)] = new CDblVec(2, 0.0);
+        RingColumns[static_cast<size_t>(i)] = std::make_unique<CDblVec>(2, 0.0);
     RingIndex = 6;
 }
 
@@ -27,7 +25,7 @@ void CRecordingState::PrepareColumns(int count, int length)
 {
     ClearRing();
     for (int i = 0; i < count && i < RingSlots; ++i)
-        RingColumns[static_cast<size_t>(i)] = new CDblVec(length, 0.0);
+        RingColumns[static_cast<size_t>(i)] = std::make_unique<CDblVec>(length, 0.0);
     RingIndex = 0;
     RingWrapped = 0;
 }
@@ -44,10 +42,10 @@ CDblVec* CRecordingState::TakeSlot(double time, int length)
 {
     if (RingIndex < 0 || RingIndex >= RingSlots)
         RingIndex = 0;
-    CDblVec*& column = RingColumns[static_cast<size_t>(RingIndex)];
+    std::unique_ptr<CDblVec>& column = RingColumns[static_cast<size_t>(RingIndex)];
     if (!column)
-        column = new CDblVec(length, 0.0);
-    CDblVec* taken = column;
+        column = std::make_unique<CDblVec>(length, 0.0);
+    CDblVec* taken = column.get();
     RingTimes[static_cast<size_t>(RingIndex)] = time;
     ++RingIndex;
     // A ring without a length (single files) still never runs past its slots.

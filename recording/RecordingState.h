@@ -10,6 +10,7 @@
 #include "data/Messfeld.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 class CDblVec;
@@ -70,7 +71,7 @@ public:
 
     // --- the ring
     int RingIndex = 0;
-    std::array<CDblVec*, RingSlots> RingColumns {};
+    std::array<std::unique_ptr<CDblVec>, RingSlots> RingColumns {};
     std::array<double, RingSlots> RingTimes {};
     int RingLength = 0;
     int RingWrapAt = 0;

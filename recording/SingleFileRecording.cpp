@@ -228,7 +228,7 @@ void CSingleFileRecording::AddLines()
     const int dimY = Optionen->DimY;
     const int perLayer = dimY / layers_;
     for (int slot = 0; slot < state.RingIndex && slot < CRecordingState::RingSlots; ++slot) {
-        const CDblVec* vector = state.RingColumns[static_cast<size_t>(slot)];
+        const CDblVec* vector = state.RingColumns[static_cast<size_t>(slot)].get();
         if (!vector)
             continue;
         std::string prefix;

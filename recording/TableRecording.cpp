@@ -532,9 +532,9 @@ void CTableRecording::Pause()
             form.Button_abort->setEnabled(true);
             const int result = TableExec(part_, form);
             if (!form.Field) {
-                // The dialog deleted the field and its table.
-                part_.RecordedField.release();
-                part_.RecordedTable.release();
+                // The dialog cleared the field and its table: they go.
+                part_.RecordedField.reset();
+                part_.RecordedTable.reset();
             }
             if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultCleared) {
                 part_.ShowMonitorState(CRecordingState::StateInitialising);
@@ -575,8 +575,8 @@ void CTableRecording::End()
         form.Button_clear_only->setEnabled(true);
         TableExec(part_, form);
         if (!form.Field) {
-            part_.RecordedField.release();
-            part_.RecordedTable.release();
+            part_.RecordedField.reset();
+            part_.RecordedTable.reset();
         }
         SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
     }

@@ -343,11 +343,10 @@ protected:
     // from their texts when the method is chosen).
     CSequenceStep& AddStep(int code)
     {
-        owned_.push_back(std::make_unique<CSequenceStep>(static_cast<int>(steps_.size()), steps_,
-                                                         CSequenceStep::Offline, 0));
-        owned_.back()->SetOperation(code);
-        steps_.push_back(owned_.back().get());
-        return *owned_.back();
+        CSequenceStep& step = *steps_.push_back(std::make_unique<CSequenceStep>(
+            static_cast<int>(steps_.size()), ViewOf(steps_), CSequenceStep::Offline, 0));
+        step.SetOperation(code);
+        return step;
     }
     void KeepSteps()
     {
@@ -362,7 +361,6 @@ protected:
     ManualClock clock_;
 
 private:
-    std::vector<std::unique_ptr<CSequenceStep>> owned_;
     CSequenceStepVector steps_;
 };
 

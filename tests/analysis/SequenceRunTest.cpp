@@ -13,16 +13,13 @@ namespace {
 
 // The steps of one sequence, owned.
 struct SequenceFixture {
-    std::vector<std::unique_ptr<CSequenceStep>> owned;
     CSequenceStepVector steps;
 
     CSequenceStep& Add(int code, int sourceCount = 0)
     {
-        owned.push_back(std::make_unique<CSequenceStep>(static_cast<int>(steps.size()), steps, CSequenceStep::Offline,
-                                                        sourceCount));
-        CSequenceStep& step = *owned.back();
+        CSequenceStep& step = *steps.push_back(std::make_unique<CSequenceStep>(
+            static_cast<int>(steps.size()), ViewOf(steps), CSequenceStep::Offline, sourceCount));
         step.SetOperation(code);
-        steps.push_back(&step);
         return step;
     }
 };

@@ -42,11 +42,11 @@ protected:
         settings_.reset();
         DesktopSettingsTest::TearDown();
     }
-    // A recorded field of two measurements of one channel; owned by the
-    // caller until the dialog clears it.
+    // A recorded field of two measurements of one channel; the fixture owns
+    // it (the dialog only lets go of it when it clears).
     CMessfeld* NewField(const std::string& name)
     {
-        auto* field = new CMessfeld;
+        CMessfeld* field = fields_.emplace_back(std::make_unique<CMessfeld>()).get();
         CFarbProfil profile;
         field->Init(3, 2, 3, 1, &profile, false);
         field->Name = name;
@@ -71,6 +71,7 @@ protected:
     }
 
     TempDir folder;
+    std::vector<std::unique_ptr<CMessfeld>> fields_;
     std::unique_ptr<TMonitorControlForm> form;
 
 private:
@@ -102,7 +103,6 @@ TEST_F(SaveDialog, ATypedNameBecomesALinkedProjectFile)
     ASSERT_EQ(project.Fields.size(), 2u);
     EXPECT_EQ(project.Fields[1]->Name, "Feld(1)");
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 1) << "linked once";
-    delete field;
 }
 
 TEST_F(SaveDialog, AnUpperCaseExtensionIsKept)
@@ -114,7 +114,6 @@ TEST_F(SaveDialog, AnUpperCaseExtensionIsKept)
     EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
     EXPECT_TRUE(FileExists(folder / "Hall 4.QEL"));
     EXPECT_FALSE(FileExists(folder / "Hall 4.QEL.qel"));
-    delete field;
 }
 
 TEST_F(SaveDialog, RefusedInputsKeepTheDialogOpenAndWriteNothing)
@@ -146,7 +145,6 @@ TEST_F(SaveDialog, RefusedInputsKeepTheDialogOpenAndWriteNothing)
     EXPECT_TRUE(Optionen->ProjectFileList.Empty());
     EXPECT_FALSE(FileExists(folder / "P.qel"));
     form->CheckBox_temperatur_nicht_gemessen->setChecked(true);
-    delete field;
 }
 
 TEST_F(SaveDialog, ConditionsAreMeasuredOrNot)
@@ -165,7 +163,6 @@ TEST_F(SaveDialog, ConditionsAreMeasuredOrNot)
     EXPECT_DOUBLE_EQ(field->SurfaceTemperature, 18.5);
     EXPECT_DOUBLE_EQ(field->AirHumidity, 55.5);
     EXPECT_EQ(Optionen->ArchivLocation, "Halle 3") << "the next recording starts with it";
-    delete field;
 }
 
 TEST_F(SaveDialog, SaveAndClearDeletesTheFieldOnlyOnceItIsSaved)
