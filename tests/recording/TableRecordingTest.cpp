@@ -17,13 +17,35 @@
 #include "views/MessfeldTable.h"
 
 #include <QComboBox>
-#include <QTimer>
+#include <QCoreApplication>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
+
+// The port tests' clock that also runs a step of the test whenever the
+// window thread sleeps on it: the recording's waits (the trigger period, the
+// pause) sleep between two device requests, so a step never lands inside a
+// transaction, and no wall time has to pass for it.
+class SteppingClock : public PortTestClock {
+public:
+    void SleepMs(uint32_t ms) override
+    {
+        PortTestClock::SleepMs(ms);
+        if (!Step || stepping_ || QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        stepping_ = true;
+        Step();
+        stepping_ = false;
+    }
+    std::function<void()> Step;
+
+private:
+    bool stepping_ = false;
+};
 
 class TableRecording : public DesktopSettingsTest {
 protected:
@@ -82,7 +104,7 @@ protected:
     }
     void Record() { part->Button_MonitorRunClick(); }
 
-    PortTestClock clock;
+    SteppingClock clock;
     devsim::DeviceSimulator sim;
     std::unique_ptr<devsim::DataSetRecorder> device;
     CComPortQEL2 port;
@@ -191,8 +213,7 @@ TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
     int step = 0;
     const CMessfeld* first = nullptr;
     // The steps run one by one from inside the recording's waits.
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    clock.Step = [&] {
         const int requests = device->RecordRequests();
         const int current = recording.MonitorState.Current;
         // The button is disabled between a press and the loop taking it up;
@@ -219,9 +240,9 @@ TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
             part->Button_MonitorBreakClick();
             ++step;
         }
-    });
-    timer.start(1);
+    };
     Record();
+    clock.Step = nullptr;
     EXPECT_EQ(step, 5);
     EXPECT_EQ(tablesMade, 2);
     EXPECT_EQ(dialogs, 0);
