@@ -118,8 +118,7 @@ CDeviceSetupPart::~CDeviceSetupPart()
 {
     // The sets and editors go before the widgets that show them.
     FreeParaEditors(ShownDeviceSetupNode);
-    delete PendingParaEditor;
-    PendingParaEditor = nullptr;
+    PendingParaEditor.reset();
     ClearTree();
 }
 

@@ -123,7 +123,7 @@ CPara::CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* no
 
 CPara::~CPara()
 {
-    delete Editor;
+    Editor.reset();
     DeleteChildren();
     // The node may outlive its parameter; it must not point at it then.
     if (Node && NodePara(Node) == this)
