@@ -34,47 +34,52 @@ ReportContent::~ReportContent() = default;
 ReportContent::ReportContent(ReportContent&&) noexcept = default;
 ReportContent& ReportContent::operator=(ReportContent&&) noexcept = default;
 
-ReportContent ReportContent::OfField(std::unique_ptr<CMessfeld> field)
+namespace {
+
+// Content holding one item in the given slot.
+template <class T>
+ReportContent Holding(std::unique_ptr<T> ReportContent::*slot, std::unique_ptr<T> item)
 {
     ReportContent content;
-    content.Field = field.get();
-    content.OwnField = std::move(field);
+    content.*slot = std::move(item);
+    return content;
+}
+
+} // namespace
+
+ReportContent ReportContent::OfField(std::unique_ptr<CMessfeld> field)
+{
+    CMessfeld* shown = field.get();
+    ReportContent content = Holding(&ReportContent::OwnField, std::move(field));
+    content.Field = shown;
     return content;
 }
 
 ReportContent ReportContent::OfProject(std::unique_ptr<CQelDatei> project, CMessfeld* field)
 {
-    ReportContent content;
+    ReportContent content = Holding(&ReportContent::Project, std::move(project));
     content.Field = field;
-    content.Project = std::move(project);
     return content;
 }
 
 ReportContent ReportContent::OfChart(std::unique_ptr<CChart> chart)
 {
-    ReportContent content;
-    content.Chart = std::move(chart);
-    return content;
+    return Holding(&ReportContent::Chart, std::move(chart));
 }
 
 ReportContent ReportContent::OfLines(std::unique_ptr<TStringList> lines)
 {
-    ReportContent content;
-    content.Lines = std::move(lines);
-    return content;
+    return Holding(&ReportContent::Lines, std::move(lines));
 }
 
 ReportContent ReportContent::OfPicture(std::unique_ptr<QImage> picture)
 {
-    ReportContent content;
-    content.Picture = std::move(picture);
-    return content;
+    return Holding(&ReportContent::Picture, std::move(picture));
 }
 
 ReportContent ReportContent::OfProperties(std::unique_ptr<CTextItemVector> properties, std::unique_ptr<TStringList> raw)
 {
-    ReportContent content;
-    content.Properties = std::move(properties);
+    ReportContent content = Holding(&ReportContent::Properties, std::move(properties));
     content.Lines = std::move(raw);
     return content;
 }
