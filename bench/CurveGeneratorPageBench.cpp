@@ -28,7 +28,7 @@ void BM_CurveGeneratorRefresh(benchmark::State& state)
     header.sweepsPerProbe = 5;
     header.highBand = true;
     header.frequencies = SweepGrid(22000, 38000);
-    set.ProbeSet = CreateProbeSet(header).release();
+    set.AdoptProbeSet(CreateProbeSet(header));
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 5);
     for (int p = 0; p < 20; ++p) {

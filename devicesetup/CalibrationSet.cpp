@@ -16,9 +16,9 @@ CCalibrationCurve::CCalibrationCurve(int number) : CalibrationCurveData(number)
     SecondaryValues = {0, 4095};
 }
 
-CCalibrationCurve* CCalibrationCurve::CreateCopy(int number, const CCalibrationCurve& other)
+std::unique_ptr<CCalibrationCurve> CCalibrationCurve::CreateCopy(int number, const CCalibrationCurve& other)
 {
-    auto* curve = new CCalibrationCurve(number);
+    auto curve = std::make_unique<CCalibrationCurve>(number);
     static_cast<CalibrationCurveData&>(*curve) = other;
     curve->Number = number;
     const auto points = static_cast<size_t>(std::max(other.PointCount, 0));
@@ -33,39 +33,48 @@ int CCalibrationCurve::GetBlockSize() const
     return HeaderBytes + 2 + texts + (texts % 2) + 4 * PointCount;
 }
 
-CCalibrationSet::~CCalibrationSet()
-{
-    DeleteAllCurves();
-}
+CCalibrationSet::~CCalibrationSet() = default;
 
 void CCalibrationSet::DeleteAllCurves()
 {
-    for (int i = 0; i < Curves.Count(); ++i)
-        delete Curve(i);
+    curves_.clear();
     Curves.Clear();
     CurveCount = 0;
 }
 
-void CCalibrationSet::AddCurve(CCalibrationCurve* curve)
+CCalibrationCurve* CCalibrationSet::AppendCurve(std::unique_ptr<CCalibrationCurve> curve)
 {
-    Curves.AddObject(curve->Name, curve);
+    Curves.Add(curve->Name);
+    CCalibrationCurve* added = curves_.push_back(std::move(curve));
     CurveCount = static_cast<unsigned>(Curves.Count());
+    return added;
+}
+
+CCalibrationCurve* CCalibrationSet::AddCurve(std::unique_ptr<CCalibrationCurve> curve)
+{
+    CCalibrationCurve* added = AppendCurve(std::move(curve));
     UpdateOffsets();
+    return added;
 }
 
 CCalibrationCurve* CCalibrationSet::Curve(int index) const
 {
-    if (index < 0 || index >= Curves.Count())
+    if (index < 0 || index >= Curves.Count() || static_cast<size_t>(index) >= curves_.size())
         return nullptr;
-    return static_cast<CCalibrationCurve*>(Curves.Objects(index));
+    return curves_[static_cast<size_t>(index)];
+}
+
+void CCalibrationSet::ExchangeCurves(int a, int b)
+{
+    Curves.Exchange(a, b);
+    curves_.Swap(static_cast<size_t>(a), static_cast<size_t>(b));
 }
 
 bool CCalibrationSet::DeleteCurve(int index)
 {
-    CCalibrationCurve* curve = Curve(index);
-    if (!curve)
+    if (!Curve(index))
         return false;
-    delete curve;
+    curves_.erase(static_cast<size_t>(index));
     Curves.Delete(index);
     UpdateOffsets();
     CurveCount = static_cast<unsigned>(Curves.Count());
@@ -108,12 +117,12 @@ void CCalibrationSet::AddCurve(std::unique_ptr<CalibrationCurveData> curve)
         return;
     if (auto* own = dynamic_cast<CCalibrationCurve*>(curve.get())) {
         curve.release();
-        AddCurve(own);
+        AddCurve(std::unique_ptr<CCalibrationCurve>(own));
         return;
     }
-    auto* copy = new CCalibrationCurve(curve->Number);
+    auto copy = std::make_unique<CCalibrationCurve>(curve->Number);
     static_cast<CalibrationCurveData&>(*copy) = *curve;
-    AddCurve(copy);
+    AddCurve(std::move(copy));
 }
 
 void CCalibrationSet::SetCurveCount(int count)

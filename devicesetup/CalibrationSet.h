@@ -17,6 +17,7 @@
 #include "app/SettingsPools.h"
 #include "device/CalibrationCurveData.h"
 #include "device/TerminalConverter.h"
+#include "modules/OwningVector.h"
 #include "platform/StringList.h"
 
 #include <cstdint>
@@ -39,14 +40,14 @@ public:
 
     // A new curve of the given number with everything else of other: texts,
     // the header words and the first PointCount points.
-    static CCalibrationCurve* CreateCopy(int number, const CCalibrationCurve& other);
+    static std::unique_ptr<CCalibrationCurve> CreateCopy(int number, const CCalibrationCurve& other);
     // The curve whose block starts at blockOffset of a set image whose first
     // byte lies at baseAddress. In a revision-0 image filter, operand 3,
     // language word, operand 1 and operand 2 carry no meaning and read as 0.
     // Throws ERangeError when a text, a pointer or the values lie outside the
     // image or a text has no zero byte inside it.
-    static CCalibrationCurve* ReadFromBytes(int number, int baseAddress, int blockOffset,
-                                            const std::vector<uint8_t>& bytes, int revision);
+    static std::unique_ptr<CCalibrationCurve> ReadFromBytes(int number, int baseAddress, int blockOffset,
+                                                            const std::vector<uint8_t>& bytes, int revision);
 
     // 36 + name and unit length (made even) + 4 bytes per point.
     int GetBlockSize() const;
@@ -59,7 +60,6 @@ public:
 class CCalibrationSet : public CalibrationPoolSet, public SensorCalibrationTarget {
 public:
     CCalibrationSet() = default;
-    // Destroys every curve the set still holds.
     ~CCalibrationSet() override;
     CCalibrationSet(const CCalibrationSet&) = delete;
     CCalibrationSet& operator=(const CCalibrationSet&) = delete;
@@ -71,12 +71,19 @@ public:
     static CCalibrationSet* CreateFromFile(const std::string& path, TStringList& lines);
 
     // Appends a curve under its name; the set owns it from now on. The curve
-    // count and the offsets follow the list.
-    void AddCurve(CCalibrationCurve* curve);
+    // count and the offsets follow the list. Returns the curve.
+    CCalibrationCurve* AddCurve(std::unique_ptr<CCalibrationCurve> curve);
+    // The same for a curve just made with new, which is handed over here.
+    CCalibrationCurve* AddCurve(CCalibrationCurve* curve) { return AddCurve(std::unique_ptr<CCalibrationCurve>(curve)); }
+    // AddCurve without updating the offsets, for a reader adding curve
+    // after curve (it calls UpdateOffsets once at the end).
+    CCalibrationCurve* AppendCurve(std::unique_ptr<CCalibrationCurve> curve);
     CCalibrationCurve* Curve(int index) const;
     // Destroys curve index and marks the set changed; false, and nothing
     // changed, when there is no such curve.
     bool DeleteCurve(int index);
+    // Swaps two curves (names and blocks); the caller updates the offsets.
+    void ExchangeCurves(int a, int b);
     // Rebuilds Offsets from the curves and returns the size of the image.
     int UpdateOffsets();
 
@@ -113,15 +120,18 @@ public:
     // base address; the last entry is the size of the image. Empty without
     // curves.
     std::vector<int> Offsets;
-    // Items: the curve names; objects: the curves (CCalibrationCurve*, owned),
-    // in block order. Curves are addressed by position; names need not be
-    // unique.
+    // The curve names in block order (Curve(i) is the curve of name i).
+    // Curves are addressed by position; names need not be unique. Curves are
+    // added, removed and swapped only through the set, which keeps the names
+    // and the curves in step.
     TStringList Curves;
     // The file the set was read from.
     std::string FilePath;
 
 private:
     void DeleteAllCurves();
+
+    OwningVector<CCalibrationCurve> curves_;
 };
 
 // The set of a calibration-set file for the settings' calibration pool:

@@ -101,8 +101,8 @@ void CCalibrationCurve::AppendBlock(std::vector<uint8_t>& image, int address) co
             PutWord(image, j < static_cast<int>(values->size()) ? (*values)[static_cast<size_t>(j)] : 0);
 }
 
-CCalibrationCurve* CCalibrationCurve::ReadFromBytes(int number, int baseAddress, int blockOffset,
-                                                    const std::vector<uint8_t>& bytes, int revision)
+std::unique_ptr<CCalibrationCurve> CCalibrationCurve::ReadFromBytes(int number, int baseAddress, int blockOffset,
+                                                                    const std::vector<uint8_t>& bytes, int revision)
 {
     int word[17];
     for (int k = 0; k < 17; ++k)
@@ -137,7 +137,7 @@ CCalibrationCurve* CCalibrationCurve::ReadFromBytes(int number, int baseAddress,
         curve->PrimaryValues[static_cast<size_t>(j)] = WordAt(bytes, primary + 2 * j);
         curve->SecondaryValues[static_cast<size_t>(j)] = WordAt(bytes, secondary + 2 * j);
     }
-    return curve.release();
+    return curve;
 }
 
 void CCalibrationCurve::Dump(TStringList& listing) const
@@ -291,10 +291,8 @@ bool CCalibrationSet::ReadFromLines(const TStringList& lines, bool askOnRevision
             const long long offset = address - first;
             if (offset < 0 || offset >= static_cast<long long>(bytes.size()))
                 throw ERangeError("calibration set: block address outside the image");
-            CCalibrationCurve* curve =
-                CCalibrationCurve::ReadFromBytes(r, BaseAddress, static_cast<int>(offset), bytes, Revision);
-            Curves.AddObject(curve->Name, curve);
-            CurveCount = static_cast<unsigned>(Curves.Count());
+            CCalibrationCurve* curve = AppendCurve(
+                CCalibrationCurve::ReadFromBytes(r, BaseAddress, static_cast<int>(offset), bytes, Revision));
             if (listing)
                 curve->Dump(*listing);
         }

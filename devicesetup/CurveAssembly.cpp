@@ -136,7 +136,7 @@ bool AddCurveToCalibrationSet(CParaSet& paraSet, std::unique_ptr<CCalibrationCur
     if (!paraSet.CalibrationSet || !curve)
         return false;
     CCalibrationSet& set = *paraSet.CalibrationSet;
-    set.AddCurve(curve.release());
+    set.AddCurve(std::move(curve));
     set.CurveCount = static_cast<unsigned>(set.Curves.Count());
     paraSet.CalSetCount = static_cast<uint16_t>(set.CurveCount);
     if (paraSet.Words.size() > 12)

@@ -566,11 +566,8 @@ bool CCurveGeneratorPage::RefreshProbeFile()
             chosen = 0;
             set->ProbeSetIndex = 0;
         }
-        CMessfeld* chosenSet = set->ProbeFile->Fields[static_cast<size_t>(chosen)];
         // A set in no file is the parameter set's until the file takes it.
-        if (set->OwnsProbeSet())
-            delete set->ProbeSet;
-        set->ProbeSet = chosenSet;
+        set->ChooseProbeSet(set->ProbeFile->Fields[static_cast<size_t>(chosen)]);
         ComboBox_ProbeMaterial->setCurrentIndex(chosen);
         ComboBox_ProbeMaterial->lineEdit()->setCursorPosition(ComboBox_ProbeMaterial->currentText().size());
     } else if (set->ProbeSet) {

@@ -197,12 +197,11 @@ void CCurveGeneratorPage::ProbeSet_CreateProbeClick(QObject*)
         std::unique_ptr<CMessfeld> created = CreateProbeSet(header);
         if (!created)
             return;
-        set->ProbeSet = created.release();
+        set->AdoptProbeSet(std::move(created));
         if (set->ProbeFile) {
-            if (!SaveProbeSetIntoFile(*set->ProbeFile, set->ProbeSet)) {
+            if (!set->SaveProbeSetInto(*set->ProbeFile)) {
                 ShowMessage(GetText(ProbesNotSavedText));
-                delete set->ProbeSet;
-                set->ProbeSet = nullptr;
+                set->ChooseProbeSet(nullptr);
                 return;
             }
             set->ProbeSetIndex = static_cast<int>(set->ProbeFile->Fields.size()) - 1;
@@ -248,7 +247,7 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
             ShowMessage(GetText(ProbesNotSavedText));
             return;
         }
-        set->ProbeSet = file.Fields.empty() ? nullptr : file.Fields.front();
+        set->ChooseProbeSet(file.Fields.empty() ? nullptr : file.Fields.front());
         set->ProbeSetIndex = 0;
         if (set->ProbeSet && !set->ProbeSet->Layers.empty()) {
             set->ProbeSet->CurrentLayerIndex = -1;
@@ -433,7 +432,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
                 ShowMessage(choice.FileName + "\r\n" + reason);
             } else {
                 set->DropProbeData();
-                set->ProbeFile = file.release();
+                set->ProbeFile = std::move(file);
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
             }
@@ -472,7 +471,7 @@ bool CCurveGeneratorPage::SaveProbeData()
     if (set->ProbeFile) {
         // The file is closed only once it is written; a failed write keeps
         // everything open, so nothing measured is lost.
-        if (!SaveProbeSetIntoFile(*set->ProbeFile, set->ProbeSet)) {
+        if (!set->SaveProbeSetInto(*set->ProbeFile)) {
             ShowMessage(GetText(ProbesNotSavedText));
             return false;
         }
@@ -487,11 +486,11 @@ bool CCurveGeneratorPage::SaveProbeData()
         ShowMessage(ProbeFilePath(folder, name) + "\r\n" + reason);
         return false;
     }
-    if (!SaveProbeSetIntoFile(*file, set->ProbeSet)) {
+    if (!set->SaveProbeSetInto(*file)) {
         ShowMessage(GetText(ProbesNotSavedText));
         return false;
     }
-    set->ProbeFile = file.release();
+    set->ProbeFile = std::move(file);
     const auto& fields = set->ProbeFile->Fields;
     set->ProbeSetIndex = static_cast<int>(std::find(fields.begin(), fields.end(), set->ProbeSet) - fields.begin());
     SelectProbeSetItem(set->ProbeSetIndex);
@@ -514,7 +513,7 @@ void CCurveGeneratorPage::ComboBox_ProbeMaterialChange()
         for (int c = 0; c < 4; ++c)
             ProbeList->SetCell(c, 0, "");
         ProbeList->SetRowCount(1);
-        set->ProbeSet = nullptr;
+        set->ChooseProbeSet(nullptr);
         ProbeSet_CreateProbeClick(nullptr);
         return;
     }

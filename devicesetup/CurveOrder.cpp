@@ -65,7 +65,7 @@ bool SwapNeighbourCurves(CParaSet& set, CurveOrderHost& host, int up)
         shift = up ? -1 : 1;
     else if (a == other)
         shift = up ? 1 : -1;
-    curves->Curves.Exchange(n - 1, other - 1);
+    curves->ExchangeCurves(n - 1, other - 1);
     curves->UpdateOffsets();
     MarkCurvesChanged(set, host);
     if (shift != 0)

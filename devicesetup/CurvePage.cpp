@@ -33,10 +33,10 @@ const QColor CurvePageFuchsia(255, 0, 255);
 
 CChartSeries* NewCurveSeries(CChart* chart, SeriesKind kind, QColor colour, const char* title)
 {
-    auto* series = new CChartSeries(kind, colour);
+    // The chart owns the series and ends them with itself.
+    CChartSeries* series = chart->AdoptSeries(std::make_unique<CChartSeries>(kind, colour));
     series->SetTitle(title);
     series->SetOrdered(true);
-    chart->AddSeries(series);
     return series;
 }
 
@@ -138,13 +138,7 @@ CCurvePage::CCurvePage(QWidget* parent) : QWidget(parent)
     Model.Change(CurveSender::NoSender);
 }
 
-CCurvePage::~CCurvePage()
-{
-    for (CChartSeries* s : {CalibCurveSeries, CalibCurveOriginalSeries, CalibCurveSelectedPoints, CalibCurveHelpA,
-                            CalibCurveHelpB, CalibCurveHelpPoints, CalibCurveWobbel, WobbelCurveHelpA,
-                            WobbelCurveHelpB, CalibCurve_RefPoints})
-        delete s;
-}
+CCurvePage::~CCurvePage() = default;
 
 void CCurvePage::BuildChart()
 {

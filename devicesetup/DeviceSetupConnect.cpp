@@ -351,8 +351,7 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
                 ForgetShownCurve();
                 FreeParaEditors(ShownDeviceSetupNode);
                 ShownDeviceSetupNode = nullptr;
-                SetNodeParaSet(node, nullptr);
-                delete held;
+                TakeNodeParaSet(node).reset();
                 DeleteSetupChildren(node);
             }
             ReadDeviceSet(node, identification, serial);
@@ -372,11 +371,10 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
 
 void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const std::string& identification, uint32_t serial)
 {
-    auto* set = new CParaSet(ParaSetSource::Device, identification, static_cast<int8_t>(Optionen->UserLevel), node,
-                             MainPort);
+    auto set = std::make_unique<CParaSet>(ParaSetSource::Device, identification,
+                                          static_cast<int8_t>(Optionen->UserLevel), node, MainPort);
     set->SerialNumber = serial;
-    SetNodeParaSet(node, set);
-    CurrentParaSet = set;
+    CurrentParaSet = SetNodeParaSet(node, std::move(set));
 }
 
 void CDeviceSetupPart::OpenParameterFile()
@@ -423,19 +421,16 @@ void CDeviceSetupPart::OpenParameterFile()
         }
     }
     if (!known) {
-        auto* node = new QTreeWidgetItem(computer);
+        // The node is held here until its set is made; from then on the tree
+        // holds the node and the node the set.
+        auto made = std::make_unique<QTreeWidgetItem>(computer);
+        QTreeWidgetItem* node = made.get();
         SetNodeText(node, ExtractFileName(destination));
         SetNodePicture(node, CParaSet::ParameterFilePicture);
-        CParaSet* set = nullptr;
-        try {
-            set = new CParaSet(ParaSetSource::ParameterFile, destination, static_cast<int8_t>(Optionen->UserLevel),
-                               node, nullptr);
-        } catch (...) {
-            delete node;
-            throw;
-        }
-        SetNodeParaSet(node, set);
-        CurrentParaSet = set;
+        CurrentParaSet = SetNodeParaSet(node, std::make_unique<CParaSet>(ParaSetSource::ParameterFile, destination,
+                                                                         static_cast<int8_t>(Optionen->UserLevel),
+                                                                         node, nullptr));
+        (void)made.release();
         node->setExpanded(false);
         const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;
         if (whole)

@@ -118,8 +118,7 @@ CDeviceSetupPart::~CDeviceSetupPart()
 {
     // The sets and editors go before the widgets that show them.
     FreeParaEditors(ShownDeviceSetupNode);
-    delete PendingParaEditor;
-    PendingParaEditor = nullptr;
+    PendingParaEditor.reset();
     ClearTree();
 }
 
@@ -428,10 +427,8 @@ void CDeviceSetupPart::ClearTree()
             for (int k = 0; k < node->childCount(); ++k)
                 owners.push_back(node->child(k));
     }
-    for (QTreeWidgetItem* node : owners) {
-        delete NodeParaSet(node);
-        SetNodeParaSet(node, nullptr);
-    }
+    for (QTreeWidgetItem* node : owners)
+        TakeNodeParaSet(node).reset();
     DeviceSetup_TreeView->clear();
 }
 

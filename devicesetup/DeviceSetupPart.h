@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ public:
     QTreeWidgetItem* ShownDeviceSetupNode = nullptr;
     // The editor whose change rebuilt the editors: hidden, destroyed at the
     // start of the next change.
-    CInputValue* PendingParaEditor = nullptr;
+    std::unique_ptr<CInputValue> PendingParaEditor;
     CComPortQEL2* MainPort = nullptr;
 
     QWidget* PageDeviceSetupChoose;

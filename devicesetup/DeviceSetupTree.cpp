@@ -281,7 +281,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     const CCalibrationCurve* source = from->CalibrationSet->Curve(index);
     if (!source)
         return;
-    CCalibrationCurve* copy =
+    std::unique_ptr<CCalibrationCurve> copy =
         CCalibrationCurve::CreateCopy(static_cast<int>(to->CalibrationSet->Curves.Count()), *source);
     std::string name = copy->Name;
     for (int n = 2; to->CalibrationSet->Curves.IndexOf(name) >= 0; ++n)
@@ -293,7 +293,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     if (ShownDeviceSetupNode && (ShownDeviceSetupNode == to->CalibrationNode
                                  || ShownDeviceSetupNode->parent() == to->CalibrationNode))
         ShownDeviceSetupNode = nullptr;
-    to->CalibrationSet->AddCurve(copy);
+    to->CalibrationSet->AddCurve(std::move(copy));
     to->CalibrationSet->State = 2;
     to->CalibrationSet->UpdateOffsets();
     to->Modified = true;
@@ -401,8 +401,9 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
         CPara* para = NodePara(child);
         if (!para || !TreeIsParaPicture(NodePicture(child)))
             continue;
-        CInputValue* editor = CInputValue::CreateForPara(box, depth * TreeEditorWidth + TreeEditorLeft, top, TreeEditorWidth, *para);
-        para->Editor = editor;
+        para->Editor.reset(
+            CInputValue::CreateForPara(box, depth * TreeEditorWidth + TreeEditorLeft, top, TreeEditorWidth, *para));
+        CInputValue* editor = para->Editor.get();
         editor->Label->show();
         editor->Combo->show();
         QComboBox* combo = editor->Combo;
@@ -440,11 +441,8 @@ void CDeviceSetupPart::FreeParaEditors(QTreeWidgetItem* node)
         return;
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
-        if (CPara* para = NodePara(child); para && para->Editor) {
-            if (para->Editor != PendingParaEditor)
-                delete para->Editor;
-            para->Editor = nullptr;
-        }
+        if (CPara* para = NodePara(child))
+            para->Editor.reset();
         FreeParaEditors(child);
     }
 }
@@ -491,8 +489,7 @@ void CDeviceSetupPart::MarkChanged(CPara& para)
 
 void CDeviceSetupPart::ParameterChange(QObject* control)
 {
-    delete PendingParaEditor;
-    PendingParaEditor = nullptr;
+    PendingParaEditor.reset();
     if (!CurrentParaSet)
         return;
     CParaSet& set = *CurrentParaSet;
@@ -583,8 +580,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
 void CDeviceSetupPart::RebuildShownBranch(CPara& para)
 {
     CParaSet& set = *CurrentParaSet;
-    PendingParaEditor = para.Editor;
-    para.Editor = nullptr;
+    PendingParaEditor = std::move(para.Editor);
     if (PendingParaEditor) {
         PendingParaEditor->Combo->hide();
         PendingParaEditor->Label->hide();

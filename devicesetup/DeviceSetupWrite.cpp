@@ -91,9 +91,9 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         ShownDeviceSetupNode = nullptr;
         ForgetShownCurve();
         QTreeWidgetItem* root = set->RootNode;
-        SetNodeParaSet(root, nullptr);
+        std::unique_ptr<CParaSet> owned = TakeNodeParaSet(root); // the set itself
         CurrentParaSet = nullptr;
-        delete set;
+        owned.reset();
         DeleteSetupBranch(root);
         InfoLines({5860, 5861});
         for (QPushButton* button : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device,
@@ -104,8 +104,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         const bool fileNode = NodePicture(selected) == CParaSet::ParameterFilePicture;
         if (deviceNode || fileNode) {
             ForgetShownCurve();
-            delete NodeParaSet(selected);
-            SetNodeParaSet(selected, nullptr);
+            TakeNodeParaSet(selected).reset();
             DeleteSetupBranch(selected);
             Button_DeviceSetupConnect->setEnabled(true);
             Button_DeviceSetupClose->setEnabled(true);

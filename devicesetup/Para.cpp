@@ -123,7 +123,7 @@ CPara::CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* no
 
 CPara::~CPara()
 {
-    delete Editor;
+    Editor.reset();
     DeleteChildren();
     // The node may outlive its parameter; it must not point at it then.
     if (Node && NodePara(Node) == this)
@@ -148,7 +148,7 @@ void CPara::DeleteChildren()
         return;
     while (Node->childCount() > 0) {
         std::unique_ptr<QTreeWidgetItem> child(Node->takeChild(Node->childCount() - 1));
-        delete NodePara(child.get());
+        TakeNodePara(child.get()).reset();
     }
 }
 
@@ -257,23 +257,24 @@ bool CPara::RebuildChildren(int value)
         const int position = list.size() == 1 ? 0 : value;
         if (position < 0 || position >= static_cast<int>(list.size()) || list[static_cast<size_t>(position)] == 0)
             continue;
-        auto* childNode = new QTreeWidgetItem(Node);
-        SetNodeText(childNode, "?");
-        auto* child = new CPara(GetText(list[static_cast<size_t>(position)]), Owner, childNode);
+        // Both are held here until the child is kept: then the node carries
+        // the child and this node the child's node.
+        auto childNode = std::make_unique<QTreeWidgetItem>(Node);
+        SetNodeText(childNode.get(), "?");
+        auto child = std::make_unique<CPara>(GetText(list[static_cast<size_t>(position)]), Owner, childNode.get());
         // A child that needs more than its parent (or has no level) is
         // dropped while the settings ask for changeable parameters only,
         // unless it leads to others. The measure is the parent's level, not
         // the user's: below a Profi parameter a Master child is left out
         // for every user, also for a Master.
         const bool aboveParent = child->Level > Level || child->Level == ParaLevelNone;
-        if (aboveParent && ShowOnlyChangeable() && !child->HasChildren) {
-            delete child;
-            delete childNode;
+        if (aboveParent && ShowOnlyChangeable() && !child->HasChildren)
             continue;
-        }
         const int picture = child->Editable() ? ParaPictureEditable : ParaPictureReadOnly;
-        SetNodePicture(childNode, picture);
+        SetNodePicture(childNode.get(), picture);
         result = result || child->HasChildren || picture == ParaPictureEditable;
+        (void)child.release();
+        (void)childNode.release();
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "views/InputValue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ public:
     int FirstBit = 0;
     std::vector<std::vector<int>> DependentLists;
     // The editor showing the parameter, owned; none while not shown.
-    CInputValue* Editor = nullptr;
+    std::unique_ptr<CInputValue> Editor;
 
     // What the value editor shows of the parameter.
     std::string EditorCaption() const override { return GetCaption(); }

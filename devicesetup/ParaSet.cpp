@@ -1,6 +1,7 @@
 // Construction of a parameter set from a parameter file or from a device.
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ParaText.h"
+#include "devicesetup/ProbeFile.h"
 
 #include "devicesetup/SetupTreeNodes.h"
 #include "data/QelDatei.h"
@@ -64,20 +65,34 @@ void CParaSet::NoteEditedAddress(uint32_t address)
         EditedAddresses.push_back(address);
 }
 
-bool CParaSet::OwnsProbeSet() const
+CMessfeld* CParaSet::AdoptProbeSet(std::unique_ptr<CMessfeld> set)
 {
-    return ProbeSet
-           && (!ProbeFile
-               || std::find(ProbeFile->Fields.begin(), ProbeFile->Fields.end(), ProbeSet) == ProbeFile->Fields.end());
+    OwnProbeSet = std::move(set);
+    ProbeSet = OwnProbeSet.get();
+    return ProbeSet;
+}
+
+void CParaSet::ChooseProbeSet(CMessfeld* set)
+{
+    if (OwnProbeSet.get() != set)
+        OwnProbeSet.reset();
+    ProbeSet = set;
+}
+
+bool CParaSet::SaveProbeSetInto(CQelDatei& file)
+{
+    if (!SaveProbeSetIntoFile(file, ProbeSet))
+        return false;
+    if (OwnProbeSet && std::find(file.Fields.begin(), file.Fields.end(), OwnProbeSet.get()) != file.Fields.end())
+        (void)OwnProbeSet.release(); // the file holds it now
+    return true;
 }
 
 void CParaSet::DropProbeData()
 {
-    if (OwnsProbeSet())
-        delete ProbeSet;
-    delete ProbeFile;
     ProbeSet = nullptr;
-    ProbeFile = nullptr;
+    OwnProbeSet.reset();
+    ProbeFile.reset();
     ProbeSetIndex = -1;
 }
 
@@ -279,8 +294,7 @@ void CParaSet::ReadCurves()
         auto curve = std::make_unique<CCalibrationCurve>(k);
         int error = 0;
         if (Port->ReadCalibrationCurve(*curve, error)) {
-            CCalibrationCurve* read = curve.release();
-            CalibrationSet->Curves.AddObject(read->Name, read);
+            CalibrationSet->AppendCurve(std::move(curve));
         } else {
             ++failed;
         }

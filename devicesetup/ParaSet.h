@@ -207,12 +207,22 @@ public:
     int32_t BlockEnd = -1;
     std::vector<int32_t> Table0Words = std::vector<int32_t>(Table0WordCount, PARA_WORD_UNREAD);
     int32_t Table0Address = -1;
-    CQelDatei* ProbeFile = nullptr;
+    std::unique_ptr<CQelDatei> ProbeFile;
     int32_t ProbeSetIndex = -1;
+    // The current probe set: one of the probe file's, or OwnProbeSet.
     CMessfeld* ProbeSet = nullptr;
     // The probe file owns the probe sets it holds; a current probe set in no
-    // file is the parameter set's own.
-    bool OwnsProbeSet() const;
+    // file is the parameter set's own and held here until a file takes it.
+    std::unique_ptr<CMessfeld> OwnProbeSet;
+    // Makes set, which is in no file, the current probe set, held by the
+    // parameter set; a previous set of its own goes. Returns the set.
+    CMessfeld* AdoptProbeSet(std::unique_ptr<CMessfeld> set);
+    // Makes set (one of the probe file's, or none) the current probe set; a
+    // set of the parameter set's own that is not set goes.
+    void ChooseProbeSet(CMessfeld* set);
+    // Saves the current probe set into file (SaveProbeSetIntoFile); a set of
+    // the parameter set's own that the file took is the file's from then on.
+    bool SaveProbeSetInto(CQelDatei& file);
     // Deletes the probe file and a probe set of the parameter set's own: no
     // probe file, probe set or probe-set index is left.
     void DropProbeData();

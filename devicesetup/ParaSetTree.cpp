@@ -136,16 +136,13 @@ bool CParaSet::AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent)
     for (int id : ids) {
         if (id == 0)
             continue;
-        auto* node = new QTreeWidgetItem(parent);
-        SetNodeText(node, "?");
+        // The node is held here until its parameter is made; from then on
+        // the tree holds the node and the node the parameter.
+        auto made = std::make_unique<QTreeWidgetItem>(parent);
+        SetNodeText(made.get(), "?");
         ProcessPendingMessages();
-        CPara* para = nullptr;
-        try {
-            para = new CPara(GetText(id), this, node);
-        } catch (...) {
-            delete node;
-            throw;
-        }
+        CPara* para = new CPara(GetText(id), this, made.get());
+        QTreeWidgetItem* node = made.release();
         const bool editable = para->Editable();
         if ((!editable && ShowOnlyChangeableParas() && !para->HasChildren)
             || (FromFile && para->Address == HardwareVersionAddress)) {

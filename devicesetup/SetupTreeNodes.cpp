@@ -1,6 +1,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 
 #include "devicesetup/Para.h"
+#include "devicesetup/ParaSet.h"
 
 #include <QTreeWidgetItem>
 
@@ -39,6 +40,14 @@ void SetNodePara(QTreeWidgetItem* node, CPara* para)
         node->setData(0, ParaRole, QVariant::fromValue(reinterpret_cast<quintptr>(para)));
 }
 
+std::unique_ptr<CPara> TakeNodePara(QTreeWidgetItem* node)
+{
+    std::unique_ptr<CPara> para(NodePara(node));
+    if (para)
+        SetNodePara(node, nullptr);
+    return para;
+}
+
 namespace {
 constexpr int CurveRole = Qt::UserRole + 5;
 }
@@ -69,10 +78,7 @@ void DeleteSetupBranch(QTreeWidgetItem* node)
     if (!node)
         return;
     // A parameter takes its dependent parameters and their nodes with it.
-    if (CPara* para = NodePara(node)) {
-        SetNodePara(node, nullptr);
-        delete para;
-    }
+    TakeNodePara(node).reset();
     DeleteSetupChildren(node);
     delete node;
 }
@@ -88,10 +94,28 @@ CParaSet* NodeParaSet(const QTreeWidgetItem* node)
     return reinterpret_cast<CParaSet*>(node->data(0, ParaSetRole).value<quintptr>());
 }
 
-void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set)
+namespace {
+void PutNodeParaSet(QTreeWidgetItem* node, CParaSet* set)
 {
-    if (node)
-        node->setData(0, ParaSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(set)));
+    node->setData(0, ParaSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(set)));
+}
+} // namespace
+
+CParaSet* SetNodeParaSet(QTreeWidgetItem* node, std::unique_ptr<CParaSet> set)
+{
+    if (!node)
+        return nullptr;
+    CParaSet* held = set.release();
+    PutNodeParaSet(node, held);
+    return held;
+}
+
+std::unique_ptr<CParaSet> TakeNodeParaSet(QTreeWidgetItem* node)
+{
+    std::unique_ptr<CParaSet> set(NodeParaSet(node));
+    if (set)
+        PutNodeParaSet(node, nullptr);
+    return set;
 }
 
 void ExpandSetupBranch(QTreeWidgetItem* node)

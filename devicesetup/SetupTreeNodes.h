@@ -3,6 +3,8 @@
 // (a device type, a parameter file, a group, a curve, a parameter), and the
 // objects a node carries: a parameter (owned through the node) or a
 // calibration curve (owned by its calibration set).
+#include <memory>
+
 class QTreeWidgetItem;
 
 // Pictures of the group and curve nodes (a device node carries its type's,
@@ -23,8 +25,11 @@ void SetNodePicture(QTreeWidgetItem* node, int picture);
 
 class CPara;
 // The parameter a parameter node carries as its data; null for other nodes.
+// A parameter puts itself into its node when it is made; from then on it is
+// owned through the node until TakeNodePara hands it out.
 CPara* NodePara(const QTreeWidgetItem* node);
 void SetNodePara(QTreeWidgetItem* node, CPara* para);
+std::unique_ptr<CPara> TakeNodePara(QTreeWidgetItem* node);
 
 class CCalibrationCurve;
 // The curve a calibration-curve node shows; null for other nodes.
@@ -38,9 +43,11 @@ void DeleteSetupBranch(QTreeWidgetItem* node);
 
 class CParaSet;
 // The set a device or parameter-file node carries; null for a device only
-// found by a search and for every other node.
+// found by a search and for every other node. The node holds the set from
+// SetNodeParaSet until TakeNodeParaSet hands it out.
 CParaSet* NodeParaSet(const QTreeWidgetItem* node);
-void SetNodeParaSet(QTreeWidgetItem* node, CParaSet* set);
+CParaSet* SetNodeParaSet(QTreeWidgetItem* node, std::unique_ptr<CParaSet> set);
+std::unique_ptr<CParaSet> TakeNodeParaSet(QTreeWidgetItem* node);
 
 // Expands the node with every node below it.
 void ExpandSetupBranch(QTreeWidgetItem* node);

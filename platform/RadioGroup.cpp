@@ -28,12 +28,13 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items)
         AddItem(item);
 }
 
+TRadioGroup::~TRadioGroup() = default;
+
 int TRadioGroup::AddItem(const std::string& text)
 {
-    auto* button = new QRadioButton(AnsiToQString(text), this);
-    const int index = Count();
+    auto* button = buttons_.emplace_back(std::make_unique<QRadioButton>(AnsiToQString(text), this)).get();
+    const int index = Count() - 1;
     group_->addButton(button, index);
-    buttons_.push_back(button);
     Arrange();
     return index;
 }
@@ -41,10 +42,8 @@ int TRadioGroup::AddItem(const std::string& text)
 void TRadioGroup::Clear()
 {
     const bool hadSelection = itemIndex_ >= 0;
-    for (QRadioButton* button : buttons_) {
-        group_->removeButton(button);
-        delete button;
-    }
+    for (const auto& button : buttons_)
+        group_->removeButton(button.get());
     buttons_.clear();
     itemIndex_ = -1;
     if (hadSelection)
@@ -67,7 +66,7 @@ QRadioButton* TRadioGroup::Button(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return buttons_[static_cast<std::size_t>(index)];
+    return buttons_[static_cast<std::size_t>(index)].get();
 }
 
 int TRadioGroup::ItemIndex() const
@@ -86,7 +85,7 @@ void TRadioGroup::SetItemIndex(int index)
     } else {
         // An exclusive group keeps one button checked; lift that to clear it.
         group_->setExclusive(false);
-        for (QRadioButton* button : buttons_)
+        for (const auto& button : buttons_)
             button->setChecked(false);
         group_->setExclusive(true);
     }
@@ -102,10 +101,10 @@ void TRadioGroup::SetColumns(int columns)
 
 void TRadioGroup::Arrange()
 {
-    for (QRadioButton* button : buttons_)
-        layout_->removeWidget(button);
+    for (const auto& button : buttons_)
+        layout_->removeWidget(button.get());
     const int count = Count();
     const int rows = (count + columns_ - 1) / columns_;
     for (int i = 0; i < count; ++i)
-        layout_->addWidget(buttons_[static_cast<std::size_t>(i)], rows ? i % rows : 0, rows ? i / rows : 0);
+        layout_->addWidget(buttons_[static_cast<std::size_t>(i)].get(), rows ? i % rows : 0, rows ? i / rows : 0);
 }

@@ -4,6 +4,7 @@
 // are laid out in as many columns as set, filled top to bottom.
 #include <QGroupBox>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
+    ~TRadioGroup() override;
 
     int Count() const { return static_cast<int>(buttons_.size()); }
     void SetItems(const std::vector<std::string>& items);
@@ -42,7 +44,9 @@ private:
 
     QButtonGroup* group_;
     QGridLayout* layout_;
-    std::vector<QRadioButton*> buttons_;
+    // The buttons are children of the box too; the list frees them first,
+    // and Clear frees them at once.
+    std::vector<std::unique_ptr<QRadioButton>> buttons_;
     int columns_ = 1;
     int itemIndex_ = -1;
 };

@@ -144,18 +144,13 @@ void DiagramToElement(const CChart& source, DiagramTarget target, CReportElement
     if (DiagramAsData(source, target)) {
         element.Kind = rekDiagram;
         element.Caption = copy.Caption;
-        CChart* chart = copy.Chart.release();
-        element.Data = chart;
-        element.DataOwner = chart;
+        element.AdoptContent(ReportContent::OfChart(std::move(copy.Chart)));
     } else {
         element.Kind = rekDiagramSection;
         element.Caption = copy.Caption + " " + GetText(kDiagramDetailViewText);
-        auto* picture = new QImage(DiagramPicture(copy));
-        element.Data = picture;
-        element.DataOwner = picture;
+        element.AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(DiagramPicture(copy))));
     }
     element.DataLoaded = true;
-    element.AdoptContent();
 }
 
 bool DiagramToFile(const CChart& source, const std::string& folder, std::string& path)

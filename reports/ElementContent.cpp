@@ -29,57 +29,105 @@ std::string OneLine(std::string text, bool noBar)
 
 } // namespace
 
+ReportContent::ReportContent() = default;
+ReportContent::~ReportContent() = default;
+ReportContent::ReportContent(ReportContent&&) noexcept = default;
+ReportContent& ReportContent::operator=(ReportContent&&) noexcept = default;
+
+namespace {
+
+// Content holding one item in the given slot.
+template <class T>
+ReportContent Holding(std::unique_ptr<T> ReportContent::*slot, std::unique_ptr<T> item)
+{
+    ReportContent content;
+    content.*slot = std::move(item);
+    return content;
+}
+
+} // namespace
+
+ReportContent ReportContent::OfField(std::unique_ptr<CMessfeld> field)
+{
+    CMessfeld* shown = field.get();
+    ReportContent content = Holding(&ReportContent::OwnField, std::move(field));
+    content.Field = shown;
+    return content;
+}
+
+ReportContent ReportContent::OfProject(std::unique_ptr<CQelDatei> project, CMessfeld* field)
+{
+    ReportContent content = Holding(&ReportContent::Project, std::move(project));
+    content.Field = field;
+    return content;
+}
+
+ReportContent ReportContent::OfChart(std::unique_ptr<CChart> chart)
+{
+    return Holding(&ReportContent::Chart, std::move(chart));
+}
+
+ReportContent ReportContent::OfLines(std::unique_ptr<TStringList> lines)
+{
+    return Holding(&ReportContent::Lines, std::move(lines));
+}
+
+ReportContent ReportContent::OfPicture(std::unique_ptr<QImage> picture)
+{
+    return Holding(&ReportContent::Picture, std::move(picture));
+}
+
+ReportContent ReportContent::OfProperties(std::unique_ptr<CTextItemVector> properties, std::unique_ptr<TStringList> raw)
+{
+    ReportContent content = Holding(&ReportContent::Properties, std::move(properties));
+    content.Lines = std::move(raw);
+    return content;
+}
+
+bool ReportContent::Empty() const
+{
+    return !Field && !OwnField && !Project && !Chart && !Lines && !Picture && !Properties;
+}
+
 CMessfeld* CReportElement::Field() const
 {
-    return contentKind_ == rekPlot2D ? static_cast<CMessfeld*>(Data) : nullptr;
+    return contentKind_ == rekPlot2D ? Content.Field : nullptr;
 }
 
 TStringList* CReportElement::Lines() const
 {
-    return IsLinesKind(contentKind_) ? static_cast<TStringList*>(Data) : nullptr;
+    return IsLinesKind(contentKind_) ? Content.Lines.get() : nullptr;
 }
 
 QImage* CReportElement::Picture() const
 {
-    return IsPictureKind(contentKind_) ? static_cast<QImage*>(Data) : nullptr;
+    return IsPictureKind(contentKind_) ? Content.Picture.get() : nullptr;
 }
 
 CTextItemVector* CReportElement::Properties() const
 {
-    return contentKind_ == rekSignature ? static_cast<CTextItemVector*>(Data) : nullptr;
+    return contentKind_ == rekSignature ? Content.Properties.get() : nullptr;
+}
+
+CChart* CReportElement::Chart() const
+{
+    return contentKind_ == rekDiagram ? Content.Chart.get() : nullptr;
+}
+
+CQelDatei* CReportElement::Project() const
+{
+    return contentKind_ == rekPlot2D ? Content.Project.get() : nullptr;
+}
+
+void CReportElement::AdoptContent(ReportContent content)
+{
+    Content = std::move(content);
+    contentKind_ = Kind;
 }
 
 void CReportElement::ReleaseContent()
 {
-    switch (contentKind_) {
-    case rekPlot2D:
-        if (DataOwner)
-            delete static_cast<CQelDatei*>(DataOwner); // holds the field
-        else
-            delete static_cast<CMessfeld*>(Data);
-        break;
-    case rekDiagram:
-        delete static_cast<CChart*>(DataOwner ? DataOwner : Data);
-        break;
-    case rekTable:
-    case rekText:
-    case rekLabel:
-        delete static_cast<TStringList*>(DataOwner ? DataOwner : Data);
-        break;
-    case rekPlot3D:
-    case rekPicture:
-    case rekDiagramSection:
-        delete static_cast<QImage*>(DataOwner ? DataOwner : Data);
-        break;
-    case rekSignature:
-        delete static_cast<CTextItemVector*>(Data);
-        delete static_cast<TStringList*>(DataOwner);
-        break;
-    default:
-        break;
-    }
-    Data = nullptr;
-    DataOwner = nullptr;
+    Content = ReportContent();
     DataLoaded = false;
     contentKind_ = 0;
 }
@@ -98,10 +146,10 @@ bool CReportElement::LoadData()
         CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep);
         if (!project)
             return false;
-        DataOwner = project;
+        Content.Project.reset(project);
         if (project->Fields.empty())
             return false;
-        Data = project->Fields[0];
+        Content.Field = project->Fields[0];
         return true;
     }
     if (Kind == rekDiagram)
@@ -110,14 +158,14 @@ bool CReportElement::LoadData()
         auto lines = std::make_unique<TStringList>();
         if (!lines->LoadFromFile(path))
             return false;
-        Data = DataOwner = lines.release();
+        Content.Lines = std::move(lines);
         return true;
     }
     if (IsPictureKind(Kind)) {
         auto picture = std::make_unique<QImage>();
         if (!ReadBitmapFile(path, *picture))
             return false;
-        Data = DataOwner = picture.release();
+        Content.Picture = std::move(picture);
         return true;
     }
     // Field properties: a line per property, caption and value split at the
@@ -134,8 +182,8 @@ bool CReportElement::LoadData()
         else
             properties->push_back({line.substr(0, bar), line.substr(bar + 1)});
     }
-    DataOwner = raw.release();
-    Data = properties.release();
+    Content.Lines = std::move(raw);
+    Content.Properties = std::move(properties);
     return true;
 }
 
@@ -169,22 +217,22 @@ bool CReportElement::CopyTo(CReportElement& target)
             copied = false;
         }
         if (copied)
-            target.Data = field.release();
+            target.Content = ReportContent::OfField(std::move(field));
     } else if (IsLinesKind(Kind)) {
         if (TStringList* lines = Lines()) {
-            target.Data = target.DataOwner = new TStringList(*lines);
+            target.Content = ReportContent::OfLines(std::make_unique<TStringList>(*lines));
             copied = true;
         }
     } else if (IsPictureKind(Kind)) {
         if (QImage* picture = Picture()) {
-            target.Data = target.DataOwner = new QImage(picture->copy());
+            target.Content = ReportContent::OfPicture(std::make_unique<QImage>(picture->copy()));
             copied = true;
         }
     } else if (Kind == rekSignature) {
         if (CTextItemVector* properties = Properties()) {
-            auto* copy = new CTextItemVector(*properties);
-            target.Data = copy;
+            auto copy = std::make_unique<CTextItemVector>(*properties);
             copied = copy->size() == properties->size();
+            target.Content = ReportContent::OfProperties(std::move(copy));
         }
     }
     if (copied)
@@ -212,30 +260,28 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
     if (!DataLoaded || (Kind == rekDiagram)) {
         written = copySource();
     } else if (Kind == rekPlot2D) {
-        if (DataOwner) {
-            auto* project = static_cast<CQelDatei*>(DataOwner);
+        if (CQelDatei* project = Content.Project.get()) {
             project->FileName = target;
             written = project->Save();
-        } else if (Data) {
+        } else if (Content.Field) {
             int error = 0;
             CQelDatei* project = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
-            written = project && project->AddField(static_cast<CMessfeld*>(Data));
-            if (written)
-                DataOwner = project;
-            else
-                delete project;
+            std::unique_ptr<CQelDatei> opened(project);
+            written = opened && opened->AddField(Content.Field);
+            if (written) {
+                // The project holds the field from now on.
+                (void)Content.OwnField.release();
+                Content.Project = std::move(opened);
+            }
         }
     } else if (IsLinesKind(Kind)) {
-        if (!DataOwner)
-            DataOwner = Data;
-        written = !DataOwner || static_cast<TStringList*>(DataOwner)->SaveToFile(target);
+        written = !Content.Lines || Content.Lines->SaveToFile(target);
     } else if (IsPictureKind(Kind)) {
-        QImage* picture = static_cast<QImage*>(DataOwner ? DataOwner : Data);
-        written = !picture || WriteBitmapFile(*picture, target);
+        written = !Content.Picture || WriteBitmapFile(*Content.Picture, target);
     } else if (Kind == rekSignature) {
-        if (!DataOwner)
-            DataOwner = new TStringList();
-        auto* raw = static_cast<TStringList*>(DataOwner);
+        if (!Content.Lines)
+            Content.Lines = std::make_unique<TStringList>();
+        TStringList* raw = Content.Lines.get();
         raw->Clear();
         if (CTextItemVector* properties = Properties())
             for (const CTextItem& item : *properties)

@@ -232,18 +232,16 @@ void CReportElement::EditProperties()
         return;
     if (!DataLoaded)
         DataLoaded = LoadData();
-    if (!Data && !DataOwner) {
-        Data = new CTextItemVector;
-        DataOwner = new TStringList;
-        AdoptContent();
+    if (Content.Empty()) {
+        AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(), std::make_unique<TStringList>()));
         DataLoaded = true;
     }
     CTextItemVector* items = Properties();
     if (!items)
         return;
-    if (!DataOwner)
-        DataOwner = new TStringList;
-    auto* raw = static_cast<TStringList*>(DataOwner);
+    if (!Content.Lines)
+        Content.Lines = std::make_unique<TStringList>();
+    TStringList* raw = Content.Lines.get();
     raw->Clear();
     for (const CTextItem& item : *items)
         raw->Add(item.Text + "|" + item.Object);

@@ -47,11 +47,8 @@ bool TableToElement(const TStringGrid& grid, const CMessfeld* current, const std
     if (!TableExportText(grid, TableTarget::Element, text))
         return false;
     element.Kind = rekTable;
-    TStringList* lines = TableElementLines(text).release();
-    element.Data = lines;
-    element.DataOwner = lines;
+    element.AdoptContent(ReportContent::OfLines(TableElementLines(text)));
     element.DataLoaded = true;
-    element.AdoptContent();
     SetFieldCaption(element, current, projectFile, kTableFallbackCaption);
     ExportTargetParameter(element, 3);
     return true;
@@ -72,11 +69,8 @@ void TextToElement(std::unique_ptr<TStringList> list, CReportElement& element)
 {
     element.Kind = rekText;
     element.Caption = GetText(kTextElementCaption);
-    TStringList* lines = list.release();
-    element.Data = lines;
-    element.DataOwner = lines;
+    element.AdoptContent(ReportContent::OfLines(std::move(list)));
     element.DataLoaded = true;
-    element.AdoptContent();
     ExportTargetParameter(element, 3);
 }
 
@@ -93,11 +87,8 @@ void PictureToElement(const QImage& picture, const CMessfeld* current, const std
 {
     element.Kind = rekPlot3D;
     element.Rect = TRect{0, 0, picture.width(), picture.height()};
-    auto* copy = new QImage(picture);
-    element.Data = copy;
-    element.DataOwner = copy;
+    element.AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(picture)));
     element.DataLoaded = true;
-    element.AdoptContent();
     SetFieldCaption(element, current, projectFile, kPlot3DFallbackCaption);
     ExportTargetParameter(element, 7);
 }

@@ -54,14 +54,12 @@ void CReportPart::NewElementPlace(QObject* sender, int& x, int& y) const
     NewElementOrigin(*page, PrintView->PrintPageImage->width(), fromPrintView, x, y);
 }
 
-CReportElement* CReportPart::PlaceNewElement(const std::string& line, void* data, void* owner, bool edit)
+CReportElement* CReportPart::PlaceNewElement(const std::string& line, ReportContent content, bool edit)
 {
     CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
     auto element = std::make_unique<CReportElement>();
     element->FromText(line, "", [this](int) { return ReportElementChanged(); });
-    element->Data = data;
-    element->DataOwner = owner;
-    element->AdoptContent();
+    element->AdoptContent(std::move(content));
     element->DataLoaded = true;
     if (!page)
         return nullptr; // the element releases the content
@@ -86,12 +84,12 @@ void CReportPart::Menu_ReportElementTable_NewMultiSignatureClick(QObject*)
     const bool havePrinter = PrinterPageOf && PrinterPageOf(landscape, printer);
     const TRect place = TitleBlockRect(page.Width, havePrinter ? &printer : nullptr, landscape,
                                        PrintView->PrintPageImage->width(), PrintView->PrintPageImage->height());
-    auto* items = new CTextItemVector{{Optionen->GetText(5001), values.Name},    {Optionen->GetText(5003), values.Location},
+    auto items = std::make_unique<CTextItemVector>(CTextItemVector{{Optionen->GetText(5001), values.Name},    {Optionen->GetText(5003), values.Location},
                                       {Optionen->GetText(5004), values.Date},    {Optionen->GetText(5005), values.Company},
                                       {Optionen->GetText(5006), values.Editor},
-                                      {Optionen->GetText(5544), DateToStr(Date())}};
-    PlaceNewElement(NewElementLine(rekSignature, Optionen->GetText(NewElementTitleBlockText), place, "11|2"), items,
-                    nullptr, false);
+                                      {Optionen->GetText(5544), DateToStr(Date())}});
+    PlaceNewElement(NewElementLine(rekSignature, Optionen->GetText(NewElementTitleBlockText), place, "11|2"),
+                    ReportContent::OfProperties(std::move(items)), false);
 }
 
 void CReportPart::Menu_ReportElementTable_NewSingleSignatureClick(QObject* sender)
@@ -105,11 +103,11 @@ void CReportPart::Menu_ReportElementTable_NewSingleSignatureClick(QObject* sende
     int x = selected->Rect.Left, y = selected->Rect.Top;
     if (sender == PrintView->Menu_PrintElements_NewSingleSignature)
         NewElementPlace(sender, x, y);
-    auto* items = new CTextItemVector(selected->AttributeList->Localise(Optionen->Language));
+    auto items = std::make_unique<CTextItemVector>(selected->AttributeList->Localise(Optionen->Language));
     PlaceNewElement(NewElementLine(rekSignature,
                                    selected->Caption + "->" + Optionen->GetText(NewElementPropertiesText),
                                    {x, y, x + 100, y + 150}, "1|1"),
-                    items, nullptr, false);
+                    ReportContent::OfProperties(std::move(items)), false);
 }
 
 void CReportPart::Menu_ReportElementTable_NewTextBlockClick(QObject* sender)
@@ -118,9 +116,8 @@ void CReportPart::Menu_ReportElementTable_NewTextBlockClick(QObject* sender)
         return;
     int x, y;
     NewElementPlace(sender, x, y);
-    auto* lines = new TStringList();
     PlaceNewElement(NewElementLine(rekText, Optionen->GetText(NewElementTextBlockText), {x, y, x + 100, y + 150}, "3"),
-                    lines, lines, true);
+                    ReportContent::OfLines(std::make_unique<TStringList>()), true);
 }
 
 void CReportPart::Menu_ReportElementTable_TextFromClipboardClick(QObject* sender)
@@ -129,10 +126,10 @@ void CReportPart::Menu_ReportElementTable_TextFromClipboardClick(QObject* sender
         return;
     int x, y;
     NewElementPlace(sender, x, y);
-    auto* lines = new TStringList();
+    auto lines = std::make_unique<TStringList>();
     lines->SetText(TextBlockFromClipboard(QStringToAnsi(QApplication::clipboard()->text())));
     PlaceNewElement(NewElementLine(rekText, Optionen->GetText(NewElementTextBlockText), {x, y, x + 100, y + 150}, "3"),
-                    lines, lines, false);
+                    ReportContent::OfLines(std::move(lines)), false);
 }
 
 bool CReportPart::AddPictureFile(QObject* sender, const std::string& path)
@@ -147,10 +144,9 @@ bool CReportPart::AddPictureFile(QObject* sender, const std::string& path)
         return false;
     int x, y;
     NewElementPlace(sender, x, y);
-    auto* image = new QImage(std::move(picture));
     const std::string caption = Optionen->GetText(NewElementPictureText) + ": " + ExtractFileName(path);
-    return PlaceNewElement(NewElementLine(rekPicture, caption, NewPictureRect(x, y, image->width(), image->height()), "7"),
-                           image, image, false)
+    const std::string line = NewElementLine(rekPicture, caption, NewPictureRect(x, y, picture.width(), picture.height()), "7");
+    return PlaceNewElement(line, ReportContent::OfPicture(std::make_unique<QImage>(std::move(picture))), false)
            != nullptr;
 }
 
@@ -178,10 +174,10 @@ void CReportPart::Menu_ReportElementTable_PictFromClipboardClick(QObject* sender
         return;
     int x, y;
     NewElementPlace(sender, x, y);
-    auto* image = new QImage(picture.convertToFormat(QImage::Format_RGB32));
-    PlaceNewElement(NewElementLine(rekPicture, Optionen->GetText(NewElementPictureText),
-                                   NewPictureRect(x, y, image->width(), image->height()), "7"),
-                    image, image, false);
+    auto image = std::make_unique<QImage>(picture.convertToFormat(QImage::Format_RGB32));
+    const std::string line = NewElementLine(rekPicture, Optionen->GetText(NewElementPictureText),
+                                            NewPictureRect(x, y, image->width(), image->height()), "7");
+    PlaceNewElement(line, ReportContent::OfPicture(std::move(image)), false);
 }
 
 void CReportPart::PrintViewElementCommand(QAction* item)

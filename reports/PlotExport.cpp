@@ -181,9 +181,7 @@ bool Plot2DToElement(CMessfeld& shown, const CMessfeld& current, const std::stri
     element.AttributeList = CAttributeList::FromMessfeld(current);
     element.Parameter1 = Plot2DElementOptions(options);
     element.Parameters.assign(1, std::to_string(element.Parameter1));
-    element.Data = field;
-    element.DataOwner = owner.release();
+    element.AdoptContent(ReportContent::OfProject(std::move(owner), field));
     element.DataLoaded = true;
-    element.AdoptContent();
     return true;
 }

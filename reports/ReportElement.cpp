@@ -156,7 +156,7 @@ bool CReportElement::FromText(const std::string& line, const std::string& baseFo
     int kind = IntegerField(fields[0], -1);
     if (kind < std::numeric_limits<std::int16_t>::min() || kind > std::numeric_limits<std::int16_t>::max())
         kind = -1;
-    if (kind != contentKind_ && (Data || DataOwner))
+    if (kind != contentKind_ && !Content.Empty())
         ReleaseContent();
     Kind = static_cast<std::int16_t>(kind);
     Caption = fields[1];

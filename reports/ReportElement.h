@@ -8,16 +8,16 @@
 // memory.
 //
 // Ownership: the element owns its parameters, attribute list, cached
-// picture and content (Data and DataOwner, by kind):
-//   1        Data a CMessfeld; DataOwner the CQelDatei holding it, or null
-//            when the element owns the field directly (a copied field)
-//   2        Data and DataOwner a CChart copy made by an export, else null
-//   4 32 64  Data and DataOwner a TStringList of the lines
-//   8 16 128 Data and DataOwner a QImage
-//   256      Data a CTextItemVector (caption, value); DataOwner a TStringList
-//            of the raw "caption|value" lines of the resource file
-// Content is released by the kind it was loaded for; reading a line of
-// another kind releases it first.
+// picture and content (ReportContent, by kind):
+//   1        Field a CMessfeld, held by Project (the CQelDatei holding it)
+//            or, for a copied field, by OwnField
+//   2        Chart a CChart copy made by an export, else null
+//   4 32 64  Lines the lines
+//   8 16 128 Picture a QImage
+//   256      Properties (caption, value); Lines the raw "caption|value"
+//            lines of the resource file
+// Content is read as the kind it was placed for; reading a line of another
+// kind releases it first.
 #include "app/SettingsPools.h"
 #include "reports/AttributeList.h"
 
@@ -33,6 +33,7 @@ class QAction;
 class QImage;
 class QMenu;
 class QPainter;
+class CChart;
 class CMessfeld;
 class CQelDatei;
 class TStringList;
@@ -52,6 +53,33 @@ enum ReportElementKind : int {
     rekLabel = 64,
     rekDiagramSection = 128,
     rekSignature = 256,
+};
+
+// The content of an element with its owners (see the top of this file).
+struct ReportContent {
+    ReportContent();
+    ~ReportContent();
+    ReportContent(ReportContent&&) noexcept;
+    ReportContent& operator=(ReportContent&&) noexcept;
+
+    static ReportContent OfField(std::unique_ptr<CMessfeld> field);
+    // A field that project holds.
+    static ReportContent OfProject(std::unique_ptr<CQelDatei> project, CMessfeld* field);
+    static ReportContent OfChart(std::unique_ptr<CChart> chart);
+    static ReportContent OfLines(std::unique_ptr<TStringList> lines);
+    static ReportContent OfPicture(std::unique_ptr<QImage> picture);
+    static ReportContent OfProperties(std::unique_ptr<CTextItemVector> properties,
+                                      std::unique_ptr<TStringList> raw = nullptr);
+
+    bool Empty() const;
+
+    CMessfeld* Field = nullptr; // OwnField or a field of Project
+    std::unique_ptr<CMessfeld> OwnField;
+    std::unique_ptr<CQelDatei> Project;
+    std::unique_ptr<CChart> Chart;
+    std::unique_ptr<TStringList> Lines;
+    std::unique_ptr<QImage> Picture;
+    std::unique_ptr<CTextItemVector> Properties;
 };
 
 // A page rectangle in page units, edges as stored (right and bottom are
@@ -169,7 +197,11 @@ public:
     TStringList* Lines() const;
     QImage* Picture() const;
     CTextItemVector* Properties() const;
-    // Releases Data and DataOwner and clears DataLoaded.
+    CChart* Chart() const;
+    // The project file holding the 2D field; null for a field of the
+    // element's own and for every other kind.
+    CQelDatei* Project() const;
+    // Releases the content and clears DataLoaded.
     void ReleaseContent();
 
     std::vector<QAction*> MenuItems;
@@ -194,14 +226,12 @@ public:
     std::vector<int> ExtraParameters;
     int Parameter1 = -1;
     std::unique_ptr<CAttributeList> AttributeList;
-    void* Data = nullptr;
-    void* DataOwner = nullptr;
+    ReportContent Content;
     Qt::CursorShape HitCursor = Qt::ArrowCursor;
 
-    // Records that code outside the element (an export) has just placed
-    // content of the element's kind into Data and DataOwner, so that it is
-    // released as that kind.
-    void AdoptContent() { contentKind_ = Kind; }
+    // Places content of the element's kind (an export, a copy, a new
+    // element) in place of the present one; it is read as that kind.
+    void AdoptContent(ReportContent content);
 
 private:
     // The editors of a properties block: its number of columns and its
@@ -209,6 +239,6 @@ private:
     void EditColumnCount();
     void EditProperties();
 
-    // The kind Data and DataOwner were set for.
+    // The kind the content was placed for.
     int contentKind_ = 0;
 };

@@ -236,16 +236,16 @@ bool CReport::Save()
     };
     std::vector<Before> before;
     for (CReportElement* element : elements)
-        before.push_back({element->ResourceFile, element->Kind == rekPlot2D && element->DataOwner
-                                                     ? static_cast<CQelDatei*>(element->DataOwner)->FileName
+        before.push_back({element->ResourceFile, element->Kind == rekPlot2D && element->Content.Project
+                                                     ? element->Content.Project->FileName
                                                      : std::string()});
     auto fail = [&] {
         RemoveOwnFiles(buffer);
         RemoveDir(buffer);
         for (std::size_t i = 0; i < elements.size(); ++i) {
             elements[i]->ResourceFile = before[i].resourceFile;
-            if (elements[i]->Kind == rekPlot2D && elements[i]->DataOwner)
-                static_cast<CQelDatei*>(elements[i]->DataOwner)->FileName = before[i].projectFile;
+            if (elements[i]->Kind == rekPlot2D && elements[i]->Content.Project)
+                elements[i]->Content.Project->FileName = before[i].projectFile;
         }
         return false;
     };
@@ -312,8 +312,8 @@ bool CReport::Save()
     const std::string base = AddTrailingBackslash(newPath);
     for (CReportElement* element : elements) {
         element->BaseFolder = base;
-        if (element->Kind == rekPlot2D && element->DataOwner)
-            static_cast<CQelDatei*>(element->DataOwner)->FileName = base + element->ResourceFile;
+        if (element->Kind == rekPlot2D && element->Content.Project)
+            element->Content.Project->FileName = base + element->ResourceFile;
     }
     return true;
 }

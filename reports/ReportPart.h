@@ -371,7 +371,7 @@ private:
     bool SwapSelectedElement(int step);
     // The common steps of the new-element commands: the element from its
     // line, its content, onto the current page as the selected element.
-    CReportElement* PlaceNewElement(const std::string& line, void* data, void* owner, bool edit);
+    CReportElement* PlaceNewElement(const std::string& line, ReportContent content, bool edit);
     // Where a new element goes: the print view's click for a print view item.
     void NewElementPlace(QObject* sender, int& x, int& y) const;
     // Stores a combo's item into the selected page's flags by store.

@@ -182,8 +182,7 @@ protected:
         header.sweepsPerProbe = 3;
         header.frequencies = SweepGrid(2200, 2300);
         header.valueKind = 2;
-        CMessfeld* set = CreateProbeSet(header).release();
-        paraSet_->ProbeSet = set;
+        CMessfeld* set = paraSet_->AdoptProbeSet(CreateProbeSet(header));
         for (int i = 0; i < count; ++i) {
             AddProbe(*set, 1, nullptr, "Probe");
             if (withSweeps < 0 || i < withSweeps)
@@ -213,8 +212,7 @@ protected:
     std::string ProjectFile(const std::string& name) const { return ProbeFilePath(ProjectDir, name); }
     void DiscardProbes()
     {
-        delete paraSet_->ProbeSet;
-        paraSet_->ProbeSet = nullptr;
+        paraSet_->ChooseProbeSet(nullptr);
     }
 
     std::unique_ptr<TControlBox> box_;

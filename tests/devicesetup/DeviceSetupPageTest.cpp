@@ -812,7 +812,7 @@ TEST_F(DeviceSetupWriteTest, ProbesMeasuredOnTheGeneratorPageGiveACurveTheSensor
     header.heaterSetPoint = 45.0;
     header.sweepsPerProbe = 1;
     header.frequencies = SweepGrid(3000, 3500);
-    set.ProbeSet = CreateProbeSet(header).release();
+    set.AdoptProbeSet(CreateProbeSet(header));
     page.refresh_NewCurveControls(nullptr);
     // Each probe is measured at 45 degrees with one sweep.
     for (double value : {0.0, 5.0, 10.0}) {
@@ -869,7 +869,7 @@ TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
     header.heaterSetPoint = -1;
     header.sweepsPerProbe = 5;
     header.frequencies = SweepGrid(3000, 3500);
-    set.ProbeSet = CreateProbeSet(header).release();
+    set.AdoptProbeSet(CreateProbeSet(header));
     AddProbe(*set.ProbeSet, 1, nullptr, "Probe");
     page.refresh_NewCurveControls(nullptr);
     page.NewCurve_BeamDestination->setCurrentIndex(0);

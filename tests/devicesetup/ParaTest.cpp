@@ -413,13 +413,13 @@ TEST_F(ParaTest, EditorsOfParameters)
     QWidget page;
     set_->CurveInFocus = 0;
     CPara& temperature = Para(13008); // range 0 to 700
-    temperature.Editor = CInputValue::CreateForPara(&page, 0, 0, 120, temperature);
+    temperature.Editor.reset(CInputValue::CreateForPara(&page, 0, 0, 120, temperature));
     EXPECT_EQ(temperature.Editor->Max, 700);
     EXPECT_EQ(temperature.Editor->Min, 0);
     EXPECT_TRUE(temperature.Editor->Combo->isEnabled());
 
     CPara& direction = Para(13009); // rising / falling
-    direction.Editor = CInputValue::CreateForPara(&page, 0, 40, 120, direction);
+    direction.Editor.reset(CInputValue::CreateForPara(&page, 0, 40, 120, direction));
     direction.Editor->Combo->setCurrentIndex(1);
     int value = -1;
     EXPECT_TRUE(direction.Editor->GetInt(value));
@@ -427,7 +427,7 @@ TEST_F(ParaTest, EditorsOfParameters)
 
     set_->UserLevel = 1;
     CPara& serial = Para(11005); // Master
-    serial.Editor = CInputValue::CreateForPara(&page, 0, 80, 120, serial);
+    serial.Editor.reset(CInputValue::CreateForPara(&page, 0, 80, 120, serial));
     EXPECT_FALSE(serial.Editor->Combo->isEnabled());
 }
 

@@ -215,7 +215,7 @@ TEST_F(ParaTreeTest, FindersAndRowErrors)
     EXPECT_EQ(set.FindParaByAddress(4711), nullptr);
 
     QWidget box;
-    stoff->Editor = CInputValue::CreateForPara(&box, 10, 5, 200, *stoff);
+    stoff->Editor.reset(CInputValue::CreateForPara(&box, 10, 5, 200, *stoff));
     EXPECT_EQ(set.FindParaOfControl(stoff->Editor->Combo), stoff);
     EXPECT_EQ(set.FindParaOfControl(&box), nullptr);
 

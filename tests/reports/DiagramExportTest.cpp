@@ -116,7 +116,8 @@ TEST_F(DiagramExport, OnlyAPageInsertWithFreeAxesKeepsTheChartOtherwiseADetailPi
         EXPECT_EQ(element.Rect.Height(), 3 * area.height());
         if (c.Kind == rekDiagram) {
             EXPECT_EQ(element.Caption, "Liniendiagram");
-            auto* copy = static_cast<CChart*>(element.Data);
+            CChart* copy = element.Chart();
+            ASSERT_NE(copy, nullptr);
             ASSERT_EQ(copy->SeriesCount(), 3);
             EXPECT_EQ(copy->Series(2)->SeriesColor(), QColor(Qt::black));
             EXPECT_EQ(copy->BackColor(), QColor(Qt::white));

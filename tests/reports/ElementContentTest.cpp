@@ -66,15 +66,14 @@ TEST_F(ElementContent, CopiesAreIndependentOfTheirSource)
     plot.FromText("1|plot|resource0001.qel|0|0|50|50|0|3|wall\x1F" "5001", "/r/", ReportChangeCallback());
     auto* field = new CMessfeld;
     MakeField(*field);
-    plot.Data = field;
-    plot.AdoptContent();
+    plot.AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
     plot.DataLoaded = true;
     CReportElement copy;
     ASSERT_TRUE(plot.CopyTo(copy));
     EXPECT_EQ(copy.ResourceFile, "");
     EXPECT_EQ(copy.BaseFolder, "");
     EXPECT_TRUE(copy.DataLoaded);
-    EXPECT_EQ(copy.DataOwner, nullptr);
+    EXPECT_EQ(copy.Project(), nullptr);
     ASSERT_NE(copy.Field(), nullptr);
     EXPECT_NE(copy.Field(), field);
     field->Values[0][0] = 99;
@@ -83,8 +82,7 @@ TEST_F(ElementContent, CopiesAreIndependentOfTheirSource)
 
     CReportElement block;
     block.FromText("256|props||0|0|50|50|0|0|2", "", ReportChangeCallback());
-    block.Data = new CTextItemVector{{"Name", "wall"}, {"Ort", "Halle"}};
-    block.AdoptContent();
+    block.AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(CTextItemVector{{"Name", "wall"}, {"Ort", "Halle"}})));
     block.DataLoaded = true;
     CReportElement blockCopy;
     ASSERT_TRUE(block.CopyTo(blockCopy));
@@ -94,8 +92,7 @@ TEST_F(ElementContent, CopiesAreIndependentOfTheirSource)
 
     CReportElement picture;
     picture.FromText("8|3D||0|0|50|50|0|0", "", ReportChangeCallback());
-    picture.Data = picture.DataOwner = new QImage(4, 4, QImage::Format_RGB32);
-    picture.AdoptContent();
+    picture.AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(4, 4, QImage::Format_RGB32)));
     picture.Picture()->fill(Qt::red);
     picture.DataLoaded = true;
     CReportElement pictureCopy;

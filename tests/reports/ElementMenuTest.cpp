@@ -114,16 +114,14 @@ protected:
     }
     static void GiveLines(CReportElement& element, const std::vector<std::string>& lines)
     {
-        element.Data = element.DataOwner = new TStringList;
-        element.AdoptContent();
+        element.AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
         for (const std::string& line : lines)
             element.Lines()->Add(line);
         element.DataLoaded = true;
     }
     static void GiveProperties(CReportElement& element, CTextItemVector items)
     {
-        element.Data = new CTextItemVector(std::move(items));
-        element.AdoptContent();
+        element.AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(std::move(items))));
         element.DataLoaded = true;
     }
     static std::vector<std::string> Captions(const CReportElement& element)

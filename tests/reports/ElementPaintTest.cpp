@@ -18,8 +18,7 @@ using ElementPaint = ReportTest;
 std::unique_ptr<CReportElement> WithLines(const std::string& line, const std::vector<std::string>& lines)
 {
     auto element = ElementOf(line);
-    element->Data = element->DataOwner = new TStringList;
-    element->AdoptContent();
+    element->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     for (const std::string& text : lines)
         element->Lines()->Add(text);
     element->DataLoaded = true;
@@ -103,8 +102,7 @@ TEST_F(ElementPaint, FieldsOfTwoDimensionsOnlyAreDrawnAsColourMaps)
         auto* field = new CMessfeld;
         MakeField(*field);
         field->Type = type;
-        plot->Data = field;
-        plot->AdoptContent();
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
         plot->DataLoaded = true;
         const bool drawn = plot->Paint(canvas, 1.0, 100, 0);
         EXPECT_EQ(drawn, type == 0);
@@ -152,8 +150,7 @@ TEST_F(ElementPaint, RulerLabelsOfATransparentPlotAreTextNotBlackBoxes)
         auto* field = new CMessfeld;
         MakeField(*field);
         field->SetDimensions(100, 100, 0, 0);
-        plot->Data = field;
-        plot->AdoptContent();
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
         plot->DataLoaded = true;
         plot->PaintDirect = direct;
         ASSERT_TRUE(plot->Paint(canvas, 1.0, 100, 0));
@@ -174,8 +171,7 @@ TEST_F(ElementPaint, PicturesKeepTheirShapeInsideTheirRectangle)
     auto element = ElementOf("16|p||0|0|100|100|0|4");
     auto* picture = new QImage(200, 100, QImage::Format_RGB32);
     picture->fill(Qt::red);
-    element->Data = element->DataOwner = picture;
-    element->AdoptContent();
+    element->AdoptContent(ReportContent::OfPicture(std::unique_ptr<QImage>(picture)));
     element->DataLoaded = true;
     ASSERT_TRUE(element->Paint(canvas, 1.0, 100, 0));
     canvas.end();
@@ -265,8 +261,7 @@ TEST_F(ElementPaint, PropertiesBlockAlignsItsColons)
     canvas.setFont(MakeFont("Arial", 10));
     // Values left empty: each row ends in its caption's ": ".
     auto block = ElementOf("256|p||0|0|300|100|0|0|1");
-    block->Data = new CTextItemVector{{"Ort", ""}, {"Datum", ""}};
-    block->AdoptContent();
+    block->AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(CTextItemVector{{"Ort", ""}, {"Datum", ""}})));
     block->DataLoaded = true;
     ASSERT_TRUE(block->Paint(canvas, 1.0, 100, 0));
     canvas.end();

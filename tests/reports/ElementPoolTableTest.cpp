@@ -16,8 +16,7 @@ protected:
     {
         auto element = std::make_unique<CReportElement>();
         EXPECT_TRUE(element->FromText(ElementLine(rekText, caption), "", ReportChangeCallback()));
-        element->Data = element->DataOwner = new TStringList;
-        element->AdoptContent();
+        element->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
         element->Lines()->Add(caption + " line");
         element->DataLoaded = true;
         return element;

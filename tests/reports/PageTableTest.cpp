@@ -201,8 +201,7 @@ TEST_F(PageTable, TakingOffDeletesMovesToThePoolOrCancels)
     EXPECT_EQ(Current().Elements.size(), 2u);
 
     // Moved with a name holding '|': the caption stays, the pool takes it.
-    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
-    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     Current().Elements[0]->DataLoaded = true;
     Answer(2, [] { SetText(ControlBox->StringInput, "a|b"); });
     ASSERT_TRUE(Part->RemoveReportElement());
@@ -226,8 +225,7 @@ TEST_F(PageTable, ACaptionWithAHashIsOfferedAsALineOnTakingOff)
     // '#' separates the items of a choice list in the prompt box: "Heft#2"
     // must not become a choice of "Heft" with the value 2.
     ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{ElementLine(32, "Heft#2"), ElementLine(32, "x")}})));
-    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
-    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     Current().Elements[0]->DataLoaded = true;
     Pick(0);
     bool offeredAsLine = false;
@@ -244,8 +242,7 @@ TEST_F(PageTable, ACaptionWithAHashIsOfferedAsALineOnTakingOff)
 
     // Renamed on the way, to a name with '#' again.
     Current().Elements[0]->Caption = "x#1";
-    Current().Elements[0]->Data = Current().Elements[0]->DataOwner = new TStringList;
-    Current().Elements[0]->AdoptContent();
+    Current().Elements[0]->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     Current().Elements[0]->DataLoaded = true;
     Pick(0);
     Answer(2, [] { SetText(ControlBox->StringInput, "Heft#3"); });

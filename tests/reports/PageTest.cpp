@@ -60,8 +60,7 @@ TEST_F(Page, PicturesTakeTheirSizeFromTheirPixels)
         CPage page(nullptr);
         page.Width = c.pageWidth;
         auto element = Placed(10, 10, 20, 20, rekPicture);
-        element->Data = element->DataOwner = new QImage(300, 150, QImage::Format_RGB32);
-        element->AdoptContent();
+        element->AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(300, 150, QImage::Format_RGB32)));
         page.AddElement(std::move(element));
         EXPECT_EQ(page.Elements[0]->Rect, c.rect) << c.printerWidth << " " << c.pageWidth;
     }
@@ -70,8 +69,7 @@ TEST_F(Page, PicturesTakeTheirSizeFromTheirPixels)
     CPage empty(nullptr);
     empty.Width = 0;
     auto element = Placed(-5, 0, -1, 10, rekPicture);
-    element->Data = element->DataOwner = new QImage();
-    element->AdoptContent();
+    element->AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>()));
     empty.AddElement(std::move(element));
     EXPECT_EQ(empty.Elements[0]->Rect, (TRect{-5, 0, -1, 10}));
 }
@@ -114,8 +112,7 @@ TEST_F(Page, ReportCopiesElementsOntoItsCurrentPage)
     EXPECT_EQ(report.GetCurrentPageIndex(), 0);
     EXPECT_TRUE(report.Modified);
     auto source = ElementOf("32|t||0|0|100|150|16777215|3");
-    source->Data = source->DataOwner = new TStringList;
-    source->AdoptContent();
+    source->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     source->Lines()->Add("hello");
     source->DataLoaded = true;
     ASSERT_TRUE(report.AddElementCopy(*source));

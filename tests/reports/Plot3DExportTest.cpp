@@ -57,7 +57,7 @@ TEST_F(Plot3DExport, ThePanelsFrameBecomesAKind8ElementOrAFileOfThePanelsSize)
     EXPECT_EQ(element.Rect, (TRect{0, 0, 160, 120}));
     EXPECT_EQ(element.Parameter1, 7);
     EXPECT_EQ(element.Caption, "site->wall");
-    const auto* picture = static_cast<const QImage*>(element.Data);
+    const QImage* picture = element.Picture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(QColor(picture->pixel(80, 60)), QColor(Qt::green));
 

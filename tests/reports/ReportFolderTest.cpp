@@ -40,8 +40,7 @@ protected:
     static std::unique_ptr<CReportElement> TextElement(const std::string& text, int top = 0)
     {
         auto element = ElementOf("32|" + text + "||0|" + std::to_string(top) + "|100|150|16777215|3");
-        element->Data = element->DataOwner = new TStringList;
-        element->AdoptContent();
+        element->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
         element->Lines()->Add(text);
         element->DataLoaded = true;
         return element;
@@ -269,16 +268,14 @@ TEST_F(ReportFolder, PicturesAndFieldsTravelThroughTheFolder)
         auto* picture = new QImage(5, 3, QImage::Format_RGB32);
         picture->fill(qRgb(kind, 100, 200));
         picture->setPixel(4, 2, qRgb(1, 2, 3));
-        element->Data = element->DataOwner = picture;
-        element->AdoptContent();
+        element->AdoptContent(ReportContent::OfPicture(std::unique_ptr<QImage>(picture)));
         element->DataLoaded = true;
         report->Pages[0]->Elements.push_back(std::move(element));
     }
     auto plot = ElementOf("1|plot||0|0|30|20|0|0");
     auto* field = new CMessfeld;
     MakeField(*field, 10);
-    plot->Data = field;
-    plot->AdoptContent();
+    plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
     plot->DataLoaded = true;
     report->Pages[0]->Elements.push_back(std::move(plot));
     ASSERT_TRUE(report->Save());
@@ -301,7 +298,8 @@ TEST_F(ReportFolder, PicturesAndFieldsTravelThroughTheFolder)
     ASSERT_TRUE(elements[3]->LoadData());
     EXPECT_EQ(elements[3]->Field()->Values[1][1], 13);
     // The saved report's own field now lives in the folder's project file.
-    EXPECT_EQ(static_cast<CQelDatei*>(report->Pages[0]->Elements[3]->DataOwner)->FileName,
+    ASSERT_NE(report->Pages[0]->Elements[3]->Project(), nullptr);
+    EXPECT_EQ(report->Pages[0]->Elements[3]->Project()->FileName,
               folder + "/resource0004.qel");
 }
 
@@ -315,8 +313,7 @@ TEST_F(ReportFolder, RootFileMatchesTheGoldenFile)
     report.CurrentPage->Width = 1000;
     report.CurrentPage->Elements.push_back(TextElement("Notiz"));
     auto table = ElementOf("4|Werte||0|200|500|400|255|3|wall\x1F" "5001\x1E" "21.5\xB0" "C\x1F" "5007");
-    table->Data = table->DataOwner = new TStringList;
-    table->AdoptContent();
+    table->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
     table->DataLoaded = true;
     report.CurrentPage->Elements.push_back(std::move(table));
     report.Pages.push_back(std::make_unique<CPage>(nullptr));

@@ -16,6 +16,7 @@ inline std::unique_ptr<CReportElement> SampleElement(const std::string& line)
 {
     auto element = std::make_unique<CReportElement>();
     element->FromText(line, "", ReportChangeCallback());
+    ReportContent content;
     switch (element->Kind) {
     case rekPlot2D: {
         auto* field = new CMessfeld;
@@ -33,7 +34,7 @@ inline std::unique_ptr<CReportElement> SampleElement(const std::string& line)
         field->ColorProfile.AutoScale(5, 30, 0xFF0000, 0x0000FF);
         if (field->CurrentLayer)
             field->CurrentLayer->ColorProfile.Assign(field->ColorProfile);
-        element->Data = field;
+        content = ReportContent::OfField(std::unique_ptr<CMessfeld>(field));
         break;
     }
     case rekTable:
@@ -47,7 +48,7 @@ inline std::unique_ptr<CReportElement> SampleElement(const std::string& line)
             lines->Add("Die Wand ist im unteren Bereich feucht, oben trocken.");
             lines->Add("Messung nach dem Trocknen wiederholen.");
         }
-        element->Data = element->DataOwner = lines;
+        content = ReportContent::OfLines(std::unique_ptr<TStringList>(lines));
         break;
     }
     case rekPlot3D:
@@ -57,17 +58,17 @@ inline std::unique_ptr<CReportElement> SampleElement(const std::string& line)
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 160; ++x)
                 picture->setPixel(x, y, qRgb(x * 255 / 160, y * 255 / 100, 120));
-        element->Data = element->DataOwner = picture;
+        content = ReportContent::OfPicture(std::unique_ptr<QImage>(picture));
         break;
     }
     case rekSignature:
-        element->Data = new CTextItemVector{{"Name", "Wand Nord"}, {"Ort", "Halle 3"}, {"Datum", "14.12.2026"},
-                                            {"Firma", "Kelmo"}};
+        content = ReportContent::OfProperties(std::make_unique<CTextItemVector>(
+            CTextItemVector{{"Name", "Wand Nord"}, {"Ort", "Halle 3"}, {"Datum", "14.12.2026"}, {"Firma", "Kelmo"}}));
         break;
     default:
         return element;
     }
-    element->AdoptContent();
+    element->AdoptContent(std::move(content));
     element->DataLoaded = true;
     return element;
 }
