@@ -301,6 +301,49 @@ TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
     EXPECT_EQ(GetCaption(UnlinkOrNew), "new project");
 }
 
+TEST_F(ProjectTree, WhoeverClosesTheOpenFieldItsNodesShowItClosed)
+{
+    {
+        CQelDatei project(ProjectDir + "/p.qel");
+        project.AddField(NewField("Multi", 2, 3));
+    }
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* multi = Level1(0)->child(0);
+    // Loading the file gives the field node its layer nodes.
+    ASSERT_TRUE(Prepare(multi));
+    ASSERT_EQ(multi->childCount(), 3);
+    auto open = [&] {
+        ASSERT_TRUE(Prepare(multi->child(1)));
+        Part->MMFD_OeffnenClick();
+        ASSERT_EQ(Workspace.CurrentFieldNode(), multi);
+        ASSERT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
+        ASSERT_EQ(NodeImage(multi->child(1)), IMG_SHOWN_LAYER);
+    };
+
+    // The main window closes the field: the layers show again what they
+    // hold, a layer emptied meanwhile as empty with its matrix size.
+    open();
+    CMessfeld* field = Workspace.CurrentMessfeld();
+    ASSERT_NE(field, nullptr);
+    field->Layers[2]->NoValue = true;
+    Workspace.CloseField();
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(1)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_EMPTY_LAYER);
+    ASSERT_NE(NodeEmptySize(multi->child(2)), nullptr);
+    EXPECT_EQ(NodeEmptySize(multi->child(2))->Columns, 3);
+    EXPECT_EQ(NodeEmptySize(multi->child(2))->Rows, 4);
+    field->Layers[2]->NoValue = false;
+
+    // The field's project file goes back to its file: the field closes first.
+    open();
+    Workspace.CloseFieldOf(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(1)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_LAYER);
+}
+
 TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
 {
     {
