@@ -121,15 +121,7 @@ void CWorkspace::CloseFieldKeepingSource()
     SetOpenField(currentProject_, nullptr, nullptr, true);
 }
 
-void CWorkspace::SetCurrentMessfeld(CMessfeld* field)
-{
-    Assign(currentField_, field, Change::CurrentField);
-}
 
-void CWorkspace::SetCurrentFieldNode(QTreeWidgetItem* node)
-{
-    Assign(currentNode_, node, Change::CurrentField);
-}
 
 void CWorkspace::SetCurrentProjectFile(CQelDatei* project)
 {
@@ -181,8 +173,8 @@ void CWorkspace::SetOfflineArchive(CQelArchiv* archive)
 
 void CWorkspace::SelectNode(QTreeWidgetItem* fieldNode, std::vector<int> path)
 {
-    const bool nodeChanged = Put(selectedNode_, fieldNode);
-    if (Put(selectedPath_, std::move(path)) || nodeChanged)
+    // Both change before the listeners are told.
+    if (Put(selectedNode_, fieldNode) | Put(selectedPath_, std::move(path)))
         Announce(Change::Selection);
 }
 
@@ -198,8 +190,7 @@ void CWorkspace::SelectField(CMessfeld* field)
 
 void CWorkspace::SelectFieldAt(std::vector<int> path, CMessfeld* field)
 {
-    const bool fieldChanged = Put(selectedField_, field);
-    if (Put(selectedPath_, std::move(path)) || fieldChanged)
+    if (Put(selectedField_, field) | Put(selectedPath_, std::move(path)))
         Announce(Change::Selection);
 }
 
@@ -208,20 +199,8 @@ void CWorkspace::SelectProjectFile(CQelDatei* project)
     Assign(selectedProject_, project, Change::Selection);
 }
 
-void CWorkspace::SetSelectedProjectFile(CQelDatei* project)
-{
-    Assign(selectedProject_, project, Change::Selection);
-}
 
-void CWorkspace::SetSelectedMessfeld(CMessfeld* field)
-{
-    Assign(selectedField_, field, Change::Selection);
-}
 
-void CWorkspace::SetSelectedFieldNode(QTreeWidgetItem* node)
-{
-    Assign(selectedNode_, node, Change::Selection);
-}
 
 void CWorkspace::SetSelectedNodePath(std::vector<int> path)
 {

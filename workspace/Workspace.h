@@ -86,8 +86,8 @@ public:
     // from stays, for the next record or field.
     void CloseFieldKeepingSource();
     // Plain setters, for setting up a state in tests.
-    void SetCurrentMessfeld(CMessfeld* field);
-    void SetCurrentFieldNode(QTreeWidgetItem* node);
+    void SetCurrentMessfeld(CMessfeld* field) { ShowField(field); }
+    void SetCurrentFieldNode(QTreeWidgetItem* node) { ShowFieldAt(node); }
     void SetCurrentProjectFile(CQelDatei* project);
     // Whether the open field is field or lies in project (either may be null).
     bool ShowsFieldOf(const CQelDatei* project, const CMessfeld* field) const;
@@ -121,9 +121,9 @@ public:
     void SelectFieldAt(std::vector<int> path, CMessfeld* field);
     void SelectProjectFile(CQelDatei* project);
     // Plain setters, for setting up a state in tests.
-    void SetSelectedProjectFile(CQelDatei* project);
-    void SetSelectedMessfeld(CMessfeld* field);
-    void SetSelectedFieldNode(QTreeWidgetItem* node);
+    void SetSelectedProjectFile(CQelDatei* project) { SelectProjectFile(project); }
+    void SetSelectedMessfeld(CMessfeld* field) { SelectField(field); }
+    void SetSelectedFieldNode(QTreeWidgetItem* node) { SelectFieldNode(node); }
     void SetSelectedNodePath(std::vector<int> path);
 
 private:
