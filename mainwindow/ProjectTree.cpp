@@ -357,7 +357,8 @@ void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* selected = SelectedNode(tree_);
     const TreeNodeKind kind = NodeKind(selected);
-    if (node && node == selected && (kind == TreeNodeKind::Folder || kind == TreeNodeKind::ProjectFile) && NodePath(node)) {
+    const bool listsPaths = kind == TreeNodeKind::Folder || kind == TreeNodeKind::ProjectFile;
+    if (node && node == selected && listsPaths && NodePath(node)) {
         AddLinkedPath(*NodePath(node), node);
         ExpandOneLevel(node);
         return;

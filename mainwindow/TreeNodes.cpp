@@ -78,7 +78,8 @@ void ShowFieldNodeClosed(QTreeWidgetItem* fieldNode, const CMessfeld* field)
             SetNodeState(child, NodeEmptySize(child) ? TreeNodeState::Empty : TreeNodeState::Plain);
             continue;
         }
-        const CLayer* layer = i < static_cast<int>(field->Layers.size()) ? field->Layers[static_cast<std::size_t>(i)] : nullptr;
+        const CLayer* layer =
+            i < static_cast<int>(field->Layers.size()) ? field->Layers[static_cast<std::size_t>(i)] : nullptr;
         if (layer && layer->NoValue) {
             SetNodeState(child, TreeNodeState::Empty);
             if (layerNode)
@@ -105,7 +106,9 @@ int TreeImageOf(TreeNodeKind kind, TreeNodeState state)
                : state == TreeNodeState::Inconsistent ? IMG_BAD_FIELD
                                                       : IMG_FIELD;
     case TreeNodeKind::Layer:
-        return state == TreeNodeState::Open ? IMG_SHOWN_LAYER : state == TreeNodeState::Empty ? IMG_EMPTY_LAYER : IMG_LAYER;
+        return state == TreeNodeState::Open    ? IMG_SHOWN_LAYER
+               : state == TreeNodeState::Empty ? IMG_EMPTY_LAYER
+                                               : IMG_LAYER;
     case TreeNodeKind::DeviceFile: return IMG_DEVICE_FILE;
     case TreeNodeKind::Archive: return IMG_ARCHIVE;
     case TreeNodeKind::FirstRecord: return IMG_FIRST_RECORD;

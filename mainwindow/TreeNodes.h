@@ -1,10 +1,12 @@
 #pragma once
 // The nodes of the main window's file trees (project tree, device-data tree,
 // archive tree). Every node carries its kind and its state as fields; the
-// picture the tree shows follows from the two. A project-tree node owns its data: the path text
-// of a folder or of a project file not loaded yet, or the size of an empty
-// layer; a loaded project file is the workspace's, the node only names it. The device-data tree's root refers to the
-// import's device file without owning it.
+// picture the tree shows follows from the two. A project-tree node owns its
+// data: the path text of a folder or of a project file not loaded yet, or the
+// size of an empty layer; a loaded project file is the workspace's, the node
+// only names it. The device-data tree's root refers to the import's device
+// file without owning it. A node belongs to its parent or its tree until
+// TakeNode hands it out.
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -103,7 +105,10 @@ int NodeImage(const QTreeWidgetItem* node);
 // The picture of a kind in a state.
 int TreeImageOf(TreeNodeKind kind, TreeNodeState state);
 // A field's node in the state its consistency gives.
-inline TreeNodeState FieldState(bool consistent) { return consistent ? TreeNodeState::Plain : TreeNodeState::Inconsistent; }
+inline TreeNodeState FieldState(bool consistent)
+{
+    return consistent ? TreeNodeState::Plain : TreeNodeState::Inconsistent;
+}
 
 // Whether a node stands for a project file: a project file of the project
 // tree, loaded or not, or the device-data tree's root.
