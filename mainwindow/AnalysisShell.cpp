@@ -49,35 +49,11 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.Vuz = [this](const std::string& line) { WriteVuz(line); };
     shell.Archive = [this] { return OfflineArchive(); };
     shell.ProjectFile = [this] { return CurrentProjectFile(); };
-    shell.ForgetArchive = [this] { Workspace.SetOfflineArchive(nullptr); };
+    shell.ForgetArchive = [this] { Workspace.CloseArchive(); };
     shell.ReleaseFieldNode = [this] {
-        QTreeWidgetItem* node = CurrentFieldNode();
-        if (!node)
-            return;
-        // The node loses its "open" pictures: each layer node shows again
-        // whether its layer holds values, an empty one with its matrix size.
-        SetNodeKind(node, IMG_FIELD);
-        CMessfeld* field = CurrentMessfeld();
-        for (int i = 0; i < node->childCount(); ++i) {
-            QTreeWidgetItem* child = node->child(i);
-            const CLayer* layer = field && i < static_cast<int>(field->Layers.size()) ? field->Layers[static_cast<size_t>(i)]
-                                                                                       : nullptr;
-            auto* layerNode = dynamic_cast<CTreeNode*>(child);
-            if (layer && layer->NoValue) {
-                SetNodeKind(child, IMG_EMPTY_LAYER);
-                if (layerNode) {
-                    layerNode->EmptySize = std::make_unique<EmptyLayerSize>();
-                    layerNode->EmptySize->Columns = static_cast<int>(layer->Values.size());
-                    layerNode->EmptySize->Rows = layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size());
-                }
-            } else {
-                SetNodeKind(child, IMG_LAYER);
-                if (layerNode)
-                    layerNode->EmptySize.reset();
-            }
-        }
-        Workspace.SetCurrentFieldNode(nullptr);
-        Workspace.SetCurrentMessfeld(nullptr);
+        // The project tree gives the node its pictures back.
+        if (CurrentFieldNode())
+            Workspace.CloseFieldKeepingSource();
     };
     shell.SetCurrentField = [this](CMessfeld* field) {
         // A view of another field lets it go first: an archive's record file
@@ -88,7 +64,7 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             Delete3DPlot();
         if (TableView && TableView->Field != field)
             DeleteTableView();
-        Workspace.SetCurrentMessfeld(field);
+        Workspace.ShowField(field);
     };
     shell.Relayout = [this] { FormResize(); };
     shell.ActiveSheet = [this] {
@@ -210,7 +186,7 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     };
     shell.AddLayerNode = [this](const std::string& name) {
         if (QTreeWidgetItem* node = CurrentFieldNode())
-            AddTreeNode(node->treeWidget(), node, name, IMG_LAYER);
+            AddTreeNode(node->treeWidget(), node, name, TreeNodeKind::Layer);
     };
     shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
         if (channel < 0 || channel >= static_cast<int>(Monitor->GraphControls.size()))

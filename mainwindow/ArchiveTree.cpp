@@ -92,11 +92,11 @@ std::string CArchiveTreePart::DurationText(double days)
 void CArchiveTreePart::RebuildArchiveTree()
 {
     tree_->clear();
-    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", IMG_ROOT);
+    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", TreeNodeKind::Root);
     SetRootCaption();
     const int count = Optionen ? Optionen->ArchiveList.Count() : 0;
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* node = AddTreeNode(tree_, root, Optionen->ArchiveList[i], IMG_ARCHIVE);
+        QTreeWidgetItem* node = AddTreeNode(tree_, root, Optionen->ArchiveList[i], TreeNodeKind::Archive);
         node->setFlags(node->flags() & ~Qt::ItemIsEditable);
         const auto* archive = static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(i));
         const int fields = archive ? archive->State : 0;
@@ -105,22 +105,22 @@ void CArchiveTreePart::RebuildArchiveTree()
         const int c = std::min(archive->Files.Count(), 3);
         const std::string start = TimeStampText(archive->StartTime);
         const std::string end = TimeStampText(archive->EndTime);
-        std::vector<std::pair<std::string, int>> choices;
+        std::vector<std::pair<std::string, TreeNodeKind>> choices;
         if (c == 1) {
-            choices = {{start + "..." + end, IMG_WHOLE_RECORD}};
+            choices = {{start + "..." + end, TreeNodeKind::WholeRecord}};
         } else if (c == 2) {
-            choices = {{start, IMG_FIRST_RECORD}, {end, IMG_LAST_RECORD}};
+            choices = {{start, TreeNodeKind::FirstRecord}, {end, TreeNodeKind::LastRecord}};
         } else if (c == 3) {
-            choices = {{start, IMG_FIRST_RECORD},
-                       {DurationText(archive->EndTime - archive->StartTime), IMG_WHOLE_RECORD},
-                       {end, IMG_LAST_RECORD}};
+            choices = {{start, TreeNodeKind::FirstRecord},
+                       {DurationText(archive->EndTime - archive->StartTime), TreeNodeKind::WholeRecord},
+                       {end, TreeNodeKind::LastRecord}};
         }
-        for (const auto& [caption, image] : choices) {
-            QTreeWidgetItem* choice = AddTreeNode(tree_, node, caption, image);
+        for (const auto& [caption, kind] : choices) {
+            QTreeWidgetItem* choice = AddTreeNode(tree_, node, caption, kind);
             if (fields > 1) {
                 QList<QTreeWidgetItem*> fieldNodes;
                 for (int j = 0; j < fields; ++j)
-                    fieldNodes.append(new CTreeNode(IMG_FIELD, GetText(1562) + IntToStr(j)));
+                    fieldNodes.append(new CTreeNode(TreeNodeKind::Field, GetText(1562) + IntToStr(j)));
                 choice->addChildren(fieldNodes);
             }
         }
@@ -187,7 +187,7 @@ void CArchiveTreePart::Button_UnlinkArchivClick()
     }
     Optionen->Save(false);
     SetRootCaption();
-    delete node;
+    TakeNode(node).reset();
     ExpandOneLevel(root);
 }
 
@@ -231,16 +231,15 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     auto* archive = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(index));
     if (!archive)
         return;
-    ws_.SetOfflineArchive(archive);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int check = archive->CheckFiles();
     QApplication::restoreOverrideCursor();
     if (check != 0) {
         SetNodeText(archiveNode, "(" + GetNodeText(archiveNode) + ")");
-        ws_.SetOfflineArchive(nullptr);
+        ws_.CloseArchive();
         return;
     }
-    ws_.SetCurrentProjectFile(nullptr);
+    ws_.OpenArchive(archive);
     const int n = archive->Files.Count();
     int record = 0;
     int field = 0;

@@ -162,9 +162,9 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
                 // The field index is the path's last entry; a path that does
                 // not fit the file (a tree out of step) selects nothing.
                 const int index = SelectedNodePath().back();
-                Workspace.SetSelectedMessfeld(index >= 0 && index < static_cast<int>(SelectedProjectFile()->Fields.size())
-                                       ? SelectedProjectFile()->Fields[index]
-                                       : nullptr);
+                Workspace.SelectField(index >= 0 && index < static_cast<int>(SelectedProjectFile()->Fields.size())
+                                          ? SelectedProjectFile()->Fields[index]
+                                          : nullptr);
                 enable(fieldEntries, SelectedMessfeld() != nullptr);
                 Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld() && SelectedMessfeld()->Consistent);
             } else {
@@ -179,7 +179,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(false);
         } else {
             enable(projectFileEntries, false);
-            const bool linkNode = NodeKind(node) == 1;
+            const bool linkNode = NodeKind(node) == TreeNodeKind::Folder;
             Projekt_Submenu_PRJ_New->setEnabled(!linkNode);
             Projekt_Submenu_PRJ_aus_Terminal->setEnabled(deviceDataLoaded && !linkNode);
         }

@@ -123,9 +123,9 @@ bool CDeviceDataTree::eventFilter(QObject* watched, QEvent* event)
 void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields)
 {
     for (CMessfeld* field : fields) {
-        CTreeNode* node = AddTreeNode(tree_, root, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+        CTreeNode* node = AddTreeNode(tree_, root, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
         for (const CLayer* layer : field->Layers)
-            AddTreeNode(tree_, node, layer->QuantityName, IMG_LAYER);
+            AddTreeNode(tree_, node, layer->QuantityName, TreeNodeKind::Layer);
         ExpandFully(node);
     }
 }
@@ -150,7 +150,7 @@ void CDeviceDataTree::FillDeviceDataTree()
 {
     tree_->clear();
     TTerminalForm* dialog = Dialog();
-    CTreeNode* root = AddTreeNode(tree_, nullptr, RootCaption(), IMG_DEVICE_FILE);
+    CTreeNode* root = AddTreeNode(tree_, nullptr, RootCaption(), TreeNodeKind::DeviceFile);
     if (dialog && dialog->DeviceFile) {
         AddFieldNodes(root, dialog->DeviceFile->Fields);
         SetNodeDeviceFile(root, dialog->DeviceFile.get());
@@ -172,7 +172,7 @@ bool CDeviceDataTree::SelectField()
     const int index = ws_.SelectedNodePath().back();
     if (index < 0 || index >= static_cast<int>(file->Fields.size()))
         return false;
-    ws_.SetSelectedMessfeld(file->Fields[static_cast<size_t>(index)]);
+    ws_.SelectField(file->Fields[static_cast<size_t>(index)]);
     return true;
 }
 

@@ -270,7 +270,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         ShowMessage(Optionen->GetText(kNoValidFileTextId));
         return;
     }
-    Workspace.SetCurrentMessfeld(CurrentProjectFile()->Fields[fieldIndex]);
+    Workspace.ShowField(CurrentProjectFile()->Fields[fieldIndex]);
     QWidget* printView = Reports->PagePrintView;
     switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:

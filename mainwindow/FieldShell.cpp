@@ -80,15 +80,11 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
         DeleteTableView();
         ClearDiagram();
         Delete3DPlot();
-        Workspace.SetCurrentProjectFile(nullptr);
-        Workspace.SetOfflineArchive(nullptr);
-        Workspace.SetCurrentFieldNode(nullptr);
-        Workspace.SetCurrentMessfeld(nullptr);
+        Workspace.CloseField();
+        Workspace.CloseArchive();
     } else if (Mode == 1 || Mode == 4) {
-        Workspace.SetCurrentProjectFile(nullptr);
-        Workspace.SetOfflineArchive(nullptr);
-        Workspace.SetCurrentFieldNode(nullptr);
-        Workspace.SetCurrentMessfeld(nullptr);
+        Workspace.CloseField();
+        Workspace.CloseArchive();
     } else {
         // The field menu, the report's close button and a null sender close
         // every view; a view's own close button closes that view only.
@@ -101,14 +97,8 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             ClearDiagram();
         if (all || sender == Views->Button_Close_3DPlot)
             Delete3DPlot();
-        if (CurrentFieldNode()) {
-            SetNodeKind(CurrentFieldNode(), IMG_FIELD);
-            for (int i = 0; i < CurrentFieldNode()->childCount(); ++i)
-                SetNodeKind(CurrentFieldNode()->child(i), IMG_LAYER);
-        }
-        Workspace.SetCurrentProjectFile(nullptr);
-        Workspace.SetCurrentFieldNode(nullptr);
-        Workspace.SetCurrentMessfeld(nullptr);
+        // The project tree gives the field's nodes their pictures back.
+        Workspace.CloseField();
         if (!Reports->CurrentReport && Mode == 3)
             SetMode(0);
     }
@@ -152,9 +142,10 @@ void TMainForm::FillDeviceDataTree()
     CQelDatei* file = DeviceFile();
     if (!file)
         return;
-    QTreeWidgetItem* root = AddTreeNode(Terminal_TreeView, nullptr, ExtractFileName(file->FileName), IMG_LOADED_PROJECT);
+    QTreeWidgetItem* root = AddTreeNode(Terminal_TreeView, nullptr, ExtractFileName(file->FileName),
+                                        TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
     for (CMessfeld* field : file->Fields)
-        AddTreeNode(Terminal_TreeView, root, field->Name, IMG_FIELD);
+        AddTreeNode(Terminal_TreeView, root, field->Name, TreeNodeKind::Field);
     root->setExpanded(true);
 }
 

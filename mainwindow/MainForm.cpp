@@ -285,7 +285,7 @@ TMainForm::TMainForm(QWidget* parent)
     CurrentDrawProfile = Optionen->ActiveColorProfile.get();
     SetCaption(this, GetCaption(this) + " V" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
     Monitor->ResetValueVectors();
-    Workspace.SetCurrentMessfeld(nullptr);
+    Workspace.ShowField(nullptr);
 
     // Language menu: the entries sit in the object slots of the settings'
     // language list; the last one is relabelled as "[other...]".
@@ -307,8 +307,8 @@ TMainForm::TMainForm(QWidget* parent)
     Show(HelpTopic("Hilfethemen_onlineanalyse"));
     Monitor->Prepare();
     // Offline analysis.
-    Workspace.SetOfflineArchive(nullptr);
-    Workspace.SetCurrentProjectFile(nullptr);
+    Workspace.CloseArchive();
+    Workspace.CloseField();
     Show(HelpTopic("Hilfethemen_offlineanalyse"));
     Show(SubMenue_OfflineAnalyse, false);
     Analyse->Prepare();

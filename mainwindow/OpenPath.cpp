@@ -144,12 +144,11 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 auto archive = std::make_unique<CQelArchiv>(folder);
                 if (archive->State < 0) {
                     // Not an archive: the offline analysis is left without one.
-                    Workspace.SetOfflineArchive(nullptr);
+                    Workspace.CloseArchive();
                 } else {
                     result = true;
                     openedArchive_ = std::move(archive);
-                    Workspace.SetOfflineArchive(openedArchive_.get());
-                    Workspace.SetCurrentProjectFile(nullptr);
+                    Workspace.OpenArchive(openedArchive_.get());
                     Analyse->LoadOfflineAnalyse(0, 0);
                 }
             }
@@ -177,7 +176,7 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             if (result) {
                 FillDeviceDataTree();
                 if (QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0)) {
-                    SetNodeKind(first, IMG_LOADED_PROJECT);
+                    SetNodeKind(first, TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
                     SetNodeText(first, ExtractFileName(DeviceFile()->FileName));
                 }
                 // What was loaded, and in the same message what was not.

@@ -135,9 +135,18 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
         QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
     if (closeAllNodes_)
         QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
+    // Whoever closes the open field, its node (in this tree or the
+    // device-data tree) shows it closed.
+    subscription_ = ws_.Subscribe([](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::CurrentField && event.Node)
+            ShowFieldNodeClosed(event.Node, event.Field);
+    });
 }
 
-CProjectTreePart::~CProjectTreePart() = default;
+CProjectTreePart::~CProjectTreePart()
+{
+    ws_.Unsubscribe(subscription_);
+}
 
 void CProjectTreePart::BuildMenus()
 {
@@ -302,7 +311,7 @@ void CProjectTreePart::AddFieldNodes(QTreeWidgetItem* node, const std::vector<st
 {
     QList<QTreeWidgetItem*> children;
     for (std::size_t i = from; i < names.size(); ++i)
-        children.append(new CTreeNode(IMG_FIELD, names[i]));
+        children.append(new CTreeNode(TreeNodeKind::Field, names[i]));
     node->addChildren(children);
 }
 
@@ -313,7 +322,7 @@ void CProjectTreePart::AddProjectFileNode(QTreeWidgetItem* parent, const std::st
     const bool shows = PeekFieldNames(path, inFolder, names);
     QTreeWidgetItem* node = into;
     if (!node)
-        node = AddTreeNode(tree_, parent, "", IMG_PROJECT);
+        node = AddTreeNode(tree_, parent, "", TreeNodeKind::ProjectFile);
     SetNodeText(node, shows ? caption : InParentheses(caption));
     if (auto* own = dynamic_cast<CTreeNode*>(node)) {
         own->HasPath = true;
@@ -331,7 +340,7 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
         AddProjectFileNode(root, path, caption, into && NodeLevel(into) > 1, into);
     } else if (DirectoryExists(path)) {
         const std::vector<std::string> files = ProjectFilesIn(path);
-        QTreeWidgetItem* node = into ? into : AddTreeNode(tree_, root, "", IMG_FOLDER);
+        QTreeWidgetItem* node = into ? into : AddTreeNode(tree_, root, "", TreeNodeKind::Folder);
         SetNodeText(node, FolderCaption(caption, !files.empty()));
         if (auto* own = dynamic_cast<CTreeNode*>(node)) {
             own->HasPath = true;
@@ -340,15 +349,16 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
         for (const std::string& name : files)
             AddProjectFileNode(node, AddTrailingBackslash(path) + name, name, true);
     } else if (!into) {
-        AddTreeNode(tree_, root, InParentheses(linkedPath), IMG_MISSING);
+        AddTreeNode(tree_, root, InParentheses(linkedPath), TreeNodeKind::MissingLink);
     }
 }
 
 void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* selected = SelectedNode(tree_);
-    const int image = NodeKind(selected);
-    if (node && node == selected && (image == IMG_FOLDER || image == IMG_PROJECT) && NodePath(node)) {
+    const TreeNodeKind kind = NodeKind(selected);
+    const bool listsPaths = kind == TreeNodeKind::Folder || kind == TreeNodeKind::ProjectFile;
+    if (node && node == selected && listsPaths && NodePath(node)) {
         AddLinkedPath(*NodePath(node), node);
         ExpandOneLevel(node);
         return;
@@ -356,7 +366,7 @@ void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
     for (int i = 0; i < tree_->topLevelItemCount(); ++i)
         BeforeRelease(tree_->topLevelItem(i));
     tree_->clear();
-    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", IMG_ROOT);
+    QTreeWidgetItem* root = AddTreeNode(tree_, nullptr, "", TreeNodeKind::Root);
     SetRootCaption();
     if (Optionen) {
         for (int i = 0; i < Optionen->ProjectFileList.Count(); ++i)
@@ -387,9 +397,10 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
         bool matched = false;
         for (int i = 0; i < node->childCount() && !matched; ++i) {
             QTreeWidgetItem* child = node->child(i);
-            const int image = NodeKind(child);
+            const TreeNodeKind kind = NodeKind(child);
+            const bool loaded = NodeState(child) == TreeNodeState::Loaded;
             const std::string* childPath = NodePath(child);
-            if (image == IMG_FOLDER && childPath && *childPath == path && DirectoryExists(path)) {
+            if (kind == TreeNodeKind::Folder && childPath && *childPath == path && DirectoryExists(path)) {
                 matched = true;
                 const std::vector<std::string> files = ProjectFilesIn(path);
                 // The folder keeps the caption of its kind; the parentheses
@@ -401,13 +412,13 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
                         fullPaths.Add(AddTrailingBackslash(path) + name);
                     UpdateProjectTreeNode(child, &fullPaths);
                 }
-            } else if (projectFile && image == IMG_PROJECT && childPath && *childPath == path) {
+            } else if (projectFile && kind == TreeNodeKind::ProjectFile && !loaded && childPath && *childPath == path) {
                 matched = true;
                 std::vector<std::string> lines;
                 ReadFirstLines(path, 4, lines);
                 if (lines.size() > 3)
                     AddFieldNodes(child, IndexNames(lines[1]), static_cast<std::size_t>(child->childCount()));
-            } else if (projectFile && image == IMG_LOADED_PROJECT && NodeProject(child)
+            } else if (projectFile && kind == TreeNodeKind::ProjectFile && loaded && NodeProject(child)
                        && NodeProject(child)->FileName == path) {
                 matched = true;
                 // A loaded project shows the fields added since its nodes were made.
@@ -422,7 +433,7 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
             std::vector<std::string> lines;
             ReadFirstLines(path, 3, lines);
             QTreeWidgetItem* added = AddTreeNode(tree_, node, lines.size() < 3 ? InParentheses(caption) : caption,
-                                                 IMG_PROJECT);
+                                                 TreeNodeKind::ProjectFile);
             auto* own = static_cast<CTreeNode*>(added);
             own->HasPath = true;
             own->Path = path;
@@ -436,10 +447,11 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
 
 QTreeWidgetItem* CProjectTreePart::AddFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field)
 {
-    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
     if (field->Version >= 320) {
         for (CLayer* layer : field->Layers) {
-            CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, layer->NoValue ? IMG_EMPTY_LAYER : IMG_LAYER);
+            CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, TreeNodeKind::Layer,
+                                               layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
             if (layer->NoValue)
                 layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
                     static_cast<int>(layer->Values.size()),
@@ -454,8 +466,7 @@ QTreeWidgetItem* CProjectTreePart::AddFieldNode(QTreeWidgetItem* projectNode, CM
 QTreeWidgetItem* CProjectTreePart::ProjectNodeOf(QTreeWidgetItem* node)
 {
     for (QTreeWidgetItem* p = node; p; p = p->parent()) {
-        const int image = NodeKind(p);
-        if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
+        if (IsProjectNode(p))
             return p;
     }
     return nullptr;
@@ -468,35 +479,38 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     if (!node)
         return false;
     std::vector<int> path;
-    ws_.SetSelectedNodePath({});
+    // A node that is no field node keeps the field node selected before.
+    QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
     for (;;) {
-        const int image = NodeKind(node);
-        if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_DEVICE_FILE)
+        const TreeNodeKind kind = NodeKind(node);
+        if (IsProjectNode(node))
             break;
-        if (!node->parent() || image == IMG_FOLDER || image == IMG_ROOT)
+        if (!node->parent() || kind == TreeNodeKind::Folder || kind == TreeNodeKind::Root) {
+            ws_.SelectNode(fieldNode, {});
             return false;
+        }
         path.push_back(NodeIndex(node));
-        // The open field's node (image 4) is a field node too: commands on
-        // it must act on it, not on the field node selected before.
-        if (image == IMG_FIELD || image == IMG_BAD_FIELD || image == IMG_OPEN_FIELD)
-            ws_.SetSelectedFieldNode(node);
+        // The open field's node is a field node too: commands on it must
+        // act on it, not on the field node selected before.
+        if (kind == TreeNodeKind::Field)
+            fieldNode = node;
         node = node->parent();
     }
-    ws_.SetSelectedNodePath(path);
     if (path.empty()) {
-        ws_.SetSelectedFieldNode(nullptr);
-        ws_.SetSelectedMessfeld(nullptr);
-        if (node->childCount() == 1)
-            ws_.SetSelectedFieldNode(node->child(0));
+        // A project node: its only field is the field node.
+        ws_.SelectNode(node->childCount() == 1 ? node->child(0) : nullptr, {});
+        ws_.SelectField(nullptr);
+    } else {
+        ws_.SelectNode(fieldNode, path);
     }
-    if (NodeKind(node) == IMG_PROJECT) {
+    if (NodeKind(node) == TreeNodeKind::ProjectFile && NodeState(node) != TreeNodeState::Loaded) {
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
         int errorCode = 0;
         std::string reason;
-        CQelDatei* loaded = CQelDatei::Open(*filePath, errorCode, &reason);
-        if (!loaded) {
+        std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
+        if (!opened) {
             // The node stays unloaded with its path.
             ShowMessage(GetErrorText(*filePath + "\r\n", errorCode) + (reason.empty() ? "" : "\r\n" + reason));
             return false;
@@ -504,30 +518,30 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         auto* own = static_cast<CTreeNode*>(node);
         own->HasPath = false;
         own->Path.clear();
-        own->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(loaded));
-        SetNodeKind(node, IMG_LOADED_PROJECT);
-        ws_.SetSelectedProjectFile(loaded);
+        CQelDatei* loaded = ws_.AdoptProjectFile(std::move(opened));
+        own->Project = loaded;
+        SetNodeState(node, TreeNodeState::Loaded);
+        ws_.SelectProjectFile(loaded);
         // The nodes mirror the fields that could be read.
         while (node->childCount() > static_cast<int>(loaded->Fields.size())) {
             QTreeWidgetItem* surplus = node->child(node->childCount() - 1);
-            BeforeRelease(surplus);
-            delete surplus;
+            DeleteNode(surplus);
         }
         for (std::size_t i = 0; i < loaded->Fields.size(); ++i) {
             CMessfeld* field = loaded->Fields[i];
             QTreeWidgetItem* child = static_cast<int>(i) < node->childCount() ? node->child(static_cast<int>(i)) : nullptr;
             if (!child)
-                child = AddTreeNode(tree, node, field->Name, IMG_FIELD);
+                child = AddTreeNode(tree, node, field->Name, TreeNodeKind::Field);
             SetNodeText(child, field->Name);
             Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
             if (!field->Consistent) {
-                SetNodeKind(child, IMG_BAD_FIELD);
+                SetNodeState(child, TreeNodeState::Inconsistent);
                 Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
             }
             if (field->Version >= 320 && child->childCount() == 0) {
                 for (CLayer* layer : field->Layers) {
-                    CTreeNode* layerNode =
-                        AddTreeNode(tree, child, layer->QuantityName, layer->NoValue ? IMG_EMPTY_LAYER : IMG_LAYER);
+                    CTreeNode* layerNode = AddTreeNode(tree, child, layer->QuantityName, TreeNodeKind::Layer,
+                                                       layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
                     if (layer->NoValue)
                         layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
                             static_cast<int>(layer->Values.size()),
@@ -540,7 +554,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         ProcessMessages();
         return true;
     }
-    ws_.SetSelectedProjectFile(NodeProject(node));
+    ws_.SelectProjectFile(NodeProject(node));
     return ws_.SelectedProjectFile() != nullptr;
 }
 
@@ -565,9 +579,9 @@ void CProjectTreePart::BeforeRelease(QTreeWidgetItem* node)
         ws_.ReleaseProjectFile(project);
     }
     if (ws_.CurrentFieldNode() && IsInSubtree(node, ws_.CurrentFieldNode()))
-        ws_.SetCurrentFieldNode(nullptr);
+        ws_.ShowFieldAt(nullptr);
     if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
-        ws_.SetSelectedFieldNode(nullptr);
+        ws_.SelectFieldNode(nullptr);
     if (hoverNode_ && IsInSubtree(node, hoverNode_))
         hoverNode_ = nullptr;
 }
@@ -575,7 +589,8 @@ void CProjectTreePart::BeforeRelease(QTreeWidgetItem* node)
 void CProjectTreePart::DeleteNode(QTreeWidgetItem* node)
 {
     BeforeRelease(node);
-    delete node;
+    // A node is owned by its parent or its tree until it is taken out.
+    std::unique_ptr<QTreeWidgetItem> taken(TakeNode(node));
 }
 
 // --- buttons
@@ -681,11 +696,12 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         if (path.empty())
             return;
         int errorCode = 0;
-        CQelDatei* project = CQelDatei::Open(path, errorCode);
+        std::unique_ptr<CQelDatei> project(CQelDatei::Open(path, errorCode));
         if (!project)
             return;
-        CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_LOADED_PROJECT);
-        added->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(project));
+        CTreeNode* added =
+            AddTreeNode(tree_, root, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
+        added->Project = ws_.AdoptProjectFile(std::move(project));
         root->setExpanded(true);
         Optionen->ProjectFileList.Add(path);
         Optionen->Save(false);
@@ -694,7 +710,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
     }
     if (node->parent() == root) {
         const int index = NodeIndex(node);
-        const int image = NodeKind(node);
+        const TreeNodeKind kind = NodeKind(node);
         std::string filePath;
         if (const std::string* p = NodePath(node))
             filePath = *p;
@@ -706,9 +722,9 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         }
         DeleteNode(node);
         SetRootCaption();
-        if (image == IMG_FOLDER) {
+        if (kind == TreeNodeKind::Folder) {
             MessageBox(GetText(1715), GetText(1717), MsgButtons::Ok);
-        } else if (image == IMG_PROJECT || image == IMG_LOADED_PROJECT) {
+        } else if (kind == TreeNodeKind::ProjectFile) {
             if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
                 DeleteFile(filePath);
                 SetUnlinkButton(1711);
@@ -739,13 +755,13 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         return;
     }
     SetUnlinkButton(1705);
-    if (button != Qt::RightButton || NodeKind(node) == IMG_FOLDER)
+    if (button != Qt::RightButton || NodeKind(node) == TreeNodeKind::Folder)
         return;
     const int mode = Mode();
     if (!(mode == 0 || (mode == 2 && !ws_.CurrentMessfeld())))
         return;
     if (!LoadSelectedProjectFile(tree_)) {
-        ws_.SetSelectedFieldNode(nullptr);
+        ws_.SelectFieldNode(nullptr);
         return;
     }
     CQelDatei* project = ws_.SelectedProjectFile();
@@ -753,7 +769,7 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         const std::size_t index = static_cast<std::size_t>(ws_.SelectedNodePath().back());
         if (project->Fields.empty() || index >= project->Fields.size())
             return;
-        ws_.SetSelectedMessfeld(project->Fields[index]);
+        ws_.SelectField(project->Fields[index]);
         MMFD_Oeffnen->setEnabled(ws_.SelectedMessfeld()->Consistent);
         MMFD_Loeschen->setEnabled(true);
         MMFD_Umbenennen->setEnabled(true);
@@ -791,12 +807,7 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
 
 void CProjectTreePart::ResetOpenFieldNode()
 {
-    QTreeWidgetItem* open = ws_.CurrentFieldNode();
-    if (!open)
-        return;
-    SetNodeKind(open, IMG_FIELD);
-    for (int i = 0; i < open->childCount(); ++i)
-        SetNodeKind(open->child(i), NodeEmptySize(open->child(i)) ? IMG_EMPTY_LAYER : IMG_LAYER);
+    ShowFieldNodeClosed(ws_.CurrentFieldNode(), nullptr);
 }
 
 void CProjectTreePart::MMFD_OeffnenClick(QObject*)
@@ -811,11 +822,7 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
         CWorkspace& Workspace;
         const std::vector<int>& Path;
         CMessfeld* const& Selected;
-        void operator()() const
-        {
-            Workspace.SetSelectedNodePath(Path);
-            Workspace.SetSelectedMessfeld(Selected);
-        }
+        void operator()() const { Workspace.SelectFieldAt(Path, Selected); }
         ~Commit() { (*this)(); }
     } commit{ws_, path, selected};
     const auto fieldCount = project->Fields.size();
@@ -869,18 +876,17 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
         return;
     }
     if (!field->Consistent && ws_.SelectedFieldNode()) {
-        SetNodeKind(ws_.SelectedFieldNode(), IMG_BAD_FIELD);
+        SetNodeState(ws_.SelectedFieldNode(), TreeNodeState::Inconsistent);
         if (MessageBox(GetText(1712), GetText(1713), MsgButtons::YesNo) == MsgAnswer::Yes)
             MMFD_FormatierenClick();
         if (!field->Consistent)
             return;
         if (ws_.SelectedFieldNode())
-            SetNodeKind(ws_.SelectedFieldNode(), IMG_FIELD);
+            SetNodeState(ws_.SelectedFieldNode(), TreeNodeState::Plain);
     }
     if (!layerPath || path.size() != 2)
         return;
-    ws_.SetCurrentProjectFile(project);
-    ws_.SetOfflineArchive(nullptr);
+    ws_.OpenFieldsOf(project);
     const ControlSheet sheet = shell_.ActiveControlSheet ? shell_.ActiveControlSheet() : SheetOther;
     bool opened = false;
     if (sheet == SheetOfflineAnalyse) {
@@ -899,11 +905,11 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
     for (QPushButton* button : {unlinkOrNew_, linkFolder_, linkFile_})
         if (button)
             button->setEnabled(false);
-    ws_.SetCurrentFieldNode(ws_.SelectedFieldNode());
+    ws_.ShowFieldAt(ws_.SelectedFieldNode());
     if (QTreeWidgetItem* open = ws_.CurrentFieldNode()) {
-        SetNodeKind(open, IMG_OPEN_FIELD);
+        SetNodeState(open, TreeNodeState::Open);
         if (path[0] >= 0 && path[0] < open->childCount())
-            SetNodeKind(open->child(path[0]), IMG_SHOWN_LAYER);
+            SetNodeState(open->child(path[0]), TreeNodeState::Open);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,11 @@ public:
     // old format, or not read whole) the user is told why and may save the
     // data in the current format under a new name, which is then linked.
     bool SaveProject(CQelDatei* project);
-    // Adds field to project and writes the project; on any refusal the
-    // project and its file stay as they were, the field is not the
-    // project's, and a refused write has been reported to the user.
-    bool AddFieldToProject(CQelDatei* project, CMessfeld* field);
+    // Adds field to project and writes the project; returns the field, now
+    // the project's. On any refusal (null) the project and its file stay as
+    // they were, the field is freed, and a refused write has been reported
+    // to the user.
+    CMessfeld* AddFieldToProject(CQelDatei* project, std::unique_ptr<CMessfeld> field);
     // Tells the user that a field or layer could not be deleted, and why.
     void ShowDeleteRefused(const CQelDatei& project);
 
@@ -238,6 +240,7 @@ private:
     // Field kinds offered for a new empty field; object: the kind.
     const TStringList& fieldKinds_;
     Shell shell_;
+    int subscription_ = 0;
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;
     double hoverStamp_ = 0;

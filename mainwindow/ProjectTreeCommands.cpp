@@ -155,7 +155,7 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     if (!ws_.CurrentFieldNode() && project && !path.empty()) {
         const std::size_t index = static_cast<std::size_t>(path.back());
         if (index < project->Fields.size()) {
-            ws_.SetSelectedMessfeld(project->Fields[index]);
+            ws_.SelectField(project->Fields[index]);
             if (path.size() == 2)
                 ws_.SelectedMessfeld()->SelectLayer(path[0]);
         }
@@ -175,16 +175,16 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
-            SetNodeKind(node, IMG_OPEN_FIELD);
+            SetNodeState(node, TreeNodeState::Open);
         MMFD_OeffnenClick();
     } else if (field->Consistent) {
         if (node)
-            SetNodeKind(node, IMG_FIELD);
+            SetNodeState(node, TreeNodeState::Plain);
     } else {
         if (ws_.CurrentMessfeld() && shell_.CloseField)
             shell_.CloseField();
         if (node)
-            SetNodeKind(node, IMG_BAD_FIELD);
+            SetNodeState(node, TreeNodeState::Inconsistent);
     }
     node = ws_.SelectedFieldNode();
     if (node)
@@ -202,11 +202,11 @@ void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* f
                 own->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
                     static_cast<int>(layer->Values.size()),
                     layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
-            SetNodeKind(child, IMG_EMPTY_LAYER);
-        } else if (NodeKind(child) == IMG_EMPTY_LAYER) {
+            SetNodeState(child, TreeNodeState::Empty);
+        } else if (NodeState(child) == TreeNodeState::Empty) {
             if (own)
                 own->EmptySize.reset();
-            SetNodeKind(child, IMG_LAYER);
+            SetNodeState(child, TreeNodeState::Plain);
         }
     }
 }
@@ -254,7 +254,7 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
     }
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
-        SetNodeKind(ws_.SelectedFieldNode(), field->CheckConsistency(code) ? IMG_FIELD : IMG_BAD_FIELD);
+        SetNodeState(ws_.SelectedFieldNode(), FieldState(field->CheckConsistency(code)));
     return true;
 }
 
@@ -287,7 +287,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         const std::string name = field->Name;
         deleted = project->DeleteField(name);
         if (deleted)
-            ws_.SetSelectedMessfeld(nullptr);
+            ws_.SelectField(nullptr);
     } else {
         if (field->Layers.size() <= 1) {
             MessageBox(GetText(1721), GetText(1717), MsgButtons::Ok);
@@ -308,27 +308,28 @@ void CProjectTreePart::MMFD_LoeschenClick()
         ReloadFromFile(project);
     if (project == deviceFile) {
         // The rebuild replaces every node of the device-data tree.
-        ws_.SetSelectedFieldNode(nullptr);
+        ws_.SelectFieldNode(nullptr);
         if (ws_.CurrentFieldNode() && ws_.CurrentFieldNode()->treeWidget() == deviceTree_)
-            ws_.SetCurrentFieldNode(nullptr);
+            ws_.ShowFieldAt(nullptr);
         if (shell_.FillDeviceDataTree)
             shell_.FillDeviceDataTree();
         return;
     }
     QTreeWidgetItem* projectNode = ws_.SelectedFieldNode() ? ProjectNodeOf(ws_.SelectedFieldNode())
                                                             : ProjectNodeOf(SelectedNode(tree_));
-    ws_.SetSelectedFieldNode(nullptr);
+    ws_.SelectFieldNode(nullptr);
     auto* own = dynamic_cast<CTreeNode*>(projectNode);
     if (!own || own->treeWidget() != tree_)
         return;
     // Back to an unloaded node, which is loaded again from the file.
     const std::string fileName = project->FileName;
     BeforeRelease(own);
-    while (own->childCount() > 0)
-        delete own->takeChild(own->childCount() - 1);
+    while (own->childCount() > 0) {
+        const std::unique_ptr<QTreeWidgetItem> gone(own->takeChild(own->childCount() - 1));
+    }
     own->HasPath = true;
     own->Path = fileName;
-    SetNodeKind(own, IMG_PROJECT);
+    SetNodeState(own, TreeNodeState::Plain);
     SelectNode(tree_, own);
     FillProjectTree(own);
     SetUnlinkButton(1705);
@@ -368,9 +369,17 @@ bool CProjectTreePart::TreeViewNodeNameEditing(QTreeWidget* tree, QTreeWidgetIte
         return false;
     if (!node || !tree || node == tree->topLevelItem(0))
         return false;
-    const int image = NodeKind(node);
-    return image == IMG_PROJECT || image == IMG_LOADED_PROJECT || image == IMG_FIELD || image == IMG_BAD_FIELD
-           || image == IMG_LAYER;
+    // Neither the open field nor its shown layer, nor an empty layer.
+    switch (NodeKind(node)) {
+    case TreeNodeKind::ProjectFile:
+        return true;
+    case TreeNodeKind::Field:
+        return NodeState(node) != TreeNodeState::Open;
+    case TreeNodeKind::Layer:
+        return NodeState(node) == TreeNodeState::Plain;
+    default:
+        return false;
+    }
 }
 
 void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
@@ -390,7 +399,7 @@ void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem
             S = old;
             return;
         }
-        ws_.SetSelectedMessfeld(project->Fields[index]);
+        ws_.SelectField(project->Fields[index]);
     }
     if (path.empty())
         RenameProjectFile(tree, node, S);
@@ -519,7 +528,8 @@ void CProjectTreePart::PRJ_NewClick()
     CQelDatei* project = CQelDatei::Open(path, errorCode);
     if (!project)
         return;
-    CTreeNode* added = AddTreeNode(tree_, node->parent(), ExtractFileName(path), IMG_LOADED_PROJECT);
+    CTreeNode* added =
+        AddTreeNode(tree_, node->parent(), ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
     added->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(project));
     if (levelOne) {
         Optionen->ProjectFileList.Add(path);
@@ -543,7 +553,7 @@ void CProjectTreePart::LinkNewProjectFile(const std::string& path)
     QTreeWidgetItem* root = Root();
     if (!Optionen || !root)
         return;
-    CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_PROJECT);
+    CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), TreeNodeKind::ProjectFile);
     added->HasPath = true;
     added->Path = path;
     root->setExpanded(true);
@@ -590,7 +600,7 @@ void CProjectTreePart::ShowDeleteRefused(const CQelDatei& project)
     MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
 }
 
-bool CProjectTreePart::AddFieldToProject(CQelDatei* project, CMessfeld* field)
+CMessfeld* CProjectTreePart::AddFieldToProject(CQelDatei* project, std::unique_ptr<CMessfeld> field)
 {
     // The field is named and added in memory first (a project without a file
     // name is not written), so that only want of a free name refuses it there;
@@ -598,21 +608,23 @@ bool CProjectTreePart::AddFieldToProject(CQelDatei* project, CMessfeld* field)
     // written and offers to keep the data under a new name.
     const std::string fileName = project->FileName;
     project->FileName.clear();
-    const bool added = project->AddField(field);
+    const bool added = project->AddField(field.get());
     project->FileName = fileName;
     if (!added)
-        return false;
+        return nullptr;
+    CMessfeld* const kept = field.release(); // the project's now
     if (SaveProject(project))
-        return true;
+        return kept;
     // The file stays as it was, and so does the project in memory.
+    const std::unique_ptr<CMessfeld> refused(project->Fields.back());
     project->Fields.pop_back();
-    return false;
+    return nullptr;
 }
 
 void CProjectTreePart::ReloadFromFile(CQelDatei* project)
 {
     ws_.CloseFieldOf(project, nullptr);
-    ws_.SetSelectedMessfeld(nullptr);
+    ws_.SelectField(nullptr);
     int error = 0;
     std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
     if (!stored)
@@ -652,8 +664,7 @@ void CProjectTreePart::PRJ_ClearClick()
         }
         return;
     }
-    const int image = NodeKind(node);
-    if (image != IMG_PROJECT && image != IMG_LOADED_PROJECT)
+    if (NodeKind(node) != TreeNodeKind::ProjectFile)
         return;
     if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
@@ -695,11 +706,12 @@ bool CProjectTreePart::CheckFieldDimensions(int kind, const std::string& input, 
 QTreeWidgetItem* CProjectTreePart::AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers,
                                                       int columns, int rows)
 {
-    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, field->Consistent ? IMG_FIELD : IMG_BAD_FIELD);
+    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
     if (field->Version < 320)
         return node;
     for (CLayer* layer : field->Layers) {
-        CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, emptyLayers ? IMG_EMPTY_LAYER : IMG_LAYER);
+        CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, TreeNodeKind::Layer,
+                                           emptyLayers ? TreeNodeState::Empty : TreeNodeState::Plain);
         if (emptyLayers)
             layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{columns, rows});
     }
@@ -756,14 +768,13 @@ void CProjectTreePart::PRJ_emptyMFClick()
             return;
     }
     CQelDatei* project = ws_.SelectedProjectFile();
-    auto* field = new CMessfeld;
+    auto made = std::make_unique<CMessfeld>();
     const int layers = kind == 0 || kind == 1 ? 1 : c;
-    field->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
-    field->Name = GetText(5047 + kind);
-    if (!AddFieldToProject(project, field)) {
-        delete field;
+    made->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
+    made->Name = GetText(5047 + kind);
+    CMessfeld* field = AddFieldToProject(project, std::move(made));
+    if (!field)
         return;
-    }
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;

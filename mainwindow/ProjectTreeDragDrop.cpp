@@ -23,19 +23,31 @@
 
 namespace {
 
-bool IsFieldImage(int image)
+// A field that may be dragged: any but the open one.
+bool IsDraggableField(const QTreeWidgetItem* node)
 {
-    return image == IMG_FIELD || image == IMG_BAD_FIELD;
+    return NodeKind(node) == TreeNodeKind::Field && NodeState(node) != TreeNodeState::Open;
 }
 
-bool IsProjectImage(int image)
+bool IsProjectFileNode(const QTreeWidgetItem* node)
 {
-    return image == IMG_PROJECT || image == IMG_LOADED_PROJECT;
+    return NodeKind(node) == TreeNodeKind::ProjectFile;
 }
 
-bool IsDraggedLayerImage(int image)
+bool IsFolderNode(const QTreeWidgetItem* node)
 {
-    return image == IMG_LAYER || image == IMG_SHOWN_LAYER;
+    return NodeKind(node) == TreeNodeKind::Folder;
+}
+
+// A layer that holds values (shown or not) may be dragged onto an empty one.
+bool IsDraggableLayer(const QTreeWidgetItem* node)
+{
+    return NodeKind(node) == TreeNodeKind::Layer && NodeState(node) != TreeNodeState::Empty;
+}
+
+bool IsEmptyLayer(const QTreeWidgetItem* node)
+{
+    return NodeKind(node) == TreeNodeKind::Layer && NodeState(node) == TreeNodeState::Empty;
 }
 
 // How long a dragged field hovers over a folder before it opens or closes (days).
@@ -50,12 +62,10 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return false;
-    const int sImage = NodeKind(s);
     if (!target)
-        return IsFieldImage(sImage) || IsProjectImage(sImage);
-    const int tImage = NodeKind(target);
+        return IsDraggableField(s) || IsProjectFileNode(s);
 
-    if (tImage == IMG_FOLDER && IsFieldImage(sImage)) {
+    if (IsFolderNode(target) && IsDraggableField(s)) {
         // Hovering a dragged field over a folder opens or closes it.
         const double now = Now();
         if (target == hoverNode_) {
@@ -74,16 +84,16 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
             hoverNode_ = target;
             hoverStamp_ = now;
         }
-    } else if (tImage != IMG_FOLDER && !IsProjectImage(tImage)) {
+    } else if (!IsFolderNode(target) && !IsProjectFileNode(target)) {
         hoverNode_ = nullptr;
         hoverStamp_ = 0;
     }
 
-    if (IsFieldImage(sImage) && IsProjectImage(tImage))
+    if (IsDraggableField(s) && IsProjectFileNode(target))
         return true;
-    if (IsProjectImage(sImage) && tImage == IMG_FOLDER)
+    if (IsProjectFileNode(s) && IsFolderNode(target))
         return source == tree_;
-    if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER) {
+    if (IsDraggableLayer(s) && IsEmptyLayer(target)) {
         const EmptyLayerSize* size = NodeEmptySize(target);
         if (!size || !LoadSelectedProjectFile(source) || !s->parent())
             return false;
@@ -114,13 +124,11 @@ void CProjectTreePart::DropOnNode(QTreeWidget* source, QTreeWidgetItem* target)
     QTreeWidgetItem* s = SelectedNode(source);
     if (!s)
         return;
-    const int sImage = NodeKind(s);
-    const int tImage = NodeKind(target);
-    if (IsDraggedLayerImage(sImage) && tImage == IMG_EMPTY_LAYER)
+    if (IsDraggableLayer(s) && IsEmptyLayer(target))
         DropLayer(source, s, target);
-    else if (IsProjectImage(sImage) && tImage == IMG_FOLDER && source == tree_)
+    else if (IsProjectFileNode(s) && IsFolderNode(target) && source == tree_)
         DropProjectFile(source, s, target);
-    else if (IsFieldImage(sImage) && IsProjectImage(tImage))
+    else if (IsDraggableField(s) && IsProjectFileNode(target))
         DropField(source, s, target);
 }
 
@@ -191,7 +199,7 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     if (bothExist) {
         if (auto* own = dynamic_cast<CTreeNode*>(t))
             own->EmptySize.reset();
-        SetNodeKind(t, IMG_LAYER);
+        SetNodeState(t, TreeNodeState::Plain);
         SetNodeText(t, targetField->Layers[static_cast<std::size_t>(targetLayerIndex)]->QuantityName);
         targetField->SelectLayer(-1);
     }
@@ -286,18 +294,16 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
                && sourceField->Flags == 0 && (sourceField->Type == 0 || sourceField->Type == 2)) {
         finalVersion = 300;
     }
-    auto* copy = new CMessfeld;
+    auto read = std::make_unique<CMessfeld>();
     try {
-        copy->ReadFromText(lines, 0, lines.Count() - 1, readVersion);
+        read->ReadFromText(lines, 0, lines.Count() - 1, readVersion);
     } catch (const std::exception&) {
-        delete copy;
         return;
     }
-    copy->Version = finalVersion;
-    if (!AddFieldToProject(targetProject, copy)) {
-        delete copy;
+    read->Version = finalVersion;
+    CMessfeld* copy = AddFieldToProject(targetProject, std::move(read));
+    if (!copy)
         return;
-    }
     AddFieldNode(t, copy);
     SetNodeText(t, ExtractFileName(targetProject->FileName));
 
@@ -307,7 +313,7 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         const std::string name = sourceField->Name;
         if (sourceProject->DeleteField(name)) {
             if (ws_.SelectedMessfeld() == sourceField)
-                ws_.SetSelectedMessfeld(nullptr);
+                ws_.SelectField(nullptr);
             DeleteNode(s);
         } else {
             // The copy is in place; the source keeps its field, and says why.

@@ -57,28 +57,104 @@ QIcon MakeIcon(int image)
 
 } // namespace
 
-CTreeNode::CTreeNode(int kind, const std::string& caption)
+CTreeNode::CTreeNode(TreeNodeKind kind, const std::string& caption, TreeNodeState state)
 {
     setFlags(flags() | Qt::ItemIsEditable);
     SetNodeText(this, caption);
-    SetNodeKind(this, kind);
+    SetNodeKind(this, kind, state);
 }
 
 CTreeNode::~CTreeNode() = default;
 
-int NodeKind(const QTreeWidgetItem* node)
+void ShowFieldNodeClosed(QTreeWidgetItem* fieldNode, const CMessfeld* field)
 {
-    const auto* own = dynamic_cast<const CTreeNode*>(node);
-    return own ? own->Kind : IMG_MISSING;
+    if (!fieldNode)
+        return;
+    SetNodeState(fieldNode, TreeNodeState::Plain);
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        QTreeWidgetItem* child = fieldNode->child(i);
+        auto* layerNode = dynamic_cast<CTreeNode*>(child);
+        if (!field) {
+            SetNodeState(child, NodeEmptySize(child) ? TreeNodeState::Empty : TreeNodeState::Plain);
+            continue;
+        }
+        const CLayer* layer =
+            i < static_cast<int>(field->Layers.size()) ? field->Layers[static_cast<std::size_t>(i)] : nullptr;
+        if (layer && layer->NoValue) {
+            SetNodeState(child, TreeNodeState::Empty);
+            if (layerNode)
+                layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                    static_cast<int>(layer->Values.size()),
+                    layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+        } else {
+            SetNodeState(child, TreeNodeState::Plain);
+            if (layerNode)
+                layerNode->EmptySize.reset();
+        }
+    }
 }
 
-void SetNodeKind(QTreeWidgetItem* node, int kind)
+int TreeImageOf(TreeNodeKind kind, TreeNodeState state)
 {
-    if (!node)
+    switch (kind) {
+    case TreeNodeKind::MissingLink: return IMG_MISSING;
+    case TreeNodeKind::Root: return IMG_ROOT;
+    case TreeNodeKind::Folder: return IMG_FOLDER;
+    case TreeNodeKind::ProjectFile: return state == TreeNodeState::Loaded ? IMG_LOADED_PROJECT : IMG_PROJECT;
+    case TreeNodeKind::Field:
+        return state == TreeNodeState::Open           ? IMG_OPEN_FIELD
+               : state == TreeNodeState::Inconsistent ? IMG_BAD_FIELD
+                                                      : IMG_FIELD;
+    case TreeNodeKind::Layer:
+        return state == TreeNodeState::Open    ? IMG_SHOWN_LAYER
+               : state == TreeNodeState::Empty ? IMG_EMPTY_LAYER
+                                               : IMG_LAYER;
+    case TreeNodeKind::DeviceFile: return IMG_DEVICE_FILE;
+    case TreeNodeKind::Archive: return IMG_ARCHIVE;
+    case TreeNodeKind::FirstRecord: return IMG_FIRST_RECORD;
+    case TreeNodeKind::WholeRecord: return IMG_WHOLE_RECORD;
+    case TreeNodeKind::LastRecord: return IMG_LAST_RECORD;
+    }
+    return IMG_MISSING;
+}
+
+TreeNodeKind NodeKind(const QTreeWidgetItem* node)
+{
+    const auto* own = dynamic_cast<const CTreeNode*>(node);
+    return own ? own->Kind : TreeNodeKind::MissingLink;
+}
+
+TreeNodeState NodeState(const QTreeWidgetItem* node)
+{
+    const auto* own = dynamic_cast<const CTreeNode*>(node);
+    return own ? own->State : TreeNodeState::Plain;
+}
+
+bool IsProjectNode(const QTreeWidgetItem* node)
+{
+    const TreeNodeKind kind = NodeKind(node);
+    return kind == TreeNodeKind::ProjectFile || kind == TreeNodeKind::DeviceFile;
+}
+
+int NodeImage(const QTreeWidgetItem* node)
+{
+    const auto* own = dynamic_cast<const CTreeNode*>(node);
+    return own ? TreeImageOf(own->Kind, own->State) : IMG_MISSING;
+}
+
+void SetNodeKind(QTreeWidgetItem* node, TreeNodeKind kind, TreeNodeState state)
+{
+    auto* own = dynamic_cast<CTreeNode*>(node);
+    if (!own)
         return;
-    if (auto* own = dynamic_cast<CTreeNode*>(node))
-        own->Kind = kind;
-    node->setIcon(0, TreeImageIcon(kind));
+    own->Kind = kind;
+    own->State = state;
+    own->setIcon(0, TreeImageIcon(TreeImageOf(kind, state)));
+}
+
+void SetNodeState(QTreeWidgetItem* node, TreeNodeState state)
+{
+    SetNodeKind(node, NodeKind(node), state);
 }
 
 CQelDatei* NodeProject(const QTreeWidgetItem* node)
@@ -113,14 +189,24 @@ EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node)
     return own ? own->EmptySize.get() : nullptr;
 }
 
-CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int kind)
+CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, TreeNodeKind kind,
+                       TreeNodeState state)
 {
-    auto* node = new CTreeNode(kind, caption);
+    auto* node = new CTreeNode(kind, caption, state);
     if (parent)
         parent->addChild(node);
     else
         tree->addTopLevelItem(node);
     return node;
+}
+
+std::unique_ptr<QTreeWidgetItem> TakeNode(QTreeWidgetItem* node)
+{
+    if (node && node->parent())
+        node->parent()->removeChild(node);
+    else if (node && node->treeWidget())
+        node->treeWidget()->takeTopLevelItem(node->treeWidget()->indexOfTopLevelItem(node));
+    return std::unique_ptr<QTreeWidgetItem>(node);
 }
 
 int NodeIndex(const QTreeWidgetItem* node)
@@ -195,17 +281,17 @@ bool IsInSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* inner)
     return false;
 }
 
-QIcon TreeImageIcon(int kind)
+QIcon TreeImageIcon(int image)
 {
     static QIcon icons[16];
     static bool made[16] = {};
-    if (kind < 0 || kind > 15)
+    if (image < 0 || image > 15)
         return QIcon();
-    if (!made[kind]) {
-        icons[kind] = MakeIcon(kind);
-        made[kind] = true;
+    if (!made[image]) {
+        icons[image] = MakeIcon(image);
+        made[image] = true;
     }
-    return icons[kind];
+    return icons[image];
 }
 
 void PrepareFileTree(QTreeWidget* tree)

@@ -1,21 +1,48 @@
 #pragma once
 // The nodes of the main window's file trees (project tree, device-data tree,
-// archive tree). Every node carries its kind as a field; the picture the
-// tree shows follows the kind. A project-tree node owns its data: the path text
-// of a folder or of a project file not loaded yet, or the size of an empty
-// layer; a loaded project file is the workspace's, the node only names it. The device-data tree's root refers to the
-// import's device file without owning it.
+// archive tree). Every node carries its kind and its state as fields; the
+// picture the tree shows follows from the two. A project-tree node owns its
+// data: the path text of a folder or of a project file not loaded yet, or the
+// size of an empty layer; a loaded project file is the workspace's, the node
+// only names it. The device-data tree's root refers to the import's device
+// file without owning it. A node belongs to its parent or its tree until
+// TakeNode hands it out.
 #include <QTreeWidgetItem>
 
 #include <memory>
 #include <string>
 
+class CMessfeld;
 class CQelDatei;
 class QIcon;
 class QTreeWidget;
 
-// The node kinds; each also numbers the picture of its nodes.
-enum TreeNodeKind : int {
+// What a node stands for.
+enum class TreeNodeKind {
+    MissingLink, // linked path that is neither a project file nor a folder
+    Root,
+    Folder,      // linked folder
+    ProjectFile,
+    Field,
+    Layer,
+    DeviceFile,  // device-data tree root
+    Archive,     // archive tree: an archive
+    FirstRecord, // archive tree: first record
+    WholeRecord, // archive tree: the whole recording (or the only record)
+    LastRecord,  // archive tree: last record
+};
+
+// What the screen shows of a node besides its kind.
+enum class TreeNodeState {
+    Plain,
+    Loaded,       // project file: loaded
+    Inconsistent, // field: fails its consistency check
+    Open,         // field: the open field; layer: the layer the open field shows
+    Empty,        // layer: holds no values yet
+};
+
+// The pictures of the nodes, numbered as in the trees' image list.
+enum TreeImage : int {
     IMG_MISSING = -1,       // linked path that is neither a project file nor a folder
     IMG_ARCHIVE = 0,        // archive tree: an archive
     IMG_FOLDER = 1,         // linked folder
@@ -43,12 +70,13 @@ struct EmptyLayerSize {
 // A tree node with data of its own.
 class CTreeNode : public QTreeWidgetItem {
 public:
-    CTreeNode(int kind, const std::string& caption);
+    CTreeNode(TreeNodeKind kind, const std::string& caption, TreeNodeState state = TreeNodeState::Plain);
     ~CTreeNode() override;
 
-    // What the node stands for (TreeNodeKind); set through SetNodeKind so
-    // that the picture follows.
-    int Kind = IMG_MISSING;
+    // What the node stands for and what the screen shows of it; set through
+    // SetNodeKind and SetNodeState so that the picture follows.
+    TreeNodeKind Kind = TreeNodeKind::MissingLink;
+    TreeNodeState State = TreeNodeState::Plain;
 
     // Folder or project file not loaded: its full path.
     bool HasPath = false;
@@ -59,10 +87,32 @@ public:
     std::unique_ptr<EmptyLayerSize> EmptySize;
 };
 
-// The kind of a node; nodes that carry none count as missing links.
-int NodeKind(const QTreeWidgetItem* node);
-// Sets the kind of a node and its picture.
-void SetNodeKind(QTreeWidgetItem* node, int kind);
+// The open field's node is shown closed again: the field node and each
+// layer node lose their "open" pictures. With the field, each layer node
+// shows whether its layer holds values (an empty one keeps its matrix size);
+// without it, a layer node keeps what it knew.
+void ShowFieldNodeClosed(QTreeWidgetItem* fieldNode, const CMessfeld* field);
+
+// The kind and state of a node; nodes that carry none count as plain
+// missing links.
+TreeNodeKind NodeKind(const QTreeWidgetItem* node);
+TreeNodeState NodeState(const QTreeWidgetItem* node);
+// Sets the kind (and state) of a node, or its state; the picture follows.
+void SetNodeKind(QTreeWidgetItem* node, TreeNodeKind kind, TreeNodeState state = TreeNodeState::Plain);
+void SetNodeState(QTreeWidgetItem* node, TreeNodeState state);
+// The picture a node shows (IMG_MISSING for nodes that carry no kind).
+int NodeImage(const QTreeWidgetItem* node);
+// The picture of a kind in a state.
+int TreeImageOf(TreeNodeKind kind, TreeNodeState state);
+// A field's node in the state its consistency gives.
+inline TreeNodeState FieldState(bool consistent)
+{
+    return consistent ? TreeNodeState::Plain : TreeNodeState::Inconsistent;
+}
+
+// Whether a node stands for a project file: a project file of the project
+// tree, loaded or not, or the device-data tree's root.
+bool IsProjectNode(const QTreeWidgetItem* node);
 
 // The project file of a loaded node: its own, or the device file a
 // device-data root refers to. Null when none.
@@ -73,9 +123,14 @@ void SetNodeDeviceFile(QTreeWidgetItem* node, CQelDatei* file);
 const std::string* NodePath(const QTreeWidgetItem* node);
 EmptyLayerSize* NodeEmptySize(const QTreeWidgetItem* node);
 
-// Adds a node with its caption and kind below parent, or as a top node of
-// tree when parent is null.
-CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, int kind);
+// Adds a node with its caption, kind and state below parent, or as a top
+// node of tree when parent is null.
+CTreeNode* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const std::string& caption, TreeNodeKind kind,
+                       TreeNodeState state = TreeNodeState::Plain);
+
+// Takes node out of its parent or its tree: the caller owns it then, and
+// freeing it frees its subtree.
+std::unique_ptr<QTreeWidgetItem> TakeNode(QTreeWidgetItem* node);
 
 // Index among the siblings (top nodes count as siblings of each other).
 int NodeIndex(const QTreeWidgetItem* node);
@@ -97,8 +152,9 @@ void ExpandFully(QTreeWidgetItem* node);
 // True when inner is node or lies below it.
 bool IsInSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* inner);
 
-// The picture of a node kind (an empty icon for -1 and unknown kinds).
-QIcon TreeImageIcon(int kind);
+// The picture of a number of the image list (an empty icon for -1 and
+// unknown numbers).
+QIcon TreeImageIcon(int image);
 
 // Gives a tree the look and behaviour the file trees share: one column
 // without header, single selection, a context menu that selects the node.

@@ -19,19 +19,30 @@ void CWorkspace::Unsubscribe(int subscription)
 }
 
 template <class T>
-void CWorkspace::Assign(T& member, T value, Change what)
+bool CWorkspace::Put(T& member, T value)
 {
     if (member == value)
-        return;
+        return false;
     member = std::move(value);
-    Announce(what);
+    return true;
+}
+
+template <class T>
+void CWorkspace::Assign(T& member, T value, Change what)
+{
+    if (Put(member, std::move(value)))
+        Announce(what);
 }
 
 void CWorkspace::Announce(Change what, const CQelDatei* project, const CMessfeld* field)
 {
+    Announce(Event{what, project, field});
+}
+
+void CWorkspace::Announce(const Event& event)
+{
     // A listener may subscribe or unsubscribe while it is told: tell a copy.
     const std::vector<Subscription> listeners = listeners_;
-    const Event event{what, project, field};
     for (const Subscription& s : listeners)
         if (s.Call)
             s.Call(event);
@@ -42,7 +53,9 @@ CQelDatei* CWorkspace::AdoptProjectFile(std::unique_ptr<CQelDatei> project)
     if (!project)
         return nullptr;
     loaded_.push_back(std::move(project));
-    return loaded_.back().get();
+    CQelDatei* adopted = loaded_.back().get();
+    Announce(Change::ProjectFiles, adopted);
+    return adopted;
 }
 
 void CWorkspace::ReleaseProjectFile(CQelDatei* project)
@@ -55,7 +68,8 @@ void CWorkspace::ReleaseProjectFile(CQelDatei* project)
         selectedField_ = nullptr;
         Announce(Change::Selection);
     }
-    std::erase_if(loaded_, [project](const std::unique_ptr<CQelDatei>& p) { return p.get() == project; });
+    if (std::erase_if(loaded_, [project](const std::unique_ptr<CQelDatei>& p) { return p.get() == project; }) > 0)
+        Announce(Change::ProjectFiles, project);
 }
 
 bool CWorkspace::OwnsProjectFile(const CQelDatei* project) const
@@ -64,15 +78,50 @@ bool CWorkspace::OwnsProjectFile(const CQelDatei* project) const
                        [project](const std::unique_ptr<CQelDatei>& p) { return p.get() == project; });
 }
 
-void CWorkspace::SetCurrentMessfeld(CMessfeld* field)
+void CWorkspace::SetOpenField(CQelDatei* project, CMessfeld* field, QTreeWidgetItem* node, bool closing)
+{
+    CMessfeld* const wasField = currentField_;
+    QTreeWidgetItem* const wasNode = currentNode_;
+    const bool projectChanged = Put(currentProject_, project);
+    const bool fieldChanged = Put(currentField_, field);
+    const bool nodeChanged = Put(currentNode_, node);
+    if (!projectChanged && !fieldChanged && !nodeChanged)
+        return;
+    Event event{Change::CurrentField};
+    if (closing) {
+        event.Field = wasField;
+        event.Node = wasNode;
+    }
+    Announce(event);
+}
+
+void CWorkspace::OpenFieldsOf(CQelDatei* project)
+{
+    Assign(currentProject_, project, Change::CurrentField);
+    Assign(archive_, static_cast<CQelArchiv*>(nullptr), Change::Archive);
+}
+
+void CWorkspace::ShowField(CMessfeld* field)
 {
     Assign(currentField_, field, Change::CurrentField);
 }
 
-void CWorkspace::SetCurrentFieldNode(QTreeWidgetItem* node)
+void CWorkspace::ShowFieldAt(QTreeWidgetItem* node)
 {
     Assign(currentNode_, node, Change::CurrentField);
 }
+
+void CWorkspace::CloseField()
+{
+    SetOpenField(nullptr, nullptr, nullptr, true);
+}
+
+void CWorkspace::CloseFieldKeepingSource()
+{
+    SetOpenField(currentProject_, nullptr, nullptr, true);
+}
+
+
 
 void CWorkspace::SetCurrentProjectFile(CQelDatei* project)
 {
@@ -96,11 +145,25 @@ bool CWorkspace::CloseFieldOf(const CQelDatei* project, const CMessfeld* field)
         return false;
     // The listeners close what shows the field while it is still whole.
     Announce(Change::FieldClosing, project, field);
+    Event closed{Change::CurrentField};
+    closed.Field = currentField_;
+    closed.Node = currentNode_;
     currentField_ = nullptr;
     currentNode_ = nullptr;
     currentProject_ = nullptr;
-    Announce(Change::CurrentField);
+    Announce(closed);
     return true;
+}
+
+void CWorkspace::OpenArchive(CQelArchiv* archive)
+{
+    Assign(archive_, archive, Change::Archive);
+    Assign(currentProject_, static_cast<CQelDatei*>(nullptr), Change::CurrentField);
+}
+
+void CWorkspace::CloseArchive()
+{
+    Assign(archive_, static_cast<CQelArchiv*>(nullptr), Change::Archive);
 }
 
 void CWorkspace::SetOfflineArchive(CQelArchiv* archive)
@@ -108,25 +171,38 @@ void CWorkspace::SetOfflineArchive(CQelArchiv* archive)
     Assign(archive_, archive, Change::Archive);
 }
 
-void CWorkspace::SetSelectedProjectFile(CQelDatei* project)
+void CWorkspace::SelectNode(QTreeWidgetItem* fieldNode, std::vector<int> path)
 {
-    Assign(selectedProject_, project, Change::Selection);
+    // Both change before the listeners are told.
+    if (Put(selectedNode_, fieldNode) | Put(selectedPath_, std::move(path)))
+        Announce(Change::Selection);
 }
 
-void CWorkspace::SetSelectedMessfeld(CMessfeld* field)
-{
-    Assign(selectedField_, field, Change::Selection);
-}
-
-void CWorkspace::SetSelectedFieldNode(QTreeWidgetItem* node)
+void CWorkspace::SelectFieldNode(QTreeWidgetItem* node)
 {
     Assign(selectedNode_, node, Change::Selection);
 }
 
+void CWorkspace::SelectField(CMessfeld* field)
+{
+    Assign(selectedField_, field, Change::Selection);
+}
+
+void CWorkspace::SelectFieldAt(std::vector<int> path, CMessfeld* field)
+{
+    if (Put(selectedField_, field) | Put(selectedPath_, std::move(path)))
+        Announce(Change::Selection);
+}
+
+void CWorkspace::SelectProjectFile(CQelDatei* project)
+{
+    Assign(selectedProject_, project, Change::Selection);
+}
+
+
+
+
 void CWorkspace::SetSelectedNodePath(std::vector<int> path)
 {
-    if (selectedPath_ == path)
-        return;
-    selectedPath_ = std::move(path);
-    Announce(Change::Selection);
+    Assign(selectedPath_, std::move(path), Change::Selection);
 }

@@ -177,18 +177,18 @@ TEST_F(AnalysisWiring, UnloadingGivesTheFieldNodeItsPicturesBack)
     CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
     MainForm->Workspace.SetCurrentProjectFile(file);
     QTreeWidget tree;
-    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", IMG_OPEN_FIELD);
-    CTreeNode* shown = AddTreeNode(&tree, node, "layer 0", IMG_SHOWN_LAYER);
-    CTreeNode* empty = AddTreeNode(&tree, node, "layer 1", IMG_LAYER);
+    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", TreeNodeKind::Field, TreeNodeState::Open);
+    CTreeNode* shown = AddTreeNode(&tree, node, "layer 0", TreeNodeKind::Layer, TreeNodeState::Open);
+    CTreeNode* empty = AddTreeNode(&tree, node, "layer 1", TreeNodeKind::Layer);
     MainForm->Workspace.SetCurrentFieldNode(node);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
     EXPECT_EQ(MainForm->CurrentMessfeld(), field);
 
     Page().Unload();
     EXPECT_EQ(MainForm->Mode, 2);
-    EXPECT_EQ(NodeKind(node), IMG_FIELD);
-    EXPECT_EQ(NodeKind(shown), IMG_LAYER);
-    EXPECT_EQ(NodeKind(empty), IMG_EMPTY_LAYER);
+    EXPECT_EQ(NodeImage(node), IMG_FIELD);
+    EXPECT_EQ(NodeImage(shown), IMG_LAYER);
+    EXPECT_EQ(NodeImage(empty), IMG_EMPTY_LAYER);
     ASSERT_NE(empty->EmptySize, nullptr);
     EXPECT_EQ(empty->EmptySize->Columns, 5);
     EXPECT_EQ(empty->EmptySize->Rows, 4);
@@ -258,9 +258,9 @@ TEST_F(AnalysisWiring, ASavedDegreeOfMoistureGetsALayerNodeAndItsFile)
     CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
     MainForm->Workspace.SetCurrentProjectFile(file);
     QTreeWidget tree;
-    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", IMG_OPEN_FIELD);
-    AddTreeNode(&tree, node, "layer 0", IMG_SHOWN_LAYER);
-    AddTreeNode(&tree, node, "layer 1", IMG_LAYER);
+    CTreeNode* node = AddTreeNode(&tree, nullptr, "Feld", TreeNodeKind::Field, TreeNodeState::Open);
+    AddTreeNode(&tree, node, "layer 0", TreeNodeKind::Layer, TreeNodeState::Open);
+    AddTreeNode(&tree, node, "layer 1", TreeNodeKind::Layer);
     MainForm->Workspace.SetCurrentFieldNode(node);
     SetActiveSheet(MainForm->Views->Page2DPlot);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
@@ -273,7 +273,7 @@ TEST_F(AnalysisWiring, ASavedDegreeOfMoistureGetsALayerNodeAndItsFile)
 
     ASSERT_EQ(node->childCount(), 3);
     EXPECT_EQ(GetNodeText(node->child(2)), "Grad");
-    EXPECT_EQ(NodeKind(node->child(2)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(node->child(2)), IMG_LAYER);
     CQelDatei reread(file->FileName);
     ASSERT_EQ(reread.Fields.size(), 1u);
     ASSERT_EQ(reread.Fields[0]->Layers.size(), 3u);

@@ -71,7 +71,7 @@ protected:
 TEST_F(ArchiveTree, WithoutArchivesTheRootStandsAlone)
 {
     EXPECT_EQ(Caption(ARoot()), "0 archive(s)");
-    EXPECT_EQ(NodeKind(ARoot()), IMG_ROOT);
+    EXPECT_EQ(NodeImage(ARoot()), IMG_ROOT);
     EXPECT_EQ(ARoot()->childCount(), 0);
     EXPECT_FALSE(Unlink->isEnabled());
 }
@@ -84,11 +84,11 @@ TEST_F(ArchiveTree, FiveFilesOfFourFieldsGiveThreeChoicesWithFourFieldsEach)
     EXPECT_EQ(Caption(ARoot()), "1 archive(s)");
     QTreeWidgetItem* archive = ARoot()->child(0);
     EXPECT_EQ(Caption(archive), "Estrich/Halle/Quendra/Kim[20130521_143005_Estrich x 5]");
-    EXPECT_EQ(NodeKind(archive), IMG_ARCHIVE);
+    EXPECT_EQ(NodeImage(archive), IMG_ARCHIVE);
     ASSERT_EQ(archive->childCount(), 3);
-    EXPECT_EQ(NodeKind(archive->child(0)), IMG_FIRST_RECORD);
-    EXPECT_EQ(NodeKind(archive->child(1)), IMG_WHOLE_RECORD);
-    EXPECT_EQ(NodeKind(archive->child(2)), IMG_LAST_RECORD);
+    EXPECT_EQ(NodeImage(archive->child(0)), IMG_FIRST_RECORD);
+    EXPECT_EQ(NodeImage(archive->child(1)), IMG_WHOLE_RECORD);
+    EXPECT_EQ(NodeImage(archive->child(2)), IMG_LAST_RECORD);
     EXPECT_EQ(Caption(archive->child(0)), DateTimeToStr(EncodeDate(2013, 5, 21) + EncodeTime(14, 30, 5, 0)));
     EXPECT_EQ(Caption(archive->child(1)), "  duration: 1d " + TimeToStr(EncodeTime(2, 3, 0, 0)));
     ASSERT_EQ(archive->child(1)->childCount(), 4);
@@ -112,7 +112,7 @@ TEST_F(ArchiveTree, OneOrTwoFilesGiveOneOrTwoChoices)
     Archives->Button_LinkArchiveClick(MakeArchive("20130522_143005_Two", {0.1, 0.2}, 1));
     QTreeWidgetItem* one = ARoot()->child(0);
     ASSERT_EQ(one->childCount(), 1);
-    EXPECT_EQ(NodeKind(one->child(0)), IMG_WHOLE_RECORD);
+    EXPECT_EQ(NodeImage(one->child(0)), IMG_WHOLE_RECORD);
     EXPECT_NE(Caption(one->child(0)).find("..."), std::string::npos);
     EXPECT_EQ(one->child(0)->childCount(), 0);
     QTreeWidgetItem* two = ARoot()->child(1);

@@ -149,7 +149,7 @@ TEST_F(DeviceDataTreeTest, CaptionsImagesAndData)
     tree->FillDeviceDataTree();
     ASSERT_EQ(treeView->topLevelItemCount(), 1);
     EXPECT_EQ(GetNodeText(Root()), T(2000) + " ???");
-    EXPECT_EQ(NodeKind(Root()), IMG_DEVICE_FILE);
+    EXPECT_EQ(NodeImage(Root()), IMG_DEVICE_FILE);
     EXPECT_EQ(Root()->childCount(), 0);
 
     // A device file without device identification: the buffer file's name.
@@ -160,11 +160,11 @@ TEST_F(DeviceDataTreeTest, CaptionsImagesAndData)
     EXPECT_EQ(NodeProject(Root()), dialog->DeviceFile.get());
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(GetNodeText(Root()->child(0)), "Wall");
-    EXPECT_EQ(NodeKind(Root()->child(0)), IMG_FIELD);
-    EXPECT_EQ(NodeKind(Root()->child(1)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeImage(Root()->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeImage(Root()->child(1)), IMG_BAD_FIELD);
     ASSERT_EQ(Root()->child(1)->childCount(), 1);
     EXPECT_EQ(GetNodeText(Root()->child(1)->child(0)), "Floor moisture");
-    EXPECT_EQ(NodeKind(Root()->child(1)->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(Root()->child(1)->child(0)), IMG_LAYER);
     EXPECT_TRUE(Root()->isExpanded());
 
     // The device's identification names the root.

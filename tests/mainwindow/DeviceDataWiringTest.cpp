@@ -40,7 +40,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     EXPECT_EQ(MainForm->DeviceFile(), TerminalForm->DeviceFile.get());
     QTreeWidgetItem* root = MainForm->Terminal_TreeView->topLevelItem(0);
     ASSERT_TRUE(root);
-    EXPECT_EQ(NodeKind(root), IMG_DEVICE_FILE);
+    EXPECT_EQ(NodeImage(root), IMG_DEVICE_FILE);
     EXPECT_EQ(GetNodeText(root), ExtractFileName(Optionen->TerminalBuffer));
 
     // An import from the clipboard, then the tree's rebuild.
@@ -56,7 +56,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     ASSERT_EQ(root->childCount(), 1);
     EXPECT_EQ(NodeProject(root), TerminalForm->DeviceFile.get());
     CMessfeld* field = TerminalForm->DeviceFile->Fields[0];
-    EXPECT_EQ(NodeKind(root->child(0)), IMG_BAD_FIELD) << "a table is not formatted yet";
+    EXPECT_EQ(NodeImage(root->child(0)), IMG_BAD_FIELD) << "a table is not formatted yet";
     // Formatted, as the format dialog would leave it.
     field->Consistent = true;
     MainForm->FillDeviceDataTree();

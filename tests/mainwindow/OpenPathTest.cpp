@@ -70,7 +70,7 @@ TEST_F(OpenPath, ProjectFilesOfEveryCaseBecomeTheDeviceFile)
         ASSERT_NE(MainForm->DeviceFile(), nullptr);
         EXPECT_EQ(MainForm->DeviceFile()->Fields.size(), 2u);
         EXPECT_EQ(TreeCaption(), trimmed);
-        EXPECT_EQ(NodeKind(MainForm->Terminal_TreeView->topLevelItem(0)), IMG_LOADED_PROJECT);
+        EXPECT_EQ(NodeImage(MainForm->Terminal_TreeView->topLevelItem(0)), IMG_LOADED_PROJECT);
         EXPECT_EQ(MainForm->Mode, 0) << "a file leaves the mode alone";
     }
     // Blanks around the path are not part of it.

@@ -113,10 +113,10 @@ TEST_F(ProjectTreeCommands, EditingIsOfferedOnlyForProjectsFieldsAndLayersInMode
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field));
     EXPECT_TRUE(Part->TreeViewNodeNameEditing(Tree.get(), field->child(0)));
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), Root()));
-    SetNodeKind(field, IMG_OPEN_FIELD);
+    SetNodeKind(field, TreeNodeKind::Field, TreeNodeState::Open);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field));
-    SetNodeKind(field, IMG_FIELD);
-    SetNodeKind(field->child(0), IMG_EMPTY_LAYER);
+    SetNodeKind(field, TreeNodeKind::Field);
+    SetNodeKind(field->child(0), TreeNodeKind::Layer, TreeNodeState::Empty);
     EXPECT_FALSE(Part->TreeViewNodeNameEditing(Tree.get(), field->child(0)));
 
     Mode = 2;
@@ -223,11 +223,11 @@ TEST_F(ProjectTreeCommands, ALayerDeleteThatCannotBeSavedLeavesTheDeviceFileAsOn
     NotReadWhole(buffer);
     CQelDatei device(buffer);
     DeviceFile = &device;
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", IMG_DEVICE_FILE);
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
     SetNodeDeviceFile(root, &device);
-    QTreeWidgetItem* field = AddTreeNode(DeviceTree.get(), root, "A", IMG_FIELD);
-    AddTreeNode(DeviceTree.get(), field, "l0", IMG_LAYER);
-    AddTreeNode(DeviceTree.get(), field, "l1", IMG_LAYER);
+    QTreeWidgetItem* field = AddTreeNode(DeviceTree.get(), root, "A", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), field, "l0", TreeNodeKind::Layer);
+    AddTreeNode(DeviceTree.get(), field, "l1", TreeNodeKind::Layer);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     Dialogs.AnswerButton(MsgAnswer::No);
     ASSERT_TRUE(Prepare(field->child(1)));
@@ -285,7 +285,7 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheOpenProjectClosesItAndLoadsThePro
     EXPECT_EQ(reread.Fields[1]->Name, "C");
     // The node holds a freshly loaded object of the file.
     EXPECT_EQ(Level1(0), project);
-    EXPECT_EQ(NodeKind(project), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeImage(project), IMG_LOADED_PROJECT);
     EXPECT_NE(NodeProject(project), nullptr);
     (void)before;
     ASSERT_EQ(project->childCount(), 2);
@@ -298,10 +298,10 @@ TEST_F(ProjectTreeCommands, DeletingAFieldOfTheDeviceFileAsksTheImportAndRebuild
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
     CQelDatei device(buffer);
     DeviceFile = &device;
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", IMG_DEVICE_FILE);
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
     SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", IMG_FIELD);
-    AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
+    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
     Dialogs.AnswerButton(MsgAnswer::Ok);
     ASSERT_TRUE(Prepare(root->child(1)));
     EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
@@ -321,7 +321,7 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     Part->PRJ_NewClick();
     EXPECT_EQ(ReadTestFile(Tmp / "dir/new_project.qel"), "322 0\r\n");
     ASSERT_EQ(Level1(0)->childCount(), 2);
-    EXPECT_EQ(NodeKind(Level1(0)->child(1)), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(0)->child(1)), IMG_LOADED_PROJECT);
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 1);
 
     // Without a buffer file nothing is made.
@@ -333,7 +333,7 @@ TEST_F(ProjectTreeCommands, NewProjectBesideAFileInAFolderAndProjectFromTheImpor
     Part->PRJ_aus_TerminalClick();
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(Caption(Level1(1)), "new_project.qel");
-    EXPECT_EQ(NodeKind(Level1(1)), IMG_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(1)), IMG_PROJECT);
     EXPECT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project.qel"), ReadTestFile(Tmp / "buffer.qel"));
     EXPECT_EQ(Optionen->ProjectFileList[1], ProjectDir + "/new_project.qel");
@@ -433,7 +433,7 @@ TEST_F(ProjectTreeCommands, NewEmptyFieldTakesOnlyCheckedDimensions)
     QTreeWidgetItem* added = project->child(1);
     EXPECT_EQ(Caption(added), "2D multi layer array");
     ASSERT_EQ(added->childCount(), 2);
-    EXPECT_EQ(NodeKind(added->child(0)), IMG_EMPTY_LAYER);
+    EXPECT_EQ(NodeImage(added->child(0)), IMG_EMPTY_LAYER);
     ASSERT_NE(NodeEmptySize(added->child(0)), nullptr);
     EXPECT_EQ(NodeEmptySize(added->child(0))->Columns, 4);
     EXPECT_EQ(NodeEmptySize(added->child(0))->Rows, 5);
@@ -474,7 +474,7 @@ TEST_F(ProjectTreeCommands, JoiningAppendsANodeForTheJoinedField)
     Part->PRJ_JoinMFClick();
     ASSERT_EQ(project->childCount(), 3);
     EXPECT_EQ(Caption(project->child(2)), "Joined");
-    EXPECT_EQ(NodeKind(project->child(2)->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(project->child(2)->child(0)), IMG_LAYER);
     EXPECT_EQ(Caption(project), "p.qel");
 }
 
@@ -495,7 +495,7 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     Part->MMFD_FormatierenClick();
     ASSERT_NE(FormatMessfeldForm, nullptr);
     EXPECT_EQ(Optionen->DefaultCompanyName, "Quendra");
-    EXPECT_EQ(NodeKind(project->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeImage(project->child(0)), IMG_FIELD);
     // The entries went to the other field too, and the project was saved.
     CQelDatei reread(path_);
     EXPECT_EQ(reread.Fields[0]->Company, "Quendra");
@@ -506,7 +506,7 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     Part->RunFormatDialog = [](TFormatMessfeldForm& form) { form.Messfeld->Consistent = false; };
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_FormatierenClick();
-    EXPECT_EQ(NodeKind(project->child(1)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeImage(project->child(1)), IMG_BAD_FIELD);
     delete FormatMessfeldForm;
 }
 

@@ -130,10 +130,10 @@ TEST_F(ProjectTreeDragDrop, FieldsFromTheDeviceTreeAreAlwaysCopiedWithoutAPrompt
     TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
     const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
     CQelDatei device(buffer);
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", IMG_DEVICE_FILE);
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
     SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", IMG_FIELD);
-    AddTreeNode(DeviceTree.get(), root, "D2", IMG_FIELD);
+    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
     EXPECT_TRUE(Drag(root->child(1), Level1(1)));
     EXPECT_EQ(CQelDatei(dst_).Fields.back()->Name, "D2");
     EXPECT_EQ(device.Fields.size(), 2u);
@@ -152,14 +152,14 @@ TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
     QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
     QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
     QTreeWidgetItem* large = Level1(1)->child(1)->child(1);
-    ASSERT_EQ(NodeKind(small), IMG_EMPTY_LAYER);
-    ASSERT_EQ(NodeKind(large), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
+    ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
     NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
     NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
 
     EXPECT_FALSE(Drag(sourceLayer, small));
     EXPECT_TRUE(Drag(sourceLayer, large));
-    EXPECT_EQ(NodeKind(large), IMG_LAYER);
+    EXPECT_EQ(NodeImage(large), IMG_LAYER);
     EXPECT_EQ(Caption(large), "Moisture");
     EXPECT_EQ(NodeEmptySize(large), nullptr);
     EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
@@ -195,7 +195,7 @@ TEST_F(ProjectTreeDragDrop, DropsOntoAProjectThatCannotBeWrittenAreExplainedAndC
         ASSERT_TRUE(NodeProject(target)->NotFullyRead);
         const int fieldNodes = target->childCount();
         QTreeWidgetItem* emptyLayer = target->child(0)->child(1);
-        ASSERT_EQ(NodeKind(emptyLayer), IMG_EMPTY_LAYER);
+        ASSERT_EQ(NodeImage(emptyLayer), IMG_EMPTY_LAYER);
         Dialogs.Clear();
         Dialogs.AnswerButton(MsgAnswer::No); // no new file
         if (layer) {
@@ -209,7 +209,7 @@ TEST_F(ProjectTreeDragDrop, DropsOntoAProjectThatCannotBeWrittenAreExplainedAndC
         EXPECT_EQ(ReadTestFile(dst_), text);
         EXPECT_EQ(Level1(1)->childCount(), fieldNodes);
         ASSERT_GT(Level1(1)->childCount(), 0);
-        EXPECT_EQ(NodeKind(Level1(1)->child(0)->child(1)), IMG_EMPTY_LAYER);
+        EXPECT_EQ(NodeImage(Level1(1)->child(0)->child(1)), IMG_EMPTY_LAYER);
         EXPECT_NE(NodeEmptySize(Level1(1)->child(0)->child(1)), nullptr);
         EXPECT_EQ(NodeProject(Level1(1))->Fields.size(), CQelDatei(dst_).Fields.size());
         Optionen->ProjectFileList.Clear();

@@ -70,15 +70,15 @@ TEST_F(ProjectTree, FullBuildShowsLinkedFilesFoldersAndMissingLinksInListOrder)
 
     ASSERT_EQ(Root()->childCount(), 5);
     EXPECT_EQ(Caption(Root()), "5 qel-file(s)/folder(s)");
-    EXPECT_EQ(NodeKind(Root()), IMG_ROOT);
+    EXPECT_EQ(NodeImage(Root()), IMG_ROOT);
     EXPECT_EQ(Caption(Level1(0)), "direct.qel");
-    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
     ASSERT_EQ(Level1(0)->childCount(), 1);
     EXPECT_EQ(Caption(Level1(0)->child(0)), "X");
-    EXPECT_EQ(NodeKind(Level1(0)->child(0)), IMG_FIELD);
+    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_FIELD);
 
     EXPECT_EQ(Caption(Level1(1)), "../B");
-    EXPECT_EQ(NodeKind(Level1(1)), IMG_FOLDER);
+    EXPECT_EQ(NodeImage(Level1(1)), IMG_FOLDER);
     ASSERT_EQ(Level1(1)->childCount(), 2);
     EXPECT_EQ(Caption(Level1(1)->child(0)), "(empty.qel)");
     EXPECT_EQ(Level1(1)->child(0)->childCount(), 0);
@@ -87,7 +87,7 @@ TEST_F(ProjectTree, FullBuildShowsLinkedFilesFoldersAndMissingLinksInListOrder)
 
     EXPECT_EQ(Caption(Level1(2)), "(../C)");
     EXPECT_EQ(Caption(Level1(3)), "(" + Tmp / "gone.qel" + ")");
-    EXPECT_EQ(NodeKind(Level1(3)), IMG_MISSING);
+    EXPECT_EQ(NodeImage(Level1(3)), IMG_MISSING);
     // The same folder linked twice gives two nodes.
     EXPECT_EQ(Caption(Level1(4)), "../B");
     EXPECT_TRUE(Root()->isExpanded());
@@ -109,7 +109,7 @@ TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistent
     ASSERT_EQ(projectNode->childCount(), 3);
 
     ASSERT_TRUE(Prepare(projectNode->child(1)));
-    EXPECT_EQ(NodeKind(projectNode), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeImage(projectNode), IMG_LOADED_PROJECT);
     ASSERT_NE(Workspace.SelectedProjectFile(), nullptr);
     EXPECT_EQ(Workspace.SelectedProjectFile(), NodeProject(projectNode));
     EXPECT_EQ(NodePath(projectNode), nullptr);
@@ -118,13 +118,13 @@ TEST_F(ProjectTree, LoadingAProjectShowsItsLayersLogsTheLoadAndMarksInconsistent
 
     QTreeWidgetItem* wall = projectNode->child(0);
     ASSERT_EQ(wall->childCount(), 2);
-    EXPECT_EQ(NodeKind(wall->child(0)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(wall->child(0)), IMG_LAYER);
     QTreeWidgetItem* floorLayer = projectNode->child(1)->child(0);
-    EXPECT_EQ(NodeKind(floorLayer), IMG_EMPTY_LAYER);
+    EXPECT_EQ(NodeImage(floorLayer), IMG_EMPTY_LAYER);
     ASSERT_NE(NodeEmptySize(floorLayer), nullptr);
     EXPECT_EQ(NodeEmptySize(floorLayer)->Columns, 3);
     EXPECT_EQ(NodeEmptySize(floorLayer)->Rows, 4);
-    EXPECT_EQ(NodeKind(projectNode->child(2)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeImage(projectNode->child(2)), IMG_BAD_FIELD);
 
     ASSERT_EQ(VuzLines.size(), 4u);
     EXPECT_EQ(VuzLines[0].rfind("Wall QEL-file was loaded! ", 0), 0u);
@@ -154,7 +154,7 @@ TEST_F(ProjectTree, TheWorkspaceOwnsALoadedProjectUntilItsNodeGoesAndClosesItsOp
     EXPECT_TRUE(Workspace.OwnsProjectFile(loaded));
     // The kind is the node's own: a picture set from elsewhere does not change it.
     projectNode->setIcon(0, QIcon());
-    EXPECT_EQ(NodeKind(projectNode), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeImage(projectNode), IMG_LOADED_PROJECT);
 
     Workspace.SetCurrentProjectFile(loaded);
     Workspace.SetCurrentMessfeld(loaded->Fields[0]);
@@ -166,7 +166,7 @@ TEST_F(ProjectTree, TheWorkspaceOwnsALoadedProjectUntilItsNodeGoesAndClosesItsOp
     EXPECT_EQ(Workspace.CurrentFieldNode(), nullptr);
     EXPECT_EQ(Workspace.SelectedProjectFile(), nullptr);
     EXPECT_EQ(Workspace.LoadedProjectFileCount(), 0u);
-    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
 }
 
 TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
@@ -175,7 +175,7 @@ TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
     Link(ProjectDir + "/bad.qel");
     Part->FillProjectTree(nullptr);
     EXPECT_FALSE(Prepare(Level1(0)->child(0)));
-    EXPECT_EQ(NodeKind(Level1(0)), IMG_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
     ASSERT_NE(NodePath(Level1(0)), nullptr);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     EXPECT_NE(Dialogs.Last().Text.find("bad.qel"), std::string::npos);
@@ -192,7 +192,7 @@ TEST_F(ProjectTree, NewProjectTakesTheFirstFreeNameAndIsLinked)
     EXPECT_EQ(ReadTestFile(ProjectDir + "/new_project2.qel"), "322 0\r\n");
     ASSERT_EQ(Root()->childCount(), 1);
     EXPECT_EQ(Caption(Level1(0)), "new_project2.qel");
-    EXPECT_EQ(NodeKind(Level1(0)), IMG_LOADED_PROJECT);
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_LOADED_PROJECT);
     EXPECT_EQ(Caption(Root()), "1 qel-file(s)/folder(s)");
     ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
     EXPECT_NE(ReadTestFile(ProgDir + COptionen::SettingsFileName).find("new_project2.qel"), std::string::npos);
@@ -301,6 +301,49 @@ TEST_F(ProjectTree, RightClickMenusAppearOnlyWhereAndWhenTheyMay)
     EXPECT_EQ(GetCaption(UnlinkOrNew), "new project");
 }
 
+TEST_F(ProjectTree, WhoeverClosesTheOpenFieldItsNodesShowItClosed)
+{
+    {
+        CQelDatei project(ProjectDir + "/p.qel");
+        project.AddField(NewField("Multi", 2, 3));
+    }
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* multi = Level1(0)->child(0);
+    // Loading the file gives the field node its layer nodes.
+    ASSERT_TRUE(Prepare(multi));
+    ASSERT_EQ(multi->childCount(), 3);
+    auto open = [&] {
+        ASSERT_TRUE(Prepare(multi->child(1)));
+        Part->MMFD_OeffnenClick();
+        ASSERT_EQ(Workspace.CurrentFieldNode(), multi);
+        ASSERT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
+        ASSERT_EQ(NodeImage(multi->child(1)), IMG_SHOWN_LAYER);
+    };
+
+    // The main window closes the field: the layers show again what they
+    // hold, a layer emptied meanwhile as empty with its matrix size.
+    open();
+    CMessfeld* field = Workspace.CurrentMessfeld();
+    ASSERT_NE(field, nullptr);
+    field->Layers[2]->NoValue = true;
+    Workspace.CloseField();
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(1)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_EMPTY_LAYER);
+    ASSERT_NE(NodeEmptySize(multi->child(2)), nullptr);
+    EXPECT_EQ(NodeEmptySize(multi->child(2))->Columns, 3);
+    EXPECT_EQ(NodeEmptySize(multi->child(2))->Rows, 4);
+    field->Layers[2]->NoValue = false;
+
+    // The field's project file goes back to its file: the field closes first.
+    open();
+    Workspace.CloseFieldOf(Workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(1)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_LAYER);
+}
+
 TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
 {
     {
@@ -323,8 +366,8 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     EXPECT_EQ(Calls[0], "show 1 2");
     EXPECT_EQ(Calls[1], "sheets");
     EXPECT_EQ(Workspace.CurrentFieldNode(), multi);
-    EXPECT_EQ(NodeKind(multi), IMG_OPEN_FIELD);
-    EXPECT_EQ(NodeKind(multi->child(2)), IMG_SHOWN_LAYER);
+    EXPECT_EQ(NodeImage(multi), IMG_OPEN_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_SHOWN_LAYER);
     EXPECT_FALSE(LinkFile->isEnabled() || LinkFolder->isEnabled() || UnlinkOrNew->isEnabled());
     // The open field's node is the selected field node when it is chosen again.
     Workspace.SetSelectedFieldNode(nullptr);
@@ -336,9 +379,9 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     ASSERT_TRUE(Prepare(single));
     Part->MMFD_OeffnenClick();
     EXPECT_EQ(Calls.back(), "analyse 0 0");
-    EXPECT_EQ(NodeKind(multi), IMG_FIELD);
-    EXPECT_EQ(NodeKind(multi->child(2)), IMG_LAYER);
-    EXPECT_EQ(NodeKind(single), IMG_OPEN_FIELD);
+    EXPECT_EQ(NodeImage(multi), IMG_FIELD);
+    EXPECT_EQ(NodeImage(multi->child(2)), IMG_LAYER);
+    EXPECT_EQ(NodeImage(single), IMG_OPEN_FIELD);
 
     // On the recording sheet nothing opens; only the project and archive change.
     Sheet = CProjectTreePart::SheetMonitor;
@@ -363,7 +406,7 @@ TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
     Dialogs.AnswerButton(MsgAnswer::No);
     Part->MMFD_OeffnenClick();
     EXPECT_EQ(Dialogs.Last().Caption, "formatting error");
-    EXPECT_EQ(NodeKind(Level1(0)->child(0)), IMG_BAD_FIELD);
+    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_BAD_FIELD);
     EXPECT_TRUE(Calls.empty());
 
     CMessfeld* other = Workspace.SelectedProjectFile()->Fields[1];
@@ -438,8 +481,8 @@ TEST_F(ProjectTree, ClicksNeverStartARenameOnlyTheRenameCommandsDo)
     ASSERT_TRUE(Prepare(Level1(0)));
     Tree->show();
     Tree->expandAll();
-    DeviceTree->addTopLevelItem(new CTreeNode(IMG_LOADED_PROJECT, "buffer.qel"));
-    DeviceTree->topLevelItem(0)->addChild(new CTreeNode(IMG_FIELD, "D"));
+    DeviceTree->addTopLevelItem(new CTreeNode(TreeNodeKind::ProjectFile, "buffer.qel", TreeNodeState::Loaded));
+    DeviceTree->topLevelItem(0)->addChild(new CTreeNode(TreeNodeKind::Field, "D"));
     DeviceTree->show();
     DeviceTree->expandAll();
     auto editing = [](QTreeWidget* tree) {

@@ -155,3 +155,82 @@ TEST(Workspace, ChangesAreAnnouncedOnceEachAndNotWhenNothingChanges)
     workspace.SetCurrentFieldNode(nullptr);
     EXPECT_EQ(told, 1);
 }
+
+TEST(Workspace, EachIntentionChangesWhatItSaysAndAnnouncesOnceWithWhatClosed)
+{
+    struct Case {
+        const char* Name;
+        void (*Act)(CWorkspace&, CQelDatei*, CQelArchiv*);
+        bool KeepsProject;
+        bool KeepsField;
+        enum { NoArchive, SameArchive, OpenedArchive } Archive;
+        std::vector<Change> Events;
+        bool NamesClosed; // the CurrentField event names the field and node that closed
+    };
+    CQelArchiv* const someArchive = reinterpret_cast<CQelArchiv*>(static_cast<std::uintptr_t>(0x2000));
+    CQelArchiv* const opened = reinterpret_cast<CQelArchiv*>(static_cast<std::uintptr_t>(0x3000));
+    const Case cases[] = {
+        {"closing the field keeps the archive", [](CWorkspace& w, CQelDatei*, CQelArchiv*) { w.CloseField(); }, false,
+         false, Case::SameArchive, {Change::CurrentField}, true},
+        {"closing the field for the next record keeps its source",
+         [](CWorkspace& w, CQelDatei*, CQelArchiv*) { w.CloseFieldKeepingSource(); }, true, false, Case::SameArchive,
+         {Change::CurrentField}, true},
+        {"opening an archive lets the project file go",
+         [](CWorkspace& w, CQelDatei*, CQelArchiv* a) { w.OpenArchive(a); }, false, true, Case::OpenedArchive,
+         {Change::Archive, Change::CurrentField}, false},
+        {"opening the fields of a project file lets the archive go",
+         [](CWorkspace& w, CQelDatei*, CQelArchiv*) { w.OpenFieldsOf(nullptr); }, false, true, Case::NoArchive,
+         {Change::CurrentField, Change::Archive}, false},
+        {"closing the archive keeps the field", [](CWorkspace& w, CQelDatei*, CQelArchiv*) { w.CloseArchive(); }, true,
+         true, Case::NoArchive, {Change::Archive}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CWorkspace workspace;
+        CQelDatei* project = workspace.AdoptProjectFile(ProjectWith({"a"}));
+        CMessfeld* open = project->Fields[0];
+        QTreeWidgetItem* node = FakeNode(3);
+        workspace.OpenFieldsOf(project);
+        workspace.ShowField(open);
+        workspace.ShowFieldAt(node);
+        // The archive beside the project file: a state only a test sets up.
+        workspace.SetOfflineArchive(someArchive);
+        Recorder recorder(workspace);
+        const CMessfeld* closedField = nullptr;
+        QTreeWidgetItem* closedNode = nullptr;
+        workspace.Subscribe([&](const CWorkspace::Event& e) {
+            if (e.What == Change::CurrentField) {
+                closedField = e.Field;
+                closedNode = e.Node;
+            }
+        });
+
+        c.Act(workspace, project, opened);
+
+        EXPECT_EQ(workspace.CurrentProjectFile(), c.KeepsProject ? project : nullptr);
+        EXPECT_EQ(workspace.CurrentMessfeld(), c.KeepsField ? open : nullptr);
+        EXPECT_EQ(workspace.CurrentFieldNode(), c.KeepsField ? node : nullptr);
+        EXPECT_EQ(workspace.OfflineArchive(), c.Archive == Case::SameArchive     ? someArchive
+                                              : c.Archive == Case::OpenedArchive ? opened
+                                                                                 : nullptr);
+        EXPECT_EQ(recorder.Events, c.Events);
+        EXPECT_EQ(closedField, c.NamesClosed ? open : nullptr);
+        EXPECT_EQ(closedNode, c.NamesClosed ? node : nullptr);
+    }
+}
+
+TEST(Workspace, ASelectedNodeIsAnnouncedOnceAndLoadingAndUnloadingAreAnnounced)
+{
+    CWorkspace workspace;
+    Recorder recorder(workspace);
+    CQelDatei* project = workspace.AdoptProjectFile(ProjectWith({"a", "b"}));
+    workspace.SelectNode(FakeNode(4), {1});
+    workspace.SelectNode(FakeNode(4), {1});
+    workspace.SelectFieldAt({0, 1}, project->Fields[1]);
+    EXPECT_EQ(workspace.SelectedFieldNode(), FakeNode(4));
+    EXPECT_EQ(workspace.SelectedNodePath(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(workspace.SelectedMessfeld(), project->Fields[1]);
+    workspace.ReleaseProjectFile(project);
+    EXPECT_EQ(recorder.Events,
+              (std::vector<Change>{Change::ProjectFiles, Change::Selection, Change::Selection, Change::ProjectFiles}));
+}
