@@ -495,7 +495,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             return false;
         int errorCode = 0;
         std::string reason;
-        CQelDatei* loaded = CQelDatei::Open(*filePath, errorCode, &reason);
+        CQelDatei* loaded = CQelDatei::Open(*filePath, errorCode, &reason).release();
         if (!loaded) {
             // The node stays unloaded with its path.
             ShowMessage(GetErrorText(*filePath + "\r\n", errorCode) + (reason.empty() ? "" : "\r\n" + reason));
@@ -681,7 +681,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         if (path.empty())
             return;
         int errorCode = 0;
-        CQelDatei* project = CQelDatei::Open(path, errorCode);
+        CQelDatei* project = CQelDatei::Open(path, errorCode).release();
         if (!project)
             return;
         CTreeNode* added = AddTreeNode(tree_, root, ExtractFileName(path), IMG_LOADED_PROJECT);

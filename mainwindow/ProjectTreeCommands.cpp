@@ -516,7 +516,7 @@ void CProjectTreePart::PRJ_NewClick()
     if (path.empty())
         return;
     int errorCode = 0;
-    CQelDatei* project = CQelDatei::Open(path, errorCode);
+    CQelDatei* project = CQelDatei::Open(path, errorCode).release();
     if (!project)
         return;
     CTreeNode* added = AddTreeNode(tree_, node->parent(), ExtractFileName(path), IMG_LOADED_PROJECT);
@@ -604,8 +604,9 @@ bool CProjectTreePart::AddFieldToProject(CQelDatei* project, CMessfeld* field)
         return false;
     if (SaveProject(project))
         return true;
-    // The file stays as it was, and so does the project in memory.
-    project->Fields.pop_back();
+    // The file stays as it was, and so does the project in memory; the
+    // field stays the caller's.
+    (void)project->Fields.Release(project->Fields.size() - 1).release();
     return false;
 }
 

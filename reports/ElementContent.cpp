@@ -95,7 +95,7 @@ bool CReportElement::LoadData()
     contentKind_ = Kind;
     if (Kind == rekPlot2D) {
         int error = 0;
-        CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep);
+        CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep).release();
         if (!project)
             return false;
         DataOwner = project;
@@ -218,7 +218,7 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
             written = project->Save();
         } else if (Data) {
             int error = 0;
-            CQelDatei* project = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
+            CQelDatei* project = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep).release();
             written = project && project->AddField(static_cast<CMessfeld*>(Data));
             if (written)
                 DataOwner = project;
