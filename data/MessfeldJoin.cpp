@@ -365,10 +365,11 @@ std::vector<JoinMessage> CMessfeldJoin::ChooseBase(int index)
 
     BaseStepX = JoinRulerStep(field->XRuler);
     BaseStepY = JoinRulerStep(field->YRuler);
-    Entry& base = Entries[static_cast<size_t>(index)];
-    base.Item = std::make_unique<MFJoinItem>();
-    MFJoinItem* item = base.Item.get();
+    auto made = std::make_unique<MFJoinItem>();
+    MFJoinItem* item = made.get();
     item->Setup(field, BaseStepX);
+    Entry& base = Entries[static_cast<size_t>(index)];
+    base.Item = std::move(made);
     base.Text = GetText(TXT_JOIN_BASE) + base.Text;
     BaseItem = SelectedItem = item;
     SelectedIndex = index;
@@ -407,10 +408,10 @@ std::vector<JoinMessage> CMessfeldJoin::Check(int index)
         return {};
     if (!BaseChosen)
         return ChooseBase(index);
-    Entry& entry = Entries[static_cast<size_t>(index)];
-    entry.Item = std::make_unique<MFJoinItem>();
-    MFJoinItem* item = entry.Item.get();
-    item->Setup(entry.Field, BaseStepX);
+    auto made = std::make_unique<MFJoinItem>();
+    MFJoinItem* item = made.get();
+    item->Setup(Entries[static_cast<size_t>(index)].Field, BaseStepX);
+    Entries[static_cast<size_t>(index)].Item = std::move(made);
     PreviousItem = SelectedItem;
     SelectedItem = item;
     SelectedIndex = index;
