@@ -415,7 +415,7 @@ bool COfflineAnalysePart::LoadRecord(int position)
     std::unique_ptr<CQelDatei> file;
     if (FileExists(path)) {
         int error = 0;
-        file.reset(CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep));
+        file = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep);
     }
     const int fieldIndex = archive->FieldIndex;
     if (!file || fieldIndex < 0 || fieldIndex >= static_cast<int>(file->Fields.size())) {

@@ -48,7 +48,7 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     } catch (const std::exception&) {
         return;
     }
-    field->Layers.push_back(layer.release());
+    field->Layers.push_back(std::move(layer));
     field->CurrentLayerIndex = 0;
     field->CurrentLayer = field->Layers.front();
     field->SelectLayer(-1);
@@ -68,16 +68,13 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
     if (!field || !layer)
         return false;
     const std::string name = layer->QuantityName;
-    CLayer* added = layer.get();
-    field->Layers.push_back(layer.release());
+    CLayer* added = field->Layers.push_back(std::move(layer));
     if (!SaveAnalysedFile()) {
         // Not in the file, so not in the field either: a later save of the
         // project must not write it after all, and the tree shows none.
         const auto at = std::find(field->Layers.begin(), field->Layers.end(), added);
-        if (at != field->Layers.end()) {
+        if (at != field->Layers.end())
             field->Layers.erase(at);
-            delete added;
-        }
         return false;
     }
     if (shell_.AddLayerNode)

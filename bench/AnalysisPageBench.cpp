@@ -59,7 +59,7 @@ std::string WriteRecordVisitArchive(const std::string& projects, int records, in
         }
         for (int r = 0; r < rows; ++r)
             field->YRuler[static_cast<size_t>(r)] = r * 10;
-        file.Fields.push_back(field);
+        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
         char name[32];
         std::snprintf(name, sizeof name, "/000000/%06d.qel", i);
         file.Save(folder + name);

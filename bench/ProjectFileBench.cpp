@@ -70,7 +70,7 @@ const std::string& ProjectPath()
                 field->SelectLayer(l);
                 FillReadings(field->Values, rng, 100, 2);
             }
-            project.Fields.push_back(field);
+            project.Fields.push_back(std::unique_ptr<CMessfeld>(field));
         }
     });
     return path;
@@ -92,7 +92,7 @@ const std::string& ImportBufferPath()
         field->YRuler.assign(rows, MF_UNDEF_INT);
         std::mt19937 rng(5);
         FillReadings(field->Values, rng, 1000, 3);
-        project.Fields.push_back(field);
+        project.Fields.push_back(std::unique_ptr<CMessfeld>(field));
     });
     return path;
 }

@@ -47,7 +47,7 @@ std::unique_ptr<CMessfeld> Field(int columns, int rows, int layers)
             for (int r = 0; r < rows; ++r)
                 layer->Values[c][r] = (c * 37 + r * 11 + e * 5) % 120;
         layer->ColorProfile = profile;
-        field->Layers.push_back(layer);
+        field->Layers.push_back(std::unique_ptr<CLayer>(layer));
     }
     field->SelectLayer(0);
     return field;

@@ -75,7 +75,7 @@ private:
 
 std::vector<CMessfeld*> FieldsOf(const CQelDatei* project)
 {
-    return project ? project->Fields : std::vector<CMessfeld*>{};
+    return project ? std::vector<CMessfeld*>(project->Fields.begin(), project->Fields.end()) : std::vector<CMessfeld*>{};
 }
 
 } // namespace
@@ -158,12 +158,7 @@ TJoinMessfeldForm::TJoinMessfeldForm(QWidget* owner, CQelDatei* project, int len
     RedrawJoinImage();
 }
 
-TJoinMessfeldForm::~TJoinMessfeldForm()
-{
-    // A joined field that was not added belongs to nobody else.
-    if (ResultField && (!Project || std::find(Project->Fields.begin(), Project->Fields.end(), ResultField) == Project->Fields.end()))
-        delete ResultField;
-}
+TJoinMessfeldForm::~TJoinMessfeldForm() = default;
 
 void TJoinMessfeldForm::reject()
 {
@@ -184,8 +179,9 @@ std::string TJoinMessfeldForm::Suffix() const
 void TJoinMessfeldForm::SyncList()
 {
     const QSignalBlocker block(SourceFields_CheckListBox);
-    while (SourceFields_CheckListBox->count() > static_cast<int>(Join.Entries.size()))
-        delete SourceFields_CheckListBox->takeItem(SourceFields_CheckListBox->count() - 1);
+    const int entries = static_cast<int>(Join.Entries.size());
+    if (SourceFields_CheckListBox->count() > entries)
+        SourceFields_CheckListBox->model()->removeRows(entries, SourceFields_CheckListBox->count() - entries);
     for (int row = 0; row < static_cast<int>(Join.Entries.size()); ++row) {
         const CMessfeldJoin::Entry& entry = Join.Entries[row];
         QListWidgetItem* item = SourceFields_CheckListBox->item(row);

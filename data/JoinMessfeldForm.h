@@ -89,7 +89,8 @@ public:
 
     CMessfeldJoin Join;
     CQelDatei* Project;
-    // The joined field while it is being made; after OK the field added.
+    // The joined field while it is being made; after OK the field added
+    // (the project owns it).
     CMessfeld* ResultField = nullptr;
     int LengthUnit;
     QImage Bitmap;

@@ -44,8 +44,6 @@ CLayer::~CLayer()
 
 void CLayer::ClearConditions()
 {
-    for (CMeasuringCondition* c : Conditions)
-        delete c;
     Conditions.clear();
 }
 

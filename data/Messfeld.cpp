@@ -13,8 +13,6 @@ CMessfeld::~CMessfeld()
 
 void CMessfeld::DeleteLayers()
 {
-    for (CLayer* layer : Layers)
-        delete layer;
     Layers.clear();
     CurrentLayer = nullptr;
     CurrentLayerIndex = -1;
@@ -86,8 +84,7 @@ bool CMessfeld::Init(int type, int columns, int rows, int layerCount, const CFar
         cells = lastRowIsText ? Rows - 1 : Rows;
     cells = std::max(cells, 0);
     for (int l = 0; l < layerCount; ++l) {
-        auto* layer = new CLayer;
-        Layers.push_back(layer);
+        auto* layer = Layers.push_back(std::make_unique<CLayer>());
         CurrentLayer = layer;
         layer->Values.assign(static_cast<size_t>(std::max(Columns, 0)),
                              CDoubleVector(static_cast<size_t>(cells), MF_NO_VALUE));

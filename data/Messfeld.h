@@ -6,6 +6,7 @@
 // changes `Values` and commits it with SelectLayer(CurrentLayerIndex);
 // SelectLayer(-1) throws the changes away; WriteToText commits first.
 #include "data/FarbProfil.h"
+#include "modules/OwningVector.h"
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
@@ -59,7 +60,7 @@ public:
     std::string Text;
     std::string Text2;
 };
-using CMeasuringConditionVector = std::vector<CMeasuringCondition*>;
+using CMeasuringConditionVector = OwningVector<CMeasuringCondition>;
 
 class CLayer {
 public:
@@ -107,7 +108,7 @@ public:
     TStringList ColumnTexts;
     bool NoValue = true;
 };
-using CLayerVector = std::vector<CLayer*>;
+using CLayerVector = OwningVector<CLayer>;
 
 class CMessfeld {
 public:

@@ -127,8 +127,7 @@ bool CMessfeld::DeleteLayer(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= Layers.size() || Layers.size() < 2)
         return false;
-    delete Layers[static_cast<size_t>(index)];
-    Layers.erase(Layers.begin() + index);
+    Layers.erase(static_cast<size_t>(index));
     if (Type == MF_TYPE_3D_LAYERED) {
         if (static_cast<size_t>(index) < ZRuler.size())
             ZRuler.erase(ZRuler.begin() + index);

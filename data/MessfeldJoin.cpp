@@ -298,24 +298,19 @@ CMessfeldJoin::CMessfeldJoin(const std::vector<CMessfeld*>& fields, int imageWid
         Entries.push_back({field, nullptr, field->Name});
 }
 
-CMessfeldJoin::~CMessfeldJoin()
-{
-    for (Entry& entry : Entries)
-        delete entry.Item;
-}
+CMessfeldJoin::~CMessfeldJoin() = default;
 
 std::vector<MFJoinItem*> CMessfeldJoin::CheckedItems() const
 {
     std::vector<MFJoinItem*> items;
     for (const Entry& entry : Entries)
         if (entry.Item)
-            items.push_back(entry.Item);
+            items.push_back(entry.Item.get());
     return items;
 }
 
 void CMessfeldJoin::RemoveEntry(int index)
 {
-    delete Entries[static_cast<size_t>(index)].Item;
     Entries.erase(Entries.begin() + index);
     if (SelectedIndex > index)
         --SelectedIndex;
@@ -370,17 +365,18 @@ std::vector<JoinMessage> CMessfeldJoin::ChooseBase(int index)
 
     BaseStepX = JoinRulerStep(field->XRuler);
     BaseStepY = JoinRulerStep(field->YRuler);
-    auto* item = new MFJoinItem;
+    auto made = std::make_unique<MFJoinItem>();
+    MFJoinItem* item = made.get();
     item->Setup(field, BaseStepX);
     Entry& base = Entries[static_cast<size_t>(index)];
-    base.Item = item;
+    base.Item = std::move(made);
     base.Text = GetText(TXT_JOIN_BASE) + base.Text;
     BaseItem = SelectedItem = item;
     SelectedIndex = index;
 
     for (int i = 0; i < static_cast<int>(Entries.size());) {
         const Entry& entry = Entries[static_cast<size_t>(i)];
-        if (entry.Item == item) {
+        if (entry.Item.get() == item) {
             ++i;
             continue;
         }
@@ -412,9 +408,10 @@ std::vector<JoinMessage> CMessfeldJoin::Check(int index)
         return {};
     if (!BaseChosen)
         return ChooseBase(index);
-    auto* item = new MFJoinItem;
+    auto made = std::make_unique<MFJoinItem>();
+    MFJoinItem* item = made.get();
     item->Setup(Entries[static_cast<size_t>(index)].Field, BaseStepX);
-    Entries[static_cast<size_t>(index)].Item = item;
+    Entries[static_cast<size_t>(index)].Item = std::move(made);
     PreviousItem = SelectedItem;
     SelectedItem = item;
     SelectedIndex = index;
@@ -425,16 +422,15 @@ bool CMessfeldJoin::Uncheck(int index)
 {
     if (index < 0 || index >= static_cast<int>(Entries.size()))
         return false;
-    MFJoinItem* item = Entries[static_cast<size_t>(index)].Item;
+    MFJoinItem* item = Entries[static_cast<size_t>(index)].Item.get();
     if (!item || item == BaseItem)
         return false;
-    Entries[static_cast<size_t>(index)].Item = nullptr;
     // Nothing may keep pointing at the removed item.
     if (PreviousItem == item)
         PreviousItem = nullptr;
     if (SelectedItem == item)
         SelectedItem = nullptr;
-    delete item;
+    Entries[static_cast<size_t>(index)].Item.reset();
     ClearSelection();
     return true;
 }
@@ -462,7 +458,7 @@ void CMessfeldJoin::Select(int index)
     if (!BaseChosen)
         return;
     if (index >= 0 && index < static_cast<int>(Entries.size()) && Entries[static_cast<size_t>(index)].Item)
-        SelectItem(Entries[static_cast<size_t>(index)].Item, index);
+        SelectItem(Entries[static_cast<size_t>(index)].Item.get(), index);
     else
         ClearSelection();
 }
@@ -480,7 +476,7 @@ bool CMessfeldJoin::MouseDown(int x, int y)
     MFJoinItem* hit = SelectedItem && SelectedItem->Hit(x, y) ? SelectedItem : nullptr;
     int hitIndex = SelectedIndex;
     for (int i = 0; !hit && i < static_cast<int>(Entries.size()); ++i) {
-        MFJoinItem* item = Entries[static_cast<size_t>(i)].Item;
+        MFJoinItem* item = Entries[static_cast<size_t>(i)].Item.get();
         if (item && item->Hit(x, y)) {
             hit = item;
             hitIndex = i;
@@ -586,7 +582,7 @@ std::string CMessfeldJoin::ProposedName() const
     return GetText(TXT_JOIN_NAME_PROPOSAL) + "(" + IntToStr(ResultColumns()) + "x" + IntToStr(ResultRows()) + ")";
 }
 
-CMessfeld* CMessfeldJoin::BuildResult(int corner, const std::function<void(int)>& progress)
+std::unique_ptr<CMessfeld> CMessfeldJoin::BuildResult(int corner, const std::function<void(int)>& progress)
 {
     if (!BaseChosen || !BaseItem || !UpdateResultSize())
         return nullptr;
@@ -596,7 +592,7 @@ CMessfeld* CMessfeldJoin::BuildResult(int corner, const std::function<void(int)>
     const int layers = static_cast<int>(base.Layers.size());
     corner &= 3;
 
-    auto* result = new CMessfeld;
+    auto result = std::make_unique<CMessfeld>();
     result->Init(MF_TYPE_2D_LAYERS, columns, rows, layers, layers > 0 ? &base.Layers[0]->ColorProfile : nullptr, false);
     result->CopySignature(&base);
     for (int i = 0; i < layers; ++i) {

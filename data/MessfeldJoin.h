@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,7 @@ public:
     // One line of the field list: its field, and its item while checked.
     struct Entry {
         CMessfeld* Field = nullptr;
-        MFJoinItem* Item = nullptr;
+        std::unique_ptr<MFJoinItem> Item;
         std::string Text;
     };
 
@@ -225,7 +226,7 @@ public:
     // checked items there, MF_MARKED_NO_VALUE where only marked cells lie,
     // MF_NO_VALUE where nothing lies. progress, when given, is called with
     // the percentage done each time it changes. Null without a base.
-    CMessfeld* BuildResult(int corner, const std::function<void(int)>& progress = {});
+    std::unique_ptr<CMessfeld> BuildResult(int corner, const std::function<void(int)>& progress = {});
 
     // The name proposed for the joined field: text 6116 and "(WxH)".
     std::string ProposedName() const;

@@ -727,8 +727,7 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
     const DataServices& env = DataEnv();
     std::vector<std::string_view> cells;
     while (pos < last && c > 0 && r > 0 && pos + c <= last) {
-        auto* layer = new CLayer;
-        Layers.push_back(layer);
+        auto* layer = Layers.push_back(std::make_unique<CLayer>());
         CurrentLayer = layer;
         layer->Values.resize(static_cast<size_t>(Columns));
         layer->NoValue = true;
@@ -858,8 +857,7 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
                     std::string idText, valueText;
                     if (!TagValue(lh[k + 7], idText) || !TagValue(NormalizeDecimal(lh[k + 8]), valueText))
                         break;
-                    auto* condition = new CMeasuringCondition(StrToIntDef(idText, 0), MF_NO_VALUE);
-                    layer->Conditions.push_back(condition);
+                    auto* condition = layer->Conditions.push_back(std::make_unique<CMeasuringCondition>(StrToIntDef(idText, 0), MF_NO_VALUE));
                     condition->Value = StrToFloat(valueText);
                     std::string text;
                     if (n > k + 9 && lh[k + 9].rfind("1#", 0) == 0) {

@@ -89,8 +89,7 @@ void Shape(CMessfeld* field)
 
 void StartSingleLayer(CMessfeld* field)
 {
-    auto* layer = new CLayer;
-    field->Layers.push_back(layer);
+    auto* layer = field->Layers.push_back(std::make_unique<CLayer>());
     field->CurrentLayer = layer;
     field->CurrentLayerIndex = 0;
     field->Type = MF_TYPE_2D;

@@ -23,31 +23,21 @@ constexpr int FirstCurrentVersion = 300;
 
 CQelDatei::CQelDatei(const std::string& fileName, UnreadReport report) : FileName(fileName)
 {
-    try {
-        Read();
-    } catch (...) {
-        for (CMessfeld* f : Fields)
-            delete f;
-        Fields.clear();
-        throw;
-    }
+    Read();
     // One message for every field that could not be read: a damaged file may
     // count hundreds of them.
     if (report == UnreadReport::Show && !UnreadFields.empty())
         DataEnv().ShowMessage(UnreadFieldsText());
 }
 
-CQelDatei::~CQelDatei()
-{
-    for (CMessfeld* f : Fields)
-        delete f;
-}
+CQelDatei::~CQelDatei() = default;
 
-CQelDatei* CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason, UnreadReport report)
+std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& errorCode, std::string* reason,
+                                           UnreadReport report)
 {
     errorCode = 0;
     try {
-        return new CQelDatei(fileName, report);
+        return std::make_unique<CQelDatei>(fileName, report);
     } catch (const EConvertError& e) {
         errorCode = 10048;
         if (reason)
@@ -142,22 +132,21 @@ void CQelDatei::Read()
     if (readable < count)
         NotFullyRead = true;
     for (int i = 0; i < readable; ++i) {
-        auto* field = new CMessfeld;
+        auto field = std::make_unique<CMessfeld>();
         try {
             if (Version == 250) {
                 if (BinaryValues)
-                    ReadOldBinaryField(field, FileName, starts[static_cast<size_t>(i)]);
+                    ReadOldBinaryField(field.get(), FileName, starts[static_cast<size_t>(i)]);
                 else
-                    ReadOldField(field, lines, static_cast<int>(starts[static_cast<size_t>(i)]));
+                    ReadOldField(field.get(), lines, static_cast<int>(starts[static_cast<size_t>(i)]));
             } else {
                 const int from = static_cast<int>(starts[static_cast<size_t>(i)]);
                 const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
                 field->ReadFromText(lines, from, to, Version);
             }
             field->Version = Version;
-            Fields.push_back(field);
+            Fields.push_back(std::move(field));
         } catch (const std::exception&) {
-            delete field;
             NoteUnreadFields(i + 1, i + 1);
             if (Version == 250) {
                 NotFullyRead = true;
@@ -219,12 +208,12 @@ void SplitNumberedName(const std::string& name, std::string& base, int& n)
 
 } // namespace
 
-bool CQelDatei::AddField(CMessfeld* field)
+bool CQelDatei::AddField(CMessfeld* given)
 {
-    const bool created = field == nullptr;
-    if (created)
-        field = new CMessfeld;
-    const std::string given = field->Name;
+    // A field made here goes with a refusal; a field given stays the caller's.
+    std::unique_ptr<CMessfeld> created = given ? nullptr : std::make_unique<CMessfeld>();
+    CMessfeld* field = given ? given : created.get();
+    const std::string givenName = field->Name;
     if (field->Name.empty())
         field->Name = "new_field";
 
@@ -242,20 +231,18 @@ bool CQelDatei::AddField(CMessfeld* field)
             }
         }
         if (!found) {
-            field->Name = given;
-            if (created)
-                delete field;
+            field->Name = givenName;
             return false;
         }
     }
 
-    Fields.push_back(field);
+    Fields.push_back(given ? std::unique_ptr<CMessfeld>(given) : std::move(created));
     if (SaveOrUndo())
         return true;
-    Fields.pop_back();
-    field->Name = given;
-    if (created)
-        delete field;
+    std::unique_ptr<CMessfeld> back = Fields.Release(Fields.size() - 1);
+    field->Name = givenName;
+    if (given)
+        (void)back.release();
     return false;
 }
 
@@ -266,8 +253,7 @@ bool CQelDatei::DeleteField(const std::string& name)
         ErrorFlag = true;
         return false;
     }
-    CMessfeld* field = Fields[static_cast<size_t>(index)];
-    Fields.erase(Fields.begin() + index);
+    std::unique_ptr<CMessfeld> field = Fields.Release(static_cast<size_t>(index));
     // Unread blocks after the field keep their place behind its neighbours.
     std::vector<std::size_t> before;
     for (UnreadBlock& block : UnreadBlocks) {
@@ -276,12 +262,11 @@ bool CQelDatei::DeleteField(const std::string& name)
             --block.Before;
     }
     if (!SaveOrUndo()) {
-        Fields.insert(Fields.begin() + index, field);
+        Fields.insert(static_cast<size_t>(index), std::move(field));
         for (std::size_t b = 0; b < UnreadBlocks.size(); ++b)
             UnreadBlocks[b].Before = before[b];
         return false;
     }
-    delete field;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/StringList.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,7 @@ public:
 
     // The constructor without exceptions: null and an error code (10048 for
     // a number that does not read, 65535 otherwise; reason gets the detail).
-    static CQelDatei* Open(const std::string& fileName, int& errorCode, std::string* reason = nullptr,
+    static std::unique_ptr<CQelDatei> Open(const std::string& fileName, int& errorCode, std::string* reason = nullptr,
                            UnreadReport report = UnreadReport::Show);
 
     // What reading found. FirstLineRead is false when line 0 does not start
@@ -79,7 +80,7 @@ public:
     int Version = 322;
     bool BinaryValues = false;
     bool ErrorFlag = false;
-    std::vector<CMessfeld*> Fields;
+    OwningVector<CMessfeld> Fields;
 
     // What the file held but could not be read: the blocks of fields that
     // could not be read, each written back before the field that followed it

@@ -71,8 +71,7 @@ CComPort::~CComPort()
         state.transport.reset();
         state.transportOwner = nullptr;
     }
-    delete Codec;
-    Codec = nullptr;
+    Codec.reset();
 }
 
 bool CComPort::ReaderRunning()
@@ -214,8 +213,7 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
 
     protocolKind_ = protocolKind;
     if (protocolKind == ProtocolKindQEL2) {
-        delete Codec;
-        Codec = new CProtocolQEL2(FrameBuffer, 0, 0, 16);
+        Codec = std::make_unique<CProtocolQEL2>(FrameBuffer, 0, 0, 16);
         baudRate_ = baudRate;
         if (handshake == -1)
             handshake = 0;

@@ -20,6 +20,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ public:
     int LastError = 0;
     bool Connected = false;
     bool VuzOn = false;
-    CProtocolQEL2* Codec = nullptr;
+    std::unique_ptr<CProtocolQEL2> Codec;
 
     const std::string& Name() const { return name_; }
     int PortNumber() const { return portNumber_; }

@@ -17,17 +17,10 @@ CTerminalConverter::CTerminalConverter(CComPortQEL2* mainPort, CComPortQEL2* sec
     }
 }
 
-CTerminalConverter::~CTerminalConverter()
-{
-    ClearWorkingList();
-    for (CMessfeld* field : Results)
-        delete field;
-}
+CTerminalConverter::~CTerminalConverter() = default;
 
 void CTerminalConverter::ClearWorkingList()
 {
-    for (CMessfeld* field : WorkingList)
-        delete field;
     WorkingList.clear();
 }
 

@@ -146,10 +146,10 @@ public:
     uint32_t LowColour;
     uint32_t HighColour;
     const CFarbProfil* ColourSource;
-    std::vector<CMessfeld*> WorkingList;
+    OwningVector<CMessfeld> WorkingList;
     uint8_t ReceiveBuffer[ReceiveBufferSize] = {};
     bool SameDevice = false;
-    std::vector<CMessfeld*> Results;
+    OwningVector<CMessfeld> Results;
     int Status = ConverterIdle;
     uint32_t DeviceSerial = 0;
     std::string ProgressText;

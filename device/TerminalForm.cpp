@@ -155,7 +155,7 @@ void TTerminalForm::OpenDeviceFile()
     if (!Optionen)
         return;
     int error = 0;
-    DeviceFile.reset(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    DeviceFile = CQelDatei::Open(Optionen->TerminalBuffer, error);
     if (!DeviceFile)
         RelocateBufferFile();
 }
@@ -192,7 +192,7 @@ void TTerminalForm::RelocateBufferFile()
 
     int error = 0;
     if (empty.SaveToFile(path))
-        DeviceFile.reset(CQelDatei::Open(path, error));
+        DeviceFile = CQelDatei::Open(path, error);
     if (!DeviceFile)
         ShowMessage(terminal::Text(2058) + "\n\n" + path);
 }

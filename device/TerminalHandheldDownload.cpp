@@ -183,8 +183,7 @@ bool HandheldWalk::GridLayer()
         grid->Columns = 0;
         grid->Rows = 0;
     }
-    auto* layer = new CLayer();
-    grid->Layers.push_back(layer);
+    auto* layer = grid->Layers.push_back(std::make_unique<CLayer>());
     layer->Values.clear();
 
     uint16_t v = 0;
@@ -393,7 +392,7 @@ void HandheldWalk::FinishGrid()
     f.CurrentLayerIndex = -1;
     f.CurrentLayer = nullptr;
     f.SelectLayer(0);
-    c.WorkingList.push_back(grid.release());
+    c.WorkingList.push_back(std::move(grid));
 }
 
 void HandheldWalk::SingleValues(int first)
@@ -415,8 +414,7 @@ void HandheldWalk::SingleValues(int first)
         f.RowUnits.Add(terminal::QuantityText(id, 2));
     }
     f.Rows = 4;
-    auto* layer = new CLayer();
-    f.Layers.push_back(layer);
+    auto* layer = f.Layers.push_back(std::make_unique<CLayer>());
     terminal::SetLayerQuantity(*layer, QUANTITY_MEASURAND_SET);
     layer->SensorHeadId = f.SensorHeadId;
 
@@ -555,7 +553,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
     if (w.walk.Gone())
         w.failed = true;
     if (w.singles)
-        WorkingList.push_back(w.singles.release());
+        WorkingList.push_back(std::move(w.singles));
     if (w.failed || cancelled_) {
         // The data sets read whole are kept; the one in progress is not.
         w.grid.reset();

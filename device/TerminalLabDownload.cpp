@@ -256,8 +256,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                 break;
             }
             const int perChunk = ChunkBytes / width;
-            auto* layer = new CLayer();
-            f.Layers.push_back(layer);
+            auto* layer = f.Layers.push_back(std::make_unique<CLayer>());
             const size_t cells = rows.size();
             layer->Values.assign(static_cast<size_t>(stored), CDoubleVector(cells, MF_NO_VALUE));
             for (long i = 0; i < stored && infoRow; ++i)
@@ -347,7 +346,6 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             layer->TextItems.clear();
             if (layer->Values.empty()) {
                 f.Layers.pop_back();
-                delete layer;
             }
         }
         if (materialChannel < 0 || !materialSame || materialValue < 0)
@@ -367,7 +365,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         if (!f.Values.empty() && f.Values[0].size() >= 2 && f.Values[0][0] != MF_NO_VALUE
             && f.Values[0][1] != MF_NO_VALUE)
             f.Date = f.Values[0][0] + f.Values[0][1];
-        WorkingList.push_back(field.release());
+        WorkingList.push_back(std::move(field));
     }
 
     if (failed || cancelled_) {

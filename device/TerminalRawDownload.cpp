@@ -161,11 +161,10 @@ void ReloadLayer0(CMessfeld& field)
 
 // The field of a grid data set (isLast: the stream's last data set, which
 // gets no minimum size).
-CMessfeld* MakeGridField(RawDataSet& set, bool isLast, const CFarbProfil* source, uint32_t low, uint32_t high)
+std::unique_ptr<CMessfeld> MakeGridField(RawDataSet& set, bool isLast, const CFarbProfil* source, uint32_t low, uint32_t high)
 {
     auto field = std::make_unique<CMessfeld>();
-    auto* layer = new CLayer();
-    field->Layers.push_back(layer);
+    auto* layer = field->Layers.push_back(std::make_unique<CLayer>());
     terminal::InitDeviceField(*field);
     field->Name = set.name;
     field->Material = set.material;
@@ -208,7 +207,7 @@ CMessfeld* MakeGridField(RawDataSet& set, bool isLast, const CFarbProfil* source
         quantity = 3;
     if (quantity >= 0)
         terminal::SetLayerQuantity(*layer, quantity);
-    return field.release();
+    return field;
 }
 
 // Turns the last data set's field (one column of n values) into the time
@@ -359,7 +358,7 @@ bool CTerminalConverter::ParseRawStream(int count, bool checkOnly, bool& verdict
         if (last->Rows > 0) {
             MakeTimeList(*last);
             ReloadLayer0(*last);
-            WorkingList.push_back(last.release());
+            WorkingList.push_back(std::move(last));
         }
     }
     for (CMessfeld* field : WorkingList)

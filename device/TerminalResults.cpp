@@ -24,8 +24,6 @@ bool CTerminalConverter::CommitFields()
         Status = ConverterDeclined; // both lists stay as they are
         return false;
     }
-    for (CMessfeld* field : Results)
-        delete field;
     Results = std::move(WorkingList);
     WorkingList.clear();
     ResultsSaved = false;

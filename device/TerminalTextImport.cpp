@@ -187,8 +187,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
 
     ClearWorkingList();
     auto field = std::make_unique<CMessfeld>();
-    auto* layer = new CLayer();
-    field->Layers.push_back(layer);
+    auto* layer = field->Layers.push_back(std::make_unique<CLayer>());
     std::vector<CDoubleVector>& columns = layer->Values;
     const size_t rows = lines.size();
 
@@ -253,7 +252,7 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     field->SelectLayer(0);
     PulseMessages();
 
-    WorkingList.push_back(field.release());
+    WorkingList.push_back(std::move(field));
     ProgressText = terminal::Text(2047) + " " + IntToStr(valid) + " " + terminal::Text(2048) + "(" +
                    IntToStr(columnCount) + "x" + IntToStr(rowCount) + ")";
     return CommitFields();

@@ -43,15 +43,13 @@ void SetProbeCondition(CLayer& layer, size_t index, int id, double value)
     if (index < layer.Conditions.size())
         layer.Conditions[index]->Value = value;
     else
-        layer.Conditions.push_back(new CMeasuringCondition(id, value));
+        layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(id, value));
 }
 
 void DropConditionsAfterFirst(CLayer& layer)
 {
-    while (layer.Conditions.size() > 1) {
-        delete layer.Conditions.back();
+    while (layer.Conditions.size() > 1)
         layer.Conditions.pop_back();
-    }
 }
 
 FastProbeMethod FastMethodOf(ProbeMethodChoice method)
@@ -235,7 +233,7 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
         }
         fastResult = ReduceFastProbe(readings, FastMethodOf(choice.method), choice.resultMode == 1);
         if (layer.Conditions.empty())
-            layer.Conditions.push_back(new CMeasuringCondition(8, -1.0));
+            layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(8, -1.0));
         if (fastResult.any) {
             const FastConditionIds ids = FastProbeConditionIds(curve->Frequency);
             SetProbeCondition(layer, 1, ids.value, fastResult.value);

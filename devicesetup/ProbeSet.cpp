@@ -138,9 +138,9 @@ int ProbeQuantity(unsigned fiLow, unsigned fiHigh)
 
 CLayer* AddProbe(CMessfeld& set, int quantity, const CFarbProfil* profile, const std::string& labelPrefix)
 {
-    auto* layer = new CLayer(&set, profile, quantity, 0, 0);
-    layer->QuantityName = labelPrefix + "_" + IntToStr(static_cast<long long>(set.Layers.size()) + 1);
-    set.Layers.push_back(layer);
+    auto owned = std::make_unique<CLayer>(&set, profile, quantity, 0, 0);
+    owned->QuantityName = labelPrefix + "_" + IntToStr(static_cast<long long>(set.Layers.size()) + 1);
+    CLayer* layer = set.Layers.push_back(std::move(owned));
     set.ZRuler.push_back(MF_UNDEF_INT);
     set.Steps = static_cast<int>(set.ZRuler.size());
     // Selecting -1 first keeps the new layer from taking the previous

@@ -120,7 +120,7 @@ bool CDeviceDataTree::eventFilter(QObject* watched, QEvent* event)
 
 // ---- filling
 
-void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields)
+void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const OwningVector<CMessfeld>& fields)
 {
     for (CMessfeld* field : fields) {
         CTreeNode* node = AddTreeNode(tree_, root, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));

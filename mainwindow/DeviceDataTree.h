@@ -9,6 +9,8 @@
 // device file (or its converter's results) at the last FillDeviceDataTree.
 // The root refers to the device file without owning it. The field commands
 // belong to the project tree; the main window hands them in through Shell.
+#include "modules/OwningVector.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -100,7 +102,7 @@ private:
     void Popup(QMenu* menu, QPoint position);
     // Resolves the selection and sets SelectedMessfeld; false when it fails.
     bool SelectField();
-    void AddFieldNodes(QTreeWidgetItem* root, const std::vector<CMessfeld*>& fields);
+    void AddFieldNodes(QTreeWidgetItem* root, const OwningVector<CMessfeld>& fields);
     // The root's caption: the device the import dialog read, else the
     // terminal buffer file's name, else "device type ???".
     std::string RootCaption() const;

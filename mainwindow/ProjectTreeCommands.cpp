@@ -525,7 +525,7 @@ void CProjectTreePart::PRJ_NewClick()
     if (path.empty())
         return;
     int errorCode = 0;
-    CQelDatei* project = CQelDatei::Open(path, errorCode);
+    CQelDatei* project = CQelDatei::Open(path, errorCode).release();
     if (!project)
         return;
     CTreeNode* added =
@@ -616,8 +616,7 @@ CMessfeld* CProjectTreePart::AddFieldToProject(CQelDatei* project, std::unique_p
     if (SaveProject(project))
         return kept;
     // The file stays as it was, and so does the project in memory.
-    const std::unique_ptr<CMessfeld> refused(project->Fields.back());
-    project->Fields.pop_back();
+    const std::unique_ptr<CMessfeld> refused = project->Fields.Release(project->Fields.size() - 1);
     return nullptr;
 }
 

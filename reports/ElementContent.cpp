@@ -143,7 +143,7 @@ bool CReportElement::LoadData()
     contentKind_ = Kind;
     if (Kind == rekPlot2D) {
         int error = 0;
-        CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep);
+        CQelDatei* project = CQelDatei::Open(path, error, nullptr, CQelDatei::UnreadReport::Keep).release();
         if (!project)
             return false;
         Content.Project.reset(project);
@@ -265,8 +265,7 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
             written = project->Save();
         } else if (Content.Field) {
             int error = 0;
-            CQelDatei* project = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
-            std::unique_ptr<CQelDatei> opened(project);
+            std::unique_ptr<CQelDatei> opened = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
             written = opened && opened->AddField(Content.Field);
             if (written) {
                 // The project holds the field from now on.

@@ -125,7 +125,7 @@ protected:
         CQelDatei file("");
         for (auto& field : fields) {
             field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14, 31 + number, 0, 0);
-            file.Fields.push_back(field.release());
+            file.Fields.push_back(std::move(field));
         }
         ASSERT_TRUE(file.Save(path)) << path;
     }
@@ -155,7 +155,7 @@ protected:
     {
         projects_.push_back(std::make_unique<CQelDatei>(""));
         projects_.back()->FileName = Tmp / name;
-        projects_.back()->Fields.push_back(new CMessfeld());
+        projects_.back()->Fields.push_back(std::make_unique<CMessfeld>());
         Project = projects_.back().get();
         return Project->Fields.back();
     }

@@ -256,11 +256,10 @@ TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
              for (int k = 1; k <= 999; ++k) {
                  auto* taken = new CMessfeld;
                  taken->Name = "J(" + std::to_string(k) + ")";
-                 project->Fields.push_back(taken);
+                 project->Fields.push_back(std::unique_ptr<CMessfeld>(taken));
              }
          },
          [this] {
-             delete project->Fields.back();
              project->Fields.pop_back();
          }},
         {"file not writable",

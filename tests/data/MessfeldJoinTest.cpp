@@ -315,7 +315,7 @@ TEST_F(JoinTest, RemovalBeforeTheBaseKeepsTheSelectionOnIt)
     EXPECT_EQ(Join().Check(1).size(), 1u);
     ASSERT_EQ(Join().Entries.size(), 1u);
     EXPECT_EQ(Join().SelectedIndex, 0);
-    EXPECT_EQ(Join().SelectedItem, Join().Entries[0].Item);
+    EXPECT_EQ(Join().SelectedItem, Join().Entries[0].Item.get());
 }
 
 TEST_F(JoinTest, TurnsThroughTheQuarters)
@@ -488,7 +488,7 @@ TEST_F(JoinTest, UncheckingKeepsTheBaseAndForgetsTheRemovedItem)
     MakeFlatField(Add(), 3, 2, 1);
     MakeFlatField(Add(), 3, 2, 1);
     CheckAll();
-    EXPECT_EQ(Join().PreviousItem, Join().Entries[1].Item);
+    EXPECT_EQ(Join().PreviousItem, Join().Entries[1].Item.get());
     EXPECT_FALSE(Join().Uncheck(0));
     EXPECT_NE(Join().Entries[0].Item, nullptr);
     EXPECT_TRUE(Join().Uncheck(1));
@@ -498,7 +498,7 @@ TEST_F(JoinTest, UncheckingKeepsTheBaseAndForgetsTheRemovedItem)
     EXPECT_EQ(Join().CheckedItems().size(), 2u);
     // Selecting an unchecked entry clears the selection; a checked one takes it.
     Join().Select(2);
-    EXPECT_EQ(Join().SelectedItem, Join().Entries[2].Item);
+    EXPECT_EQ(Join().SelectedItem, Join().Entries[2].Item.get());
     Join().Select(1);
     EXPECT_EQ(Join().SelectedItem, nullptr);
 }

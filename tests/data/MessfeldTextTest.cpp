@@ -117,9 +117,9 @@ void ExpectStableRoundTrip(CMessfeld& f, int version)
 
 void AddConditions(CLayer& layer)
 {
-    layer.Conditions.push_back(new CMeasuringCondition(1, 20.5));
-    layer.Conditions.push_back(new CMeasuringCondition(2, MF_NO_VALUE, "eins"));
-    layer.Conditions.push_back(new CMeasuringCondition(3, -4, "a#b", "zwei"));
+    layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(1, 20.5));
+    layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(2, MF_NO_VALUE, "eins"));
+    layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(3, -4, "a#b", "zwei"));
     layer.TextItems = {"x", "y"};
     layer.PairKeys = {"k1", "k2"};
     layer.PairValues = {"v1", ""};
@@ -442,7 +442,7 @@ TEST(FieldBlock, RealsThatWouldNotReadBackAreWrittenAsNone)
             plain.DryDensity = plain.EquilibriumWaterContent = plain.SaturationWaterContent = v;
             plain.Values[1][0] = v;
             plain.CurrentLayer->Time = v;
-            plain.CurrentLayer->Conditions.push_back(new CMeasuringCondition(4, v));
+            plain.CurrentLayer->Conditions.push_back(std::make_unique<CMeasuringCondition>(4, v));
             CMessfeld back;
             ASSERT_NO_THROW(RoundTrip(plain, back, 322));
             EXPECT_EQ(back.Date, 0);

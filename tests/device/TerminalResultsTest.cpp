@@ -6,9 +6,9 @@
 
 namespace {
 
-CMessfeld* Field(const std::string& name, int columns, int rows, int version = 322)
+std::unique_ptr<CMessfeld> Field(const std::string& name, int columns, int rows, int version = 322)
 {
-    auto* f = new CMessfeld();
+    auto f = std::make_unique<CMessfeld>();
     f->Init(MF_TYPE_2D, columns, rows, 1, nullptr, false);
     f->Name = name;
     f->Version = version;

@@ -172,7 +172,7 @@ TEST_F(ProbeSetTest, ProbeFileRoundTripAndUniqueNames)
     StoreProbeSweeps(*set, 0, {{1000, 1100, 1200}, {1001, 1101, 1201}, {999, 1099, 1199}});
     AddProbe(*set, 1, nullptr, "Probe");
     SetProbeReference(*set, 20000);
-    set->Layers[1]->Conditions.push_back(new CMeasuringCondition(8, 45.5));
+    set->Layers[1]->Conditions.push_back(std::make_unique<CMeasuringCondition>(8, 45.5));
     CMessfeld* taken = set.release();
     ASSERT_TRUE(SaveProbeSetIntoFile(*file, taken));
     EXPECT_EQ(taken->ZRuler[0], ReferenceZeroUnused); // the page keeps its mark

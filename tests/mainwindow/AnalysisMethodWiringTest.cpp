@@ -31,7 +31,7 @@ protected:
         project->FileName = projects_ + "/methoden.qel";
         auto* field = new CMessfeld();
         make(*field);
-        project->Fields.push_back(field);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
         CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
         MainForm->Workspace.SetCurrentProjectFile(file);
     }

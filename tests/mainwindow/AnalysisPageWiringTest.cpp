@@ -63,7 +63,7 @@ protected:
             auto* field = new CMessfeld();
             make(*field, i);
             field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14, 31 + i, 0, 0);
-            file.Fields.push_back(field);
+            file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
             EXPECT_TRUE(file.Save(folder + name));
         }
         return folder;
@@ -123,7 +123,7 @@ TEST_F(AnalysisWiring, AProjectFieldOf3DPointsShowsItsTable)
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 4; ++r)
             points->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = 10 * c + r;
-    project->Fields.push_back(points);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(points));
     CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
     MainForm->Workspace.SetCurrentProjectFile(file);
     MainForm->Pages_Visualisation->setCurrentWidget(MainForm->Views->PageTable);
@@ -173,7 +173,7 @@ TEST_F(AnalysisWiring, UnloadingGivesTheFieldNodeItsPicturesBack)
     field->SelectLayer(0);
     field->Layers[1]->NoValue = true;
     field->Layers[0]->NoValue = false;
-    project->Fields.push_back(field);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
     CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
     MainForm->Workspace.SetCurrentProjectFile(file);
     QTreeWidget tree;
@@ -254,7 +254,7 @@ TEST_F(AnalysisWiring, ASavedDegreeOfMoistureGetsALayerNodeAndItsFile)
     auto* field = new CMessfeld();
     MakeAnalysisField(*field, 3, 2, 2, [](int c, int) { return c * 2.0; }, 3);
     field->SaturationWaterContent = 20;
-    project->Fields.push_back(field);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
     CQelDatei* file = MainForm->Workspace.AdoptProjectFile(std::move(project));
     MainForm->Workspace.SetCurrentProjectFile(file);
     QTreeWidget tree;
@@ -318,7 +318,7 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
         field->SetDimensions(300, 100, 0, 0);
         unsigned code = 0;
         ASSERT_TRUE(field->CheckConsistency(code)) << code;
-        file.Fields.push_back(field);
+        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
         ASSERT_TRUE(file.Save(path));
     }
     WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");

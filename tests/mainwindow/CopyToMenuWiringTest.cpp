@@ -37,7 +37,7 @@ protected:
         field->SetDimensions(300, 400, 0, 0);
         unsigned code = 0;
         field->CheckConsistency(code);
-        project->Fields.push_back(field);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
         form->Workspace.SetCurrentProjectFile(project.get());
         form->Workspace.SetCurrentMessfeld(field);
     }

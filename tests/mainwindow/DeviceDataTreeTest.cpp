@@ -109,8 +109,8 @@ protected:
             field->Consistent = std::string(name) == "Wall";
             auto* layer = new CLayer;
             layer->QuantityName = std::string(name) + " moisture";
-            field->Layers.push_back(layer);
-            dialog->DeviceFile->Fields.push_back(field);
+            field->Layers.push_back(std::unique_ptr<CLayer>(layer));
+            dialog->DeviceFile->Fields.push_back(std::unique_ptr<CMessfeld>(field));
         }
     }
     QTreeWidgetItem* Root() const { return treeView->topLevelItem(0); }

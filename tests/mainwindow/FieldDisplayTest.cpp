@@ -57,7 +57,7 @@ protected:
             field->SetDimensions(300, 400, 0, 0);
             unsigned code = 0;
             field->CheckConsistency(code);
-            project->Fields.push_back(field);
+            project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
         }
         form->Workspace.SetCurrentProjectFile(project.get());
     }
@@ -301,7 +301,7 @@ TEST_F(FieldDisplay, AProjectFileThatGoesAwayClosesTheViewsOfItsOpenFieldFirst)
         field->SetDimensions(300, 400, 0, 0);
         unsigned code = 0;
         field->CheckConsistency(code);
-        owned->Fields.push_back(field);
+        owned->Fields.push_back(std::unique_ptr<CMessfeld>(field));
     }
     CQelDatei* gone = form->Workspace.AdoptProjectFile(std::move(owned));
     form->Workspace.SetCurrentProjectFile(gone);

@@ -82,7 +82,7 @@ protected:
         field = new CMessfeld();
         field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
         field->Name = "F";
-        project->Fields.push_back(field);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
         field->SetDimensions(300, 400, 0, 0);
         unsigned code = 0;
         field->CheckConsistency(code);

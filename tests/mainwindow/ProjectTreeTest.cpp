@@ -410,8 +410,6 @@ TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)
     EXPECT_TRUE(Calls.empty());
 
     CMessfeld* other = Workspace.SelectedProjectFile()->Fields[1];
-    for (CLayer* layer : other->Layers)
-        delete layer;
     other->Layers.clear();
     other->CurrentLayer = nullptr;
     other->CurrentLayerIndex = -1;

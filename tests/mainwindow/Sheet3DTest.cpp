@@ -195,7 +195,7 @@ TEST_F(Sheet3D, WithoutOpenGLThePageShowsItsStatusLineAndItsButtonsWork)
     CQelDatei project(projects_ + "/p.qel");
     auto* shown = new CMessfeld();
     shown->Init(MF_TYPE_2D_LAYERS, 3, 4, 2, nullptr, false);
-    project.Fields.push_back(shown);
+    project.Fields.push_back(std::unique_ptr<CMessfeld>(shown));
     form->Workspace.SetCurrentProjectFile(&project);
     form->ShowDeviceFileField(0, -1);
     ASSERT_NE(form->Plot3D, nullptr);

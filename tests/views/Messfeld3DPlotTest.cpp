@@ -267,7 +267,7 @@ TEST_F(Messfeld3DPlotTest, FieldsWithoutASceneStillHaveTheirMenu)
 {
     CMessfeld field;
     field.Type = MF_TYPE_TIME_VECTOR;
-    field.Layers.push_back(new CLayer());
+    field.Layers.push_back(std::make_unique<CLayer>());
     CMessfeld3DPlot& view = Open(field);
     EXPECT_EQ(view.ViewKind, 0);
     EXPECT_EQ(view.BuildProgress, -2);

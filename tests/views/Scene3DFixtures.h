@@ -36,7 +36,7 @@ inline std::unique_ptr<CMessfeld> LayerField(const std::vector<int>& colours, in
         auto* layer = new CLayer();
         layer->Values.assign(xs.size(), CDoubleVector(ys.size(), 1.0));
         layer->ColorProfile = FlatProfile(colour);
-        field->Layers.push_back(layer);
+        field->Layers.push_back(std::unique_ptr<CLayer>(layer));
     }
     field->SelectLayer(current);
     return field;
@@ -59,7 +59,7 @@ inline std::unique_ptr<CMessfeld> DepthField(const std::vector<std::vector<doubl
     auto* layer = new CLayer();
     layer->Values = values;
     layer->ColorProfile = profile;
-    field->Layers.push_back(layer);
+    field->Layers.push_back(std::unique_ptr<CLayer>(layer));
     field->SelectLayer(0);
     return field;
 }

@@ -93,7 +93,7 @@ TEST(Scene3DStart, StartValuesByTypeAndPosition)
         CMessfeld field;
         field.Type = c.type;
         for (int i = 0; i < c.layers; ++i)
-            field.Layers.push_back(new CLayer());
+            field.Layers.push_back(std::make_unique<CLayer>());
         C3DScene scene;
         scene.SetStartValues(field, c.position);
         EXPECT_EQ(scene.ViewKind, c.kind);
@@ -368,7 +368,7 @@ TEST_F(Scene3DTest, FieldsWithoutASceneShowOnlyTheBackground)
         CMessfeld field;
         field.Type = type;
         field.Width = field.Height = 1;
-        field.Layers.push_back(new CLayer());
+        field.Layers.push_back(std::make_unique<CLayer>());
         C3DScene scene;
         Build(scene, field);
         EXPECT_TRUE(scene.Render(field, false));

@@ -21,7 +21,7 @@ std::unique_ptr<CQelDatei> ProjectWith(std::vector<std::string> names)
     for (const std::string& name : names) {
         auto* field = new CMessfeld;
         field->Name = name;
-        project->Fields.push_back(field);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
     }
     return project;
 }
