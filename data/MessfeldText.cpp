@@ -186,21 +186,37 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
     // put there for "none".
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
     auto dateRow = [measurandSet](size_t u, double v) { return measurandSet && u < 2 && v != -1.0; };
+    const char separator = DecimalSeparator();
+    // The cells are composed in a block of their own that goes into the text
+    // whenever it is nearly full: millions of short appends would cost more
+    // than the numbers.
+    char block[8192];
+    char* at = block;
+    char* const full = block + sizeof block - FloatCharsMax - 1;
+    auto flush = [&] {
+        out.append(block, at);
+        at = block;
+    };
     for (size_t c = 0; c < Values.size(); ++c) {
         PulseMessages(); // a big field takes a while: the window answers between columns
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < column.size(); ++u) {
+            if (at > full)
+                flush();
             const double v = column[u];
-            if (v == MF_MARKED_NO_VALUE)
-                out += 's';
-            else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v)))
-                out += 'd';
-            else if (dateRow(u, v))
+            if (v == MF_MARKED_NO_VALUE) {
+                *at++ = 's';
+            } else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v))) {
+                *at++ = 'd';
+            } else if (dateRow(u, v)) {
+                flush();
                 out += u == 0 ? DateToStr(v) : TimeToStr(v);
-            else
-                AppendReal(out, v);
-            out += ' ';
+            } else {
+                at = FloatToChars(at, v, separator);
+            }
+            *at++ = ' ';
         }
+        flush();
         if (static_cast<int>(c) < ColumnTexts.Count())
             out += LineText(ColumnTexts[static_cast<int>(c)]);
         EndLine(out, lineCount);
