@@ -198,7 +198,7 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
         at = block;
     };
     for (size_t c = 0; c < Values.size(); ++c) {
-        PulseMessages(); // a big field takes a while: the window answers between columns
+        PulseProgress(c, Values.size()); // a big field takes a while: the window answers between columns
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < column.size(); ++u) {
             if (at > full)
@@ -512,8 +512,11 @@ std::vector<int> IntegerPieces(const std::string& line)
     SplitPieces(line, ' ', pieces);
     std::vector<int> out;
     out.reserve(pieces.size());
-    for (std::string_view piece : pieces)
+    for (std::string_view piece : pieces) {
+        if ((out.size() & 65535) == 65535)
+            PulseMessages(); // the ruler of a long field takes a while
         out.push_back(StrToInt(piece));
+    }
     return out;
 }
 
@@ -751,7 +754,7 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
 
         double date = 0, time = 0; // type 3: carried from column to column
         for (int col = 0; col < c; ++col, ++pos) {
-            PulseMessages();
+            PulseProgress(static_cast<uint64_t>(pos), static_cast<uint64_t>(lines.Count()));
             SplitBlanks(lines[pos], cells);
             CDoubleVector& column = layer->Values[static_cast<size_t>(col)];
             switch (Type) {

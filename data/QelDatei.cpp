@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -90,13 +91,22 @@ void CQelDatei::Read()
 {
     TStringList lines;
     if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
-        if (!lines.LoadFromFile(FileName))
-            throw Exception("cannot read " + FileName);
+        // Reading the file and breaking it into lines take about as long as
+        // reading the fields from them.
+        std::string data;
+        {
+            const ProgressSpan span(0, 15);
+            if (!ReadWholeFile(FileName, data))
+                throw Exception("cannot read " + FileName);
+        }
+        const ProgressSpan span(15, 45);
+        lines.SetText(data);
     } else {
         lines.Add(IntToStr(NewFileVersion) + " 0");
         if (!FileName.empty() && !lines.SaveToFile(FileName))
             throw Exception("cannot create " + FileName);
     }
+    const ProgressSpan span(45, 100);
 
     TStringList head;
     SplitPieces(lines[0], ' ', head);

@@ -133,6 +133,8 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
         const char c = text[i];
         if (c != '\r' && c != '\n')
             continue;
+        if ((lines.size() & 16383) == 0)
+            PulseMessages(); // a big text takes a while: the window answers meanwhile
         lines.push_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
