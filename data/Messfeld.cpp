@@ -1,6 +1,7 @@
 #include "data/Messfeld.h"
 
 #include "data/DataServices.h"
+#include "platform/MessagePulse.h"
 
 #include <algorithm>
 
@@ -181,6 +182,7 @@ void CMessfeld::StoreWorkingMatrix()
     const int t = LastRowIsText() ? -1 : 0;
     const int expected = Type == MF_TYPE_3D_POINTS ? Steps : Rows + t;
     for (size_t c = 0; c < Values.size(); ++c) {
+        PulseMessages(); // a big matrix takes a while: the window answers between columns
         const CDoubleVector& source = Values[c];
         CDoubleVector& target = layer->Values[c];
         const int length = std::max(static_cast<int>(source.size()), expected);
@@ -202,7 +204,14 @@ void CMessfeld::LoadLayer(int index)
     if (index != -1)
         CurrentLayerIndex = index;
     CurrentLayer = Layers[static_cast<size_t>(CurrentLayerIndex)];
-    Values = CurrentLayer->Values;
+    // Column by column, the window answering in between: the same copy as a
+    // whole assignment.
+    const CDoubleVectorVector& source = CurrentLayer->Values;
+    Values.resize(source.size());
+    for (size_t c = 0; c < source.size(); ++c) {
+        PulseMessages();
+        Values[c] = source[c];
+    }
     CurrentLayer->NoValue = true;
     for (const CDoubleVector& column : Values) {
         if (std::any_of(column.begin(), column.end(), IsDefinedValue)) {

@@ -186,21 +186,37 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
     // put there for "none".
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
     auto dateRow = [measurandSet](size_t u, double v) { return measurandSet && u < 2 && v != -1.0; };
+    const char separator = DecimalSeparator();
+    // The cells are composed in a block of their own that goes into the text
+    // whenever it is nearly full: millions of short appends would cost more
+    // than the numbers.
+    char block[8192];
+    char* at = block;
+    char* const full = block + sizeof block - FloatCharsMax - 1;
+    auto flush = [&] {
+        out.append(block, at);
+        at = block;
+    };
     for (size_t c = 0; c < Values.size(); ++c) {
-        PulseMessages(); // a big field takes a while: the window answers between columns
+        PulseProgress(c, Values.size()); // a big field takes a while: the window answers between columns
         const CDoubleVector& column = Values[c];
         for (size_t u = 0; u < column.size(); ++u) {
+            if (at > full)
+                flush();
             const double v = column[u];
-            if (v == MF_MARKED_NO_VALUE)
-                out += 's';
-            else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v)))
-                out += 'd';
-            else if (dateRow(u, v))
+            if (v == MF_MARKED_NO_VALUE) {
+                *at++ = 's';
+            } else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v))) {
+                *at++ = 'd';
+            } else if (dateRow(u, v)) {
+                flush();
                 out += u == 0 ? DateToStr(v) : TimeToStr(v);
-            else
-                AppendReal(out, v);
-            out += ' ';
+            } else {
+                at = FloatToChars(at, v, separator);
+            }
+            *at++ = ' ';
         }
+        flush();
         if (static_cast<int>(c) < ColumnTexts.Count())
             out += LineText(ColumnTexts[static_cast<int>(c)]);
         EndLine(out, lineCount);
@@ -496,8 +512,11 @@ std::vector<int> IntegerPieces(const std::string& line)
     SplitPieces(line, ' ', pieces);
     std::vector<int> out;
     out.reserve(pieces.size());
-    for (std::string_view piece : pieces)
+    for (std::string_view piece : pieces) {
+        if ((out.size() & 65535) == 65535)
+            PulseMessages(); // the ruler of a long field takes a while
         out.push_back(StrToInt(piece));
+    }
     return out;
 }
 
@@ -734,7 +753,7 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
 
         double date = 0, time = 0; // type 3: carried from column to column
         for (int col = 0; col < c; ++col, ++pos) {
-            PulseMessages();
+            PulseProgress(static_cast<uint64_t>(pos), static_cast<uint64_t>(lines.Count()));
             SplitBlanks(lines[pos], cells);
             CDoubleVector& column = layer->Values[static_cast<size_t>(col)];
             switch (Type) {

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -80,13 +81,22 @@ void CQelDatei::Read()
 {
     TStringList lines;
     if (!FileName.empty() && (FileExists(FileName) || DirectoryExists(FileName))) {
-        if (!lines.LoadFromFile(FileName))
-            throw Exception("cannot read " + FileName);
+        // Reading the file and breaking it into lines take about as long as
+        // reading the fields from them.
+        std::string data;
+        {
+            const ProgressSpan span(0, 15);
+            if (!ReadWholeFile(FileName, data))
+                throw Exception("cannot read " + FileName);
+        }
+        const ProgressSpan span(15, 45);
+        lines.SetText(data);
     } else {
         lines.Add(IntToStr(NewFileVersion) + " 0");
         if (!FileName.empty() && !lines.SaveToFile(FileName))
             throw Exception("cannot create " + FileName);
     }
+    const ProgressSpan span(45, 100);
 
     TStringList head;
     SplitPieces(lines[0], ' ', head);
@@ -283,16 +293,19 @@ std::string CQelDatei::ToText()
     const int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
     const size_t count = Fields.size() + UnreadBlocks.size();
     // The head goes in front of the body once the index is known. The body
-    // gets room for every value up front and the head is put in front of it
-    // in place, so the text of many megabytes is never copied whole; room
-    // that stays unused costs address space only.
+    // gets room for its values up front and the head is put in front of it
+    // in place, so the text of many megabytes is seldom copied whole. Readings
+    // take about eight characters; a text of longer numbers grows its room.
+    // Room close to the need is memory the next save (every change is saved
+    // at once) gets back warm, where a far bigger block is fresh memory that
+    // must be mapped anew at every save.
     size_t cells = 0;
     for (const CMessfeld* field : Fields)
         for (const CLayer* layer : field->Layers)
             for (const CDoubleVector& column : layer->Values)
                 cells += column.size();
     std::string body;
-    body.reserve(cells * 24 + (size_t(1) << 16));
+    body.reserve(cells * 8 + (size_t(1) << 16));
     std::string index;
     int line = 2;
     auto appendUnread = [&](const UnreadBlock& block) {

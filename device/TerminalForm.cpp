@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
@@ -204,12 +205,16 @@ bool TTerminalForm::StoreResults()
     const std::string path = Optionen->TerminalBuffer;
     if (DeviceFile && DeviceFile->NotFullyRead && FileExists(path))
         KeepCopy(path);
-    if (!Converter->SaveToFile(path))
-        return false;
-    // Writing and reading back a big import take a while each: the window
-    // answers in between.
+    // Writing and reading back a big import take a while each, about as
+    // long: the window answers in between.
+    {
+        const ProgressSpan span(0, 50);
+        if (!Converter->SaveToFile(path))
+            return false;
+    }
     terminal::ProcessMessages();
     int error = 0;
+    const ProgressSpan span(50, 100);
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
     if (!file)
         return false;

@@ -212,9 +212,20 @@ void TTerminalForm::LoadText(int source, bool& finished)
     if (read) {
         MemoClear();
         MemoAdd(Converter->ProgressText);
-        MemoAdd(terminal::Text(2010));
-        terminal::ProcessMessages();
-        finished = Converter->Results.empty() || StoreResults();
+        if (!Converter->Results.empty()) {
+            // Writing the buffer file and reading it back take a while with a
+            // big table: meanwhile the last line shows how far they are.
+            MemoAdd(terminal::Text(2009) + " 0 %");
+            terminal::ProcessMessages();
+            const MessagePulse storing(PulseIntervalMs, [this](int percent) {
+                MemoSetLast(terminal::Text(2009) + " " + IntToStr(percent) + " %");
+            });
+            finished = StoreResults();
+            MemoSetLast(terminal::Text(2010));
+        } else {
+            MemoAdd(terminal::Text(2010));
+            finished = true;
+        }
         return;
     }
     MemoSetLast(terminal::Text(2009) + " ?? %");

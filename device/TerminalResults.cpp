@@ -8,6 +8,7 @@
 #include "device/TerminalImportSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
+#include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -75,10 +76,16 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     std::string text;
     text.reserve(cells * 24 + (size_t(1) << 20));
     int line = 2;
+    // Composing the text takes most of the time, writing it the rest.
+    const double composed = 80;
     for (size_t i = 0; i < Results.size(); ++i) {
         CMessfeld* field = Results[i];
         int lineCount = 0;
-        field->AppendText(text, lineCount);
+        {
+            const double share = composed / static_cast<double>(Results.size());
+            const ProgressSpan span(share * static_cast<double>(i), share * static_cast<double>(i + 1));
+            field->AppendText(text, lineCount);
+        }
         if (i > 0)
             index += '|';
         index += PieceText(field->Name) + "|" + IntToStr(line);
@@ -92,6 +99,7 @@ bool CTerminalConverter::SaveToFile(const std::string& path)
     // Written beside the old file and renamed over it: a failed write leaves
     // the previous buffer file whole.
     std::string error;
+    const ProgressSpan span(composed, 100);
     if (!WriteFileAtomic(path, text, &error)) {
         MessageBox(error, "WindowsInternalError", MsgButtons::Ok, MsgIcon::Information);
         return false;

@@ -133,6 +133,8 @@ void SplitTextLines(std::string_view text, std::vector<std::string_view>& lines)
         const char c = text[i];
         if (c != '\r' && c != '\n')
             continue;
+        if ((lines.size() & 16383) == 0)
+            PulseMessages(); // a big text takes a while: the window answers meanwhile
         lines.push_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
@@ -237,12 +239,17 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     field->YRuler.assign(rows, MF_UNDEF_INT);
     field->Consistent = false;
 
+    // The field's smallest and largest values come from layer 0's matrix,
+    // lent to the working matrix for the look: a copy of a big table there
+    // would be thrown away by the load below.
     PulseMessages();
-    field->SelectLayer(0);
+    field->Values.swap(layer->Values);
+    const double lowest = field->GetMinValue();
     PulseMessages();
-    layer->ColorProfile.AutoScale(field->GetMinValue(), field->GetMaxValue(), static_cast<int>(LowColour),
-                                  static_cast<int>(HighColour));
+    const double highest = field->GetMaxValue();
+    field->Values.swap(layer->Values);
     PulseMessages();
+    layer->ColorProfile.AutoScale(lowest, highest, static_cast<int>(LowColour), static_cast<int>(HighColour));
     layer->TextItems.clear();
     layer->PairKeys.clear();
     layer->PairValues.clear();

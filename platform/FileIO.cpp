@@ -45,8 +45,8 @@ bool ReadWholeFile(const std::string& path, std::string& data)
         if (n == 0)
             break;
         out.append(buf, static_cast<size_t>(n));
-        if ((out.size() & ((size_t(8) << 20) - 1)) < static_cast<size_t>(n))
-            PulseMessages(); // every 8 MB or so
+        if ((out.size() & ((size_t(1) << 20) - 1)) < static_cast<size_t>(n))
+            PulseProgress(out.size(), static_cast<uint64_t>(st.st_size)); // every megabyte or so
 
     }
     ::close(fd);
@@ -131,12 +131,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     ::fchmod(fd, mode);
 
     // Written in slices: a big file lets the window answer in between (while
-    // a message pulse is active).
-    constexpr size_t slice = size_t(8) << 20;
+    // a message pulse is active). The disk gets each slice of a big file as
+    // soon as it is written, and the wait for them is sliced as well, so that
+    // the final sync has little left to do: a sync of many megabytes at once
+    // would keep the window from answering for as long as the disk takes.
+    constexpr size_t slice = size_t(2) << 20;
+    const bool big = data.size() > slice;
+    const uint64_t steps = big ? 2 * data.size() : data.size();
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        PulseMessages();
+        PulseProgress(data.size() - left, steps);
         ssize_t n = ::write(fd, p, std::min(left, slice));
         if (n < 0) {
             if (errno == EINTR)
@@ -146,9 +151,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
             ::unlink(tmp.c_str());
             return fail(err);
         }
+        if (big)
+            ::sync_file_range(fd, p - data.data(), n, SYNC_FILE_RANGE_WRITE); // errors: see fsync
         p += n;
         left -= static_cast<size_t>(n);
     }
+    for (size_t done = 0; big && done < data.size(); done += slice) {
+        PulseProgress(data.size() + done, steps);
+        ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min(slice, data.size() - done)),
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+    PulseMessages();
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);

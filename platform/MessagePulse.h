@@ -5,13 +5,22 @@
 // MessagePulse is active there, pending messages are processed whenever the
 // interval has passed since the last turn. Without an active pulse, or on
 // another thread, PulseMessages does nothing.
+//
+// Work that knows how far it is calls PulseProgress instead. The pulse turns
+// that into a percentage of the whole job: each ProgressSpan gives the part
+// of the enclosing span (the whole job: 0 to 100) that the work inside it
+// covers. A pulse made with a progress watcher shows it the percentage,
+// never going back, at each turn where it has grown.
 #include <cstdint>
+#include <functional>
 
 void PulseMessages();
+// done of total units of the work of the innermost span; then as PulseMessages.
+void PulseProgress(uint64_t done, uint64_t total);
 
 class MessagePulse {
 public:
-    explicit MessagePulse(uint32_t intervalMs = 50);
+    explicit MessagePulse(uint32_t intervalMs = 50, std::function<void(int percent)> watcher = {});
     ~MessagePulse();
     MessagePulse(const MessagePulse&) = delete;
     MessagePulse& operator=(const MessagePulse&) = delete;
@@ -20,5 +29,25 @@ private:
     MessagePulse* outer_;
     uint32_t intervalMs_;
     uint64_t lastTurn_;
+    std::function<void(int)> watcher_;
+    double from_ = 0, to_ = 100; // the innermost span, in percent of the job
+    double percent_ = 0;
+    int shown_ = -1;
     friend void PulseMessages();
+    friend void PulseProgress(uint64_t, uint64_t);
+    friend class ProgressSpan;
+};
+
+// The work inside covers from .. to percent of the enclosing span of the
+// active pulse (none: nothing happens).
+class ProgressSpan {
+public:
+    ProgressSpan(double from, double to);
+    ~ProgressSpan();
+    ProgressSpan(const ProgressSpan&) = delete;
+    ProgressSpan& operator=(const ProgressSpan&) = delete;
+
+private:
+    MessagePulse* pulse_;
+    double from_, to_;
 };

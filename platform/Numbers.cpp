@@ -221,19 +221,55 @@ std::string FloatToStr(double value)
     return FloatToStr(value, DecimalSeparator());
 }
 
-std::string FloatToStr(double value, char sep)
+namespace {
+
+// Readings of at most four decimals, by far the most common values, are the
+// nearest reals to m / 10^4 for an integer m. A decimal of at most 15 digits
+// whose nearest real is the value is that value's 15-digit rounding (the two
+// lie within half a binary unit, far less than half a unit of the 15th digit),
+// so its digits are written straight from m. False: not such a value, left to
+// the general way.
+bool ShortDecimalChars(char*& out, double value, char sep)
 {
+    const double a = std::fabs(value);
+    if (!(a >= 1e-4 && a < 1e10)) // a fixed form of at most 14 digits
+        return false;
+    const double scaled = std::floor(a * 1e4 + 0.5);
+    if (scaled / 1e4 != a)
+        return false;
+    const auto m = static_cast<uint64_t>(scaled);
+    char* p = out;
+    if (value < 0)
+        *p++ = '-';
+    p = std::to_chars(p, p + 12, m / 10000).ptr;
+    unsigned fraction = static_cast<unsigned>(m % 10000);
+    if (fraction != 0) {
+        *p++ = sep;
+        int places = 4;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --places;
+        for (int i = places - 1; i >= 0; --i, fraction /= 10)
+            p[i] = static_cast<char>('0' + fraction % 10);
+        p += places;
+    }
+    out = p;
+    return true;
+}
+
+} // namespace
+
+char* FloatToChars(char* out, double value, char sep)
+{
+    if (ShortDecimalChars(out, value, sep))
+        return out;
+    auto put = [out](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
     if (std::isnan(value))
-        return "NAN";
+        return put("NAN");
     if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
+        return put(value < 0 ? "-INF" : "INF");
     const Decimal d = ToDecimal(value, 15);
     if (d.zero)
-        return "0";
-    // Composed in place and made a string once: at most a sign, 15 digits,
-    // 5 leading zeros, the separator and an exponent of four characters.
-    char buf[48];
-    char* out = buf;
+        return put("0");
     if (d.negative)
         *out++ = '-';
     if (d.exponent >= 15 || d.exponent < -5) {
@@ -243,7 +279,7 @@ std::string FloatToStr(double value, char sep)
             out = std::copy(d.digits + 1, d.digits + d.count, out);
         }
         *out++ = 'E';
-        out = std::to_chars(out, buf + sizeof buf, d.exponent).ptr;
+        out = std::to_chars(out, out + 8, d.exponent).ptr;
     } else if (d.exponent < 0) {
         *out++ = '0';
         *out++ = sep;
@@ -260,7 +296,13 @@ std::string FloatToStr(double value, char sep)
             out = std::fill_n(out, intDigits - d.count, '0');
         }
     }
-    return std::string(buf, out);
+    return out;
+}
+
+std::string FloatToStr(double value, char sep)
+{
+    char buf[FloatCharsMax];
+    return std::string(buf, FloatToChars(buf, value, sep));
 }
 
 namespace {

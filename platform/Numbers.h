@@ -10,6 +10,12 @@
 // than 15 digits stand before the separator or the magnitude is below 0.00001.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, char decimalSeparator);
+// The same text written at out, which has room for FloatCharsMax characters:
+// at most a sign, 15 digits, 5 leading zeros, the separator and an exponent
+// of four characters. Returns the end of the text. For writers of many
+// numbers that collect them in a buffer of their own.
+constexpr int FloatCharsMax = 48;
+char* FloatToChars(char* out, double value, char decimalSeparator);
 
 // Pattern form: '0' a digit always written, '#' a digit written when not a
 // trailing zero, '.' the place of the decimal separator ("0.###", "0.#",

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/MessagePulse.h"
 
 #include <algorithm>
 
@@ -209,9 +210,14 @@ void TStringList::SetText(std::string_view text)
     size_t start = 0;
     const size_t n = text.size();
     size_t i = 0;
+    size_t nextLook = 0;
     while (i < n) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
+            if (i >= nextLook) { // a big text takes a while: the window answers meanwhile
+                PulseProgress(i, n);
+                nextLook = i + (size_t(1) << 20);
+            }
             AddObject(std::string(text.substr(start, i - start)), nullptr);
             if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
                 ++i;

@@ -211,19 +211,27 @@ TEST_F(DialogSettingsTest, TextFileImportLetsMessagesThroughWhileWritingAndReadi
     const CQelDatei* before = form.DeviceFile.get();
 
     // A timer that fires on every turn of the event loop notes in which step
-    // of the import the turn came, and tries to start a second load there.
+    // of the import the turn came and what the memo's last line said, and
+    // tries to start a second load there.
     int writeTurns = 0, readTurns = 0;
     bool loadLocked = true;
+    std::vector<std::string> writeProgress, readProgress;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
         if (!form.Converter || form.Converter->Results.empty())
             return;
-        if (!form.Converter->ResultsSaved)
+        std::vector<std::string>* progress = nullptr;
+        if (!form.Converter->ResultsSaved) {
             ++writeTurns;
-        else if (form.DeviceFile.get() == before)
+            progress = &writeProgress;
+        } else if (form.DeviceFile.get() == before) {
             ++readTurns;
-        else
+            progress = &readProgress;
+        } else {
             return;
+        }
+        if (progress->empty() || progress->back() != form.MemoLines().back())
+            progress->push_back(form.MemoLines().back());
         loadLocked = loadLocked && !form.Button_load->isEnabled();
     });
     turn.start(0);
@@ -238,7 +246,28 @@ TEST_F(DialogSettingsTest, TextFileImportLetsMessagesThroughWhileWritingAndReadi
     EXPECT_GT(writeTurns, columns) << "the window answers while the buffer file is written";
     EXPECT_GT(readTurns, columns) << "the window answers while the buffer file is read back";
     EXPECT_TRUE(loadLocked) << "no second load can start meanwhile";
+    // The memo's last line tells how far both steps are, the write in the
+    // first half and the read-back in the second, never going back.
+    auto percents = [this](const std::vector<std::string>& lines) {
+        std::vector<int> out;
+        const std::string head = T(2009) + " ";
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+            EXPECT_EQ(line.substr(line.size() - 2), " %") << line;
+            out.push_back(std::atoi(line.c_str() + std::min(head.size(), line.size())));
+        }
+        return out;
+    };
+    const std::vector<int> writing = percents(writeProgress), reading = percents(readProgress);
+    EXPECT_GT(writing.size(), 2u) << "the memo moves while the buffer file is written";
+    EXPECT_GT(reading.size(), 2u) << "the memo moves while the buffer file is read back";
+    ASSERT_FALSE(writing.empty() || reading.empty());
+    EXPECT_TRUE(std::is_sorted(writing.begin(), writing.end()) && std::is_sorted(reading.begin(), reading.end()));
+    EXPECT_LE(writing.back(), 50);
+    EXPECT_GE(reading.front(), writing.back());
+    EXPECT_GE(reading.back(), 90);
     EXPECT_EQ(form.MemoLines().back(), T(2010));
+    EXPECT_EQ(form.MemoLines().size(), 2u) << "the summary and text 2010, as before";
     ASSERT_TRUE(form.DeviceFile);
     ASSERT_EQ(form.DeviceFile->Fields.size(), 1u);
     EXPECT_EQ(form.DeviceFile->Fields[0]->Columns, columns);

@@ -129,6 +129,23 @@ TEST(Files, SavesClearWhatInterruptedSavesLeft)
     EXPECT_EQ(ReadTestFile(target), "half");
 }
 
+// A file of several slices, each handed to the disk on its own, arrives whole
+// and replaces the old one.
+TEST(Files, BigSaveArrivesWholeInItsSlices)
+{
+    TempDir dir;
+    const std::string target = dir / "big.qel";
+    WriteTestFile(target, "old");
+    std::string data((size_t(5) << 20) + 3, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + (i * 7919) % 26);
+    ASSERT_TRUE(WriteFileAtomic(target, data));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(target, back));
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(Search(dir / "big.qel.tmp??????", 0), std::vector<std::string>{});
+}
+
 TEST(Files, FoldersAreCreatedOneLevelOrWholeAndDeleted)
 {
     TempDir dir;

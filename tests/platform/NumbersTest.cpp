@@ -316,7 +316,7 @@ bool PlainTryStrToFloat(std::string_view text, double& value, char sep)
 }
 
 // Values of every kind: random bit patterns over all exponents, decimals
-// of 15 to 17 digits, exact halfway cases of the 15th digit, neighbours
+// of 15 to 17 digits, exact halfway cases of the 15th digit, short decimals, neighbours
 // of powers of ten, subnormals and the ends of the range.
 std::vector<double> Values()
 {
@@ -340,6 +340,24 @@ std::vector<double> Values()
         v.push_back(static_cast<double>(h * 10 + 5));
         v.push_back(static_cast<double>(h) + 0.5);
         v.push_back(static_cast<double>(h) / 1e20 + 5e-21);
+    }
+    // Short decimals as readings have them, of 0 to 6 places, and their
+    // neighbours, which are no short decimals.
+    std::uniform_int_distribution<int> places(0, 6);
+    std::uniform_int_distribution<int> digits(1, 16);
+    for (int i = 0; i < 60000; ++i) {
+        const int d = digits(rng);
+        const long long m = std::uniform_int_distribution<long long>(0, static_cast<long long>(std::pow(10.0, d)))(rng);
+        const double x = (i % 2 ? -1.0 : 1.0) * static_cast<double>(m) / std::pow(10.0, places(rng));
+        v.push_back(x);
+        v.push_back(std::nextafter(x, INFINITY));
+        v.push_back(std::nextafter(x, -INFINITY));
+    }
+    for (double x : {1e-4, 0.00015, 0.001, 0.1, 0.5, 9999999999.9999, 1e10, 99999999.99995, 0.00009999}) {
+        v.push_back(x);
+        v.push_back(-x);
+        v.push_back(std::nextafter(x, INFINITY));
+        v.push_back(std::nextafter(x, 0.0));
     }
     for (int e = -320; e <= 308; ++e) {
         const double p = std::pow(10.0, e);
