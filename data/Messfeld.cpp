@@ -130,7 +130,7 @@ void ResizeRuler(std::vector<int>& ruler, int n)
 void CMessfeld::StoreWorkingMatrix()
 {
     CLayer* layer = CurrentLayer;
-    if (!layer)
+    if (!layer || workingMatrixReleased_)
         return;
 
     // Columns follow the working matrix and the widest other layer.
@@ -199,8 +199,24 @@ void CMessfeld::StoreWorkingMatrix()
     Consistent = CheckConsistency(ConsistencyError);
 }
 
+void CMessfeld::ReleaseWorkingMatrix()
+{
+    if (!CurrentLayer || workingMatrixReleased_)
+        return;
+    StoreWorkingMatrix();
+    CDoubleVectorVector().swap(Values);
+    workingMatrixReleased_ = true;
+}
+
+void CMessfeld::TakeUpWorkingMatrix()
+{
+    if (workingMatrixReleased_)
+        LoadLayer(-1);
+}
+
 void CMessfeld::LoadLayer(int index)
 {
+    workingMatrixReleased_ = false;
     if (index != -1)
         CurrentLayerIndex = index;
     CurrentLayer = Layers[static_cast<size_t>(CurrentLayerIndex)];

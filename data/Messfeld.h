@@ -135,6 +135,18 @@ public:
     // Reads lines first .. last into this field. Throws (EConvertError,
     // ERangeError, Exception) for a block it cannot read.
     bool ReadFromText(const TStringList& lines, int first, int last, int version);
+    // The same without taking the first layer into the working matrix yet: a
+    // reader of a big file lets go of its lines first and then calls
+    // SelectLayer(0), so the lines and both copies of a table are never held
+    // at once.
+    bool ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version);
+
+    // A field that is only kept in reserve (an import's results once they are
+    // written) lets go of its working matrix after committing it to the
+    // current layer; TakeUpWorkingMatrix loads it again from that layer.
+    // While it is let go, commits leave the layer as it is.
+    void ReleaseWorkingMatrix();
+    void TakeUpWorkingMatrix();
 
     // Figures and editing operations on the working matrix.
     double GetMinValue() const;
@@ -198,6 +210,8 @@ public:
     int ZUnit = 0;
 
 private:
+    bool ReadBlock(const TStringList& lines, int first, int last, int version);
+    bool workingMatrixReleased_ = false;
     void DeleteLayers();
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
     void StoreWorkingMatrix();

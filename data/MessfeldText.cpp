@@ -604,6 +604,19 @@ std::string FormatQuestion(std::string text, int column, int cell)
 
 bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int version)
 {
+    ReadBlock(lines, first, last, version);
+    if (!Layers.empty())
+        SelectLayer(0);
+    return true;
+}
+
+bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version)
+{
+    return ReadBlock(lines, first, last, version);
+}
+
+bool CMessfeld::ReadBlock(const TStringList& lines, int first, int last, int version)
+{
     if (first < 0 || first >= lines.Count() || last >= lines.Count())
         throw ERangeError("field block outside the file");
     Version = version;
@@ -930,7 +943,5 @@ bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int 
     CurrentLayer = nullptr;
     CurrentLayerIndex = -1;
     Consistent = CheckConsistency(ConsistencyError);
-    if (!Layers.empty())
-        SelectLayer(0);
     return true;
 }

@@ -141,6 +141,7 @@ void CQelDatei::Read()
                                         : std::min<int>(count, static_cast<int>(starts.size()) - 1);
     if (readable < count)
         NotFullyRead = true;
+    std::vector<CMessfeld*> toSelect;
     for (int i = 0; i < readable; ++i) {
         auto field = std::make_unique<CMessfeld>();
         try {
@@ -152,7 +153,8 @@ void CQelDatei::Read()
             } else {
                 const int from = static_cast<int>(starts[static_cast<size_t>(i)]);
                 const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
-                field->ReadFromText(lines, from, to, Version);
+                field->ReadFromTextKeepingLayers(lines, from, to, Version);
+                toSelect.push_back(field.get());
             }
             field->Version = Version;
             Fields.push_back(std::move(field));
@@ -180,6 +182,15 @@ void CQelDatei::Read()
     // Fields without a recorded start: one range, the count may be anything.
     if (readable < count)
         NoteUnreadFields(std::max(readable, 0) + 1, count);
+
+    // The lines go before the fields take their first layers into their
+    // working matrices: a big file never holds its text and both copies of
+    // its tables at once.
+    lines = TStringList();
+    for (CMessfeld* field : toSelect) {
+        if (!field->Layers.empty())
+            field->SelectLayer(0);
+    }
 }
 
 int CQelDatei::FindField(const std::string& name)

@@ -213,11 +213,19 @@ bool TTerminalForm::StoreResults()
             return false;
     }
     terminal::ProcessMessages();
+    // Once written, the results are the file's content: their working
+    // matrices go while the file is read back (a big import would otherwise
+    // hold its table four times) and come back should the reading fail.
+    for (CMessfeld* field : Converter->Results)
+        field->ReleaseWorkingMatrix();
     int error = 0;
     const ProgressSpan span(50, 100);
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, error));
-    if (!file)
+    if (!file) {
+        for (CMessfeld* field : Converter->Results)
+            field->TakeUpWorkingMatrix();
         return false;
+    }
     DeviceFile = std::move(file);
     resultsStored_ = true;
     return true;

@@ -155,6 +155,10 @@ void CDeviceDataTree::FillDeviceDataTree()
         AddFieldNodes(root, dialog->DeviceFile->Fields);
         SetNodeDeviceFile(root, dialog->DeviceFile.get());
     } else if (dialog && dialog->Converter && !dialog->Converter->Results.empty()) {
+        // Shown in place of the file, the results are opened like its fields:
+        // those let go once written take up their working matrices again.
+        for (CMessfeld* field : dialog->Converter->Results)
+            field->TakeUpWorkingMatrix();
         AddFieldNodes(root, dialog->Converter->Results);
     }
     root->setExpanded(true); // the field nodes keep their expansion

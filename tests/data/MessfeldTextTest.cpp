@@ -531,3 +531,31 @@ TEST(FieldBlock, ListColumnsWithMarkedDateAndTimeAreFound)
 }
 
 } // namespace
+
+namespace {
+
+// A field kept in reserve (an import's results once written) lets go of its
+// working matrix: it still writes what it held, a commit meanwhile leaves its
+// layer alone, and taking the matrix up again gives the same values back.
+TEST(FieldBlock, AFieldThatLetsGoOfItsWorkingMatrixLosesNothing)
+{
+    LocaleGuard guard(FormatSettings::English());
+    CMessfeld reference;
+    MakeWall(reference);
+    reference.Values[0][0] = 7.5;
+    int lines = 0;
+    const std::string expected = reference.WriteToText(lines);
+
+    CMessfeld kept;
+    MakeWall(kept);
+    kept.Values[0][0] = 7.5; // an edit not committed yet
+    kept.ReleaseWorkingMatrix();
+    EXPECT_TRUE(kept.Values.empty());
+    kept.SelectLayer(kept.CurrentLayerIndex);
+    EXPECT_EQ(kept.WriteToText(lines), expected);
+    kept.TakeUpWorkingMatrix();
+    EXPECT_EQ(kept.Values, reference.Values);
+    EXPECT_EQ(kept.WriteToText(lines), expected);
+}
+
+} // namespace
