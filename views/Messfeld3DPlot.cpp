@@ -96,7 +96,7 @@ CMessfeld3DPlot::~CMessfeld3DPlot()
     *self_ = nullptr;
     if (workspace_)
         workspace_->Unsubscribe(subscription_);
-    // The thread stops before anything it could ask to draw goes away.
+    // The animation stops before anything it could ask to draw goes away.
     if (Animating) {
         Animating = false;
         Animation->Suspend();

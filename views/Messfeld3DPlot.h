@@ -5,8 +5,8 @@
 // animation), dragging with the left mouse button, and the report menu.
 //
 // The main window owns the view and deletes it when it shows another field
-// or closes this one; the view owns its label, panel, menu and animation
-// thread, not the field, the sheet or the report menu. Build order:
+// or closes this one; the view owns its label, panel, menu and animation,
+// not the field, the sheet or the report menu. Build order:
 // construct, BuildScene once, then renders come from the panel's paints and
 // resizes, the sheet's resize, the mouse and the animation.
 #include "views/Scene3D.h"
