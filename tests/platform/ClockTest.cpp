@@ -59,22 +59,30 @@ TEST(ClockTimers, ManualClockFiresEachTimerAtItsTime)
     EXPECT_EQ(clock.TickMs(), 1375u);
 }
 
+// A timer whose handler destroys it.
+struct SelfEndingTimer {
+    explicit SelfEndingTimer(ClockSource& clock)
+        : timer(clock.NewTimer([this] {
+              ++fired;
+              timer.reset();
+          }))
+    {
+    }
+    int fired = 0;
+    std::unique_ptr<ClockTimer> timer;
+};
+
 // A handler may destroy its own timer, on either clock; a timer may outlive
 // the test clock that made it.
 TEST(ClockTimers, ATimerDestroyedInItsHandlerIsGone)
 {
     {
         ManualClock clock;
-        int fired = 0;
-        std::unique_ptr<ClockTimer> timer;
-        timer = clock.NewTimer([&] {
-            ++fired;
-            timer.reset();
-        });
-        timer->Start(10);
+        SelfEndingTimer ending(clock);
+        ending.timer->Start(10);
         clock.Advance(100);
-        EXPECT_EQ(fired, 1);
-        EXPECT_EQ(timer, nullptr);
+        EXPECT_EQ(ending.fired, 1);
+        EXPECT_EQ(ending.timer, nullptr);
         EXPECT_FALSE(clock.RunNextTimer());
     }
     {
@@ -91,21 +99,16 @@ TEST(ClockTimers, ATimerDestroyedInItsHandlerIsGone)
     {
         // The system clock's timer runs in the event loop; 0 ms needs no wait.
         SystemClock clock;
-        int fired = 0;
-        std::unique_ptr<ClockTimer> timer;
-        timer = clock.NewTimer([&] {
-            ++fired;
-            timer.reset();
-        });
-        timer->Start(0);
-        EXPECT_TRUE(timer->Active());
-        for (int i = 0; i < 1000 && fired == 0; ++i)
+        SelfEndingTimer ending(clock);
+        ending.timer->Start(0);
+        EXPECT_TRUE(ending.timer->Active());
+        for (int i = 0; i < 1000 && ending.fired == 0; ++i)
             QCoreApplication::processEvents();
-        EXPECT_EQ(fired, 1);
-        EXPECT_EQ(timer, nullptr);
+        EXPECT_EQ(ending.fired, 1);
+        EXPECT_EQ(ending.timer, nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(ending.fired, 1);
     }
 }
 
