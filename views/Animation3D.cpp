@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 constexpr uint32_t kMinFrameGapMs = 30;
 constexpr uint32_t kLoopSleepMs = 70;
