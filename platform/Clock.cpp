@@ -1,5 +1,9 @@
 #include "platform/Clock.h"
 
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -8,7 +12,130 @@
 namespace {
 SystemClock g_system;
 std::atomic<ClockSource*> g_clock{&g_system};
+
+// A single-shot QTimer of the thread that made it.
+class EventLoopTimer final : public ClockTimer {
+public:
+    explicit EventLoopTimer(std::function<void()> handler)
+        : timer_(std::make_unique<QTimer>()), handler_(std::make_shared<std::function<void()>>(std::move(handler))),
+          firing_(std::make_shared<int>(0))
+    {
+        timer_->setSingleShot(true);
+        // The steady pace of a sleeping loop, not the coarse one of a
+        // timer that may come 5 % early or late.
+        timer_->setTimerType(Qt::PreciseTimer);
+        // The connection holds the handler, so that it lives to the end of a
+        // call in which this timer is destroyed.
+        QObject::connect(timer_.get(), &QTimer::timeout, [handler = handler_, firing = firing_] {
+            ++*firing;
+            (*handler)();
+            --*firing;
+        });
+    }
+
+    ~EventLoopTimer() override
+    {
+        // Destroyed inside its handler: the QTimer is still in the event
+        // that fired it, so the event loop deletes it.
+        if (*firing_ > 0) {
+            timer_->stop();
+            timer_.release()->deleteLater();
+        }
+    }
+
+    void Start(uint32_t ms) override { timer_->start(static_cast<int>(std::min<uint32_t>(ms, INT32_MAX))); }
+    void Stop() override { timer_->stop(); }
+    bool Active() const override { return timer_->isActive(); }
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    std::shared_ptr<std::function<void()>> handler_;
+    std::shared_ptr<int> firing_;
+};
 } // namespace
+
+std::unique_ptr<ClockTimer> ClockSource::NewTimer(std::function<void()> handler)
+{
+    return std::make_unique<EventLoopTimer>(std::move(handler));
+}
+
+class ManualClock::Timer final : public ClockTimer {
+public:
+    Timer(ManualClock* clock, std::function<void()> handler) : clock_(clock), handler_(std::move(handler))
+    {
+        clock_->timers_.push_back(this);
+    }
+    ~Timer() override
+    {
+        if (clock_)
+            std::erase(clock_->timers_, this);
+    }
+    void Start(uint32_t ms) override
+    {
+        if (!clock_)
+            return;
+        due_ = clock_->tick_ + clock_->TimerWait(ms);
+        active_ = true;
+    }
+    void Stop() override { active_ = false; }
+    bool Active() const override { return active_; }
+
+private:
+    friend class ManualClock;
+    ManualClock* clock_;
+    std::function<void()> handler_;
+    uint64_t due_ = 0;
+    bool active_ = false;
+};
+
+ManualClock::~ManualClock()
+{
+    for (Timer* timer : timers_) {
+        timer->clock_ = nullptr;
+        timer->active_ = false;
+    }
+}
+
+std::unique_ptr<ClockTimer> ManualClock::NewTimer(std::function<void()> handler)
+{
+    return std::make_unique<Timer>(this, std::move(handler));
+}
+
+ManualClock::Timer* ManualClock::NextDue() const
+{
+    Timer* next = nullptr;
+    for (Timer* timer : timers_)
+        if (timer->active_ && (!next || timer->due_ < next->due_))
+            next = timer;
+    return next;
+}
+
+void ManualClock::Fire(Timer& timer)
+{
+    if (timer.due_ > tick_)
+        Move(timer.due_ - tick_);
+    timer.active_ = false;
+    // A copy: the handler may destroy its timer.
+    const std::function<void()> handler = timer.handler_;
+    handler();
+}
+
+void ManualClock::Advance(uint64_t ms)
+{
+    const uint64_t until = tick_ + ms;
+    for (Timer* next = NextDue(); next && next->due_ <= until; next = NextDue())
+        Fire(*next);
+    Move(until - tick_);
+}
+
+bool ManualClock::RunNextTimer()
+{
+    Timer* next = NextDue();
+    if (!next)
+        return false;
+    Fire(*next);
+    return true;
+}
 
 uint64_t SystemClock::TickMs()
 {

@@ -1,7 +1,23 @@
 #pragma once
-// Millisecond time stamps, sleeps and the wall clock, from one source that
-// tests can replace (a fixed or stepping clock instead of real time).
+// Millisecond time stamps, sleeps, timers and the wall clock, from one
+// source that tests can replace (a fixed or stepping clock instead of real
+// time).
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A one-shot timer of a clock: after Start(ms) it calls its handler once,
+// on the thread that made it, when ms of its clock have passed; the handler
+// starts it again to repeat. Start on a started timer starts it anew.
+// Destroying it stops it, also from inside its own handler.
+class ClockTimer {
+public:
+    virtual ~ClockTimer() = default;
+    virtual void Start(uint32_t ms) = 0;
+    virtual void Stop() = 0;
+    virtual bool Active() const = 0;
+};
 
 class ClockSource {
 public:
@@ -11,6 +27,9 @@ public:
     virtual void SleepMs(uint32_t ms) = 0;
     // Local date and time as days since 30.12.1899.
     virtual double LocalNow() = 0;
+    // A timer on this clock. The default is a timer of the calling thread's
+    // event loop on real time.
+    virtual std::unique_ptr<ClockTimer> NewTimer(std::function<void()> handler);
 };
 
 // The real clock: steady clock, thread sleep, local time of the system.
@@ -21,23 +40,49 @@ public:
     double LocalNow() override;
 };
 
-// A clock that moves only when told to, or by each sleep.
+// A clock that moves only when told to, or by each sleep. Its timers fire
+// only when the test moves the time with Advance or RunNextTimer, on the
+// test's thread; a sleep moves the time without firing them, as a real
+// sleep holds up the timers of its thread. Timers it made stop working when
+// it goes.
 class ManualClock : public ClockSource {
 public:
     explicit ManualClock(uint64_t startMs = 1000, double now = 45000.5) : tick_(startMs), now_(now) {}
+    ~ManualClock() override;
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
     uint64_t TickMs() override { return tick_; }
-    void SleepMs(uint32_t ms) override { Advance(ms); }
+    void SleepMs(uint32_t ms) override { Move(ms); }
     double LocalNow() override { return now_; }
-    void Advance(uint64_t ms)
+    std::unique_ptr<ClockTimer> NewTimer(std::function<void()> handler) override;
+    // Moves the time on by ms; each timer that comes due on the way fires
+    // at its time, earliest first.
+    void Advance(uint64_t ms);
+    // Moves the time to the earliest started timer (not back) and fires it;
+    // false when no timer is started.
+    bool RunNextTimer();
+    void SetNow(double now) { now_ = now; }
+
+protected:
+    // How long a timer started for ms waits on this clock. A test clock whose
+    // timers come early (as a short sleep would) gives less.
+    virtual uint64_t TimerWait(uint32_t ms) { return ms; }
+
+private:
+    class Timer;
+    void Move(uint64_t ms)
     {
         tick_ += ms;
         now_ += static_cast<double>(ms) / 86400000.0;
     }
-    void SetNow(double now) { now_ = now; }
+    // The started timer due first, or nullptr.
+    Timer* NextDue() const;
+    void Fire(Timer& timer);
 
-private:
     uint64_t tick_;
     double now_;
+    std::vector<Timer*> timers_; // every living timer of this clock
 };
 
 ClockSource& CurrentClock();

@@ -1,26 +1,17 @@
 #pragma once
-// The animation thread of a 3D view. While it runs it asks the window
-// thread for one frame when at least 30 ms have passed since the last one,
-// waits until that frame is drawn, and sleeps 70 ms per loop (the clock and
-// the sleep come from platform/Clock.h). It draws nothing itself: the frame
-// function runs on the window thread, in the thread of the context object.
+// The animation of a 3D view. While it runs it asks the window thread for
+// one frame when at least 30 ms have passed since the last one, waits until
+// that frame is drawn, and then waits 70 ms before it looks again. Both the
+// waits and the millisecond count come from the clock of platform/Clock.h,
+// whose timer fires on the window thread: there is no thread of its own.
 //
-// Linux threads cannot be suspended from outside, so pausing is
-// cooperative: Suspend asks the loop to pause and returns once it has. The
-// thread never blocks on the window thread in a way that Suspend could not
-// break, so a window thread that stops the animation from inside a frame
-// (or while a frame is queued) never waits for ever. The destructor ends the
-// loop and joins the thread.
-//
-// The thread touches no object of the window thread: it posts its requests
-// to a relay object the animation owns, which outlives the thread, and the
-// relay looks at the context on the window thread.
-#include <QPointer>
-
+// A frame is asked for by a queued call to the context object, so it is
+// drawn in an event of the window thread, never inside Resume or the timer.
+// The animation may be suspended or destroyed from inside a frame: the
+// frame's call holds the state it needs and draws nothing more.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QObject;
 
@@ -33,10 +24,10 @@ public:
     C3DAnimation(const C3DAnimation&) = delete;
     C3DAnimation& operator=(const C3DAnimation&) = delete;
 
-    // Lets the loop run; nothing when it runs already.
+    // Lets the animation run; nothing when it runs already.
     void Resume();
-    // Pauses the loop and returns when it is paused; a frame that was asked
-    // for and not yet drawn is dropped.
+    // Stops the animation; a frame that was asked for and not yet drawn is
+    // dropped.
     void Suspend();
     bool Suspended() const;
     // Frames asked of the window thread so far.
@@ -45,11 +36,5 @@ public:
     struct State;
 
 private:
-    void Execute();
-
     std::shared_ptr<State> state_;
-    QPointer<QObject> context_; // read on the window thread only
-    std::unique_ptr<QObject> relay_;
-    std::function<void()> frame_;
-    std::thread thread_;
 };

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 TFarbOptionForm* FarbOptionForm = nullptr;
 
@@ -94,6 +95,13 @@ std::string PrintLabel(const std::string& format, double value)
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, format.c_str(), value);
     return WithUserSeparator(buffer);
+}
+
+// Takes a row out of the list; its item, which the list hands over, goes
+// at once.
+void RemoveRow(QListWidget* list, int row)
+{
+    const std::unique_ptr<QListWidgetItem> taken(list->takeItem(row));
 }
 
 } // namespace
@@ -655,7 +663,7 @@ void TFarbOptionForm::ProfilSpeichernClick()
             for (size_t i = 0; i < Pool->size(); ++i) {
                 if ((*Pool)[i]->PoolKey == kAnimated) {
                     Pool->erase(Pool->begin() + static_cast<std::ptrdiff_t>(i));
-                    delete FarbProfilListBox->takeItem(static_cast<int>(i));
+                    RemoveRow(FarbProfilListBox, static_cast<int>(i));
                     break;
                 }
             }
@@ -691,7 +699,7 @@ void TFarbOptionForm::ProfilLoeschenClick()
     if (row < kFirstDeletablePoolIndex || row >= static_cast<int>(Pool->size()))
         return;
     Pool->erase(Pool->begin() + row);
-    delete FarbProfilListBox->takeItem(row);
+    RemoveRow(FarbProfilListBox, row);
     ProfilSpeichern->setEnabled(false);
     Changed = false;
     SetSelectedRow(FarbProfilListBox->count() > 0 ? 0 : -1);

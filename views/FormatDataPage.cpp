@@ -84,9 +84,9 @@ void TFormatMessfeldForm::FillViewChoices(bool refill)
 void TFormatMessfeldForm::FillPreviews()
 {
     if (!PlotPreview && RadioButton_2DPlot->isEnabled())
-        PlotPreview = new CMessfeld2DPlot(this, DataFormatPage, Image_FormatMF2DPlot, Messfeld);
+        PlotPreview = std::make_unique<CMessfeld2DPlot>(this, DataFormatPage, Image_FormatMF2DPlot, Messfeld);
     if (!TablePreview)
-        TablePreview = new CMessfeldTable(this, DataFormatPage, LayerValueTable, Messfeld);
+        TablePreview = std::make_unique<CMessfeldTable>(this, DataFormatPage, LayerValueTable, Messfeld);
     if (TableViewChecked()) {
         if (PlotPreview)
             PlotPreview->HideControls();

@@ -79,14 +79,8 @@ TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::
 TFormatMessfeldForm::~TFormatMessfeldForm()
 {
     QObject::disconnect(transformFocusExits_);
-    delete PlotPreview;
-    PlotPreview = nullptr;
-    delete TablePreview;
-    TablePreview = nullptr;
-    // The chart's series belong to the dialog; each leaves the chart as it goes.
-    delete LayerTransformSeries;
-    delete LayerValuesToTransformSeries;
-    delete Series1;
+    PlotPreview.reset();
+    TablePreview.reset();
     if (FormatMessfeldForm == this)
         FormatMessfeldForm = nullptr;
 }

@@ -21,6 +21,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CChart;
@@ -108,8 +109,8 @@ public:
     CMessfeld* Messfeld;
     char FormatMode;
     std::function<bool(int)> SaveCallback;
-    CMessfeldTable* TablePreview = nullptr;
-    CMessfeld2DPlot* PlotPreview = nullptr;
+    std::unique_ptr<CMessfeldTable> TablePreview;
+    std::unique_ptr<CMessfeld2DPlot> PlotPreview;
     bool HeaderChanged = false;
     bool ColorProfileChanged = false;
     bool EdgeChanged = false;
@@ -209,6 +210,7 @@ public:
 
     // Layer-transformation page.
     CChart* LayerTransformChart;
+    // The chart owns its three series.
     CChartSeries* LayerTransformSeries;
     CChartSeries* LayerValuesToTransformSeries;
     CChartSeries* Series1;

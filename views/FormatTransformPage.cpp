@@ -161,18 +161,20 @@ void TFormatMessfeldForm::BuildTransformPage()
     Edit_From = NewControl<QLineEdit>(p, "Edit_From", 0, 8, 460, 80, 21);
     Edit_To = NewControl<QLineEdit>(p, "Edit_To", 0, 428, 460, 80, 21);
 
-    LayerTransformSeries = new CChartSeries(SeriesKind::Line, TransformColour(kTransformRed));
-    LayerTransformSeries->SetOrdered(true);
-    LayerTransformSeries->SetPointers({true, PointerStyle::Square, 3, 3, QColor()});
-    LayerValuesToTransformSeries = new CChartSeries(SeriesKind::Line, Qt::yellow);
+    // In drawing order: the layer's values, the curve, the reference values.
+    LayerValuesToTransformSeries = LayerTransformChart->AdoptSeries(
+        std::make_unique<CChartSeries>(SeriesKind::Line, Qt::yellow));
     LayerValuesToTransformSeries->SetOrdered(true);
     LayerValuesToTransformSeries->SetLineVisible(false);
     LayerValuesToTransformSeries->SetPointers({true, PointerStyle::Square, 1, 1, QColor()});
-    Series1 = new CChartSeries(SeriesKind::Point, TransformColour(kTransformGreen));
+    LayerTransformSeries = LayerTransformChart->AdoptSeries(
+        std::make_unique<CChartSeries>(SeriesKind::Line, TransformColour(kTransformRed)));
+    LayerTransformSeries->SetOrdered(true);
+    LayerTransformSeries->SetPointers({true, PointerStyle::Square, 3, 3, QColor()});
+    Series1 = LayerTransformChart->AdoptSeries(std::make_unique<CChartSeries>(SeriesKind::Point,
+                                                                               TransformColour(kTransformGreen)));
     Series1->SetTitle("ReferenceValues");
     Series1->SetOrdered(true);
-    for (CChartSeries* series : {LayerValuesToTransformSeries, LayerTransformSeries, Series1})
-        LayerTransformChart->AddSeries(series);
 
     Label28 = NewControl<QLabel>(p, "Label28", 4989, 530, 36, 240, 16);
     HelpPointsCount = NewControl<QComboBox>(p, "HelpPointsCount", 4996, 530, 54, 170, 21);

@@ -67,8 +67,8 @@ CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
     editor->Combo->setInsertPolicy(QComboBox::NoInsert);
     editor->Combo->setGeometry(left, top + lineHeight - 3, width, editor->Combo->sizeHint().height());
     editor->Bottom = editor->Combo->y() + editor->Combo->height();
-    editor->ownLabel_ = editor->Label;
-    editor->ownCombo_ = editor->Combo;
+    editor->ownLabel_.reset(editor->Label);
+    editor->ownCombo_.reset(editor->Combo);
     return editor;
 }
 
@@ -100,9 +100,10 @@ CInputValue* CInputValue::CreateWithList(QWidget* parent, int left, int top, int
 
 CInputValue::~CInputValue()
 {
-    if (Owner) {
-        delete ownCombo_.data();
-        delete ownLabel_.data();
+    // An editor that does not own its controls leaves them to their parent.
+    if (!Owner) {
+        ownCombo_.release();
+        ownLabel_.release();
     }
 }
 
@@ -205,10 +206,10 @@ bool CInputValue::SetKeyHandler(bool on)
         return false;
     if (keyFilter_) {
         Combo->removeEventFilter(keyFilter_);
-        delete keyFilter_.data();
+        keyFilter_.reset();
     }
     if (on) {
-        keyFilter_ = new ComboKeys(Combo, *this);
+        keyFilter_.reset(new ComboKeys(Combo, *this));
         Combo->installEventFilter(keyFilter_);
     }
     return true;

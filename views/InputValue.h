@@ -11,8 +11,7 @@
 // list texts. The creator owns and deletes it; an editor made by one of the
 // Create functions deletes its two controls with itself.
 #include "platform/StringList.h"
-
-#include <QPointer>
+#include "views/OwnedChild.h"
 
 #include <string>
 
@@ -84,9 +83,10 @@ private:
     CInputValue() = default;
     static CInputValue* Create(QWidget* parent, int left, int top, int width);
     void Mark(bool red, const std::string& message);
-    QPointer<QObject> keyFilter_;
-    // The controls as long as they exist: a parent deleted first takes
+    // Goes with the editor whose state it reads.
+    OwnedChild<QObject> keyFilter_;
+    // The controls the Create functions made; a parent deleted first takes
     // them with it.
-    QPointer<QLabel> ownLabel_;
-    QPointer<QComboBox> ownCombo_;
+    OwnedChild<QLabel> ownLabel_;
+    OwnedChild<QComboBox> ownCombo_;
 };

@@ -171,8 +171,8 @@ CMessfeld2DPlot::CMessfeld2DPlot(QWidget* sheet, CMessfeld* field) : CMessfeld2D
 
 CMessfeld2DPlot::~CMessfeld2DPlot()
 {
-    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom})
-        delete edit;
+    for (OwnedChild<QLineEdit>& edit : edits_)
+        edit.reset();
     if (Image) {
         QObject::disconnect(Image, &QWidget::customContextMenuRequested, nullptr, nullptr);
         QPixmap cleared(Image->size().expandedTo(QSize(1, 1)));
@@ -192,6 +192,7 @@ void CMessfeld2DPlot::CreateEdits()
         edit->hide();
         QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { DimensionEditChange(); });
         *edits[i] = edit;
+        edits_[i].reset(edit);
     }
 }
 

@@ -8,6 +8,7 @@
 //
 // The creator owns the plot; the plot owns its edit boxes but not the field,
 // the profile, the image, the sheet or the menu.
+#include "views/OwnedChild.h"
 #include "views/ViewObjects.h"
 
 #include <QColor>
@@ -124,4 +125,7 @@ private:
     void FillEditTexts(const PlotLengthUnit& unit);
     void FillPointEditTexts(const PlotLengthUnit& unit);
     void PlaceEdits(int kind);
+
+    // The four edit boxes on the sheet; a sheet deleted first takes them.
+    OwnedChild<QLineEdit> edits_[4];
 };

@@ -61,6 +61,7 @@ CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* f
     });
 
     StatusLabel = NewControl<QLabel>(sheet, "Label_3DStatus", kInitialising);
+    statusLabel_.reset(StatusLabel);
     StatusLabel->setWordWrap(true);
     QPalette red = StatusLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -70,6 +71,7 @@ CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* f
     StatusLabel->raise();
 
     PopupMenu = new QMenu(mainForm);
+    popupMenu_.reset(PopupMenu);
     PopupMenu->setObjectName("Popup3DPlot");
     auto addItem = [this](const char* name, int textId, void (CMessfeld3DPlot::*handler)(QObject*)) {
         QAction* item = PopupMenu->addAction(QString());
@@ -96,7 +98,7 @@ CMessfeld3DPlot::~CMessfeld3DPlot()
     *self_ = nullptr;
     if (workspace_)
         workspace_->Unsubscribe(subscription_);
-    // The thread stops before anything it could ask to draw goes away.
+    // The animation stops before anything it could ask to draw goes away.
     if (Animating) {
         Animating = false;
         Animation->Suspend();
@@ -116,32 +118,33 @@ CMessfeld3DPlot::~CMessfeld3DPlot()
     if (ReportSourceSlot && *ReportSourceSlot == Panel && Panel)
         *ReportSourceSlot = nullptr;
     ReportSourceSlot = nullptr;
-    delete StatusLabel;
+    statusLabel_.reset();
     // A view released from within one of the panel's own events (a paint,
     // a mouse press) leaves the panel to the event loop.
-    if (Panel && (released_ || Panel->Painting())) {
-        Panel->hide();
-        Panel->deleteLater();
+    if (panel_ && (released_ || panel_->Painting())) {
+        panel_->hide();
+        panel_.release()->deleteLater();
     } else {
-        delete Panel;
+        panel_.reset();
     }
-    delete PopupMenu;
+    popupMenu_.reset();
 }
 
 CMessfeld3DPlot::BusyScope::~BusyScope()
 {
-    if (--view_->busy_ == 0 && view_->released_)
-        delete view_;
+    if (--view_->busy_ == 0 && view_->released_) {
+        // The view goes with this owner, at the end of this scope.
+        const std::unique_ptr<CMessfeld3DPlot> gone = std::move(view_->releasedSelf_);
+    }
 }
 
 void CMessfeld3DPlot::Release(CMessfeld3DPlot* view)
 {
-    if (!view)
+    // The caller hands its view over.
+    std::unique_ptr<CMessfeld3DPlot> owner(view);
+    if (!view || view->busy_ == 0)
         return;
-    if (view->busy_ == 0) {
-        delete view;
-        return;
-    }
+    view->releasedSelf_ = std::move(owner);
     view->LetGoOfField();
     view->StatusLabel->hide();
     if (view->Panel)
@@ -239,6 +242,7 @@ void CMessfeld3DPlot::BuildScene(NotifyFunction callback)
         return;
 
     Panel = NewControl<TOpenGLAPPanel>(Sheet, "Panel3DPlot");
+    panel_.reset(Panel);
     Panel->OnMouseDown = [self = self_](TOpenGLAPPanel* panel, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                         int x, int y) {
         if (*self)

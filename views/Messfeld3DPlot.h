@@ -5,10 +5,11 @@
 // animation), dragging with the left mouse button, and the report menu.
 //
 // The main window owns the view and deletes it when it shows another field
-// or closes this one; the view owns its label, panel, menu and animation
-// thread, not the field, the sheet or the report menu. Build order:
+// or closes this one; the view owns its label, panel, menu and animation,
+// not the field, the sheet or the report menu. Build order:
 // construct, BuildScene once, then renders come from the panel's paints and
 // resizes, the sheet's resize, the mouse and the animation.
+#include "views/OwnedChild.h"
 #include "views/Scene3D.h"
 #include "views/ViewObjects.h"
 
@@ -114,6 +115,11 @@ private:
     void Popup(QMenu* menu, QPoint at, bool modal);
 
     std::string progressPrefix_;
+    // The label and panel lie on the sheet, the menu on the main form; a
+    // sheet or form deleted first takes them with it.
+    OwnedChild<QLabel> statusLabel_;
+    OwnedChild<TOpenGLAPPanel> panel_;
+    OwnedChild<QMenu> popupMenu_;
     std::unique_ptr<QObject> frameTarget_;
     // Handlers handed to the panel and the workspace reach the view through
     // this; it is cleared when the view goes.
@@ -122,4 +128,7 @@ private:
     int subscription_ = 0;
     int busy_ = 0;
     bool released_ = false;
+    // A view released while busy holds itself here until its outermost
+    // busy call has returned.
+    std::unique_ptr<CMessfeld3DPlot> releasedSelf_;
 };

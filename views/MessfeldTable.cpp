@@ -128,9 +128,9 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     }
     SetTag(ValueEdit, -1);
     ChoiceBox->hide();
-    editors_[0] = ValueEdit;
-    editors_[1] = SecondEdit;
-    editors_[2] = ChoiceBox;
+    editors_[0].reset(ValueEdit);
+    editors_[1].reset(SecondEdit);
+    editors_[2].reset(ChoiceBox);
     HookEvents();
     BuildPopup(owner);
     FillRulers();
@@ -147,9 +147,9 @@ CMessfeldTable::~CMessfeldTable()
     if (ReportMenu)
         if (QAction* templates = ReportMenuEntry(ReportMenu, kTemplateEntry))
             templates->setVisible(false);
-    for (QPointer<QWidget>& editor : editors_)
-        delete editor.data();
-    delete moveFrame_.data();
+    for (OwnedChild<QWidget>& editor : editors_)
+        editor.reset();
+    moveFrame_.reset();
     EditValues = EditRulers = AllowExport = false;
     UnhookGrid();
     Grid->SetFixedCols(0);
@@ -700,7 +700,7 @@ bool CMessfeldTable::FillTimeVectorLayout()
 
 void CMessfeldTable::HideEditors()
 {
-    for (QPointer<QWidget>& editor : editors_)
+    for (const OwnedChild<QWidget>& editor : editors_)
         if (editor)
             editor->hide();
     if (ValueEdit && editors_[0])

@@ -16,11 +16,11 @@
 //         layout (CTablePatcher) may rearrange it.
 // A field with more data cells than MaxTableCells is not shown: the grid
 // holds one cell with the reason, so a huge field never stalls the window.
+#include "views/OwnedChild.h"
 #include "views/TablePatcher.h"
 
 #include "platform/StringList.h"
 
-#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -260,7 +260,7 @@ private:
     void UnhookGrid();
     // The common end of a command that changed values.
     void CommandDone(bool structural);
-    // The common end of a delete or insert.
+    // The common end of a removal or insertion of lines.
     void StructureChanged();
     void WriteIndexCells();
     void InsertCells(bool behind);
@@ -278,11 +278,11 @@ private:
     bool editChanging_ = false;
     QWidget* parent_;
     // The red frame of a block being moved, over the grid.
-    QPointer<QWidget> moveFrame_;
+    OwnedChild<QWidget> moveFrame_;
     // Hands the editors' Enter and Escape to GridKeyDown.
     std::unique_ptr<QObject> keyFilter_;
     // The editors lie on the caller's control, which may go first.
-    QPointer<QWidget> editors_[3];
+    OwnedChild<QWidget> editors_[3];
 };
 
 // Quantity ids of mass moisture on dry and on wet base.

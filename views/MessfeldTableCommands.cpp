@@ -488,7 +488,8 @@ void CMessfeldTable::UndoAllClick()
 {
     CMessfeld& f = *Field;
     f.SelectLayer(-1);
-    // The counts follow the layers again (insert, delete and swap changed them).
+    // The counts follow the layers again (inserting, removing and swapping
+    // layers changed them).
     unsigned code = 0;
     f.CheckConsistency(code);
     QuantityId = f.CurrentLayer ? f.CurrentLayer->Quantity : 0;

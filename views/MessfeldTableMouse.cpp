@@ -363,7 +363,7 @@ void CMessfeldTable::DrawMoveFrame(const QRect& cells)
         frame->setObjectName("MoveFrame");
         frame->setAttribute(Qt::WA_TransparentForMouseEvents);
         frame->setStyleSheet("QFrame#MoveFrame { border: 2px solid rgb(255, 0, 0); background: transparent; }");
-        moveFrame_ = frame;
+        moveFrame_.reset(frame);
     }
     moveFrame_->setGeometry(area.adjusted(-1, -1, 1, 1));
     moveFrame_->show();

@@ -6,30 +6,25 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QThread>
 
-#include <atomic>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// A clock that each sleep moves on by a fixed step, readable from both
-// threads; nothing waits for real time.
-class SteppingClock : public ClockSource {
+// A clock whose timer comes after a fixed step, whatever wait it was
+// started with (as a loop's sleep that returns early would), and only when
+// the test runs it; nothing waits for real time.
+class SteppingClock : public ManualClock {
 public:
-    SteppingClock(uint64_t start, uint32_t step) : tick_(start), step_(step) {}
-    uint64_t TickMs() override { return tick_.load(); }
-    void SleepMs(uint32_t) override
-    {
-        tick_ += step_;
-        QThread::yieldCurrentThread();
-    }
-    double LocalNow() override { return 45000.5; }
+    SteppingClock(uint64_t start, uint32_t step) : ManualClock(start), step_(step) {}
+
+protected:
+    uint64_t TimerWait(uint32_t ms) override { return std::min(ms, step_); }
 
 private:
-    std::atomic<uint64_t> tick_;
     uint32_t step_;
 };
 
@@ -38,22 +33,23 @@ struct ClockScope {
     ~ClockScope() { SetClockSource(nullptr); }
 };
 
-// Handles the window thread's messages until done() holds; false when it
-// does not within a bounded number of rounds.
-bool PumpUntil(const std::function<bool()>& done, int rounds = 2000000)
+// Handles the window thread's messages, and runs the clock on to its next
+// timer, until done() holds; false when it does not within a bounded number
+// of rounds.
+bool PumpUntil(ManualClock& clock, const std::function<bool()>& done, int rounds = 2000000)
 {
     for (int i = 0; i < rounds; ++i) {
         QCoreApplication::processEvents();
         if (done())
             return true;
-        QThread::yieldCurrentThread();
+        clock.RunNextTimer();
     }
     return done();
 }
 
-void Pump(int rounds)
+void Pump(ManualClock& clock, int rounds)
 {
-    PumpUntil([] { return false; }, rounds);
+    PumpUntil(clock, [] { return false; }, rounds);
 }
 
 int ThreadCount()
@@ -71,24 +67,24 @@ TEST(Animation3D, PaintsOnlyBetweenResumeAndSuspend)
     QObject window;
     int frames = 0;
     C3DAnimation animation(&window, [&] { ++frames; });
-    EXPECT_TRUE(PumpUntil([&] { return animation.Suspended(); }));
-    Pump(2000);
+    EXPECT_TRUE(PumpUntil(clock, [&] { return animation.Suspended(); }));
+    Pump(clock, 2000);
     EXPECT_EQ(frames, 0) << "created suspended";
 
     animation.Resume();
-    ASSERT_TRUE(PumpUntil([&] { return frames >= 3; }));
+    ASSERT_TRUE(PumpUntil(clock, [&] { return frames >= 3; }));
     animation.Suspend();
     EXPECT_TRUE(animation.Suspended());
     const int stopped = frames;
     const uint64_t requested = animation.FramesRequested();
-    Pump(2000);
+    Pump(clock, 2000);
     EXPECT_EQ(frames, stopped) << "no frame after Suspend returned";
     EXPECT_EQ(animation.FramesRequested(), requested);
 
     // Suspending twice and resuming once runs again.
     animation.Suspend();
     animation.Resume();
-    EXPECT_TRUE(PumpUntil([&] { return frames >= stopped + 2; }));
+    EXPECT_TRUE(PumpUntil(clock, [&] { return frames >= stopped + 2; }));
 }
 
 TEST(Animation3D, AFrameAtLeastEveryThirtyMillisecondsAlsoAcrossTheWrap)
@@ -115,7 +111,7 @@ TEST(Animation3D, AFrameAtLeastEveryThirtyMillisecondsAlsoAcrossTheWrap)
         std::vector<uint64_t> ticks;
         C3DAnimation animation(&window, [&] { ticks.push_back(clock.TickMs()); });
         animation.Resume();
-        ASSERT_TRUE(PumpUntil([&] { return ticks.size() >= c.frameTicks.size(); }));
+        ASSERT_TRUE(PumpUntil(clock, [&] { return ticks.size() >= c.frameTicks.size(); }));
         animation.Suspend();
         ticks.resize(c.frameTicks.size());
         EXPECT_EQ(ticks, c.frameTicks);
@@ -138,9 +134,9 @@ TEST(Animation3D, StoppingAndDestroyingNeverWaitForEver)
             animation->Suspend();
         });
         animation->Resume();
-        ASSERT_TRUE(PumpUntil([&] { return frames == 1; }));
+        ASSERT_TRUE(PumpUntil(clock, [&] { return frames == 1; }));
         EXPECT_TRUE(animation->Suspended());
-        Pump(2000);
+        Pump(clock, 2000);
         EXPECT_EQ(frames, 1);
     }
     {
@@ -150,14 +146,33 @@ TEST(Animation3D, StoppingAndDestroyingNeverWaitForEver)
         int frames = 0;
         auto animation = std::make_unique<C3DAnimation>(&window, [&] { ++frames; });
         animation->Resume();
-        for (int i = 0; i < 100000000 && animation->FramesRequested() == 0; ++i)
-            QThread::yieldCurrentThread();
+        for (int i = 0; i < 100 && animation->FramesRequested() == 0; ++i)
+            clock.RunNextTimer();
         ASSERT_EQ(animation->FramesRequested(), 1u);
         animation.reset();
-        Pump(100);
+        Pump(clock, 100);
         EXPECT_EQ(frames, 0);
     }
     EXPECT_LE(ThreadCount(), threadsBefore) << "every animation thread ended";
+}
+
+// The context goes while a frame asked of it waits in the queue: that frame
+// never comes, and the animation goes on asking (and dropping) rather than
+// waiting for it for ever.
+TEST(Animation3D, AContextThatGoesWithAFrameQueuedStallsNothing)
+{
+    SteppingClock clock(1000, 70);
+    ClockScope scope(&clock);
+    auto window = std::make_unique<QObject>();
+    int frames = 0;
+    C3DAnimation animation(window.get(), [&] { ++frames; });
+    animation.Resume();
+    ASSERT_TRUE(clock.RunNextTimer());
+    ASSERT_EQ(animation.FramesRequested(), 1u);
+    window.reset();
+    EXPECT_TRUE(PumpUntil(clock, [&] { return animation.FramesRequested() >= 3; }));
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(animation.Suspended());
 }
 
 } // namespace

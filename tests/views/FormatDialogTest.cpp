@@ -724,16 +724,16 @@ TEST_F(FormatDialog, SwitchingViewsKeepsThePreviews)
     CMessfeld f;
     Field2D(f);
     TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable* table = d.TablePreview;
-    CMessfeld2DPlot* plot = d.PlotPreview;
+    CMessfeldTable* table = d.TablePreview.get();
+    CMessfeld2DPlot* plot = d.PlotPreview.get();
     d.RadioButton_ChangeViewClick(d.RadioButton_2DPlot);
     EXPECT_TRUE(d.Image_FormatMF2DPlot->isVisible());
     EXPECT_FALSE(d.LayerValueTable->isVisible());
     d.RadioButton_ChangeViewClick(d.RadioButton_TableMiniSquare);
     EXPECT_TRUE(d.LayerValueTable->isVisible());
     EXPECT_EQ(d.TablePreview->ColumnWidth, 5);
-    EXPECT_EQ(d.TablePreview, table);
-    EXPECT_EQ(d.PlotPreview, plot);
+    EXPECT_EQ(d.TablePreview.get(), table);
+    EXPECT_EQ(d.PlotPreview.get(), plot);
 }
 
 // --- saving -------------------------------------------------------------------

@@ -9,9 +9,12 @@
 #include "views/InputValue.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -239,6 +242,37 @@ TEST(InputValueForPara, ShowsAndReadsTheParameter)
     SetText(ranged->Combo, "701");
     EXPECT_FALSE(ranged->CheckValue());
     EXPECT_TRUE(ranged->SetKeyHandler(true));
+}
+
+// An editor bound to controls it does not own leaves them to their parent,
+// and takes its key handling (which reads the editor) with it.
+TEST(InputValueForPara, AnEditorOnControlsItDoesNotOwnTakesItsKeysAlong)
+{
+    CTexts texts;
+    texts.Install();
+    QWidget parent;
+    FakeParameter para;
+    para.items.Add("a");
+    para.shown = "a";
+    auto* label = new QLabel(&parent);
+    auto* combo = new QComboBox(&parent);
+    combo->setEditable(true);
+    QPointer<QLabel> ownLabel;
+    {
+        std::unique_ptr<CInputValue> editor(CInputValue::CreateForPara(&parent, 0, 0, 100, para));
+        ownLabel = editor->Label;
+        editor->BindToPara(label, combo, para);
+        ASSERT_FALSE(editor->Owner);
+        EXPECT_TRUE(editor->SetKeyHandler(true));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(combo, &escape);
+        EXPECT_TRUE(combo->isHidden()) << "Esc hides a valid editor";
+        combo->show();
+    }
+    EXPECT_FALSE(ownLabel.isNull()) << "left to the parent";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo, &escape);
+    EXPECT_FALSE(combo->isHidden()) << "no editor handles the keys any more";
 }
 
 } // namespace

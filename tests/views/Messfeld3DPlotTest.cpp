@@ -19,45 +19,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <cmath>
+#include <functional>
 
 using namespace scene3d;
 
 namespace {
-
-// Each sleep of the animation moves this clock on; no test waits real time.
-class SteppingClock : public ClockSource {
-public:
-    uint64_t TickMs() override { return tick_.load(); }
-    void SleepMs(uint32_t ms) override
-    {
-        tick_ += ms;
-        QThread::yieldCurrentThread();
-    }
-    double LocalNow() override { return 45000.5; }
-
-private:
-    std::atomic<uint64_t> tick_{1000};
-};
 
 int NotifyCount = 0;
 bool CountNotify()
 {
     ++NotifyCount;
     return true;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int rounds = 200000)
-{
-    for (int i = 0; i < rounds && !done(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    return done();
 }
 
 class Messfeld3DPlotTest : public NormalSettingsTest {
@@ -100,7 +75,19 @@ protected:
         QCoreApplication::sendEvent(plot->Panel, &event);
     }
 
-    SteppingClock clock_;
+    // Handles the window thread's messages, and runs the clock on to its
+    // next timer (the animation's), until done() holds.
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 200000)
+    {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            QCoreApplication::processEvents();
+            clock_.RunNextTimer();
+        }
+        return done();
+    }
+
+    // Moves only when the test runs it on; no test waits real time.
+    ManualClock clock_;
     QWidget sheet;
     QPushButton* exportButton = nullptr;
     QMenu reportMenu;
