@@ -530,6 +530,13 @@ void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
     ProcessPendingMessages();
 }
 
+void CDeviceSetupPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::DeviceSetupControl, PageDevSetupControl);
+    host.PlaceSheet(FeatureSheet::DeviceSetupVisualisation, PageDeviceSetupVisualisation);
+    host.PlaceSheet(FeatureSheet::DeviceSetupChoose, PageDeviceSetupChoose);
+}
+
 void CDeviceSetupPart::Prepare()
 {
     CB_ResultWobbelMode->setCurrentIndex(0);

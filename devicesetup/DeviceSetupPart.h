@@ -95,6 +95,8 @@ public:
     void DeviceSetupCloseCOMPortClick(QObject* sender);
 
     // The first result sweep mode and the second simulated sweep range.
+    // The control sheet, the visualisation and the device chooser.
+    void PlaceSheets(CSheetHost& host) override;
     void Prepare() override;
     // The parameter view page, the sheets reset (the main window's first paint).
     void Start() override;

@@ -19,6 +19,7 @@
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
+#include "views/Plot3DSheet.h"
 #include "views/ViewPages.h"
 #include "workspace/FeaturePart.h"
 
@@ -149,7 +150,8 @@ TMainForm::TMainForm(QWidget* parent)
         Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
-    QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });
+    Views->SetHost(this);
+    Sheet3D = new CPlot3DSheet(*Views, *this);
     Recording = std::make_unique<CRecordingState>();
     Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
         [this](int mode) { SetMode(mode); },
@@ -160,7 +162,7 @@ TMainForm::TMainForm(QWidget* parent)
         [this]() -> const CMessfeld* { return CurrentMessfeld(); },
         [this](QPoint where) {
             // The diagram's report menu: the main chart is what it takes.
-            ReportSourceControl.SetControl(Monitor->MainChart);
+            ReportSourceControl.SetControl(Monitor->ReportSource(FeatureSheet::Diagram));
             if (PopupMenu)
                 PopupMenu(Menu_AddReportElement, where);
             else
@@ -172,12 +174,14 @@ TMainForm::TMainForm(QWidget* parent)
                 ArchiveTree->Button_LinkArchiveClick(folder);
         },
     });
-    Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
+    Monitor->SetViewHost(this);
+    Monitor->ShowRecordingImageOn(*Views);
     Monitor->Views = CMonitorPart::ViewHooks {
         [this] { SizeFieldImage(); },
         [this](int code) { DrawLiveFieldImage(code); },
         [this](int page) {
-            QWidget* sheets[] = {PageMemo, Views->Page2DPlot, Monitor->PageDiagram, Views->PageTable};
+            QWidget* sheets[] = {PageMemo, SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Diagram),
+                                 SheetOf(FeatureSheet::Table)};
             if (page >= 0 && page < 4 && sheets[page])
                 SetActiveSheet(sheets[page]);
         },
@@ -187,13 +191,9 @@ TMainForm::TMainForm(QWidget* parent)
                     menu->setEnabled(on);
         },
         nullptr,
-        [this](CMessfeld* field) { return new CMessfeldTable(this, Views->PageTable, Views->MainTable, field); },
+        [this](CMessfeld* field) { return Views->NewTableView(this, field); },
         nullptr,
     };
-    QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });
-    Views->OnColorProfileClick = [this] { ImageFarbprofilClick(); };
-    QObject::connect(Views->Button_2DPlot_Export, &QPushButton::clicked, this,
-                     [this] { Button_2DPlot_ExportClick(Views->Button_2DPlot_Export); });
     Monitor->EnableLeaveMode = [this](bool on) {
         if (Monitor_Submenu_ModusBeenden)
             Monitor_Submenu_ModusBeenden->setEnabled(on);
@@ -203,16 +203,16 @@ TMainForm::TMainForm(QWidget* parent)
         [this](int mode) { SetMode(mode); },
         [this] {
             const QSignalBlocker quiet(Pages_Visualisation);
-            Pages_Visualisation->setCurrentWidget(Reports->PagePrintView);
+            Pages_Visualisation->setCurrentWidget(SheetOf(FeatureSheet::PrintView));
         },
         [this](QObject* sender) { Messfeld_Submenu_SchliessenClick(sender); },
         [this] { return Mode; },
         [this] {
-            if (ActiveSheet(Pages_Control) != Reports->PageReport)
-                SetActiveSheet(Reports->PageReport);
+            if (ActiveSheet(Pages_Control) != SheetOf(FeatureSheet::Report))
+                SetActiveSheet(SheetOf(FeatureSheet::Report));
         },
         [this] {
-            SetActiveSheet(Reports->PageReportChoose);
+            SetActiveSheet(SheetOf(FeatureSheet::ReportChoose));
             ActivFeatureChange(Pages_FileChoose);
         },
     });
@@ -241,7 +241,7 @@ TMainForm::TMainForm(QWidget* parent)
     DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
         [this] { return Mode; },
         [this](int mode) { SetMode(mode); },
-        [this] { ShowControlSheet(DeviceSetup->PageDevSetupControl); },
+        [this] { ShowControlSheet(SheetOf(FeatureSheet::DeviceSetupControl)); },
         [this](bool enabled) {
             if (Pages_FileChoose)
                 Pages_FileChoose->setEnabled(enabled);
@@ -249,7 +249,6 @@ TMainForm::TMainForm(QWidget* parent)
     });
     BuildControls();
     BuildTrees();
-    Build3DSheetHooks();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 
@@ -313,8 +312,9 @@ TMainForm::TMainForm(QWidget* parent)
     Show(SubMenue_OfflineAnalyse, false);
     Analyse->Prepare();
     Show(HelpTopic("Hilfethemen_Viewer"), false);
-    SetTag(Analyse->PageOfflineAnalyse, 1502);
-    Pages_Control->setTabText(Pages_Control->indexOf(Analyse->PageOfflineAnalyse), AnsiToQString(Optionen->GetText(1502)));
+    QWidget* analyseSheet = SheetOf(FeatureSheet::OfflineAnalyse);
+    SetTag(analyseSheet, 1502);
+    Pages_Control->setTabText(Pages_Control->indexOf(analyseSheet), AnsiToQString(Optionen->GetText(1502)));
     Show(MainMenue_Analyse);
     Show(Analyse_Submenu_ModusBeenden);
     // Reports.
@@ -580,6 +580,26 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
 std::array<CFeaturePart*, 5> TMainForm::FeatureParts() const
 {
     return {Views.get(), Monitor.get(), Analyse.get(), Reports.get(), DeviceSetup.get()};
+}
+
+void TMainForm::PlaceSheet(FeatureSheet which, QWidget* sheet)
+{
+    sheets_[static_cast<size_t>(which)] = sheet;
+}
+
+QWidget* TMainForm::SheetOf(FeatureSheet which) const
+{
+    return sheets_[static_cast<size_t>(which)];
+}
+
+bool TMainForm::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    if (!control)
+        return false;
+    for (const CFeaturePart* part : FeatureParts())
+        if (part && part->ClosesView(control, sheet))
+            return true;
+    return false;
 }
 
 void TMainForm::RelabelComposedTexts()

@@ -38,6 +38,8 @@
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
+#include "views/ViewHost.h"
+#include "workspace/FeaturePart.h"
 #include "workspace/Workspace.h"
 
 class CComPortQEL2;
@@ -53,6 +55,7 @@ class CMessfeld3DPlot;
 class CMessfeldTable;
 class CGeneralOptionLink;
 class CMonitorPart;
+class CPlot3DSheet;
 class CRecordingState;
 class COfflineAnalysePart;
 class CQelArchiv;
@@ -106,7 +109,7 @@ std::string HelpPagePath(const std::string& programFolder, int language, const s
 // size follows from it.
 inline constexpr int kSplitterMinSize = 170;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public CSheetHost, public CViewHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -276,11 +279,14 @@ public:
     // The report menu under the button, for a plot that has one.
     void Button_2DPlot_ExportClick(QObject* sender);
 
-    // --- the 3D sheet's handlers (Sheet3D.cpp)
-    void Page3DPlotResize(QObject* sender);
-    void Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
-    void Button_3DPlot_ExportClick(QObject* sender);
-    void Button_3DPlot_ChangeViewClick(QObject* sender);
+    // --- what the views' sheets ask of the window (CViewHost, ViewHost.cpp)
+    void CloseFieldView(QObject* closeButton) override;
+    void FullViewChanged() override;
+    void ColorProfileClicked() override;
+    void Export2DPlot(QObject* button) override;
+    void ExportTable() override;
+    CMessfeld3DPlot* Open3DView() const override;
+    void OfferViewForReport(QWidget* source) override;
 
     // --- view entries of the options menu (ViewMenus.cpp); sender is the
     // entry, or null to bring the check marks into line with the settings.
@@ -351,7 +357,14 @@ public:
     // --- the features' parts: the main window places their pages and tells
     // them what happens (FeaturePart.h); the controls inside are theirs.
     std::array<CFeaturePart*, 5> FeatureParts() const;
+    // The parts' sheets as they placed them (null for one not placed).
+    void PlaceSheet(FeatureSheet which, QWidget* sheet) override;
+    QWidget* SheetOf(FeatureSheet which) const;
+    // Whether control is a part's button that closes the view on sheet.
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const;
     std::unique_ptr<CViewPages> Views;
+    // The 3D sheet's handlers; a child of that sheet.
+    CPlot3DSheet* Sheet3D = nullptr;
     // The state of the online recording: its ring, its buttons' requests
     // and the live image's results; the recording part and the recording
     // settings dialog work on it. Declared before the part that keeps a
@@ -513,9 +526,7 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
-    // Sheet3D.cpp
-    void Build3DSheetHooks();
-    std::unique_ptr<QObject> sheet3DHooks_;
+    std::array<QWidget*, static_cast<size_t>(FeatureSheet::Count)> sheets_ {};
     // ViewMenus.cpp
     void BuildViewMenus();
     // DiagramPrompts.cpp: asks until accept takes the input (true) or the

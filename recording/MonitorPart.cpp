@@ -1,5 +1,7 @@
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
+#include "analysis/DiagramChannelView.h"
+#include "views/ViewHost.h"
 #include "recording/SingleFileRecording.h"
 #include "recording/TableRecording.h"
 #include "views/MessfeldTable.h"
@@ -149,11 +151,71 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
+    QObject::connect(Button_Close_Diagram, &QPushButton::clicked, Button_Close_Diagram, [this] { CloseDiagramView(); });
     Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
     QObject::connect(Button_Diagram_Export, &QPushButton::clicked, [this] {
         if (shell_.ReportMenu)
             shell_.ReportMenu(Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
     });
+}
+
+void CMonitorPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::Monitor, PageMonitor);
+    host.PlaceSheet(FeatureSheet::Diagram, PageDiagram);
+}
+
+bool CMonitorPart::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    return sheet == FeatureSheet::Diagram && control == Button_Close_Diagram;
+}
+
+void CMonitorPart::CloseDiagramView()
+{
+    if (viewHost_)
+        viewHost_->CloseFieldView(Button_Close_Diagram);
+}
+
+QWidget* CMonitorPart::ReportSource(FeatureSheet sheet) const
+{
+    return sheet == FeatureSheet::Diagram ? MainChart : nullptr;
+}
+
+bool CMonitorPart::ReadDiagramChannel(int channel, CDiagramChannelView& view) const
+{
+    if (channel < 0 || channel >= static_cast<int>(GraphControls.size()))
+        return false;
+    const CGraphControl& panel = *GraphControls[static_cast<size_t>(channel)];
+    if (const CChartSeries* series = panel.Series) {
+        view.X.clear();
+        view.Y.clear();
+        for (int p = 0; p < series->Count(); ++p) {
+            view.X.push_back(series->XValue(p));
+            view.Y.push_back(series->YValue(p));
+        }
+        view.Chart = series->ParentChart();
+        view.Colour = series->SeriesColor();
+    }
+    view.Shown = panel.ModeBox->currentIndex() != CGraphControl::ModeNone;
+    view.Name = ::GetText(static_cast<const QObject*>(panel.NameEdit));
+    return true;
+}
+
+void CMonitorPart::ShowRecordingImageOn(CViewPages& views)
+{
+    liveImage_ = std::make_unique<CLiveFieldImage>(Recording, views);
+}
+
+void CMonitorPart::DrawRecordingImage(int layers, const CLiveFieldImage::Settings& settings)
+{
+    if (liveImage_)
+        liveImage_->DrawFieldImage(layers, settings);
+}
+
+void CMonitorPart::DrawRecordingLines(int code, const CLiveFieldImage::Settings& settings)
+{
+    if (liveImage_)
+        liveImage_->DrawLiveFieldImage(code, settings);
 }
 
 void CMonitorPart::BuildMainChart()

@@ -37,6 +37,9 @@ class CDblVec;
 class CTrackBar;
 class CTuningDevice;
 class CTuningPage;
+class CViewHost;
+class CViewPages;
+struct CDiagramChannelView;
 class TStringGrid;
 class CMessfeld;
 class CMessfeldTable;
@@ -111,6 +114,26 @@ public:
     ~CMonitorPart() override;
     CMonitorPart(const CMonitorPart&) = delete;
     CMonitorPart& operator=(const CMonitorPart&) = delete;
+
+    // The main window the diagram's close button reports to.
+    void SetViewHost(CViewHost* host) { viewHost_ = host; }
+    // The recording control sheet, the diagram sheet.
+    void PlaceSheets(CSheetHost& host) override;
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
+    // Closes the diagram of the open field as its close button does.
+    void CloseDiagramView();
+    // The diagram sheet offers its main chart to the report-element menu.
+    QWidget* ReportSource(FeatureSheet sheet) const;
+    // Channel panel n as the offline analysis reads it; false when there is
+    // no such panel.
+    bool ReadDiagramChannel(int channel, CDiagramChannelView& view) const;
+    // The recording image goes on the views' 2D sheet (once those exist).
+    void ShowRecordingImageOn(CViewPages& views);
+    // The recording image: drawn whole (layers as DrawFieldImage), or after
+    // new lines (code as DrawLiveFieldImage). Nothing before
+    // ShowRecordingImageOn.
+    void DrawRecordingImage(int layers, const CLiveFieldImage::Settings& settings);
+    void DrawRecordingLines(int code, const CLiveFieldImage::Settings& settings);
 
     // The start-up fill of the ring: six columns of two zeros.
     void ResetValueVectors();
@@ -197,9 +220,6 @@ public:
     std::unique_ptr<CMessfeld> RecordedField;
     std::unique_ptr<CMessfeldTable> RecordedTable;
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
-    // The recording image on the 2D page; the main window makes it once its
-    // view sheets exist.
-    std::unique_ptr<CLiveFieldImage> LiveImage;
 
     QWidget* PageMonitor;
     QTabWidget* SubPagesMonitor;
@@ -321,6 +341,9 @@ private:
     void RebuildLimitLines(double origin, double end);
 
     Shell shell_;
+    CViewHost* viewHost_ = nullptr;
+    // The recording image on the 2D page.
+    std::unique_ptr<CLiveFieldImage> liveImage_;
     std::unique_ptr<CTuningDevice> tuningDevice_;
     CComPortQEL2* portUsersOf_ = nullptr;
     // One acquisition for the program run: the block read's flags last

@@ -453,6 +453,18 @@ void CReportPart::ButtonPrintClick(QObject*)
     Button_CloseReport->setEnabled(true);
 }
 
+void CReportPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::Report, PageReport);
+    host.PlaceSheet(FeatureSheet::PrintView, PagePrintView);
+    host.PlaceSheet(FeatureSheet::ReportChoose, PageReportChoose);
+}
+
+bool CReportPart::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    return sheet == FeatureSheet::Report && control == Button_CloseReport;
+}
+
 void CReportPart::Prepare()
 {
     FillReportsTree();

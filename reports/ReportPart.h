@@ -265,6 +265,10 @@ public:
     void PreparePrinterControls();
 
     // The report tree, no open report and the printer controls.
+    // The report sheet, the print view and the report chooser.
+    void PlaceSheets(CSheetHost& host) override;
+    // The report's close button closes every view of the field.
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
     void Prepare() override;
     // Without an open report the page orientation of the printer and the
     // first page format; the element pool.
