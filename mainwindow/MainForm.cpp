@@ -4,6 +4,7 @@
 // that needs the other forms, the language or filled trees runs once, after
 // the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
 
 #include "analysis/OfflineAnalysePart.h"
 #include "devicesetup/DeviceSetupPart.h"
@@ -199,23 +200,7 @@ TMainForm::TMainForm(QWidget* parent)
             Monitor_Submenu_ModusBeenden->setEnabled(on);
     };
     Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
-    Reports = std::make_unique<CReportPart>(CReportPart::Shell{
-        [this](int mode) { SetMode(mode); },
-        [this] {
-            const QSignalBlocker quiet(Pages_Visualisation);
-            Pages_Visualisation->setCurrentWidget(SheetOf(FeatureSheet::PrintView));
-        },
-        [this](QObject* sender) { Messfeld_Submenu_SchliessenClick(sender); },
-        [this] { return Mode; },
-        [this] {
-            if (ActiveSheet(Pages_Control) != SheetOf(FeatureSheet::Report))
-                SetActiveSheet(SheetOf(FeatureSheet::Report));
-        },
-        [this] {
-            SetActiveSheet(SheetOf(FeatureSheet::ReportChoose));
-            ActivFeatureChange(Pages_FileChoose);
-        },
-    });
+    Reports = std::make_unique<CReportPart>(*this, *this);
     // The element callback reaches the open report's selected element.
     auto selectedReportElement = [this]() -> CReportElement* {
         const CReport* report = Reports->CurrentReport.get();
@@ -238,15 +223,7 @@ TMainForm::TMainForm(QWidget* parent)
         if (Reports->RenderPrintPage)
             Reports->RenderPrintPage(false);
     };
-    DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
-        [this] { return Mode; },
-        [this](int mode) { SetMode(mode); },
-        [this] { ShowControlSheet(SheetOf(FeatureSheet::DeviceSetupControl)); },
-        [this](bool enabled) {
-            if (Pages_FileChoose)
-                Pages_FileChoose->setEnabled(enabled);
-        },
-    });
+    DeviceSetup = std::make_unique<CDeviceSetupPart>(*this);
     BuildControls();
     BuildTrees();
 
@@ -590,6 +567,29 @@ void TMainForm::PlaceSheet(FeatureSheet which, QWidget* sheet)
 QWidget* TMainForm::SheetOf(FeatureSheet which) const
 {
     return sheets_[static_cast<size_t>(which)];
+}
+
+void TMainForm::ShowSheet(FeatureSheet sheet)
+{
+    SetActiveSheet(SheetOf(sheet));
+}
+
+void TMainForm::ChooseSheet(FeatureSheet sheet)
+{
+    QWidget* shown = SheetOf(sheet);
+    QTabWidget* pages = PageControlOf(shown);
+    if (pages == Pages_Control) {
+        ShowControlSheet(shown);
+        return;
+    }
+    SetActiveSheet(shown);
+    ActivFeatureChange(pages);
+}
+
+void TMainForm::EnableFileChoice(bool enabled)
+{
+    if (Pages_FileChoose)
+        Pages_FileChoose->setEnabled(enabled);
 }
 
 bool TMainForm::ClosesView(const QObject* control, FeatureSheet sheet) const

@@ -40,6 +40,7 @@
 #include "reports/ReportSource.h"
 #include "views/ViewHost.h"
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 #include "workspace/Workspace.h"
 
 class CComPortQEL2;
@@ -109,7 +110,7 @@ std::string HelpPagePath(const std::string& programFolder, int language, const s
 // size follows from it.
 inline constexpr int kSplitterMinSize = 170;
 
-class TMainForm : public QMainWindow, public CSheetHost, public CViewHost {
+class TMainForm : public QMainWindow, public CSheetHost, public CViewHost, public CModeHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -360,6 +361,12 @@ public:
     // The parts' sheets as they placed them (null for one not placed).
     void PlaceSheet(FeatureSheet which, QWidget* sheet) override;
     QWidget* SheetOf(FeatureSheet which) const;
+    // What the parts ask about the mode and the sheets (CModeHost).
+    int WindowMode() const override { return Mode; }
+    void EnterMode(int mode) override { SetMode(mode); }
+    void ShowSheet(FeatureSheet sheet) override;
+    void ChooseSheet(FeatureSheet sheet) override;
+    void EnableFileChoice(bool enabled) override;
     // Whether control is a part's button that closes the view on sheet.
     bool ClosesView(const QObject* control, FeatureSheet sheet) const;
     std::unique_ptr<CViewPages> Views;

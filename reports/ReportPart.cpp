@@ -110,8 +110,8 @@ bool QueryPrinters(PrinterList& printers)
     }
 }
 
-CReportPart::CReportPart(Shell shell)
-    : shell_(std::move(shell))
+CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
+    : modes_(modes), views_(views)
 {
     WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
     PopupMenu = [](QMenu* menu, const QPoint& at) { menu->popup(at); };
