@@ -57,7 +57,7 @@ void TMainForm::BuildChooserMenus()
         NewTaggedEntry(MainMenue_Project, Projekt_Submenu_PRJ_emptyMF, "Projekt_Submenu_PRJ_Rename", 2132);
     Projekt_Submenu_PRJ_Clear =
         NewTaggedEntry(MainMenue_Project, Projekt_Submenu_PRJ_emptyMF, "Projekt_Submenu_PRJ_Clear", 2130);
-    // New and delete both run the tree's button, whose caption the selection
+    // The entries New and Clear both run the tree's button, whose caption the selection
     // chose: the menu enables each only where the button does that.
     QObject::connect(Projekt_Submenu_PRJ_New, &QAction::triggered, this,
                      [this] { ProjectTree->Button_UnlinkOrNewFileOrFolderClick(); });

@@ -238,8 +238,10 @@ TMainForm::TMainForm(QWidget* parent)
     SetCaption(this, Optionen->GetText(kProgramNameTextId));
     if (SplashScreen)
         SetCaption(SplashScreen->Splash_Progname, GetCaption(this));
-    MainPort = new CComPortQEL2();
-    SecondPort = new CComPortQEL2();
+    mainPort_ = std::make_unique<CComPortQEL2>();
+    secondPort_ = std::make_unique<CComPortQEL2>();
+    MainPort = mainPort_.get();
+    SecondPort = secondPort_.get();
     Monitor->MainPort = MainPort;
     DeviceSetup->MainPort = MainPort;
 
@@ -370,16 +372,18 @@ TMainForm::~TMainForm()
     delete Plot3D;
     delete Plot2D;
     delete TableView;
-    delete MemoProtocol;
     MemoProtocol = nullptr;
+    memoProtocol_.reset();
     if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())
         GeneralOptionForm->Host = nullptr;
     if (MonitorOptionForm && MonitorOptionForm->Part == Monitor.get()) {
         MonitorOptionForm->Part = nullptr;
         MonitorOptionForm->Recording = nullptr;
     }
-    delete MainPort;
-    delete SecondPort;
+    MainPort = nullptr;
+    SecondPort = nullptr;
+    mainPort_.reset();
+    secondPort_.reset();
     if (MainForm == this)
         MainForm = nullptr;
     // Every change was saved when it was made; nothing is written here.
@@ -439,7 +443,9 @@ void TMainForm::InitialiseOnFirstPaint()
     // Print view.
     Reports->Start();
 
-    MemoProtocol = new CMemoProtocol(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo", kMemoMaxLines, 0);
+    memoProtocol_ = std::make_unique<CMemoProtocol>(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo",
+                                                    kMemoMaxLines, 0);
+    MemoProtocol = memoProtocol_.get();
     CB_scannedLines->setCurrentIndex(0);
 
     MainPort->VuzOn = Optionen->ComMonitor;

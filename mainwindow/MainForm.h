@@ -334,6 +334,7 @@ public:
     // --- state shared by the window's parts and the features
     int Mode = 0;
     std::string CommandLinePath;
+    // The two ports (owned by mainPort_ and secondPort_).
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
     // The loaded project files, the open field and the selection; the trees
@@ -351,6 +352,7 @@ public:
     CMessfeld2DPlot* Plot2D = nullptr;
     CMessfeld3DPlot* Plot3D = nullptr;
     CMessfeldTable* TableView = nullptr;
+    // The memo's protocol (owned by memoProtocol_), made at the first paint.
     CMemoProtocol* MemoProtocol = nullptr;
     // What the views hand to the copy-to menu (a control or a text list).
     CReportSource ReportSourceControl;
@@ -534,6 +536,9 @@ private:
     void DeleteTableView();
     void ClearDiagram();
     std::array<QWidget*, static_cast<size_t>(FeatureSheet::Count)> sheets_ {};
+    std::unique_ptr<CComPortQEL2> mainPort_;
+    std::unique_ptr<CComPortQEL2> secondPort_;
+    std::unique_ptr<CMemoProtocol> memoProtocol_;
     // ViewMenus.cpp
     void BuildViewMenus();
     // DiagramPrompts.cpp: asks until accept takes the input (true) or the
