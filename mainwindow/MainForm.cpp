@@ -72,9 +72,9 @@ constexpr int kMemoMaxLines = 1000;
 // The main port's line as the general options dialog has it chosen: the
 // port number, the handshake kind and the protocol kind are the objects of
 // the selected entries, the baud rate is the number of the entry's text.
-CMonitorPart::PortChoice ChosenMainPort()
+CPortChoice ChosenMainPort()
 {
-    CMonitorPart::PortChoice choice;
+    CPortChoice choice;
     TGeneralOptionForm* options = GeneralOptionForm;
     if (!options)
         return choice;
@@ -154,27 +154,7 @@ TMainForm::TMainForm(QWidget* parent)
     Views->SetHost(this);
     Sheet3D = new CPlot3DSheet(*Views, *this);
     Recording = std::make_unique<CRecordingState>();
-    Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
-        [this](int mode) { SetMode(mode); },
-        [this](const std::string& line) { WriteVuz(line); },
-        [] { return ChosenMainPort(); },
-        nullptr,
-        [this] { return Mode; },
-        [this]() -> const CMessfeld* { return CurrentMessfeld(); },
-        [this](QPoint where) {
-            // The diagram's report menu: the main chart is what it takes.
-            ReportSourceControl.SetControl(Monitor->ReportSource(FeatureSheet::Diagram));
-            if (PopupMenu)
-                PopupMenu(Menu_AddReportElement, where);
-            else
-                Menu_AddReportElement->popup(where);
-        },
-        // A finished archive recording shows in the archive tree.
-        [this](const std::string& folder) {
-            if (ArchiveTree)
-                ArchiveTree->Button_LinkArchiveClick(folder);
-        },
-    });
+    Monitor = std::make_unique<CMonitorPart>(*Recording, *this, *this);
     Monitor->SetViewHost(this);
     Monitor->ShowRecordingImageOn(*Views);
     Monitor->Views = CMonitorPart::ViewHooks {
@@ -573,6 +553,37 @@ void TMainForm::PlaceSheet(FeatureSheet which, QWidget* sheet)
 QWidget* TMainForm::SheetOf(FeatureSheet which) const
 {
     return sheets_[static_cast<size_t>(which)];
+}
+
+void TMainForm::Vuz(const std::string& line)
+{
+    WriteVuz(line);
+}
+
+CPortChoice TMainForm::ChosenPort() const
+{
+    return ChosenMainPort();
+}
+
+const CMessfeld* TMainForm::CurrentField() const
+{
+    return CurrentMessfeld();
+}
+
+void TMainForm::OfferForReport(QWidget* source, QPoint at)
+{
+    ReportSourceControl.SetControl(source);
+    if (PopupMenu)
+        PopupMenu(Menu_AddReportElement, at);
+    else
+        Menu_AddReportElement->popup(at);
+}
+
+void TMainForm::LinkArchive(const std::string& folder)
+{
+    // A finished archive recording shows in the archive tree.
+    if (ArchiveTree)
+        ArchiveTree->Button_LinkArchiveClick(folder);
 }
 
 void TMainForm::ShowSheet(FeatureSheet sheet)

@@ -38,6 +38,7 @@
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
+#include "recording/MonitorHost.h"
 #include "views/ViewHost.h"
 #include "workspace/FeaturePart.h"
 #include "workspace/ModeHost.h"
@@ -110,7 +111,11 @@ std::string HelpPagePath(const std::string& programFolder, int language, const s
 // size follows from it.
 inline constexpr int kSplitterMinSize = 170;
 
-class TMainForm : public QMainWindow, public CSheetHost, public CViewHost, public CModeHost {
+class TMainForm : public QMainWindow,
+                  public CSheetHost,
+                  public CViewHost,
+                  public CModeHost,
+                  public CMonitorHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -369,6 +374,12 @@ public:
     void ShowSheet(FeatureSheet sheet) override;
     void ChooseSheet(FeatureSheet sheet) override;
     void EnableFileChoice(bool enabled) override;
+    // What the recording part asks (CMonitorHost).
+    void Vuz(const std::string& line) override;
+    CPortChoice ChosenPort() const override;
+    const CMessfeld* CurrentField() const override;
+    void OfferForReport(QWidget* source, QPoint at) override;
+    void LinkArchive(const std::string& folder) override;
     // Whether control is a part's button that closes the view on sheet.
     bool ClosesView(const QObject* control, FeatureSheet sheet) const;
     std::unique_ptr<CViewPages> Views;

@@ -301,8 +301,7 @@ void CMonitorPart::EnableViewMenus(bool enabled)
 
 void CMonitorPart::LinkArchive(const std::string& folderPath)
 {
-    if (shell_.LinkArchive)
-        shell_.LinkArchive(folderPath);
+    host_.LinkArchive(folderPath);
 }
 
 void CMonitorPart::RestoreControls(bool tuningEnabled)
@@ -315,6 +314,5 @@ void CMonitorPart::RestoreControls(bool tuningEnabled)
 
 void CMonitorPart::SetMode(int mode)
 {
-    if (shell_.SetMode)
-        shell_.SetMode(mode);
+    modes_.EnterMode(mode);
 }

@@ -60,8 +60,8 @@ std::string Text(int id)
 }
 } // namespace
 
-CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
-    : Recording(recording), shell_(std::move(shell))
+CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonitorHost& host)
+    : Recording(recording), modes_(modes), host_(host)
 {
     PageMonitor = NewSheet("PageMonitor", 1501);
     SubPagesMonitor = new QTabWidget(PageMonitor);
@@ -154,8 +154,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     QObject::connect(Button_Close_Diagram, &QPushButton::clicked, Button_Close_Diagram, [this] { CloseDiagramView(); });
     Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
     QObject::connect(Button_Diagram_Export, &QPushButton::clicked, [this] {
-        if (shell_.ReportMenu)
-            shell_.ReportMenu(Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
+        host_.OfferForReport(MainChart, Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
     });
 }
 
@@ -174,11 +173,6 @@ void CMonitorPart::CloseDiagramView()
 {
     if (viewHost_)
         viewHost_->CloseFieldView(Button_Close_Diagram);
-}
-
-QWidget* CMonitorPart::ReportSource(FeatureSheet sheet) const
-{
-    return sheet == FeatureSheet::Diagram ? MainChart : nullptr;
 }
 
 bool CMonitorPart::ReadDiagramChannel(int channel, CDiagramChannelView& view) const
@@ -255,8 +249,8 @@ void CMonitorPart::BuildMainChart()
     Series_range_up = limit("Series_range_up", Qt::red, true);
     // A right click offers the chart to the reports.
     MainChart->OnMouseDown = [this](const ChartMouse& mouse) {
-        if (mouse.Button == Qt::RightButton && shell_.ReportMenu)
-            shell_.ReportMenu(MainChart->mapToGlobal(mouse.Pos));
+        if (mouse.Button == Qt::RightButton)
+            host_.OfferForReport(MainChart, MainChart->mapToGlobal(mouse.Pos));
     };
 }
 
@@ -313,7 +307,7 @@ void CMonitorPart::Button_connectClick()
     Button_MonitorConnect->setEnabled(false);
     if (MainPort && !MainPort->Connected) {
         MainPort->SetDelayIfNoReceive(Optionen ? Optionen->DelayIfNoReceive : 20);
-        const PortChoice choice = shell_.ChosenPort ? shell_.ChosenPort() : PortChoice {};
+        const PortChoice choice = host_.ChosenPort();
         if (MainPort->Connect(choice.Port, choice.Protocol, choice.Handshake, choice.Baud, nullptr, -1)) {
             Label_comportstring->setEnabled(true);
             SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_Tuning), true);
@@ -337,7 +331,7 @@ void CMonitorPart::Button_connectClick()
     Button_MonitorRun->setEnabled(connected);
     Button_MonitorConnect->setEnabled(true);
     const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger
-                        && (shell_.FillTuningList ? shell_.FillTuningList() : FillTuningList());
+                        && (TuningListFill ? TuningListFill() : FillTuningList());
     ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
 }
 
@@ -346,8 +340,7 @@ void CMonitorPart::Button_MonitorRunClick()
     Button_MonitorRun->setEnabled(false);
     Button_MonitorConnect->setEnabled(false);
     Button_MonitorBreak->setEnabled(true);
-    if (shell_.SetMode)
-        shell_.SetMode(1);
+    modes_.EnterMode(1);
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
     if (EnableLeaveMode)
@@ -411,8 +404,7 @@ void CMonitorPart::Button_MonitorBreakClick()
         Recording.MonitorState.Current = StateStopped;
         Recording.StopRequested = false;
         ShowMonitorState(StateStopped);
-        if (shell_.SetMode)
-            shell_.SetMode(0);
+        modes_.EnterMode(0);
     }
 }
 
@@ -423,8 +415,7 @@ void CMonitorPart::EndRecording()
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
     RestoreButtons();
-    if (shell_.SetMode)
-        shell_.SetMode(0);
+    modes_.EnterMode(0);
 }
 
 void CMonitorPart::RestoreButtons()
@@ -464,8 +455,7 @@ void CMonitorPart::SetSensorStatus(int column, int row, const std::string& text)
 
 void CMonitorPart::MemoLine(const std::string& text)
 {
-    if (shell_.Vuz)
-        shell_.Vuz(text);
+    host_.Vuz(text);
 }
 
 void CMonitorPart::ResetLoopLabels(const char* nextFile)
@@ -623,7 +613,7 @@ void CMonitorPart::RebuildLimitLines(double origin, double end)
 int CMonitorPart::DiagramChannelCount() const
 {
     const int mode = WindowMode();
-    const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+    const CMessfeld* field = host_.CurrentField();
     if (mode == kRecordMode)
         return Optionen ? Optionen->DimY : 0;
     if (mode == 0 && !field)
@@ -659,7 +649,7 @@ void CMonitorPart::ScrollMainChart()
         count = Optionen ? Optionen->DimY : 0;
         ringLength = Optionen ? 3 * (Optionen->DimX - Optionen->Overlap) : 0;
     } else if (mode == 2) {
-        const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+        const CMessfeld* field = host_.CurrentField();
         if (!field)
             return;
         count = DiagramChannelCount();

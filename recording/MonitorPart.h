@@ -17,8 +17,10 @@
 #include "recording/ArchiveView.h"
 #include "recording/GraphControl.h"
 #include "recording/LiveFieldImage.h"
+#include "recording/MonitorHost.h"
 #include "recording/RecordingState.h"
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 
 #include <QPoint>
 
@@ -57,32 +59,7 @@ public:
     static constexpr int ChannelCount = 8;
     static constexpr int StateStopped = CRecordingState::StateStopped;
 
-    // The serial line the connect button opens, as the general options
-    // choose it.
-    struct PortChoice {
-        int Port = 1;
-        int Protocol = 2;
-        int Handshake = 0;
-        int Baud = 57600;
-    };
-    // What the part needs of the main window.
-    struct Shell {
-        std::function<void(int)> SetMode;
-        std::function<void(const std::string&)> Vuz;
-        std::function<PortChoice()> ChosenPort;
-        // Fills the tuning sheet; true when the connected sensor has
-        // settings to tune.
-        std::function<bool()> FillTuningList;
-        // The main window's mode (0 start, 1 record, 2 analyse, 3 report,
-        // 4 device setup) and its open field (or none).
-        std::function<int()> Mode;
-        std::function<const CMessfeld*()> CurrentField;
-        // Makes the main chart the report source and opens the report
-        // menu at a global screen position.
-        std::function<void(QPoint)> ReportMenu;
-        // Adds a finished archive folder to the linked archives.
-        std::function<void(const std::string&)> LinkArchive;
-    };
+    using PortChoice = CPortChoice;
     // The recording loops, by storage: single files, the table, the archive.
     struct RecordingLoops {
         std::function<void()> RecordToSingleFile;
@@ -110,7 +87,9 @@ public:
         std::function<int(QDialog&)> ExecDialog;
     };
 
-    CMonitorPart(CRecordingState& recording, Shell shell);
+    // modes: the main window's mode; host: its memo, port choice, open
+    // field, report menu and linked archives.
+    CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonitorHost& host);
     ~CMonitorPart() override;
     CMonitorPart(const CMonitorPart&) = delete;
     CMonitorPart& operator=(const CMonitorPart&) = delete;
@@ -122,8 +101,6 @@ public:
     bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
     // Closes the diagram of the open field as its close button does.
     void CloseDiagramView();
-    // The diagram sheet offers its main chart to the report-element menu.
-    QWidget* ReportSource(FeatureSheet sheet) const;
     // Channel panel n as the offline analysis reads it; false when there is
     // no such panel.
     bool ReadDiagramChannel(int channel, CDiagramChannelView& view) const;
@@ -211,6 +188,9 @@ public:
     CRecordingState& Recording;
     CComPortQEL2* MainPort = nullptr;
     RecordingLoops Loops;
+    // Fills the tuning sheet instead of the part's own fill (tests); true
+    // when the connected sensor has settings to tune.
+    std::function<bool()> TuningListFill;
     // A recording loop runs (inside the run button's handler).
     bool LoopRunning = false;
     ViewHooks Views;
@@ -335,12 +315,13 @@ private:
     // The tuning page and the archive acquisition on the main port, made
     // once the port is there.
     void MakePortUsers();
-    int WindowMode() const { return shell_.Mode ? shell_.Mode() : 0; }
+    int WindowMode() const { return modes_.WindowMode(); }
     void BuildMainChart();
     // The limit lines from origin to end at the settings' limits.
     void RebuildLimitLines(double origin, double end);
 
-    Shell shell_;
+    CModeHost& modes_;
+    CMonitorHost& host_;
     CViewHost* viewHost_ = nullptr;
     // The recording image on the 2D page.
     std::unique_ptr<CLiveFieldImage> liveImage_;

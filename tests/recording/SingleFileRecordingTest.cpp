@@ -32,7 +32,7 @@ protected:
         Optionen = settings_.get();
         sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
         recordingtest::ConnectSimulatedPort(sim, port);
-        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part = std::make_unique<CMonitorPart>(recording, shell, shell);
         part->MainPort = &port;
         part->BuildGraphControls([](int) { return true; });
         part->Views.FreeBytes = [this](const std::string&) {
