@@ -157,28 +157,6 @@ TMainForm::TMainForm(QWidget* parent)
     Monitor = std::make_unique<CMonitorPart>(*Recording, *this, *this);
     Monitor->SetViewHost(this);
     Monitor->ShowRecordingImageOn(*Views);
-    Monitor->Views = CMonitorPart::ViewHooks {
-        [this] { SizeFieldImage(); },
-        [this](int code) { DrawLiveFieldImage(code); },
-        [this](int page) {
-            QWidget* sheets[] = {PageMemo, SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Diagram),
-                                 SheetOf(FeatureSheet::Table)};
-            if (page >= 0 && page < 4 && sheets[page])
-                SetActiveSheet(sheets[page]);
-        },
-        [this](bool on) {
-            for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
-                if (menu)
-                    menu->setEnabled(on);
-        },
-        nullptr,
-        [this](CMessfeld* field) { return Views->NewTableView(this, field); },
-        nullptr,
-    };
-    Monitor->EnableLeaveMode = [this](bool on) {
-        if (Monitor_Submenu_ModusBeenden)
-            Monitor_Submenu_ModusBeenden->setEnabled(on);
-    };
     Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
     Reports = std::make_unique<CReportPart>(*this, *this);
     // The element callback reaches the open report's selected element.
@@ -584,6 +562,32 @@ void TMainForm::LinkArchive(const std::string& folder)
     // A finished archive recording shows in the archive tree.
     if (ArchiveTree)
         ArchiveTree->Button_LinkArchiveClick(folder);
+}
+
+void TMainForm::EnableLeaveMode(bool enabled)
+{
+    if (Monitor_Submenu_ModusBeenden)
+        Monitor_Submenu_ModusBeenden->setEnabled(enabled);
+}
+
+void TMainForm::ShowVisualisationPage(int page)
+{
+    QWidget* sheets[] = {PageMemo, SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Diagram),
+                         SheetOf(FeatureSheet::Table)};
+    if (page >= 0 && page < 4 && sheets[page])
+        SetActiveSheet(sheets[page]);
+}
+
+void TMainForm::EnableViewMenus(bool enabled)
+{
+    for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
+        if (menu)
+            menu->setEnabled(enabled);
+}
+
+CMessfeldTable* TMainForm::NewTableView(CMessfeld* field)
+{
+    return Views->NewTableView(this, field);
 }
 
 void TMainForm::ShowSheet(FeatureSheet sheet)

@@ -273,9 +273,9 @@ public:
     // The 2D page's picture: its size for the open field or the recording,
     // and the recording image in full (layers: extra layers, -1 keeps them)
     // or after a measured line (RecordingShell.cpp).
-    void SizeFieldImage();
+    void SizeFieldImage() override;
     void DrawFieldImage(int layers);
-    void DrawLiveFieldImage(int code);
+    void DrawLiveFieldImage(int code) override;
 
     // --- the 2D sheet's handlers (Sheet2D.cpp)
     // The legend and the colour button: the colour profile editor on the
@@ -380,6 +380,10 @@ public:
     const CMessfeld* CurrentField() const override;
     void OfferForReport(QWidget* source, QPoint at) override;
     void LinkArchive(const std::string& folder) override;
+    void EnableLeaveMode(bool enabled) override;
+    void ShowVisualisationPage(int page) override;
+    void EnableViewMenus(bool enabled) override;
+    CMessfeldTable* NewTableView(CMessfeld* field) override;
     // Whether control is a part's button that closes the view on sheet.
     bool ClosesView(const QObject* control, FeatureSheet sheet) const;
     std::unique_ptr<CViewPages> Views;

@@ -7,6 +7,7 @@
 #include <string>
 
 class CMessfeld;
+class CMessfeldTable;
 class QWidget;
 
 // The serial line the connect button opens, as the general options choose
@@ -30,6 +31,22 @@ public:
     virtual void OfferForReport(QWidget* source, QPoint at) {}
     // Adds a finished archive folder to the linked archives.
     virtual void LinkArchive(const std::string& folder) {}
+    // Leaving the recording mode is locked while a recording runs.
+    virtual void EnableLeaveMode(bool enabled) {}
+
+    // The views as the recording loops use them: the recording image of
+    // the 2D sheet sized for the settings, and drawn after new lines (0, 1,
+    // 2: layers), -2 while paused, -3 at the end.
+    virtual void SizeFieldImage() {}
+    virtual void DrawLiveFieldImage(int code) {}
+    // Shows the visualisation page: 0 the memo, 1 the 2D page, 2 the
+    // diagram, 3 the table.
+    virtual void ShowVisualisationPage(int page) {}
+    // Enables the 2D plot and diagram menu entries (while paused).
+    virtual void EnableViewMenus(bool enabled) {}
+    // A table view of the recorded field on the table sheet (null: none);
+    // the caller owns it.
+    virtual CMessfeldTable* NewTableView(CMessfeld* field) { return nullptr; }
 
 protected:
     ~CMonitorHost() = default;

@@ -343,8 +343,7 @@ void CMonitorPart::Button_MonitorRunClick()
     modes_.EnterMode(1);
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
-    if (EnableLeaveMode)
-        EnableLeaveMode(false);
+    host_.EnableLeaveMode(false);
     const int visualisation = Optionen ? Optionen->Visualisation : 0;
     const int archiving = Optionen ? Optionen->EnableArchiv : 0;
     const std::function<void()>* loop = &Loops.RecordToArchive;
@@ -360,8 +359,7 @@ void CMonitorPart::Button_MonitorRunClick()
     else
         EndRecording();
     LoopRunning = false;
-    if (EnableLeaveMode)
-        EnableLeaveMode(true);
+    host_.EnableLeaveMode(true);
 }
 
 void CMonitorPart::Button_MonitorPauseClick(bool fromCode)

@@ -67,23 +67,11 @@ public:
         std::function<void()> RecordToArchive;
     };
 
-    // What the recording loops need of the main window's views.
+    // Where tests stand in for the file system and the user: the free
+    // bytes on the drive of a folder (1 when it does not exist), and a
+    // dialog shown modally with its result (default exec).
     struct ViewHooks {
-        // Sizes the recording image of the 2D page for the settings.
-        std::function<void()> SizeFieldImage;
-        // The recording image after new lines (0, 1, 2: layers), -2 while
-        // paused, -3 at the end.
-        std::function<void(int)> DrawLiveFieldImage;
-        // Shows the visualisation page: 0 the memo, 1 the 2D page, 2 the
-        // diagram, 3 the table.
-        std::function<void(int)> ShowVisualisationPage;
-        // Enables the 2D plot and diagram menu entries (while paused).
-        std::function<void(bool)> EnableViewMenus;
-        // Free bytes on the drive of a folder (1 when it does not exist).
         std::function<unsigned long long(const std::string&)> FreeBytes;
-        // A table view of the recorded field on the table page's grid.
-        std::function<CMessfeldTable*(CMessfeld*)> NewTableView;
-        // Shows a dialog modally and returns its result (default exec).
         std::function<int(QDialog&)> ExecDialog;
     };
 
@@ -236,8 +224,6 @@ public:
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;
-    // Leaves the recording mode; locked while a recording runs.
-    std::function<void(bool)> EnableLeaveMode;
     // The online analysis with its table on PageSubMonitor_OnlineAnalyse.
     std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
@@ -322,6 +308,10 @@ private:
 
     CModeHost& modes_;
     CMonitorHost& host_;
+
+public:
+    // The main window as the recording loops reach it.
+    CMonitorHost& Host() const { return host_; }
     CViewHost* viewHost_ = nullptr;
     // The recording image on the 2D page.
     std::unique_ptr<CLiveFieldImage> liveImage_;

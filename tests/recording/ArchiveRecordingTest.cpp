@@ -73,7 +73,7 @@ protected:
                 OnCycle();
             return 1ull << 40;
         };
-        part->Views.EnableViewMenus = [this](bool on) {
+        shell.onViewMenus = [this](bool on) {
             if (on && OnPaused)
                 OnPaused();
         };

@@ -34,7 +34,6 @@ protected:
             return tuning;
         };
         part->MainPort = &port;
-        part->EnableLeaveMode = [this](bool on) { leaveModeEnabled = on; };
         choice.Port = Com;
     }
     void TearDown() override
@@ -64,6 +63,7 @@ protected:
         void EnterMode(int mode) override { Test.modes.push_back(mode); }
         void Vuz(const std::string& line) override { Test.memo.push_back(line); }
         CPortChoice ChosenPort() const override { return Test.choice; }
+        void EnableLeaveMode(bool enabled) override { Test.leaveModeEnabled = enabled; }
         MonitorControl& Test;
     } host {*this};
     int tuningFills = 0;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,22 @@ struct ShellRecord : CModeHost, CMonitorHost {
     void Vuz(const std::string& line) override { memo.push_back(line); }
     const CMessfeld* CurrentField() const override { return field; }
     void OfferForReport(QWidget*, QPoint) override { ++reportMenus; }
+
+    // What a test watches of the views (empty: nothing).
+    std::function<void(int)> onDraw;
+    std::function<void(bool)> onViewMenus;
+    std::function<CMessfeldTable*(CMessfeld*)> newTable;
+    void DrawLiveFieldImage(int code) override
+    {
+        if (onDraw)
+            onDraw(code);
+    }
+    void EnableViewMenus(bool enabled) override
+    {
+        if (onViewMenus)
+            onViewMenus(enabled);
+    }
+    CMessfeldTable* NewTableView(CMessfeld* field) override { return newTable ? newTable(field) : nullptr; }
 };
 
 } // namespace recordingtest

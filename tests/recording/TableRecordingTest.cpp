@@ -41,7 +41,7 @@ protected:
         part = std::make_unique<CMonitorPart>(recording, shell, shell);
         part->MainPort = &port;
         grid.resize(600, 400);
-        part->Views.NewTableView = [this](CMessfeld* field) {
+        shell.newTable = [this](CMessfeld* field) {
             ++tablesMade;
             return new CMessfeldTable(&grid, &grid, &grid, field);
         };
