@@ -101,19 +101,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     Label_Max = statusLabel("Label_Max", 0, 600, 58, 90);
     statusLabel("Label_SpaceCaption", 1548, 410, 76, 280);
     Label_Space = statusLabel("Label_Space", 0, 410, 94, 280);
-    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
-        [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
-        [] {
-            if (Optionen)
-                Optionen->Save(false);
-        },
-        [this] { return MainChart; },
-        [this](int channel) { return ChannelSeries(channel); },
-        [this](int channel, bool on) {
-            if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
-                GraphControls[static_cast<size_t>(channel)]->SetAlarm(on);
-        },
-    });
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, *this);
 
     // The online analysis of each live view has its own group.
     const char* groups[] = {"GroupBox_OnlineAnalyse_2DPlot", "GroupBox_OnlineAnalyse_Diagram",
@@ -156,6 +144,23 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     QObject::connect(Button_Diagram_Export, &QPushButton::clicked, [this] {
         host_.OfferForReport(MainChart, Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
     });
+}
+
+TStringList* CMonitorPart::StepTexts()
+{
+    return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr;
+}
+
+void CMonitorPart::SaveSteps()
+{
+    if (Optionen)
+        Optionen->Save(false);
+}
+
+void CMonitorPart::SetChannelAlarm(int channel, bool on)
+{
+    if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
+        GraphControls[static_cast<size_t>(channel)]->SetAlarm(on);
 }
 
 void CMonitorPart::PlaceSheets(CSheetHost& host)

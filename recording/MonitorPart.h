@@ -18,6 +18,7 @@
 #include "recording/GraphControl.h"
 #include "recording/LiveFieldImage.h"
 #include "recording/MonitorHost.h"
+#include "recording/OnlineAnalysis.h"
 #include "recording/RecordingState.h"
 #include "workspace/FeaturePart.h"
 #include "workspace/ModeHost.h"
@@ -54,7 +55,7 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
-class CMonitorPart : public CFeaturePart, public CArchiveRecordingView {
+class CMonitorPart : public CFeaturePart, public CArchiveRecordingView, public COnlineAnalysisHost {
 public:
     static constexpr int ChannelCount = 8;
     static constexpr int StateStopped = CRecordingState::StateStopped;
@@ -269,6 +270,14 @@ public:
     QLabel* Label_TuningName;
     // Made with the main port (null until the first connection).
     std::unique_ptr<CTuningPage> Tuning;
+
+    // COnlineAnalysisHost: the settings' steps, the main chart and the
+    // channel panels.
+    TStringList* StepTexts() override;
+    void SaveSteps() override;
+    CChart* DiagramChart() override { return MainChart; }
+    CChartSeries* ChannelCurve(int channel) override { return ChannelSeries(channel); }
+    void SetChannelAlarm(int channel, bool on) override;
 
     // CArchiveRecordingView: what the archive loop shows and switches.
     void ShowNextArchiveFile(const std::string& text, ArchiveLabelColour colour) override;
