@@ -159,14 +159,12 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.OfferReportSource = [this](QWidget* source, QPoint at) {
         // The info panel offers its five lines as a text list; the chart
         // offers itself.
-        if (Analyse && Analyse->OffersText(source))
-            ReportSourceControl.SetTextList(std::make_unique<TStringList>(Analyse->ReportText));
-        else
-            ReportSourceControl.SetControl(source);
-        if (PopupMenu)
-            PopupMenu(Menu_AddReportElement, at);
-        else
-            Menu_AddReportElement->popup(at);
+        if (!Analyse || !Analyse->OffersText(source)) {
+            OfferForReport(source, at);
+            return;
+        }
+        ReportSourceControl.SetTextList(std::make_unique<TStringList>(Analyse->ReportText));
+        PopupReportMenuAt(at);
     };
     shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
     shell.SetResultField = [this](CMessfeld* field) {

@@ -551,6 +551,11 @@ const CMessfeld* TMainForm::CurrentField() const
 void TMainForm::OfferForReport(QWidget* source, QPoint at)
 {
     ReportSourceControl.SetControl(source);
+    PopupReportMenuAt(at);
+}
+
+void TMainForm::PopupReportMenuAt(QPoint at)
+{
     if (PopupMenu)
         PopupMenu(Menu_AddReportElement, at);
     else

@@ -550,6 +550,8 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
+    // The report-element menu pops up at a global screen position.
+    void PopupReportMenuAt(QPoint at);
     std::array<QWidget*, static_cast<size_t>(FeatureSheet::Count)> sheets_ {};
     std::unique_ptr<CComPortQEL2> mainPort_;
     std::unique_ptr<CComPortQEL2> secondPort_;

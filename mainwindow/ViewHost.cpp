@@ -7,7 +7,6 @@
 #include "views/Plot3DSheet.h"
 
 #include <QCursor>
-#include <QMenu>
 
 bool On3DViewChanged()
 {
@@ -48,9 +47,5 @@ void TMainForm::OfferViewForReport(QWidget* source)
 {
     if (!CurrentFieldNode())
         return;
-    ReportSourceControl.SetControl(source);
-    if (PopupMenu)
-        PopupMenu(Menu_AddReportElement, QCursor::pos());
-    else
-        Menu_AddReportElement->popup(QCursor::pos());
+    OfferForReport(source, QCursor::pos());
 }
