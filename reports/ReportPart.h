@@ -346,6 +346,13 @@ public:
     QAction* Menue_deletefrom_ReportElementPool;
 
     QWidget* PagePrintView;
+private:
+    // What the print view asks of the part: the page controls, the printer
+    // and the element table. Made before the print view, gone after it.
+    class PrintViewLink;
+    std::unique_ptr<PrintViewLink> printViewLink_;
+
+public:
     // The print view on PagePrintView; the page buttons sit in its tool row.
     std::unique_ptr<CPrintView> PrintView;
     QPushButton* Button_PrintPageMinus;
