@@ -110,7 +110,7 @@ bool QueryPrinters(PrinterList& printers)
     }
 }
 
-class CReportPart::PrintViewLink : public CPrintViewHost {
+class CReportPart::PrintViewLink final : public CPrintViewHost {
 public:
     explicit PrintViewLink(CReportPart& part) : part_(part) {}
 
