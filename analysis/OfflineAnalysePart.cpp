@@ -462,6 +462,11 @@ void COfflineAnalysePart::FillMethodList(int listId)
     SetTag(OfflineAnalyse_ComboboxMethodes, listId);
 }
 
+void COfflineAnalysePart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::OfflineAnalyse, PageOfflineAnalyse);
+}
+
 void COfflineAnalysePart::Prepare()
 {
     ResetSheet();

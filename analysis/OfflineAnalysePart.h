@@ -19,6 +19,7 @@
 //   OfflineAnalyseResults.cpp  result layers shown and saved by a run
 //   OfflinePatchSkips.cpp, OfflineObjectCount.cpp, OfflineVectorFilters.cpp
 //                              the methods of those names within a run
+#include "analysis/DiagramChannelView.h"
 #include "analysis/SequenceStep.h"
 #include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
@@ -55,17 +56,7 @@ public:
     // apart.
     enum class ViewSheet { Other, Plot2D, Plot3D, Table, Diagram };
 
-    // A channel panel of the diagram sheet as the value-vector filters read
-    // it: the channel's curve, the chart it lies in and its colour, whether
-    // its display mode shows it, and its measurand name.
-    struct DiagramChannelView {
-        std::vector<double> X;
-        std::vector<double> Y;
-        CChart* Chart = nullptr;
-        QColor Colour;
-        bool Shown = false;
-        std::string Name;
-    };
+    using DiagramChannelView = CDiagramChannelView;
 
     // What the part needs of the main window.
     struct Shell {
@@ -181,6 +172,9 @@ public:
     void OfflineAnalyse_InfoPanelMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
     void OfflineAnalyse_ChartMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
     TStringList InfoPanelLines() const;
+    // Whether source offers the page's text (ReportText) rather than a
+    // picture of itself: the info panel does.
+    bool OffersText(const QWidget* source) const;
     // The text the info panel offered last.
     TStringList ReportText;
 
@@ -232,6 +226,8 @@ public:
     // the chosen filter or the selected sequence step.
     void OfflineParamEditChange(QObject* sender);
 
+    // The control sheet.
+    void PlaceSheets(CSheetHost& host) override;
     // The method choice's table heads, the chart and the labels.
     void Prepare() override;
 

@@ -45,6 +45,11 @@ void COfflineAnalysePart::ConnectReportSources()
     };
 }
 
+bool COfflineAnalysePart::OffersText(const QWidget* source) const
+{
+    return source && source == OfflineAnalyse_InfoPanel;
+}
+
 TStringList COfflineAnalysePart::InfoPanelLines() const
 {
     const std::string legend = GetCaption(Label_Diagramlegende);

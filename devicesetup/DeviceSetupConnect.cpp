@@ -144,8 +144,8 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     Button_DeviceSetupConnect->setEnabled(true);
     Button_DeviceSetupClose->setEnabled(true);
     if (CurrentParaSet) {
-        if (shell_.SetMode)
-            shell_.SetMode(4);
+        if (host_)
+            host_->EnterMode(4);
         if (QTreeWidgetItem* current = CurrentParaSet->CurrentCurveNode) {
             DeviceSetup_TreeView->setCurrentItem(current);
             DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
@@ -154,8 +154,8 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
         // A device whose branch stays empty says so, rather than nothing.
         if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0)
             InfoLines({ConnectNoParametersTextId});
-    } else if (shell_.SetMode) {
-        shell_.SetMode(0);
+    } else if (host_) {
+        host_->EnterMode(0);
     }
 }
 

@@ -106,9 +106,11 @@ private:
 
 } // namespace
 
-CDeviceSetupPart::CDeviceSetupPart() : CDeviceSetupPart(Shell{}) {}
+CDeviceSetupPart::CDeviceSetupPart() : CDeviceSetupPart(nullptr) {}
 
-CDeviceSetupPart::CDeviceSetupPart(Shell shell) : shell_(std::move(shell))
+CDeviceSetupPart::CDeviceSetupPart(CModeHost& host) : CDeviceSetupPart(&host) {}
+
+CDeviceSetupPart::CDeviceSetupPart(CModeHost* host) : host_(host)
 {
     BuildControls();
     Connect();
@@ -270,8 +272,8 @@ void CDeviceSetupPart::ShowTexts()
 
 void CDeviceSetupPart::LockForSimulation(bool running)
 {
-    if (shell_.EnableFileChoice)
-        shell_.EnableFileChoice(!running);
+    if (host_)
+        host_->EnableFileChoice(!running);
     DeviceSetupViewPages->setTabVisible(DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
     DeviceSetup_ButtonPanel->setEnabled(!running);
     if (!running && ShownDeviceSetupNode) {
@@ -434,7 +436,7 @@ void CDeviceSetupPart::ClearTree()
 
 bool CDeviceSetupPart::ResetDeviceSetupPage()
 {
-    if (!shell_.Mode || shell_.Mode() != 4) {
+    if (!host_ || host_->WindowMode() != 4) {
         ClearTree();
         QTreeWidgetItem* root = AddNode(DeviceSetup_TreeView, "");
         SetNodePicture(root, 0);
@@ -512,8 +514,8 @@ void CDeviceSetupPart::Button_DeviceSetupDestClick()
 
 void CDeviceSetupPart::MainMenue_DeviceSetupClick()
 {
-    if (shell_.ShowControlSheet)
-        shell_.ShowControlSheet();
+    if (host_)
+        host_->ChooseSheet(FeatureSheet::DeviceSetupControl);
 }
 
 void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
@@ -525,6 +527,13 @@ void CDeviceSetupPart::DeviceSetupCloseCOMPortClick(QObject*)
     SleepMs(100);
     ShowDisconnected();
     ProcessPendingMessages();
+}
+
+void CDeviceSetupPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::DeviceSetupControl, PageDevSetupControl);
+    host.PlaceSheet(FeatureSheet::DeviceSetupVisualisation, PageDeviceSetupVisualisation);
+    host.PlaceSheet(FeatureSheet::DeviceSetupChoose, PageDeviceSetupChoose);
 }
 
 void CDeviceSetupPart::Prepare()

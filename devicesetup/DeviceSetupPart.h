@@ -12,6 +12,7 @@
 // sheets into its page controls and gives it the shell below and its main
 // port.
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 
 #include <qnamespace.h>
 
@@ -45,20 +46,11 @@ class QWidget;
 
 class CDeviceSetupPart : public CFeaturePart {
 public:
-    // What the part needs of the main window.
-    struct Shell {
-        std::function<int()> Mode;
-        std::function<void(int)> SetMode;
-        // Makes the control sheet the active sheet of the control pages and
-        // brings the visible pages up to date.
-        std::function<void()> ShowControlSheet;
-        // Enables or disables the file-choice pages (locked while the
-        // measurement simulation runs).
-        std::function<void(bool)> EnableFileChoice;
-    };
-
+    // Without a host the part is on its own: mode 0, nothing else follows.
     CDeviceSetupPart();
-    explicit CDeviceSetupPart(Shell shell);
+    // host: the main window's mode, its control sheet and its file-choice
+    // pages (locked while the measurement simulation runs).
+    explicit CDeviceSetupPart(CModeHost& host);
     ~CDeviceSetupPart() override;
     CDeviceSetupPart(const CDeviceSetupPart&) = delete;
     CDeviceSetupPart& operator=(const CDeviceSetupPart&) = delete;
@@ -96,6 +88,8 @@ public:
     void DeviceSetupCloseCOMPortClick(QObject* sender);
 
     // The first result sweep mode and the second simulated sweep range.
+    // The control sheet, the visualisation and the device chooser.
+    void PlaceSheets(CSheetHost& host) override;
     void Prepare() override;
     // The parameter view page, the sheets reset (the main window's first paint).
     void Start() override;
@@ -204,7 +198,9 @@ private:
     bool SomethingToWrite() const;
     bool WriteToDevice(CParaSet& set);
 
-    Shell shell_;
+    explicit CDeviceSetupPart(CModeHost* host);
+
+    CModeHost* host_ = nullptr;
     // The text ids the info memo was last filled with, and what it showed
     // then: a language switch shows them again while the memo is unchanged.
     std::vector<int> infoTextIds_;

@@ -69,21 +69,21 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.Relayout = [this] { FormResize(); };
     shell.ActiveSheet = [this] {
         QWidget* sheet = ActiveSheet(Pages_Visualisation);
-        if (sheet == Views->Page2DPlot)
+        if (sheet == SheetOf(FeatureSheet::Plot2D))
             return Sheet::Plot2D;
-        if (sheet == Views->Page3DPlot)
+        if (sheet == SheetOf(FeatureSheet::Plot3D))
             return Sheet::Plot3D;
-        if (sheet == Views->PageTable)
+        if (sheet == SheetOf(FeatureSheet::Table))
             return Sheet::Table;
-        if (sheet == Monitor->PageDiagram)
+        if (sheet == SheetOf(FeatureSheet::Diagram))
             return Sheet::Diagram;
         return Sheet::Other;
     };
     shell.ShowSheet = [this](Sheet sheet) {
-        QWidget* page = sheet == Sheet::Plot2D   ? Views->Page2DPlot
-                        : sheet == Sheet::Plot3D ? Views->Page3DPlot
-                        : sheet == Sheet::Table  ? Views->PageTable
-                        : sheet == Sheet::Diagram ? Monitor->PageDiagram
+        QWidget* page = sheet == Sheet::Plot2D   ? SheetOf(FeatureSheet::Plot2D)
+                        : sheet == Sheet::Plot3D ? SheetOf(FeatureSheet::Plot3D)
+                        : sheet == Sheet::Table  ? SheetOf(FeatureSheet::Table)
+                        : sheet == Sheet::Diagram ? SheetOf(FeatureSheet::Diagram)
                                                   : nullptr;
         if (!page)
             return;
@@ -135,14 +135,12 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
     shell.OfferReportSource = [this](QWidget* source, QPoint at) {
         // The info panel offers its five lines as a text list; the chart
         // offers itself.
-        if (Analyse && source == Analyse->OfflineAnalyse_InfoPanel)
-            ReportSourceControl.SetTextList(std::make_unique<TStringList>(Analyse->ReportText));
-        else
-            ReportSourceControl.SetControl(source);
-        if (PopupMenu)
-            PopupMenu(Menu_AddReportElement, at);
-        else
-            Menu_AddReportElement->popup(at);
+        if (!Analyse || !Analyse->OffersText(source)) {
+            OfferForReport(source, at);
+            return;
+        }
+        ReportSourceControl.SetTextList(std::make_unique<TStringList>(Analyse->ReportText));
+        PopupReportMenuAt(at);
     };
     shell.HasFieldNode = [this] { return CurrentFieldNode() != nullptr; };
     shell.SetResultField = [this](CMessfeld* field) {
@@ -189,22 +187,7 @@ COfflineAnalysePart::Shell TMainForm::AnalysisShell()
             AddTreeNode(node->treeWidget(), node, name, TreeNodeKind::Layer);
     };
     shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
-        if (channel < 0 || channel >= static_cast<int>(Monitor->GraphControls.size()))
-            return false;
-        const CGraphControl& panel = *Monitor->GraphControls[static_cast<size_t>(channel)];
-        if (const CChartSeries* series = panel.Series) {
-            view.X.clear();
-            view.Y.clear();
-            for (int p = 0; p < series->Count(); ++p) {
-                view.X.push_back(series->XValue(p));
-                view.Y.push_back(series->YValue(p));
-            }
-            view.Chart = series->ParentChart();
-            view.Colour = series->SeriesColor();
-        }
-        view.Shown = panel.ModeBox->currentIndex() != CGraphControl::ModeNone;
-        view.Name = ::GetText(static_cast<const QObject*>(panel.NameEdit));
-        return true;
+        return Monitor->ReadDiagramChannel(channel, view);
     };
     return shell;
 }

@@ -57,7 +57,7 @@ void TMainForm::BuildChooserMenus()
         NewTaggedEntry(MainMenue_Project, Projekt_Submenu_PRJ_emptyMF, "Projekt_Submenu_PRJ_Rename", 2132);
     Projekt_Submenu_PRJ_Clear =
         NewTaggedEntry(MainMenue_Project, Projekt_Submenu_PRJ_emptyMF, "Projekt_Submenu_PRJ_Clear", 2130);
-    // New and delete both run the tree's button, whose caption the selection
+    // The entries New and Clear both run the tree's button, whose caption the selection
     // chose: the menu enables each only where the button does that.
     QObject::connect(Projekt_Submenu_PRJ_New, &QAction::triggered, this,
                      [this] { ProjectTree->Button_UnlinkOrNewFileOrFolderClick(); });
@@ -92,10 +92,6 @@ void TMainForm::BuildChooserMenus()
     QObject::connect(Messfeld_Submenu_Loeschen, &QAction::triggered, this, [this] { ProjectTree->MMFD_LoeschenClick(); });
     QObject::connect(Messfeld_Submenu_Schliessen, &QAction::triggered, this,
                      [this] { Messfeld_Submenu_SchliessenClick(Messfeld_Submenu_Schliessen); });
-    // The views' own close buttons close the field the same way.
-    for (QPushButton* close : {Views->Button_Close_TableView, Views->Button_Close_2DPlot, Views->Button_Close_3DPlot,
-                               Monitor->Button_Close_Diagram})
-        QObject::connect(close, &QPushButton::clicked, this, [this, close] { Messfeld_Submenu_SchliessenClick(close); });
 
     // Archive menu: its entries stand before the hidden separator and exit.
     Archiv_Submenu_Open = NewTaggedEntry(MainMenue_Archiv, Archiv_Submenu_Splitter1, "Archiv_Submenu_Open", 1737);

@@ -16,6 +16,7 @@
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
+#include "views/Plot3DSheet.h"
 #include "views/ViewPages.h"
 #include "workspace/FeaturePart.h"
 
@@ -128,7 +129,7 @@ void TMainForm::FormResize()
     if (LateRefeshTimer->isActive())
         return;
     // The views hide what the rebuild draws anew.
-    for (QWidget* sheet : {Views->Page2DPlot, Views->Page3DPlot, Views->PageTable}) {
+    for (QWidget* sheet : {SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D), SheetOf(FeatureSheet::Table)}) {
         if (IsActiveSheet(sheet)) {
             Views->HideUntilRebuild(sheet);
             LateRefeshTimer->start();
@@ -150,11 +151,11 @@ void TMainForm::LateRefeshTimerTimer()
     // 2D map.
     if (Mode == 1) {
         if (Monitor)
-            Monitor->PageMonitor->update();
+            SheetOf(FeatureSheet::Monitor)->update();
     } else if (fieldModes && CurrentMessfeld()) {
         if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
-        if (IsActiveSheet(Views->Page2DPlot)) {
+        if (IsActiveSheet(SheetOf(FeatureSheet::Plot2D))) {
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             // The map as it was last asked for; after a close as the view
             // menus draw it.
@@ -167,7 +168,7 @@ void TMainForm::LateRefeshTimerTimer()
     if (fieldModes && CurrentMessfeld()) {
         if (TableView && TableView->Field != CurrentMessfeld())
             DeleteTableView();
-        if (IsActiveSheet(Views->PageTable))
+        if (IsActiveSheet(SheetOf(FeatureSheet::Table)))
             BuildTableView(kTableOptionsField);
     } else if (fieldModes) {
         delete TableView;
@@ -180,10 +181,10 @@ void TMainForm::LateRefeshTimerTimer()
     // diagram and, outside the report mode (whose 3D view the report shows),
     // the 3D view.
     if (fieldModes && !CurrentMessfeld()) {
-        Messfeld_Submenu_SchliessenClick(Views->Button_Close_2DPlot);
+        Views->CloseView(FeatureSheet::Plot2D);
         if (Mode != 3)
-            Messfeld_Submenu_SchliessenClick(Views->Button_Close_3DPlot);
-        Messfeld_Submenu_SchliessenClick(Monitor->Button_Close_Diagram);
+            Views->CloseView(FeatureSheet::Plot3D);
+        Monitor->CloseDiagramView();
     }
 
     LateRefeshTimer->stop();
@@ -194,13 +195,12 @@ void TMainForm::BuildTableView(int options)
 {
     // The table view is made anew for every display.
     DeleteTableView();
-    ReportSourceControl.SetControl(Views->MainTable);
-    TableView = new CMessfeldTable(this, Views->PageTable, Views->MainTable, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
-                                   Menu_AddReportElement);
+    ReportSourceControl.SetControl(Views->ReportSource(FeatureSheet::Table));
+    TableView = Views->NewTableView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement);
     // Changes of the table reach the format dialog, and values left unsaved
     // when the table closes are written to the project file.
     TableView->SetViewOptions(static_cast<unsigned char>(options),
-                              WinColourOf(Views->PageTable->palette().color(QPalette::Window)), OnTableChanged, 0);
+                              WinColourOf(SheetOf(FeatureSheet::Table)->palette().color(QPalette::Window)), OnTableChanged, 0);
     TableView->FitCellSizes();
     TableOptions = options;
     Views->TableOpened(true);
@@ -209,14 +209,13 @@ void TMainForm::BuildTableView(int options)
 void TMainForm::Button_Table_ExportClick()
 {
     if (TableView && TableView->Item_CopyTable->isEnabled())
-        TableView->ExportSelection(Views->Button_Table_Export);
+        Views->ExportTableSelection(*TableView);
 }
 
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = new CMessfeld3DPlot(this, Views->Page3DPlot, CurrentMessfeld(), ReportSourceControl.ControlSlot(),
-                                 Menu_AddReportElement);
+    Plot3D = Sheet3D->NewView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement);
     Plot3D->PopupHook = PopupMenu;
     // A field closed while the view builds or renders is let go at once.
     Plot3D->FollowWorkspace(Workspace);
@@ -271,18 +270,18 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         return;
     }
     Workspace.ShowField(CurrentProjectFile()->Fields[fieldIndex]);
-    QWidget* printView = Reports->PagePrintView;
+    QWidget* printView = SheetOf(FeatureSheet::PrintView);
     switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->Page2DPlot) && !IsActiveSheet(Views->PageTable)
+        if (!IsActiveSheet(SheetOf(FeatureSheet::Plot3D)) && !IsActiveSheet(SheetOf(FeatureSheet::Plot2D)) && !IsActiveSheet(SheetOf(FeatureSheet::Table))
             && !IsActiveSheet(printView))
-            SetActiveSheet(Views->Page2DPlot);
-        if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(Views->Page3DPlot)) {
+            SetActiveSheet(SheetOf(FeatureSheet::Plot2D));
+        if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(SheetOf(FeatureSheet::Plot3D))) {
             Build3DView();
-        } else if (layerIndex >= 0 && IsActiveSheet(Views->PageTable)) {
+        } else if (layerIndex >= 0 && IsActiveSheet(SheetOf(FeatureSheet::Table))) {
             BuildTableView(kTableOptionsField);
-        } else if (layerIndex >= 0 && IsActiveSheet(Views->Page2DPlot)) {
+        } else if (layerIndex >= 0 && IsActiveSheet(SheetOf(FeatureSheet::Plot2D))) {
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
             Refresh2DPlot(3);
         } else if (layerIndex >= 0 && IsActiveSheet(printView)) {
@@ -293,9 +292,9 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         }
         break;
     case MF_TYPE_3D_POINTS:
-        if (!IsActiveSheet(Views->Page3DPlot) && !IsActiveSheet(Views->PageTable))
-            SetActiveSheet(Views->Page3DPlot);
-        if (IsActiveSheet(Views->Page3DPlot))
+        if (!IsActiveSheet(SheetOf(FeatureSheet::Plot3D)) && !IsActiveSheet(SheetOf(FeatureSheet::Table)))
+            SetActiveSheet(SheetOf(FeatureSheet::Plot3D));
+        if (IsActiveSheet(SheetOf(FeatureSheet::Plot3D)))
             Build3DView();
         else
             BuildTableView(kTableOptionsField);
@@ -303,9 +302,9 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
     case MF_TYPE_TIME_VECTOR:
         if (!Monitor)
             break;
-        if (!IsActiveSheet(Monitor->PageDiagram) && !IsActiveSheet(Views->PageTable))
-            SetActiveSheet(Monitor->PageDiagram);
-        if (IsActiveSheet(Monitor->PageDiagram))
+        if (!IsActiveSheet(SheetOf(FeatureSheet::Diagram)) && !IsActiveSheet(SheetOf(FeatureSheet::Table)))
+            SetActiveSheet(SheetOf(FeatureSheet::Diagram));
+        if (IsActiveSheet(SheetOf(FeatureSheet::Diagram)))
             FillTimeVectorDiagram();
         else
             BuildTableView(kTableOptionsTimeVector);
@@ -313,6 +312,6 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
     default:
         break;
     }
-    if (IsActiveSheet(Reports->PageReport) && Mode != 3)
+    if (IsActiveSheet(SheetOf(FeatureSheet::Report)) && Mode != 3)
         SetMode(3);
 }

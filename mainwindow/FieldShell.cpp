@@ -88,14 +88,14 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
     } else {
         // The field menu, the report's close button and a null sender close
         // every view; a view's own close button closes that view only.
-        const bool all = !sender || sender == Reports->Button_CloseReport || sender == Messfeld_Submenu_Schliessen;
-        if (all || sender == Views->Button_Close_2DPlot)
+        const bool all = !sender || ClosesView(sender, FeatureSheet::Report) || sender == Messfeld_Submenu_Schliessen;
+        if (all || ClosesView(sender, FeatureSheet::Plot2D))
             Delete2DPlot();
-        if (all || sender == Views->Button_Close_TableView)
+        if (all || ClosesView(sender, FeatureSheet::Table))
             DeleteTableView();
-        if (all || sender == Monitor->Button_Close_Diagram)
+        if (all || ClosesView(sender, FeatureSheet::Diagram))
             ClearDiagram();
-        if (all || sender == Views->Button_Close_3DPlot)
+        if (all || ClosesView(sender, FeatureSheet::Plot3D))
             Delete3DPlot();
         // The project tree gives the field's nodes their pictures back.
         Workspace.CloseField();

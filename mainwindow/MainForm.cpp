@@ -4,6 +4,7 @@
 // that needs the other forms, the language or filled trees runs once, after
 // the first paint, and ends with opening the path named on the command line.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/PageControls.h"
 
 #include "analysis/OfflineAnalysePart.h"
 #include "devicesetup/DeviceSetupPart.h"
@@ -19,6 +20,7 @@
 #include "reports/ReportPart.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewObjects.h"
+#include "views/Plot3DSheet.h"
 #include "views/ViewPages.h"
 #include "workspace/FeaturePart.h"
 
@@ -70,9 +72,9 @@ constexpr int kMemoMaxLines = 1000;
 // The main port's line as the general options dialog has it chosen: the
 // port number, the handshake kind and the protocol kind are the objects of
 // the selected entries, the baud rate is the number of the entry's text.
-CMonitorPart::PortChoice ChosenMainPort()
+CPortChoice ChosenMainPort()
 {
-    CMonitorPart::PortChoice choice;
+    CPortChoice choice;
     TGeneralOptionForm* options = GeneralOptionForm;
     if (!options)
         return choice;
@@ -149,73 +151,14 @@ TMainForm::TMainForm(QWidget* parent)
         Messfeld_Submenu_SchliessenClick(nullptr);
     });
     Views = std::make_unique<CViewPages>();
-    QObject::connect(Views->Button_Table_Export, &QPushButton::clicked, this, [this] { Button_Table_ExportClick(); });
+    Views->SetHost(this);
+    Sheet3D = new CPlot3DSheet(*Views, *this);
     Recording = std::make_unique<CRecordingState>();
-    Monitor = std::make_unique<CMonitorPart>(*Recording, CMonitorPart::Shell {
-        [this](int mode) { SetMode(mode); },
-        [this](const std::string& line) { WriteVuz(line); },
-        [] { return ChosenMainPort(); },
-        nullptr,
-        [this] { return Mode; },
-        [this]() -> const CMessfeld* { return CurrentMessfeld(); },
-        [this](QPoint where) {
-            // The diagram's report menu: the main chart is what it takes.
-            ReportSourceControl.SetControl(Monitor->MainChart);
-            if (PopupMenu)
-                PopupMenu(Menu_AddReportElement, where);
-            else
-                Menu_AddReportElement->popup(where);
-        },
-        // A finished archive recording shows in the archive tree.
-        [this](const std::string& folder) {
-            if (ArchiveTree)
-                ArchiveTree->Button_LinkArchiveClick(folder);
-        },
-    });
-    Monitor->LiveImage = std::make_unique<CLiveFieldImage>(*Recording, *Views);
-    Monitor->Views = CMonitorPart::ViewHooks {
-        [this] { SizeFieldImage(); },
-        [this](int code) { DrawLiveFieldImage(code); },
-        [this](int page) {
-            QWidget* sheets[] = {PageMemo, Views->Page2DPlot, Monitor->PageDiagram, Views->PageTable};
-            if (page >= 0 && page < 4 && sheets[page])
-                SetActiveSheet(sheets[page]);
-        },
-        [this](bool on) {
-            for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
-                if (menu)
-                    menu->setEnabled(on);
-        },
-        nullptr,
-        [this](CMessfeld* field) { return new CMessfeldTable(this, Views->PageTable, Views->MainTable, field); },
-        nullptr,
-    };
-    QObject::connect(Views->CB_Vollbild, &QCheckBox::clicked, this, [this] { Refresh2DPlot(-1); });
-    Views->OnColorProfileClick = [this] { ImageFarbprofilClick(); };
-    QObject::connect(Views->Button_2DPlot_Export, &QPushButton::clicked, this,
-                     [this] { Button_2DPlot_ExportClick(Views->Button_2DPlot_Export); });
-    Monitor->EnableLeaveMode = [this](bool on) {
-        if (Monitor_Submenu_ModusBeenden)
-            Monitor_Submenu_ModusBeenden->setEnabled(on);
-    };
+    Monitor = std::make_unique<CMonitorPart>(*Recording, *this, *this);
+    Monitor->SetViewHost(this);
+    Monitor->ShowRecordingImageOn(*Views);
     Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
-    Reports = std::make_unique<CReportPart>(CReportPart::Shell{
-        [this](int mode) { SetMode(mode); },
-        [this] {
-            const QSignalBlocker quiet(Pages_Visualisation);
-            Pages_Visualisation->setCurrentWidget(Reports->PagePrintView);
-        },
-        [this](QObject* sender) { Messfeld_Submenu_SchliessenClick(sender); },
-        [this] { return Mode; },
-        [this] {
-            if (ActiveSheet(Pages_Control) != Reports->PageReport)
-                SetActiveSheet(Reports->PageReport);
-        },
-        [this] {
-            SetActiveSheet(Reports->PageReportChoose);
-            ActivFeatureChange(Pages_FileChoose);
-        },
-    });
+    Reports = std::make_unique<CReportPart>(*this, *this);
     // The element callback reaches the open report's selected element.
     auto selectedReportElement = [this]() -> CReportElement* {
         const CReport* report = Reports->CurrentReport.get();
@@ -238,18 +181,9 @@ TMainForm::TMainForm(QWidget* parent)
         if (Reports->RenderPrintPage)
             Reports->RenderPrintPage(false);
     };
-    DeviceSetup = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
-        [this] { return Mode; },
-        [this](int mode) { SetMode(mode); },
-        [this] { ShowControlSheet(DeviceSetup->PageDevSetupControl); },
-        [this](bool enabled) {
-            if (Pages_FileChoose)
-                Pages_FileChoose->setEnabled(enabled);
-        },
-    });
+    DeviceSetup = std::make_unique<CDeviceSetupPart>(*this);
     BuildControls();
     BuildTrees();
-    Build3DSheetHooks();
 
     CommandLinePath = ProjectFileFromCommandLine(CommandLineArguments());
 
@@ -262,8 +196,10 @@ TMainForm::TMainForm(QWidget* parent)
     SetCaption(this, Optionen->GetText(kProgramNameTextId));
     if (SplashScreen)
         SetCaption(SplashScreen->Splash_Progname, GetCaption(this));
-    MainPort = new CComPortQEL2();
-    SecondPort = new CComPortQEL2();
+    mainPort_ = std::make_unique<CComPortQEL2>();
+    secondPort_ = std::make_unique<CComPortQEL2>();
+    MainPort = mainPort_.get();
+    SecondPort = secondPort_.get();
     Monitor->MainPort = MainPort;
     DeviceSetup->MainPort = MainPort;
 
@@ -313,8 +249,9 @@ TMainForm::TMainForm(QWidget* parent)
     Show(SubMenue_OfflineAnalyse, false);
     Analyse->Prepare();
     Show(HelpTopic("Hilfethemen_Viewer"), false);
-    SetTag(Analyse->PageOfflineAnalyse, 1502);
-    Pages_Control->setTabText(Pages_Control->indexOf(Analyse->PageOfflineAnalyse), AnsiToQString(Optionen->GetText(1502)));
+    QWidget* analyseSheet = SheetOf(FeatureSheet::OfflineAnalyse);
+    SetTag(analyseSheet, 1502);
+    Pages_Control->setTabText(Pages_Control->indexOf(analyseSheet), AnsiToQString(Optionen->GetText(1502)));
     Show(MainMenue_Analyse);
     Show(Analyse_Submenu_ModusBeenden);
     // Reports.
@@ -393,16 +330,18 @@ TMainForm::~TMainForm()
     delete Plot3D;
     delete Plot2D;
     delete TableView;
-    delete MemoProtocol;
     MemoProtocol = nullptr;
+    memoProtocol_.reset();
     if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())
         GeneralOptionForm->Host = nullptr;
     if (MonitorOptionForm && MonitorOptionForm->Part == Monitor.get()) {
         MonitorOptionForm->Part = nullptr;
         MonitorOptionForm->Recording = nullptr;
     }
-    delete MainPort;
-    delete SecondPort;
+    MainPort = nullptr;
+    SecondPort = nullptr;
+    mainPort_.reset();
+    secondPort_.reset();
     if (MainForm == this)
         MainForm = nullptr;
     // Every change was saved when it was made; nothing is written here.
@@ -462,7 +401,9 @@ void TMainForm::InitialiseOnFirstPaint()
     // Print view.
     Reports->Start();
 
-    MemoProtocol = new CMemoProtocol(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo", kMemoMaxLines, 0);
+    memoProtocol_ = std::make_unique<CMemoProtocol>(Memo, AddTrailingBackslash(Optionen->ProjectPath) + "TextMemo",
+                                                    kMemoMaxLines, 0);
+    MemoProtocol = memoProtocol_.get();
     CB_scannedLines->setCurrentIndex(0);
 
     MainPort->VuzOn = Optionen->ComMonitor;
@@ -580,6 +521,111 @@ void TMainForm::SpracheSubMenue_xClick(QObject* sender)
 std::array<CFeaturePart*, 5> TMainForm::FeatureParts() const
 {
     return {Views.get(), Monitor.get(), Analyse.get(), Reports.get(), DeviceSetup.get()};
+}
+
+void TMainForm::PlaceSheet(FeatureSheet which, QWidget* sheet)
+{
+    sheets_[static_cast<size_t>(which)] = sheet;
+}
+
+QWidget* TMainForm::SheetOf(FeatureSheet which) const
+{
+    return sheets_[static_cast<size_t>(which)];
+}
+
+void TMainForm::Vuz(const std::string& line)
+{
+    WriteVuz(line);
+}
+
+CPortChoice TMainForm::ChosenPort() const
+{
+    return ChosenMainPort();
+}
+
+const CMessfeld* TMainForm::CurrentField() const
+{
+    return CurrentMessfeld();
+}
+
+void TMainForm::OfferForReport(QWidget* source, QPoint at)
+{
+    ReportSourceControl.SetControl(source);
+    PopupReportMenuAt(at);
+}
+
+void TMainForm::PopupReportMenuAt(QPoint at)
+{
+    if (PopupMenu)
+        PopupMenu(Menu_AddReportElement, at);
+    else
+        Menu_AddReportElement->popup(at);
+}
+
+void TMainForm::LinkArchive(const std::string& folder)
+{
+    // A finished archive recording shows in the archive tree.
+    if (ArchiveTree)
+        ArchiveTree->Button_LinkArchiveClick(folder);
+}
+
+void TMainForm::EnableLeaveMode(bool enabled)
+{
+    if (Monitor_Submenu_ModusBeenden)
+        Monitor_Submenu_ModusBeenden->setEnabled(enabled);
+}
+
+void TMainForm::ShowVisualisationPage(int page)
+{
+    QWidget* sheets[] = {PageMemo, SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Diagram),
+                         SheetOf(FeatureSheet::Table)};
+    if (page >= 0 && page < 4 && sheets[page])
+        SetActiveSheet(sheets[page]);
+}
+
+void TMainForm::EnableViewMenus(bool enabled)
+{
+    for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
+        if (menu)
+            menu->setEnabled(enabled);
+}
+
+CMessfeldTable* TMainForm::NewTableView(CMessfeld* field)
+{
+    return Views->NewTableView(this, field);
+}
+
+void TMainForm::ShowSheet(FeatureSheet sheet)
+{
+    SetActiveSheet(SheetOf(sheet));
+}
+
+void TMainForm::ChooseSheet(FeatureSheet sheet)
+{
+    QWidget* shown = SheetOf(sheet);
+    QTabWidget* pages = PageControlOf(shown);
+    if (pages == Pages_Control) {
+        ShowControlSheet(shown);
+        return;
+    }
+    SetActiveSheet(shown);
+    ActivFeatureChange(pages);
+}
+
+void TMainForm::EnableFileChoice(bool enabled)
+{
+    if (Pages_FileChoose)
+        Pages_FileChoose->setEnabled(enabled);
+}
+
+bool TMainForm::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    if (!control)
+        return false;
+    for (const CFeaturePart* part : FeatureParts())
+        if (part && part->ClosesView(control, sheet))
+            return true;
+    return false;
 }
 
 void TMainForm::RelabelComposedTexts()

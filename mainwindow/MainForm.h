@@ -38,6 +38,10 @@
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
+#include "recording/MonitorHost.h"
+#include "views/ViewHost.h"
+#include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 #include "workspace/Workspace.h"
 
 class CComPortQEL2;
@@ -53,6 +57,7 @@ class CMessfeld3DPlot;
 class CMessfeldTable;
 class CGeneralOptionLink;
 class CMonitorPart;
+class CPlot3DSheet;
 class CRecordingState;
 class COfflineAnalysePart;
 class CQelArchiv;
@@ -106,7 +111,11 @@ std::string HelpPagePath(const std::string& programFolder, int language, const s
 // size follows from it.
 inline constexpr int kSplitterMinSize = 170;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow,
+                  public CSheetHost,
+                  public CViewHost,
+                  public CModeHost,
+                  public CMonitorHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -264,9 +273,9 @@ public:
     // The 2D page's picture: its size for the open field or the recording,
     // and the recording image in full (layers: extra layers, -1 keeps them)
     // or after a measured line (RecordingShell.cpp).
-    void SizeFieldImage();
+    void SizeFieldImage() override;
     void DrawFieldImage(int layers);
-    void DrawLiveFieldImage(int code);
+    void DrawLiveFieldImage(int code) override;
 
     // --- the 2D sheet's handlers (Sheet2D.cpp)
     // The legend and the colour button: the colour profile editor on the
@@ -276,11 +285,14 @@ public:
     // The report menu under the button, for a plot that has one.
     void Button_2DPlot_ExportClick(QObject* sender);
 
-    // --- the 3D sheet's handlers (Sheet3D.cpp)
-    void Page3DPlotResize(QObject* sender);
-    void Page3DPlotMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
-    void Button_3DPlot_ExportClick(QObject* sender);
-    void Button_3DPlot_ChangeViewClick(QObject* sender);
+    // --- what the views' sheets ask of the window (CViewHost, ViewHost.cpp)
+    void CloseFieldView(QObject* closeButton) override;
+    void FullViewChanged() override;
+    void ColorProfileClicked() override;
+    void Export2DPlot(QObject* button) override;
+    void ExportTable() override;
+    CMessfeld3DPlot* Open3DView() const override;
+    void OfferViewForReport(QWidget* source) override;
 
     // --- view entries of the options menu (ViewMenus.cpp); sender is the
     // entry, or null to bring the check marks into line with the settings.
@@ -327,6 +339,7 @@ public:
     // --- state shared by the window's parts and the features
     int Mode = 0;
     std::string CommandLinePath;
+    // The two ports (owned by mainPort_ and secondPort_).
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
     // The loaded project files, the open field and the selection; the trees
@@ -344,6 +357,7 @@ public:
     CMessfeld2DPlot* Plot2D = nullptr;
     CMessfeld3DPlot* Plot3D = nullptr;
     CMessfeldTable* TableView = nullptr;
+    // The memo's protocol (owned by memoProtocol_), made at the first paint.
     CMemoProtocol* MemoProtocol = nullptr;
     // What the views hand to the copy-to menu (a control or a text list).
     CReportSource ReportSourceControl;
@@ -351,7 +365,30 @@ public:
     // --- the features' parts: the main window places their pages and tells
     // them what happens (FeaturePart.h); the controls inside are theirs.
     std::array<CFeaturePart*, 5> FeatureParts() const;
+    // The parts' sheets as they placed them (null for one not placed).
+    void PlaceSheet(FeatureSheet which, QWidget* sheet) override;
+    QWidget* SheetOf(FeatureSheet which) const;
+    // What the parts ask about the mode and the sheets (CModeHost).
+    int WindowMode() const override { return Mode; }
+    void EnterMode(int mode) override { SetMode(mode); }
+    void ShowSheet(FeatureSheet sheet) override;
+    void ChooseSheet(FeatureSheet sheet) override;
+    void EnableFileChoice(bool enabled) override;
+    // What the recording part asks (CMonitorHost).
+    void Vuz(const std::string& line) override;
+    CPortChoice ChosenPort() const override;
+    const CMessfeld* CurrentField() const override;
+    void OfferForReport(QWidget* source, QPoint at) override;
+    void LinkArchive(const std::string& folder) override;
+    void EnableLeaveMode(bool enabled) override;
+    void ShowVisualisationPage(int page) override;
+    void EnableViewMenus(bool enabled) override;
+    CMessfeldTable* NewTableView(CMessfeld* field) override;
+    // Whether control is a part's button that closes the view on sheet.
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const;
     std::unique_ptr<CViewPages> Views;
+    // The 3D sheet's handlers; a child of that sheet.
+    CPlot3DSheet* Sheet3D = nullptr;
     // The state of the online recording: its ring, its buttons' requests
     // and the live image's results; the recording part and the recording
     // settings dialog work on it. Declared before the part that keeps a
@@ -513,9 +550,12 @@ private:
     void Delete3DPlot();
     void DeleteTableView();
     void ClearDiagram();
-    // Sheet3D.cpp
-    void Build3DSheetHooks();
-    std::unique_ptr<QObject> sheet3DHooks_;
+    // The report-element menu pops up at a global screen position.
+    void PopupReportMenuAt(QPoint at);
+    std::array<QWidget*, static_cast<size_t>(FeatureSheet::Count)> sheets_ {};
+    std::unique_ptr<CComPortQEL2> mainPort_;
+    std::unique_ptr<CComPortQEL2> secondPort_;
+    std::unique_ptr<CMemoProtocol> memoProtocol_;
     // ViewMenus.cpp
     void BuildViewMenus();
     // DiagramPrompts.cpp: asks until accept takes the input (true) or the

@@ -182,21 +182,26 @@ void TMainForm::BuildControls()
     SplitterRightHoriz->setStretchFactor(1, 1);
     SplitterRightHoriz->setSizes({kControlPanelHeight, kFormHeight - kControlPanelHeight});
 
-    // Control sheets.
-    for (QWidget* sheet : {Monitor->PageMonitor, Analyse->PageOfflineAnalyse, Reports->PageReport,
-                           DeviceSetup->PageDevSetupControl})
-        Pages_Control->addTab(sheet, QString());
-    // View sheets, in their fixed order.
+    // The parts hand over their sheets; they go into the page controls in
+    // a fixed order. Control sheets:
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->PlaceSheets(*this);
+    for (FeatureSheet sheet : {FeatureSheet::Monitor, FeatureSheet::OfflineAnalyse, FeatureSheet::Report,
+                               FeatureSheet::DeviceSetupControl})
+        Pages_Control->addTab(SheetOf(sheet), QString());
+    // View sheets, with the memo between the print view and the device's.
     BuildMemoPage();
-    for (QWidget* sheet : {Views->PageTable, Views->Page2DPlot, Views->Page3DPlot, Monitor->PageDiagram,
-                           Reports->PagePrintView, PageMemo, DeviceSetup->PageDeviceSetupVisualisation})
+    for (QWidget* sheet : {SheetOf(FeatureSheet::Table), SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D),
+                           SheetOf(FeatureSheet::Diagram), SheetOf(FeatureSheet::PrintView), PageMemo,
+                           SheetOf(FeatureSheet::DeviceSetupVisualisation)})
         Pages_Visualisation->addTab(sheet, QString());
     // Chooser sheets after the two of the file trees.
-    Pages_FileChoose->addTab(Reports->PageReportChoose, QString());
-    Pages_FileChoose->addTab(DeviceSetup->PageDeviceSetupChoose, QString());
+    Pages_FileChoose->addTab(SheetOf(FeatureSheet::ReportChoose), QString());
+    Pages_FileChoose->addTab(SheetOf(FeatureSheet::DeviceSetupChoose), QString());
 
-    Pages_Control->setCurrentWidget(Reports->PageReport);
-    Pages_Visualisation->setCurrentWidget(Views->PageTable);
+    Pages_Control->setCurrentWidget(SheetOf(FeatureSheet::Report));
+    Pages_Visualisation->setCurrentWidget(SheetOf(FeatureSheet::Table));
     Pages_FileChoose->setCurrentWidget(PageFileChoose);
     // The page controls report the user's tab changes; sheet changes made
     // in code block these signals and call ActivFeatureChange themselves.

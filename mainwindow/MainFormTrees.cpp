@@ -26,19 +26,19 @@ void TMainForm::BuildTrees()
     shell.Vuz = [this](const std::string& line) { WriteVuz(line); };
     shell.ActiveControlSheet = [this] {
         QWidget* sheet = ActiveSheet(Pages_Control);
-        if (sheet == Analyse->PageOfflineAnalyse)
+        if (sheet == SheetOf(FeatureSheet::OfflineAnalyse))
             return CProjectTreePart::SheetOfflineAnalyse;
-        if (sheet == Reports->PageReport)
+        if (sheet == SheetOf(FeatureSheet::Report))
             return CProjectTreePart::SheetReport;
-        if (sheet == Monitor->PageMonitor)
+        if (sheet == SheetOf(FeatureSheet::Monitor))
             return CProjectTreePart::SheetMonitor;
         return CProjectTreePart::SheetOther;
     };
-    shell.PrintViewActive = [this] { return ActiveSheet(Pages_Visualisation) == Reports->PagePrintView; };
+    shell.PrintViewActive = [this] { return ActiveSheet(Pages_Visualisation) == SheetOf(FeatureSheet::PrintView); };
     shell.LoadOfflineAnalyse = [this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); };
     shell.ShowDeviceFileField = [this](int field, int layer) { ShowDeviceFileField(field, layer); };
     shell.ShowFieldSheets = [this] {
-        for (QWidget* sheet : {Views->Page2DPlot, Views->Page3DPlot, Views->PageTable, Monitor->PageDiagram})
+        for (QWidget* sheet : {SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D), SheetOf(FeatureSheet::Table), SheetOf(FeatureSheet::Diagram)})
             SetTabShown(sheet, CanShowSheet(sheet));
     };
     shell.CloseField = [this] { Messfeld_Submenu_SchliessenClick(nullptr); };

@@ -84,10 +84,10 @@ void TMainForm::BuildImportMenus()
     QObject::connect(SubMenue_General, &QAction::triggered, this, [this] { SubMenue_GeneralClick(); });
     QObject::connect(SubMenue_Monitor, &QAction::triggered, this, [this] { SubMenue_MonitorClick(); });
     // Opening the record, analyse or report menu brings up its control sheet.
-    QObject::connect(MainMenue_Monitor, &QMenu::aboutToShow, this, [this] { ShowControlSheet(Monitor->PageMonitor); });
+    QObject::connect(MainMenue_Monitor, &QMenu::aboutToShow, this, [this] { ShowControlSheet(SheetOf(FeatureSheet::Monitor)); });
     QObject::connect(MainMenue_DeviceSetup, &QMenu::aboutToShow, this, [this] { DeviceSetup->MainMenue_DeviceSetupClick(); });
     QObject::connect(MainMenue_Analyse, &QMenu::aboutToShow, this,
-                     [this] { ShowControlSheet(Analyse->PageOfflineAnalyse); });
+                     [this] { ShowControlSheet(SheetOf(FeatureSheet::OfflineAnalyse)); });
     QObject::connect(Analyse_Submenu_Archiv, &QAction::triggered, this, [this] {
         SetActiveSheet(PageArchiveChoose);
         ActivFeatureChange(Pages_FileChoose);
@@ -229,7 +229,7 @@ void TMainForm::Hilfethemen_xxxClick(QObject* sender)
 void TMainForm::Monitor_Submenu_ModusBeendenClick()
 {
     SetMode(0);
-    SetActiveSheet(Analyse->PageOfflineAnalyse);
+    SetActiveSheet(SheetOf(FeatureSheet::OfflineAnalyse));
     ActivFeatureChange(Pages_Control);
     FormResize();
     SetActiveSheet(PageArchiveChoose);
@@ -278,9 +278,9 @@ void TMainForm::SubMenue_MonitorClick()
 
 void TMainForm::LeaveRecordingPage()
 {
-    if (ActiveSheet(Pages_Control) != Monitor->PageMonitor)
+    if (ActiveSheet(Pages_Control) != SheetOf(FeatureSheet::Monitor))
         return;
-    SetActiveSheet(Analyse->PageOfflineAnalyse);
+    SetActiveSheet(SheetOf(FeatureSheet::OfflineAnalyse));
     ActivFeatureChange(Pages_Control);
 }
 

@@ -52,18 +52,18 @@ bool TMainForm::CanShowSheet(QWidget* sheet) const
 {
     if (!sheet)
         sheet = ActiveSheet(Pages_Visualisation);
-    if (OfflineArchive() && sheet == Views->Page3DPlot)
+    if (OfflineArchive() && sheet == SheetOf(FeatureSheet::Plot3D))
         return false;
     if (!CurrentMessfeld())
         return false;
     switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        return sheet == Views->Page2DPlot || sheet == Views->PageTable || sheet == Views->Page3DPlot;
+        return sheet == SheetOf(FeatureSheet::Plot2D) || sheet == SheetOf(FeatureSheet::Table) || sheet == SheetOf(FeatureSheet::Plot3D);
     case MF_TYPE_3D_POINTS:
-        return sheet == Views->PageTable || sheet == Views->Page3DPlot;
+        return sheet == SheetOf(FeatureSheet::Table) || sheet == SheetOf(FeatureSheet::Plot3D);
     case MF_TYPE_TIME_VECTOR:
-        return sheet == Views->PageTable || sheet == Monitor->PageDiagram;
+        return sheet == SheetOf(FeatureSheet::Table) || sheet == SheetOf(FeatureSheet::Diagram);
     default:
         return false;
     }
@@ -74,7 +74,6 @@ void TMainForm::SetMode(int mode)
     if (mode < 0 || mode > 4)
         return;
     QWidget* remembered = ActiveSheet(Pages_Visualisation);
-    const int left = Mode;
     Mode = mode;
 
     const bool panels = mode != 0;
@@ -83,7 +82,7 @@ void TMainForm::SetMode(int mode)
     VisualisazionPanel->setVisible(panels);
 
     if (mode == 3)
-        SetActiveSheet(Reports->PagePrintView);
+        SetActiveSheet(SheetOf(FeatureSheet::PrintView));
 
     auto enabled = [mode](const char* row) { return row[mode]; };
     ApplyEnabled(enabled("+-++-"), {MainMenue_Project, MainMenue_Archiv, MainMenue_TML, MainMenue_Messfeld});
@@ -100,32 +99,28 @@ void TMainForm::SetMode(int mode)
         else
             SetTabShown(sheet, cell == '+');
     };
-    tab("++---", Monitor->PageMonitor);
-    tab("+-+--", Analyse->PageOfflineAnalyse);
-    tab("+--+-", Reports->PageReport);
-    tab("+---+", DeviceSetup->PageDevSetupControl);
-    tab("f+ff-", Monitor->PageDiagram);
-    tab("f+ff-", Views->Page2DPlot);
+    tab("++---", SheetOf(FeatureSheet::Monitor));
+    tab("+-+--", SheetOf(FeatureSheet::OfflineAnalyse));
+    tab("+--+-", SheetOf(FeatureSheet::Report));
+    tab("+---+", SheetOf(FeatureSheet::DeviceSetupControl));
+    tab("f+ff-", SheetOf(FeatureSheet::Diagram));
+    tab("f+ff-", SheetOf(FeatureSheet::Plot2D));
     tab("++++-", PageMemo);
-    tab("+--+-", Reports->PagePrintView);
-    tab("f-ff-", Views->Page3DPlot);
-    tab("f+ff-", Views->PageTable);
-    tab("+---+", DeviceSetup->PageDeviceSetupVisualisation);
+    tab("+--+-", SheetOf(FeatureSheet::PrintView));
+    tab("f-ff-", SheetOf(FeatureSheet::Plot3D));
+    tab("f+ff-", SheetOf(FeatureSheet::Table));
+    tab("+---+", SheetOf(FeatureSheet::DeviceSetupVisualisation));
     tab("+++--", PageArchiveChoose);
     tab("++++-", PageFileChoose);
-    tab("++-+-", Reports->PageReportChoose);
-    tab("+---+", DeviceSetup->PageDeviceSetupChoose);
+    tab("++-+-", SheetOf(FeatureSheet::ReportChoose));
+    tab("+---+", SheetOf(FeatureSheet::DeviceSetupChoose));
 
     ApplyEnabled(enabled("+.-.."), {Button_LinkArchive, Button_UnlinkArchiv});
     ApplyEnabled(enabled("+...."), {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
     ApplyEnabled(enabled("+.-.."), {Button_ReadDevice});
-    for (CFeaturePart* part : FeatureParts()) {
-        if (!part)
-            continue;
-        if (left != mode)
-            part->ModeLeft(left);
-        part->ModeEntered(mode);
-    }
+    for (CFeaturePart* part : FeatureParts())
+        if (part)
+            part->ModeEntered(mode);
     ApplyEnabled(enabled("+---."), {SubMenue_Monitor});
     ApplyEnabled(enabled("+.-.."), {SubMenue_OfflineAnalyse});
     ApplyEnabled(enabled("+-+-."), {SubMenue_2DPlot});
@@ -145,13 +140,13 @@ void TMainForm::SetMode(int mode)
         const char cell = CurrentMessfeld() ? '-' : '+';
         ApplyEnabled(cell, {Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_LinkFile});
         if (!CurrentMessfeld())
-            SetActiveSheet(Views->Page2DPlot);
+            SetActiveSheet(SheetOf(FeatureSheet::Plot2D));
         break;
     }
     case 3:
         // The views' own visibility, which report display may have taken
         // away; a sheet that is not active shows when it becomes active.
-        for (QWidget* sheet : {Views->Page2DPlot, Views->Page3DPlot, Views->PageTable, Monitor->PageDiagram})
+        for (QWidget* sheet : {SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D), SheetOf(FeatureSheet::Table), SheetOf(FeatureSheet::Diagram)})
             if (IsActiveSheet(sheet))
                 sheet->setVisible(true);
         break;
@@ -190,19 +185,19 @@ void TMainForm::ModeButton_Click(QObject* sender)
         FileChoosePanel->show();
         SetModeButtonDown(ModeButton_Monitor);
         SetModuleHelp(1449);
-        SetActiveSheet(Monitor->PageMonitor);
+        SetActiveSheet(SheetOf(FeatureSheet::Monitor));
         ActivFeatureChange(Pages_Control);
         SetMode(1);
     } else if (sender == ModeButton_Analyse) {
         SetModeButtonDown(ModeButton_Analyse);
         SetModuleHelp(1447);
-        SetActiveSheet(Analyse->PageOfflineAnalyse);
+        SetActiveSheet(SheetOf(FeatureSheet::OfflineAnalyse));
         ActivFeatureChange(Pages_Control);
         SetMode(2);
     } else if (sender == ModeButton_Report) {
         SetModeButtonDown(ModeButton_Report);
         SetModuleHelp(1448);
-        SetActiveSheet(Reports->PageReport);
+        SetActiveSheet(SheetOf(FeatureSheet::Report));
         ActivFeatureChange(Pages_Control);
         SetMode(3);
     } else if (sender == ModeButton_Setup) {

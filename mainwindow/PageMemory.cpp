@@ -47,12 +47,12 @@ void TMainForm::ActivFeatureChange(QObject* sender)
         return;
     }
 
-    QWidget* deviceVisual = DeviceSetup->PageDeviceSetupVisualisation;
+    QWidget* deviceVisual = SheetOf(FeatureSheet::DeviceSetupVisualisation);
     if (sender == Pages_Visualisation) {
         QWidget* sheet = ActiveSheet(Pages_Visualisation);
         const std::pair<QWidget*, int> viewBits[] = {
-            {Views->PageTable, BitTable}, {Views->Page2DPlot, Bit2DPlot}, {Views->Page3DPlot, Bit3DPlot},
-            {Monitor->PageDiagram, BitDiagram}, {Reports->PagePrintView, BitPrintView}, {PageMemo, BitMemo},
+            {SheetOf(FeatureSheet::Table), BitTable}, {SheetOf(FeatureSheet::Plot2D), Bit2DPlot}, {SheetOf(FeatureSheet::Plot3D), Bit3DPlot},
+            {SheetOf(FeatureSheet::Diagram), BitDiagram}, {SheetOf(FeatureSheet::PrintView), BitPrintView}, {PageMemo, BitMemo},
             {deviceVisual, BitDeviceSetup},
         };
         for (const auto& [view, bit] : viewBits) {
@@ -61,15 +61,15 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Clear(bits, ViewMask);
             Set(bits, bit);
         }
-        if (sheet == Reports->PagePrintView && (Mode == 0 || Mode == 3)) {
-            SetActiveSheet(Reports->PageReport);
+        if (sheet == SheetOf(FeatureSheet::PrintView) && (Mode == 0 || Mode == 3)) {
+            SetActiveSheet(SheetOf(FeatureSheet::Report));
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse);
             FormResize();
         } else if (sheet == deviceVisual && Mode == 0) {
-            SetActiveSheet(DeviceSetup->PageDevSetupControl);
+            SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
             Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
-            SetActiveSheet(DeviceSetup->PageDeviceSetupChoose);
+            SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
             Clear(bits, BitFileChoose | BitArchiveChoose);
             FormResize();
         }
@@ -77,36 +77,36 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Analyse->Button_ChooseOfflineAnalyseClick(nullptr);
         // Report display: the view of the sheet that was left is released
         // and the chosen field is shown on the new one.
-        if (ActiveSheet(Pages_Control) == Reports->PageReport && !SelectedNodePath().empty() && CurrentProjectFile()
-            && sheet != PageMemo && sheet != Reports->PagePrintView) {
+        if (ActiveSheet(Pages_Control) == SheetOf(FeatureSheet::Report) && !SelectedNodePath().empty() && CurrentProjectFile()
+            && sheet != PageMemo && sheet != SheetOf(FeatureSheet::PrintView)) {
             ReleaseLeftView(old & ViewMask);
             ShowDeviceFileField(SelectedNodePath().back(), SelectedNodePath().size() == 2 ? SelectedNodePath().front() : -1);
         }
     } else if (sender == Pages_Control) {
         QWidget* sheet = ActiveSheet(Pages_Control);
-        if (sheet == Analyse->PageOfflineAnalyse) {
+        if (sheet == SheetOf(FeatureSheet::OfflineAnalyse)) {
             SetModeButtonDown(ModeButton_Analyse);
             Set(bits, BitOfflineAnalyse);
             Clear(bits, BitMonitor | BitReport | BitDeviceSetup);
-        } else if (sheet == Monitor->PageMonitor) {
+        } else if (sheet == SheetOf(FeatureSheet::Monitor)) {
             SetModeButtonDown(ModeButton_Monitor);
             Set(bits, BitMonitor);
             Clear(bits, BitOfflineAnalyse | BitReport | BitDeviceSetup);
-        } else if (sheet == Reports->PageReport) {
+        } else if (sheet == SheetOf(FeatureSheet::Report)) {
             SetModeButtonDown(ModeButton_Report);
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse | BitDeviceSetup);
-            SetActiveSheet(Reports->PagePrintView);
+            SetActiveSheet(SheetOf(FeatureSheet::PrintView));
             Set(bits, BitPrintView);
             Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
-        } else if (sheet == DeviceSetup->PageDevSetupControl) {
+        } else if (sheet == SheetOf(FeatureSheet::DeviceSetupControl)) {
             SetModeButtonDown(ModeButton_Setup);
             Set(bits, BitDeviceSetup);
             Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
             if (Mode == 0) {
                 SetActiveSheet(deviceVisual);
                 Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
-                SetActiveSheet(DeviceSetup->PageDeviceSetupChoose);
+                SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
                 Clear(bits, BitFileChoose | BitArchiveChoose);
                 FormResize();
             }
@@ -122,24 +122,24 @@ void TMainForm::ActivFeatureChange(QObject* sender)
                 SetModeButtonDown(ModeButton_Analyse);
                 SetModuleHelp(1447);
             }
-        } else if (sheet == Reports->PageReportChoose) {
+        } else if (sheet == SheetOf(FeatureSheet::ReportChoose)) {
             Clear(bits, BitFileChoose | BitArchiveChoose | BitDeviceSetup);
-            SetActiveSheet(Reports->PagePrintView);
+            SetActiveSheet(SheetOf(FeatureSheet::PrintView));
             SetModeButtonDown(ModeButton_Report);
             SetModuleHelp(1448);
             Set(bits, BitPrintView);
             Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
-            SetActiveSheet(Reports->PageReport);
+            SetActiveSheet(SheetOf(FeatureSheet::Report));
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse);
             FormResize();
-        } else if (sheet == DeviceSetup->PageDeviceSetupChoose) {
+        } else if (sheet == SheetOf(FeatureSheet::DeviceSetupChoose)) {
             Set(bits, BitDeviceSetup);
             Clear(bits, BitFileChoose | BitArchiveChoose);
             if (Mode == 0) {
                 SetActiveSheet(deviceVisual);
                 Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
-                SetActiveSheet(DeviceSetup->PageDevSetupControl);
+                SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
                 SetModeButtonDown(ModeButton_Setup);
                 SetModuleHelp(1469);
                 Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
@@ -157,21 +157,21 @@ void TMainForm::RestoreLastActiveFeatures()
     const int bits = Optionen->LastActiveFeatures;
     switch (bits & ControlMask) {
     case BitMonitor:
-        SetActiveSheet(Monitor->PageMonitor);
+        SetActiveSheet(SheetOf(FeatureSheet::Monitor));
         SetModeButtonDown(ModeButton_Monitor);
         SetModuleHelp(1449);
         break;
     case BitOfflineAnalyse:
     case BitOldAnalyse:
-        SetActiveSheet(Analyse->PageOfflineAnalyse);
+        SetActiveSheet(SheetOf(FeatureSheet::OfflineAnalyse));
         break;
     case BitReport:
-        SetActiveSheet(Reports->PageReport);
+        SetActiveSheet(SheetOf(FeatureSheet::Report));
         SetModeButtonDown(ModeButton_Report);
         SetModuleHelp(1448);
         break;
     case BitDeviceSetup:
-        SetActiveSheet(DeviceSetup->PageDevSetupControl);
+        SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
         SetModeButtonDown(ModeButton_Setup);
         SetModuleHelp(1469);
         break;
@@ -179,13 +179,13 @@ void TMainForm::RestoreLastActiveFeatures()
         break;
     }
     switch (bits & ViewMask) {
-    case BitPrintView: SetActiveSheet(Reports->PagePrintView); break;
-    case Bit2DPlot: SetActiveSheet(Views->Page2DPlot); break;
-    case BitDiagram: SetActiveSheet(Monitor->PageDiagram); break;
+    case BitPrintView: SetActiveSheet(SheetOf(FeatureSheet::PrintView)); break;
+    case Bit2DPlot: SetActiveSheet(SheetOf(FeatureSheet::Plot2D)); break;
+    case BitDiagram: SetActiveSheet(SheetOf(FeatureSheet::Diagram)); break;
     case BitMemo: SetActiveSheet(PageMemo); break;
-    case BitTable: SetActiveSheet(Views->PageTable); break;
-    case Bit3DPlot: SetActiveSheet(Views->Page3DPlot); break;
-    case BitDeviceSetup: SetActiveSheet(DeviceSetup->PageDeviceSetupVisualisation); break;
+    case BitTable: SetActiveSheet(SheetOf(FeatureSheet::Table)); break;
+    case Bit3DPlot: SetActiveSheet(SheetOf(FeatureSheet::Plot3D)); break;
+    case BitDeviceSetup: SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupVisualisation)); break;
     default: break;
     }
     switch (bits & ChooserMask) {
@@ -193,8 +193,8 @@ void TMainForm::RestoreLastActiveFeatures()
     case BitFileChoose | BitReport: SetActiveSheet(PageFileChoose); break;
     case BitArchiveChoose:
     case BitArchiveChoose | BitReport: SetActiveSheet(PageArchiveChoose); break;
-    case BitReport: SetActiveSheet(Reports->PageReportChoose); break;
-    case BitDeviceSetup: SetActiveSheet(DeviceSetup->PageDeviceSetupChoose); break;
+    case BitReport: SetActiveSheet(SheetOf(FeatureSheet::ReportChoose)); break;
+    case BitDeviceSetup: SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupChoose)); break;
     default: break;
     }
 }

@@ -99,10 +99,10 @@ bool TMainForm::Refresh2DPlot(int mode)
         lastPlotMode_ = mode;
     }
     Plot2DFlags = Plot2DDrawFlags(Optionen->ValueView, Optionen->RasterView, Optionen->LinealView);
-    Views->ImageFarbprofil->setVisible(Optionen->ColorProfileView > 0);
+    Views->ShowColorLegendBox(Optionen->ColorProfileView > 0);
     SizeFieldImage();
     // Cells without values show the page's colour.
-    const QColor page = Views->Page2DPlot->palette().color(QPalette::Window);
+    const QColor page = SheetOf(FeatureSheet::Plot2D)->palette().color(QPalette::Window);
     CFarbProfil* profile = Optionen->ActiveColorProfile.get();
     profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
 
@@ -116,9 +116,7 @@ bool TMainForm::Refresh2DPlot(int mode)
         DrawFieldImage(-1);
         break;
     case PlotRefreshAction::Clear: {
-        QPixmap cleared(std::max(1, Views->SingleImage->width()), std::max(1, Views->SingleImage->height()));
-        cleared.fill(page);
-        Views->SingleImage->setPixmap(cleared);
+        Views->ClearFieldImage(page);
         break;
     }
     case PlotRefreshAction::Plot:
@@ -128,16 +126,16 @@ bool TMainForm::Refresh2DPlot(int mode)
         CMessfeld* shown = field;
         if (plan.Action == PlotRefreshAction::ResultPlot) {
             shown = AnalysisResultField;
-            ReportSourceControl.SetControl(Views->SingleImage);
+            ReportSourceControl.SetControl(Views->ReportSource(FeatureSheet::Plot2D));
         }
         Delete2DPlot();
         if (!shown)
             break;
-        Plot2D = new CMessfeld2DPlot(this, Views->Page2DPlot, Views->SingleImage, shown,
-                                     menu ? ReportSourceControl.ControlSlot() : nullptr, menu ? Menu_AddReportElement : nullptr);
+        Plot2D = Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
+                                  menu ? Menu_AddReportElement : nullptr);
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
         Views->Plot2DOpened(true);
-        Views->Button_2DPlot_Export->setEnabled(plan.ExportEnabled);
+        Views->EnablePlot2DExport(plan.ExportEnabled);
         break;
     }
     }

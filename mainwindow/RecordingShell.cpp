@@ -34,12 +34,12 @@ void TMainForm::SizeFieldImage()
 
 void TMainForm::DrawFieldImage(int layers)
 {
-    if (Mode == 1 && Monitor->LiveImage)
-        Monitor->LiveImage->DrawFieldImage(layers, LiveImageSettings());
+    if (Mode == 1)
+        Monitor->DrawRecordingImage(layers, LiveImageSettings());
 }
 
 void TMainForm::DrawLiveFieldImage(int code)
 {
-    if (Mode == 1 && Monitor->LiveImage)
-        Monitor->LiveImage->DrawLiveFieldImage(code, LiveImageSettings());
+    if (Mode == 1)
+        Monitor->DrawRecordingLines(code, LiveImageSettings());
 }

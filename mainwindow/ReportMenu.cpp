@@ -59,7 +59,7 @@ void TMainForm::BuildReportMenu()
 
 void TMainForm::MainMenue_ReportClick()
 {
-    ShowControlSheet(Reports->PageReport);
+    ShowControlSheet(SheetOf(FeatureSheet::Report));
     const CReportPart::MenuState state = Reports->CurrentMenuState();
     Report_Submenu_Open->setEnabled(state.CanOpen);
     Report_Submenu_Close->setEnabled(state.CanClose);
@@ -71,26 +71,26 @@ void TMainForm::MainMenue_ReportClick()
 
 void TMainForm::Report_Submenu_OpenClick()
 {
-    ShowIfHidden(Reports->PageReportChoose);
-    ShowIfHidden(Reports->PagePrintView);
+    ShowIfHidden(SheetOf(FeatureSheet::ReportChoose));
+    ShowIfHidden(SheetOf(FeatureSheet::PrintView));
     Reports->Reports_TreeViewDblClick();
 }
 
 void TMainForm::Report_Submenu_NewClick()
 {
-    SetActiveSheet(Reports->PageReportChoose);
+    SetActiveSheet(SheetOf(FeatureSheet::ReportChoose));
     Reports->Button_NewDeleteReportClick();
 }
 
 void TMainForm::Report_Submenu_ClearClick()
 {
-    SetActiveSheet(Reports->PageReportChoose);
+    SetActiveSheet(SheetOf(FeatureSheet::ReportChoose));
     Reports->Button_NewDeleteReportClick();
 }
 
 void TMainForm::Report_Submenu_PrintClick()
 {
-    SetActiveSheet(Reports->PagePrintView);
+    SetActiveSheet(SheetOf(FeatureSheet::PrintView));
     ActivFeatureChange(Pages_Visualisation);
     Reports->ButtonPrintClick(Report_Submenu_Print);
 }

@@ -181,14 +181,12 @@ void CMonitorPart::PrepareView(int visualisation, std::vector<std::string>& chan
                                std::vector<std::string>& channelUnits)
 {
     const auto showPage = [this](int page) {
-        if (Views.ShowVisualisationPage)
-            Views.ShowVisualisationPage(page);
+        host_.ShowVisualisationPage(page);
     };
     if (visualisation == kNoView) {
         showPage(0);
     } else if (visualisation == kOneLayer || visualisation == kTwoLayers || visualisation == kThreeLayers) {
-        if (Views.SizeFieldImage)
-            Views.SizeFieldImage();
+        host_.SizeFieldImage();
         showPage(1);
     } else if (visualisation == kDiagram) {
         LayoutDiagramPage();
@@ -268,8 +266,7 @@ bool CMonitorPart::HasOnlineSteps()
 
 void CMonitorPart::DrawLiveFieldImage(int mode)
 {
-    if (Views.DrawLiveFieldImage)
-        Views.DrawLiveFieldImage(mode);
+    host_.DrawLiveFieldImage(mode);
 }
 
 void CMonitorPart::SetChannelPanels(bool enabled, bool resetStatistics)
@@ -285,14 +282,12 @@ void CMonitorPart::SetChannelPanels(bool enabled, bool resetStatistics)
 
 void CMonitorPart::EnableViewMenus(bool enabled)
 {
-    if (Views.EnableViewMenus)
-        Views.EnableViewMenus(enabled);
+    host_.EnableViewMenus(enabled);
 }
 
 void CMonitorPart::LinkArchive(const std::string& folderPath)
 {
-    if (shell_.LinkArchive)
-        shell_.LinkArchive(folderPath);
+    host_.LinkArchive(folderPath);
 }
 
 void CMonitorPart::RestoreControls(bool tuningEnabled)
@@ -305,6 +300,5 @@ void CMonitorPart::RestoreControls(bool tuningEnabled)
 
 void CMonitorPart::SetMode(int mode)
 {
-    if (shell_.SetMode)
-        shell_.SetMode(mode);
+    modes_.EnterMode(mode);
 }

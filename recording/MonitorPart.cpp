@@ -1,5 +1,7 @@
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
+#include "analysis/DiagramChannelView.h"
+#include "views/ViewHost.h"
 #include "recording/SingleFileRecording.h"
 #include "recording/TableRecording.h"
 #include "views/MessfeldTable.h"
@@ -58,8 +60,8 @@ std::string Text(int id)
 }
 } // namespace
 
-CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
-    : Recording(recording), shell_(std::move(shell))
+CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonitorHost& host)
+    : Recording(recording), modes_(modes), host_(host)
 {
     PageMonitor = NewSheet("PageMonitor", 1501);
     SubPagesMonitor = new QTabWidget(PageMonitor);
@@ -99,19 +101,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     Label_Max = statusLabel("Label_Max", 0, 600, 58, 90);
     statusLabel("Label_SpaceCaption", 1548, 410, 76, 280);
     Label_Space = statusLabel("Label_Space", 0, 410, 94, 280);
-    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, COnlineAnalysis::Shell{
-        [] { return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr; },
-        [] {
-            if (Optionen)
-                Optionen->Save(false);
-        },
-        [this] { return MainChart; },
-        [this](int channel) { return ChannelSeries(channel); },
-        [this](int channel, bool on) {
-            if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
-                GraphControls[static_cast<size_t>(channel)]->SetAlarm(on);
-        },
-    });
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, *this);
 
     // The online analysis of each live view has its own group.
     const char* groups[] = {"GroupBox_OnlineAnalyse_2DPlot", "GroupBox_OnlineAnalyse_Diagram",
@@ -149,11 +139,82 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, Shell shell)
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
+    QObject::connect(Button_Close_Diagram, &QPushButton::clicked, Button_Close_Diagram, [this] { CloseDiagramView(); });
     Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
     QObject::connect(Button_Diagram_Export, &QPushButton::clicked, [this] {
-        if (shell_.ReportMenu)
-            shell_.ReportMenu(Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
+        host_.OfferForReport(MainChart, Button_Diagram_Export->mapToGlobal(QPoint(0, Button_Diagram_Export->height())));
     });
+}
+
+TStringList* CMonitorPart::StepTexts()
+{
+    return Optionen ? &Optionen->OnlineAnalysisSteps : nullptr;
+}
+
+void CMonitorPart::SaveSteps()
+{
+    if (Optionen)
+        Optionen->Save(false);
+}
+
+void CMonitorPart::SetChannelAlarm(int channel, bool on)
+{
+    if (channel >= 0 && channel < static_cast<int>(GraphControls.size()))
+        GraphControls[static_cast<size_t>(channel)]->SetAlarm(on);
+}
+
+void CMonitorPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::Monitor, PageMonitor);
+    host.PlaceSheet(FeatureSheet::Diagram, PageDiagram);
+}
+
+bool CMonitorPart::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    return sheet == FeatureSheet::Diagram && control == Button_Close_Diagram;
+}
+
+void CMonitorPart::CloseDiagramView()
+{
+    if (viewHost_)
+        viewHost_->CloseFieldView(Button_Close_Diagram);
+}
+
+bool CMonitorPart::ReadDiagramChannel(int channel, CDiagramChannelView& view) const
+{
+    if (channel < 0 || channel >= static_cast<int>(GraphControls.size()))
+        return false;
+    const CGraphControl& panel = *GraphControls[static_cast<size_t>(channel)];
+    if (const CChartSeries* series = panel.Series) {
+        view.X.clear();
+        view.Y.clear();
+        for (int p = 0; p < series->Count(); ++p) {
+            view.X.push_back(series->XValue(p));
+            view.Y.push_back(series->YValue(p));
+        }
+        view.Chart = series->ParentChart();
+        view.Colour = series->SeriesColor();
+    }
+    view.Shown = panel.ModeBox->currentIndex() != CGraphControl::ModeNone;
+    view.Name = ::GetText(static_cast<const QObject*>(panel.NameEdit));
+    return true;
+}
+
+void CMonitorPart::ShowRecordingImageOn(CViewPages& views)
+{
+    liveImage_ = std::make_unique<CLiveFieldImage>(Recording, views);
+}
+
+void CMonitorPart::DrawRecordingImage(int layers, const CLiveFieldImage::Settings& settings)
+{
+    if (liveImage_)
+        liveImage_->DrawFieldImage(layers, settings);
+}
+
+void CMonitorPart::DrawRecordingLines(int code, const CLiveFieldImage::Settings& settings)
+{
+    if (liveImage_)
+        liveImage_->DrawLiveFieldImage(code, settings);
 }
 
 void CMonitorPart::BuildMainChart()
@@ -193,8 +254,8 @@ void CMonitorPart::BuildMainChart()
     Series_range_up = limit("Series_range_up", Qt::red, true);
     // A right click offers the chart to the reports.
     MainChart->OnMouseDown = [this](const ChartMouse& mouse) {
-        if (mouse.Button == Qt::RightButton && shell_.ReportMenu)
-            shell_.ReportMenu(MainChart->mapToGlobal(mouse.Pos));
+        if (mouse.Button == Qt::RightButton)
+            host_.OfferForReport(MainChart, MainChart->mapToGlobal(mouse.Pos));
     };
 }
 
@@ -251,7 +312,7 @@ void CMonitorPart::Button_connectClick()
     Button_MonitorConnect->setEnabled(false);
     if (MainPort && !MainPort->Connected) {
         MainPort->SetDelayIfNoReceive(Optionen ? Optionen->DelayIfNoReceive : 20);
-        const PortChoice choice = shell_.ChosenPort ? shell_.ChosenPort() : PortChoice {};
+        const PortChoice choice = host_.ChosenPort();
         if (MainPort->Connect(choice.Port, choice.Protocol, choice.Handshake, choice.Baud, nullptr, -1)) {
             Label_comportstring->setEnabled(true);
             SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_Tuning), true);
@@ -275,7 +336,7 @@ void CMonitorPart::Button_connectClick()
     Button_MonitorRun->setEnabled(connected);
     Button_MonitorConnect->setEnabled(true);
     const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger
-                        && (shell_.FillTuningList ? shell_.FillTuningList() : FillTuningList());
+                        && (TuningListFill ? TuningListFill() : FillTuningList());
     ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
 }
 
@@ -284,12 +345,10 @@ void CMonitorPart::Button_MonitorRunClick()
     Button_MonitorRun->setEnabled(false);
     Button_MonitorConnect->setEnabled(false);
     Button_MonitorBreak->setEnabled(true);
-    if (shell_.SetMode)
-        shell_.SetMode(1);
+    modes_.EnterMode(1);
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
-    if (EnableLeaveMode)
-        EnableLeaveMode(false);
+    host_.EnableLeaveMode(false);
     const int visualisation = Optionen ? Optionen->Visualisation : 0;
     const int archiving = Optionen ? Optionen->EnableArchiv : 0;
     const std::function<void()>* loop = &Loops.RecordToArchive;
@@ -305,8 +364,7 @@ void CMonitorPart::Button_MonitorRunClick()
     else
         EndRecording();
     LoopRunning = false;
-    if (EnableLeaveMode)
-        EnableLeaveMode(true);
+    host_.EnableLeaveMode(true);
 }
 
 void CMonitorPart::Button_MonitorPauseClick(bool fromCode)
@@ -349,8 +407,7 @@ void CMonitorPart::Button_MonitorBreakClick()
         Recording.MonitorState.Current = StateStopped;
         Recording.StopRequested = false;
         ShowMonitorState(StateStopped);
-        if (shell_.SetMode)
-            shell_.SetMode(0);
+        modes_.EnterMode(0);
     }
 }
 
@@ -361,8 +418,7 @@ void CMonitorPart::EndRecording()
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
     RestoreButtons();
-    if (shell_.SetMode)
-        shell_.SetMode(0);
+    modes_.EnterMode(0);
 }
 
 void CMonitorPart::RestoreButtons()
@@ -402,8 +458,7 @@ void CMonitorPart::SetSensorStatus(int column, int row, const std::string& text)
 
 void CMonitorPart::MemoLine(const std::string& text)
 {
-    if (shell_.Vuz)
-        shell_.Vuz(text);
+    host_.Vuz(text);
 }
 
 void CMonitorPart::ResetLoopLabels(const char* nextFile)
@@ -561,7 +616,7 @@ void CMonitorPart::RebuildLimitLines(double origin, double end)
 int CMonitorPart::DiagramChannelCount() const
 {
     const int mode = WindowMode();
-    const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+    const CMessfeld* field = host_.CurrentField();
     if (mode == kRecordMode)
         return Optionen ? Optionen->DimY : 0;
     if (mode == 0 && !field)
@@ -597,7 +652,7 @@ void CMonitorPart::ScrollMainChart()
         count = Optionen ? Optionen->DimY : 0;
         ringLength = Optionen ? 3 * (Optionen->DimX - Optionen->Overlap) : 0;
     } else if (mode == 2) {
-        const CMessfeld* field = shell_.CurrentField ? shell_.CurrentField() : nullptr;
+        const CMessfeld* field = host_.CurrentField();
         if (!field)
             return;
         count = DiagramChannelCount();

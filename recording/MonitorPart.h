@@ -17,8 +17,11 @@
 #include "recording/ArchiveView.h"
 #include "recording/GraphControl.h"
 #include "recording/LiveFieldImage.h"
+#include "recording/MonitorHost.h"
+#include "recording/OnlineAnalysis.h"
 #include "recording/RecordingState.h"
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 
 #include <QPoint>
 
@@ -37,6 +40,9 @@ class CDblVec;
 class CTrackBar;
 class CTuningDevice;
 class CTuningPage;
+class CViewHost;
+class CViewPages;
+struct CDiagramChannelView;
 class TStringGrid;
 class CMessfeld;
 class CMessfeldTable;
@@ -49,37 +55,12 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
-class CMonitorPart : public CFeaturePart, public CArchiveRecordingView {
+class CMonitorPart : public CFeaturePart, public CArchiveRecordingView, public COnlineAnalysisHost {
 public:
     static constexpr int ChannelCount = 8;
     static constexpr int StateStopped = CRecordingState::StateStopped;
 
-    // The serial line the connect button opens, as the general options
-    // choose it.
-    struct PortChoice {
-        int Port = 1;
-        int Protocol = 2;
-        int Handshake = 0;
-        int Baud = 57600;
-    };
-    // What the part needs of the main window.
-    struct Shell {
-        std::function<void(int)> SetMode;
-        std::function<void(const std::string&)> Vuz;
-        std::function<PortChoice()> ChosenPort;
-        // Fills the tuning sheet; true when the connected sensor has
-        // settings to tune.
-        std::function<bool()> FillTuningList;
-        // The main window's mode (0 start, 1 record, 2 analyse, 3 report,
-        // 4 device setup) and its open field (or none).
-        std::function<int()> Mode;
-        std::function<const CMessfeld*()> CurrentField;
-        // Makes the main chart the report source and opens the report
-        // menu at a global screen position.
-        std::function<void(QPoint)> ReportMenu;
-        // Adds a finished archive folder to the linked archives.
-        std::function<void(const std::string&)> LinkArchive;
-    };
+    using PortChoice = CPortChoice;
     // The recording loops, by storage: single files, the table, the archive.
     struct RecordingLoops {
         std::function<void()> RecordToSingleFile;
@@ -87,30 +68,38 @@ public:
         std::function<void()> RecordToArchive;
     };
 
-    // What the recording loops need of the main window's views.
+    // Where tests stand in for the file system and the user: the free
+    // bytes on the drive of a folder (1 when it does not exist), and a
+    // dialog shown modally with its result (default exec).
     struct ViewHooks {
-        // Sizes the recording image of the 2D page for the settings.
-        std::function<void()> SizeFieldImage;
-        // The recording image after new lines (0, 1, 2: layers), -2 while
-        // paused, -3 at the end.
-        std::function<void(int)> DrawLiveFieldImage;
-        // Shows the visualisation page: 0 the memo, 1 the 2D page, 2 the
-        // diagram, 3 the table.
-        std::function<void(int)> ShowVisualisationPage;
-        // Enables the 2D plot and diagram menu entries (while paused).
-        std::function<void(bool)> EnableViewMenus;
-        // Free bytes on the drive of a folder (1 when it does not exist).
         std::function<unsigned long long(const std::string&)> FreeBytes;
-        // A table view of the recorded field on the table page's grid.
-        std::function<CMessfeldTable*(CMessfeld*)> NewTableView;
-        // Shows a dialog modally and returns its result (default exec).
         std::function<int(QDialog&)> ExecDialog;
     };
 
-    CMonitorPart(CRecordingState& recording, Shell shell);
+    // modes: the main window's mode; host: its memo, port choice, open
+    // field, report menu and linked archives.
+    CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonitorHost& host);
     ~CMonitorPart() override;
     CMonitorPart(const CMonitorPart&) = delete;
     CMonitorPart& operator=(const CMonitorPart&) = delete;
+
+    // The main window the diagram's close button reports to.
+    void SetViewHost(CViewHost* host) { viewHost_ = host; }
+    // The recording control sheet, the diagram sheet.
+    void PlaceSheets(CSheetHost& host) override;
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
+    // Closes the diagram of the open field as its close button does.
+    void CloseDiagramView();
+    // Channel panel n as the offline analysis reads it; false when there is
+    // no such panel.
+    bool ReadDiagramChannel(int channel, CDiagramChannelView& view) const;
+    // The recording image goes on the views' 2D sheet (once those exist).
+    void ShowRecordingImageOn(CViewPages& views);
+    // The recording image: drawn whole (layers as DrawFieldImage), or after
+    // new lines (code as DrawLiveFieldImage). Nothing before
+    // ShowRecordingImageOn.
+    void DrawRecordingImage(int layers, const CLiveFieldImage::Settings& settings);
+    void DrawRecordingLines(int code, const CLiveFieldImage::Settings& settings);
 
     // The start-up fill of the ring: six columns of two zeros.
     void ResetValueVectors();
@@ -188,6 +177,9 @@ public:
     CRecordingState& Recording;
     CComPortQEL2* MainPort = nullptr;
     RecordingLoops Loops;
+    // Fills the tuning sheet instead of the part's own fill (tests); true
+    // when the connected sensor has settings to tune.
+    std::function<bool()> TuningListFill;
     // A recording loop runs (inside the run button's handler).
     bool LoopRunning = false;
     ViewHooks Views;
@@ -197,9 +189,6 @@ public:
     std::unique_ptr<CMessfeld> RecordedField;
     std::unique_ptr<CMessfeldTable> RecordedTable;
     std::vector<std::unique_ptr<CGraphControl>> GraphControls;
-    // The recording image on the 2D page; the main window makes it once its
-    // view sheets exist.
-    std::unique_ptr<CLiveFieldImage> LiveImage;
 
     QWidget* PageMonitor;
     QTabWidget* SubPagesMonitor;
@@ -236,8 +225,6 @@ public:
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;
-    // Leaves the recording mode; locked while a recording runs.
-    std::function<void(bool)> EnableLeaveMode;
     // The online analysis with its table on PageSubMonitor_OnlineAnalyse.
     std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
@@ -284,6 +271,14 @@ public:
     // Made with the main port (null until the first connection).
     std::unique_ptr<CTuningPage> Tuning;
 
+    // COnlineAnalysisHost: the settings' steps, the main chart and the
+    // channel panels.
+    TStringList* StepTexts() override;
+    void SaveSteps() override;
+    CChart* DiagramChart() override { return MainChart; }
+    CChartSeries* ChannelCurve(int channel) override { return ChannelSeries(channel); }
+    void SetChannelAlarm(int channel, bool on) override;
+
     // CArchiveRecordingView: what the archive loop shows and switches.
     void ShowNextArchiveFile(const std::string& text, ArchiveLabelColour colour) override;
     void PrepareView(int visualisation, std::vector<std::string>& channelNames,
@@ -315,12 +310,20 @@ private:
     // The tuning page and the archive acquisition on the main port, made
     // once the port is there.
     void MakePortUsers();
-    int WindowMode() const { return shell_.Mode ? shell_.Mode() : 0; }
+    int WindowMode() const { return modes_.WindowMode(); }
     void BuildMainChart();
     // The limit lines from origin to end at the settings' limits.
     void RebuildLimitLines(double origin, double end);
 
-    Shell shell_;
+    CModeHost& modes_;
+    CMonitorHost& host_;
+
+public:
+    // The main window as the recording loops reach it.
+    CMonitorHost& Host() const { return host_; }
+    CViewHost* viewHost_ = nullptr;
+    // The recording image on the 2D page.
+    std::unique_ptr<CLiveFieldImage> liveImage_;
     std::unique_ptr<CTuningDevice> tuningDevice_;
     CComPortQEL2* portUsersOf_ = nullptr;
     // One acquisition for the program run: the block read's flags last

@@ -48,7 +48,7 @@ std::string OperandText(const CSequenceStep& step, const StepOperand& operand, b
 
 } // namespace
 
-COnlineAnalysis::COnlineAnalysis(QWidget* box, Shell shell) : box_(box), shell_(std::move(shell))
+COnlineAnalysis::COnlineAnalysis(QWidget* box, COnlineAnalysisHost& host) : box_(box), host_(host)
 {
     OnlineAnalyseMethode_Table = NewControl<TStringGrid>(box, "OnlineAnalyseMethode_Table", 0, 4, 18, 528, 126);
     OnlineAnalyseMethode_Table->SetSize(TableColumns, TableRows);
@@ -103,7 +103,7 @@ CSequenceStepView COnlineAnalysis::EarlierSteps() const
 
 TStringList* COnlineAnalysis::StepTexts() const
 {
-    return shell_.StepTexts ? shell_.StepTexts() : nullptr;
+    return host_.StepTexts();
 }
 
 int COnlineAnalysis::StepCount() const
@@ -258,8 +258,7 @@ void COnlineAnalysis::Button_RemoveOnlineAnalyseMethodeClick()
     SelectedStep = nullptr;
     ClearRow(SelectedStepIndex + 1);
     texts->Delete(texts->Count() - 1);
-    if (shell_.Save)
-        shell_.Save();
+    host_.SaveSteps();
     Button_RemoveOnlineAnalyseMethode->setEnabled(texts->Count() > 0);
 }
 
@@ -306,8 +305,7 @@ void COnlineAnalysis::StoreSelectedStep()
     if (!texts || !SelectedStep || SelectedStepIndex < 0 || SelectedStepIndex >= texts->Count())
         return;
     texts->Put(SelectedStepIndex, SelectedStep->ToText());
-    if (shell_.Save)
-        shell_.Save();
+    host_.SaveSteps();
 }
 
 void COnlineAnalysis::SetOperand(int column, int index, std::string& text)
@@ -394,14 +392,14 @@ bool COnlineAnalysis::eventFilter(QObject* watched, QEvent* event)
 
 void COnlineAnalysis::RunOnlineAnalyse(int mode)
 {
-    if (mode != 1 || !shell_.ChannelSeries)
+    if (mode != 1)
         return;
-    CChart* chart = shell_.MainChart ? shell_.MainChart() : nullptr;
+    CChart* chart = host_.DiagramChart();
     CChartSeries* series[ChannelCount] = {};
     bool active[ChannelCount] = {};
     std::vector<int> channels;
     for (int i = 0; i < ChannelCount; ++i) {
-        series[i] = shell_.ChannelSeries(i);
+        series[i] = host_.ChannelCurve(i);
         active[i] = series[i] && series[i]->Active();
         if (active[i] && chart && series[i]->ParentChart() == chart)
             channels.push_back(i);
@@ -443,12 +441,10 @@ void COnlineAnalysis::RunOnlineAnalyse(int mode)
         }
     }
 
-    if (!shell_.SetAlarm)
-        return;
     if (alarm.empty()) {
         for (int i = 0; i < ChannelCount; ++i)
             if (active[i])
-                shell_.SetAlarm(i, false);
+                host_.SetChannelAlarm(i, false);
         return;
     }
     // Items "0;j" name the flagged positions in the list of channels.
@@ -457,7 +453,7 @@ void COnlineAnalysis::RunOnlineAnalyse(int mode)
     int k = 0;
     for (int i = 0; i < ChannelCount; ++i) {
         if (!active[i]) {
-            shell_.SetAlarm(i, false);
+            host_.SetChannelAlarm(i, false);
             continue;
         }
         bool on = false;
@@ -467,6 +463,6 @@ void COnlineAnalysis::RunOnlineAnalyse(int mode)
             if (k + 1 < n)
                 ++k;
         }
-        shell_.SetAlarm(i, on);
+        host_.SetChannelAlarm(i, on);
     }
 }

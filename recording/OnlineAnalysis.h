@@ -11,8 +11,8 @@
 // there and saved at once (an added step with its first change).
 //
 // The main window's recording part creates it in the box that the sheet
-// shows for the diagram visualisation and hands it what it needs of the
-// diagram page and the settings.
+// shows for the diagram visualisation and serves what it needs of the
+// diagram page and the settings (COnlineAnalysisHost).
 #include "analysis/SequenceStep.h"
 #include "modules/Array2D.h"
 
@@ -30,6 +30,25 @@ class QWidget;
 class TStringGrid;
 class TStringList;
 
+// What the online analysis needs of the diagram page and the settings; every
+// call does nothing (or finds nothing) unless overridden.
+class COnlineAnalysisHost {
+public:
+    // The settings' step texts (null while there are no settings) and the
+    // save of the whole settings store.
+    virtual TStringList* StepTexts() { return nullptr; }
+    virtual void SaveSteps() {}
+    // The diagram page's main chart and the series of a channel panel (null
+    // when the panel has none).
+    virtual CChart* DiagramChart() { return nullptr; }
+    virtual CChartSeries* ChannelCurve(int channel) { return nullptr; }
+    // Colours a channel panel's value label red, or back.
+    virtual void SetChannelAlarm(int channel, bool on) {}
+
+protected:
+    ~COnlineAnalysisHost() = default;
+};
+
 class COnlineAnalysis : public QObject {
 public:
     static constexpr int ChannelCount = 8;
@@ -38,21 +57,8 @@ public:
     static constexpr int TableRows = 32;
     static constexpr int TableColumns = 7;
 
-    struct Shell {
-        // The settings' step texts (null while there are no settings) and
-        // the save of the whole settings store.
-        std::function<TStringList*()> StepTexts;
-        std::function<void()> Save;
-        // The diagram page's main chart and the series of a channel panel
-        // (null when the panel has none).
-        std::function<CChart*()> MainChart;
-        std::function<CChartSeries*(int channel)> ChannelSeries;
-        // Colours a channel panel's value label red, or back.
-        std::function<void(int channel, bool on)> SetAlarm;
-    };
-
     // The table, its buttons and editors are placed in box.
-    COnlineAnalysis(QWidget* box, Shell shell);
+    COnlineAnalysis(QWidget* box, COnlineAnalysisHost& host);
     ~COnlineAnalysis() override;
     COnlineAnalysis(const COnlineAnalysis&) = delete;
     COnlineAnalysis& operator=(const COnlineAnalysis&) = delete;
@@ -113,7 +119,7 @@ private:
     TStringList* StepTexts() const;
 
     QWidget* box_;
-    Shell shell_;
+    COnlineAnalysisHost& host_;
     // Set while code fills the combo box, so that its change is no choice.
     bool filling_ = false;
     // The one-column grids of the evaluation, kept from the first one on.

@@ -319,8 +319,7 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
     overloads_ = 0;
 
     if (SingleFileWithPlot(visualisation_)) {
-        if (part_.Views.DrawLiveFieldImage)
-            part_.Views.DrawLiveFieldImage(visualisation_ == kOneLayer ? 0 : visualisation_ == kTwoLayers ? 1 : 2);
+        part_.Host().DrawLiveFieldImage(visualisation_ == kOneLayer ? 0 : visualisation_ == kTwoLayers ? 1 : 2);
     } else if (visualisation_ == kDiagram) {
         part_.ScrollMainChart();
         if (options.OnlineAnalysisSteps.Count() > 0)
@@ -363,14 +362,12 @@ void CSingleFileRecording::Pause()
         part_.ShowSubPage(MonitorSubPage::Status);
     }
     part_.ShowMonitorState(CRecordingState::StatePaused);
-    if (part_.Views.EnableViewMenus)
-        part_.Views.EnableViewMenus(true);
+    part_.Host().EnableViewMenus(true);
     part_.Button_MonitorPause->setEnabled(true);
     part_.ProcessMessages();
     CurrentClock().SleepMs(kPausedRestMs);
     if (SingleFileWithPlot(visualisation_)) {
-        if (part_.Views.DrawLiveFieldImage)
-            part_.Views.DrawLiveFieldImage(-2);
+        part_.Host().DrawLiveFieldImage(-2);
     } else if (visualisation_ == kDiagram) {
         EnableChannelPanels();
     }
@@ -391,8 +388,7 @@ void CSingleFileRecording::Resume()
     part_.ShowSubPage(part_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
     part_.MemoText(kResumedTextId);
     part_.ShowMonitorState(CRecordingState::StateRunning);
-    if (part_.Views.EnableViewMenus)
-        part_.Views.EnableViewMenus(false);
+    part_.Host().EnableViewMenus(false);
     state.AcquisitionRunning = true;
     state.RingIndex = 0;
     profile_ = part_.ProfileText() + kCrLf;
@@ -410,8 +406,7 @@ void CSingleFileRecording::End()
     part_.ResetLoopLabels("???");
     part_.MemoText(kLeftTextId);
     if (SingleFileWithPlot(visualisation_)) {
-        if (part_.Views.DrawLiveFieldImage)
-            part_.Views.DrawLiveFieldImage(-3);
+        part_.Host().DrawLiveFieldImage(-3);
     } else if (visualisation_ == kDiagram) {
         EnableChannelPanels();
     }

@@ -99,8 +99,7 @@ void CTableRecording::Initialise()
     part_.RecordedField.reset();
     structureChanged_ = true;
     part_.ClearSensorStatus();
-    if (part_.Views.ShowVisualisationPage)
-        part_.Views.ShowVisualisationPage(3);
+    part_.Host().ShowVisualisationPage(3);
     CComPortQEL2& port = *part_.MainPort;
     if (port.Codec)
         port.Codec->SetPeerId(1);
@@ -239,8 +238,7 @@ void CTableRecording::BuildField()
     }
     part_.RecordedTable.reset();
     part_.RecordedField = std::move(field);
-    if (part_.Views.NewTableView)
-        part_.RecordedTable.reset(part_.Views.NewTableView(part_.RecordedField.get()));
+    part_.RecordedTable.reset(part_.Host().NewTableView(part_.RecordedField.get()));
     structureChanged_ = false;
     row_ = part_.RecordedTable ? part_.RecordedTable->Grid->FixedRows() : 1;
     firstCurve_ = -1;

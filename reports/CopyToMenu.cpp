@@ -47,8 +47,7 @@ void CReportPart::Menue_copyto_activReportPageClick(CReportSource& source, const
     std::string target;
     if (!ExportToReportElement(source, element.get(), target, context))
         return;
-    if (shell_.ShowPrintView)
-        shell_.ShowPrintView();
+    modes_.ShowSheet(FeatureSheet::PrintView);
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     element->ChangeCallback = changed;
     if (CurrentReport && CurrentReport->CurrentPage) {

@@ -131,10 +131,10 @@ bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page)
     return page.Width > 0 && page.Height > 0;
 }
 
-CPrintView::CPrintView(QWidget* sheet, Hooks hooks)
-    : PagePrintView(sheet), hooks_(std::move(hooks)), context_(std::make_unique<QObject>())
+CPrintView::CPrintView(QWidget* sheet, CPrintViewHost& host)
+    : PagePrintView(sheet), host_(host), context_(std::make_unique<QObject>())
 {
-    Renderer.StoreRaster = hooks_.StoreRaster;
+    Renderer.StoreRaster = [this](const RasterIndexes& raster) { host_.StoreRaster(raster); };
     auto* layout = new QVBoxLayout(PagePrintView);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -190,7 +190,7 @@ CPrintView::~CPrintView()
 
 CPage* CPrintView::CurrentPage() const
 {
-    CReport* report = hooks_.Report ? hooks_.Report() : nullptr;
+    CReport* report = host_.OpenReport();
     if (!report || report->Pages.empty())
         return nullptr;
     return report->CurrentPage;
@@ -198,9 +198,9 @@ CPage* CPrintView::CurrentPage() const
 
 PageRenderSettings CPrintView::CurrentSettings() const
 {
-    if (hooks_.Settings)
-        return hooks_.Settings();
     PageRenderSettings settings;
+    if (host_.ReadSettings(settings))
+        return settings;
     if (const CPage* page = CurrentPage()) {
         settings.Portrait = !page->Landscape();
         settings.AutoPosition = settings.AutoRaster = PageAutoPosition(page->Flags);
@@ -221,7 +221,7 @@ void CPrintView::CB_PrintPageFormatChange(QObject* sender)
 
 void CPrintView::PrintPageViewPanelCanResize()
 {
-    if (!(hooks_.PageSwitching && hooks_.PageSwitching()))
+    if (!host_.SwitchingPage())
         LayoutPrintView();
 }
 
@@ -236,19 +236,16 @@ bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, S
                                   double& digitHeight, bool& hasPrinter)
 {
     hasPrinter = false;
-    if (!hooks_.Printer)
-        return true;
     try {
         PrinterPage printer;
         bool found = false;
         try {
-            found = hooks_.Printer(printer);
+            found = host_.ReadPrinterPage(printer);
         } catch (const std::exception&) {
             // The page size could not be read: let the user set the printer
             // up, then read it again.
-            if (hooks_.PrinterSetup)
-                hooks_.PrinterSetup();
-            found = hooks_.Printer(printer);
+            host_.SetUpPrinter();
+            found = host_.ReadPrinterPage(printer);
         }
         if (!found)
             return true;
@@ -260,7 +257,7 @@ bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, S
         return true;
     } catch (const std::exception& error) {
         ShowMessage(PrinterErrorText(error));
-        if (QComboBox* choice = hooks_.PrinterChoice; choice && choice->count() > 0) {
+        if (QComboBox* choice = host_.PrinterChoice(); choice && choice->count() > 0) {
             // Only the choice moves; the printer in use stays.
             const QSignalBlocker quiet(choice);
             if (choice->currentIndex() != 0)
@@ -346,10 +343,8 @@ void CPrintView::TellOverflow(const CPage* page)
         return;
     overflowTold_ = page;
     const std::string text = GetText(kOverflowTextId);
-    if (hooks_.Notice) {
-        hooks_.Notice(text);
+    if (host_.TellNotice(text))
         return;
-    }
     // Told without a modal loop: rendering runs on every resize and mouse
     // edit and must not wait for the user, nor render again inside a box.
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), AnsiToQString(text), QMessageBox::Ok,

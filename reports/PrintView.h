@@ -3,7 +3,7 @@
 // on a white sheet in the proportions of the printer's page, with the page
 // format choice, the page buttons and a scroll bar for the "max. page width"
 // format. The report part creates it on its sheet, puts its page buttons
-// into the tool row and answers its hooks.
+// into the tool row and answers what it asks (CPrintViewHost).
 #include "reports/PageRender.h"
 
 #include <QFont>
@@ -35,37 +35,45 @@ std::string PrinterErrorText(const std::exception& error);
 // margins it reports), turned as asked. False when the page is empty.
 bool PrinterPageFrom(const QPrinter& printer, bool landscape, PrinterPage& page);
 
+// What the print view asks of the report part; every call does nothing (or
+// finds nothing) unless overridden.
+class CPrintViewHost {
+public:
+    // The open report, null when none.
+    virtual CReport* OpenReport() const { return nullptr; }
+    // Set while the report part switches the current page.
+    virtual bool SwitchingPage() const { return false; }
+    // The page settings controls as the renderer reads them; false when
+    // there are none (the view reads the current page's flags).
+    virtual bool ReadSettings(PageRenderSettings& settings) const { return false; }
+    // Writes an automatically chosen raster into the column and row choices
+    // and stores it into the page they belong to.
+    virtual void StoreRaster(const RasterIndexes& raster) {}
+    // The chosen printer's page; false when no printer is installed. A
+    // printer error is thrown.
+    virtual bool ReadPrinterPage(PrinterPage& page) { return false; }
+    // Opens the printer setup dialog (after the page size could not be read).
+    virtual void SetUpPrinter() {}
+    // CB_PrinterTyp, moved to another printer after a printer error.
+    virtual QComboBox* PrinterChoice() const { return nullptr; }
+    // Tells that a page has more elements than raster cells; once per page,
+    // without stopping the rendering. False: not told here (the view shows
+    // a modeless message box).
+    virtual bool TellNotice(const std::string& text) { return false; }
+    // Moves the element table's current cell to this row (the element's
+    // position + 1), column 1.
+    virtual void ShowElementRow(int row) {}
+    // The element table's commands behind the print elements menu: element
+    // order and removal, and the new elements (placed at the drag origin).
+    virtual void RunElementCommand(QAction* item) {}
+
+protected:
+    ~CPrintViewHost() = default;
+};
+
 class CPrintView {
 public:
-    struct Hooks {
-        // The open report, null when none.
-        std::function<CReport*()> Report;
-        // Set while the report part switches the current page.
-        std::function<bool()> PageSwitching;
-        // The page settings controls as the renderer reads them.
-        std::function<PageRenderSettings()> Settings;
-        // Writes an automatically chosen raster into the column and row
-        // choices and stores it into the page they belong to.
-        std::function<void(const RasterIndexes&)> StoreRaster;
-        // The chosen printer's page; false when no printer is installed. A
-        // printer error is thrown.
-        std::function<bool(PrinterPage&)> Printer;
-        // Opens the printer setup dialog (after the page size could not be read).
-        std::function<void()> PrinterSetup;
-        // CB_PrinterTyp, moved to another printer after a printer error.
-        QComboBox* PrinterChoice = nullptr;
-        // Tells that a page has more elements than raster cells; once per
-        // page, without stopping the rendering. Empty: a modeless message box.
-        std::function<void(const std::string&)> Notice;
-        // Moves the element table's current cell to this row (the element's
-        // position + 1), column 1.
-        std::function<void(int row)> ElementTableRow;
-        // The element table's commands behind the print elements menu: element
-        // order and removal, and the new elements (placed at the drag origin).
-        std::function<void(QAction* item)> ElementCommand;
-    };
-
-    CPrintView(QWidget* sheet, Hooks hooks);
+    CPrintView(QWidget* sheet, CPrintViewHost& host);
     ~CPrintView();
     CPrintView(const CPrintView&) = delete;
     CPrintView& operator=(const CPrintView&) = delete;
@@ -146,7 +154,7 @@ private:
                           bool& hasPrinter);
     void TellOverflow(const CPage* page);
 
-    Hooks hooks_;
+    CPrintViewHost& host_;
     // The context of the controls' connections: they end with this object,
     // whichever of it and the sheet goes first.
     std::unique_ptr<QObject> context_;

@@ -76,8 +76,7 @@ void CPrintView::CreateMenus()
                           Menu_PrintElements_NewPicture, Menu_PrintElements_PictFromClipboard,
                           Menu_PrintElements_NewSingleSignature, Menu_PrintElements_NewMultiSignature})
         QObject::connect(item, &QAction::triggered, context_.get(), [this, item] {
-            if (hooks_.ElementCommand)
-                hooks_.ElementCommand(item);
+            host_.RunElementCommand(item);
         });
     Menu_ElementProperties = new QMenu(PagePrintView);
     Menu_ElementProperties->setObjectName("Menu_ElementProperties");
@@ -85,7 +84,7 @@ void CPrintView::CreateMenus()
 
 CReport* CPrintView::OpenReport() const
 {
-    return hooks_.Report ? hooks_.Report() : nullptr;
+    return host_.OpenReport();
 }
 
 double CPrintView::Scale() const
@@ -203,8 +202,7 @@ void CPrintView::PrintPageImageMouseDown(Qt::MouseButton button, int x, int y)
                 CReportElement& element = *page->Elements[static_cast<std::size_t>(i)];
                 if (element.HitTest(static_cast<int>(x / s), static_cast<int>(y / s), 0) == -1) {
                     page->SelectElement(&element);
-                    if (hooks_.ElementTableRow)
-                        hooks_.ElementTableRow(i + 1);
+                    host_.ShowElementRow(i + 1);
                     {
                         QPainter canvas(&sheet_);
                         DrawSelectionFrame(canvas);
@@ -329,7 +327,7 @@ void CPrintView::PrintPageViewPanelMouseMove()
             PrintPageViewPanel->setCursor(Qt::ArrowCursor);
         return;
     }
-    if (hooks_.PageSwitching && hooks_.PageSwitching())
+    if (host_.SwitchingPage())
         return;
     const CReportElement* selected = page->SelectedElement;
     if (!selected)
@@ -346,6 +344,6 @@ void CPrintView::Menu_PrintElements_xxxClick(QAction* item)
         return;
     if (item == Menu_PrintElements_Props)
         selected->BuildPopupMenu(Menu_ElementProperties);
-    else if (hooks_.ElementCommand)
-        hooks_.ElementCommand(item);
+    else
+        host_.RunElementCommand(item);
 }

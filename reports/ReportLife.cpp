@@ -43,8 +43,7 @@ bool CReportPart::OpenReport(const std::string& folder)
         if (CurrentReport)
             return false;
     }
-    if (shell_.ShowReportSheet)
-        shell_.ShowReportSheet();
+    modes_.ShowSheet(FeatureSheet::Report);
     Application->ProcessMessages();
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     CurrentReport = std::make_unique<CReport>(changed);
@@ -67,8 +66,7 @@ bool CReportPart::ShowReport(int i)
     const int pages = static_cast<int>(CurrentReport->Pages.size());
     if (i < 0 || i >= pages)
         i = pages > 0 ? pages - 1 : 0;
-    if (shell_.ShowPrintView)
-        shell_.ShowPrintView();
+    modes_.ShowSheet(FeatureSheet::PrintView);
     Application->ProcessMessages();
 
     Table_OnPageElements->setVisible(true);
@@ -94,8 +92,7 @@ bool CReportPart::ShowReport(int i)
         CB_ReportPageAkt->setCurrentIndex(i < CB_ReportPageAkt->count() ? i : -1);
     }
     CB_ReportPageAktChange();
-    if (shell_.SetMode)
-        shell_.SetMode(3);
+    modes_.EnterMode(3);
     return true;
 }
 
@@ -139,8 +136,7 @@ void CReportPart::Button_SaveReportClick(QObject*)
 
 void CReportPart::Button_CloseReportClick(QObject* sender)
 {
-    if (shell_.CloseField)
-        shell_.CloseField(Button_CloseReport);
+    views_.CloseFieldView(Button_CloseReport);
     if (!CurrentReport)
         return;
 
@@ -150,8 +146,7 @@ void CReportPart::Button_CloseReportClick(QObject* sender)
         ControlBox->SetTwoButtons(Optionen->GetText(ReportTextId::Import), Optionen->GetText(ReportTextId::NoImport), true, true);
         ControlBox->ShowText(Optionen->GetText(ReportTextId::AskImport) + CurrentReport->Folder);
         if (AskPrompt() == 1) {
-            if (shell_.ShowReportChooser)
-                shell_.ShowReportChooser();
+            modes_.ChooseSheet(FeatureSheet::ReportChoose);
             const std::string former = CurrentReport->Folder;
             CurrentReport->Folder.clear();
             if (!SaveReport()) {
@@ -189,8 +184,7 @@ void CReportPart::Button_CloseReportClick(QObject* sender)
 
     ButtonPrint->setEnabled(false);
     Button_NewDeleteReport->setEnabled(true);
-    if (shell_.SetMode)
-        shell_.SetMode(0);
+    modes_.EnterMode(0);
     SetText(Edit_ReportName, "");
     if (sender)
         FillReportsTree();
@@ -198,7 +192,7 @@ void CReportPart::Button_CloseReportClick(QObject* sender)
 
 void CReportPart::Edit_ReportNameChange()
 {
-    const bool reportMode = shell_.Mode && shell_.Mode() == 3;
+    const bool reportMode = modes_.WindowMode() == 3;
     if (reportMode && CurrentReport)
         CurrentReport->Modified = true;
     std::string text = GetText(Edit_ReportName);

@@ -110,8 +110,56 @@ bool QueryPrinters(PrinterList& printers)
     }
 }
 
-CReportPart::CReportPart(Shell shell)
-    : shell_(std::move(shell))
+class CReportPart::PrintViewLink final : public CPrintViewHost {
+public:
+    explicit PrintViewLink(CReportPart& part) : part_(part) {}
+
+    CReport* OpenReport() const override { return part_.CurrentReport.get(); }
+    bool SwitchingPage() const override { return part_.PageSwitching; }
+    bool ReadSettings(PageRenderSettings& settings) const override
+    {
+        settings = {};
+        settings.Portrait = part_.CB_ReportPageOrientation->currentIndex() != 1;
+        settings.AutoPosition = part_.CB_autoPosition->isChecked();
+        settings.GridVisible = part_.CB_GridVisible->isChecked();
+        settings.Raster = {std::max(0, part_.CB_ReportPageColumns->currentIndex()),
+                           std::max(0, part_.CB_ReportPageRows->currentIndex())};
+        if (const CReport* report = part_.CurrentReport.get()) {
+            const int index = part_.CB_ReportPageAkt->currentIndex();
+            if (index >= 0 && index < static_cast<int>(report->Pages.size()))
+                settings.AutoRaster = PageAutoPosition(report->Pages[index]->Flags);
+        }
+        return true;
+    }
+    void StoreRaster(const RasterIndexes& raster) override
+    {
+        part_.CB_ReportPageColumns->setCurrentIndex(raster.Columns);
+        part_.CB_ReportPageRows->setCurrentIndex(raster.Rows);
+        if (CReport* report = part_.CurrentReport.get()) {
+            StorePageColumns(report, part_.CB_ReportPageAkt->currentIndex(), raster.Columns);
+            StorePageRows(report, part_.CB_ReportPageAkt->currentIndex(), raster.Rows);
+        }
+    }
+    bool ReadPrinterPage(PrinterPage& page) override
+    {
+        QPrinter* printer = part_.PrinterInUse();
+        return printer && PrinterPageFrom(*printer, part_.CB_ReportPageOrientation->currentIndex() == 1, page);
+    }
+    void SetUpPrinter() override { part_.ButtonPrinterPropsClick(); }
+    QComboBox* PrinterChoice() const override { return part_.CB_PrinterTyp; }
+    void ShowElementRow(int row) override
+    {
+        if (row >= 0 && row < part_.Table_OnPageElements->rowCount())
+            part_.Table_OnPageElements->setCurrentCell(row, 1);
+    }
+    void RunElementCommand(QAction* item) override { part_.PrintViewElementCommand(item); }
+
+private:
+    CReportPart& part_;
+};
+
+CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
+    : modes_(modes), views_(views)
 {
     WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
     PopupMenu = [](QMenu* menu, const QPoint& at) { menu->popup(at); };
@@ -156,42 +204,8 @@ CReportPart::CReportPart(Shell shell)
     Table_OnPageElements->setVisible(false);
 
     PagePrintView = NewSheet("PagePrintView", 1613);
-    CPrintView::Hooks printHooks;
-    printHooks.Report = [this] { return CurrentReport.get(); };
-    printHooks.PrinterChoice = CB_PrinterTyp;
-    printHooks.Printer = [this](PrinterPage& page) {
-        QPrinter* printer = PrinterInUse();
-        return printer && PrinterPageFrom(*printer, CB_ReportPageOrientation->currentIndex() == 1, page);
-    };
-    printHooks.PageSwitching = [this] { return PageSwitching; };
-    printHooks.Settings = [this] {
-        PageRenderSettings settings;
-        settings.Portrait = CB_ReportPageOrientation->currentIndex() != 1;
-        settings.AutoPosition = CB_autoPosition->isChecked();
-        settings.GridVisible = CB_GridVisible->isChecked();
-        settings.Raster = {std::max(0, CB_ReportPageColumns->currentIndex()), std::max(0, CB_ReportPageRows->currentIndex())};
-        if (CurrentReport) {
-            const int index = CB_ReportPageAkt->currentIndex();
-            if (index >= 0 && index < static_cast<int>(CurrentReport->Pages.size()))
-                settings.AutoRaster = PageAutoPosition(CurrentReport->Pages[index]->Flags);
-        }
-        return settings;
-    };
-    printHooks.StoreRaster = [this](const RasterIndexes& raster) {
-        CB_ReportPageColumns->setCurrentIndex(raster.Columns);
-        CB_ReportPageRows->setCurrentIndex(raster.Rows);
-        if (CurrentReport) {
-            StorePageColumns(CurrentReport.get(), CB_ReportPageAkt->currentIndex(), raster.Columns);
-            StorePageRows(CurrentReport.get(), CB_ReportPageAkt->currentIndex(), raster.Rows);
-        }
-    };
-    printHooks.PrinterSetup = [this] { ButtonPrinterPropsClick(); };
-    printHooks.ElementTableRow = [this](int row) {
-        if (row >= 0 && row < Table_OnPageElements->rowCount())
-            Table_OnPageElements->setCurrentCell(row, 1);
-    };
-    printHooks.ElementCommand = [this](QAction* item) { PrintViewElementCommand(item); };
-    PrintView = std::make_unique<CPrintView>(PagePrintView, std::move(printHooks));
+    printViewLink_ = std::make_unique<PrintViewLink>(*this);
+    PrintView = std::make_unique<CPrintView>(PagePrintView, *printViewLink_);
     // One page format choice: the print view's.
     CB_PrintPageFormat = PrintView->CB_PrintPageFormat;
     PrinterPageOf = [this](bool landscape, PrinterPage& page) {
@@ -451,6 +465,18 @@ void CReportPart::ButtonPrintClick(QObject*)
                 Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress());
     ButtonPrint->setEnabled(true);
     Button_CloseReport->setEnabled(true);
+}
+
+void CReportPart::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::Report, PageReport);
+    host.PlaceSheet(FeatureSheet::PrintView, PagePrintView);
+    host.PlaceSheet(FeatureSheet::ReportChoose, PageReportChoose);
+}
+
+bool CReportPart::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    return sheet == FeatureSheet::Report && control == Button_CloseReport;
 }
 
 void CReportPart::Prepare()

@@ -11,7 +11,9 @@
 // through the hooks below.
 #include "platform/StringList.h"
 #include "reports/Report.h"
+#include "views/ViewHost.h"
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 
 #include <functional>
 #include <memory>
@@ -79,23 +81,10 @@ public:
     static constexpr int ReportImage = 1;
     static constexpr int OpenReportImage = 14;
 
-    // What the part needs of the main window.
-    struct Shell {
-        std::function<void(int)> SetMode;
-        // Switches the view page control to the print view.
-        std::function<void()> ShowPrintView;
-        // The field menu's close command, with the given sender.
-        std::function<void(QObject*)> CloseField;
-        // The main window's mode (0 start ... 3 report).
-        std::function<int()> Mode;
-        // Makes PageReport the active control sheet.
-        std::function<void()> ShowReportSheet;
-        // Makes PageReportChoose the active chooser sheet and reports the
-        // change as the user's would be.
-        std::function<void()> ShowReportChooser;
-    };
-
-    explicit CReportPart(Shell shell);
+    // modes: the main window's mode and sheets (the print view, the report
+    // sheet, the report chooser); views: the report's close button closes
+    // the open field's views.
+    CReportPart(CModeHost& modes, CViewHost& views);
     ~CReportPart();
     CReportPart(const CReportPart&) = delete;
     CReportPart& operator=(const CReportPart&) = delete;
@@ -265,6 +254,10 @@ public:
     void PreparePrinterControls();
 
     // The report tree, no open report and the printer controls.
+    // The report sheet, the print view and the report chooser.
+    void PlaceSheets(CSheetHost& host) override;
+    // The report's close button closes every view of the field.
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
     void Prepare() override;
     // Without an open report the page orientation of the printer and the
     // first page format; the element pool.
@@ -353,6 +346,13 @@ public:
     QAction* Menue_deletefrom_ReportElementPool;
 
     QWidget* PagePrintView;
+private:
+    // What the print view asks of the part: the page controls, the printer
+    // and the element table. Made before the print view, gone after it.
+    class PrintViewLink;
+    std::unique_ptr<PrintViewLink> printViewLink_;
+
+public:
     // The print view on PagePrintView; the page buttons sit in its tool row.
     std::unique_ptr<CPrintView> PrintView;
     QPushButton* Button_PrintPageMinus;
@@ -384,7 +384,8 @@ private:
     // Whether the tree's root has a child with this full path.
     bool TreeHoldsFolder(const std::string& folder) const;
 
-    Shell shell_;
+    CModeHost& modes_;
+    CViewHost& views_;
     std::unique_ptr<QPrinter> printer_;
     // The name printer_ was made for.
     std::string printerName_;

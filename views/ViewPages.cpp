@@ -5,6 +5,9 @@
 #include "views/FieldImageSizing.h"
 #include "views/FormControls.h"
 #include "views/IsoBandPainter.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/MessfeldTable.h"
+#include "views/ViewHost.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -67,6 +70,10 @@ CViewPages::CViewPages()
     MainTable->setObjectName("MainTable");
     MainTable->setGeometry(0, 30, 600, 400);
     Button_Table_Export = NewViewButton(PageTable, "Button_Table_Export", kTableExportTextId, 0);
+    QObject::connect(Button_Table_Export, &QPushButton::clicked, Button_Table_Export, [this] {
+        if (host_)
+            host_->ExportTable();
+    });
     Button_Close_TableView = NewCloseButton(PageTable, "Button_Close_TableView", 110);
 
     Page2DPlot = NewSheet("Page2DPlot", 1602);
@@ -84,25 +91,108 @@ CViewPages::CViewPages()
     ImageFarbprofil->setObjectName("ImageFarbprofil");
     ImageFarbprofil->setGeometry(510, 30, 90, 300);
     Button_2DPlot_Export = NewViewButton(Page2DPlot, "Button_2DPlot_Export", kPlot2DExportTextId, 0);
+    QObject::connect(Button_2DPlot_Export, &QPushButton::clicked, Button_2DPlot_Export, [this] {
+        if (host_)
+            host_->Export2DPlot(Button_2DPlot_Export);
+    });
     Button_Close_2DPlot = NewCloseButton(Page2DPlot, "Button_Close_2DPlot", 110);
     CB_Vollbild = NewControl<QCheckBox>(Page2DPlot, "CB_Vollbild", 5702, 220, 6, 120, 19);
     SetCaption(CB_Vollbild, Optionen ? Optionen->GetText(5702) : "");
     CB_Vollbild->hide();
+    QObject::connect(CB_Vollbild, &QCheckBox::clicked, CB_Vollbild, [this] {
+        if (host_)
+            host_->FullViewChanged();
+    });
     // The colour profile: from its button or a click on the legend.
     Button_2DFarbprofil = NewSheetButton(Page2DPlot, "Button_2DFarbprofil", kColorButtonTextId, 350);
     QObject::connect(Button_2DFarbprofil, &QPushButton::clicked, Button_2DFarbprofil, [this] {
-        if (OnColorProfileClick)
-            OnColorProfileClick();
+        if (host_)
+            host_->ColorProfileClicked();
     });
     OnClick(ImageFarbprofil, [this] {
-        if (OnColorProfileClick)
-            OnColorProfileClick();
+        if (host_)
+            host_->ColorProfileClicked();
     });
 
     Page3DPlot = NewSheet("Page3DPlot", 1615);
     Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", kPlot3DExportTextId, 0);
     Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
     Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
+
+    // Each close button closes its own view of the open field.
+    for (QPushButton* close : {Button_Close_TableView, Button_Close_2DPlot, Button_Close_3DPlot})
+        QObject::connect(close, &QPushButton::clicked, close, [this, close] {
+            if (host_)
+                host_->CloseFieldView(close);
+        });
+}
+
+void CViewPages::PlaceSheets(CSheetHost& host)
+{
+    host.PlaceSheet(FeatureSheet::Table, PageTable);
+    host.PlaceSheet(FeatureSheet::Plot2D, Page2DPlot);
+    host.PlaceSheet(FeatureSheet::Plot3D, Page3DPlot);
+}
+
+bool CViewPages::ClosesView(const QObject* control, FeatureSheet sheet) const
+{
+    switch (sheet) {
+    case FeatureSheet::Table: return control == Button_Close_TableView;
+    case FeatureSheet::Plot2D: return control == Button_Close_2DPlot;
+    case FeatureSheet::Plot3D: return control == Button_Close_3DPlot;
+    default: return false;
+    }
+}
+
+void CViewPages::CloseView(FeatureSheet sheet)
+{
+    QPushButton* close = sheet == FeatureSheet::Table    ? Button_Close_TableView
+                         : sheet == FeatureSheet::Plot2D ? Button_Close_2DPlot
+                         : sheet == FeatureSheet::Plot3D ? Button_Close_3DPlot
+                                                         : nullptr;
+    if (close && host_)
+        host_->CloseFieldView(close);
+}
+
+QWidget* CViewPages::ReportSource(FeatureSheet sheet) const
+{
+    switch (sheet) {
+    case FeatureSheet::Table: return MainTable;
+    case FeatureSheet::Plot2D: return SingleImage;
+    default: return nullptr;
+    }
+}
+
+CMessfeld2DPlot* CViewPages::New2DPlot(QWidget* owner, CMessfeld* field, QWidget** slot, QMenu* menu)
+{
+    return new CMessfeld2DPlot(owner, Page2DPlot, SingleImage, field, slot, menu);
+}
+
+CMessfeldTable* CViewPages::NewTableView(QWidget* owner, CMessfeld* field, QWidget** slot, QMenu* menu)
+{
+    return new CMessfeldTable(owner, PageTable, MainTable, field, slot, menu);
+}
+
+void CViewPages::ExportTableSelection(CMessfeldTable& table)
+{
+    table.ExportSelection(Button_Table_Export);
+}
+
+void CViewPages::EnablePlot2DExport(bool enabled)
+{
+    Button_2DPlot_Export->setEnabled(enabled);
+}
+
+void CViewPages::ClearFieldImage(const QColor& colour)
+{
+    QPixmap cleared(std::max(1, SingleImage->width()), std::max(1, SingleImage->height()));
+    cleared.fill(colour);
+    SingleImage->setPixmap(cleared);
+}
+
+void CViewPages::ShowColorLegendBox(bool shown)
+{
+    ImageFarbprofil->setVisible(shown);
 }
 
 void CViewPages::SizeFieldImage(bool recording, int columns, int rows)

@@ -4,7 +4,9 @@
 // the sheets into its view page control; the table and plot subsystems fill
 // them. The part handles the controls inside its sheets itself; the main
 // window tells it what happens to the views. Each sheet's close button closes
-// its own view of the open field.
+// its own view of the open field; the buttons reach the main window through
+// CViewHost. The 3D sheet's other buttons are run by CPlot3DSheet, which
+// lives with the 3D view.
 #include "workspace/FeaturePart.h"
 
 #include <QObject>
@@ -14,6 +16,11 @@
 
 class CFarbProfil;
 class CMessfeld;
+class CMessfeld2DPlot;
+class CMessfeldTable;
+class CViewHost;
+class QColor;
+class QMenu;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -43,8 +50,6 @@ public:
     QPushButton* Button_Close_2DPlot;
     // Opens the colour profile editor, like a click on the legend.
     QPushButton* Button_2DFarbprofil;
-    // Told of a click on the colour legend or the colour button.
-    std::function<void()> OnColorProfileClick;
     // Squeezes a field too large for 15 pixels a cell into the box; shown
     // only for such a field.
     QCheckBox* CB_Vollbild;
@@ -56,6 +61,23 @@ public:
     QPushButton* Button_3DPlot_Export;
     QPushButton* Button_3DPlot_ChangeView;
     QPushButton* Button_Close_3DPlot;
+
+    // The main window the sheets' buttons report to (none: they do nothing).
+    void SetHost(CViewHost* host) { host_ = host; }
+    void PlaceSheets(CSheetHost& host) override;
+    bool ClosesView(const QObject* control, FeatureSheet sheet) const override;
+    // Closes the view on sheet (table, 2D or 3D) as its close button does.
+    void CloseView(FeatureSheet sheet);
+    // The control a view sheet offers to the report-element menu: the
+    // field image of the 2D sheet, the grid of the table sheet.
+    QWidget* ReportSource(FeatureSheet sheet) const;
+
+    // The views of a field on their sheets; the caller owns them. slot and
+    // menu: where a right click puts the view for the report-element menu.
+    CMessfeld2DPlot* New2DPlot(QWidget* owner, CMessfeld* field, QWidget** slot, QMenu* menu);
+    CMessfeldTable* NewTableView(QWidget* owner, CMessfeld* field, QWidget** slot = nullptr, QMenu* menu = nullptr);
+    // The table's selection goes to the export menu below its button.
+    void ExportTableSelection(CMessfeldTable& table);
 
     // Sizes SingleImage and the bitmaps of the 2D sheet: in the recording
     // mode from the recording settings, otherwise for a field of columns x
@@ -76,6 +98,12 @@ public:
 
     // A view of the open field was made or deleted: its export follows.
     void Plot2DOpened(bool open);
+    // The 2D map offers its export (not for a map without a menu).
+    void EnablePlot2DExport(bool enabled);
+    // The 2D sheet's picture in one colour (no map).
+    void ClearFieldImage(const QColor& colour);
+    // Shows or hides the colour legend's box (before the map is sized).
+    void ShowColorLegendBox(bool shown);
     void TableOpened(bool open);
     void Plot3DOpened();
     // The 3D view's turn button goes back to its first caption.
@@ -95,4 +123,7 @@ public:
     // change callback (the 2D map's redraw). The legend shows the drawing
     // profile afterwards.
     void EditDrawProfile(const CMessfeld* field, const std::function<void(int)>& refresh);
+
+private:
+    CViewHost* host_ = nullptr;
 };

@@ -107,8 +107,7 @@ protected:
         SetClockSource(&clock_);
         box_ = std::make_unique<TControlBox>();
         ControlBox = box_.get();
-        part_ = std::make_unique<CDeviceSetupPart>(CDeviceSetupPart::Shell{
-            [this] { return mode_; }, [this](int mode) { mode_ = mode; }, nullptr});
+        part_ = std::make_unique<CDeviceSetupPart>(host_);
         part_->MainPort = &port_;
         part_->Start();
         answerer_.setInterval(2);
@@ -234,6 +233,15 @@ protected:
     PageFastClock clock_;
     CComPortQEL2 port_;
     std::unique_ptr<TControlBox> box_;
+    // The main window's mode as the part sets and reads it.
+    struct ModeHost : CModeHost {
+        explicit ModeHost(int& mode) : Mode(mode) {}
+        int WindowMode() const override { return Mode; }
+        void EnterMode(int mode) override { Mode = mode; }
+        int& Mode;
+    };
+    int mode_ = 0;
+    ModeHost host_ {mode_};
     std::unique_ptr<CDeviceSetupPart> part_;
     ScopedDialogScript dialogs_;
     QTimer answerer_;
@@ -241,7 +249,6 @@ protected:
     std::vector<int> asked_;
     std::vector<std::string> unexpected_;
     int unansweredTicks_ = 0;
-    int mode_ = 0;
 };
 
 TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)

@@ -13,6 +13,7 @@
 #include "platform/WidgetText.h"
 #include "views/Animation3D.h"
 #include "views/OpenGLAPPanel.h"
+#include "views/Plot3DSheet.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
@@ -209,7 +210,7 @@ TEST_F(Sheet3D, WithoutOpenGLThePageShowsItsStatusLineAndItsButtonsWork)
     form->Views->Button_3DPlot_ChangeView->click();
     form->Views->Button_3DPlot_Export->click();
     RightClickSheet();
-    form->Page3DPlotResize(sheet);
+    form->Sheet3D->ResizeView(sheet);
     EXPECT_TRUE(status->isVisibleTo(sheet));
     form->Views->Button_Close_3DPlot->click();
     EXPECT_EQ(form->Plot3D, nullptr);

@@ -31,8 +31,8 @@ namespace {
 // its messages, as a wait that only looks at the clock needs.
 class ArchiveTestPart : public CMonitorPart {
 public:
-    ArchiveTestPart(CRecordingState& state, Shell shell, PortTestClock& clock)
-        : CMonitorPart(state, std::move(shell)), clock_(clock)
+    ArchiveTestPart(CRecordingState& state, recordingtest::ShellRecord& shell, PortTestClock& clock)
+        : CMonitorPart(state, shell, shell), clock_(clock)
     {
     }
     void ProcessMessages() override
@@ -57,8 +57,6 @@ protected:
         o.Overlap = 0;
         o.DelayIfNoReceive = 0;
         o.ArchivMaterial = "Estrich";
-        shell_ = shell.Shell();
-        shell_.LinkArchive = [this](const std::string& path) { links.push_back(path); };
     }
     // The page on the simulator, connected by its button.
     void Connect()
@@ -66,12 +64,7 @@ protected:
         ASSERT_TRUE(sim.Ok());
         const std::string map = "COM" + std::to_string(9) + "=" + sim.SlavePath();
         ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        shell_.ChosenPort = [] {
-            CMonitorPart::PortChoice choice;
-            choice.Port = 9;
-            return choice;
-        };
-        part = std::make_unique<ArchiveTestPart>(recording, shell_, clock);
+        part = std::make_unique<ArchiveTestPart>(recording, shell, clock);
         part->MainPort = &port;
         part->BuildGraphControls([](int) { return true; });
         part->Views.FreeBytes = [this](const std::string&) {
@@ -80,7 +73,7 @@ protected:
                 OnCycle();
             return 1ull << 40;
         };
-        part->Views.EnableViewMenus = [this](bool on) {
+        shell.onViewMenus = [this](bool on) {
             if (on && OnPaused)
                 OnPaused();
         };
@@ -136,17 +129,27 @@ protected:
     CComPortQEL2 port;
     TempDir folder;
     CRecordingState recording;
-    recordingtest::ShellRecord shell;
+    // The main window of these recordings: the simulator's port and the
+    // archives linked.
+    struct ArchiveShell : recordingtest::ShellRecord {
+        std::vector<std::string> links;
+        CPortChoice ChosenPort() const override
+        {
+            CPortChoice choice;
+            choice.Port = 9;
+            return choice;
+        }
+        void LinkArchive(const std::string& path) override { links.push_back(path); }
+    } shell;
     std::vector<std::string>& memo = shell.memo;
     std::unique_ptr<CMonitorPart> part;
-    std::vector<std::string> links;
+    std::vector<std::string>& links = shell.links;
     int cycles = 0;
     std::function<void()> OnCycle;
     std::function<void()> OnPaused;
 
 private:
     std::unique_ptr<COptionen> settings_;
-    CMonitorPart::Shell shell_;
 };
 
 TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatReadBack)

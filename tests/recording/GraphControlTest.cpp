@@ -29,7 +29,7 @@ protected:
         settings_ = ReadySettings();
         Optionen = settings_.get();
         shell.mode = 1;
-        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part = std::make_unique<CMonitorPart>(recording, shell, shell);
         part->BuildGraphControls([this](int flag) {
             changes.push_back(flag);
             part->LayoutDiagramPage();

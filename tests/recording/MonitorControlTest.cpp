@@ -28,20 +28,12 @@ protected:
         sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
         const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
         ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-        part = std::make_unique<CMonitorPart>(recording, CMonitorPart::Shell {
-                                                             [this](int mode) { modes.push_back(mode); },
-                                                             [this](const std::string& line) { memo.push_back(line); },
-                                                             [this] { return choice; },
-                                                             [this] {
-                                                                 ++tuningFills;
-                                                                 return tuning;
-                                                             },
-                                                             nullptr,
-                                                             nullptr,
-                                                             nullptr,
-                                                         });
+        part = std::make_unique<CMonitorPart>(recording, host, host);
+        part->TuningListFill = [this] {
+            ++tuningFills;
+            return tuning;
+        };
         part->MainPort = &port;
-        part->EnableLeaveMode = [this](bool on) { leaveModeEnabled = on; };
         choice.Port = Com;
     }
     void TearDown() override
@@ -64,6 +56,16 @@ protected:
     CMonitorPart::PortChoice choice;
     std::vector<int> modes;
     std::vector<std::string> memo;
+    // The main window as the part sees it: the modes it enters, the memo
+    // lines and the chosen port.
+    struct Host : CModeHost, CMonitorHost {
+        explicit Host(MonitorControl& test) : Test(test) {}
+        void EnterMode(int mode) override { Test.modes.push_back(mode); }
+        void Vuz(const std::string& line) override { Test.memo.push_back(line); }
+        CPortChoice ChosenPort() const override { return Test.choice; }
+        void EnableLeaveMode(bool enabled) override { Test.leaveModeEnabled = enabled; }
+        MonitorControl& Test;
+    } host {*this};
     int tuningFills = 0;
     bool tuning = false;
     bool leaveModeEnabled = true;

@@ -30,7 +30,7 @@ namespace {
 // The online analysis on a sheet of its own, with the settings' step list,
 // a counter of saves, a main chart with eight channel series and a record
 // of the alarm colours.
-class OnlineAnalysisTest : public ::testing::Test {
+class OnlineAnalysisTest : public ::testing::Test, public COnlineAnalysisHost {
 protected:
     OnlineAnalysisTest() : locale_(FormatSettings::German())
     {
@@ -41,17 +41,19 @@ protected:
             s = std::make_unique<CChartSeries>(SeriesKind::Line);
             chart_.AddSeries(s.get());
         }
-        online_ = std::make_unique<COnlineAnalysis>(&sheet_, COnlineAnalysis::Shell{
-            [this] { return &steps_; },
-            [this] { ++saves_; },
-            [this] { return &chart_; },
-            [this](int channel) { return series_[static_cast<size_t>(channel)].get(); },
-            [this](int channel, bool on) {
-                alarms_[channel] = on;
-                ++alarmCalls_;
-            },
-        });
+        online_ = std::make_unique<COnlineAnalysis>(&sheet_, *this);
         online_->FillHeader();
+    }
+
+    // The page and the settings as the analysis reaches them.
+    TStringList* StepTexts() override { return &steps_; }
+    void SaveSteps() override { ++saves_; }
+    CChart* DiagramChart() override { return &chart_; }
+    CChartSeries* ChannelCurve(int channel) override { return series_[static_cast<size_t>(channel)].get(); }
+    void SetChannelAlarm(int channel, bool on) override
+    {
+        alarms_[channel] = on;
+        ++alarmCalls_;
     }
 
     void Rebuild(std::initializer_list<const char*> lines)

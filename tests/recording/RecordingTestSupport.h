@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,24 +105,33 @@ inline void DisconnectSimulatedPort(CComPortQEL2& port)
 
 // A recording part's view of the main window: the mode it sets and reads,
 // the memo lines, the open field (none) and the report menus opened.
-struct ShellRecord {
+struct ShellRecord : CModeHost, CMonitorHost {
     int mode = 0;
     std::vector<std::string> memo;
     const CMessfeld* field = nullptr;
     int reportMenus = 0;
 
-    CMonitorPart::Shell Shell()
+    int WindowMode() const override { return mode; }
+    void EnterMode(int m) override { mode = m; }
+    void Vuz(const std::string& line) override { memo.push_back(line); }
+    const CMessfeld* CurrentField() const override { return field; }
+    void OfferForReport(QWidget*, QPoint) override { ++reportMenus; }
+
+    // What a test watches of the views (empty: nothing).
+    std::function<void(int)> onDraw;
+    std::function<void(bool)> onViewMenus;
+    std::function<CMessfeldTable*(CMessfeld*)> newTable;
+    void DrawLiveFieldImage(int code) override
     {
-        return CMonitorPart::Shell {
-            [this](int m) { mode = m; },
-            [this](const std::string& line) { memo.push_back(line); },
-            [] { return CMonitorPart::PortChoice {}; },
-            nullptr,
-            [this] { return mode; },
-            [this] { return field; },
-            [this](QPoint) { ++reportMenus; },
-        };
+        if (onDraw)
+            onDraw(code);
     }
+    void EnableViewMenus(bool enabled) override
+    {
+        if (onViewMenus)
+            onViewMenus(enabled);
+    }
+    CMessfeldTable* NewTableView(CMessfeld* field) override { return newTable ? newTable(field) : nullptr; }
 };
 
 } // namespace recordingtest

@@ -32,7 +32,7 @@ protected:
         Optionen = settings_.get();
         sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
         recordingtest::ConnectSimulatedPort(sim, port);
-        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part = std::make_unique<CMonitorPart>(recording, shell, shell);
         part->MainPort = &port;
         part->BuildGraphControls([](int) { return true; });
         part->Views.FreeBytes = [this](const std::string&) {
@@ -221,7 +221,7 @@ TEST_F(SingleFiles, ASlowCycleShowsOnlyItsOverload)
     clock.PaceBytes(port, 10); // an answer of 11 bytes takes 110 ms of a 100 ms period
     clock.When([this] { return sim.Requests().size() >= 8; }, [this] { part->Button_MonitorBreakClick(); });
     std::vector<std::string> loads;
-    part->Views.DrawLiveFieldImage = [&](int code) {
+    shell.onDraw = [&](int code) {
         if (code >= 0)
             loads.push_back(GetCaption(part->Label_MonitorAuslastung));
     };
@@ -261,7 +261,7 @@ TEST_F(SingleFiles, CycleTimeWithoutATriggerPeriod)
             part->Button_MonitorBreakClick();
     };
     std::string caption;
-    part->Views.DrawLiveFieldImage = [&](int code) {
+    shell.onDraw = [&](int code) {
         if (code >= 0)
             caption = GetCaption(part->Label3);
     };

@@ -60,10 +60,10 @@ protected:
         device->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}, {"Beton", "C25", 10}});
         device->SetAutomatic(true);
         recordingtest::ConnectSimulatedPort(sim, port);
-        part = std::make_unique<CMonitorPart>(recording, shell.Shell());
+        part = std::make_unique<CMonitorPart>(recording, shell, shell);
         part->MainPort = &port;
         grid.resize(600, 400);
-        part->Views.NewTableView = [this](CMessfeld* field) {
+        shell.newTable = [this](CMessfeld* field) {
             ++tablesMade;
             return new CMessfeldTable(&grid, &grid, &grid, field);
         };

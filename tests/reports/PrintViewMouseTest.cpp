@@ -67,12 +67,8 @@ protected:
         page = report->CurrentPage;
         page->Width = 346; // one unit per pixel of the sheet
         page->Flags = 0;
-        CPrintView::Hooks hooks;
-        hooks.Report = [this] { return report.get(); };
-        hooks.ElementTableRow = [this](int row) { tableRow = row; };
-        hooks.ElementCommand = [this](QAction* item) { commands.push_back(item->objectName().toStdString()); };
         sheet = std::make_unique<QWidget>();
-        view = std::make_unique<CPrintView>(sheet.get(), hooks);
+        view = std::make_unique<CPrintView>(sheet.get(), host);
         view->PrintPageViewPanel->resize(716, 500);
         view->LayoutPrintView();
         ASSERT_EQ(view->SheetImage().width(), 346);
@@ -104,6 +100,15 @@ protected:
 
     std::unique_ptr<CReport> report;
     CPage* page = nullptr;
+    // The report part as the view sees it: the report, the element table's
+    // row and its commands.
+    struct Host : CPrintViewHost {
+        explicit Host(PrintViewMouse& test) : Test(test) {}
+        CReport* OpenReport() const override { return Test.report.get(); }
+        void ShowElementRow(int row) override { Test.tableRow = row; }
+        void RunElementCommand(QAction* item) override { Test.commands.push_back(item->objectName().toStdString()); }
+        PrintViewMouse& Test;
+    } host {*this};
     std::unique_ptr<QWidget> sheet;
     std::unique_ptr<CPrintView> view;
     int tableRow = -1;

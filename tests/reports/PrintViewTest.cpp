@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 class PrintView : public ReportTest {
@@ -39,7 +41,30 @@ protected:
     }
 
     std::unique_ptr<CReport> report;
-    CPrintView::Hooks hooks;
+    // The report part as the view sees it; each test sets what it plays.
+    struct FakeHost : CPrintViewHost {
+        std::function<CReport*()> Report;
+        std::function<void(const std::string&)> Notice;
+        std::function<bool(PrinterPage&)> Printer;
+        std::function<void()> PrinterSetup;
+        QComboBox* Printers = nullptr;
+
+        CReport* OpenReport() const override { return Report ? Report() : nullptr; }
+        bool TellNotice(const std::string& text) override
+        {
+            if (!Notice)
+                return false;
+            Notice(text);
+            return true;
+        }
+        bool ReadPrinterPage(PrinterPage& page) override { return Printer && Printer(page); }
+        void SetUpPrinter() override
+        {
+            if (PrinterSetup)
+                PrinterSetup();
+        }
+        QComboBox* PrinterChoice() const override { return Printers; }
+    } hooks;
     std::vector<std::string> notices;
     std::unique_ptr<QWidget> sheet;
 };
@@ -88,7 +113,7 @@ TEST_F(PrintView, PrinterErrorIsToldAndMovesThePrinterChoice)
     printers.setCurrentIndex(2);
     int setups = 0, changes = 0;
     QObject::connect(&printers, &QComboBox::currentIndexChanged, [&] { ++changes; });
-    hooks.PrinterChoice = &printers;
+    hooks.Printers = &printers;
     hooks.PrinterSetup = [&] { ++setups; };
     hooks.Printer = [](PrinterPage&) -> bool { throw std::runtime_error("offline"); };
     auto view = Make();

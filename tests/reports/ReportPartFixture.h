@@ -37,14 +37,7 @@ protected:
         Optionen = Construct().release();
         Optionen->SetLanguage(CTexts::English);
         ASSERT_TRUE(CreateControlBox());
-        CReportPart::Shell shell;
-        shell.SetMode = [this](int mode) { Mode = mode; };
-        shell.ShowPrintView = [this] { ++PrintViewShown; };
-        shell.CloseField = [](QObject*) {};
-        shell.Mode = [this] { return Mode; };
-        shell.ShowReportSheet = [] {};
-        shell.ShowReportChooser = [this] { ++ChooserShown; };
-        Part = std::make_unique<CReportPart>(shell);
+        Part = std::make_unique<CReportPart>(Host, Host);
         Part->WaitForPrompt = [this] {
             Prompts.push_back(GetText(ControlBox->Message));
             if (Answers.empty()) {
@@ -137,7 +130,27 @@ protected:
     }
     std::string Text(int id) const { return Optionen->GetText(id); }
 
+    // The main window as the part sees it: the mode, and how often the
+    // print view and the report chooser were brought up.
+    struct FakeHost : CModeHost, CViewHost {
+        explicit FakeHost(ReportPartTest& test) : Test(test) {}
+        int WindowMode() const override { return Test.Mode; }
+        void EnterMode(int mode) override { Test.Mode = mode; }
+        void ShowSheet(FeatureSheet sheet) override
+        {
+            if (sheet == FeatureSheet::PrintView)
+                ++Test.PrintViewShown;
+        }
+        void ChooseSheet(FeatureSheet sheet) override
+        {
+            if (sheet == FeatureSheet::ReportChoose)
+                ++Test.ChooserShown;
+        }
+        ReportPartTest& Test;
+    };
+
     std::string Reports;
+    FakeHost Host {*this};
     std::unique_ptr<CReportPart> Part;
     int Mode = 0;
     int ChooserShown = 0;
