@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
@@ -205,6 +206,9 @@ bool TTerminalForm::StoreResults()
     const std::string path = Optionen->TerminalBuffer;
     if (DeviceFile && DeviceFile->NotFullyRead && FileExists(path))
         KeepCopy(path);
+    // The conversion's text and working copies are gone; the buffer file's
+    // text takes fresh memory of its own, so theirs goes back first.
+    ReturnFreeMemory();
     // Writing and reading back a big import take a while each, about as
     // long: the window answers in between.
     {
