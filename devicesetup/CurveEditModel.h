@@ -7,8 +7,8 @@
 // or, for the measuring-range curve, into the parameter set.
 //
 // The page draws what this model holds and passes every click on to it; what
-// needs the user or the desktop (the delete question, the error message, the
-// clipboard, the tree) goes through CurveEditHost.
+// needs the user or the desktop (the question before points are removed, the
+// error message, the clipboard, the tree) goes through CurveEditHost.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,7 +82,7 @@ CurveMenuVisibility CurveMenuItemsShown(int userLevel, bool curveShown);
 class CurveEditHost {
 public:
     virtual ~CurveEditHost() = default;
-    // The delete question; true for Yes.
+    // The question before points are removed; true for Yes.
     virtual bool AskDeletePoints() { return false; }
     // A message box with an OK button.
     virtual void ShowError(const std::string& /*text*/, const std::string& /*caption*/) {}
@@ -149,8 +149,8 @@ public:
     std::vector<CurveTableRow> Rows;  // the table's data rows
     std::vector<CurvePoint> Selected; // copies of the selected points
     std::vector<CurvePoint> HelpA, HelpB, HelpPoints;
-    // The delete preview draws HelpA as a solid yellow line and hides the
-    // curve and the selection.
+    // The preview of a removal draws HelpA as a solid yellow line and hides
+    // the curve and the selection.
     bool DeletePreview = false;
     int SelectedCurvePoint = -1;
     int Pending = CurveOp::Idle;

@@ -506,7 +506,7 @@ void CCurvePage::FillSeries()
     FillCurveSeries(CalibCurveHelpA, Model.HelpA);
     FillCurveSeries(CalibCurveHelpB, Model.HelpB);
     FillCurveSeries(CalibCurveHelpPoints, Model.HelpPoints);
-    // The delete preview: the points that stay, drawn as the new curve.
+    // The preview of a removal: the points that stay, drawn as the new curve.
     const bool preview = Model.DeletePreview;
     CalibCurveHelpA->SetPenStyle(preview ? Qt::SolidLine : Qt::DashLine);
     CalibCurveHelpA->SetSeriesColor(preview ? QColor(Qt::yellow) : CurvePageGray);

@@ -2,8 +2,8 @@
 // The main window's device-setup part: the chooser sheet
 // (PageDeviceSetupChoose: the destination, the connect and ">>" buttons and
 // the device-setup tree with one branch per device or parameter file), the
-// control sheet (PageDevSetupControl: the info memo and the read-again,
-// delete and write buttons) and the view sheet (PageDeviceSetupVisualisation
+// control sheet (PageDevSetupControl: the info memo and the buttons that read
+// again, remove and write) and the view sheet (PageDeviceSetupVisualisation
 // with the parameter editors, the curve view and the curve generator).
 //
 // Ownership: the part owns every CParaSet hung on a device or file node of

@@ -50,7 +50,7 @@ ExportContext TMainForm::CurrentExportContext()
     context.PanelPicture = GLPanelPicture;
     context.Plot2DExport = [this](bool withSource, std::string& target) {
         Plot2DPictureInput input;
-        input.Plot = Plot2D;
+        input.Plot = Plot2D.get();
         input.CurrentField = CurrentMessfeld();
         input.ResultField = AnalysisResultField;
         input.Options = CopyToViewOptions();

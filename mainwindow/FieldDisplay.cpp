@@ -171,8 +171,7 @@ void TMainForm::LateRefeshTimerTimer()
         if (IsActiveSheet(SheetOf(FeatureSheet::Table)))
             BuildTableView(kTableOptionsField);
     } else if (fieldModes) {
-        delete TableView;
-        TableView = nullptr;
+        TableView.reset();
         Views->ClearTable();
     }
     Views->ShowTable();
@@ -196,7 +195,7 @@ void TMainForm::BuildTableView(int options)
     // The table view is made anew for every display.
     DeleteTableView();
     ReportSourceControl.SetControl(Views->ReportSource(FeatureSheet::Table));
-    TableView = Views->NewTableView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement);
+    TableView.reset(Views->NewTableView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement));
     // Changes of the table reach the format dialog, and values left unsaved
     // when the table closes are written to the project file.
     TableView->SetViewOptions(static_cast<unsigned char>(options),
@@ -215,7 +214,7 @@ void TMainForm::Button_Table_ExportClick()
 void TMainForm::Build3DView()
 {
     Delete3DPlot();
-    Plot3D = Sheet3D->NewView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement);
+    Plot3D.reset(Sheet3D->NewView(this, CurrentMessfeld(), ReportSourceControl.ControlSlot(), Menu_AddReportElement));
     Plot3D->PopupHook = PopupMenu;
     // A field closed while the view builds or renders is let go at once.
     Plot3D->FollowWorkspace(Workspace);

@@ -42,8 +42,7 @@ bool TMainForm::DiagramLayoutChanged(int flag)
 
 void TMainForm::Delete2DPlot()
 {
-    delete Plot2D;
-    Plot2D = nullptr;
+    Plot2D.reset();
     Views->Plot2DOpened(false);
 }
 
@@ -52,15 +51,13 @@ void TMainForm::Delete3DPlot()
     if (!Plot3D)
         return;
     // The view may be inside one of its renders: it then goes when that ends.
-    CMessfeld3DPlot::Release(Plot3D);
-    Plot3D = nullptr;
+    CMessfeld3DPlot::Release(Plot3D.release());
     Views->Plot3DClosed();
 }
 
 void TMainForm::DeleteTableView()
 {
-    delete TableView;
-    TableView = nullptr;
+    TableView.reset();
     Views->TableOpened(false);
 }
 

@@ -268,7 +268,7 @@ TMainForm::TMainForm(QWidget* parent)
     // 2D plot.
     Show(SubMenue_2DPlot);
     Show(HelpTopic("Hilfethemen_2DPlot"));
-    Plot2D = nullptr;
+    Plot2D.reset();
     Views->Prepare();
     Show(SubMenu_Ausrichtung);
     for (QAction* entry : Startpoint)
@@ -276,7 +276,7 @@ TMainForm::TMainForm(QWidget* parent)
     // 3D plot, table, memo and print view.
     Show(SubMenue_3DPlot);
     Show(HelpTopic("Hilfethemen_3DPlot"));
-    Plot3D = nullptr;
+    Plot3D.reset();
     for (const char* topic : {"Hilfethemen_Table", "Hilfethemen_TextMemo", "Hilfethemen_PrintView"})
         Show(HelpTopic(topic));
     // Printing.
@@ -327,9 +327,9 @@ TMainForm::~TMainForm()
     // The analysis page lets go of the archive it loaded, which the
     // workspace member still holds here.
     Analyse.reset();
-    delete Plot3D;
-    delete Plot2D;
-    delete TableView;
+    Plot3D.reset();
+    Plot2D.reset();
+    TableView.reset();
     MemoProtocol = nullptr;
     memoProtocol_.reset();
     if (GeneralOptionForm && GeneralOptionForm->Host == GeneralOptionLink.get())

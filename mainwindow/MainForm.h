@@ -354,9 +354,11 @@ public:
     const std::vector<int>& SelectedNodePath() const { return Workspace.SelectedNodePath(); }
     CQelArchiv* OfflineArchive() const { return Workspace.OfflineArchive(); }
     TStringList FieldKindList;
-    CMessfeld2DPlot* Plot2D = nullptr;
-    CMessfeld3DPlot* Plot3D = nullptr;
-    CMessfeldTable* TableView = nullptr;
+    // The field views; freed in a set order (see the destructor and the
+    // field close), the 3D view through CMessfeld3DPlot::Release.
+    std::unique_ptr<CMessfeld2DPlot> Plot2D;
+    std::unique_ptr<CMessfeld3DPlot> Plot3D;
+    std::unique_ptr<CMessfeldTable> TableView;
     // The memo's protocol (owned by memoProtocol_), made at the first paint.
     CMemoProtocol* MemoProtocol = nullptr;
     // What the views hand to the copy-to menu (a control or a text list).

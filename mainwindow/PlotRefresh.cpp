@@ -131,8 +131,8 @@ bool TMainForm::Refresh2DPlot(int mode)
         Delete2DPlot();
         if (!shown)
             break;
-        Plot2D = Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
-                                  menu ? Menu_AddReportElement : nullptr);
+        Plot2D.reset(Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
+                                      menu ? Menu_AddReportElement : nullptr));
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
         Views->Plot2DOpened(true);
         Views->EnablePlot2DExport(plan.ExportEnabled);

@@ -2,7 +2,7 @@
 // The project tree of the main window: the project files and project
 // folders the user has linked (the settings' project list), the measurement
 // fields of each project file and, once a file is loaded, their layers. Its
-// commands create, rename, format, join and delete projects, fields and
+// commands create, rename, format, join and remove projects, fields and
 // layers; fields, layers and project files are copied and moved by dragging
 // them within the tree, and fields and layers of the imported device data by
 // dragging them from the device-data tree.
@@ -60,7 +60,7 @@ public:
         // Closes the open field and deletes its views.
         std::function<void()> CloseField;
         // The import dialog's loaded device file (null when none), whether
-        // the user agrees to delete from it, and the device-data tree's rebuild.
+        // the user agrees to remove from it, and the device-data tree's rebuild.
         std::function<CQelDatei*()> DeviceFile;
         std::function<bool()> AskClearDevice;
         std::function<void()> FillDeviceDataTree;

@@ -148,8 +148,7 @@ void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
 
 void CProjectTreePart::MMFD_FormatierenClick(QObject*)
 {
-    delete FormatMessfeldForm;
-    FormatMessfeldForm = nullptr;
+    CloseFormatMessfeldForm();
     CQelDatei* project = ws_.SelectedProjectFile();
     const std::vector<int>& path = ws_.SelectedNodePath();
     if (!ws_.CurrentFieldNode() && project && !path.empty()) {
@@ -163,8 +162,7 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
     CMessfeld* field = ws_.SelectedMessfeld();
     if (!field)
         return;
-    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), field,
-                                                 [this](int flags) { return OnMessfeldFormatSaved(flags); }, 1);
+    OpenFormatMessfeldForm(tree_->window(), field, [this](int flags) { return OnMessfeldFormatSaved(flags); }, 1);
     FormatMessfeldForm->WaitForPrompt = WaitForPrompt;
     FormatMessfeldForm->ShowPage(
         FormatMessfeldForm->FormatPages->isTabVisible(FormatMessfeldForm->FormatPages->indexOf(FormatMessfeldForm->DataFormatPage))
@@ -213,12 +211,11 @@ void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* f
 
 void CProjectTreePart::MMFD_EigenschaftenClick()
 {
-    delete FormatMessfeldForm;
-    FormatMessfeldForm = nullptr;
+    CloseFormatMessfeldForm();
     if (!ws_.SelectedMessfeld())
         return;
-    FormatMessfeldForm = new TFormatMessfeldForm(tree_->window(), ws_.SelectedMessfeld(),
-                                                 [this](int flags) { return OnMessfeldFormatSaved(flags); }, 0);
+    OpenFormatMessfeldForm(tree_->window(), ws_.SelectedMessfeld(),
+                           [this](int flags) { return OnMessfeldFormatSaved(flags); }, 0);
     FormatMessfeldForm->WaitForPrompt = WaitForPrompt;
     // The properties use shows the values read-only.
     if (FormatMessfeldForm->TablePreview)

@@ -40,7 +40,7 @@ void TMainForm::ExportTable()
 
 CMessfeld3DPlot* TMainForm::Open3DView() const
 {
-    return Plot3D;
+    return Plot3D.get();
 }
 
 void TMainForm::OfferViewForReport(QWidget* source)

@@ -32,7 +32,7 @@ public:
 
     void Children(const QObject* parent)
     {
-        // A copy: a visitor may create or delete objects under the parent.
+        // A copy: a visitor may create or destroy objects under the parent.
         QObjectList children = parent->children();
         // Showing a page raises it, which moves it to the end of its parent's
         // children; the pages of a page control go in page order instead.

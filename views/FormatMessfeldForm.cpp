@@ -56,6 +56,21 @@ bool FormatDialogTableChanged(int code)
 
 bool FormatDialogPlotChanged(int code) { return FormatDialogTableChanged(code); }
 
+TFormatMessfeldForm& OpenFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback,
+                                            char mode)
+{
+    CloseFormatMessfeldForm();
+    auto form = std::make_unique<TFormatMessfeldForm>(owner, field, std::move(saveCallback), mode);
+    FormatMessfeldForm = form.release();
+    return *FormatMessfeldForm;
+}
+
+void CloseFormatMessfeldForm()
+{
+    // The dialog takes itself out of FormatMessfeldForm while it goes.
+    std::unique_ptr<TFormatMessfeldForm> going(FormatMessfeldForm);
+}
+
 TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback,
                                          char mode)
     : QDialog(owner), Messfeld(field), FormatMode(mode), SaveCallback(std::move(saveCallback)),

@@ -5,8 +5,8 @@
 // editing across layers (EdgePage, LayerTransformPage). The dialog edits the
 // field in place; only the save action writes the inputs back into it and
 // hands the result to the caller's save callback, which stores the project
-// file. The main window makes a new dialog for every use, keeps it in
-// FormatMessfeldForm and deletes it before it makes the next.
+// file. The main window makes a new dialog for every use through
+// OpenFormatMessfeldForm, which frees the dialog of the previous use first.
 //
 // Cancel puts back what opening the dialog wrote into the field (the sensor
 // head and quantity of an old single-layer field, material constants taken
@@ -307,8 +307,16 @@ private:
     bool filling_ = false;
 };
 
-// The dialog of the latest use, or null.
+// The dialog of the latest use, or null. It belongs to OpenFormatMessfeldForm
+// and CloseFormatMessfeldForm (or, once made, to its owner window, which may
+// free it with itself); the dialog clears this pointer as it goes.
 extern TFormatMessfeldForm* FormatMessfeldForm;
+// Frees the dialog of the latest use, then makes the dialog of a new use and
+// keeps it in FormatMessfeldForm.
+TFormatMessfeldForm& OpenFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback,
+                                            char mode);
+// Closes and frees the dialog of the latest use, if there is one.
+void CloseFormatMessfeldForm();
 // The page that was active after the last page change (any dialog).
 extern QWidget* PreviousPage;
 

@@ -264,9 +264,9 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
         form->SetMode(c.mode);
         form->Workspace.SetCurrentProjectFile(project.get());
         form->Workspace.SetCurrentMessfeld(field);
-        form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
-        form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
-        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, field);
+        form->Plot2D.reset(new CMessfeld2DPlot(form->Views->Page2DPlot, field));
+        form->TableView.reset(new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field));
+        form->Plot3D.reset(new CMessfeld3DPlot(form, form->Views->Page3DPlot, field));
         channel.Sum = 5;
         form->Messfeld_Submenu_SchliessenClick(c.sender);
         const std::string closed = {form->Plot2D ? '-' : '+', form->TableView ? '-' : '+', form->Plot3D ? '-' : '+',
@@ -282,8 +282,8 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     }
     // The views' own buttons are bound to the close command.
     form->Workspace.SetCurrentMessfeld(field);
-    form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field);
-    form->TableView = new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field);
+    form->Plot2D.reset(new CMessfeld2DPlot(form->Views->Page2DPlot, field));
+    form->TableView.reset(new CMessfeldTable(form, form->Views->PageTable, form->Views->MainTable, field));
     form->Views->Button_Close_2DPlot->click();
     EXPECT_EQ(form->Plot2D, nullptr);
     EXPECT_NE(form->TableView, nullptr);

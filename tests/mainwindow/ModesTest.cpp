@@ -296,7 +296,7 @@ TEST_F(Modes, ReportDisplayClosesTheFieldWhenThePrintViewIsLeft)
     form->Pages_Visualisation->setCurrentWidget(form->Views->Page2DPlot);
     OpenField(MF_TYPE_2D);
     form->Workspace.SetCurrentProjectFile(&project);
-    form->Plot2D = new CMessfeld2DPlot(form->Views->Page2DPlot, field.get());
+    form->Plot2D.reset(new CMessfeld2DPlot(form->Views->Page2DPlot, field.get()));
     form->Pages_Visualisation->setCurrentWidget(form->Views->PageTable);
     EXPECT_EQ(form->Plot2D, nullptr);
     EXPECT_FALSE(form->Views->Button_2DPlot_Export->isEnabled());

@@ -120,9 +120,9 @@ TEST_F(PlotRefresh, RepeatsTheLastModeDrawsAndSavesByPlan)
     // An inconsistent field is not drawn; the settings are written.
     field->Consistent = false;
     Optionen->DefaultUserName = "Somebody";
-    const CMessfeld2DPlot* before = form->Plot2D;
+    const CMessfeld2DPlot* before = form->Plot2D.get();
     EXPECT_TRUE(form->Refresh2DPlot(0));
-    EXPECT_EQ(form->Plot2D, before);
+    EXPECT_EQ(form->Plot2D.get(), before);
     EXPECT_NE(ReadSettings().find("Somebody"), std::string::npos);
 
     // The analysis's result field in view mode 4, without its properties entry.

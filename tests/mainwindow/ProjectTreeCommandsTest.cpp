@@ -507,7 +507,7 @@ TEST_F(ProjectTreeCommands, FormatDialogSavesThroughItsCallbackAndTheNodeFollows
     ASSERT_TRUE(Prepare(project->child(1)));
     Part->MMFD_FormatierenClick();
     EXPECT_EQ(NodeImage(project->child(1)), IMG_BAD_FIELD);
-    delete FormatMessfeldForm;
+    CloseFormatMessfeldForm();
 }
 
 TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAndCancelLeavesItAlone)
@@ -555,8 +555,7 @@ TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAn
     Part->RunFormatDialog = [](TFormatMessfeldForm&) {};
     Part->MMFD_FormatierenClick();
     EXPECT_EQ(ReadTestFile(path_), before);
-    delete FormatMessfeldForm;
-    FormatMessfeldForm = nullptr;
+    CloseFormatMessfeldForm();
 }
 
 } // namespace

@@ -51,8 +51,8 @@ protected:
     }
     void OpenView()
     {
-        form->Plot3D = new CMessfeld3DPlot(form, form->Views->Page3DPlot, &field, form->ReportSourceControl.ControlSlot(),
-                                           form->Menu_AddReportElement);
+        form->Plot3D.reset(new CMessfeld3DPlot(form, form->Views->Page3DPlot, &field, form->ReportSourceControl.ControlSlot(),
+                                               form->Menu_AddReportElement));
         form->Plot3D->PopupHook = form->PopupMenu;
         form->Plot3D->BuildScene(On3DViewChanged);
         form->Views->Plot3DOpened();

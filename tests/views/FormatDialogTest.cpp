@@ -59,8 +59,7 @@ class FormatDialog : public FormatDialogTest {
 protected:
     TFormatMessfeldForm& Open(CMessfeld& f, char mode = 1)
     {
-        delete FormatMessfeldForm;
-        FormatMessfeldForm = new TFormatMessfeldForm(nullptr, &f, [this](int flags) {
+        OpenFormatMessfeldForm(nullptr, &f, [this](int flags) {
             Saved.push_back(flags);
             return SaveResult;
         }, mode);

@@ -1,6 +1,6 @@
 #pragma once
 // The format dialog's tests: the settings of a private program folder, the
-// prompt box, and the dialog of the latest use deleted after each test.
+// prompt box, and the dialog of the latest use freed after each test.
 #include "tests/views/TableTestSupport.h"
 
 #include "views/FormatMessfeldForm.h"
@@ -18,8 +18,7 @@ protected:
     }
     void TearDown() override
     {
-        delete FormatMessfeldForm;
-        FormatMessfeldForm = nullptr;
+        CloseFormatMessfeldForm();
         TableTest::TearDown();
     }
 };

@@ -49,8 +49,7 @@ class LayerPagesDialog : public FormatDialogTest {
 protected:
     TFormatMessfeldForm& OpenOn(CMessfeld& f, QWidget* TFormatMessfeldForm::*page)
     {
-        delete FormatMessfeldForm;
-        FormatMessfeldForm = new TFormatMessfeldForm(nullptr, &f, [this](int flags) {
+        OpenFormatMessfeldForm(nullptr, &f, [this](int flags) {
             saved.push_back(flags);
             return true;
         }, 1);
