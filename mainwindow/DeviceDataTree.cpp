@@ -54,9 +54,9 @@ std::string Normalised(const std::string& path)
 } // namespace
 
 CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, CWorkspace& workspace,
-                                 FieldMenu fieldMenu, Shell shell)
+                                 FieldMenu fieldMenu, CTreeHost& host)
     : tree_(tree), readDevice_(readDevice), terminalMenu_(terminalMenu), ws_(workspace), fieldMenu_(fieldMenu),
-      shell_(std::move(shell))
+      host_(host)
 {
     if (terminalMenu_) {
         QAction* first = terminalMenu_->actions().isEmpty() ? nullptr : terminalMenu_->actions().first();
@@ -83,20 +83,20 @@ CDeviceDataTree::~CDeviceDataTree()
 
 int CDeviceDataTree::Mode() const
 {
-    return shell_.Mode ? shell_.Mode() : 0;
+    return host_.WindowMode();
 }
 
 TTerminalForm* CDeviceDataTree::Dialog() const
 {
-    return shell_.ImportDialog ? shell_.ImportDialog() : nullptr;
+    return host_.ImportDialog();
 }
 
 void CDeviceDataTree::Popup(QMenu* menu, QPoint position)
 {
     if (!menu)
         return;
-    if (shell_.Popup)
-        shell_.Popup(menu, position);
+    if (PopupMenu)
+        PopupMenu(menu, position);
     else
         menu->popup(tree_->viewport()->mapToGlobal(position));
 }
@@ -168,7 +168,7 @@ void CDeviceDataTree::FillDeviceDataTree()
 
 bool CDeviceDataTree::SelectField()
 {
-    if (!shell_.LoadSelectedProjectFile || !shell_.LoadSelectedProjectFile(tree_))
+    if (!host_.LoadSelectedProjectFile(tree_))
         return false;
     CQelDatei* file = ws_.SelectedProjectFile();
     if (!file || ws_.SelectedNodePath().empty())
@@ -235,12 +235,10 @@ void CDeviceDataTree::Terminal_TreeViewDblClick(QObject* sender)
     }
     if (!node || !ws_.SelectedMessfeld())
         return;
-    if (ws_.SelectedMessfeld()->Consistent) {
-        if (shell_.OpenField)
-            shell_.OpenField();
-    } else if (shell_.FormatField) {
-        shell_.FormatField();
-    }
+    if (ws_.SelectedMessfeld()->Consistent)
+        host_.OpenSelectedField();
+    else
+        host_.FormatSelectedField();
 }
 
 void CDeviceDataTree::Button_ReadDeviceClick()
@@ -275,14 +273,12 @@ void CDeviceDataTree::TML_COM_ClearClick()
 
 void CDeviceDataTree::TML_File_LoadClick()
 {
-    if (shell_.ImportFromFile)
-        shell_.ImportFromFile();
+    host_.ImportFromFile();
 }
 
 void CDeviceDataTree::TML_Clipboard_LoadClick()
 {
-    if (shell_.ImportFromClipboard)
-        shell_.ImportFromClipboard();
+    host_.ImportFromClipboard();
 }
 
 // ---- the terminal buffer file

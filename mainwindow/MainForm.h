@@ -36,6 +36,7 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
+#include "mainwindow/TreeHost.h"
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
@@ -117,7 +118,8 @@ class TMainForm : public QMainWindow,
                   public CViewHost,
                   public CModeHost,
                   public CMonitorHost,
-                  public CAnalysisHost {
+                  public CAnalysisHost,
+                  public CTreeHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -580,6 +582,24 @@ private:
     void Build3DView();
     void FillTimeVectorDiagram();
     void PopupReportElementMenu();
+    // MainFormTrees.cpp: what the file trees ask of the window (CTreeHost;
+    // its mode and memo line are WindowMode and Vuz above).
+    ControlSheet ActiveControlSheet() const override;
+    bool PrintViewActive() const override;
+    bool LoadOfflineAnalyse(int recordIndex, int fieldIndex) override;
+    void ShowFieldForReport(int fieldIndex, int layerIndex) override;
+    void ShowFieldSheets() override;
+    void CloseOpenField() override;
+    TTerminalForm* ImportDialog() const override;
+    CQelDatei* ImportedDeviceFile() const override;
+    bool AskClearDevice() override;
+    void RefillDeviceDataTree() override;
+    void RunJoinDialog(CQelDatei& project) override;
+    bool LoadSelectedProjectFile(QTreeWidget* tree) override;
+    void OpenSelectedField() override;
+    void FormatSelectedField() override;
+    void ImportFromFile() override;
+    void ImportFromClipboard() override;
     // AnalysisHost.cpp: what the offline analysis reaches of the window
     // (CAnalysisHost; its memo line is Vuz above).
     CQelArchiv* AnalysedArchive() const override;
