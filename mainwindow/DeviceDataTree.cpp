@@ -73,10 +73,18 @@ CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMe
         connect(readDevice_, &QPushButton::clicked, this, [this] { Button_ReadDeviceClick(); });
     if (tree_)
         tree_->viewport()->installEventFilter(this);
+    // Whoever closes a field opened from this tree, its node shows it
+    // closed.
+    subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::CurrentField && event.Node && tree_
+            && event.Node->treeWidget() == tree_)
+            ShowFieldNodeClosed(event.Node, event.Field);
+    });
 }
 
 CDeviceDataTree::~CDeviceDataTree()
 {
+    ws_.Unsubscribe(subscription_);
     if (tree_)
         tree_->viewport()->removeEventFilter(this);
 }

@@ -99,4 +99,5 @@ private:
     CWorkspace& ws_;
     FieldMenu fieldMenu_;
     CTreeHost& host_;
+    int subscription_ = 0;
 };

@@ -135,10 +135,11 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
         QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
     if (closeAllNodes_)
         QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
-    // Whoever closes the open field, its node (in this tree or the
-    // device-data tree) shows it closed.
-    subscription_ = ws_.Subscribe([](const CWorkspace::Event& event) {
-        if (event.What == CWorkspace::Change::CurrentField && event.Node)
+    // Whoever closes the open field, its node shows it closed (a node of
+    // the device-data tree is that tree's own).
+    subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::CurrentField && event.Node
+            && !(deviceTree_ && event.Node->treeWidget() == deviceTree_))
             ShowFieldNodeClosed(event.Node, event.Field);
     });
 }

@@ -407,3 +407,26 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
 }
 
 } // namespace
+
+TEST_F(DeviceDataTreeTest, AFieldOpenedFromTheTreeShowsClosedWhoeverClosesIt)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    QTreeWidgetItem* wall = Root()->child(0);
+    CMessfeld* field = dialog->DeviceFile->Fields[0];
+    // A node of another tree is left to that tree.
+    QTreeWidget other;
+    auto* foreign = new CTreeNode(TreeNodeKind::Field, "Other", TreeNodeState::Open);
+    other.addTopLevelItem(foreign);
+
+    for (QTreeWidgetItem* node : {static_cast<QTreeWidgetItem*>(wall), static_cast<QTreeWidgetItem*>(foreign)}) {
+        SetNodeState(node, TreeNodeState::Open);
+        workspace.ShowField(field);
+        workspace.ShowFieldAt(node);
+        ASSERT_EQ(NodeImage(node), IMG_OPEN_FIELD);
+        workspace.CloseField();
+        EXPECT_EQ(NodeImage(node), node == wall ? IMG_FIELD : IMG_OPEN_FIELD);
+    }
+    // Its layer shows what it holds: the loaded layer has no values.
+    EXPECT_EQ(NodeImage(wall->child(0)), IMG_EMPTY_LAYER);
+}
