@@ -42,8 +42,7 @@ void COfflineAnalysePart::OfflineAnalyse_ComboboxMethodesChange(QObject* sender)
     switch (kind) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        if (shell_.Refresh2DPlot)
-            shell_.Refresh2DPlot(3);
+        host_.ShowAnalysisMap(3);
         ChangeMethodOfField(method, keep.Keep);
         break;
     case MF_TYPE_TIME_VECTOR:
@@ -86,8 +85,7 @@ void COfflineAnalysePart::ChangeMethodOfField(int method, bool keep)
         break;
     }
     case 4:
-        if (shell_.SetControlPanelHeight)
-            shell_.SetControlPanelHeight(kFilterPanelHeight);
+        host_.SetControlPanelHeight(kFilterPanelHeight);
         Button_SaveNewAlgo->show();
         Button_SaveNewAlgo->setEnabled(false);
         ShowPanel(OfflineAnalyse_MethodParams);

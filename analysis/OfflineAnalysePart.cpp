@@ -47,8 +47,9 @@ const char* const kNothingShown = "---";
 
 } // namespace
 
-COfflineAnalysePart::COfflineAnalysePart(Shell shell)
-    : shell_(std::move(shell))
+COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
+    : modes_(modes)
+    , host_(host)
 {
     PageOfflineAnalyse = NewSheet("PageOfflineAnalyse", 0);
     QWidget* page = PageOfflineAnalyse;
@@ -165,25 +166,23 @@ int COfflineAnalysePart::ArchiveStateTextId(int state)
 
 CQelArchiv* COfflineAnalysePart::Archive() const
 {
-    return shell_.Archive ? shell_.Archive() : nullptr;
+    return host_.AnalysedArchive();
 }
 
 CQelDatei* COfflineAnalysePart::ProjectFile() const
 {
-    return shell_.ProjectFile ? shell_.ProjectFile() : nullptr;
+    return host_.AnalysedProjectFile();
 }
 
 void COfflineAnalysePart::SetField(CMessfeld* field)
 {
     currentField_ = field;
-    if (shell_.SetCurrentField)
-        shell_.SetCurrentField(field);
+    host_.ShowAnalysedField(field);
 }
 
 void COfflineAnalysePart::Vuz(const std::string& sourceName, const std::string& texts)
 {
-    if (shell_.Vuz)
-        shell_.Vuz(sourceName + " " + texts + DateTimeToStr(Now()));
+    host_.Vuz(sourceName + " " + texts + DateTimeToStr(Now()));
 }
 
 void COfflineAnalysePart::Refuse(int messageTextId)
@@ -204,25 +203,21 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
         return;
     DropResultField();
     if (sender) {
-        if (shell_.ReleaseFieldNode)
-            shell_.ReleaseFieldNode();
+        host_.ReleaseFieldNode();
         if (CQelArchiv* archive = Archive()) {
             // The record file goes with the archive's range (below would no
             // longer reach it once the archive is forgotten).
             archive->SelectionStart = archive->SelectionEnd = -1;
             if (archive->LoadedFile == loadedFile_.get())
                 archive->LoadedFile = nullptr;
-            if (shell_.ForgetArchive)
-                shell_.ForgetArchive();
+            host_.ForgetArchive();
             SetField(nullptr);
             loadedFile_.reset();
         }
         currentField_ = nullptr;
-        if (shell_.Relayout)
-            shell_.Relayout();
+        host_.Relayout();
     }
-    if (shell_.SetMode)
-        shell_.SetMode(sender ? 2 : 0);
+    modes_.EnterMode(sender ? 2 : 0);
     ResetSheet();
 }
 
@@ -395,8 +390,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
     if ((kind == MF_TYPE_2D || kind == MF_TYPE_2D_LAYERS) && currentField_ && Optionen->ActiveColorProfile)
         Optionen->ActiveColorProfile->Assign(currentField_->ColorProfile);
 
-    if (shell_.SetMode)
-        shell_.SetMode(2);
+    modes_.EnterMode(2);
     OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
     OfflineAnalyse_ComboboxMethodesChange(nullptr);
     Button_ChooseOfflineAnalyseClick(nullptr);
@@ -435,17 +429,15 @@ void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
     if (Running || OfflineDataKind < 0)
         return;
     Running = true;
-    if (shell_.LockWindow)
-        shell_.LockWindow(true);
+    host_.LockWindow(true);
     CAnalysisRun(*this).Run();
-    if (shell_.LockWindow)
-        shell_.LockWindow(false);
+    host_.LockWindow(false);
     Running = false;
 }
 
 COfflineAnalysePart::ViewSheet COfflineAnalysePart::ActiveViewSheet() const
 {
-    return shell_.ActiveSheet ? shell_.ActiveSheet() : ViewSheet::Other;
+    return host_.ActiveViewSheet();
 }
 
 void COfflineAnalysePart::ComboBox_ShowLayerChange(QObject*)

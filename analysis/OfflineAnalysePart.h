@@ -19,10 +19,12 @@
 //   OfflineAnalyseResults.cpp  result layers shown and saved by a run
 //   OfflinePatchSkips.cpp, OfflineObjectCount.cpp, OfflineVectorFilters.cpp
 //                              the methods of those names within a run
+#include "analysis/AnalysisHost.h"
 #include "analysis/DiagramChannelView.h"
 #include "analysis/SequenceStep.h"
 #include "platform/StringList.h"
 #include "workspace/FeaturePart.h"
+#include "workspace/ModeHost.h"
 
 #include <QColor>
 #include <QPoint>
@@ -52,69 +54,9 @@ struct MethodRow;
 
 class COfflineAnalysePart : public CFeaturePart {
 public:
-    // The view sheets of the main window, as far as the analysis tells them
-    // apart.
-    enum class ViewSheet { Other, Plot2D, Plot3D, Table, Diagram };
+    using ViewSheet = AnalysisViewSheet;
 
     using DiagramChannelView = CDiagramChannelView;
-
-    // What the part needs of the main window.
-    struct Shell {
-        std::function<void(int)> SetMode;
-        std::function<void(const std::string&)> Vuz;
-        std::function<CQelArchiv*()> Archive;
-        std::function<CQelDatei*()> ProjectFile;
-        // Forgets the archive under analysis.
-        std::function<void()> ForgetArchive;
-        // The shown field's tree node gets its pictures back (field, layers,
-        // empty layers with their size) and is forgotten with the field.
-        std::function<void()> ReleaseFieldNode;
-        // The field shown on the views.
-        std::function<void(CMessfeld*)> SetCurrentField;
-        // Lays the window out again (deferred view rebuild).
-        std::function<void()> Relayout;
-        // The active view sheet, and making one active.
-        std::function<ViewSheet()> ActiveSheet;
-        std::function<void(ViewSheet)> ShowSheet;
-        // The views of the current field: the 2D map (view mode 3 for a
-        // project field, 5 for an archive record), a new 3D view, a new table
-        // with its view options.
-        std::function<void(int)> Refresh2DPlot;
-        std::function<void()> Build3DView;
-        std::function<void(int)> BuildTableView;
-        // The report menu's "properties of the data" entry.
-        std::function<void(bool)> ShowPropsOfData;
-        // The diagram sheet: channel n's series cleared or given a point, the
-        // channel panels laid out, the chart brought up to date.
-        std::function<void(int)> ClearChannel;
-        std::function<void(int, double, double)> AddChannelPoint;
-        std::function<void()> LayoutDiagramPage;
-        std::function<void()> AddDiagramValues;
-        // The height of the main window's control panel.
-        std::function<void(int)> SetControlPanelHeight;
-        // A control of the page becomes the report-element menu's source and
-        // the menu pops up at a screen position.
-        std::function<void(QWidget*, QPoint)> OfferReportSource;
-        // Whether the analysed field has a node in the project tree.
-        std::function<bool()> HasFieldNode;
-        // The field a run's result is shown in (view mode 4), null for none;
-        // a view of the former one goes first.
-        std::function<void(CMessfeld*)> SetResultField;
-        // Writes a project file (a record file of the archive, or the
-        // project of the analysed field); false, with the message told,
-        // when it was not written.
-        std::function<bool(CQelDatei*)> SaveProjectFile;
-        // A layer saved into the analysed field gets a child below the
-        // field's tree node (when it has one).
-        std::function<void(const std::string&)> AddLayerNode;
-        // While a run goes (true) the rest of the window takes no input that
-        // could load, unload or switch the data under it: menus, mode
-        // buttons, the file trees and the sheet tabs.
-        std::function<void(bool)> LockWindow;
-        // Channel panel n of the diagram sheet; false when there is no such
-        // panel.
-        std::function<bool(int, DiagramChannelView&)> ReadDiagramChannel;
-    };
 
     // Statistics of the layer shown on the 2D sheet.
     struct Statistics {
@@ -127,7 +69,9 @@ public:
         std::vector<double> GroupCounts;
     };
 
-    explicit COfflineAnalysePart(Shell shell);
+    // The main window: its mode and sheets (modes), and what else the
+    // analysis reaches of it (host). Both outlive the part.
+    COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host);
     ~COfflineAnalysePart() override;
     COfflineAnalysePart(const COfflineAnalysePart&) = delete;
     COfflineAnalysePart& operator=(const COfflineAnalysePart&) = delete;
@@ -340,7 +284,8 @@ private:
     // The result field leaves the views and goes.
     void DropResultField();
 
-    Shell shell_;
+    CModeHost& modes_;
+    CAnalysisHost& host_;
     CMessfeld* currentField_ = nullptr;
     std::unique_ptr<CQelDatei> loadedFile_;
     std::unique_ptr<CMessfeld> resultField_;

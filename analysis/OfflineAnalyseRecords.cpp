@@ -171,8 +171,7 @@ void COfflineAnalysePart::DrawVisitedRecord()
 {
     if (!std::exchange(mapPending_, false))
         return;
-    if (shell_.Refresh2DPlot)
-        shell_.Refresh2DPlot(Archive() ? 5 : 3);
+    host_.ShowAnalysisMap(Archive() ? 5 : 3);
 }
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
@@ -192,10 +191,9 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
     if (OfflineDataKind < 0 || (Running && !visiting_))
         return;
     CQelArchiv* archive = Archive();
-    const auto active = [this] { return shell_.ActiveSheet ? shell_.ActiveSheet() : ViewSheet::Other; };
+    const auto active = [this] { return host_.ActiveViewSheet(); };
     const auto show = [this](ViewSheet sheet) {
-        if (shell_.ShowSheet)
-            shell_.ShowSheet(sheet);
+        host_.ShowViewSheet(sheet);
     };
     if (archive) {
         const int position = OfflineAnalyse_TrackBar->Position();
@@ -246,8 +244,7 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
             sheet = ViewSheet::Plot3D;
         }
         if (sheet == ViewSheet::Plot3D) {
-            if (shell_.ShowPropsOfData)
-                shell_.ShowPropsOfData(false);
+            host_.ShowPropsOfData(false);
             ChooseOn3DSheet(false);
         } else {
             ChooseOnTable(kFieldTableOptions, true);
@@ -262,8 +259,8 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
         }
         if (sheet == ViewSheet::Diagram) {
             FillValueVectorDiagram();
-        } else if (shell_.BuildTableView) {
-            shell_.BuildTableView(kVectorTableOptions);
+        } else {
+            host_.BuildAnalysisTable(kVectorTableOptions);
         }
         break;
     }
@@ -291,8 +288,8 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
     }
     if (Running)
         mapPending_ = true;
-    else if (shell_.Refresh2DPlot)
-        shell_.Refresh2DPlot(archive ? 5 : 3);
+    else
+        host_.ShowAnalysisMap(archive ? 5 : 3);
     if (archive && ComboBox_ShowLayer->isHidden() && field->Layers.size() > 1) {
         ComboBox_ShowLayer->show();
         ComboBox_ShowLayer->clear();
@@ -318,8 +315,7 @@ void COfflineAnalysePart::OfferMethods(int listId)
 
 void COfflineAnalysePart::ChooseOn3DSheet(bool methods)
 {
-    if (shell_.Build3DView)
-        shell_.Build3DView();
+    host_.BuildAnalysis3DView();
     if (!methods) {
         OfflineAnalyse_ComboboxMethodes->setEnabled(false);
         Button_StartOfflineAnalyse->setEnabled(false);
@@ -337,10 +333,8 @@ void COfflineAnalysePart::ChooseOnTable(int options, bool propsOfData)
         if (Optionen->ActiveColorProfile)
             Optionen->ActiveColorProfile->Assign(field->ColorProfile);
     }
-    if (shell_.ShowPropsOfData)
-        shell_.ShowPropsOfData(propsOfData);
-    if (shell_.BuildTableView)
-        shell_.BuildTableView(options);
+    host_.ShowPropsOfData(propsOfData);
+    host_.BuildAnalysisTable(options);
     OfflineAnalyse_ComboboxMethodes->setEnabled(false);
     Button_StartOfflineAnalyse->setEnabled(false);
 }
@@ -360,15 +354,13 @@ void COfflineAnalysePart::FillValueVectorDiagram()
             graph.Put(1, row < field->RowUnits.Count() ? field->RowUnits[row] : std::string());
             Optionen->Save(false);
         }
-        if (shell_.ClearChannel)
-            shell_.ClearChannel(n);
+        host_.ClearChannel(n);
     }
     for (CChartSeries* series : {Series_MAX.get(), Series_MIN.get(), Series_MW.get()})
         series->Clear();
     for (QLabel* label : {Label_Blue, Label_Red, Label_Green})
         SetCaption(label, "---");
-    if (shell_.LayoutDiagramPage)
-        shell_.LayoutDiagramPage();
+    host_.LayoutDiagramPage();
     CQelArchiv* archive = Archive();
     if (archive && archive->SelectionStart >= 0 && archive->SelectionEnd >= 0) {
         // The range is drawn record by record; afterwards the track bar and
@@ -387,8 +379,7 @@ void COfflineAnalysePart::FillValueVectorDiagram()
     } else {
         AddValueVectorPoints(*field);
     }
-    if (shell_.AddDiagramValues)
-        shell_.AddDiagramValues();
+    host_.AddDiagramValues();
     OfflineAnalyse_ComboboxMethodes->setEnabled(true);
     if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
         OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
@@ -418,8 +409,8 @@ void COfflineAnalysePart::AddValueVectorPoints(const CMessfeld& field)
         for (int row = first; row < drawnEnd && row < count && row - first < kDiagramChannelCount; ++row) {
             const double value = cells[static_cast<size_t>(row)];
             // Marked-empty cells are no readings either.
-            if (IsDefinedValue(value) && shell_.AddChannelPoint)
-                shell_.AddChannelPoint(row - first, x, value);
+            if (IsDefinedValue(value))
+                host_.AddChannelPoint(row - first, x, value);
         }
     }
 }

@@ -24,8 +24,7 @@ void COfflineAnalysePart::DropResultField()
 {
     if (!resultField_)
         return;
-    if (shell_.SetResultField)
-        shell_.SetResultField(nullptr);
+    host_.SetResultField(nullptr);
     resultField_.reset();
 }
 
@@ -53,13 +52,11 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     field->CurrentLayer = field->Layers.front();
     field->SelectLayer(-1);
     // The views let the former result go before it is deleted.
-    if (shell_.SetResultField)
-        shell_.SetResultField(field.get());
+    host_.SetResultField(field.get());
     resultField_ = std::move(field);
     // The result takes the place of the record visited for it.
     mapPending_ = false;
-    if (shell_.Refresh2DPlot)
-        shell_.Refresh2DPlot(4);
+    host_.ShowAnalysisMap(4);
 }
 
 bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
@@ -77,8 +74,7 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
             field->Layers.erase(at);
         return false;
     }
-    if (shell_.AddLayerNode)
-        shell_.AddLayerNode(name);
+    host_.AddLayerNode(name);
     return true;
 }
 
@@ -88,9 +84,7 @@ bool COfflineAnalysePart::SaveAnalysedFile()
     CQelDatei* file = archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
     if (!file)
         return false;
-    if (shell_.SaveProjectFile)
-        return shell_.SaveProjectFile(file);
-    return file->Save("");
+    return host_.SaveProjectFile(*file);
 }
 
 bool COfflineAnalysePart::RowShown(size_t row) const

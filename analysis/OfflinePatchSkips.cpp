@@ -94,8 +94,7 @@ void COfflineAnalysePart::RunPatchSkips()
                     break;
         }
     }
-    if (shell_.Refresh2DPlot)
-        shell_.Refresh2DPlot(3);
+    host_.ShowAnalysisMap(3);
     if (skips > 0)
         MessageBox(PatchSkipsSummary(skips, definition, limit), "", MsgButtons::Ok);
 }

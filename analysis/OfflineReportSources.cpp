@@ -67,14 +67,12 @@ void COfflineAnalysePart::OfflineAnalyse_InfoPanelMouseDown(QObject*, Qt::MouseB
     if (button != Qt::RightButton)
         return;
     ReportText = InfoPanelLines();
-    if (shell_.OfferReportSource)
-        shell_.OfferReportSource(OfflineAnalyse_InfoPanel, at);
+    host_.OfferAnalysisSource(OfflineAnalyse_InfoPanel, at);
 }
 
 void COfflineAnalysePart::OfflineAnalyse_ChartMouseDown(QObject*, Qt::MouseButton button, QPoint at)
 {
-    if (button != Qt::RightButton || !shell_.HasFieldNode || !shell_.HasFieldNode())
+    if (button != Qt::RightButton || !host_.HasFieldNode())
         return;
-    if (shell_.OfferReportSource)
-        shell_.OfferReportSource(OfflineAnalyse_Chart, at);
+    host_.OfferAnalysisSource(OfflineAnalyse_Chart, at);
 }

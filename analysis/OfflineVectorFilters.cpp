@@ -27,7 +27,7 @@ void SetVectorLabelColour(QLabel* label, const QColor& colour)
 
 void COfflineAnalysePart::RunVectorFilter(int method)
 {
-    if (ParamEditors.size() < 2 || !shell_.ReadDiagramChannel)
+    if (ParamEditors.size() < 2)
         return;
     // The chosen item is the channel by its position, also when the
     // measurand's name reads as a number.
@@ -38,7 +38,7 @@ void COfflineAnalysePart::RunVectorFilter(int method)
     if (channel < 0)
         return;
     DiagramChannelView view;
-    if (!shell_.ReadDiagramChannel(channel, view))
+    if (!host_.ReadDiagramChannel(channel, view))
         return;
     int parameter = 0;
     if (!ParamEditors[1]->GetInt(parameter))

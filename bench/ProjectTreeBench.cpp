@@ -78,8 +78,11 @@ void BM_FillProjectTree50x100(benchmark::State& state)
     QTreeWidget tree;
     tree.resize(300, 800);
     tree.show();
+    // No main window: every call of the tree does without.
+    struct NoWindow : CTreeHost {
+    } host;
     CProjectTreePart part(&tree, nullptr, nullptr, nullptr, nullptr,
-                          setUp.workspace, setUp.fieldKinds, {});
+                          setUp.workspace, setUp.fieldKinds, host);
     for (auto _ : state) {
         part.FillProjectTree(nullptr);
         // Every project expanded, so that all field nodes are laid out and painted.

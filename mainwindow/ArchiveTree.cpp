@@ -44,8 +44,8 @@ std::string TimeStampText(double value)
 } // namespace
 
 CArchiveTreePart::CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll,
-                                   CWorkspace& workspace, Shell shell)
-    : tree_(tree), link_(link), unlink_(unlink), closeAll_(closeAll), ws_(workspace), shell_(std::move(shell))
+                                   CWorkspace& workspace, CTreeHost& host)
+    : tree_(tree), link_(link), unlink_(unlink), closeAll_(closeAll), ws_(workspace), host_(host)
 {
     PrepareFileTree(tree_);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -252,7 +252,7 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
         if (path.size() == 2)
             field = path.front();
     }
-    const bool loaded = shell_.LoadOfflineAnalyse && shell_.LoadOfflineAnalyse(record, field);
+    const bool loaded = host_.LoadOfflineAnalyse(record, field);
     if (loaded) {
         if (unlink_)
             unlink_->setEnabled(false);

@@ -8,6 +8,8 @@
 // Nodes carry no data: an archive node's index among the root's children is
 // its index in the settings' archive list, so the tree mirrors that list
 // exactly.
+#include "mainwindow/TreeHost.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -25,12 +27,8 @@ class QTreeWidgetItem;
 
 class CArchiveTreePart : public QObject {
 public:
-    struct Shell {
-        // Loads OfflineArchive (or the project file) into the offline analysis.
-        std::function<bool(int recordIndex, int fieldIndex)> LoadOfflineAnalyse;
-    };
     CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushButton* unlink, QPushButton* closeAll, CWorkspace& workspace,
-                     Shell shell);
+                     CTreeHost& host);
     ~CArchiveTreePart() override;
     CArchiveTreePart(const CArchiveTreePart&) = delete;
     CArchiveTreePart& operator=(const CArchiveTreePart&) = delete;
@@ -66,7 +64,7 @@ private:
     QPushButton* closeAll_;
     // The archive under analysis is the workspace's.
     CWorkspace& ws_;
-    Shell shell_;
+    CTreeHost& host_;
     // Unlinked archives the offline analysis still holds.
     std::vector<std::unique_ptr<CQelArchiv>> retired_;
 };

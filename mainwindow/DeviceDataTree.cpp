@@ -54,9 +54,9 @@ std::string Normalised(const std::string& path)
 } // namespace
 
 CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, CWorkspace& workspace,
-                                 FieldMenu fieldMenu, Shell shell)
+                                 FieldMenu fieldMenu, CTreeHost& host)
     : tree_(tree), readDevice_(readDevice), terminalMenu_(terminalMenu), ws_(workspace), fieldMenu_(fieldMenu),
-      shell_(std::move(shell))
+      host_(host)
 {
     if (terminalMenu_) {
         QAction* first = terminalMenu_->actions().isEmpty() ? nullptr : terminalMenu_->actions().first();
@@ -73,30 +73,38 @@ CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMe
         connect(readDevice_, &QPushButton::clicked, this, [this] { Button_ReadDeviceClick(); });
     if (tree_)
         tree_->viewport()->installEventFilter(this);
+    // Whoever closes a field opened from this tree, its node shows it
+    // closed.
+    subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::CurrentField && event.Node && tree_
+            && event.Node->treeWidget() == tree_)
+            ShowFieldNodeClosed(event.Node, event.Field);
+    });
 }
 
 CDeviceDataTree::~CDeviceDataTree()
 {
+    ws_.Unsubscribe(subscription_);
     if (tree_)
         tree_->viewport()->removeEventFilter(this);
 }
 
 int CDeviceDataTree::Mode() const
 {
-    return shell_.Mode ? shell_.Mode() : 0;
+    return host_.WindowMode();
 }
 
 TTerminalForm* CDeviceDataTree::Dialog() const
 {
-    return shell_.ImportDialog ? shell_.ImportDialog() : nullptr;
+    return host_.ImportDialog();
 }
 
 void CDeviceDataTree::Popup(QMenu* menu, QPoint position)
 {
     if (!menu)
         return;
-    if (shell_.Popup)
-        shell_.Popup(menu, position);
+    if (PopupMenu)
+        PopupMenu(menu, position);
     else
         menu->popup(tree_->viewport()->mapToGlobal(position));
 }
@@ -168,7 +176,7 @@ void CDeviceDataTree::FillDeviceDataTree()
 
 bool CDeviceDataTree::SelectField()
 {
-    if (!shell_.LoadSelectedProjectFile || !shell_.LoadSelectedProjectFile(tree_))
+    if (!host_.LoadSelectedProjectFile(tree_))
         return false;
     CQelDatei* file = ws_.SelectedProjectFile();
     if (!file || ws_.SelectedNodePath().empty())
@@ -235,12 +243,10 @@ void CDeviceDataTree::Terminal_TreeViewDblClick(QObject* sender)
     }
     if (!node || !ws_.SelectedMessfeld())
         return;
-    if (ws_.SelectedMessfeld()->Consistent) {
-        if (shell_.OpenField)
-            shell_.OpenField();
-    } else if (shell_.FormatField) {
-        shell_.FormatField();
-    }
+    if (ws_.SelectedMessfeld()->Consistent)
+        host_.OpenSelectedField();
+    else
+        host_.FormatSelectedField();
 }
 
 void CDeviceDataTree::Button_ReadDeviceClick()
@@ -275,14 +281,12 @@ void CDeviceDataTree::TML_COM_ClearClick()
 
 void CDeviceDataTree::TML_File_LoadClick()
 {
-    if (shell_.ImportFromFile)
-        shell_.ImportFromFile();
+    host_.ImportFromFile();
 }
 
 void CDeviceDataTree::TML_Clipboard_LoadClick()
 {
-    if (shell_.ImportFromClipboard)
-        shell_.ImportFromClipboard();
+    host_.ImportFromClipboard();
 }
 
 // ---- the terminal buffer file

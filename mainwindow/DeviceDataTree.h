@@ -8,7 +8,8 @@
 // The tree holds no state beyond its nodes: it mirrors the import dialog's
 // device file (or its converter's results) at the last FillDeviceDataTree.
 // The root refers to the device file without owning it. The field commands
-// belong to the project tree; the main window hands them in through Shell.
+// belong to the project tree; the main window hands them in through CTreeHost.
+#include "mainwindow/TreeHost.h"
 #include "modules/OwningVector.h"
 
 #include <QObject>
@@ -30,26 +31,6 @@ class TTerminalForm;
 
 class CDeviceDataTree : public QObject {
 public:
-    // What the tree needs of the main window. Entries may be left empty:
-    // then the tree does without (no mode means mode 0).
-    struct Shell {
-        std::function<int()> Mode;
-        // The import dialog (null before it exists).
-        std::function<TTerminalForm*()> ImportDialog;
-        // Resolves the tree's selected node into SelectedProjectFile and
-        // SelectedNodePath (the project tree's resolution).
-        std::function<bool(QTreeWidget*)> LoadSelectedProjectFile;
-        // The project tree's field commands on the selection.
-        std::function<void()> OpenField;
-        std::function<void()> FormatField;
-        // The import menu's text-file and clipboard imports.
-        std::function<void()> ImportFromFile;
-        std::function<void()> ImportFromClipboard;
-        // Pops a menu up at a position of the tree's viewport (default: at
-        // once, not waiting for the choice).
-        std::function<void(QMenu*, QPoint)> Popup;
-    };
-
     // The project tree's field menu, whose entries the tree enables.
     struct FieldMenu {
         QMenu* Menu = nullptr;
@@ -61,10 +42,14 @@ public:
     // terminalMenu: the tree's popup menu; the four import entries are put
     // in front of what it holds.
     CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMenu* terminalMenu, CWorkspace& workspace,
-                    FieldMenu fieldMenu, Shell shell);
+                    FieldMenu fieldMenu, CTreeHost& host);
     ~CDeviceDataTree() override;
     CDeviceDataTree(const CDeviceDataTree&) = delete;
     CDeviceDataTree& operator=(const CDeviceDataTree&) = delete;
+
+    // Pops a menu up at a position of the tree's viewport; empty: at once,
+    // not waiting for the choice (a test watches the menus here).
+    std::function<void(QMenu*, QPoint)> PopupMenu;
 
     // Rebuilds the tree from the import dialog.
     void FillDeviceDataTree();
@@ -113,5 +98,6 @@ private:
     // The selection the commands act on.
     CWorkspace& ws_;
     FieldMenu fieldMenu_;
-    Shell shell_;
+    CTreeHost& host_;
+    int subscription_ = 0;
 };

@@ -157,7 +157,7 @@ TMainForm::TMainForm(QWidget* parent)
     Monitor = std::make_unique<CMonitorPart>(*Recording, *this, *this);
     Monitor->SetViewHost(this);
     Monitor->ShowRecordingImageOn(*Views);
-    Analyse = std::make_unique<COfflineAnalysePart>(AnalysisShell());
+    Analyse = std::make_unique<COfflineAnalysePart>(*this, *this);
     Reports = std::make_unique<CReportPart>(*this, *this);
     // The element callback reaches the open report's selected element.
     auto selectedReportElement = [this]() -> CReportElement* {

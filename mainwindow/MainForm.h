@@ -25,6 +25,7 @@
 //   MainMenus.cpp, ChooserMenus.cpp, ReportMenu.cpp, ViewMenus.cpp,
 //   DiagramPrompts.cpp  the menus
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
+#include "mainwindow/TreeHost.h"
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
@@ -115,7 +117,9 @@ class TMainForm : public QMainWindow,
                   public CSheetHost,
                   public CViewHost,
                   public CModeHost,
-                  public CMonitorHost {
+                  public CMonitorHost,
+                  public CAnalysisHost,
+                  public CTreeHost {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -580,8 +584,56 @@ private:
     void Build3DView();
     void FillTimeVectorDiagram();
     void PopupReportElementMenu();
-    // AnalysisShell.cpp: what the offline analysis reaches of the window.
-    COfflineAnalysePart::Shell AnalysisShell();
+    // MainFormTrees.cpp: what the file trees ask of the window (CTreeHost;
+    // its mode and memo line are WindowMode and Vuz above).
+    ControlSheet ActiveControlSheet() const override;
+    bool PrintViewActive() const override;
+    bool LoadOfflineAnalyse(int recordIndex, int fieldIndex) override;
+    void ShowFieldForReport(int fieldIndex, int layerIndex) override;
+    void ShowFieldSheets() override;
+    void CloseOpenField() override;
+    TTerminalForm* ImportDialog() const override;
+    CQelDatei* ImportedDeviceFile() const override;
+    bool AskClearDevice() override;
+    void RefillDeviceDataTree() override;
+    void RunJoinDialog(CQelDatei& project) override;
+    bool LoadSelectedProjectFile(QTreeWidget* tree) override;
+    void OpenSelectedField() override;
+    void FormatSelectedField() override;
+    void ImportFromFile() override;
+    void ImportFromClipboard() override;
+    // AnalysisHost.cpp: what the offline analysis reaches of the window
+    // (CAnalysisHost; its memo line is Vuz above).
+    CQelArchiv* AnalysedArchive() const override;
+    CQelDatei* AnalysedProjectFile() const override;
+    void ForgetArchive() override;
+    void ReleaseFieldNode() override;
+    void ShowAnalysedField(CMessfeld* field) override;
+    void Relayout() override;
+    AnalysisViewSheet ActiveViewSheet() const override;
+    void ShowViewSheet(AnalysisViewSheet sheet) override;
+    void ShowAnalysisMap(int viewMode) override;
+    void BuildAnalysis3DView() override;
+    void BuildAnalysisTable(int options) override;
+    void ShowPropsOfData(bool on) override;
+    void ClearChannel(int channel) override;
+    void AddChannelPoint(int channel, double x, double y) override;
+    void LayoutDiagramPage() override;
+    void AddDiagramValues() override;
+    bool ReadDiagramChannel(int channel, CDiagramChannelView& view) override;
+    void SetControlPanelHeight(int height) override;
+    void OfferAnalysisSource(QWidget* source, QPoint at) override;
+    bool HasFieldNode() const override;
+    void SetResultField(CMessfeld* field) override;
+    bool SaveProjectFile(CQelDatei& file) override;
+    void AddLayerNode(const std::string& name) override;
+    void LockWindow(bool locked) override;
+    // The controls a run locked, with whether each was enabled before. A
+    // menu's entry in its parent follows the menu's enabled state, so
+    // enabling the menu bar again would turn on the menus the mode turned
+    // off: their entries are kept and given back too.
+    std::vector<std::pair<QPointer<QWidget>, bool>> analysisLockedControls_;
+    std::vector<std::pair<QPointer<QAction>, bool>> analysisLockedMenus_;
     // Relabels every top-level window; false when a text did not fit.
     bool RelabelWindows();
     // Texts the code composes rather than the controls' tags (tree roots,

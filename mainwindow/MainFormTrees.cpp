@@ -19,55 +19,108 @@
 #include <QAction>
 #include <QTabWidget>
 
+CTreeHost::ControlSheet TMainForm::ActiveControlSheet() const
+{
+    QWidget* sheet = ActiveSheet(Pages_Control);
+    if (sheet == SheetOf(FeatureSheet::OfflineAnalyse))
+        return SheetOfflineAnalyse;
+    if (sheet == SheetOf(FeatureSheet::Report))
+        return SheetReport;
+    if (sheet == SheetOf(FeatureSheet::Monitor))
+        return SheetMonitor;
+    return SheetOther;
+}
+
+bool TMainForm::PrintViewActive() const
+{
+    return ActiveSheet(Pages_Visualisation) == SheetOf(FeatureSheet::PrintView);
+}
+
+bool TMainForm::LoadOfflineAnalyse(int recordIndex, int fieldIndex)
+{
+    return Analyse->LoadOfflineAnalyse(recordIndex, fieldIndex);
+}
+
+void TMainForm::ShowFieldForReport(int fieldIndex, int layerIndex)
+{
+    ShowDeviceFileField(fieldIndex, layerIndex);
+}
+
+void TMainForm::ShowFieldSheets()
+{
+    for (QWidget* sheet : {SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D), SheetOf(FeatureSheet::Table),
+                           SheetOf(FeatureSheet::Diagram)})
+        SetTabShown(sheet, CanShowSheet(sheet));
+}
+
+void TMainForm::CloseOpenField()
+{
+    Messfeld_Submenu_SchliessenClick(nullptr);
+}
+
+TTerminalForm* TMainForm::ImportDialog() const
+{
+    return TerminalForm;
+}
+
+CQelDatei* TMainForm::ImportedDeviceFile() const
+{
+    return DeviceFile();
+}
+
+bool TMainForm::AskClearDevice()
+{
+    return !TerminalForm || TerminalForm->AskClearDevice();
+}
+
+void TMainForm::RefillDeviceDataTree()
+{
+    FillDeviceDataTree();
+}
+
+void TMainForm::RunJoinDialog(CQelDatei& project)
+{
+    JoinFieldsOfProject(project, this, Optionen ? Optionen->LengthUnit : 100);
+}
+
+bool TMainForm::LoadSelectedProjectFile(QTreeWidget* tree)
+{
+    return ProjectTree->LoadSelectedProjectFile(tree);
+}
+
+void TMainForm::OpenSelectedField()
+{
+    ProjectTree->MMFD_OeffnenClick();
+}
+
+void TMainForm::FormatSelectedField()
+{
+    ProjectTree->MMFD_FormatierenClick();
+}
+
+void TMainForm::ImportFromFile()
+{
+    Terminal_Submenu_File_LoadClick();
+}
+
+void TMainForm::ImportFromClipboard()
+{
+    Terminal_Submenu_WinClipboard_LoadClick();
+}
+
 void TMainForm::BuildTrees()
 {
-    CProjectTreePart::Shell shell;
-    shell.Mode = [this] { return Mode; };
-    shell.Vuz = [this](const std::string& line) { WriteVuz(line); };
-    shell.ActiveControlSheet = [this] {
-        QWidget* sheet = ActiveSheet(Pages_Control);
-        if (sheet == SheetOf(FeatureSheet::OfflineAnalyse))
-            return CProjectTreePart::SheetOfflineAnalyse;
-        if (sheet == SheetOf(FeatureSheet::Report))
-            return CProjectTreePart::SheetReport;
-        if (sheet == SheetOf(FeatureSheet::Monitor))
-            return CProjectTreePart::SheetMonitor;
-        return CProjectTreePart::SheetOther;
-    };
-    shell.PrintViewActive = [this] { return ActiveSheet(Pages_Visualisation) == SheetOf(FeatureSheet::PrintView); };
-    shell.LoadOfflineAnalyse = [this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); };
-    shell.ShowDeviceFileField = [this](int field, int layer) { ShowDeviceFileField(field, layer); };
-    shell.ShowFieldSheets = [this] {
-        for (QWidget* sheet : {SheetOf(FeatureSheet::Plot2D), SheetOf(FeatureSheet::Plot3D), SheetOf(FeatureSheet::Table), SheetOf(FeatureSheet::Diagram)})
-            SetTabShown(sheet, CanShowSheet(sheet));
-    };
-    shell.CloseField = [this] { Messfeld_Submenu_SchliessenClick(nullptr); };
-    shell.DeviceFile = [this] { return DeviceFile(); };
-    shell.FillDeviceDataTree = [this] { FillDeviceDataTree(); };
-    shell.AskClearDevice = [] { return !TerminalForm || TerminalForm->AskClearDevice(); };
-    shell.RunJoinDialog = [this](CQelDatei* project) {
-        JoinFieldsOfProject(*project, this, Optionen ? Optionen->LengthUnit : 100);
-    };
     ProjectTree = std::make_unique<CProjectTreePart>(
         QELFiles_TreeView, Button_LinkFile, Button_LinkFolder, Button_UnlinkOrNewFileOrFolder, Button_CloseAllNodes,
-        Workspace, FieldKindList,
-        std::move(shell));
+        Workspace, FieldKindList, *this);
     ProjectTree->AttachDeviceDataTree(Terminal_TreeView);
 
-    CDeviceDataTree::Shell deviceShell;
-    deviceShell.Mode = [this] { return Mode; };
-    deviceShell.ImportDialog = [] { return TerminalForm; };
-    deviceShell.LoadSelectedProjectFile = [this](QTreeWidget* tree) { return ProjectTree->LoadSelectedProjectFile(tree); };
-    deviceShell.OpenField = [this] { ProjectTree->MMFD_OeffnenClick(); };
-    deviceShell.FormatField = [this] { ProjectTree->MMFD_FormatierenClick(); };
-    deviceShell.ImportFromFile = [this] { Terminal_Submenu_File_LoadClick(); };
-    deviceShell.ImportFromClipboard = [this] { Terminal_Submenu_WinClipboard_LoadClick(); };
     DeviceDataTree = std::make_unique<CDeviceDataTree>(
         Terminal_TreeView, Button_ReadDevice, TerminalMenue,
         Workspace,
         CDeviceDataTree::FieldMenu{ProjectTree->MessfeldMenue, ProjectTree->MMFD_Oeffnen, ProjectTree->MMFD_Loeschen,
                                    ProjectTree->MMFD_Umbenennen},
-        std::move(deviceShell));
+        *this);
     BuildImportMenus();
     BuildViewMenus();
     BuildDiagramMenus();
@@ -77,6 +130,5 @@ void TMainForm::BuildTrees()
 
     ArchiveTree = std::make_unique<CArchiveTreePart>(
         Archive_TreeView, Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes,
-        Workspace,
-        CArchiveTreePart::Shell{[this](int record, int field) { return Analyse->LoadOfflineAnalyse(record, field); }});
+        Workspace, *this);
 }

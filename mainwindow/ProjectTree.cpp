@@ -113,9 +113,9 @@ std::string InParentheses(const std::string& text)
 
 CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder,
                                    QPushButton* unlinkOrNew, QPushButton* closeAllNodes, CWorkspace& workspace,
-                                   const TStringList& fieldKinds, Shell shell)
+                                   const TStringList& fieldKinds, CTreeHost& host)
     : tree_(tree), linkFile_(linkFile), linkFolder_(linkFolder), unlinkOrNew_(unlinkOrNew),
-      closeAllNodes_(closeAllNodes), ws_(workspace), fieldKinds_(fieldKinds), shell_(std::move(shell))
+      closeAllNodes_(closeAllNodes), ws_(workspace), fieldKinds_(fieldKinds), host_(host)
 {
     WaitForPrompt = [] { return ControlBox ? ControlBox->WaitForResult() : 0; };
     RunFormatDialog = [](TFormatMessfeldForm& form) { form.exec(); };
@@ -135,10 +135,11 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
         QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
     if (closeAllNodes_)
         QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
-    // Whoever closes the open field, its node (in this tree or the
-    // device-data tree) shows it closed.
-    subscription_ = ws_.Subscribe([](const CWorkspace::Event& event) {
-        if (event.What == CWorkspace::Change::CurrentField && event.Node)
+    // Whoever closes the open field, its node shows it closed (a node of
+    // the device-data tree is that tree's own).
+    subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
+        if (event.What == CWorkspace::Change::CurrentField && event.Node
+            && !(deviceTree_ && event.Node->treeWidget() == deviceTree_))
             ShowFieldNodeClosed(event.Node, event.Field);
     });
 }
@@ -192,13 +193,12 @@ void CProjectTreePart::BuildMenus()
 
 int CProjectTreePart::Mode() const
 {
-    return shell_.Mode ? shell_.Mode() : 0;
+    return host_.WindowMode();
 }
 
 void CProjectTreePart::Vuz(const std::string& line) const
 {
-    if (shell_.Vuz)
-        shell_.Vuz(line);
+    host_.Vuz(line);
 }
 
 void CProjectTreePart::ProcessMessages() const
@@ -775,7 +775,7 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         MMFD_Umbenennen->setEnabled(true);
         MessfeldMenue->popup(QCursor::pos());
     } else {
-        CQelDatei* deviceFile = shell_.DeviceFile ? shell_.DeviceFile() : nullptr;
+        CQelDatei* deviceFile = host_.ImportedDeviceFile();
         PRJ_aus_Terminal->setEnabled(deviceFile && !deviceFile->Fields.empty());
         PRJ_joinMFs->setEnabled(project->Fields.size() > 1);
         PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
@@ -789,12 +789,10 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
     if (node && node != Root()) {
         if (LoadSelectedProjectFile(tree_)) {
             MMFD_OeffnenClick();
-            const bool reportPrintView = shell_.ActiveControlSheet && shell_.ActiveControlSheet() == SheetReport
-                                         && shell_.PrintViewActive && shell_.PrintViewActive();
+            const bool reportPrintView = host_.ActiveControlSheet() == SheetReport && host_.PrintViewActive();
             if (reportPrintView) {
                 ProcessMessages();
-                if (shell_.CloseField)
-                    shell_.CloseField();
+                host_.CloseOpenField();
             }
         }
         return;
@@ -887,17 +885,16 @@ void CProjectTreePart::MMFD_OeffnenClick(QObject*)
     if (!layerPath || path.size() != 2)
         return;
     ws_.OpenFieldsOf(project);
-    const ControlSheet sheet = shell_.ActiveControlSheet ? shell_.ActiveControlSheet() : SheetOther;
+    const ControlSheet sheet = host_.ActiveControlSheet();
     bool opened = false;
     if (sheet == SheetOfflineAnalyse) {
         ResetOpenFieldNode();
-        opened = shell_.LoadOfflineAnalyse && shell_.LoadOfflineAnalyse(0, path[1]);
+        opened = host_.LoadOfflineAnalyse(0, path[1]);
     } else if (sheet == SheetReport) {
         ResetOpenFieldNode();
-        if (shell_.ShowDeviceFileField)
-            shell_.ShowDeviceFileField(path[1], path[0]);
-        if (ws_.CurrentMessfeld() && shell_.ShowFieldSheets)
-            shell_.ShowFieldSheets();
+        host_.ShowFieldForReport(path[1], path[0]);
+        if (ws_.CurrentMessfeld())
+            host_.ShowFieldSheets();
         opened = true;
     }
     if (!opened)

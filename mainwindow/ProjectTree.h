@@ -10,11 +10,13 @@
 // The tree is a view of the workspace: loading a project file hands it to
 // the workspace, which owns it; the open field and the selection the
 // commands act on are the workspace's. The main window owns the controls and
-// gives the part what it needs of the window through Shell.
+// gives the part what it needs of the window through CTreeHost.
 //
 // Files: ProjectTree.cpp (filling, loading, linking, opening),
 // ProjectTreeCommands.cpp (the commands of the popup menus and renaming),
 // ProjectTreeDragDrop.cpp (drag and drop).
+#include "mainwindow/TreeHost.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -39,37 +41,11 @@ class CProjectTreePart : public QObject {
 public:
     // The control sheet of the main window that is active; opening a field
     // acts by it.
-    enum ControlSheet { SheetOther, SheetMonitor, SheetOfflineAnalyse, SheetReport };
-
-    // What the part needs of the main window. Every entry may be left empty:
-    // then the part does without (no mode means mode 0).
-    struct Shell {
-        std::function<int()> Mode;
-        // Adds a line to the communication vuz.
-        std::function<void(const std::string&)> Vuz;
-        std::function<ControlSheet()> ActiveControlSheet;
-        // Whether the view page control shows the report print view.
-        std::function<bool()> PrintViewActive;
-        // Loads CurrentProjectFile (or the archive) into the offline analysis.
-        std::function<bool(int recordIndex, int fieldIndex)> LoadOfflineAnalyse;
-        // Shows a field of the current project file for a report.
-        std::function<void(int fieldIndex, int layerIndex)> ShowDeviceFileField;
-        // Shows the tabs of the 2D, 3D, table and diagram sheets exactly when
-        // they can show the current field.
-        std::function<void()> ShowFieldSheets;
-        // Closes the open field and deletes its views.
-        std::function<void()> CloseField;
-        // The import dialog's loaded device file (null when none), whether
-        // the user agrees to remove from it, and the device-data tree's rebuild.
-        std::function<CQelDatei*()> DeviceFile;
-        std::function<bool()> AskClearDevice;
-        std::function<void()> FillDeviceDataTree;
-        // Shows the join dialog for the project modally.
-        std::function<void(CQelDatei* project)> RunJoinDialog;
-    };
+    using ControlSheet = CTreeHost::ControlSheet;
+    using enum CTreeHost::ControlSheet;
 
     CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder, QPushButton* unlinkOrNew,
-                     QPushButton* closeAllNodes, CWorkspace& workspace, const TStringList& fieldKinds, Shell shell);
+                     QPushButton* closeAllNodes, CWorkspace& workspace, const TStringList& fieldKinds, CTreeHost& host);
     ~CProjectTreePart() override;
     CProjectTreePart(const CProjectTreePart&) = delete;
     CProjectTreePart& operator=(const CProjectTreePart&) = delete;
@@ -239,7 +215,7 @@ private:
     CWorkspace& ws_;
     // Field kinds offered for a new empty field; object: the kind.
     const TStringList& fieldKinds_;
-    Shell shell_;
+    CTreeHost& host_;
     int subscription_ = 0;
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;

@@ -179,8 +179,8 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
         if (node)
             SetNodeState(node, TreeNodeState::Plain);
     } else {
-        if (ws_.CurrentMessfeld() && shell_.CloseField)
-            shell_.CloseField();
+        if (ws_.CurrentMessfeld())
+            host_.CloseOpenField();
         if (node)
             SetNodeState(node, TreeNodeState::Inconsistent);
     }
@@ -267,7 +267,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
     if (fieldIndex >= project->Fields.size())
         return;
     CMessfeld* field = project->Fields[fieldIndex];
-    CQelDatei* deviceFile = shell_.DeviceFile ? shell_.DeviceFile() : nullptr;
+    CQelDatei* deviceFile = host_.ImportedDeviceFile();
     bool deleted = false;
     if (path.size() == 1) {
         if (project->Fields.size() < 2) {
@@ -276,7 +276,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         }
         if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
-        if (project == deviceFile && shell_.AskClearDevice && !shell_.AskClearDevice())
+        if (project == deviceFile && !host_.AskClearDevice())
             return;
         // The views of the open field must not outlive it, and a project
         // that is loaded again below must not hold the open field either.
@@ -308,8 +308,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         ws_.SelectFieldNode(nullptr);
         if (ws_.CurrentFieldNode() && ws_.CurrentFieldNode()->treeWidget() == deviceTree_)
             ws_.ShowFieldAt(nullptr);
-        if (shell_.FillDeviceDataTree)
-            shell_.FillDeviceDataTree();
+        host_.RefillDeviceDataTree();
         return;
     }
     QTreeWidgetItem* projectNode = ws_.SelectedFieldNode() ? ProjectNodeOf(ws_.SelectedFieldNode())
@@ -783,10 +782,10 @@ void CProjectTreePart::PRJ_emptyMFClick()
 void CProjectTreePart::PRJ_JoinMFClick()
 {
     CQelDatei* project = ws_.SelectedProjectFile();
-    if (!project || !shell_.RunJoinDialog)
+    if (!project)
         return;
     const std::size_t before = project->Fields.size();
-    shell_.RunJoinDialog(project);
+    host_.RunJoinDialog(*project);
     if (project->Fields.size() <= before)
         return;
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));

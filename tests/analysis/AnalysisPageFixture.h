@@ -1,6 +1,6 @@
 #pragma once
 // The analysis page on its own, with the settings object of a private
-// program folder and a shell that records what the page asks of the main
+// program folder and a host that records what the page asks of the main
 // window; and archives of small fields written into the test's folder.
 #include "analysis/OfflineAnalysePart.h"
 #include "tests/analysis/AnalysisFields.h"
@@ -33,66 +33,10 @@ protected:
     void SetUp() override
     {
         NormalSettingsTest::SetUp();
-        COfflineAnalysePart::Shell shell;
-        shell.SetMode = [this](int mode) { Mode = mode; };
-        shell.Vuz = [this](const std::string& line) { VuzLines.push_back(line); };
-        shell.Archive = [this] { return Archive; };
-        shell.ProjectFile = [this] { return Project; };
-        shell.ForgetArchive = [this] { Archive = nullptr; };
-        shell.ReleaseFieldNode = [this] {
-            ++NodeReleases;
-            Field = nullptr;
-        };
-        shell.SetCurrentField = [this](CMessfeld* field) { Field = field; };
-        shell.Relayout = [this] { ++Relayouts; };
-        shell.ActiveSheet = [this] { return Sheet; };
-        shell.ShowSheet = [this](AnalysisSheet sheet) { Sheet = sheet; };
-        shell.Refresh2DPlot = [this](int mode) { PlotModes.push_back(mode); };
-        shell.Build3DView = [this] { ++Views3D; };
-        shell.BuildTableView = [this](int options) { TableOptions.push_back(options); };
-        shell.ShowPropsOfData = [this](bool on) { PropsOfData = on; };
-        shell.ClearChannel = [this](int channel) {
-            if (static_cast<int>(Channels.size()) <= channel)
-                Channels.resize(static_cast<size_t>(channel) + 1);
-            Channels[static_cast<size_t>(channel)].clear();
-        };
-        shell.AddChannelPoint = [this](int channel, double x, double y) {
-            ASSERT_LT(channel, static_cast<int>(Channels.size()));
-            Channels[static_cast<size_t>(channel)].emplace_back(x, y);
-        };
-        shell.LayoutDiagramPage = [] {};
-        shell.AddDiagramValues = [this] { ++DiagramUpdates; };
-        shell.OfferReportSource = [this](QWidget* source, QPoint) { ReportSource = source; };
-        shell.HasFieldNode = [this] { return FieldNode; };
-        shell.SetResultField = [this](CMessfeld* field) {
-            ResultFields.push_back(field);
-            if (field && WhileShowing)
-                WhileShowing();
-        };
-        shell.LockWindow = [this](bool locked) { WindowLocks.push_back(locked); };
-        shell.SaveProjectFile = [this](CQelDatei* file) {
-            ++FileSaves;
-            return !FailSaves && file->Save("");
-        };
-        shell.AddLayerNode = [this](const std::string& name) { LayerNodes.push_back(name); };
         // Eight channel panels, each reading back the points the page drew.
         ChannelChart = std::make_unique<CChart>();
-        shell.ReadDiagramChannel = [this](int channel, COfflineAnalysePart::DiagramChannelView& view) {
-            if (channel < 0 || channel >= 8)
-                return false;
-            view = {};
-            if (channel < static_cast<int>(Channels.size()))
-                for (const auto& [x, y] : Channels[static_cast<size_t>(channel)]) {
-                    view.X.push_back(x);
-                    view.Y.push_back(y);
-                }
-            view.Chart = ChannelChart.get();
-            view.Colour = ChannelColour;
-            view.Shown = ChannelShown;
-            view.Name = "Kanal" + std::to_string(channel);
-            return true;
-        };
-        Page = std::make_unique<COfflineAnalysePart>(shell);
+        host_ = std::make_unique<Host>(*this);
+        Page = std::make_unique<COfflineAnalysePart>(*host_, *host_);
         Page->PageOfflineAnalyse->resize(600, 210);
         Page->Prepare();
     }
@@ -186,6 +130,77 @@ protected:
         return text;
     }
 
+    // The main window as the page sees it: every call is recorded in the
+    // fixture's members below.
+    class Host : public CModeHost, public CAnalysisHost {
+    public:
+        explicit Host(AnalysisPageTest& test) : t(test) {}
+        void EnterMode(int mode) override { t.Mode = mode; }
+        void Vuz(const std::string& line) override { t.VuzLines.push_back(line); }
+        CQelArchiv* AnalysedArchive() const override { return t.Archive; }
+        CQelDatei* AnalysedProjectFile() const override { return t.Project; }
+        void ForgetArchive() override { t.Archive = nullptr; }
+        void ReleaseFieldNode() override
+        {
+            ++t.NodeReleases;
+            t.Field = nullptr;
+        }
+        void ShowAnalysedField(CMessfeld* field) override { t.Field = field; }
+        void Relayout() override { ++t.Relayouts; }
+        AnalysisSheet ActiveViewSheet() const override { return t.Sheet; }
+        void ShowViewSheet(AnalysisSheet sheet) override { t.Sheet = sheet; }
+        void ShowAnalysisMap(int mode) override { t.PlotModes.push_back(mode); }
+        void BuildAnalysis3DView() override { ++t.Views3D; }
+        void BuildAnalysisTable(int options) override { t.TableOptions.push_back(options); }
+        void ShowPropsOfData(bool on) override { t.PropsOfData = on; }
+        void ClearChannel(int channel) override
+        {
+            if (static_cast<int>(t.Channels.size()) <= channel)
+                t.Channels.resize(static_cast<size_t>(channel) + 1);
+            t.Channels[static_cast<size_t>(channel)].clear();
+        }
+        void AddChannelPoint(int channel, double x, double y) override
+        {
+            ASSERT_LT(channel, static_cast<int>(t.Channels.size()));
+            t.Channels[static_cast<size_t>(channel)].emplace_back(x, y);
+        }
+        void AddDiagramValues() override { ++t.DiagramUpdates; }
+        void OfferAnalysisSource(QWidget* source, QPoint) override { t.ReportSource = source; }
+        bool HasFieldNode() const override { return t.FieldNode; }
+        void SetResultField(CMessfeld* field) override
+        {
+            t.ResultFields.push_back(field);
+            if (field && t.WhileShowing)
+                t.WhileShowing();
+        }
+        void LockWindow(bool locked) override { t.WindowLocks.push_back(locked); }
+        bool SaveProjectFile(CQelDatei& file) override
+        {
+            ++t.FileSaves;
+            return !t.FailSaves && file.Save("");
+        }
+        void AddLayerNode(const std::string& name) override { t.LayerNodes.push_back(name); }
+        bool ReadDiagramChannel(int channel, CDiagramChannelView& view) override
+        {
+            if (channel < 0 || channel >= 8)
+                return false;
+            view = {};
+            if (channel < static_cast<int>(t.Channels.size()))
+                for (const auto& [x, y] : t.Channels[static_cast<size_t>(channel)]) {
+                    view.X.push_back(x);
+                    view.Y.push_back(y);
+                }
+            view.Chart = t.ChannelChart.get();
+            view.Colour = t.ChannelColour;
+            view.Shown = t.ChannelShown;
+            view.Name = "Kanal" + std::to_string(channel);
+            return true;
+        }
+
+    private:
+        AnalysisPageTest& t;
+    };
+
     std::unique_ptr<COfflineAnalysePart> Page;
     std::vector<std::unique_ptr<CQelArchiv>> Archives;
     CQelArchiv* Archive = nullptr;
@@ -221,4 +236,5 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CQelDatei>> projects_;
+    std::unique_ptr<Host> host_;
 };

@@ -18,13 +18,8 @@ protected:
         ArchiveView->resize(400, 600);
         Link = new QPushButton(ArchiveView.get());
         Unlink = new QPushButton(ArchiveView.get());
-        CArchiveTreePart::Shell shell;
-        shell.LoadOfflineAnalyse = [this](int record, int field) {
-            Loads.push_back({record, field});
-            return LoadSucceeds;
-        };
         Archives = std::make_unique<CArchiveTreePart>(ArchiveView.get(), Link, Unlink, nullptr,
-                                                      Workspace, shell);
+                                                      Workspace, archiveHost_);
         Archives->RebuildArchiveTree();
     }
     void TearDown() override
@@ -64,6 +59,21 @@ protected:
     QPushButton* Link = nullptr;
     QPushButton* Unlink = nullptr;
     std::unique_ptr<CArchiveTreePart> Archives;
+    // The analysis the archive tree loads into, as the main window hands
+    // it on.
+    class ArchiveHost : public CTreeHost {
+    public:
+        explicit ArchiveHost(ArchiveTree& test) : t(test) {}
+        bool LoadOfflineAnalyse(int record, int field) override
+        {
+            t.Loads.push_back({record, field});
+            return t.LoadSucceeds;
+        }
+
+    private:
+        ArchiveTree& t;
+    };
+    ArchiveHost archiveHost_ {*this};
     std::vector<std::pair<int, int>> Loads;
     bool LoadSucceeds = true;
 };

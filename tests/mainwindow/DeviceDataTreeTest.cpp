@@ -59,19 +59,11 @@ protected:
         remove = fieldMenu->addAction("delete");
         rename = fieldMenu->addAction("rename");
 
-        CDeviceDataTree::Shell shell;
-        shell.Mode = [this] { return mode; };
-        shell.ImportDialog = [this] { return dialog.get(); };
-        shell.LoadSelectedProjectFile = [this](QTreeWidget* t) { return Resolve(t); };
-        shell.OpenField = [this] { calls.push_back("open"); };
-        shell.FormatField = [this] { calls.push_back("format"); };
-        shell.ImportFromFile = [this] { calls.push_back("file"); };
-        shell.ImportFromClipboard = [this] { calls.push_back("clipboard"); };
-        shell.Popup = [this](QMenu* menu, QPoint) { popped.push_back(menu); };
         tree = std::make_unique<CDeviceDataTree>(
             treeView.get(), readDevice, terminalMenu,
             workspace,
-            CDeviceDataTree::FieldMenu {fieldMenu, open, remove, rename}, std::move(shell));
+            CDeviceDataTree::FieldMenu {fieldMenu, open, remove, rename}, host_);
+        tree->PopupMenu = [this](QMenu* menu, QPoint) { popped.push_back(menu); };
     }
     void TearDown() override
     {
@@ -134,6 +126,23 @@ protected:
     CWorkspace workspace;
     std::unique_ptr<CDeviceDataTree> tree;
 
+    // The main window as the tree sees it: every call is recorded in the
+    // members below.
+    class FakeHost : public CTreeHost {
+    public:
+        explicit FakeHost(DeviceDataTreeTest& test) : t(test) {}
+        int WindowMode() const override { return t.mode; }
+        TTerminalForm* ImportDialog() const override { return t.dialog.get(); }
+        bool LoadSelectedProjectFile(QTreeWidget* tree) override { return t.Resolve(tree); }
+        void OpenSelectedField() override { t.calls.push_back("open"); }
+        void FormatSelectedField() override { t.calls.push_back("format"); }
+        void ImportFromFile() override { t.calls.push_back("file"); }
+        void ImportFromClipboard() override { t.calls.push_back("clipboard"); }
+
+    private:
+        DeviceDataTreeTest& t;
+    };
+    FakeHost host_ {*this};
     int mode = 0;
     std::vector<std::string> calls;
     std::vector<QMenu*> popped;
@@ -398,3 +407,26 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
 }
 
 } // namespace
+
+TEST_F(DeviceDataTreeTest, AFieldOpenedFromTheTreeShowsClosedWhoeverClosesIt)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    QTreeWidgetItem* wall = Root()->child(0);
+    CMessfeld* field = dialog->DeviceFile->Fields[0];
+    // A node of another tree is left to that tree.
+    QTreeWidget other;
+    auto* foreign = new CTreeNode(TreeNodeKind::Field, "Other", TreeNodeState::Open);
+    other.addTopLevelItem(foreign);
+
+    for (QTreeWidgetItem* node : {static_cast<QTreeWidgetItem*>(wall), static_cast<QTreeWidgetItem*>(foreign)}) {
+        SetNodeState(node, TreeNodeState::Open);
+        workspace.ShowField(field);
+        workspace.ShowFieldAt(node);
+        ASSERT_EQ(NodeImage(node), IMG_OPEN_FIELD);
+        workspace.CloseField();
+        EXPECT_EQ(NodeImage(node), node == wall ? IMG_FIELD : IMG_OPEN_FIELD);
+    }
+    // Its layer shows what it holds: the loaded layer has no values.
+    EXPECT_EQ(NodeImage(wall->child(0)), IMG_EMPTY_LAYER);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A project tree and an archive tree on their own, with the settings in a
 // private program folder, the main window's members as plain variables, a
-// shell that records what the trees ask of the main window, and scripted
+// host that records what the trees ask of the main window, and scripted
 // answers for the prompt box and the message boxes.
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
@@ -57,43 +57,15 @@ protected:
         LinkFolder = new QPushButton(Tree.get());
         UnlinkOrNew = new QPushButton(Tree.get());
         CloseAll = new QPushButton(Tree.get());
-        CProjectTreePart::Shell shell;
-        shell.Mode = [this] { return Mode; };
-        shell.Vuz = [this](const std::string& line) { VuzLines.push_back(line); };
-        shell.ActiveControlSheet = [this] { return Sheet; };
-        shell.PrintViewActive = [] { return false; };
-        shell.LoadOfflineAnalyse = [this](int record, int field) {
-            Calls.push_back("analyse " + std::to_string(record) + " " + std::to_string(field));
-            return true;
-        };
-        shell.ShowDeviceFileField = [this](int field, int layer) {
-            Calls.push_back("show " + std::to_string(field) + " " + std::to_string(layer));
-            if (Workspace.CurrentProjectFile() && field < static_cast<int>(Workspace.CurrentProjectFile()->Fields.size()))
-                Workspace.SetCurrentMessfeld(Workspace.CurrentProjectFile()->Fields[static_cast<std::size_t>(field)]);
-        };
-        shell.ShowFieldSheets = [this] { Calls.push_back("sheets"); };
-        shell.CloseField = [this] {
-            Calls.push_back("close");
-            Workspace.SetCurrentMessfeld(nullptr);
-            Workspace.SetCurrentProjectFile(nullptr);
-            Workspace.SetCurrentFieldNode(nullptr);
-        };
         // As the main window: a field that goes away while open is closed first.
         Workspace.Subscribe([this](const CWorkspace::Event& event) {
             if (event.What == CWorkspace::Change::FieldClosing)
                 Calls.push_back("close");
         });
-        shell.DeviceFile = [this] { return DeviceFile; };
-        shell.AskClearDevice = [] { return true; };
-        shell.FillDeviceDataTree = [this] { Calls.push_back("device tree"); };
-        shell.RunJoinDialog = [this](CQelDatei* project) {
-            if (Join)
-                Join(project);
-        };
         Part = std::make_unique<CProjectTreePart>(
             Tree.get(), LinkFile, LinkFolder, UnlinkOrNew, CloseAll,
             Workspace, FieldKinds,
-            shell);
+            Host);
         Part->AttachDeviceDataTree(DeviceTree.get());
         Part->WaitForPrompt = [this] {
             if (Prompts.empty()) {
@@ -202,8 +174,49 @@ protected:
     QPushButton* LinkFolder = nullptr;
     QPushButton* UnlinkOrNew = nullptr;
     QPushButton* CloseAll = nullptr;
-    // Declared before the parts, which refer to it.
+    // The main window as the trees see it: every call is recorded in the
+    // members below.
+    class FakeHost : public CTreeHost {
+    public:
+        explicit FakeHost(TreeFixture& test) : t(test) {}
+        int WindowMode() const override { return t.Mode; }
+        void Vuz(const std::string& line) override { t.VuzLines.push_back(line); }
+        ControlSheet ActiveControlSheet() const override { return t.Sheet; }
+        bool LoadOfflineAnalyse(int record, int field) override
+        {
+            t.Calls.push_back("analyse " + std::to_string(record) + " " + std::to_string(field));
+            return true;
+        }
+        void ShowFieldForReport(int field, int layer) override
+        {
+            t.Calls.push_back("show " + std::to_string(field) + " " + std::to_string(layer));
+            CWorkspace& ws = t.Workspace;
+            if (ws.CurrentProjectFile() && field < static_cast<int>(ws.CurrentProjectFile()->Fields.size()))
+                ws.SetCurrentMessfeld(ws.CurrentProjectFile()->Fields[static_cast<std::size_t>(field)]);
+        }
+        void ShowFieldSheets() override { t.Calls.push_back("sheets"); }
+        void CloseOpenField() override
+        {
+            t.Calls.push_back("close");
+            t.Workspace.SetCurrentMessfeld(nullptr);
+            t.Workspace.SetCurrentProjectFile(nullptr);
+            t.Workspace.SetCurrentFieldNode(nullptr);
+        }
+        CQelDatei* ImportedDeviceFile() const override { return t.DeviceFile; }
+        void RefillDeviceDataTree() override { t.Calls.push_back("device tree"); }
+        void RunJoinDialog(CQelDatei& project) override
+        {
+            if (t.Join)
+                t.Join(&project);
+        }
+
+    private:
+        TreeFixture& t;
+    };
+
+    // Declared before the parts, which refer to them.
     CWorkspace Workspace;
+    FakeHost Host {*this};
     std::unique_ptr<CProjectTreePart> Part;
 
     // The main window's members.
