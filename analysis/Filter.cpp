@@ -192,14 +192,26 @@ template <int Width, int Height>
     std::memcpy(medians, &places[count / 2], sizeof(Lanes));
 }
 
-[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes3x3(const double* const* columns,
-                                                                          double* medians)
+// Each vector width gets its own copy, chosen when the program loads. The
+// loader runs that choice before ThreadSanitizer's runtime is up, and the
+// sanitizer instruments it; its build takes the plain copy.
+#if defined(__SANITIZE_THREAD__)
+#define KELMO_MEDIAN_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELMO_MEDIAN_CLONES
+#endif
+#endif
+#ifndef KELMO_MEDIAN_CLONES
+#define KELMO_MEDIAN_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+
+KELMO_MEDIAN_CLONES void MedianLanes3x3(const double* const* columns, double* medians)
 {
     MedianLanes<3, 3>(columns, medians);
 }
 
-[[gnu::target_clones("avx512f", "avx2", "default")]] void MedianLanes5x5(const double* const* columns,
-                                                                          double* medians)
+KELMO_MEDIAN_CLONES void MedianLanes5x5(const double* const* columns, double* medians)
 {
     MedianLanes<5, 5>(columns, medians);
 }

@@ -166,6 +166,11 @@ TEST_F(Sheet3D, TheStatusLineCoversNoControlInEitherLanguage)
     for (int language : {1, 2}) {
         form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[language]);
         Application->ProcessMessages();
+        // The close at the end of a round closed the field as well: it is
+        // opened again, or the views' deferred rebuild (armed by the
+        // language's new captions) would close the new view as it found no
+        // open field.
+        form->Workspace.ShowField(&field);
         OpenView();
         QLabel* status = form->Plot3D->StatusLabel;
         for (const StatusStep& step : steps) {
