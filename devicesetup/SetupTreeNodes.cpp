@@ -3,7 +3,10 @@
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <memory>
 
 namespace {
 constexpr int PictureRole = Qt::UserRole + 3;
@@ -80,7 +83,12 @@ void DeleteSetupBranch(QTreeWidgetItem* node)
     // A parameter takes its dependent parameters and their nodes with it.
     TakeNodePara(node).reset();
     DeleteSetupChildren(node);
-    delete node;
+    // Taken out of its tree, the node is ours and goes with its owner.
+    if (QTreeWidgetItem* parent = node->parent())
+        parent->takeChild(parent->indexOfChild(node));
+    else if (QTreeWidget* tree = node->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    const std::unique_ptr<QTreeWidgetItem> taken(node);
 }
 
 namespace {

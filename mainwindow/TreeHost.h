@@ -36,7 +36,7 @@ public:
     // Closes the open field and its views.
     virtual void CloseOpenField() {}
     // The import dialog (null before it exists), its loaded device file
-    // (null when none), whether the user agrees to delete from it, and the
+    // (null when none), whether the user agrees to remove from it, and the
     // device-data tree's rebuild.
     virtual TTerminalForm* ImportDialog() const { return nullptr; }
     virtual CQelDatei* ImportedDeviceFile() const { return nullptr; }
