@@ -210,7 +210,6 @@ public:
     int ZUnit = 0;
 
 private:
-    bool ReadBlock(const TStringList& lines, int first, int last, int version);
     bool workingMatrixReleased_ = false;
     void DeleteLayers();
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }

@@ -604,18 +604,13 @@ std::string FormatQuestion(std::string text, int column, int cell)
 
 bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int version)
 {
-    ReadBlock(lines, first, last, version);
+    ReadFromTextKeepingLayers(lines, first, last, version);
     if (!Layers.empty())
         SelectLayer(0);
     return true;
 }
 
 bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version)
-{
-    return ReadBlock(lines, first, last, version);
-}
-
-bool CMessfeld::ReadBlock(const TStringList& lines, int first, int last, int version)
 {
     if (first < 0 || first >= lines.Count() || last >= lines.Count())
         throw ERangeError("field block outside the file");

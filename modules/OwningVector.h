@@ -76,12 +76,6 @@ public:
     }
     T* insert(std::size_t index, std::unique_ptr<T> item) { return insert(begin() + index, std::move(item)); }
 
-    // Puts `item` in place of the element at `index` and hands the old one back.
-    std::unique_ptr<T> Replace(std::size_t index, std::unique_ptr<T> item) {
-        std::swap(items_[index], item);
-        return item;
-    }
-
     // Frees the element(s).
     const_iterator erase(const_iterator at) { return const_iterator(items_.erase(at.Base())); }
     const_iterator erase(const_iterator from, const_iterator to) {
@@ -97,7 +91,6 @@ public:
         items_.erase(items_.begin() + index);
         return item;
     }
-    std::unique_ptr<T> Release(const_iterator at) { return Release(static_cast<std::size_t>(at - begin())); }
 
     // Index of `item`, or -1 when the vector does not hold it.
     int IndexOf(const T* item) const {
@@ -107,15 +100,6 @@ public:
     }
 
     void Swap(std::size_t a, std::size_t b) { std::swap(items_[a], items_[b]); }
-    void Move(std::size_t from, std::size_t to) {
-        std::unique_ptr<T> item = std::move(items_[from]);
-        items_.erase(items_.begin() + from);
-        items_.insert(items_.begin() + to, std::move(item));
-    }
-
-    // The owning store, for work the calls above do not cover (sorting, splicing).
-    Store& Items() { return items_; }
-    const Store& Items() const { return items_; }
 
 private:
     Store items_;

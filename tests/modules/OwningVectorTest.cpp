@@ -21,7 +21,7 @@ std::vector<int> Values(const OwningVector<Counted>& v) {
     return out;
 }
 
-TEST(OwningVector, FreesEachElementOnceWhetherErasedClearedReplacedOrLeftToTheEnd) {
+TEST(OwningVector, FreesEachElementOnceWhetherErasedClearedOrLeftToTheEnd) {
     int alive = 0;
     {
         OwningVector<Counted> v;
@@ -30,13 +30,9 @@ TEST(OwningVector, FreesEachElementOnceWhetherErasedClearedReplacedOrLeftToTheEn
         v.erase(v.begin() + 2);  // value 3
         EXPECT_EQ(Values(v), (std::vector<int>{0, 2, 4}));
         EXPECT_EQ(alive, 3);
-        std::unique_ptr<Counted> old = v.Replace(0, std::make_unique<Counted>(9, alive));
-        EXPECT_EQ(old->value, 0);
-        old.reset();
-        EXPECT_EQ(alive, 3);
         v.insert(std::size_t{1}, std::make_unique<Counted>(7, alive));
-        v.Move(0, 3);
-        EXPECT_EQ(Values(v), (std::vector<int>{7, 2, 4, 9}));
+        v.Swap(0, 3);
+        EXPECT_EQ(Values(v), (std::vector<int>{4, 7, 2, 0}));
         OwningVector<Counted> moved = std::move(v);
         EXPECT_EQ(alive, 4);
         moved.clear();
@@ -53,7 +49,7 @@ TEST(OwningVector, ReleasedElementsLeaveTheVectorAndStayAlive) {
     Counted* b = v.push_back(std::make_unique<Counted>(2, alive));
     EXPECT_EQ(v.IndexOf(b), 1);
     EXPECT_EQ(std::find(v.begin(), v.end(), b) - v.begin(), 1);
-    std::unique_ptr<Counted> out = v.Release(v.begin());
+    std::unique_ptr<Counted> out = v.Release(0);
     EXPECT_EQ(out.get(), a);
     EXPECT_EQ(v.IndexOf(a), -1);
     EXPECT_EQ(v.size(), 1u);
