@@ -361,6 +361,9 @@ void CFirstRun::ChooseRootDirectory()
         request.Caption = T(729);
         request.Root = std::string(1, kPathDelimiter);
         request.InitialDir = current;
+        // A name typed behind the shown path makes a new folder (the message
+        // above says so), once the user confirms it.
+        request.CreatePrompt = T(1202) + "\r\n" + T(1753) + "?";
         std::string chosen;
         if (BrowseForFolder(request, chosen))
             current = chosen;

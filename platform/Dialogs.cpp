@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Files.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -19,6 +20,30 @@ QWidget* DialogParent()
         return modal;
     return QApplication::activeWindow();
 }
+
+// Qt's folder dialog refuses a typed folder that does not exist; where the
+// caller offers to create one, such a folder is taken as it was typed.
+class FolderDialog : public QFileDialog {
+public:
+    FolderDialog(QWidget* parent, const QString& caption, bool takesNewFolder)
+        : QFileDialog(parent, caption)
+        , takesNewFolder_(takesNewFolder)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (takesNewFolder_ && !chosen.isEmpty() && !QFileInfo::exists(chosen.first())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool takesNewFolder_;
+};
 
 // The Qt dialogs of the running program.
 class QtDialogs : public DialogProvider {
@@ -95,7 +120,7 @@ public:
 
     bool BrowseFolder(const FolderRequest& request, std::string& folder) override
     {
-        QFileDialog dialog(DialogParent(), DisplayText(request.Caption));
+        FolderDialog dialog(DialogParent(), DisplayText(request.Caption), !request.CreatePrompt.empty());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
@@ -220,7 +245,24 @@ bool SaveFileDialog(const FileDialogRequest& request, FileChoice& choice)
 
 bool BrowseForFolder(const FolderRequest& request, std::string& folder)
 {
-    return Dialogs().BrowseFolder(request, folder);
+    std::string chosen;
+    for (;;) {
+        if (!Dialogs().BrowseFolder(request, chosen))
+            return false;
+        if (request.CreatePrompt.empty() || DirectoryExists(chosen))
+            break;
+        // A new folder typed by the user: made after a Yes; after a No the
+        // user chooses again. A folder that cannot be made is handed back
+        // all the same, so the caller's own check of it speaks.
+        if (Dialogs().MessageBox(chosen + "\r\n\r\n" + request.CreatePrompt, request.Caption, MsgButtons::YesNo,
+                MsgIcon::Question)
+            == MsgAnswer::Yes) {
+            ForceDirectories(chosen);
+            break;
+        }
+    }
+    folder = chosen;
+    return true;
 }
 
 bool ChooseColorDialog(int& colour)

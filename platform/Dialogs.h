@@ -37,6 +37,10 @@ struct FolderRequest {
     std::string Caption;
     std::string Root;
     std::string InitialDir; // empty: Root
+    // Not empty: the user may type a folder that does not exist yet; it is
+    // created (with its missing parents) once the user answers this question
+    // with Yes. Without it only existing folders can be chosen.
+    std::string CreatePrompt;
 };
 
 class DialogProvider {

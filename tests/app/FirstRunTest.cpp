@@ -357,7 +357,9 @@ TEST_F(CopyDialogTest, AnIncompleteCopyIsReportedAndRemoved)
 
 TEST_F(FirstRunTest, TheProjectFolderMustPassTheWriteTest)
 {
-    const std::string missing = Tmp / "missing";
+    // A folder that cannot be made (its parent is a file).
+    WriteTestFile(Tmp / "blocked", "");
+    const std::string missing = Tmp / "blocked/Projekte";
     WriteNormalIni();
     settings_ = Construct();
     ASSERT_TRUE(settings_->Ready);
@@ -365,6 +367,7 @@ TEST_F(FirstRunTest, TheProjectFolderMustPassTheWriteTest)
     // A folder that fails: accept stays disabled, also after a cancel
     // (which keeps that folder); then a good one.
     Dialogs.AnswerFolder(missing);
+    Dialogs.AnswerButton(MsgAnswer::Yes);
     Prompts.Press(1);
     Dialogs.AnswerCancel();
     Prompts.Press(1);
@@ -381,7 +384,7 @@ TEST_F(FirstRunTest, TheProjectFolderMustPassTheWriteTest)
     EXPECT_EQ(settings_->ProjectPath, ProjectDir);
     // The browser starts on the suggestion, the user's documents folder.
     EXPECT_EQ(Dialogs.Asked()[0].Folder.InitialDir, DocumentsDir);
-    EXPECT_EQ(Dialogs.Asked()[1].Folder.InitialDir, missing);
+    EXPECT_EQ(Dialogs.Asked()[2].Folder.InitialDir, missing);
 
     // Cancelled at once: the suggestion, tested, is taken.
     Prompts.Seen.clear();
@@ -390,6 +393,36 @@ TEST_F(FirstRunTest, TheProjectFolderMustPassTheWriteTest)
     CFirstRun(*settings_).ChooseRootDirectory();
     EXPECT_EQ(settings_->ProjectPath, DocumentsDir);
     EXPECT_EQ(Prompts.Seen.at(0).Enabled, (std::vector<bool>{true, true}));
+}
+
+TEST_F(FirstRunTest, ANewProjectFolderTypedByTheUserIsMadeOnceConfirmed)
+{
+    const std::string typed = Tmp / "Daten/Projekte neu";
+    WriteNormalIni();
+    settings_ = Construct();
+    ASSERT_TRUE(settings_->Ready);
+
+    // No: nothing is made and the browser opens again; Yes: the folder and
+    // its missing parent are made, and it passes the write test.
+    Dialogs.AnswerFolder(typed);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    Dialogs.AnswerFolder(typed);
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Prompts.Press(2);
+    CFirstRun(*settings_).ChooseRootDirectory();
+
+    EXPECT_TRUE(DirectoryExists(typed));
+    EXPECT_EQ(settings_->ProjectPath, typed);
+    ASSERT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Seen[0].Enabled, (std::vector<bool>{true, true}));
+    ASSERT_EQ(Dialogs.Asked().size(), 4u);
+    const DialogRecord& question = Dialogs.Asked()[1];
+    EXPECT_EQ(question.Kind, DialogKind::MessageBox);
+    EXPECT_EQ(question.Caption, T(729));
+    EXPECT_EQ(question.Text, typed + "\r\n\r\n" + T(1202) + "\r\n" + T(1753) + "?");
+    EXPECT_EQ(question.Buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Dialogs.Asked()[2].Kind, DialogKind::Folder);
+    EXPECT_TRUE(Dialogs.Problems().empty());
 }
 
 TEST_F(FirstRunTest, AMissingProjectFolderAtAnOrdinaryStartIsKeptOrChangedByTheUser)

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(DialogScript, CancelAndMissingOrWrongAnswersRefuse)
     ScopedDialogScript script;
     std::string folder = "unchanged";
     script.AnswerCancel();
-    EXPECT_FALSE(BrowseForFolder({"Ordner", "/", ""}, folder));
+    EXPECT_FALSE(BrowseForFolder({"Ordner", "/", "", ""}, folder));
     EXPECT_EQ(folder, "unchanged");
     EXPECT_TRUE(script.Problems().empty());
 
@@ -226,10 +227,34 @@ TEST_F(QtDialogs, FolderBrowserStaysBelowItsRoot)
             static_cast<QDialog*>(dialog)->accept();
         }));
         std::string folder;
-        return BrowseForFolder({"Projektordner", root.Path(), ""}, folder) ? folder : "(none)";
+        return BrowseForFolder({"Projektordner", root.Path(), "", ""}, folder) ? folder : "(none)";
     };
     EXPECT_EQ(choose(root / "projekte/alt"), root / "projekte/alt");
     EXPECT_EQ(choose("/"), "(none)");
+}
+
+TEST_F(QtDialogs, AFolderTypedThatDoesNotExistIsMadeAfterAYes)
+{
+    TempDir root;
+    const std::string typed = root / "neu/Projekte";
+    std::optional<ModalUser> confirm;
+    QString question;
+    ModalUser user(std::function<void(QFileDialog*)>([&](QFileDialog* dialog) {
+        confirm.emplace(std::function<void(QMessageBox*)>([&](QMessageBox* box) {
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        }));
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(typed));
+        static_cast<QDialog*>(dialog)->accept();
+    }));
+    const FolderRequest request{"Projektordner", root.Path(), "", "Anlegen?"};
+    std::string folder;
+    ASSERT_TRUE(BrowseForFolder(request, folder));
+    EXPECT_EQ(folder, typed);
+    EXPECT_TRUE(std::filesystem::is_directory(typed));
+    EXPECT_EQ(question.toStdString(), typed + "\n\nAnlegen?");
 }
 
 TEST_F(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)
