@@ -275,11 +275,15 @@ void TUninstallForm::Button_StartUninstallClick()
     }
     for (const std::string& remaining : result.Remaining)
         RemainingItems.Add(remaining);
-    // The count goes on its detail line even when it is 0, with what it counts.
-    AddProtocolLine(GetLangText(29), std::to_string(result.Count) + " (" + GetLangText(45) + " " +
-                                         std::to_string(result.Files) + ", " + GetLangText(46) + " " +
-                                         std::to_string(result.Folders) + ", " + GetLangText(47) + " " +
-                                         std::to_string(result.Keys) + ")");
+    // The count goes on its detail line with what it counts; a count of 0
+    // has no detail line.
+    if (result.Count == 0)
+        AddProtocolLine(GetLangText(29));
+    else
+        AddProtocolLine(GetLangText(29), std::to_string(result.Count) + " (" + GetLangText(45) + " " +
+                                             std::to_string(result.Files) + ", " + GetLangText(46) + " " +
+                                             std::to_string(result.Folders) + ", " + GetLangText(47) + " " +
+                                             std::to_string(result.Keys) + ")");
     if (!RemainingItems.Empty()) {
         AddProtocolLine(GetLangText(30));
         for (int i = 0; i < RemainingItems.Count(); ++i)

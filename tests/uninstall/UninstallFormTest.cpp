@@ -237,7 +237,7 @@ TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
     EXPECT_TRUE(Exists("Start/Export/e.bmp"));
 }
 
-TEST_F(UninstallWindow, ACountOfNothingDeletedStillGetsItsDetailLine)
+TEST_F(UninstallWindow, ACountOfNothingDeletedHasNoDetailLine)
 {
     AddInstallation("KelmoTools", "version325", "");
     AddInstallation("KelmoTools", "version310", root + "/old");
@@ -254,7 +254,6 @@ TEST_F(UninstallWindow, ACountOfNothingDeletedStillGetsItsDetailLine)
                                      kStamp + "Windows-Registry Eintrag entfernt:",
                                      kIndent + "Software\\Quendra\\KelmoTools\\version325",
                                      kStamp + "gel\xF6schte Dateien:",
-                                     kIndent + "0 (Dateien: 0, Verzeichnisse: 0, Registry-Eintr\xE4ge: 0)",
                                      kStamp + "Deinstallation beendet! "}));
     EXPECT_EQ(GetCaption(form->Comment_adds), "");
 }
