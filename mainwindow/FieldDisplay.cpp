@@ -150,8 +150,10 @@ void TMainForm::LateRefeshTimerTimer()
 
     // 2D map.
     if (Mode == 1) {
-        if (Monitor)
-            SheetOf(FeatureSheet::Monitor)->update();
+        // The recording's field image, drawn whole at the new size; also
+        // while the recording pauses, when no new line would draw it.
+        SizeFieldImage();
+        DrawFieldImage(0);
     } else if (fieldModes && CurrentMessfeld()) {
         if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
