@@ -333,6 +333,34 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     EXPECT_EQ(form->TableView, nullptr);
 }
 
+TEST_F(FieldDisplay, ClosingTheFieldRedrawsByMode)
+{
+    MakeProject({MF_TYPE_2D});
+    CMessfeld* field = project->Fields[0];
+    const struct {
+        int mode;
+        int redraw;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        form->SetMode(c.mode);
+        form->Workspace.SetCurrentProjectFile(project.get());
+        form->Workspace.SetCurrentMessfeld(field);
+        form->Messfeld_Submenu_SchliessenClick(form->Messfeld_Submenu_Schliessen);
+        EXPECT_EQ(form->LastPlotMode(), c.redraw);
+        form->SetMode(0);
+    }
+    // A field opened after a close in the recording mode gets its map with
+    // the report menu from the next rebuild.
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    SetActiveSheet(form->Views->Page2DPlot);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(form->Plot2D->ReportMenu, form->Menu_AddReportElement);
+    EXPECT_TRUE(form->Views->Button_2DPlot_Export->isEnabled());
+}
+
 TEST_F(FieldDisplay, AProjectFileThatGoesAwayClosesTheViewsOfItsOpenFieldFirst)
 {
     // The workspace owns the loaded file, as when the project tree loaded it.
