@@ -66,6 +66,8 @@ void TMainForm::BuildViewMenus()
     for (QAction* entry : Startpoint)
         QObject::connect(entry, &QAction::triggered, this, [this, entry] { StartpointClick(entry); });
 
+    Startausrichtung1 = NewTaggedEntry(SubMenue_3DPlot, nullptr, "Startausrichtung1", 1567);
+    Startausrichtung1->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
         Start3d_Position[i] = NewCheckEntry(SubMenue_3DPlot, nullptr, QString("Start3d_Position%1").arg(i), 1568 + i);
         QAction* entry = Start3d_Position[i];
