@@ -235,7 +235,9 @@ void CArchiveTreePart::Archive_TreeViewDblClick()
     const int check = archive->CheckFiles();
     QApplication::restoreOverrideCursor();
     if (check != 0) {
-        SetNodeText(archiveNode, "(" + GetNodeText(archiveNode) + ")");
+        // The archive's own caption in parentheses: opening it again after
+        // another failed check leaves it so, not wrapped once more.
+        SetNodeText(archiveNode, "(" + Optionen->ArchiveList[index] + ")");
         ws_.CloseArchive();
         return;
     }

@@ -150,16 +150,19 @@ void TMainForm::LateRefeshTimerTimer()
 
     // 2D map.
     if (Mode == 1) {
-        if (Monitor)
-            SheetOf(FeatureSheet::Monitor)->update();
+        // The recording's field image, drawn whole at the new size; also
+        // while the recording pauses, when no new line would draw it.
+        SizeFieldImage();
+        DrawFieldImage(0);
     } else if (fieldModes && CurrentMessfeld()) {
         if (Plot2D && Plot2D->Field != CurrentMessfeld())
             Delete2DPlot();
         if (IsActiveSheet(SheetOf(FeatureSheet::Plot2D))) {
             Optionen->ActiveColorProfile->Assign(CurrentMessfeld()->ColorProfile);
-            // The map as it was last asked for; after a close as the view
-            // menus draw it.
-            Refresh2DPlot(LastPlotMode() > 1 ? -1 : 0);
+            // The map as the analysis or the device-file view last asked
+            // for it; otherwise (also after a close, whatever its view mode)
+            // as the view menus draw it, with the report menu.
+            Refresh2DPlot(LastPlotMode() > 2 ? -1 : 0);
         }
     }
     Views->ShowFieldImage();

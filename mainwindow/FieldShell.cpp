@@ -71,6 +71,10 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
     // A running analysis walks the field: it stays open until the run ends.
     if (Mode == 2 && Analyse->Running)
         return;
+    // The record, analyse and device-setup modes redraw the page in view
+    // mode 2 (the recording image, a cleared picture or nothing, without
+    // writing the settings); the others as after a close (view mode 1).
+    const int redrawMode = Mode == 1 || Mode == 2 || Mode == 4 ? 2 : 1;
     if (Mode == 2) {
         Analyse->Unload();
         Delete2DPlot();
@@ -109,7 +113,7 @@ void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
             // profile stays as it was.
         }
     }
-    Refresh2DPlot(1);
+    Refresh2DPlot(redrawMode);
     for (CFeaturePart* part : FeatureParts())
         if (part)
             part->FieldClosed();

@@ -191,6 +191,9 @@ TMainForm::TMainForm(QWidget* parent)
     // of the program.
     if (!Optionen)
         Optionen = new COptionen();
+    // Elements of the settings' pool tell of their menu actions through the
+    // settings; the open report's element then takes the change.
+    Optionen->ReportElementChanged = [] { OnReportElementChanged(); };
     if (SplashScreen)
         SplashScreen->Timer1->start();
     SetCaption(this, Optionen->GetText(kProgramNameTextId));

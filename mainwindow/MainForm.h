@@ -331,6 +331,8 @@ public:
     QAction* SubMenu_Linealanzeige = nullptr;
     QAction* SubMenu_Rasteranzeige = nullptr;
     QAction* SubMenu_Colorprofileanzeige = nullptr;
+    // The caption above the three start positions; it does nothing itself.
+    QAction* Startausrichtung1 = nullptr;
     QAction* Start3d_Position[3] = {};
     QAction* MenuItem_showonlychangable = nullptr;
 

@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 PlotRefreshPlan PlanPlotRefresh(int windowMode, int viewMode, bool fieldOpen, bool fieldConsistent,
                                 bool archiveOpen)
 {
@@ -182,9 +184,16 @@ bool OnTableChanged(int code)
     if (code != 1 || !MainForm)
         return result;
     CMessfeld* field = MainForm->SelectedMessfeld();
-    CQelDatei* project = MainForm->CurrentProjectFile();
-    // A table closed with values that were never saved: the project is
-    // written so that they are not lost.
+    // A table closed with values that were never saved: the file that holds
+    // the field is written so that they are not lost. The selection may lie
+    // in another project than the open field; a field that no known file
+    // holds keeps its mark.
+    auto holds = [field](const CQelDatei* project) {
+        return project && std::find(project->Fields.begin(), project->Fields.end(), field) != project->Fields.end();
+    };
+    CQelDatei* project = holds(MainForm->SelectedProjectFile()) ? MainForm->SelectedProjectFile()
+                         : holds(MainForm->CurrentProjectFile()) ? MainForm->CurrentProjectFile()
+                                                                 : nullptr;
     if (field && field->Modified && project) {
         result = project->Save("");
         field->Modified = !result;

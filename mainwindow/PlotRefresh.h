@@ -62,8 +62,8 @@ extern std::function<void(int)> UpdateFormatSaveButton;
 // OnPlotChanged(code): while the format dialog is open and active its save
 // button follows the change; true then, else false.
 // OnTableChanged(code): as OnPlotChanged; for code 1 (table closed with
-// unsaved values) a modified selected field's project file is saved, and
-// the result is the save's.
+// unsaved values) the project file that holds a modified selected field
+// is saved, and the result is the save's.
 // OnReportElementChanged(): a pending change of the open report's selected
 // element marks the report changed and redraws the print page; false
 // without a report or a selected element.

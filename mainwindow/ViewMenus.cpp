@@ -8,10 +8,12 @@
 #include "mainwindow/MenuEntries.h"
 
 #include "app/Optionen.h"
+#include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/StringList.h"
 #include "platform/Cp1252.h"
 #include "platform/Tags.h"
 #include "devicesetup/DeviceSetupPart.h"
@@ -64,6 +66,8 @@ void TMainForm::BuildViewMenus()
     for (QAction* entry : Startpoint)
         QObject::connect(entry, &QAction::triggered, this, [this, entry] { StartpointClick(entry); });
 
+    Startausrichtung1 = NewTaggedEntry(SubMenue_3DPlot, nullptr, "Startausrichtung1", 1567);
+    Startausrichtung1->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
         Start3d_Position[i] = NewCheckEntry(SubMenue_3DPlot, nullptr, QString("Start3d_Position%1").arg(i), 1568 + i);
         QAction* entry = Start3d_Position[i];
@@ -244,8 +248,20 @@ void TMainForm::SubMenu_DimensionUnitClick()
 
 void TMainForm::MenuItem_SweepsPerProbeClick()
 {
+    // The stored count preselects the item that carries it. The prompt box
+    // takes an index no item carries as a position, so a count that is not
+    // in the list (7, say) preselects nothing rather than the eighth item.
+    const std::string choices = Optionen->GetText(763);
+    TStringList entries;
+    SplitString(choices, '#', entries);
+    int preselect = -1;
+    for (int i = 1; i < entries.Count(); i += 2) {
+        int value = 0;
+        if (TryStrToInt(entries[i], value) && value == Optionen->SweepsPerProbe)
+            preselect = value;
+    }
     std::string chosen;
-    if (!AskChoicePrompt(761, 762, Optionen->GetText(763), Optionen->SweepsPerProbe, chosen))
+    if (!AskChoicePrompt(761, 762, choices, preselect, chosen))
         return;
     try {
         Optionen->SweepsPerProbe = StrToInt(chosen);

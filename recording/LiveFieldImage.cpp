@@ -81,10 +81,10 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
             // A gap between the layers.
             if (groupSize > 0 && (j + 1) % groupSize == 0)
                 continue;
+            // A cell with a corner that lacks a value is painted too: the
+            // painter shows it as the stored field's map shows such cells.
             const double n0 = newer->Get(j), n1 = newer->Get(j + 1);
             const double o0 = older->Get(j), o1 = older->Get(j + 1);
-            if (!IsDefinedValue(n0) || !IsDefinedValue(n1) || !IsDefinedValue(o0) || !IsDefinedValue(o1))
-                continue;
             const double left0 = g.newestRight ? o0 : n0, right0 = g.newestRight ? n0 : o0;
             const double left1 = g.newestRight ? o1 : n1, right1 = g.newestRight ? n1 : o1;
             const int row = g.firstAtBottom ? s.Geometry.DimY - 2 - j : j;

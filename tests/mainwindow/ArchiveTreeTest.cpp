@@ -170,8 +170,15 @@ TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)
     Open(ARoot()->child(0)->child(0));
     EXPECT_TRUE(Loads.empty());
     EXPECT_EQ(Workspace.OfflineArchive(), nullptr);
-    EXPECT_EQ(Caption(ARoot()->child(0)).front(), '(');
+    const std::string wrapped = "(" + Optionen->ArchiveList[0] + ")";
+    EXPECT_EQ(Caption(ARoot()->child(0)), wrapped);
     EXPECT_TRUE(Link->isEnabled());
+    // Opened again, by the archive node and by a record: still wrapped once.
+    Open(ARoot()->child(0));
+    EXPECT_EQ(Caption(ARoot()->child(0)), wrapped);
+    Open(ARoot()->child(0)->child(1));
+    EXPECT_EQ(Caption(ARoot()->child(0)), wrapped);
+    EXPECT_TRUE(Loads.empty());
 }
 
 TEST_F(ArchiveTree, PressesKeepTheUnlinkButtonInStepWithTheItem)

@@ -136,6 +136,26 @@ TEST_F(DiagramPrompts, SweepsPerProbePreselectsTheStoredValueAndTheUnitListStart
     EXPECT_EQ(Optionen->SweepsPerProbe, 5);
     EXPECT_NE(ReadSettings().find("sweepsperprobe=5"), std::string::npos);
 
+    // A stored count that no item carries preselects none (not the item at
+    // that position); accepting the empty choice keeps the setting.
+    Optionen->SweepsPerProbe = 7;
+    int selectedIndex = 0;
+    QObject::disconnect(&answerer, nullptr, nullptr, nullptr);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (!box->isVisible())
+            return;
+        selectedIndex = box->AuswahlInput->currentIndex();
+        preselected = QStringToAnsi(box->AuswahlInput->currentText());
+        box->Button_Right->click();
+    });
+    dialogs_.Clear();
+    form->MenuItem_SweepsPerProbeClick();
+    EXPECT_EQ(dialogs_.Asked().size(), 1u) << "the empty choice is no whole number";
+    EXPECT_EQ(selectedIndex, -1);
+    EXPECT_EQ(preselected, "");
+    EXPECT_EQ(Optionen->SweepsPerProbe, 7);
+    EXPECT_EQ(ReadSettings().find("sweepsperprobe=10"), std::string::npos);
+
     Optionen->LengthUnit = 254;
     const std::string mm = Optionen->GetQuantityText(14, 2), cm = Optionen->GetQuantityText(15, 2),
                       m = Optionen->GetQuantityText(16, 2), inch = Optionen->GetQuantityText(17, 2);

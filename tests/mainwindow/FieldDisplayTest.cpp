@@ -3,17 +3,21 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "app/Optionen.h"
+#include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PageControls.h"
+#include "modules/DblVec.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "reports/ReportPart.h"
 #include "views/ViewObjects.h"
+#include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
@@ -193,6 +197,44 @@ TEST_F(FieldDisplay, OnlyTheTableAnd2DAnd3DSheetsArmTheTimer)
     }
 }
 
+TEST_F(FieldDisplay, DuringARecordingTheRebuildDrawsTheRecordingImageAgain)
+{
+    // Ten lines of eight values in view, every value 5; the recording pauses,
+    // so no new line would draw the picture.
+    Optionen->DimX = 10;
+    Optionen->DimY = 8;
+    Optionen->Overlap = 2;
+    Optionen->Visualisation = 1;
+    Optionen->RasterView = 0;
+    Optionen->ValueView = 0;
+    CRecordingState& state = *form->Recording;
+    state.SetRingGeometry(10, 2);
+    state.PrepareColumns(24, 8);
+    for (int slot = 0; slot < 24; ++slot)
+        for (int j = 0; j < 8; ++j)
+            state.RingColumns[slot]->Set(j, 5);
+    state.RingIndex = 12;
+    state.MonitorState.Current = state.MonitorState.Requested = CRecordingState::StatePaused;
+    form->SetMode(1);
+    SetActiveSheet(form->Views->Page2DPlot);
+    WaitForRebuild();
+
+    form->FormResize();
+    EXPECT_TRUE(form->Views->SingleImage->isHidden()) << "the picture hides until the rebuild";
+    WaitForRebuild();
+    QLabel* image = form->Views->SingleImage;
+    EXPECT_TRUE(image->isVisibleTo(form->Views->Page2DPlot));
+    const QImage picture = image->pixmap().toImage();
+    ASSERT_GT(picture.width(), 10);
+    ASSERT_GT(picture.height(), 10);
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
+              WindowsColour(CurrentDrawProfile->GetColor(5)))
+        << "the recording image, not a blank page";
+    EXPECT_EQ(form->Plot2D, nullptr) << "no map of a field during a recording";
+    state.MonitorState.Current = state.MonitorState.Requested = CRecordingState::StateStopped;
+    form->SetMode(0);
+}
+
 TEST_F(FieldDisplay, AnotherFieldReplacesTheViewsAndStaysOpen)
 {
     MakeProject({MF_TYPE_2D, MF_TYPE_2D});
@@ -289,6 +331,34 @@ TEST_F(FieldDisplay, ClosingTheFieldByModeAndSender)
     EXPECT_NE(form->TableView, nullptr);
     form->Views->Button_Close_TableView->click();
     EXPECT_EQ(form->TableView, nullptr);
+}
+
+TEST_F(FieldDisplay, ClosingTheFieldRedrawsByMode)
+{
+    MakeProject({MF_TYPE_2D});
+    CMessfeld* field = project->Fields[0];
+    const struct {
+        int mode;
+        int redraw;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        form->SetMode(c.mode);
+        form->Workspace.SetCurrentProjectFile(project.get());
+        form->Workspace.SetCurrentMessfeld(field);
+        form->Messfeld_Submenu_SchliessenClick(form->Messfeld_Submenu_Schliessen);
+        EXPECT_EQ(form->LastPlotMode(), c.redraw);
+        form->SetMode(0);
+    }
+    // A field opened after a close in the recording mode gets its map with
+    // the report menu from the next rebuild.
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    SetActiveSheet(form->Views->Page2DPlot);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->Plot2D, nullptr);
+    EXPECT_EQ(form->Plot2D->ReportMenu, form->Menu_AddReportElement);
+    EXPECT_TRUE(form->Views->Button_2DPlot_Export->isEnabled());
 }
 
 TEST_F(FieldDisplay, AProjectFileThatGoesAwayClosesTheViewsOfItsOpenFieldFirst)

@@ -162,6 +162,39 @@ TEST_F(PlotRefresh, ATableClosedWithUnsavedValuesSavesOnlyAModifiedField)
     EXPECT_FALSE(OnPlotChanged(0));
 }
 
+TEST_F(PlotRefresh, ATableClosedWithUnsavedValuesSavesTheFileThatHoldsTheSelectedField)
+{
+    // The open field lies in p.qel; the tree's selection in another project.
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    CQelDatei other(projects_ + "/other.qel");
+    auto* selected = new CMessfeld();
+    selected->Init(MF_TYPE_2D, 2, 2, 1, nullptr, false);
+    selected->Name = "G";
+    other.Fields.push_back(std::unique_ptr<CMessfeld>(selected));
+    form->Workspace.SetSelectedProjectFile(&other);
+    form->Workspace.SetSelectedMessfeld(selected);
+    selected->Modified = true;
+
+    EXPECT_TRUE(OnTableChanged(1));
+    EXPECT_FALSE(selected->Modified);
+    EXPECT_FALSE(FileExists(projects_ + "/p.qel")) << "the open field's file is left alone";
+    CQelDatei reread(projects_ + "/other.qel");
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    EXPECT_EQ(reread.Fields[0]->Name, "G");
+
+    // A field that neither file holds keeps its mark: nothing is written.
+    CMessfeld stray;
+    stray.Init(MF_TYPE_2D, 2, 2, 1, nullptr, false);
+    stray.Modified = true;
+    form->Workspace.SetSelectedMessfeld(&stray);
+    EXPECT_FALSE(OnTableChanged(1));
+    EXPECT_TRUE(stray.Modified);
+    EXPECT_FALSE(FileExists(projects_ + "/p.qel"));
+    form->Workspace.SetSelectedMessfeld(nullptr);
+    form->Workspace.SetSelectedProjectFile(nullptr);
+}
+
 TEST_F(PlotRefresh, ReportElementChangesReachTheReport)
 {
     EXPECT_FALSE(OnReportElementChanged()) << "no report";

@@ -4,6 +4,9 @@
 
 #include "mainwindow/PageControls.h"
 #include "platform/WidgetText.h"
+#include "reports/Page.h"
+#include "reports/Report.h"
+#include "reports/ReportElement.h"
 #include "tests/reports/PdfPrinter.h"
 #include "views/ViewPages.h"
 
@@ -49,6 +52,33 @@ TEST_F(ReportSheets, TheLanguageSwitchRenamesKindsHeadingsAndMenus)
     EXPECT_EQ(GetCell(reports.Table_OnPageElements, 0, 1), "text");
     EXPECT_EQ(GetCaption(reports.Menu_ReportElementTable_Undo), "dismiss all changes");
     EXPECT_EQ(GetCaption(reports.CB_autoPosition), "automatic");
+}
+
+TEST_F(ReportSheets, AnElementOfThePoolTellsItsChangeToTheOpenReport)
+{
+    CReportPart& reports = *form_->Reports;
+    ASSERT_TRUE(reports.OpenReport(report_));
+    CPage& page = *reports.CurrentReport->CurrentPage;
+    ASSERT_EQ(page.Elements.size(), 1u);
+    page.SelectElement(page.Elements[0].get());
+    // A text block copied into the pool, as the copy-to menu puts it there.
+    auto element = std::make_unique<CReportElement>();
+    ASSERT_TRUE(element->FromText("32|pooled||0|0|100|150|16777215|3", "", ReportChangeCallback()));
+    element->AdoptContent(ReportContent::OfLines(std::make_unique<TStringList>()));
+    element->Lines()->Add("pooled line");
+    element->DataLoaded = true;
+    ASSERT_TRUE(reports.NamePoolResource(element));
+    ASSERT_FALSE(reports.PoolElements().empty());
+    CReportElement* pooled = reports.PoolElements().back();
+
+    // An element menu's action on the open page's element, told through the
+    // pool element's change: the report takes it as changed.
+    reports.CurrentReport->Modified = false;
+    page.Elements[0]->ChangedByMenu = true;
+    EXPECT_TRUE(pooled->NotifyChanged());
+    EXPECT_FALSE(page.Elements[0]->ChangedByMenu);
+    EXPECT_TRUE(reports.CurrentReport->Modified);
+    reports.CurrentReport->Modified = false;
 }
 
 TEST_F(ReportSheets, ClosingTheWindowClosesTheReportFirst)

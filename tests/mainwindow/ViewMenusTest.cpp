@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 #include "devicesetup/DeviceSetupPart.h"
 #include "platform/Cp1252.h"
@@ -86,6 +87,37 @@ TEST_F(ViewMenus, RadioGroupsStoreTheChosenItemAndFollowTheSettings)
     for (QAction* entry : form->Startpoint)
         EXPECT_FALSE(entry->isChecked());
     EXPECT_TRUE(SettingsHold("startposition_3D=0")) << "nothing saved";
+}
+
+TEST_F(ViewMenus, TheBaseAreaCaptionStandsAboveThe3DStartPositionsInBothLanguages)
+{
+    QMenu* menu = form->SubMenue_3DPlot;
+    const struct {
+        int language; // index of the language menu entry
+        const char* caption;
+    } cases[] = {{2, "Grundfl\xE4\x63henausrichtung:"}, {1, "base area orientation:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        form->SpracheSubMenue_xClick(form->SpracheSubMenue_x[c.language]);
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), 4);
+        EXPECT_EQ(entries[0]->objectName(), "Startausrichtung1");
+        EXPECT_EQ(QStringToAnsi(entries[0]->text()), c.caption);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(entries[i + 1], form->Start3d_Position[i]);
+        // The whole caption fits the menu as it opens.
+        menu->popup(QPoint(0, 0));
+        const QRect shown = menu->actionGeometry(entries[0]);
+        EXPECT_GE(shown.width(), menu->fontMetrics().horizontalAdvance(entries[0]->text()));
+        EXPECT_TRUE(menu->rect().contains(shown));
+        menu->hide();
+    }
+    // The caption is no command: it changes and saves nothing.
+    const int position = Optionen->StartPosition3D;
+    const std::string before = ReadSettings();
+    form->Startausrichtung1->trigger();
+    EXPECT_EQ(Optionen->StartPosition3D, position);
+    EXPECT_EQ(ReadSettings(), before);
 }
 
 TEST_F(ViewMenus, ShowOnlyChangeableWarnsOnlyWhileAParameterSetIsShown)

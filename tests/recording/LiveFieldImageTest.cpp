@@ -94,6 +94,29 @@ TEST_F(LiveFieldImageTest, LayersAreSeparatedByAnUnpaintedRow)
     EXPECT_EQ(Picture(45, 35), QColor(0, 255, 0));
 }
 
+TEST_F(LiveFieldImageTest, ACellWithAMissingCornerShowsTheBackgroundAndItsValuedCorners)
+{
+    profile.BackgroundColour = 0xFFFFFF;
+    state.RingIndex = 12;
+    state.RingColumns[11]->Set(3, RecordingMissingValue); // the newest line, element 3
+    image.DrawFieldImage(0, settings);
+    // The cell between lines 1 and 2 and elements 3 and 4 (x 0..9, y 30..39):
+    // the background with small squares at the three valued corners.
+    EXPECT_EQ(Picture(5, 35), QColor(255, 255, 255));
+    EXPECT_EQ(Picture(8, 38), QColor(0, 255, 0)) << "a valued corner";
+    EXPECT_EQ(Picture(0, 30), QColor(255, 255, 255)) << "the corner without a value";
+    EXPECT_EQ(Picture(5, 25), QColor(255, 255, 255)) << "the cell above shares the corner";
+    EXPECT_EQ(Picture(15, 35), QColor(0, 255, 0)) << "the next column is whole";
+    // The live drawing paints such cells the same way.
+    image.DrawLiveFieldImage(-2, settings);
+    state.RingIndex = 11;
+    image.DrawLiveFieldImage(0, settings);
+    state.RingIndex = 12;
+    image.DrawLiveFieldImage(0, settings);
+    EXPECT_EQ(Picture(5, 35), QColor(255, 255, 255));
+    EXPECT_EQ(Picture(8, 38), QColor(0, 255, 0));
+}
+
 TEST_F(LiveFieldImageTest, FileMarksTellTheRingThird)
 {
     const QColor blue(0, 0, 255), teal(0, 128, 128), red(255, 0, 0);
