@@ -105,6 +105,7 @@ void CReportPart::CB_ReportPageOrientationChange(QObject* sender)
 {
     // Turns the printer to the page's orientation.
     PrinterLandscape = CB_ReportPageOrientation->currentIndex() != 0;
+    HandPrinterPageWidth();
     if (!CurrentReport) {
         LayOut();
         return;
