@@ -105,6 +105,7 @@ void CReportPart::CB_ReportPageOrientationChange(QObject* sender)
 {
     // Turns the printer to the page's orientation.
     PrinterLandscape = CB_ReportPageOrientation->currentIndex() != 0;
+    HandPrinterPageWidth();
     if (!CurrentReport) {
         LayOut();
         return;
@@ -432,10 +433,11 @@ void CReportPart::Table_OnPageElementsSetEditText(int column, int row, const std
     if (!CurrentReport || column != 1 || row < 1)
         return;
     MarkModified();
+    // '|' separates the fields of the element line: every one goes, also
+    // from a pasted text that holds several.
     std::string caption = text;
-    const std::size_t bar = caption.find('|');
-    if (bar != std::string::npos) {
-        caption.erase(bar, 1);
+    if (caption.find('|') != std::string::npos) {
+        std::erase(caption, '|');
         {
             const QSignalBlocker quiet(Table_OnPageElements);
             SetCell(Table_OnPageElements, column, row, caption);

@@ -224,9 +224,12 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     ShowElementProperties = [this](CReportElement& element) {
         element.BuildPopupMenu(PrintView->Menu_ElementProperties);
     };
-    // Another printer: the sheet takes its page's proportions.
-    QObject::connect(CB_PrinterTyp, &QComboBox::currentIndexChanged, PagePrintView,
-                     [this] { LayOut(); });
+    // Another printer: the sheet takes its page's proportions, new pictures
+    // its page width.
+    QObject::connect(CB_PrinterTyp, &QComboBox::currentIndexChanged, PagePrintView, [this] {
+        HandPrinterPageWidth();
+        LayOut();
+    });
     // The page buttons sit in the print view's tool row.
     QWidget* toolRow = PrintView->PrintPageControlPanel;
     Button_PrintPageMinus = NewButton(toolRow, "Button_PrintPageMinus", 0, 4, 4, 22, 22);
@@ -401,7 +404,11 @@ int ElementKindIndex(int kind)
     return -1;
 }
 
-CReportPart::~CReportPart() = default;
+CReportPart::~CReportPart()
+{
+    // The pages outlive no printer of this part.
+    SetReportPrinterPageWidth(0);
+}
 
 void CReportPart::PreparePrinterControls()
 {
@@ -437,6 +444,7 @@ void CReportPart::PreparePrinterControls()
     const int screenWidth = screen ? screen->geometry().width() : 1024;
     Table_ElementPool->setColumnWidth(1, screenWidth);
     Table_OnPageElements->setColumnWidth(1, screenWidth);
+    HandPrinterPageWidth();
 }
 
 QPrinter* CReportPart::PrinterInUse()
@@ -449,6 +457,13 @@ QPrinter* CReportPart::PrinterInUse()
         printerName_ = name;
     }
     return printer_.get();
+}
+
+void CReportPart::HandPrinterPageWidth()
+{
+    PrinterPage page;
+    const bool known = PrinterPageOf && PrinterPageOf(PrinterLandscape, page) && page.Width > 0;
+    SetReportPrinterPageWidth(known ? page.Width : 0);
 }
 
 void CReportPart::ButtonPrintClick(QObject*)

@@ -377,6 +377,11 @@ private:
     // Stores a combo's item into the selected page's flags by store.
     void StoreSettingChoice(QObject* sender, QComboBox* combo, void (*store)(CReport*, int, int));
     void LayOut();
+    // New pictures on the pages are sized for the printer in use: the pages
+    // get its page width in the orientation the page settings show (none
+    // without a printer). Run whenever the printer is chosen, set up or
+    // turned.
+    void HandPrinterPageWidth();
     // The kind name of an element ("" for an unknown kind).
     std::string KindName(const CReportElement& element) const;
     // Empties columns 0 and 1 of the grid's rows from 1.

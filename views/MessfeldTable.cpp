@@ -329,13 +329,15 @@ void CMessfeldTable::FitCellSizes()
 
 int CMessfeldTable::Unit() const { return Optionen ? Optionen->LengthUnit : 100; }
 
-// Enough decimals that every whole millimetre comes back exactly.
+// Enough decimals that every whole millimetre comes back exactly: the
+// write-back rounds to whole millimetres, and two decimals of an inch are
+// within 0.13 mm.
 std::string CMessfeldTable::UnitFormat() const
 {
     switch (Unit()) {
     case 10: return "0";
     case 100: return "0.0";
-    case 254: return "0.0##";
+    case 254: return "0.0#";
     case 10000: return "0.0##";
     default: return {};
     }

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class PageSettingsPart : public ReportPartTest {
@@ -198,6 +200,73 @@ TEST_F(PageSettingsPart, ClipboardPictureBecomesAPictureElement)
     EXPECT_EQ(Newest().Caption, Text(5547));
     ASSERT_NE(Newest().Picture(), nullptr);
     EXPECT_EQ(Newest().Picture()->size(), QSize(30, 10));
+}
+
+// A picture prints at its pixel size: on a page 600 units wide it takes
+// 600 / (the printer's page width in pixels) units per pixel, for the
+// printer chosen, as set up and as turned, and one unit per pixel when no
+// printer is left.
+TEST_F(PageSettingsPart, PicturesFollowThePrinterInUse)
+{
+    // The system's printers: "first" on A4 paper, "second" on Letter, both
+    // without margins.
+    auto makePrinter = [this](const std::string& name) {
+        auto printer = NewPdfPrinter(Tmp / (name + ".pdf"));
+        printer->setPageSize(QPageSize(name == "first" ? QPageSize::A4 : QPageSize::Letter));
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        return printer;
+    };
+    UsePdfPrinter(Tmp / "first.pdf", {"first", "second"});
+    Part->MakePrinter = makePrinter;
+    Part->PreparePrinterControls();
+    OpenOnePage({ElementLine(32, "first")});
+    const struct {
+        const char* Step;
+        std::function<void()> Action;
+        double PaperWidthMm; // 0: no printer
+        int PictureWidth;
+    } steps[] = {
+        {"first printer", [] {}, 210, 4000},
+        {"second printer chosen", [this] { Part->CB_PrinterTyp->setCurrentIndex(1); }, 215.9, 4000},
+        {"set up for A3",
+         [this] {
+             Part->PrinterSetupDialog = [](QPrinter& printer) {
+                 printer.setPageSize(QPageSize(QPageSize::A3));
+                 return true;
+             };
+             Part->ButtonPrinterPropsClick();
+         },
+         297, 4000},
+        {"turned to landscape",
+         [this] {
+             Part->CB_ReportPageOrientation->setCurrentIndex(1);
+             Part->CB_ReportPageOrientationChange(Part->CB_ReportPageOrientation);
+         },
+         420, 4000},
+        {"no printer left",
+         [this] {
+             SetPrinterQuery([](PrinterList&) { return false; });
+             Part->PreparePrinterControls();
+         },
+         0, 300},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Action();
+        QImage picture(step.PictureWidth, 100, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QApplication::clipboard()->setImage(picture);
+        Part->Menu_ReportElementTable_PictFromClipboardClick(nullptr);
+        ASSERT_EQ(Newest().Kind, rekPicture);
+        ASSERT_EQ(Page().Width, 600);
+        double width = step.PictureWidth;
+        if (step.PaperWidthMm > 0) {
+            const double printerPixels = step.PaperWidthMm / 25.4 * Part->PrinterInUse()->resolution();
+            width = step.PictureWidth * 600 / printerPixels;
+        }
+        EXPECT_NEAR(Newest().Rect.Width(), width, 1);
+        EXPECT_NEAR(Newest().Rect.Height(), width / step.PictureWidth * 100, 1);
+    }
 }
 
 TEST_F(PageSettingsPart, TitleBlockSitsBottomRightOfThePrintersPage)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,6 +218,52 @@ TEST_F(PageTable, TakingOffDeletesMovesToThePoolOrCancels)
     EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "xy");
     EXPECT_EQ(Current().Elements[0]->Caption, "xy");
     EXPECT_EQ(Messages().back(), Text(1263));
+    Part->CurrentReport->Modified = false;
+}
+
+// The caption cell's own editor, typed into key by key or pasted into, and
+// committed with Return: every '|' leaves the cell and the caption.
+TEST_F(PageTable, EveryBarLeavesATypedOrPastedCaption)
+{
+    const struct {
+        bool Paste;
+        const char* Text;
+        const char* Kept;
+    } cases[] = {
+        {false, "x|y", "xy"},
+        {false, "a|b|c", "abc"},
+        {true, "|Heft 2|Nord|", "Heft 2Nord"},
+        {true, "||", ""},
+    };
+    OpenPages(1, 2);
+    QTableWidget* table = Part->Table_OnPageElements;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Pick(1);
+        table->editItem(table->item(2, 1));
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(2, 1)));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (c.Paste) {
+            QApplication::clipboard()->setText(c.Text);
+            editor->paste();
+        } else {
+            for (const char ch : std::string(c.Text)) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+                QApplication::sendEvent(editor, &key);
+            }
+        }
+        const std::size_t told = Messages().size();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        // The editor hands its text over once the event loop runs.
+        QApplication::processEvents();
+        EXPECT_EQ(GetCell(table, 1, 2), c.Kept);
+        EXPECT_EQ(Current().Elements[1]->Caption, c.Kept);
+        EXPECT_EQ(Captions()[0], "p1e1");
+        ASSERT_EQ(Messages().size(), told + 1);
+        EXPECT_EQ(Messages().back(), Text(1263));
+    }
     Part->CurrentReport->Modified = false;
 }
 

@@ -58,8 +58,8 @@ TEST_F(TableTest, RulerPositionsInEachLengthUnit)
     } cases[] = {
         {10, "25", "1005", "[mm]"},
         {100, "2,5", "100,5", "[cm]"},
-        // Three decimals, so that every whole millimetre comes back.
-        {254, "0,984", "39,567", "[Zoll]"},
+        // Two decimals: 25 mm shows 0,98 and still comes back as 25 mm.
+        {254, "0,98", "39,57", "[Zoll]"},
         {10000, "0,025", "1,005", "[m]"},
         {77, "3,24675324675325", "130,519480519481", ""},
     };
@@ -241,7 +241,7 @@ TEST_F(TableTest, CheckRulersInterpolatesAfterAnEndEditAndFlagsDisorder)
     CMessfeldTable& inch = Open(f);
     inch.EditCol = 2;
     EXPECT_TRUE(inch.CheckRulers());
-    EXPECT_EQ(Cell(3, 0), "9.843");
+    EXPECT_EQ(Cell(3, 0), "9.84");
 
     const struct {
         const char* second;
