@@ -1108,6 +1108,34 @@ TEST_F(DeviceSetupWriteTest, AnEntryIntoAnUnreadWordAfterASaveIsWrittenOnTheWord
     EXPECT_TRUE(set.ChangedAddresses.empty());
 }
 
+// Probes are measured with the device a set was read from: the generator
+// page offers the measurement for a device's set, with or without probes,
+// and never for a set from a parameter file.
+TEST_F(DeviceSetupWriteTest, TheProbeMeasurementIsOfferedForADevicesSetOnly)
+{
+    CParaSet& set = Connect("pqt720");
+    ForceDirectories(Tmp / "prog");
+    Optionen->ProgPath = Tmp / "prog/";
+    dialogs_.AnswerFile(Tmp / "prog/set.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    const std::string path = set.FilePath;
+    ASSERT_TRUE(FileExists(path));
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    ASSERT_EQ(set.ProbeSet, nullptr);
+    EXPECT_TRUE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+
+    Optionen->LastConnectedDevice = path;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    CParaSet* file = part_->CurrentParaSet;
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    Click(file->CalibrationNode);
+    ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    EXPECT_FALSE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+}
+
 // A parameter edited and then removed by a change of the parameter it
 // depends on is no longer the device's setting: its word is not written.
 TEST_F(DeviceSetupWriteTest, AnEditedParameterThatARebuildRemovedIsNotWritten)
