@@ -213,15 +213,22 @@ std::vector<std::string> WithByte(const TStringList& lines, int position, const 
     return file;
 }
 
-// Damage anywhere gives state 0 and false; a fault in the records keeps
-// nothing, a fault in a curve keeps the curves before it.
-TEST(HexFile, DamageIsRejected)
+// The file of a set of two curves of 56 bytes each, at base 0x0100.
+TStringList TwoCurvesFile()
 {
     CCalibrationSet two;
     two.AddCurve(DistinctCurve(1, "%", 3));
     two.AddCurve(DistinctCurve(2, "%", 3));
-    TStringList good;
-    two.WriteToLines(good, 0x0100);
+    TStringList lines;
+    two.WriteToLines(lines, 0x0100);
+    return lines;
+}
+
+// Damage anywhere gives state 0 and false; a fault in the records keeps
+// nothing, a fault in a curve keeps the curves before it.
+TEST(HexFile, DamageIsRejected)
+{
+    const TStringList good = TwoCurvesFile();
     ASSERT_EQ(good[4], "HEAD:0100 0138");
     ASSERT_EQ(good.Count(), 5 + 8);
 
@@ -280,11 +287,7 @@ TEST(HexFile, DamageIsRejected)
 // curves, and the serial number is a decimal real cut to an integer.
 TEST(HexFile, FewerCurvesThanAddressesAndASerialNumberWithDecimals)
 {
-    CCalibrationSet two;
-    two.AddCurve(DistinctCurve(1, "%", 3));
-    two.AddCurve(DistinctCurve(2, "%", 3));
-    TStringList good;
-    two.WriteToLines(good, 0x0100);
+    const TStringList good = TwoCurvesFile();
     ASSERT_EQ(good[4], "HEAD:0100 0138");
 
     struct Case {
@@ -312,7 +315,7 @@ TEST(HexFile, FewerCurvesThanAddressesAndASerialNumberWithDecimals)
             EXPECT_EQ(set.Curves.Count(), static_cast<int>(c.curves)) << c.text;
             EXPECT_EQ(set.SerialNumber, c.serial) << c.text;
             if (c.curves > 0)
-                EXPECT_EQ(set.Curves[0], two.Curves[0]) << c.text;
+                EXPECT_EQ(set.Curves[0], "Kurve 1") << c.text;
         }
     }
     // Negative or beyond 32 bits stays refused.
