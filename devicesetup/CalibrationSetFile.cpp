@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -63,6 +64,19 @@ long long HeaderNumber(const std::string& text, long long high)
     if (!TryStrToInt64(text, value) || value < 0 || value > high)
         throw EConvertError("calibration set: bad header number '" + text + "'");
     return value;
+}
+
+// The serial number: a decimal real ('.' or ',' before the decimals) cut
+// to an unsigned 32-bit integer.
+uint32_t HeaderSerialNumber(const std::string& text)
+{
+    double value = 0;
+    if (!TryStrToFloatAnySep(text, value) || !std::isfinite(value))
+        throw EConvertError("calibration set: bad serial number '" + text + "'");
+    value = std::trunc(value);
+    if (value < 0 || value > 4294967295.0)
+        throw ERangeError("calibration set: serial number '" + text + "' beyond 32 bits");
+    return static_cast<uint32_t>(value);
 }
 
 std::string LanguageName(int language)
@@ -267,12 +281,13 @@ bool CCalibrationSet::ReadFromLines(const TStringList& lines, bool askOnRevision
             throw ERangeError("calibration set: header incomplete");
         const int revision = static_cast<int>(HeaderNumber(header[0], 0xFFFF));
         const std::string name = header[1];
-        const auto serial = static_cast<uint32_t>(HeaderNumber(header[2], 0xFFFFFFFFLL));
+        const uint32_t serial = HeaderSerialNumber(header[2]);
         const auto count = static_cast<int>(HeaderNumber(header[3], 0xFFFF));
         TStringList addressItems;
         SplitString(header[4], ' ', addressItems);
-        if (addressItems.Count() != count)
-            throw ERangeError("calibration set: address list does not match the curve count");
+        // A count below the list reads that many curves.
+        if (addressItems.Count() < count)
+            throw ERangeError("calibration set: fewer block addresses than curves");
         Revision = revision;
         Name = name;
         SerialNumber = serial;

@@ -55,5 +55,5 @@ FastProbeResult ReduceFastProbe(const std::vector<FastReading>& readings, FastPr
 
 FastConditionIds FastProbeConditionIds(int curveFrequency)
 {
-    return curveFrequency >= 10000 ? FastConditionIds {65, 67} : FastConditionIds {1, 38};
+    return curveFrequency > 10000 ? FastConditionIds {65, 67} : FastConditionIds {1, 38};
 }

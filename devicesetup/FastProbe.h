@@ -44,8 +44,9 @@ struct FastProbeResult {
 FastProbeResult ReduceFastProbe(const std::vector<FastReading>& readings, FastProbeMethod method, bool averageMode);
 
 // The condition ids of a fast probe's value and frequency: the 16-bit value
-// and frequency indexes in the high band (a curve frequency of 10000 and
-// more, as everywhere the band is chosen), else the 12-bit ones.
+// and frequency indexes for a curve frequency above 10000, else the 12-bit
+// ones (a curve at exactly 10000 keeps the 12-bit ids, unlike the sweep
+// band, which starts at 10000).
 struct FastConditionIds {
     int value;
     int frequency;

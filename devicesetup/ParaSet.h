@@ -120,7 +120,8 @@ public:
 
     // The value text of parameter p at address: a pseudo value, a field of
     // the curve in focus, or bits of a word, which is read from the device
-    // (or taken from the parameter file) the first time it is needed.
+    // (for a set from a parameter file: taken from its line) the first time
+    // it is needed.
     std::string GetParaValue(int address, CPara* p);
     // Stores a value text of p into the word caches, the curve in focus or
     // the set's parameter-file lines. A value that is not a number for a

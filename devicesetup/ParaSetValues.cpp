@@ -361,7 +361,11 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
             deviceRead = true;
             fromDefault = true;
         }
-        if (*cell == PARA_WORD_UNREAD) {
+        // A device's set keeps its words from the device even once saved:
+        // the line written for a word it could not read holds the default
+        // or an entry, never the device's other bits, so it stays unread
+        // and is read below.
+        if (*cell == PARA_WORD_UNREAD && FromFile) {
             std::optional<uint32_t> value;
             if (!fromDefault)
                 value = FileCell(*p, source);
@@ -377,6 +381,8 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         }
         if (fileShowsText && !(fromDefault && raw))
             raw.reset();
+        if (!FromFile)
+            deviceRead = true;
     } else {
         deviceRead = true;
     }
@@ -386,7 +392,10 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
     int error = 0;
     if (deviceRead && *cell == PARA_WORD_UNREAD && ReadEnteredWord(*cell, deviceAddress, IsWide(*p), lowFirst, error))
         raw = static_cast<uint32_t>(*cell);
-    if (*cell == PARA_WORD_UNREAD && FilePath.empty()) {
+    if (*cell == PARA_WORD_UNREAD && !FromFile) {
+        // Not the saved file's line either: the device's value is not known.
+        if (p->ValueType != ParaTypeString)
+            source.clear();
         const auto entered = UnreadEntries.find(cell);
         if (entered != UnreadEntries.end() && (entered->second.mask & p->Mask) == p->Mask)
             raw = entered->second.bits;
@@ -463,7 +472,7 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
     if (p->ValueType != ParaTypeString && *cell != PARA_WORD_UNREAD
         && (static_cast<uint32_t>(*cell) & mask) != bits)
         *cell = static_cast<int32_t>((static_cast<uint32_t>(*cell) & ~mask) | bits);
-    if (entered && p->ValueType != ParaTypeString && *cell == PARA_WORD_UNREAD && FilePath.empty()) {
+    if (entered && p->ValueType != ParaTypeString && *cell == PARA_WORD_UNREAD && !FromFile) {
         // The rest of the word is not known: the entry waits for its read.
         EnteredBits& entered = UnreadEntries[cell];
         entered.bits = (entered.bits & ~mask) | bits;

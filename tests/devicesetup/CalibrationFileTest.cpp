@@ -4,6 +4,7 @@
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "platform/DialogScript.h"
 #include "platform/Errors.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -212,15 +213,22 @@ std::vector<std::string> WithByte(const TStringList& lines, int position, const 
     return file;
 }
 
-// Damage anywhere gives state 0 and false; a fault in the records keeps
-// nothing, a fault in a curve keeps the curves before it.
-TEST(HexFile, DamageIsRejected)
+// The file of a set of two curves of 56 bytes each, at base 0x0100.
+TStringList TwoCurvesFile()
 {
     CCalibrationSet two;
     two.AddCurve(DistinctCurve(1, "%", 3));
     two.AddCurve(DistinctCurve(2, "%", 3));
-    TStringList good;
-    two.WriteToLines(good, 0x0100);
+    TStringList lines;
+    two.WriteToLines(lines, 0x0100);
+    return lines;
+}
+
+// Damage anywhere gives state 0 and false; a fault in the records keeps
+// nothing, a fault in a curve keeps the curves before it.
+TEST(HexFile, DamageIsRejected)
+{
+    const TStringList good = TwoCurvesFile();
     ASSERT_EQ(good[4], "HEAD:0100 0138");
     ASSERT_EQ(good.Count(), 5 + 8);
 
@@ -246,7 +254,6 @@ TEST(HexFile, DamageIsRejected)
         {"a line that is no record", replaced(7, "garbage"), 0},
         {"a missing header line", replaced(3, nullptr), 0},
         {"a count beyond the address list", replaced(3, "HEAD:3"), 0},
-        {"a count below the address list", replaced(3, "HEAD:1"), 0},
         {"a curve count that is no number", replaced(3, "HEAD:zwei"), 0},
         {"a serial number beyond 32 bits", replaced(2, "HEAD:4294967296"), 0},
         {"a block address past the image", replaced(4, "HEAD:0100 0FF0"), 1},
@@ -274,6 +281,51 @@ TEST(HexFile, DamageIsRejected)
                                    false, nullptr));
     EXPECT_FALSE(set.ReadFromLines(TStringList(), false, nullptr));
     EXPECT_FALSE(set.ReadFromLines(Lines({"HEAD:1", "HEAD:x", "HEAD:0", "HEAD:0"}), false, nullptr));
+}
+
+// A curve count below the number of block addresses reads that many
+// curves, and the serial number is a decimal real cut to an integer.
+TEST(HexFile, FewerCurvesThanAddressesAndASerialNumberWithDecimals)
+{
+    const TStringList good = TwoCurvesFile();
+    ASSERT_EQ(good[4], "HEAD:0100 0138");
+
+    struct Case {
+        int line;
+        const char* text;
+        unsigned curves;
+        uint32_t serial;
+    };
+    const Case cases[] = {
+        {3, "HEAD:1", 1, 0},
+        {3, "HEAD:0", 0, 0},
+        {2, "HEAD:74565.0", 2, 74565},
+        {2, "HEAD:74565,0", 2, 74565},
+        {2, "HEAD:74565.9", 2, 74565},
+        {2, "HEAD:4294967295.5", 2, 4294967295u},
+    };
+    for (const Case& c : cases) {
+        for (const FormatSettings& format : {FormatSettings::German(), FormatSettings::English()}) {
+            LocaleGuard guard(format);
+            std::vector<std::string> file = good.Lines();
+            file[static_cast<size_t>(c.line)] = c.text;
+            CCalibrationSet set;
+            ASSERT_TRUE(set.ReadFromLines(Lines(file), false, nullptr)) << c.text;
+            EXPECT_EQ(set.State, 1) << c.text;
+            EXPECT_EQ(set.Curves.Count(), static_cast<int>(c.curves)) << c.text;
+            EXPECT_EQ(set.SerialNumber, c.serial) << c.text;
+            if (c.curves > 0)
+                EXPECT_EQ(set.Curves[0], "Kurve 1") << c.text;
+        }
+    }
+    // Negative or beyond 32 bits stays refused.
+    for (const char* serial : {"HEAD:-1.0", "HEAD:4294967296.0", "HEAD:7e", "HEAD:"}) {
+        std::vector<std::string> file = good.Lines();
+        file[2] = serial;
+        CCalibrationSet set;
+        EXPECT_FALSE(set.ReadFromLines(Lines(file), false, nullptr)) << serial;
+        EXPECT_EQ(set.State, 0) << serial;
+    }
 }
 
 TEST(HexFile, ListingDescribesEachCurve)

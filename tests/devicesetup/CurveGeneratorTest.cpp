@@ -119,9 +119,11 @@ TEST(FastProbe, HeaterAndConditionIds)
     for (int t : {439, 461})
         EXPECT_FALSE(HeadTemperatureInRange(t, 45.0)) << t;
 
-    EXPECT_EQ(FastProbeConditionIds(9999).value, 1);
-    EXPECT_EQ(FastProbeConditionIds(9999).frequency, 38);
-    EXPECT_EQ(FastProbeConditionIds(10000).value, 65);
+    for (int frequency : {9999, 10000}) {
+        EXPECT_EQ(FastProbeConditionIds(frequency).value, 1) << frequency;
+        EXPECT_EQ(FastProbeConditionIds(frequency).frequency, 38) << frequency;
+    }
+    EXPECT_EQ(FastProbeConditionIds(10001).value, 65);
     EXPECT_EQ(FastProbeConditionIds(10001).frequency, 67);
 }
 

@@ -1056,6 +1056,86 @@ TEST_F(DeviceSetupWriteTest, AnEntryIntoAWordThatCouldNotBeReadIsKeptAndWrittenO
     EXPECT_EQ(LastCommand(), 'Q');
 }
 
+// The same entry after the set was saved as a parameter file: the line the
+// save wrote for the unread word holds no device bits, so the write still
+// reads the word first, or stops with the error, and never sends the
+// file's bits around the entry.
+TEST_F(DeviceSetupWriteTest, AnEntryIntoAnUnreadWordAfterASaveIsWrittenOnTheWordReadBack)
+{
+    // The port's bus id is the low byte of word 10; its high byte is the
+    // device's own and differs from anything a default could give.
+    int start = 0;
+    CParaSet& set = Connect("pqt720", [&start](devsim::SimDevice& d) {
+        start = d.sensor.blockStart;
+        d.sensor.memory[static_cast<size_t>(start + 10)] = 0x00;
+        d.sensor.memory[static_cast<size_t>(start + 11)] = 0x5A;
+        d.sensor.unreadableWords = {static_cast<uint16_t>(start + 10)};
+    });
+    auto busId = [&set] { return set.FindParaByAddress(10, set.PortsNode); };
+    Click(set.PortsNode);
+    ASSERT_NE(busId(), nullptr);
+    ASSERT_EQ(busId()->Mask, 0x00FFu);
+    ASSERT_NE(busId()->Editor, nullptr);
+    ASSERT_EQ(GetText(busId()->Editor->Combo), "") << "the word could not be read";
+    ForceDirectories(Tmp / "prog");
+    Optionen->ProgPath = Tmp / "prog/";
+    dialogs_.AnswerFile(Tmp / "prog/set.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ASSERT_FALSE(set.FilePath.empty());
+    ASSERT_TRUE(FileExists(set.FilePath));
+
+    // The saved set shown again, still without a value rather than with the
+    // default the file got, and the bus id chosen.
+    Click(set.PortsNode);
+    ASSERT_NE(busId(), nullptr);
+    EXPECT_EQ(GetText(busId()->Editor->Combo), "");
+    Choose(*busId(), 2);
+    const uint32_t chosen = static_cast<uint32_t>(std::stoul(set.GetParaValue(10, busId())));
+    ASSERT_NE(chosen, 0u);
+    ASSERT_EQ(set.ChangedAddresses, std::vector<uint32_t>{10});
+
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_NE(Memo().find("@0x" + Long2HexString(start + 10, 4) + Optionen->GetText(5883) + "106"), std::string::npos)
+        << Memo();
+    EXPECT_TRUE(Writes(0x10).empty());
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{10}) << "the change stays for a repeat";
+    EXPECT_EQ(LastCommand(), 'Q');
+
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.unreadableWords.clear(); });
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(DeviceWord(0x10, start + 10), 0x5A00 | chosen) << Memo();
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+}
+
+// Probes are measured with the device a set was read from: the generator
+// page offers the measurement for a device's set, with or without probes,
+// and never for a set from a parameter file.
+TEST_F(DeviceSetupWriteTest, TheProbeMeasurementIsOfferedForADevicesSetOnly)
+{
+    CParaSet& set = Connect("pqt720");
+    ForceDirectories(Tmp / "prog");
+    Optionen->ProgPath = Tmp / "prog/";
+    dialogs_.AnswerFile(Tmp / "prog/set.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    const std::string path = set.FilePath;
+    ASSERT_TRUE(FileExists(path));
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    ASSERT_EQ(set.ProbeSet, nullptr);
+    EXPECT_TRUE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+
+    Optionen->LastConnectedDevice = path;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    CParaSet* file = part_->CurrentParaSet;
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    Click(file->CalibrationNode);
+    ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    EXPECT_FALSE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+}
+
 // A parameter edited and then removed by a change of the parameter it
 // depends on is no longer the device's setting: its word is not written.
 TEST_F(DeviceSetupWriteTest, AnEditedParameterThatARebuildRemovedIsNotWritten)

@@ -386,4 +386,36 @@ TEST_F(ProbeMeasurementTest, FastProbeReadingsAtTheDestinationCurve)
     EXPECT_EQ(view_.markedRow, 0);
 }
 
+// The fast probe's condition ids follow the destination curve's band: a
+// curve at exactly 10000 still belongs to the lower one.
+TEST_F(ProbeMeasurementTest, FastProbeIdsAtTheBandLimit)
+{
+    struct Case {
+        int frequency;
+        int valueId;
+        int frequencyId;
+    };
+    // The simulated head measures in the high band too.
+    sim_.Configure(16, [](devsim::SimDevice& d) { d.sensor.sweepHigh = 20000; });
+    for (const Case& c : {Case {10000, 1, 38}, Case {10001, 65, 67}}) {
+        CalibrationCurveData curve(2);
+        curve.Frequency = c.frequency;
+        curve.Operand1 = c.frequency + 800;
+        curve.Operand2 = 1;
+        curve.PrimaryValues = {1000, 2000, 3000};
+        curve.SecondaryValues = {0, 2000, 4000};
+        ProbeSet(1);
+        SetProbe(10);
+        ProbeMeasurementChoice choice;
+        choice.destination = &curve;
+        choice.fast = true;
+        ASSERT_TRUE(measurement_.MeasureCurrentProbe(*set_, choice)) << c.frequency;
+        const CLayer& probe = *probes_->CurrentLayer;
+        ASSERT_EQ(probe.Conditions.size(), 4u) << c.frequency;
+        EXPECT_EQ(probe.Conditions[1]->Id, c.valueId) << c.frequency;
+        EXPECT_EQ(probe.Conditions[2]->Id, c.frequencyId) << c.frequency;
+        EXPECT_EQ(probe.Conditions[2]->Value, c.frequency) << c.frequency;
+    }
+}
+
 } // namespace

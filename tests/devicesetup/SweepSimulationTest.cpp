@@ -332,4 +332,36 @@ TEST_F(SweepSimulationTest, ProtocolOfTenResults)
               "[" + FormatFloat("#0.000", StrToFloat(number)) + "] 10" + GetText(5994));
 }
 
+// Each run starts a protocol of its own: neither a full protocol nor a
+// shorter one of the run before keeps the next run's values out or mixes
+// into their mean.
+TEST_F(SweepSimulationTest, ASecondRunStartsAnEmptyProtocol)
+{
+    for (const int firstRun : {10, 3}) {
+        SetProbe(10);
+        Click();
+        Tick();
+        for (int i = 0; i < firstRun; ++i)
+            simulation_->Label_ProtokollClick();
+        ASSERT_EQ(simulation_->SimuProtocolList.Lines().size(), firstRun == 10 ? 11u : 3u);
+        Click();
+        ASSERT_FALSE(simulation_->Running());
+
+        SetProbe(60);
+        Click();
+        ASSERT_TRUE(simulation_->Running());
+        EXPECT_EQ(Text(simulation_->Label_Protokoll), "0" + GetText(5994)) << firstRun;
+        Tick();
+        const std::string result = Text(simulation_->DeviceSetup_SimuResult);
+        const std::string number = result.substr(0, result.find(' ') + 1);
+        simulation_->Label_ProtokollClick();
+        EXPECT_EQ(simulation_->SimuProtocolList.Lines(), std::vector<std::string> {number}) << firstRun;
+        EXPECT_EQ(clipboard_, number) << firstRun;
+        EXPECT_EQ(Text(simulation_->Label_Protokoll),
+                  "[" + FormatFloat("#0.000", StrToFloat(number)) + "] 1" + GetText(5994))
+            << firstRun;
+        Click();
+    }
+}
+
 } // namespace
