@@ -130,8 +130,8 @@ public:
     static bool IsLabDeviceText(const std::string& text);
     enum class LabIdentity { Failed = -1, Incompatible = 0, Recognised = 1 };
     // 'V', and when its text is not recognised 'n'. A device that does not
-    // answer 'n' is not taken for a lab device. text gets the recognised
-    // text; error the code of a failed 'V'.
+    // answer 'n' counts as recognised, with its version text. text gets the
+    // recognised text; error the code of a failed 'V'.
     static LabIdentity IdentifyLabDevice(CComPortQEL2& port, std::string& text, int& error);
 
     // Asks a running download to stop: framed walks stop before their next

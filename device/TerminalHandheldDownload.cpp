@@ -87,6 +87,7 @@ public:
         });
     }
     bool Gone() const { return gone_; }
+    bool Cancelled() const { return cancelled_; }
 
 private:
     // A command that brought no answer in all its attempts means the device
@@ -171,7 +172,8 @@ struct HandheldWalk {
     // set's items end here.
     bool GridLayer();
     void FinishGrid();
-    void SingleValues(int item);
+    // The single values from item `item` on, whose flags the walk read.
+    void SingleValues(int item, int flags);
 };
 
 bool HandheldWalk::GridLayer()
@@ -395,7 +397,7 @@ void HandheldWalk::FinishGrid()
     c.WorkingList.push_back(std::move(grid));
 }
 
-void HandheldWalk::SingleValues(int first)
+void HandheldWalk::SingleValues(int first, int flags)
 {
     singles = std::make_unique<CMessfeld>();
     CMessfeld& f = *singles;
@@ -418,15 +420,17 @@ void HandheldWalk::SingleValues(int first)
     terminal::SetLayerQuantity(*layer, QUANTITY_MEASURAND_SET);
     layer->SensorHeadId = f.SensorHeadId;
 
-    int flags = 0;
     for (int i = first; i < MaxIndex; ++i) {
         if (i > 0) {
             ++h;
-            // A device that no longer answers ends the run with what it gave.
-            if (!walk.Flags(n, i, flags))
-                break;
-        } else {
-            walk.Flags(n, i, flags);
+            if (!walk.Flags(n, i, flags)) {
+                // A device that no longer answers ends the run with what it
+                // gave; an item it cannot read is skipped, and its column
+                // stays empty when a later item is read.
+                if (walk.Gone() || walk.Cancelled())
+                    break;
+                continue;
+            }
         }
         const bool measured = flags & FlagMeasurement;
         Progress(terminal::Text(2055) + " [" + IntToStr(n) + "/" + IntToStr(h) + (measured ? "!]" : "?]"));
@@ -525,7 +529,7 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
                 return true;
             ++w.h;
             if ((flags & FlagSingle) && !w.singles) {
-                w.SingleValues(i);
+                w.SingleValues(i, flags);
                 walkEnded = true;
                 break;
             }

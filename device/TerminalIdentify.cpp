@@ -31,11 +31,17 @@ CTerminalConverter::LabIdentity CTerminalConverter::IdentifyLabDevice(CComPortQE
         text = version;
         return LabIdentity::Recognised;
     }
-    // Only a device that names itself a lab device is read as one: a device
-    // that gives no identification may be anything.
+    // A version text of another form is asked about again by its
+    // identification. A device that gives none counts as a lab device, with
+    // its version text (the download still checks the device type); only an
+    // identification that is not a lab device's refuses it.
     std::string identification;
     int identificationError = 0;
-    if (port.ReadIdentification(identificationError, identification) && IsLabDeviceText(identification)) {
+    if (!port.ReadIdentification(identificationError, identification)) {
+        text = version;
+        return LabIdentity::Recognised;
+    }
+    if (IsLabDeviceText(identification)) {
         text = identification;
         return LabIdentity::Recognised;
     }

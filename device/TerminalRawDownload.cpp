@@ -213,7 +213,7 @@ std::unique_ptr<CMessfeld> MakeGridField(RawDataSet& set, bool isLast, const CFa
 // Turns the last data set's field (one column of n values) into the time
 // list: one column per value with date, clock time, counter and value. The
 // device stores no times: the date and clock rows hold the time of the
-// import, and their names say so.
+// import. The row names are the quantities' own, as project files keep them.
 void MakeTimeList(CMessfeld& field)
 {
     CLayer& layer = *field.Layers[0];
@@ -233,13 +233,8 @@ void MakeTimeList(CMessfeld& field)
     field.RowQuantities = {6, 7, 26, 1};
     field.RowNames.Clear();
     field.RowUnits.Clear();
-    const std::string importLabel = " (" + terminal::Text(2046) + ")";
-    for (size_t r = 0; r < field.RowQuantities.size(); ++r) {
-        const int id = field.RowQuantities[r];
-        std::string name = terminal::QuantityText(id, 1);
-        if (r < 2)
-            name += importLabel;
-        field.RowNames.Add(name);
+    for (int id : field.RowQuantities) {
+        field.RowNames.Add(terminal::QuantityText(id, 1));
         field.RowUnits.Add(terminal::QuantityText(id, 2));
     }
     field.Width = 1;

@@ -10,6 +10,8 @@
 // [devicesetup] of its settings). --profile makes it a sensor of one of the
 // identity profiles of tools/SensorProfiles.h, with its parameter block and
 // calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
+// --unreadable-single makes the Kelmo640 answer one of its three single
+// values' item reads with a device error, as a damaged entry would.
 //
 // --kind bus (or --ids) serves a bus of sensors for the archive recording
 // (SensorBusProfile): each id answers its own serial number, its settings
@@ -22,7 +24,7 @@
 // one write).
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
-//                [--com N] [--id HEX] [--serial N] [--version TEXT]
+//                [--unreadable-single N] [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
@@ -96,8 +98,8 @@ int Usage(const char* problem = nullptr, bool asked = false)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
     std::fprintf(asked ? stdout : stderr,
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
-                 "                    [--com N] [--id HEX] [--serial N] [--version TEXT] [--ident TEXT]"
-                 " [--sweep LOW-HIGH]\n"
+                 "                    [--unreadable-single N] [--com N] [--id HEX] [--serial N] [--version TEXT]\n"
+                 "                    [--ident TEXT] [--sweep LOW-HIGH]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
@@ -108,6 +110,9 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --fields  measurements per data set: grids of a Kelmo640, record blocks of a KelmoLab"
                  " (1 to 20, default 2)\n"
                  "  --empty   the device holds no data sets\n"
+                 "  --unreadable-single N  the Kelmo640 answers the read of its single value N (1 to 3) with"
+                 " a device\n"
+                 "            error (the import skips it; the first single value ends the import's walk)\n"
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
@@ -187,6 +192,10 @@ int main(int argc, char** argv)
                 return Usage("--fields takes 1 to 20");
             content.fields = static_cast<int>(number);
             fieldsGiven = true;
+        } else if (arg == "--unreadable-single") {
+            if (!ReadNumber(value, 1, 3, number))
+                return Usage("--unreadable-single takes 1 to 3");
+            content.unreadableSingle = static_cast<int>(number);
         } else if (arg == "--com") {
             if (!ReadNumber(value, 1, 255, com))
                 return Usage();
@@ -281,6 +290,8 @@ int main(int argc, char** argv)
         return Usage("--fields applies to the Kelmo640 and the KelmoLab (a Kelmo520 data set holds one measurement)");
     if ((sweepGiven || !ident.empty()) && !sensor)
         return Usage("--sweep and --ident apply to the sensor");
+    if (content.unreadableSingle && kind != devsim::StockKind::FramedHandheld)
+        return Usage("--unreadable-single applies to the Kelmo640");
     if (raw && (id || serial || !version.empty()))
         return Usage("the Kelmo520 has no bus id, serial number or version to set");
     if (!id)

@@ -262,8 +262,14 @@ struct FramedHandheld::State {
         std::lock_guard<std::mutex> l(m);
         if (!Alive())
             return std::nullopt;
-        set = Arg(request, 1);
-        item = Arg(request, 2);
+        const size_t askedSet = Arg(request, 1);
+        const size_t askedItem = Arg(request, 2);
+        // An item the device cannot read stays unselected.
+        if (askedSet < sets.size() && askedItem < sets[askedSet].items.size()
+            && sets[askedSet].items[askedItem].unreadable)
+            return Err(102);
+        set = askedSet;
+        item = askedItem;
         cursor = {};
         uint8_t flags = 0;
         if (set < sets.size()) {

@@ -82,6 +82,7 @@ struct HandheldItem {
     std::map<int, uint16_t> values;     // 128 .. 136
     std::vector<uint16_t> words;        // grid words: values, 0xFFFD, 0xFFFE, ending with 0xFFFF
     bool failColourRange = false;       // 135 and 136 answered with device error 100
+    bool unreadable = false;            // its flags (0x90) answered with device error 102
 };
 
 struct HandheldDataSet {

@@ -127,6 +127,7 @@ std::vector<HandheldDataSet> StockHandheldSets(const StockContent& content)
         single.single = true;
         single.texts = {{129, "Estrich"}, {130, "Feuchte"}, {131, Stamp(50 + i, 15)}};
         single.values = {{133, 10}, {134, static_cast<uint16_t>(31 + i * 4)}};
+        single.unreadable = i + 1 == content.unreadableSingle;
         sets.back().items.push_back(single);
     }
     return sets;

@@ -7,8 +7,8 @@
 //   tenths of a percent, the last data set a series of moisture-index values.
 // - Kelmo640 (framed handheld, bus id 1): data sets of grid measurements of
 //   moisture on wet mass over cement screed, the last data set ending in a
-//   few single values; a sensing head with two calibration curves behind its
-//   tunnel channel 1.
+//   few single values (one of which may be unreadable); a sensing head
+//   with two calibration curves behind its tunnel channel 1.
 // - KelmoLab (lab device, bus id 1): recordings of calendar, temperature,
 //   material index and moisture, one block of records per measurement, with
 //   the curves that give the moisture's divisor.
@@ -40,10 +40,13 @@ uint8_t StockBusId(StockKind kind);
 // What a device holds: dataSets data sets of fields measurements each (grid
 // measurements of a Kelmo640 data set, blocks of a KelmoLab data set; a
 // Kelmo520 data set holds one). An empty device holds none.
+// A Kelmo640 keeps three single values; unreadableSingle (1 to 3, 0 none)
+// is one whose item the device answers with an error.
 struct StockContent {
     int dataSets = 3;
     int fields = 2;
     bool empty = false;
+    int unreadableSingle = 0;
 };
 
 Bytes StockRawMemory(const StockContent& content);

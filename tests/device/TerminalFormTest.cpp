@@ -660,6 +660,26 @@ TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
     EXPECT_EQ(form->MemoLines().back(), T(2035));
     EXPECT_FALSE(port.Connected);
     EXPECT_FALSE(form->AutoHide->isActive());
+
+    // A version text of another form, and no identification (the device
+    // answers 'n' with its error "not implemented"): taken for a lab device
+    // and read.
+    sim.Configure(1, [](devsim::SimDevice& d) {
+        d.version = "KControl V1 VUZ";
+        d.OnFull('n', [](const Bytes&) -> std::optional<Bytes> { return Bytes {0x00, 100}; });
+    });
+    dialogs.AnswerButton(MsgAnswer::Yes); // replace the earlier results
+    form->Button_loadClick(form->Button_load);
+    EXPECT_EQ(form->DeviceText, "KControl V1 VUZ(S-Nr:815)@COM7");
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    form->AutoHide->stop();
+
+    // The download's own check still refuses a device of another type.
+    sim.Configure(1, [](devsim::SimDevice& d) { d.deviceType = 45; });
+    form->Button_loadClick(form->Button_load);
+    EXPECT_FALSE(Has(T(2010)));
+    EXPECT_FALSE(port.Connected);
+    EXPECT_FALSE(form->AutoHide->isActive());
 }
 
 // The least calibration set: the curves read.

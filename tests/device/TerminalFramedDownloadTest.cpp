@@ -8,6 +8,7 @@
 #include "modules/QuantityCatalogue.h"
 #include "tests/device/PortTestClock.h"
 #include "tools/HandheldProfiles.h"
+#include "tools/StockDevices.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -239,6 +240,47 @@ TEST_F(FramedDownloadTest, ColourRangeRefusedOnceIsNotAskedAgain)
     };
     EXPECT_EQ(rangeRequests(false), 3) << "once per grid measurement";
     EXPECT_EQ(rangeRequests(true), 1);
+}
+
+// A single value whose item the device refuses is left out: the values
+// behind it still come in, and its column stays empty.
+TEST_F(FramedDownloadTest, UnreadableSingleValueIsSkipped)
+{
+    HandheldItem refused = Single(20);
+    refused.unreadable = true;
+    auto singlesOnly = [](std::vector<HandheldItem> items) {
+        HandheldDataSet set;
+        set.items = std::move(items);
+        return std::vector<HandheldDataSet> {set};
+    };
+    devsim::StockContent stock;
+    stock.dataSets = 1;
+    stock.fields = 1;
+    stock.unreadableSingle = 2;
+    const struct {
+        const char* name;
+        std::vector<HandheldDataSet> sets;
+        CDoubleVector values; // the value cell of each column
+    } cases[] = {
+        {"in the middle", singlesOnly({Single(10), refused, Single(30)}), {10, NV, 30}},
+        {"the last", singlesOnly({Single(10), refused}), {10}},
+        // The simulator's own Kelmo640: a grid, then three single values
+        // from item 1 on, the second of them unreadable.
+        {"kelmo-devsim", devsim::StockHandheldSets(stock), {NV, 3.1, NV, 3.9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handheld->SetDataSets(c.sets);
+        CTerminalConverter fresh(&port, nullptr, ConverterFramedHandheld, nullptr, 0, 0);
+        ASSERT_TRUE(fresh.Convert(nullptr)) << fresh.Status;
+        const CMessfeld& singles = *fresh.Results.back();
+        ASSERT_EQ(singles.Name, T(2056));
+        CDoubleVector values;
+        for (const CDoubleVector& column : singles.Layers[0]->Values)
+            values.push_back(column[2]);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(singles.Columns, static_cast<int>(c.values.size()));
+    }
 }
 
 TEST_F(FramedDownloadTest, CancelStopsBeforeTheNextCommand)

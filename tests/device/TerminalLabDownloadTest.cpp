@@ -240,7 +240,12 @@ TEST_F(LabDownloadTest, UnrecognisedVersionAsksForTheIdentification)
     EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Recognised);
     EXPECT_EQ(text, "KLab logger");
 
-    // No answer to 'n' is no lab device.
+    // An identification of another device refuses it.
+    sim.Configure(1, [](devsim::SimDevice& d) { d.identification = "Kelmo Sensor"; });
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Incompatible);
+
+    // A device that gives no identification counts as a lab device, by its
+    // version text.
     port.SetTimeout(200);
     sim.Configure(1, [](devsim::SimDevice& d) {
         d.OnFull('n', [](const devsim::Bytes&) -> std::optional<devsim::Bytes> { return std::nullopt; });
@@ -249,7 +254,9 @@ TEST_F(LabDownloadTest, UnrecognisedVersionAsksForTheIdentification)
     clock.TimeOutUnanswered(sim, [&removed](size_t, const devsim::Frame& request) {
         return removed || (!request.payload.empty() && request.payload[0] == 'n');
     }, 200);
-    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Incompatible);
+    text.clear();
+    EXPECT_EQ(CTerminalConverter::IdentifyLabDevice(port, text, error), Identity::Recognised);
+    EXPECT_EQ(text, "KControl V1 VUZ");
 
     sim.RemoveDevice(1);
     removed = true;

@@ -140,8 +140,9 @@ TEST_F(RawDownloadTest, StreamBecomesGridsInReverseOrderAndATimeList)
     EXPECT_EQ(l.Columns, 3);
     EXPECT_EQ(l.Rows, 4);
     EXPECT_EQ(l.RowQuantities, (std::vector<int> {6, 7, 26, 1}));
-    EXPECT_EQ(l.RowNames[0], Q(6, 1) + " (" + T(2046) + ")") << "the times are the import's";
-    EXPECT_EQ(l.RowNames[2], Q(26, 1));
+    // The row names are the quantities' texts as they stand.
+    const std::vector<std::string> rowNames {Q(6, 1), Q(7, 1), Q(26, 1), Q(1, 1)};
+    EXPECT_EQ(l.RowNames.Lines(), rowNames);
     ASSERT_EQ(l.Layers[0]->Values.size(), 3u);
     for (int j = 0; j < 3; ++j) {
         const CDoubleVector& column = l.Layers[0]->Values[static_cast<size_t>(j)];
@@ -159,6 +160,7 @@ TEST_F(RawDownloadTest, StreamBecomesGridsInReverseOrderAndATimeList)
     ASSERT_EQ(file->Fields.size(), 3u);
     EXPECT_EQ(file->Fields[1]->Name, kMappedName);
     EXPECT_EQ(file->Fields[2]->Columns, 3);
+    EXPECT_EQ(file->Fields[2]->RowNames.Lines(), rowNames);
     std::string text;
     ASSERT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, text));
     EXPECT_EQ(text.substr(0, 7), "320 3\r\n");

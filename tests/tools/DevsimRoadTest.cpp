@@ -91,6 +91,8 @@ struct Road {
     std::string root;
     // Field names in the tree, each with its number of layers.
     std::vector<std::pair<std::string, int>> fields;
+    // Single values that came in (-1: not looked at).
+    int singleValues = -1;
 };
 
 // The road's name stands for it in test listings instead of its bytes.
@@ -172,6 +174,12 @@ TEST_P(DevsimRoadTest, FieldsReachTheDeviceDataTree)
                 defined += static_cast<int>(std::count_if(column.begin(), column.end(), IsDefinedValue));
             EXPECT_GT(defined, 0) << field->Name << " / " << layer->QuantityName;
         }
+        if (road.singleValues >= 0 && field->Name == T(2056)) {
+            int values = 0;
+            for (const CDoubleVector& column : field->Layers[0]->Values)
+                values += column.size() > 2 && IsDefinedValue(column[2]);
+            EXPECT_EQ(values, road.singleValues);
+        }
     }
     EXPECT_FALSE(MainForm->MainPort->Connected);
 }
@@ -180,7 +188,9 @@ TEST_P(DevsimRoadTest, FieldsReachTheDeviceDataTree)
 // settings): "Einzelwerte" is the field of a handheld's single values.
 const Road kRoads[] = {
     {"Kelmo640ByDefault", {}, 1, "Kelmo640 V3.1(S-Nr:64001)@COM3",
-     {{"Wand 1", 2}, {"Wand 2", 2}, {"Wand 3", 2}, {"Einzelwerte", 1}}},
+     {{"Wand 1", 2}, {"Wand 2", 2}, {"Wand 3", 2}, {"Einzelwerte", 1}}, 3},
+    {"Kelmo640UnreadableSingle", {"--sets", "1", "--unreadable-single", "2"}, 1, "Kelmo640 V3.1(S-Nr:64001)@COM3",
+     {{"Wand 1", 2}, {"Einzelwerte", 1}}, 2},
     {"Kelmo520", {"--kind", "520"}, 0, "Kelmo520/530@COM3", {{"Bad", 1}, {"K\xFC" "che", 1}, {"Verlauf", 1}}},
     {"KelmoLab", {"--kind", "lab"}, 2, "KLab 2.4(S-Nr:9001)@COM3",
      {{"KelmoLab-1", 2}, {"KelmoLab-2", 2}, {"KelmoLab-3", 2}}},
@@ -205,7 +215,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--kind", "bus", "--stored", "60001"}, {"--kind", "bus", "--fields", "2"},
         {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
         {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
-        {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"}};
+        {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"},
+        {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
