@@ -44,11 +44,18 @@ void FollowTypedText(QComboBox* combo)
     const int named = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (named == chosen)
         return;
+    // The user goes on typing where he was, over a completion offered.
     QLineEdit* edit = combo->lineEdit();
     const int cursor = edit ? edit->cursorPosition() : 0;
+    const int selectionStart = edit ? edit->selectionStart() : -1;
+    const int selectionLength = edit ? edit->selectionLength() : 0;
     combo->setCurrentIndex(named);
     combo->setEditText(text);
-    if (edit)
+    if (edit && selectionStart >= 0 && cursor == selectionStart)
+        edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    else if (edit && selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else if (edit)
         edit->setCursorPosition(cursor);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Tags.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace {
@@ -124,6 +125,15 @@ TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
     EXPECT_FALSE(FilterButton()->isEnabled());
     EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
     EXPECT_EQ(ItemText(Page->ParamEditors[1]->Combo, 1), "Korrx");
+    // Typing goes on where the cursor stands.
+    QLineEdit* edit = Page->ParamEditors[0]->Combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    Choose(0, 1);
+    edit->setText("Koyrr");
+    edit->setCursorPosition(3);
+    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+    EXPECT_EQ(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(edit->cursorPosition(), 3);
 
     // The full name of a saved filter chooses it.
     Type(0, "Korr");
