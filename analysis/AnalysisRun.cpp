@@ -105,10 +105,7 @@ void CAnalysisRun::Prepare()
 {
     COfflineAnalysePart& p = page_;
     p.Button_StartOfflineAnalyse->setEnabled(false);
-    for (QLabel* label : {p.Label_Blue, p.Label_Red, p.Label_Green})
-        SetCaption(label, "---");
-    // A value-vector filter leaves the green label in its channel's colour.
-    p.Label_Green->setStyleSheet("color: green");
+    p.ClearInfoLabels();
     for (CChartSeries* series : {p.Series_MW.get(), p.Series_MIN.get(), p.Series_MAX.get()}) {
         series->Clear();
         series->SetStairs(true);
@@ -123,6 +120,8 @@ void CAnalysisRun::Prepare()
     chart.RemoveAllSeries();
     for (CChartSeries* series : {p.Series_MAX.get(), p.Series_MIN.get(), p.Series_MW.get()})
         chart.AddSeries(series);
+    // The chart keeps the size the page gave it, whatever it shows.
+    chart.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     chart.LeftAxis().SetVisible(true);
     chart.BottomAxis().SetMinMax(p.OfflineAnalyse_TrackBar->Min(), p.OfflineAnalyse_TrackBar->Max());
     for (QWidget* control : {static_cast<QWidget*>(p.OfflineAnalyse_ComboboxMethodes),
@@ -140,7 +139,6 @@ void CAnalysisRun::Prepare()
 void CAnalysisRun::Finish()
 {
     COfflineAnalysePart& p = page_;
-    p.DrawVisitedRecord();
     ProcessPendingMessages();
     p.Button_UnloadOfflineAnalyse->setEnabled(true);
     if (CQelArchiv* archive = p.Archive()) {

@@ -127,11 +127,11 @@ public:
     // meanwhile (Running), so that nothing unloads the record under it.
     void Button_StartOfflineAnalyseClick(QObject* sender);
     bool Running = false;
-    // Shows record r as the track bar and the choose button would. While a
-    // run walks records the 2D map is drawn once, for the record left on
-    // view (DrawVisitedRecord), not for every record it passes.
+    // The three result labels show "---" in blue, red and green.
+    void ClearInfoLabels();
+    // Shows record r as the track bar and the choose button would, so that
+    // the user sees each record a run goes through on the 2D map.
     void VisitRecord(int record);
-    void DrawVisitedRecord();
     CQelArchiv* Archive() const;
     ViewSheet ActiveViewSheet() const;
 
@@ -291,7 +291,6 @@ private:
     std::unique_ptr<CMessfeld> resultField_;
     // The run itself visits a record: the choose operation goes ahead.
     bool visiting_ = false;
-    bool mapPending_ = false;
     int lastMethod_ = -1;
     int lastKind_ = -1;
 };

@@ -167,13 +167,6 @@ void COfflineAnalysePart::VisitRecord(int record)
     visiting_ = false;
 }
 
-void COfflineAnalysePart::DrawVisitedRecord()
-{
-    if (!std::exchange(mapPending_, false))
-        return;
-    host_.ShowAnalysisMap(Archive() ? 5 : 3);
-}
-
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)
 {
     StepRecord(-1);
@@ -286,10 +279,7 @@ void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
                                                              &stats.GroupCounts, &stats.StdDev, &stats.Minimum,
                                                              &stats.Maximum);
     }
-    if (Running)
-        mapPending_ = true;
-    else
-        host_.ShowAnalysisMap(archive ? 5 : 3);
+    host_.ShowAnalysisMap(archive ? 5 : 3);
     if (archive && ComboBox_ShowLayer->isHidden() && field->Layers.size() > 1) {
         ComboBox_ShowLayer->show();
         ComboBox_ShowLayer->clear();
@@ -358,8 +348,7 @@ void COfflineAnalysePart::FillValueVectorDiagram()
     }
     for (CChartSeries* series : {Series_MAX.get(), Series_MIN.get(), Series_MW.get()})
         series->Clear();
-    for (QLabel* label : {Label_Blue, Label_Red, Label_Green})
-        SetCaption(label, "---");
+    ClearInfoLabels();
     host_.LayoutDiagramPage();
     CQelArchiv* archive = Archive();
     if (archive && archive->SelectionStart >= 0 && archive->SelectionEnd >= 0) {
@@ -384,6 +373,17 @@ void COfflineAnalysePart::FillValueVectorDiagram()
     if (OfflineAnalyse_ComboboxMethodes->currentIndex() < 0)
         OfflineAnalyse_ComboboxMethodes->setCurrentIndex(0);
     Button_StartOfflineAnalyse->setEnabled(OfflineAnalyse_ComboboxMethodes->currentIndex() > 0);
+}
+
+void COfflineAnalysePart::ClearInfoLabels()
+{
+    // A value-vector filter writes the green label in its channel's colour.
+    const std::pair<QLabel*, const char*> labels[] = {
+        {Label_Blue, "blue"}, {Label_Red, "red"}, {Label_Green, "green"}};
+    for (const auto& [label, colour] : labels) {
+        SetCaption(label, "---");
+        label->setStyleSheet(QString("color: ") + colour);
+    }
 }
 
 void COfflineAnalysePart::AddValueVectorPoints(const CMessfeld& field)

@@ -54,8 +54,6 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     // The views let the former result go before it is deleted.
     host_.SetResultField(field.get());
     resultField_ = std::move(field);
-    // The result takes the place of the record visited for it.
-    mapPending_ = false;
     host_.ShowAnalysisMap(4);
 }
 

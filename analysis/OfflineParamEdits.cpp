@@ -8,12 +8,16 @@
 
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -29,6 +33,50 @@ constexpr int kFormulaListTextId = 2300;
 constexpr int kRingOptionListTextId = 2301;
 constexpr int kToTextId = 1854;
 
+// A text typed into a row chooses the item it names, or none. (The combo
+// box itself keeps its item while the text is edited.)
+void FollowTypedText(QComboBox* combo)
+{
+    const QString text = combo->currentText();
+    const int chosen = combo->currentIndex();
+    if (chosen >= 0 && combo->itemText(chosen) == text)
+        return;
+    const int named = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (named == chosen)
+        return;
+    // The user goes on typing where he was, over a completion offered.
+    QLineEdit* edit = combo->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const int selectionStart = edit ? edit->selectionStart() : -1;
+    const int selectionLength = edit ? edit->selectionLength() : 0;
+    combo->setCurrentIndex(named);
+    combo->setEditText(text);
+    if (edit && selectionStart >= 0 && cursor == selectionStart)
+        edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    else if (edit && selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else if (edit)
+        edit->setCursorPosition(cursor);
+}
+
+// A parameter or weight as a real number. A text that is none is refused
+// with the conversion error, as the program shows errors.
+bool ReadTypedReal(const CInputValue& editor, double& value)
+{
+    std::string text;
+    editor.GetString(text);
+    try {
+        value = StrToFloat(text);
+        return true;
+    } catch (const EConvertError& error) {
+        if (Application)
+            Application->ShowException(error);
+        else
+            MessageBox(error.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+}
+
 } // namespace
 
 void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
@@ -40,17 +88,14 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
     if (changed == ParamEditors.size())
         return;
     CInputValue& editor = *ParamEditors[changed];
+    if (editor.Combo->isEditable())
+        FollowTypedText(editor.Combo);
     editor.CheckValue();
-    // Every row counts, also those after the changed one: a red weight
-    // further down keeps the run from starting.
-    bool valid = true;
-    for (const auto& row : ParamEditors)
-        if (row->IsRed())
-            valid = false;
     const int row = static_cast<int>(changed);
     const int method = OfflineAnalyse_ComboboxMethodes->currentIndex();
     // Values go into the model as typed, also outside their range: the red
     // row and the start button report it.
+    bool valid = true;
     if (OfflineDataKind == MF_TYPE_2D || OfflineDataKind == MF_TYPE_2D_LAYERS) {
         if (method == kFilterMethod) {
             EditSpatialFilter(row);
@@ -68,6 +113,12 @@ void COfflineAnalysePart::OfflineParamEditChange(QObject* sender)
             ApplyStepCell(editor);
         }
     }
+    // Every row counts, also those after the changed one: a red weight
+    // further down keeps the run from starting. The rows are those left
+    // after the change (another filter brings rows of its own).
+    for (const auto& each : ParamEditors)
+        if (each->IsRed())
+            valid = false;
     if (!valid)
         Button_SaveNewAlgo->setEnabled(false);
     Button_StartOfflineAnalyse->setEnabled(valid);
@@ -114,14 +165,14 @@ void COfflineAnalysePart::EditSpatialFilter(int row)
         // Values are kept as typed, also outside the range (the row shows
         // red); a text that is no number leaves the filter as it was.
         double value = 0;
-        if (ParamEditors[static_cast<size_t>(row)]->GetFloat(value)) {
-            const int params = CurrentFilter->GetParamCount();
-            const int index = row - kFirstFilterRow - 1;
-            if (index < params)
-                CurrentFilter->Params[static_cast<size_t>(index)] = value;
-            else if (index - params < static_cast<int>(CurrentFilter->Weights.size()))
-                CurrentFilter->Weights[static_cast<size_t>(index - params)] = value;
-        }
+        if (!ReadTypedReal(*ParamEditors[static_cast<size_t>(row)], value))
+            return;
+        const int params = CurrentFilter->GetParamCount();
+        const int index = row - kFirstFilterRow - 1;
+        if (index < params)
+            CurrentFilter->Params[static_cast<size_t>(index)] = value;
+        else if (index - params < static_cast<int>(CurrentFilter->Weights.size()))
+            CurrentFilter->Weights[static_cast<size_t>(index - params)] = value;
     }
     if (row >= kFirstFilterRow)
         ShowFilterButton(kSaveFilterTextId, true);
@@ -177,17 +228,24 @@ void COfflineAnalysePart::ApplyStepCell(CInputValue& editor)
             step->SetOperandX(chosen, text);
         else
             step->SetOperandY(chosen, text);
-        // A typed constant keeps the editor open for more typing.
+        // A typed constant keeps the editor open for more typing; one that
+        // is no number was taken as 1.0, which the editor then shows.
         editor.Combo->setVisible(chosen < 0);
-        if (chosen < 0)
+        if (chosen < 0) {
             editor.SetRange(-10000, 10000);
+            if (text != GetText(editor.Combo)) {
+                SetText(editor.Combo, text);
+                editor.CheckValue();
+            }
+        }
         break;
     case 4:
     case 5:
     case 6: {
         double value = 0;
-        if (editor.GetFloat(value))
-            step->Params[static_cast<size_t>(StepEditColumn - 4)] = value;
+        if (!ReadTypedReal(editor, value))
+            return;
+        step->Params[static_cast<size_t>(StepEditColumn - 4)] = value;
         break;
     }
     case 7:

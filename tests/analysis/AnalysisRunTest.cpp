@@ -11,6 +11,8 @@
 #include "platform/Numbers.h"
 #include "platform/TrackBar.h"
 
+#include <algorithm>
+
 namespace {
 
 // Thresholds 10, 15, 20, 30 over a lowest class: five classes.
@@ -76,7 +78,11 @@ TEST_F(AnalysisPageTest, AverageVarianceOverARangeOfRecords)
     Page->set_OfflineAnalyseRange(Page->Button_RangeOfflineAnalyse);
     ChooseMethod(1);
     ASSERT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    PlotModes.clear();
     Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+    // The user watches the run go through the records: each one visited is
+    // drawn on the 2D map.
+    EXPECT_EQ(std::count(PlotModes.begin(), PlotModes.end(), 5), 5);
 
     // Record i holds i * 100 + c * 10 + r over 4 x 3 cells.
     EXPECT_EQ(Caption(Page->Label_Blue), T(1828) + ": " + FormatFloat("0.00", 500) + "...(" + FormatFloat("0.00", 700)

@@ -8,6 +8,7 @@
 #include "platform/Tags.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace {
@@ -75,12 +76,73 @@ TEST_F(ParamEdits, AChosenFilterGetsItsFormulaParameterAndWeightRows)
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
     EXPECT_EQ(GetTag(FilterButton()), 1874);
     EXPECT_EQ(Caption(FilterButton()), T(1874));
-    // A weight that is no number leaves the filter as it was, quietly.
-    const size_t asked = Dialogs.Asked().size();
-    Type(10, "x");
-    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 5);
-    EXPECT_EQ(Dialogs.Asked().size(), asked);
+}
+
+TEST_F(ParamEdits, AParameterOrWeightThatIsNoNumberIsRefusedAloud)
+{
+    ChooseMethod(4);
+    Choose(0, 1);
+    ASSERT_NE(Page->CurrentFilter, nullptr);
+    // Row 6 is parameter A (1), row 10 the weight of mask cell (2, 0) (1).
+    const struct {
+        size_t row;
+        const char* text;
+    } cases[] = {{10, "x"}, {10, "1,5,"}, {6, "A"}, {6, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.text);
+        const size_t asked = Dialogs.Asked().size();
+        Type(c.row, c.text);
+        ASSERT_EQ(Dialogs.Asked().size(), asked + 1) << "the conversion error is shown";
+        EXPECT_EQ(Dialogs.Asked().back().Text, std::string("'") + c.text + "' is not a valid floating point value");
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 1);
+        EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 1);
+        EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+    }
+    // A number again goes in; the run may start once no row holds text.
+    Type(10, "3");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Weights[2], 3);
+    EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled()) << "row 6 still holds no number";
+    Type(6, "2");
+    EXPECT_DOUBLE_EQ(Page->CurrentFilter->Params[0], 2);
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
+TEST_F(ParamEdits, TextTypedIntoTheFilterChoiceChoosesTheFilterItNamesOrNone)
+{
+    ChooseMethod(4);
+    Choose(0, 1);
+    ASSERT_NE(Page->CurrentFilter, nullptr);
+    // Typing on after the name of the chosen filter: no saved filter is
+    // named so.
+    Type(0, "Korrx");
+    EXPECT_EQ(Page->ParamEditors[0]->Combo->currentIndex(), -1);
+    EXPECT_EQ(RowText(0), "Korrx");
+    EXPECT_FALSE(Page->ParamEditors[0]->IsRed());
+    EXPECT_EQ(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(Page->ParamEditors.size(), 5u);
+    EXPECT_EQ(GetTag(FilterButton()), 1873);
+    EXPECT_EQ(Caption(FilterButton()), T(1873));
+    EXPECT_FALSE(FilterButton()->isEnabled());
     EXPECT_FALSE(Page->Button_StartOfflineAnalyse->isEnabled());
+    EXPECT_EQ(ItemText(Page->ParamEditors[1]->Combo, 1), "Korrx");
+    // Typing goes on where the cursor stands.
+    QLineEdit* edit = Page->ParamEditors[0]->Combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    Choose(0, 1);
+    edit->setText("Koyrr");
+    edit->setCursorPosition(3);
+    Page->OfflineParamEditChange(Page->ParamEditors[0]->Combo);
+    EXPECT_EQ(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(edit->cursorPosition(), 3);
+
+    // The full name of a saved filter chooses it.
+    Type(0, "Korr");
+    EXPECT_EQ(Page->ParamEditors[0]->Combo->currentIndex(), 1);
+    ASSERT_NE(Page->CurrentFilter, nullptr);
+    EXPECT_EQ(Page->CurrentFilter->GetName(), "Korr");
+    EXPECT_EQ(Page->ParamEditors.size(), 5u + 1 + 2 + 9);
+    EXPECT_TRUE(FilterButton()->isEnabled());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
 }
 
 TEST_F(ParamEdits, FixedFiltersFormulasAndNoFilter)
@@ -155,6 +217,32 @@ TEST_F(ParamEdits, AStepCellEditGoesIntoTheStepAndTheSettings)
     EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
     EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 2, 2), "2,5");
     EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 0, 2), "[-]");
+
+    // A constant that is no number becomes 1.0, and the editor says so.
+    Type(4, "abc");
+    EXPECT_EQ(Page->OfflineSteps[1]->OperandX.SourceIndex, -1);
+    EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->OperandX.Constant, 1.0);
+    EXPECT_EQ(RowText(4), "1,0");
+    EXPECT_FALSE(cell.IsRed());
+    EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 2, 2), "1");
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], Page->OfflineSteps[1]->ToText());
+
+    // Parameter A of the step: a number goes in, a text that is none is
+    // refused with the conversion error and changes nothing.
+    Page->OfflineSteps[1]->SetOperation(4);
+    Page->StepEditColumn = 4;
+    cell.SetRange(-10000, 10000);
+    Type(4, "0,5");
+    EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->Params[0], 0.5);
+    EXPECT_EQ(GetCell(Page->OfflineAnalyseMethode_Table, 4, 2), "0,5");
+    const std::string stored = Optionen->OfflineAnalysisSteps[1];
+    const size_t asked = Dialogs.Asked().size();
+    Type(4, "0,5x");
+    ASSERT_EQ(Dialogs.Asked().size(), asked + 1);
+    EXPECT_EQ(Dialogs.Asked().back().Text, "'0,5x' is not a valid floating point value");
+    EXPECT_DOUBLE_EQ(Page->OfflineSteps[1]->Params[0], 0.5);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps[1], stored);
 
     // A filter for the step, then none.
     Optionen->SpatialFilters.Clear();

@@ -79,6 +79,34 @@ TEST_F(VectorFilterRun, FiltersDrawIntoTheChannelsChart)
     }
 }
 
+TEST_F(VectorFilterRun, TheLabelsAreTheirOwnColourAgainAfterARun)
+{
+    const auto colour = [](const QLabel* label) {
+        return QColor(label->styleSheet().section(':', 1).trimmed());
+    };
+    LoadChannel({1, 2, 3, 4, 5});
+    Filter(VectorFloatingAverage, "3");
+    ASSERT_EQ(colour(Page->Label_Green), ChannelColour);
+    // Showing the diagram again clears the labels in their own colours.
+    Page->Button_ChooseOfflineAnalyseClick(Page->Button_ChooseOfflineAnalyse);
+    for (const auto& [label, own] : {std::pair {Page->Label_Blue, QColor(0, 0, 255)},
+                                     std::pair {Page->Label_Red, QColor(255, 0, 0)},
+                                     std::pair {Page->Label_Green, QColor(0, 128, 0)}}) {
+        EXPECT_EQ(Caption(label), "---");
+        EXPECT_EQ(colour(label), own) << label->objectName().toStdString();
+    }
+    // A run starts with them as well, and the chart keeps the size the page
+    // gave it.
+    Filter(VectorFloatingAverage, "3");
+    ASSERT_EQ(colour(Page->Label_Green), ChannelColour);
+    Filter(VectorFloatingAverage, "x");
+    EXPECT_EQ(Caption(Page->Label_Green), "---") << "no filter result this time";
+    EXPECT_EQ(colour(Page->Label_Green), QColor(0, 128, 0));
+    const QSizePolicy size = Page->OfflineAnalyse_Chart->sizePolicy();
+    EXPECT_EQ(size.horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(size.verticalPolicy(), QSizePolicy::Fixed);
+}
+
 TEST_F(VectorFilterRun, PbaLabelNamesWindowAndMode)
 {
     LoadChannel({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8});
