@@ -13,6 +13,7 @@
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 #include "tools/DeviceSimulator.h"
 #include "tools/HandheldProfiles.h"
@@ -21,8 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-#include <cstdlib>
 
 namespace {
 
@@ -36,11 +35,9 @@ protected:
         device = std::make_unique<devsim::DataSetRecorder>(sim, 1);
         device->SetChannels({18, 19});
         device->SetAutomatic(true);
-        const std::string map = "COM5=" + sim.SlavePath();
-        ::setenv("KELMO_COM_MAP", map.c_str(), 1);
         form = CreateAndShow();
         Application->CreateForm(MonitorControlForm);
-        ASSERT_TRUE(form->MainPort->Connect(5, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
+        recordingtest::ConnectSimulatedPort(sim, *form->MainPort, 5);
         COptionen& o = *Optionen;
         o.Visualisation = 3;
         o.EnableArchiv = 1;
@@ -49,9 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        if (form && form->MainPort->Connected)
-            form->MainPort->Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
+        if (form)
+            recordingtest::DisconnectSimulatedPort(*form->MainPort);
         MainWindowTest::TearDown();
     }
 
