@@ -572,6 +572,12 @@ void TMainForm::LinkArchive(const std::string& folder)
         ArchiveTree->Button_LinkArchiveClick(folder);
 }
 
+void TMainForm::UpdateProjectTreeNode()
+{
+    if (ProjectTree)
+        ProjectTree->UpdateProjectTreeNode();
+}
+
 void TMainForm::EnableLeaveMode(bool enabled)
 {
     if (Monitor_Submenu_ModusBeenden)

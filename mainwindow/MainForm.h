@@ -388,6 +388,7 @@ public:
     const CMessfeld* CurrentField() const override;
     void OfferForReport(QWidget* source, QPoint at) override;
     void LinkArchive(const std::string& folder) override;
+    void UpdateProjectTreeNode() override;
     void EnableLeaveMode(bool enabled) override;
     void ShowVisualisationPage(int page) override;
     void EnableViewMenus(bool enabled) override;

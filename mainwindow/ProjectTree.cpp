@@ -89,6 +89,38 @@ std::vector<std::string> IndexNames(const std::string& indexLine)
     return names;
 }
 
+// Fields written into the file of a loaded project from outside the tree
+// (the recording's save reads the file, appends and writes it) join the
+// loaded object, which the tree's commands write back: its next save keeps
+// them. Only a file that still begins with the loaded fields is taken from,
+// and the loaded fields stay the same objects (the open field among them).
+void TakeFieldsAppendedToFile(CQelDatei& project)
+{
+    if (project.NotFullyRead || !project.UnreadBlocks.empty())
+        return;
+    std::vector<std::string> lines;
+    if (!ReadFirstLines(project.FileName, 2, lines) || lines.size() < 2)
+        return;
+    const std::size_t loaded = project.Fields.size();
+    auto startsWithLoaded = [&](auto nameAt) {
+        for (std::size_t f = 0; f < loaded; ++f)
+            if (nameAt(f) != project.Fields[f]->Name)
+                return false;
+        return true;
+    };
+    const std::vector<std::string> names = IndexNames(lines[1]);
+    if (names.size() <= loaded || !startsWithLoaded([&](std::size_t f) { return names[f]; }))
+        return;
+    int error = 0;
+    std::unique_ptr<CQelDatei> stored =
+        CQelDatei::Open(project.FileName, error, nullptr, CQelDatei::UnreadReport::Keep);
+    if (!stored || stored->NotFullyRead || !stored->UnreadBlocks.empty() || stored->Fields.size() <= loaded
+        || !startsWithLoaded([&](std::size_t f) { return stored->Fields[f]->Name; }))
+        return;
+    while (stored->Fields.size() > loaded)
+        project.Fields.push_back(stored->Fields.Release(loaded));
+}
+
 // The project files of a folder, by name.
 std::vector<std::string> ProjectFilesIn(const std::string& folder)
 {
@@ -421,8 +453,10 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
             } else if (projectFile && kind == TreeNodeKind::ProjectFile && loaded && NodeProject(child)
                        && NodeProject(child)->FileName == path) {
                 matched = true;
-                // A loaded project shows the fields added since its nodes were made.
+                // A loaded project shows the fields added since its nodes
+                // were made, in memory or in its file.
                 CQelDatei* project = NodeProject(child);
+                TakeFieldsAppendedToFile(*project);
                 for (std::size_t f = static_cast<std::size_t>(child->childCount()); f < project->Fields.size(); ++f)
                     AddFieldNode(child, project->Fields[f]);
                 child->setExpanded(true);

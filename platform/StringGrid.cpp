@@ -199,11 +199,16 @@ int TStringGrid::MaxLeftCol() const
     return std::max(std::min(first, cols_ - 1), fixedCols_);
 }
 
-int TStringGrid::MaxTopRow() const
+int TStringGrid::VisibleRowCount() const
 {
     const int step = RowHeight() + kLine;
     const int room = ClientHeight() - fixedRows_ * step;
-    const int fit = step > 0 ? std::max(room / step, 1) : rows_;
+    return step > 0 ? std::max(room / step, 1) : rows_;
+}
+
+int TStringGrid::MaxTopRow() const
+{
+    const int fit = VisibleRowCount();
     return std::max(std::min(rows_ - fit, rows_ - 1), fixedRows_);
 }
 

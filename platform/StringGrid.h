@@ -83,6 +83,8 @@ public:
     int TopRow() const { return topRow_; }
     int LeftCol() const { return leftCol_; }
     void SetTopRow(int row);
+    // The scrolling rows that fit wholly below the fixed ones (at least 1).
+    int VisibleRowCount() const;
     void SetLeftCol(int col);
     TScrollStyle ScrollBars() const { return scrollStyle_; }
     void SetScrollBars(TScrollStyle style);

@@ -5,9 +5,11 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
@@ -369,6 +371,16 @@ bool TMonitorControlForm::ProjectPath(std::string& path)
 void TMonitorControlForm::Button_save_onlyClick()
 {
     LastResult = 0;
+    // Header cells the ruler write-back cannot take (a date typed as a
+    // word) refuse the save before anything is written: the field, the
+    // settings and the project stay as they were, the table keeps the
+    // cells for a correction.
+    // The message is the conversion error's, shown as the program shows one.
+    if (Table && Field && !Table->RulersStorable()) {
+        if (Application)
+            Application->ShowException(EConvertError(Table->StoreError));
+        return;
+    }
     if (!ReadBackFieldProperties())
         return;
     ControlFontColour(Edit_Ablageort, Qt::black);

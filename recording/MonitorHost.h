@@ -31,6 +31,9 @@ public:
     virtual void OfferForReport(QWidget* source, QPoint at) {}
     // Adds a finished archive folder to the linked archives.
     virtual void LinkArchive(const std::string& folder) {}
+    // The recording saved a field into a project file: the project tree
+    // shows the new file or field, also in a project it has loaded.
+    virtual void UpdateProjectTreeNode() {}
     // Leaving the recording mode is locked while a recording runs.
     virtual void EnableLeaveMode(bool enabled) {}
 

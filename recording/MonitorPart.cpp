@@ -22,6 +22,8 @@
 #include "platform/WidgetText.h"
 
 #include <QCoreApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 
 #include <QHeaderView>
@@ -50,6 +52,10 @@ constexpr int kSingleFiles = 2;
 constexpr int kStreamTrigger = 3;
 constexpr int kDiagramExportTextId = 1632;
 constexpr int kRecordMode = 1;
+constexpr int kOnlineDiagramTextId = 2201;
+constexpr int kOnline2DPlotTextId = 2202;
+constexpr int kOnlineTableTextId = 2203;
+constexpr int kChooseVisualisationTextId = 2204;
 // The colours of the channels' curves.
 const QColor kChannelColours[CMonitorPart::ChannelCount] = {Qt::red, Qt::green, Qt::yellow, Qt::blue,
                                                             Qt::white, Qt::gray, Qt::magenta, QColor(0, 128, 128)};
@@ -101,17 +107,38 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     Label_Max = statusLabel("Label_Max", 0, 600, 58, 90);
     statusLabel("Label_SpaceCaption", 1548, 410, 76, 280);
     Label_Space = statusLabel("Label_Space", 0, 410, 94, 280);
-    OnlineAnalysis = std::make_unique<COnlineAnalysis>(PageSubMonitor_OnlineAnalyse, *this);
 
-    // The online analysis of each live view has its own group.
-    const char* groups[] = {"GroupBox_OnlineAnalyse_2DPlot", "GroupBox_OnlineAnalyse_Diagram",
-                            "GroupBox_OnlineAnalyse_Table"};
-    QGroupBox** groupBoxes[] = {&GroupBox_OnlineAnalyse_2DPlot, &GroupBox_OnlineAnalyse_Diagram,
-                                &GroupBox_OnlineAnalyse_Table};
-    for (int i = 0; i < 3; ++i) {
-        *groupBoxes[i] = NewControl<QGroupBox>(PageSubMonitor_OnlineAnalyse, groups[i], 0, 610, 4, 90, 110);
-        (*groupBoxes[i])->hide();
+    // The online analysis of each live view has its own group, each filling
+    // the sheet, one over the other; the label lies beneath them.
+    auto* onlineSheet = new QGridLayout(PageSubMonitor_OnlineAnalyse);
+    onlineSheet->setContentsMargins(0, 0, 0, 0);
+    Label5 = NewControl<QLabel>(PageSubMonitor_OnlineAnalyse, "Label5", kChooseVisualisationTextId);
+    SetCaption(Label5, Text(kChooseVisualisationTextId));
+    Label5->setContentsMargins(6, 8, 6, 0);
+    onlineSheet->addWidget(Label5, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    const struct {
+        const char* name;
+        int textId;
+        QGroupBox** box;
+    } groups[] = {{"GroupBox_OnlineAnalyse_2DPlot", kOnline2DPlotTextId, &GroupBox_OnlineAnalyse_2DPlot},
+                  {"GroupBox_OnlineAnalyse_Diagram", kOnlineDiagramTextId, &GroupBox_OnlineAnalyse_Diagram},
+                  {"GroupBox_OnlineAnalyse_Table", kOnlineTableTextId, &GroupBox_OnlineAnalyse_Table}};
+    for (const auto& group : groups) {
+        *group.box = NewControl<QGroupBox>(PageSubMonitor_OnlineAnalyse, group.name, group.textId);
+        SetCaption(*group.box, Text(group.textId));
+        (*group.box)->hide();
+        onlineSheet->addWidget(*group.box, 0, 0);
     }
+    // The diagram's group: the step table, its two buttons beside it.
+    OnlineAnalysis = std::make_unique<COnlineAnalysis>(GroupBox_OnlineAnalyse_Diagram, *this);
+    auto* steps = new QHBoxLayout(GroupBox_OnlineAnalyse_Diagram);
+    steps->setContentsMargins(2, 0, 2, 0);
+    steps->addWidget(OnlineAnalysis->OnlineAnalyseMethode_Table, 1);
+    auto* stepButtons = new QVBoxLayout;
+    stepButtons->addWidget(OnlineAnalysis->Button_AddOnlineAnalyseMethode);
+    stepButtons->addWidget(OnlineAnalysis->Button_RemoveOnlineAnalyseMethode);
+    stepButtons->addStretch(1);
+    steps->addLayout(stepButtons);
 
     // The buttons above the sub-sheets.
     SubPagesMonitor->move(0, 60);
@@ -394,6 +421,7 @@ void CMonitorPart::ShowOnlineAnalyseGroups(int visualisation)
     GroupBox_OnlineAnalyse_2DPlot->setVisible(visualisation == 1 || visualisation == 4 || visualisation == 5);
     GroupBox_OnlineAnalyse_Diagram->setVisible(visualisation == 2);
     GroupBox_OnlineAnalyse_Table->setVisible(visualisation == 3);
+    Label5->setVisible(visualisation < 1 || visualisation > 5);
 }
 
 void CMonitorPart::Button_MonitorBreakClick()
@@ -724,6 +752,9 @@ void CMonitorPart::PrepareSensorStatusTable()
 void CMonitorPart::Prepare()
 {
     SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
+    // The group of the stored visualisation, until the recording settings
+    // choose another.
+    ShowOnlineAnalyseGroups(Optionen ? Optionen->Visualisation : 0);
     OnlineAnalysis->FillHeader();
     RefreshOnlineAnalyse(false);
 }

@@ -222,10 +222,14 @@ public:
     // The loops' status at rest: no range, no load, the next file in black
     // (its text unless given).
     void ResetLoopLabels(const char* nextFile = nullptr);
+    // The online-analysis sheet: one group per kind of live view, each
+    // filling the sheet, shown for its visualisation; the diagram's holds
+    // the step table. Label5 asks for a visualisation while none is shown.
     QGroupBox* GroupBox_OnlineAnalyse_2DPlot;
     QGroupBox* GroupBox_OnlineAnalyse_Diagram;
     QGroupBox* GroupBox_OnlineAnalyse_Table;
-    // The online analysis with its table on PageSubMonitor_OnlineAnalyse.
+    QLabel* Label5;
+    // The online analysis with its table in GroupBox_OnlineAnalyse_Diagram.
     std::unique_ptr<COnlineAnalysis> OnlineAnalysis;
 
     QWidget* PageDiagram;

@@ -156,7 +156,7 @@ bool CAcquisition::CheckRange(std::string& errorText)
             } else if (method != state_.MeasurementType) {
                 errorText = GetText(kMethodsDifferTextId);
                 state_.StopRequested = true;
-                host_.MemoLine(host_.DateTimeText() + errorText);
+                host_.MemoLine(errorText + host_.DateTimeText());
                 host_.SetSensorStatus(3, row, errorText);
                 host_.SetSensorStatus(2, row, host_.DateTimeText());
                 break;

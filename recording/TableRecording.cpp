@@ -481,8 +481,15 @@ void CTableRecording::RunCycle()
         part_.MemoLine(part_.DateTimeText() + GetErrorText("", error));
         state.StopRequested = true;
     }
-    if (table && row_ < table->Grid->TopRow())
-        table->Grid->SetTopRow(std::max(firstRow, row_ - 1));
+    if (table) {
+        // The newest row stays in view: after a wrap to the first row at the
+        // top, else at the bottom.
+        TStringGrid& grid = *table->Grid;
+        if (row_ < grid.TopRow())
+            grid.SetTopRow(row_ - 1);
+        else if (row_ >= grid.TopRow() + grid.VisibleRowCount() - 1)
+            grid.SetTopRow(row_ - grid.VisibleRowCount());
+    }
     part_.ResetLoopLabels();
     while (period_ > 0 && !state.StopRequested
            && static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap) - static_cast<int64_t>(TickMs()) > 0) {
@@ -534,6 +541,8 @@ void CTableRecording::Pause()
                 part_.RecordedField.reset();
                 part_.RecordedTable.reset();
             }
+            if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultSaved)
+                part_.Host().UpdateProjectTreeNode();
             if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultCleared) {
                 part_.ShowMonitorState(CRecordingState::StateInitialising);
                 afterStructure_ = CRecordingState::StatePaused;
@@ -571,7 +580,8 @@ void CTableRecording::End()
         form.Button_abort->setEnabled(false);
         form.Button_saveandclear->setEnabled(true);
         form.Button_clear_only->setEnabled(true);
-        TableExec(part_, form);
+        if (TableExec(part_, form) == TMonitorControlForm::ResultSavedAndCleared)
+            part_.Host().UpdateProjectTreeNode();
         if (!form.Field) {
             part_.RecordedField.reset();
             part_.RecordedTable.reset();

@@ -642,7 +642,9 @@ Bytes DataSetRecorder::RecordLocked(const State& s, int second, uint16_t value)
             char text[32];
             std::snprintf(text, sizeof text, "261214%02d%02d%02d", (9 + second / 3600) % 24, (second / 60) % 60,
                           second % 60);
-            record.insert(record.end(), text, text + 12);
+            // The calendar channel holds the digits' values, not their characters.
+            for (int i = 0; i < 12; ++i)
+                record.push_back(static_cast<uint8_t>(text[i] - '0'));
         } else {
             for (int i = 0; i < ChannelWidth(kind); ++i)
                 record.push_back(i == 0 ? static_cast<uint8_t>(value & 0xFF) : i == 1 ? static_cast<uint8_t>(value >> 8) : 0);

@@ -184,7 +184,7 @@ public:
     DataSetRecorder(DeviceSimulator& sim, uint8_t id = 1);
 
     // The channels' quantity ids; each channel takes its device width (the
-    // calendar 12 digit characters, offset curve points 4 bytes, others 2).
+    // calendar 12 digit values, offset curve points 4 bytes, others 2).
     void SetChannels(const std::vector<uint8_t>& kinds);
     void SetCurves(const std::vector<LabCurve>& curves);
     // Records waiting for the next requests.

@@ -444,6 +444,37 @@ TEST_F(ProjectTree, UpdateAddsNewFilesAndFieldsWithoutRemovingAnything)
     EXPECT_EQ(Root()->childCount(), 2);
 }
 
+// A loaded project whose file gained fields from outside the tree (the
+// recording's save) takes them over, keeping its own field objects; a file
+// that no longer begins with the loaded fields is not taken from.
+TEST_F(ProjectTree, UpdateTakesFieldsAppendedToTheFileOfALoadedProject)
+{
+    const std::string path = MakeProject(Tmp / "p.qel", {"A"});
+    Link(path);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* node = Level1(0);
+    ASSERT_TRUE(Prepare(node));
+    CQelDatei* loaded = Workspace.SelectedProjectFile();
+    CMessfeld* first = loaded->Fields[0];
+    {
+        CQelDatei project(path);
+        project.AddField(NewField("R"));
+    }
+    EXPECT_TRUE(Part->UpdateProjectTreeNode());
+    ASSERT_EQ(loaded->Fields.size(), 2u);
+    EXPECT_EQ(loaded->Fields[0], first) << "the loaded field stays the same object";
+    EXPECT_EQ(loaded->Fields[1]->Name, "R");
+    ASSERT_EQ(node->childCount(), 2);
+    EXPECT_EQ(Caption(node->child(1)), "R");
+
+    // The file written over by another project of other fields.
+    MakeProject(Tmp / "other.qel", {"X", "Y", "Z"});
+    WriteTestFile(path, ReadTestFile(Tmp / "other.qel"));
+    EXPECT_TRUE(Part->UpdateProjectTreeNode());
+    EXPECT_EQ(loaded->Fields.size(), 2u);
+    EXPECT_EQ(node->childCount(), 2);
+}
+
 
 // Mouse events as the window system delivers them to a tree's viewport.
 void SendMouse(QTreeWidget* tree, QEvent::Type type, QTreeWidgetItem* node)

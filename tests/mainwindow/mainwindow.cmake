@@ -2,6 +2,7 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/MainFormLifeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveRecordingWiringTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TableRecordingWiringTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoProtocolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModesTest.cpp

@@ -93,7 +93,7 @@ TEST_F(Acquisition, MixedMethodsStopAtTheFirstMismatch)
     ASSERT_EQ(host.Messages.size(), 1u);
     EXPECT_EQ(host.Messages[0], GetText(1264));
     ASSERT_EQ(host.Memo.size(), 1u);
-    EXPECT_EQ(host.Memo[0], "<now>" + GetText(1264));
+    EXPECT_EQ(host.Memo[0], GetText(1264) + "<now>") << "a text line: the text, then the date and time";
 }
 
 TEST_F(Acquisition, ConfigurationFollowsMethodAndTrigger)

@@ -9,9 +9,12 @@
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
+#include "views/MessfeldTable.h"
 #include "views/TablePatcher.h"
 
 #include <QApplication>
@@ -200,6 +203,50 @@ TEST_F(SaveDialog, WithoutArchivingOnlyClearAndAbortWork)
     form->Button_clear_only->click();
     EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultCleared);
     EXPECT_EQ(form->Field, nullptr);
+}
+
+// The recording table holds a date cell that is no date ("morgen"): it
+// cannot be written back, so the save is refused before anything is
+// written, with the conversion error's message, and the dialog stays open.
+TEST_F(SaveDialog, AHeaderCellTheTableCannotTakeRefusesTheSaveAndWritesNothing)
+{
+    CMessfeld* field = NewField("Feld");
+    const double day = EncodeDate(2026, 12, 14);
+    for (std::vector<double>& record : field->Values)
+        record = {day, EncodeTime(9, 0, 0, 0), 5};
+    QWidget page;
+    auto* grid = new TStringGrid(&page);
+    CMessfeldTable table(&page, &page, grid, field);
+    table.SetViewOptions(5, clBtnFace, nullptr, 0);
+    const int row = grid->FixedRows();
+    grid->SetCell(0, row, "morgen");
+
+    form->FillSaveDialog(true, field, &table, 4711, nullptr);
+    SetText(form->Edit_name, "Feld");
+    SetText(form->Edit_ort, "Halle 7");
+    Type("P", folder.Path());
+    const std::size_t asked = Dialogs.Asked().size();
+    for (QPushButton* button : {form->Button_save_only, form->Button_saveandclear}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->click();
+        EXPECT_EQ(form->LastResult, 0) << "the dialog stays open";
+        EXPECT_EQ(form->Field, field) << "nothing cleared";
+    }
+    ASSERT_EQ(Dialogs.Asked().size(), asked + 2) << "the reason is shown each time";
+    EXPECT_NE(Dialogs.Asked().back().Text.find("morgen"), std::string::npos) << Dialogs.Asked().back().Text;
+    EXPECT_FALSE(FileExists(folder / "P.qel"));
+    EXPECT_TRUE(Optionen->ProjectFileList.Empty());
+    EXPECT_NE(Optionen->ArchivLocation, "Halle 7") << "the settings keep what they had";
+    EXPECT_EQ(field->Values[0][0], day);
+    EXPECT_EQ(field->SensorHeadId, 0);
+
+    // Corrected, the same save goes through with the new date.
+    grid->SetCell(0, row, DateToStr(day + 1));
+    form->Button_save_only->click();
+    ASSERT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    CQelDatei project(folder / "P.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    EXPECT_EQ(project.Fields[0]->Values[0][0], day + 1);
 }
 
 TEST_F(SaveDialog, LineInputsKeepToTheirRangesRowsAndOrder)

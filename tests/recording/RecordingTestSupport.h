@@ -132,6 +132,9 @@ struct ShellRecord : CModeHost, CMonitorHost {
             onViewMenus(enabled);
     }
     CMessfeldTable* NewTableView(CMessfeld* field) override { return newTable ? newTable(field) : nullptr; }
+    // How often the project tree was told of a save.
+    int treeUpdates = 0;
+    void UpdateProjectTreeNode() override { ++treeUpdates; }
 };
 
 } // namespace recordingtest

@@ -4,6 +4,7 @@
 // layout that changes between two structure reads.
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
 
 #include "data/QelDatei.h"
@@ -104,6 +105,9 @@ protected:
     }
     void Record() { part->Button_MonitorRunClick(); }
 
+    // The device's calendar reads as dd.mm.yy, the date form the save reads
+    // the table's date cells back with.
+    LocaleGuard locale{FormatSettings::German()};
     SteppingClock clock;
     devsim::DeviceSimulator sim;
     std::unique_ptr<devsim::DataSetRecorder> device;
@@ -186,6 +190,7 @@ TEST_F(TableRecording, DialogResultsDecideTheNextField)
         SCOPED_TRACE(c.result);
         dialogs = 0;
         const int made = tablesMade;
+        const int treeUpdates = shell.treeUpdates;
         const std::string project = "T" + std::to_string(c.result);
         OnDialog = [&](TMonitorControlForm& dialog) {
             SetText(dialog.CB_Project, project);
@@ -204,7 +209,52 @@ TEST_F(TableRecording, DialogResultsDecideTheNextField)
         ASSERT_TRUE(part->RecordedField);
         EXPECT_EQ(tablesMade - made, c.newField ? 2 : 1);
         EXPECT_EQ(FileExists(folder / (project + ".qel")), c.saved);
+        EXPECT_EQ(shell.treeUpdates - treeUpdates, c.saved ? 1 : 0) << "the project tree shows a saved field";
     }
+}
+
+// The recording ends with rows not yet saved: the dialog at the end saves
+// and clears them, and the project tree is told.
+TEST_F(TableRecording, TheSaveAtTheEndReachesTheProjectTree)
+{
+    Optionen->DimX = 10;
+    OnDialog = [this](TMonitorControlForm& dialog) {
+        EXPECT_FALSE(dialog.Button_save_only->isEnabled());
+        SetText(dialog.CB_Project, "End");
+        SetText(dialog.Edit_Ablageort, folder.Path());
+        dialog.Button_saveandclear->click();
+        return dialog.result();
+    };
+    clock.When([this] { return device->RecordRequests() >= 3; }, [this] { part->Button_MonitorBreakClick(); });
+    Record();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(FileExists(folder / "End.qel"));
+    EXPECT_EQ(shell.treeUpdates, 1);
+}
+
+// Rows beyond the grid's height: the newest row stays in view.
+TEST_F(TableRecording, TheNewestRowStaysInView)
+{
+    Optionen->DimX = 40;
+    Optionen->EnableArchiv = 0;
+    std::vector<std::string> hidden;
+    clock.Step = [&] {
+        const CMessfeldTable* table = part->RecordedTable.get();
+        const int requests = device->RecordRequests();
+        if (!table || requests < 1)
+            return;
+        const TStringGrid& view = *table->Grid;
+        const int newest = view.FixedRows() + requests - 1;
+        if (newest < view.TopRow() || newest >= view.TopRow() + view.VisibleRowCount())
+            hidden.push_back("row " + std::to_string(newest) + ", top row " + std::to_string(view.TopRow()));
+        if (requests >= 30)
+            part->Button_MonitorBreakClick();
+    };
+    Record();
+    clock.Step = nullptr;
+    ASSERT_TRUE(part->RecordedTable);
+    EXPECT_GT(part->RecordedTable->Grid->TopRow(), part->RecordedTable->Grid->FixedRows()) << "it scrolled";
+    EXPECT_TRUE(hidden.empty()) << hidden.front();
 }
 
 TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
