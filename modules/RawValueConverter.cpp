@@ -151,12 +151,9 @@ std::string MG2AnsiString_Converter::FromCalendar(const std::uint8_t* field, dou
     // The digits are read as they stand, whatever the user's date order and
     // separators; a two-digit year lies in the current century. A field that
     // holds no valid date or time gives the value 0, never an invented one.
-    int currentYear = 0, month = 0, day = 0;
-    DecodeDate(Now(), currentYear, month, day);
     TDateTime date = 0.0;
     TDateTime time = 0.0;
-    const int yy = TwoDigits(c + 0);
-    const bool dateRead = yy >= 0 && TryEncodeDate(currentYear / 100 * 100 + yy, TwoDigits(c + 2), TwoDigits(c + 4), date);
+    const bool dateRead = TryReadCalendarDate(dateText, date);
     const bool timeRead = TryEncodeTime(TwoDigits(c + 6), TwoDigits(c + 8), TwoDigits(c + 10), 0, time);
 
     switch (target_) {
@@ -187,4 +184,20 @@ std::string MG2AnsiString_Converter::FromMaterialIndex(const std::uint8_t* field
     if (index < 0 || index >= names_->Count() || index >= texts_->Count())
         return std::string();
     return (*texts_)[index] + ";" + (*names_)[index];
+}
+
+bool TryReadCalendarDate(const std::string& text, double& date)
+{
+    if (text.size() != 8 || text[2] != '.' || text[5] != '.')
+        return false;
+    const int yy = TwoDigits(text.c_str() + 6);
+    if (yy < 0)
+        return false;
+    int currentYear = 0, month = 0, day = 0;
+    DecodeDate(Now(), currentYear, month, day);
+    TDateTime value = 0.0;
+    if (!TryEncodeDate(currentYear / 100 * 100 + yy, TwoDigits(text.c_str() + 3), TwoDigits(text.c_str()), value))
+        return false;
+    date = value;
+    return true;
 }

@@ -57,3 +57,8 @@ private:
     int field_;
     std::uint8_t target_;
 };
+
+// A date text as the converter makes it from a calendar ("DD.MM.YY", the
+// year in the current century), read back as such whatever the user's date
+// format; false for any other text.
+bool TryReadCalendarDate(const std::string& text, double& date);

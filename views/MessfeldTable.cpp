@@ -7,6 +7,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
+#include "modules/RawValueConverter.h"
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
@@ -868,7 +869,9 @@ bool CMessfeldTable::ReadRulers(bool write)
             const std::string d = Grid->Cell(0, r);
             const std::string t = Grid->Cell(1, r);
             double date = MF_NO_VALUE, time = MF_NO_VALUE;
-            if (!IsNoDateText(d) && !TryStrToDateTime(d, date))
+            // A recording fills the date cells with the device calendar's
+            // own form, which reads back whatever the user's date format.
+            if (!IsNoDateText(d) && !TryStrToDateTime(d, date) && !TryReadCalendarDate(d, date))
                 return failConversion(d, true);
             if (!IsNoTimeText(t) && !TryStrToDateTime(t, time))
                 return failConversion(t, true);

@@ -213,6 +213,34 @@ TEST_F(TableRecording, DialogResultsDecideTheNextField)
     }
 }
 
+// The date cells hold the device calendar's dates as dd.mm.yy: the save
+// reads them back as such under either date format of the user.
+TEST_F(TableRecording, RecordedDatesAreSavedUnderEitherDateFormat)
+{
+    Optionen->DimX = 3;
+    std::vector<double> saved;
+    for (const FormatSettings& format : {FormatSettings::German(), FormatSettings::English()}) {
+        SCOPED_TRACE(format.ShortDateFormat);
+        LocaleGuard guard{format};
+        const std::string project = "D" + std::to_string(saved.size());
+        dialogs = 0;
+        OnDialog = [&](TMonitorControlForm& dialog) {
+            SetText(dialog.CB_Project, project);
+            SetText(dialog.Edit_Ablageort, folder.Path());
+            dialog.Button_save_only->click();
+            return dialog.result();
+        };
+        StopWhenPausedAfterDialog(1);
+        Record();
+        ASSERT_TRUE(FileExists(folder / (project + ".qel")));
+        CQelDatei file(folder / (project + ".qel"), CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(file.Fields.size(), 1u);
+        saved.push_back(file.Fields[0]->Values.at(0).at(0));
+        EXPECT_GT(saved.back(), 0.0);
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+}
+
 // The recording ends with rows not yet saved: the dialog at the end saves
 // and clears them, and the project tree is told.
 TEST_F(TableRecording, TheSaveAtTheEndReachesTheProjectTree)
