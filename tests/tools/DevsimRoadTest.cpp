@@ -14,6 +14,8 @@
 #include "device/ProtocolQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "app/Texts.h"
 #include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -445,6 +448,77 @@ TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
         ASSERT_EQ(project.Fields.size(), 1u);
         EXPECT_EQ(project.Fields[0]->Type, r.fieldType);
         EXPECT_EQ(project.Fields[0]->Columns, 4);
+    }
+    EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
+    form->MainPort->Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
+} // namespace
+
+namespace {
+
+// Transmissive pairs on kelmo-devsim's bus of four sensors, set up as the
+// README has a user do it: the senders 10 and 11 behind COM1, each with its
+// receiver two ids up (the field's two rows), connected and started with the
+// recording page's buttons. Every data set holds, per pair, the receiver's
+// reading over its sender's reference (x 4000); the simulator's readings put
+// these into ranges that a read of the senders alone would miss.
+TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--ids", "10-13", "--com", "1"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    TMainForm* form = CreateAndShow();
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 1;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Transmitiv = 1;
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 100;
+    o.DimX = 4;
+    o.DimY = 2;
+    o.Overlap = 0;
+    o.Visualisation = 1;
+    form->Monitor->Views.FreeBytes = [form](const std::string&) {
+        if (form->Recording->ArchiveFileNumber == 1)
+            form->Monitor->Button_MonitorBreak->click();
+        return 1ull << 50;
+    };
+    form->Monitor->Button_MonitorConnect->click();
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    // The readings of the bus position p: reference 2000, ADC 1 from
+    // 1000 + 200 p and ADC 2 from 600 + 100 p, each rising by up to 400
+    // and 200; the receivers 12 and 13 stand at positions 2 and 3.
+    const struct {
+        const char* channel;
+        int methode;
+        double low[2], high[2];
+    } cases[] = {
+        {"ADC 1", 0x12, {2800, 3200}, {3600, 4000}},
+        {"ADC 2", 0x14, {1600, 1800}, {2000, 2200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        o.Methode = c.methode;
+        const size_t before = Optionen->Archives.size();
+        form->Monitor->Button_MonitorRun->click();
+        const std::string memo = form->Memo->toPlainText().toStdString();
+        EXPECT_EQ(memo.find(GetErrorText("", ErrorCode::Timeout)), std::string::npos) << memo;
+        ASSERT_EQ(Optionen->Archives.size(), before + 1);
+        const CQelArchiv& archive = *Optionen->Archives.back();
+        CQelDatei project(archive.FolderPath + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        const CMessfeld& field = *project.Fields[0];
+        ASSERT_EQ(field.Columns, 4);
+        ASSERT_EQ(field.Rows, 2);
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 2; ++row) {
+                const double value = field.Layers[0]->Values[static_cast<size_t>(column)][static_cast<size_t>(row)];
+                EXPECT_GE(value, c.low[row]) << "data set " << column << ", pair " << row;
+                EXPECT_LE(value, c.high[row]) << "data set " << column << ", pair " << row;
+            }
     }
     EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
     form->MainPort->Disconnect();
