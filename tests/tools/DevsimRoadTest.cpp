@@ -14,6 +14,7 @@
 #include "device/ProtocolQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "modules/BasisDefs.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "app/Texts.h"
@@ -507,6 +508,13 @@ TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
         const std::string memo = form->Memo->toPlainText().toStdString();
         EXPECT_EQ(memo.find(GetErrorText("", ErrorCode::Timeout)), std::string::npos) << memo;
         ASSERT_EQ(Optionen->Archives.size(), before + 1);
+        // The senders in the first rows of the status table, their
+        // receivers below them, each with its own serial number.
+        for (int row = 1; row <= 4; ++row) {
+            const int id = 0x0F + row;
+            EXPECT_EQ(GetCell(form->Monitor->Table_MonitorSensorStatus, 0, row), Long2HexString(id, 2));
+            EXPECT_EQ(GetCell(form->Monitor->Table_MonitorSensorStatus, 1, row), std::to_string(50000 + id));
+        }
         const CQelArchiv& archive = *Optionen->Archives.back();
         CQelDatei project(archive.FolderPath + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
         ASSERT_EQ(project.Fields.size(), 1u);
