@@ -403,34 +403,54 @@ TEST(Devsim, StreamedBurstsLoseNoBlock)
 
 namespace {
 
-// The archive recording's road: kelmo-devsim serves a bus of two sensors,
-// the main window records a 2D map and a diagram from them into archives of
-// the data folder, and both show in the archive tree.
-class DevsimArchiveRoad : public MainWindowTest {};
+// The archive recording's road: kelmo-devsim serves a bus of sensors, the
+// main window records from them into archives of the data folder, and the
+// archives show in the archive tree.
+class DevsimArchiveRoad : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        ::unsetenv("KELMO_COM_MAP");
+        MainWindowTest::TearDown();
+    }
+    // kelmo-devsim with arguments behind the COM name they give, the main
+    // window shown, and a 2D recording of four data sets from the sensors
+    // 10 to 11 by ADC 1 that the stop button ends after its first file.
+    TMainForm* ShowOnBus(const QStringList& arguments)
+    {
+        if (!devsim.Start(arguments))
+            return nullptr;
+        ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+        TMainForm* form = CreateAndShow();
+        COptionen& o = *Optionen;
+        o.EnableArchiv = 1;
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x11;
+        o.Methode = 0x12; // direct frequency index, ADC 1
+        o.MonitorTrigger = 2;
+        o.DimX = 4;
+        o.DimY = 2;
+        o.Overlap = 0;
+        o.Visualisation = 1;
+        form->Monitor->Views.FreeBytes = [form](const std::string&) {
+            if (form->Recording->ArchiveFileNumber == 1)
+                form->Monitor->Button_MonitorBreak->click();
+            return 1ull << 50;
+        };
+        return form;
+    }
+
+    Devsim devsim;
+};
 
 TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
 {
-    Devsim devsim;
-    ASSERT_TRUE(devsim.Start({"--ids", "10-11", "--com", "7"}));
-    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
-    TMainForm* form = CreateAndShow();
+    TMainForm* form = ShowOnBus({"--ids", "10-11", "--com", "7"});
+    ASSERT_TRUE(form);
     ASSERT_TRUE(form->MainPort->Connect(7, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
     COptionen& o = *Optionen;
-    o.EnableArchiv = 1;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
-    o.Methode = 0x12; // direct frequency index, ADC 1
-    o.MonitorTrigger = 2;
     o.MonitorTriggerValue = 0;
-    o.DimX = 4;
-    o.DimY = 2;
-    o.Overlap = 0;
     o.DelayIfNoReceive = 0;
-    form->Monitor->Views.FreeBytes = [form](const std::string&) {
-        if (form->Recording->ArchiveFileNumber == 1)
-            form->Monitor->Button_MonitorBreak->click();
-        return 1ull << 50;
-    };
     const struct {
         int visualisation;
         const char* material;
@@ -452,12 +472,7 @@ TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
     }
     EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
     form->MainPort->Disconnect();
-    ::unsetenv("KELMO_COM_MAP");
 }
-
-} // namespace
-
-namespace {
 
 // Transmissive pairs on kelmo-devsim's bus of four sensors, set up as the
 // README has a user do it: the senders 10 and 11 behind COM1, each with its
@@ -467,26 +482,11 @@ namespace {
 // these into ranges that a read of the senders alone would miss.
 TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
 {
-    Devsim devsim;
-    ASSERT_TRUE(devsim.Start({"--ids", "10-13", "--com", "1"}));
-    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
-    TMainForm* form = CreateAndShow();
+    TMainForm* form = ShowOnBus({"--ids", "10-13", "--com", "1"});
+    ASSERT_TRUE(form);
     COptionen& o = *Optionen;
-    o.EnableArchiv = 1;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
     o.Transmitiv = 1;
-    o.MonitorTrigger = 2;
     o.MonitorTriggerValue = 100;
-    o.DimX = 4;
-    o.DimY = 2;
-    o.Overlap = 0;
-    o.Visualisation = 1;
-    form->Monitor->Views.FreeBytes = [form](const std::string&) {
-        if (form->Recording->ArchiveFileNumber == 1)
-            form->Monitor->Button_MonitorBreak->click();
-        return 1ull << 50;
-    };
     form->Monitor->Button_MonitorConnect->click();
     ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
     // The readings of the bus position p: reference 2000, ADC 1 from
@@ -530,7 +530,6 @@ TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
     }
     EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
     form->MainPort->Disconnect();
-    ::unsetenv("KELMO_COM_MAP");
 }
 
 } // namespace
