@@ -14,6 +14,9 @@
 #include "device/ProtocolQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "app/Texts.h"
 #include "devicesetup/ParaSet.h"
 #include "platform/Cp1252.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -410,34 +414,54 @@ TEST(Devsim, StreamedBurstsLoseNoBlock)
 
 namespace {
 
-// The archive recording's road: kelmo-devsim serves a bus of two sensors,
-// the main window records a 2D map and a diagram from them into archives of
-// the data folder, and both show in the archive tree.
-class DevsimArchiveRoad : public MainWindowTest {};
+// The archive recording's road: kelmo-devsim serves a bus of sensors, the
+// main window records from them into archives of the data folder, and the
+// archives show in the archive tree.
+class DevsimArchiveRoad : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        ::unsetenv("KELMO_COM_MAP");
+        MainWindowTest::TearDown();
+    }
+    // kelmo-devsim with arguments behind the COM name they give, the main
+    // window shown, and a 2D recording of four data sets from the sensors
+    // 10 to 11 by ADC 1 that the stop button ends after its first file.
+    TMainForm* ShowOnBus(const QStringList& arguments)
+    {
+        if (!devsim.Start(arguments))
+            return nullptr;
+        ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+        TMainForm* form = CreateAndShow();
+        COptionen& o = *Optionen;
+        o.EnableArchiv = 1;
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x11;
+        o.Methode = 0x12; // direct frequency index, ADC 1
+        o.MonitorTrigger = 2;
+        o.DimX = 4;
+        o.DimY = 2;
+        o.Overlap = 0;
+        o.Visualisation = 1;
+        form->Monitor->Views.FreeBytes = [form](const std::string&) {
+            if (form->Recording->ArchiveFileNumber == 1)
+                form->Monitor->Button_MonitorBreak->click();
+            return 1ull << 50;
+        };
+        return form;
+    }
+
+    Devsim devsim;
+};
 
 TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
 {
-    Devsim devsim;
-    ASSERT_TRUE(devsim.Start({"--ids", "10-11", "--com", "7"}));
-    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
-    TMainForm* form = CreateAndShow();
+    TMainForm* form = ShowOnBus({"--ids", "10-11", "--com", "7"});
+    ASSERT_TRUE(form);
     ASSERT_TRUE(form->MainPort->Connect(7, ProtocolKindQEL2, 0, 57600)) << form->MainPort->ConnectErrorText();
     COptionen& o = *Optionen;
-    o.EnableArchiv = 1;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
-    o.Methode = 0x12; // direct frequency index, ADC 1
-    o.MonitorTrigger = 2;
     o.MonitorTriggerValue = 0;
-    o.DimX = 4;
-    o.DimY = 2;
-    o.Overlap = 0;
     o.DelayIfNoReceive = 0;
-    form->Monitor->Views.FreeBytes = [form](const std::string&) {
-        if (form->Recording->ArchiveFileNumber == 1)
-            form->Monitor->Button_MonitorBreak->click();
-        return 1ull << 50;
-    };
     const struct {
         int visualisation;
         const char* material;
@@ -459,7 +483,64 @@ TEST_F(DevsimArchiveRoad, RecordingsOfTheBusReachTheArchiveTree)
     }
     EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
     form->MainPort->Disconnect();
-    ::unsetenv("KELMO_COM_MAP");
+}
+
+// Transmissive pairs on kelmo-devsim's bus of four sensors, set up as the
+// README has a user do it: the senders 10 and 11 behind COM1, each with its
+// receiver two ids up (the field's two rows), connected and started with the
+// recording page's buttons. Every data set holds, per pair, the receiver's
+// reading over its sender's reference (x 4000); the simulator's readings put
+// these into ranges that a read of the senders alone would miss.
+TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
+{
+    TMainForm* form = ShowOnBus({"--ids", "10-13", "--com", "1"});
+    ASSERT_TRUE(form);
+    COptionen& o = *Optionen;
+    o.Transmitiv = 1;
+    o.MonitorTriggerValue = 100;
+    form->Monitor->Button_MonitorConnect->click();
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    // The readings of the bus position p: reference 2000, ADC 1 from
+    // 1000 + 200 p and ADC 2 from 600 + 100 p, each rising by up to 400
+    // and 200; the receivers 12 and 13 stand at positions 2 and 3.
+    const struct {
+        const char* channel;
+        int methode;
+        double low[2], high[2];
+    } cases[] = {
+        {"ADC 1", 0x12, {2800, 3200}, {3600, 4000}},
+        {"ADC 2", 0x14, {1600, 1800}, {2000, 2200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        o.Methode = c.methode;
+        const size_t before = Optionen->Archives.size();
+        form->Monitor->Button_MonitorRun->click();
+        const std::string memo = form->Memo->toPlainText().toStdString();
+        EXPECT_EQ(memo.find(GetErrorText("", ErrorCode::Timeout)), std::string::npos) << memo;
+        ASSERT_EQ(Optionen->Archives.size(), before + 1);
+        // The senders in the first rows of the status table, their
+        // receivers below them, each with its own serial number.
+        for (int row = 1; row <= 4; ++row) {
+            const int id = 0x0F + row;
+            EXPECT_EQ(GetCell(form->Monitor->Table_MonitorSensorStatus, 0, row), Long2HexString(id, 2));
+            EXPECT_EQ(GetCell(form->Monitor->Table_MonitorSensorStatus, 1, row), std::to_string(50000 + id));
+        }
+        const CQelArchiv& archive = *Optionen->Archives.back();
+        CQelDatei project(archive.FolderPath + "/000000/000000.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        const CMessfeld& field = *project.Fields[0];
+        ASSERT_EQ(field.Columns, 4);
+        ASSERT_EQ(field.Rows, 2);
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 2; ++row) {
+                const double value = field.Layers[0]->Values[static_cast<size_t>(column)][static_cast<size_t>(row)];
+                EXPECT_GE(value, c.low[row]) << "data set " << column << ", pair " << row;
+                EXPECT_LE(value, c.high[row]) << "data set " << column << ", pair " << row;
+            }
+    }
+    EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
+    form->MainPort->Disconnect();
 }
 
 } // namespace
