@@ -2,8 +2,11 @@
 // the next record of an archive of 100 x 100 fields reads its record file,
 // computes the layer statistics and redraws the 2D map; the goal is that a
 // user holding ">" sees the records follow at once (well under 100 ms
-// each). The statistics runs (average variance, histogram) over ten
-// records of 10^5 cells each, 10^6 in all, should take less than a second.
+// each). The statistics runs (average variance, histogram) over a hundred
+// records of 10^4 cells each, 10^6 in all, draw the 2D map of every record
+// they visit, so that the user sees the run walk the records: such a run
+// takes about one record visit per record (some 4 s for the hundred), the
+// statistics themselves well under a second of it.
 #include "analysis/OfflineAnalysePart.h"
 #include "bench/BenchProgramFolder.h"
 #include "mainwindow/MainForm.h"
