@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -66,6 +67,13 @@ public:
         Map = out.substr(at, out.find('\n', at) - at);
         Banner = out.substr(0, out.find('\n'));
         return true;
+    }
+    // Ends it as Ctrl-C would: what it printed from then on.
+    std::string Stop()
+    {
+        process_.terminate();
+        process_.waitForFinished(5000);
+        return process_.readAllStandardOutput().toStdString();
     }
     // Runs it with options it refuses: its exit code and complaint.
     int Refused(const QStringList& arguments, std::string& complaint)
@@ -365,6 +373,15 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
     EXPECT_EQ(values[1] - values[0], 1) << "consecutive values of one data set";
     port.Disconnect();
     ::unsetenv("KELMO_COM_MAP");
+    // At its end it says what it sent, to set against what a recording kept.
+    int blocks = 0;
+    int sets = 0;
+    const std::string end = devsim.Stop();
+    const size_t at = end.find("Streamed ");
+    ASSERT_NE(at, std::string::npos) << end;
+    ASSERT_EQ(std::sscanf(end.c_str() + at, "Streamed %d blocks holding %d data sets", &blocks, &sets), 2) << end;
+    EXPECT_GE(blocks, 1);
+    EXPECT_GE(sets, request.RecordsReceived);
 }
 
 // Blocks that the streaming sensor sends back to back in one write are each
