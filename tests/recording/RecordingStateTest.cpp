@@ -38,7 +38,8 @@ TEST(RecordingState, IdsWithLowDigitFAreNoSensors)
                           {0x0E, 0x10, 2, 3}, {0x1D, 0x1F, 2, 3}, {0x1E, 0x20, 2, 3}, {0x08, 0x27, 30, 30}};
     for (const Case& c : cases) {
         EXPECT_EQ(CRecordingState::CountIds(c.first, c.last), c.count) << std::hex << c.first << ".." << c.last;
-        EXPECT_EQ(CRecordingState::CountSubSensors(c.first, c.last), c.subSensors) << std::hex << c.first << ".." << c.last;
+        EXPECT_EQ(CRecordingState::CountSubSensors(c.first, c.last), c.subSensors)
+            << std::hex << c.first << ".." << c.last;
     }
 }
 
