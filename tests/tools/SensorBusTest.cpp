@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -325,9 +326,11 @@ TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
             ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
             ASSERT_EQ(request.RecordsReceived, 19) << "listen " << listen;
             EXPECT_EQ(values[0], next >= 0 ? next : 1000) << "listen " << listen << " takes the block behind the last";
+            EXPECT_EQ(request.Status, std::min(19 * (2 * burst + 1 - listen), 255)) << "listen " << listen;
             next = values[3 * 19 - 1] + 1;
         }
         *listening = -1;
+        EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing while it listens";
         // One more block lies on the line; an ordinary command drops it.
         ASSERT_TRUE(sim.SendStreamed(0x01));
         port.SetTimeout(2000);
