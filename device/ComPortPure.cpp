@@ -296,6 +296,11 @@ bool CComPort::Disconnect()
     ProcessPendingMessages();
     if (state.reader && state.reader->Owner() == this)
         state.reader.reset(); // ends and joins the thread
+    // What a stream left for the next listen ends with the connection.
+    if (!state.reader) {
+        state.SetStreamOnLine(false);
+        state.ResetReceive(false);
+    }
     ProcessPendingMessages();
     if (!state.transport || !OwnsPhysicalPort()) {
         Connected = false;
@@ -398,16 +403,30 @@ bool CComPort::StopReceive()
     }
     if (!state.reader || state.reader->Suspended() || !state.transport)
         return true;
+    // A device that streams may have sent more frames behind the one this
+    // listen took, in the same write: they stay on the line and in the
+    // reader's keeping for the next listen. Any other end of reception
+    // (also a listen that failed, which may have lost its place in the
+    // stream) drops what the line holds.
+    const bool keepStream = state.keepFollowingFrames.load() && answerComplete_;
+    if (!keepStream)
+        PurgeLineInput();
+    state.SetStreamOnLine(keepStream);
+    state.reader->Suspend();
+    state.ResetReceive(keepStream);
+    Vuz(" receive stopped!");
+    expectedCount_ = 0;
+    return true;
+}
+
+void CComPort::PurgeLineInput()
+{
+    ReadState& state = SharedReadState();
     int error = 0;
     if (state.transport->PurgeInput(error))
         Vuz(" RX-Purge okay!");
     else
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
-    state.reader->Suspend();
-    state.ResetReceive();
-    Vuz(" receive stopped!");
-    expectedCount_ = 0;
-    return true;
 }
 
 bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int mode,
@@ -515,8 +534,16 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     ReceivedCount = 0;
     answerComplete_ = false;
     currentMode_ = mode;
-    if (!parent_)
-        state.ResetReceive();
+    if (!parent_) {
+        const bool listening = state.keepFollowingFrames.load();
+        // The rest of a stream that the last listen left on the line is no
+        // answer to anything but the next listen.
+        if (!listening && state.StreamOnLine() && state.transport) {
+            PurgeLineInput();
+            state.SetStreamOnLine(false);
+        }
+        state.ResetReceive(listening);
+    }
     return start;
 }
 

@@ -162,6 +162,8 @@ private:
     // The received bytes of a transaction that carries a secret are hidden.
     void VuzReceived(const uint8_t* bytes, int count) const;
     bool FailConnect(const std::string& logText, bool threadFailed);
+    // Drops what the physical port's input holds (the transport is open).
+    void PurgeLineInput();
 
     // The steps of a transaction (SendReceive).
     bool IsFramed(int mode) const;

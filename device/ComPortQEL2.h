@@ -88,9 +88,12 @@ public:
     // sent); the low 16 bits of parameters[0..2] are sent as the type needs.
     // values receives the 16-bit answer words.
     bool ReadMeasurement(int& error, int type, const int32_t parameters[3], std::vector<int32_t>& values);
-    // 'y': k = last - first + 1 less k / 16 values per record; values
+    // 'y': k = ValuesPerDataSet(first, last) values per record; values
     // receives records received x k words, record after record.
     bool ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request, std::vector<int32_t>& values);
+    // The values one record of a block read of the sub-sensors first to last
+    // holds: k = last - first + 1, less k / 16.
+    static int ValuesPerDataSet(int first, int last);
     // 0xA2 / 0xA1. channelCodes: a zero-terminated list of quantity ids,
     // one per channel, whose catalogue widths give the record width; null to
     // use request.RecordWidth. pointers[0] is the first record in the

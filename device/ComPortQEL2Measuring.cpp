@@ -95,11 +95,16 @@ bool CComPortQEL2::ReadMeasurement(int& error, int type, const int32_t parameter
     return true;
 }
 
+int CComPortQEL2::ValuesPerDataSet(int first, int last)
+{
+    const int k = last - first + 1;
+    return k - k / 16;
+}
+
 bool CComPortQEL2::ReadValueBlock(int& error, int first, int last, ValueBlockRequest& request,
                                   std::vector<int32_t>& values)
 {
-    int k = last - first + 1;
-    k -= k / 16;
+    const int k = ValuesPerDataSet(first, last);
     const int wanted = request.Request & 0x3F;
     const int expected = 2 * wanted * k + 3;
     if (k < 0 || expected > MaxAnswer) {

@@ -333,7 +333,7 @@ int ReadState::TakeChunk(uint8_t* out, int& error)
     return n;
 }
 
-void ReadState::ResetReceive()
+void ReadState::ResetReceive(bool keepStream)
 {
     std::lock_guard<std::mutex> l(lock_);
     stillExpected.store(0);
@@ -342,7 +342,7 @@ void ReadState::ResetReceive()
     std::memset(staging_, 0, sizeof staging_);
     frameSeen_ = 0;
     frameLength_ = -1;
-    if (!keepFollowingFrames.load())
+    if (!keepStream)
         kept_.clear();
 }
 

@@ -77,9 +77,14 @@ struct ReadState {
     // Window thread: copies the last read's bytes out; returns their number.
     int TakeChunk(uint8_t* out, int& error);
     // Window thread, reader suspended: zero the counters and the staging
-    // buffer; the next bytes begin a frame. Kept bytes stay only while a
-    // stream is listened to.
-    void ResetReceive();
+    // buffer; the next bytes begin a frame. Kept bytes stay only with
+    // keepStream (a stream is listened to and its last frame came whole).
+    void ResetReceive(bool keepStream);
+    // Window thread: notes that the end of a listen left the rest of the
+    // stream on the line instead of purging it, or whether it did; a
+    // transaction that no longer listens purges it first.
+    void SetStreamOnLine(bool on) { streamOnLine_ = on; }
+    bool StreamOnLine() const { return streamOnLine_; }
 
     ~ReadState();
 
@@ -94,6 +99,7 @@ private:
     int frameLength_ = -1;
     uint8_t frameHeader_[5] = {};
     std::vector<uint8_t> kept_;
+    bool streamOnLine_ = false; // window thread only
     // Bytes of the frame the current listen waits for at the start of
     // bytes; the rest lies behind it.
     int FramePart(const uint8_t* bytes, int count);

@@ -229,7 +229,8 @@ void TMonitorOptionForm::CheckHex(QLineEdit* edit)
     int last = 0;
     if (!ReadHex(firstEdit, first) || !ReadHex(lastEdit, last))
         return;
-    const int count = CRecordingState::CountIds(first, last);
+    const int count =
+        SubSensorMode ? CRecordingState::CountSubSensors(first, last) : CRecordingState::CountIds(first, last);
     SetText(Edit_y, IntToStr(count));
     LimitVisualisationOnIdChange(count);
     WriteIdColumn(first, last);
@@ -433,7 +434,8 @@ void TMonitorOptionForm::Button_SaveClick()
     } else {
         SubSensorMode = false;
     }
-    const int dimY = first < 0x10 ? CRecordingState::CountIds(subFirst, subLast) : CRecordingState::CountIds(first, last);
+    const int dimY = first < 0x10 ? CRecordingState::CountSubSensors(subFirst, subLast)
+                                  : CRecordingState::CountIds(first, last);
     const int view = ComboBox_Visualisation->currentIndex();
     int dimX = o.DimX;
     if (Edit_x->isEnabled()) {

@@ -309,7 +309,7 @@ void TMonitorOptionForm::LoadFromOptions()
     // 4: sub-sensor IDs and the count.
     SetText(Edit_SubSensorIDfirst, Long2HexString(o.SubSensorIdFirst, 1));
     SetText(Edit_SubSensorIDlast, Long2HexString(o.SubSensorIdLast, 1));
-    const int count = SubSensorMode ? CRecordingState::CountIds(o.SubSensorIdFirst, o.SubSensorIdLast)
+    const int count = SubSensorMode ? CRecordingState::CountSubSensors(o.SubSensorIdFirst, o.SubSensorIdLast)
                                     : CRecordingState::CountIds(o.SensorIdFirst, o.SensorIdLast);
     SetText(Edit_y, IntToStr(count));
     // 5: the view, limited by the count.

@@ -1,6 +1,9 @@
 #include "recording/RecordingState.h"
 
+#include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+
+#include <algorithm>
 
 CRecordingState::~CRecordingState()
 {
@@ -84,4 +87,9 @@ int CRecordingState::CountIds(int first, int last)
         if ((id & 0xF) != 0xF)
             ++count;
     return count;
+}
+
+int CRecordingState::CountSubSensors(int first, int last)
+{
+    return std::max(CComPortQEL2::ValuesPerDataSet(first, last), 0);
 }

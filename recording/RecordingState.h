@@ -66,8 +66,12 @@ public:
     static int LineSlot(int ringIndex, int k, int ringLength);
 
     // Number of bus ids from first to last, without the ids whose low hex
-    // digit is F (0 for none).
+    // digit is F (0 for none): the sensors a range polls one by one.
     static int CountIds(int first, int last);
+    // Values a data set of the sub-sensors first to last holds: n - n / 16
+    // for the n ids, as the block read asks for them and the sensor answers
+    // (0 for none).
+    static int CountSubSensors(int first, int last);
 
     // --- the ring
     int RingIndex = 0;

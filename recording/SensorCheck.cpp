@@ -96,7 +96,7 @@ bool CAcquisition::CheckSensors()
 {
     host_.ClearSensorStatus();
     state_.SensorCount = CRecordingState::CountIds(settings_.SensorIdFirst, settings_.SensorIdLast);
-    state_.SubSensorCount = CRecordingState::CountIds(settings_.SubSensorIdFirst, settings_.SubSensorIdLast);
+    state_.SubSensorCount = CRecordingState::CountSubSensors(settings_.SubSensorIdFirst, settings_.SubSensorIdLast);
     port_.ClearBroadcast();
     std::string errorText;
     if (settings_.MonitorTrigger == 3) {

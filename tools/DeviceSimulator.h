@@ -176,6 +176,8 @@ struct SensorModel {
         uint8_t streamFirst = 1;
         uint8_t streamLast = 1;
         int streamSets = 1;
+        int streamedBlocks = 0; // frames sent so far, and the data sets they held
+        int streamedSets = 0;
         std::vector<uint8_t> requestFlags; // the upper two bits of every 'y' request, in order
     };
     std::optional<StoredSets> storedSets;

@@ -21,7 +21,8 @@
 // setting 6, in 10 ms; --stored fills it beforehand; with --stream the
 // lowest id sends them unasked, for the streaming trigger mode, and with
 // --stream-burst gathers several full blocks and sends them back to back in
-// one write).
+// one write). A streaming bus says at its end how many blocks and data sets
+// it sent.
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--unreadable-single N] [--com N] [--id HEX] [--serial N] [--version TEXT]
@@ -363,6 +364,19 @@ int main(int argc, char** argv)
                 std::printf("request to %02X, type %02X, %zu payload bytes\n", r.dest, r.type, r.payload.size());
             }
         }
+        std::fflush(stdout);
+    }
+    if (onBus && bus.streamSubSensors) {
+        // What the streaming sensor sent, to set against what a recording kept.
+        int blocks = 0;
+        int sets = 0;
+        simulator.Configure(bus.ids.front(), [&](devsim::SimDevice& device) {
+            if (device.sensor.storedSets) {
+                blocks = device.sensor.storedSets->streamedBlocks;
+                sets = device.sensor.storedSets->streamedSets;
+            }
+        });
+        std::printf("Streamed %d blocks holding %d data sets\n", blocks, sets);
         std::fflush(stdout);
     }
     return 0;

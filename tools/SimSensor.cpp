@@ -194,6 +194,8 @@ std::optional<Bytes> SimDevice::NextStreamed()
     payload.insert(payload.end(), data.begin(), data.end());
     sets.oldest += static_cast<uint32_t>(records);
     sets.kept -= records;
+    ++sets.streamedBlocks;
+    sets.streamedSets += records;
     return payload;
 }
 

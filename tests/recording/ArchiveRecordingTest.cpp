@@ -22,6 +22,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 
@@ -249,6 +250,53 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     const std::string archive = ArchiveFolder();
     EXPECT_EQ(links, std::vector<std::string> {archive});
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
+}
+
+// Block reads of a sensor's sub-sensors 1E to 20: the request asks for
+// (n - n / 16) = 3 values a data set, and the sensor answers that many (data
+// set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m). Every recorded line holds
+// the three values of one data set, whichever data set it is.
+TEST_F(ArchiveRecording, SubSensorRangeAcrossAnIdEndingInFKeepsEachValueInItsRow)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+        device.sensor.storedSets->kept = 10;
+        device.sensor.storedSets->measuredPerRequest = 10;
+    });
+    COptionen& o = *Optionen;
+    o.SubSensorIdFirst = 0x1E;
+    o.SubSensorIdLast = 0x20;
+    o.Methode = 0x12; // direct frequency index
+    o.MonitorTrigger = 0; // the sensor keeps triggered data sets
+    o.MonitorTriggerValue = -1;
+    o.DimX = 6;
+    o.DimY = 3;
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber == 2)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::string archive = ArchiveFolder();
+    ASSERT_FALSE(archive.empty());
+    for (const char* file : {"/000000/000000.qel", "/000000/000001.qel"}) {
+        SCOPED_TRACE(file);
+        CQelDatei project(archive + file, CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        const CMessfeld& field = *project.Fields[0];
+        ASSERT_EQ(field.Columns, 6);
+        ASSERT_EQ(field.Rows, 3);
+        for (int x = 0; x < field.Columns; ++x) {
+            std::vector<double> line;
+            for (int y = 0; y < field.Rows; ++y)
+                line.push_back(field.Values[static_cast<size_t>(x)][static_cast<size_t>(y)]);
+            std::sort(line.begin(), line.end());
+            const double first = line[0];
+            EXPECT_EQ(std::fmod(first - 1000.0, 3.0), 0.0) << "line " << x << " begins a data set";
+            EXPECT_EQ(line, (std::vector<double> {first, first + 1, first + 2})) << "line " << x;
+        }
+    }
 }
 
 TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)

@@ -121,6 +121,11 @@ TEST_F(MonitorOptionFormTest, SubSensorIdsCountBehindAController)
         EXPECT_EQ(Cell(0, 15), "1E");
         EXPECT_EQ(Cell(0, 16), c.row16) << "1F is skipped";
     }
+    // A data set of sub-sensors holds n - n / 16 values for n ids, as the
+    // block read asks for them: three for 1E to 20, each with its row.
+    Enter(Form->Edit_SubSensorIDfirst, "1E");
+    Enter(Form->Edit_SubSensorIDlast, "20");
+    EXPECT_EQ(GetText(Form->Edit_y), "3");
     // A sensor ID of 0x10 or more ends the sub-sensor mode.
     Enter(Form->Edit_SensorIDfirst, "12");
     EXPECT_FALSE(Form->SubSensorMode);

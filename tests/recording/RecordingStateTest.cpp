@@ -27,15 +27,20 @@ TEST(RecordingState, RingGeometryFollowsTheFieldLength)
 
 TEST(RecordingState, IdsWithLowDigitFAreNoSensors)
 {
+    // Sensors count id by id; the values of a data set of sub-sensors count
+    // n - n / 16 for n ids, as a block read asks for them.
     struct Case {
-        int first, last, count;
+        int first, last, count, subSensors;
     };
-    const Case cases[] = {{0x10, 0x21, 17}, {0x00, 0x1F, 30}, {0x10, 0x1E, 15}, {0x10, 0x2F, 30},
-                          {0x1A, 0x1A, 1},  {0x20, 0x1F, 0},
+    const Case cases[] = {{0x10, 0x21, 17, 17}, {0x00, 0x1F, 30, 30}, {0x10, 0x1E, 15, 15}, {0x10, 0x2F, 30, 30},
+                          {0x1A, 0x1A, 1, 1},   {0x20, 0x1F, 0, 0},
                           // Ranges not aligned to 16 that hold an id ending in F.
-                          {0x0E, 0x10, 2}, {0x1D, 0x1F, 2}, {0x08, 0x27, 30}};
-    for (const Case& c : cases)
+                          {0x0E, 0x10, 2, 3}, {0x1D, 0x1F, 2, 3}, {0x1E, 0x20, 2, 3}, {0x08, 0x27, 30, 30}};
+    for (const Case& c : cases) {
         EXPECT_EQ(CRecordingState::CountIds(c.first, c.last), c.count) << std::hex << c.first << ".." << c.last;
+        EXPECT_EQ(CRecordingState::CountSubSensors(c.first, c.last), c.subSensors)
+            << std::hex << c.first << ".." << c.last;
+    }
 }
 
 TEST(RecordingState, SlotsWrapAtTheRingLengthAndGoBack)

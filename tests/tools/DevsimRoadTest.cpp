@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -70,6 +71,13 @@ public:
         Map = out.substr(at, out.find('\n', at) - at);
         Banner = out.substr(0, out.find('\n'));
         return true;
+    }
+    // Ends it as Ctrl-C would: what it printed from then on.
+    std::string Stop()
+    {
+        process_.terminate();
+        process_.waitForFinished(5000);
+        return process_.readAllStandardOutput().toStdString();
     }
     // Runs it with options it refuses: its exit code and complaint.
     int Refused(const QStringList& arguments, std::string& complaint)
@@ -380,34 +388,49 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
     EXPECT_EQ(values[1] - values[0], 1) << "consecutive values of one data set";
     port.Disconnect();
     ::unsetenv("KELMO_COM_MAP");
+    // At its end it says what it sent, to set against what a recording kept.
+    int blocks = 0;
+    int sets = 0;
+    const std::string end = devsim.Stop();
+    const size_t at = end.find("Streamed ");
+    ASSERT_NE(at, std::string::npos) << end;
+    ASSERT_EQ(std::sscanf(end.c_str() + at, "Streamed %d blocks holding %d data sets", &blocks, &sets), 2) << end;
+    EXPECT_GE(blocks, 1);
+    EXPECT_GE(sets, request.RecordsReceived);
 }
 
 // Blocks that the streaming sensor sends back to back in one write are each
-// taken by one listen: the data sets of consecutive listens follow each
-// other without a gap.
+// taken by one listen, whatever the burst: the data sets of consecutive
+// listens follow each other without a gap. A block is about 124 bytes, so
+// from a burst of 3 on one write holds more than the port's receive buffer
+// (266 bytes) and a block lies split across two reads; a burst of 8 holds
+// nearly four buffers. Each burst is listened to at least twice over.
 TEST(Devsim, StreamedBurstsLoseNoBlock)
 {
-    Devsim devsim;
-    CComPortQEL2 port;
-    ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", "2"}, port));
-    // A listen that nothing ends would wait for ever: the test gives up.
-    QTimer giveUp;
-    QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
-    giveUp.start(20000);
-    int32_t next = -1; // the first value of the data set expected next
-    for (int listen = 0; listen < 4; ++listen) {
-        ValueBlockRequest request;
-        request.Request = 0x80 | 19;
-        std::vector<int32_t> values;
-        int error = 0;
-        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
-        ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
-        if (next >= 0)
-            EXPECT_EQ(values[0], next) << "listen " << listen << " follows the one before";
-        next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
+    for (int burst : {2, 3, 8}) {
+        SCOPED_TRACE("burst " + std::to_string(burst));
+        Devsim devsim;
+        CComPortQEL2 port;
+        ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", QString::number(burst)}, port));
+        // A listen that nothing ends would wait for ever: the test gives up.
+        QTimer giveUp;
+        QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
+        giveUp.start(20000);
+        int32_t next = -1; // the first value of the data set expected next
+        for (int listen = 0; listen < 2 * burst + 2; ++listen) {
+            ValueBlockRequest request;
+            request.Request = 0x80 | 19;
+            std::vector<int32_t> values;
+            int error = 0;
+            ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
+            ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
+            if (next >= 0)
+                ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
+            next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
+        }
+        port.Disconnect();
+        ::unsetenv("KELMO_COM_MAP");
     }
-    port.Disconnect();
-    ::unsetenv("KELMO_COM_MAP");
 }
 
 } // namespace

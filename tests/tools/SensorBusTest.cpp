@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -293,35 +295,50 @@ TEST_F(SimulatedSensorBus, StreamingSensorSendsItsDataSetsUnasked)
     EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
 }
 
-// Two blocks the streaming sensor sends back to back, in one write, reach
-// the program in one read: the listen takes the first, the next listen the
-// second, though the sensor sends nothing more in between.
+// Blocks the streaming sensor sends back to back, in one write, are each
+// taken by one listen, in order, however many there are: from three on the
+// write holds more than one read takes (the port's buffers hold 266 bytes, a
+// block 124), so a block lies split between what the reader kept and what
+// is still on the line. A command after the listens gets its own answer,
+// not the rest of the stream.
 TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
 {
-    ListenToStreamingSensor(57); // three blocks
-    int listens = 0;
-    clock.When([this] { return port.ExpectedCount() != 0; },
-               [this, &listens] {
-                   ++listens;
-                   EXPECT_TRUE(sim.SendStreamed(0x01, 2));
-               });
-    ValueBlockRequest request;
-    request.Request = 0x80 | 19;
-    std::vector<int32_t> values;
-    int error = 0;
-    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
-    EXPECT_EQ(request.RecordsReceived, 19);
-    EXPECT_EQ(request.Status, 38);
-    EXPECT_EQ(values[0], 1000);
-    // The second listen: the sensor sends its third block only when the
-    // second never came (so the listen ends either way).
-    clock.When([this] { return port.ExpectedCount() != 0; }, [this] { sim.SendStreamed(0x01); });
-    ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
-    EXPECT_EQ(request.RecordsReceived, 19);
-    EXPECT_EQ(values[0], 1000 + 3 * 19) << "the second block, not the third";
-    EXPECT_EQ(request.Status, 19);
-    EXPECT_EQ(listens, 1);
-    EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing";
+    for (int burst : {2, 3, 8}) {
+        SCOPED_TRACE("burst " + std::to_string(burst));
+        sim.ClearRecord();
+        ListenToStreamingSensor(19 * (2 * burst + 2)); // enough for a fallback block at every listen
+        // The first listen has the sensor send the burst; a later one that
+        // still waits has it send one block more, so that a listen that
+        // missed its block ends all the same (with the wrong data sets).
+        clock.When([this] { return port.ExpectedCount() != 0; },
+                   [this, burst] { EXPECT_TRUE(sim.SendStreamed(0x01, burst)); });
+        auto listening = std::make_shared<int>(0);
+        int32_t next = -1;
+        for (int listen = 0; listen < burst; ++listen) {
+            *listening = listen;
+            if (listen > 0)
+                clock.When([this, listening, listen] { return *listening == listen && port.ExpectedCount() != 0; },
+                           [this] { sim.SendStreamed(0x01); });
+            ValueBlockRequest request;
+            request.Request = 0x80 | 19;
+            std::vector<int32_t> values;
+            int error = 0;
+            ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
+            ASSERT_EQ(request.RecordsReceived, 19) << "listen " << listen;
+            EXPECT_EQ(values[0], next >= 0 ? next : 1000) << "listen " << listen << " takes the block behind the last";
+            EXPECT_EQ(request.Status, std::min(19 * (2 * burst + 1 - listen), 255)) << "listen " << listen;
+            next = values[3 * 19 - 1] + 1;
+        }
+        *listening = -1;
+        EXPECT_TRUE(sim.Requests().empty()) << "the program sends nothing while it listens";
+        // One more block lies on the line; an ordinary command drops it.
+        ASSERT_TRUE(sim.SendStreamed(0x01));
+        port.SetTimeout(2000);
+        uint32_t serial = 0;
+        int error = 0;
+        EXPECT_TRUE(port.ReadSerialNumber(error, serial)) << error;
+        EXPECT_EQ(serial, 50000u + 1);
+    }
 }
 
 } // namespace
