@@ -9,7 +9,6 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
@@ -69,10 +68,7 @@ bool ReadTypedReal(const CInputValue& editor, double& value)
         value = StrToFloat(text);
         return true;
     } catch (const EConvertError& error) {
-        if (Application)
-            Application->ShowException(error);
-        else
-            MessageBox(error.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        ShowError(error);
         return false;
     }
 }

@@ -89,12 +89,7 @@ public:
     // first blank). False, and nothing taken, when the list is full or the
     // text holds no number (such as "[??]").
     bool Take(const std::string& resultText);
-    void Clear()
-    {
-        lines_.clear();
-        sum_ = 0;
-        values_ = 0;
-    }
+    void Clear() { *this = SimulationProtocol(); }
     const std::vector<std::string>& Lines() const { return lines_; }
     // "3/10 values ..." before any result, "[12,345] 3" and the label text
     // after results; labelText is text 5994.

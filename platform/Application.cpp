@@ -104,6 +104,14 @@ void ProcessPendingMessages()
         QCoreApplication::processEvents();
 }
 
+void ShowError(const std::exception& error)
+{
+    if (Application)
+        Application->ShowException(error);
+    else
+        MessageBox(error.what(), "", MsgButtons::Ok, MsgIcon::Error);
+}
+
 void TApplication::Terminate()
 {
     terminated_ = true;

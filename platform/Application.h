@@ -94,3 +94,8 @@ extern TApplication* Application;
 // nothing in code run without one, such as a command-line tool or a test):
 // long work and polled waits call this to keep the windows alive.
 void ProcessPendingMessages();
+
+// Shows an error as the program shows one: through the application object's
+// exception display where there is one, else in an error box without the
+// program's title.
+void ShowError(const std::exception& error);

@@ -377,8 +377,7 @@ void TMonitorControlForm::Button_save_onlyClick()
     // cells for a correction.
     // The message is the conversion error's, shown as the program shows one.
     if (Table && Field && !Table->RulersStorable()) {
-        if (Application)
-            Application->ShowException(EConvertError(Table->StoreError));
+        ShowError(EConvertError(Table->StoreError));
         return;
     }
     if (!ReadBackFieldProperties())

@@ -45,10 +45,7 @@ TDateTime TimeValue(const QTime& time)
 // that reaches it: the message with the program's title.
 void ShowRulerError(const std::string& message)
 {
-    if (Application)
-        Application->ShowException(EConvertError(message));
-    else
-        MessageBox(message, "", MsgButtons::Ok, MsgIcon::Error);
+    ShowError(EConvertError(message));
 }
 
 } // namespace
