@@ -1,6 +1,7 @@
 #include "recording/GraphControl.h"
 
 #include "app/Optionen.h"
+#include "data/Messfeld.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -17,6 +18,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kMargin = 2;
@@ -24,6 +27,10 @@ constexpr int kValueHeight = 21;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionHeight = 13;
 constexpr int kModeTextId = 1604;
+// What the value label shows for a reading that failed.
+constexpr const char* kMissingText = "?";
+// A point of a curve without a value: the line breaks there.
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kDefaultModeItems = "keine#Hauptdiagram#Einzeldiagram#Hauptdiagram & Einzelwert#Einzelwert";
 // The fields of a "graph" entry.
 enum GraphField { FieldName = 0, FieldUnit = 1, FieldPeriod = 2, FieldMode = 3, FieldColour = 4, FieldMarked = 5 };
@@ -393,11 +400,15 @@ void CGraphControl::DrawMarkedText(const std::string& text)
 void CGraphControl::ShowValue(double v, double t, int k)
 {
     (void)k;
-    const std::string valueText = FormatFloat("0000.0", v);
+    // A reading that failed is shown as missing, leaves a gap in the curve
+    // (a point without a value breaks the line) and takes no part in the
+    // mean.
+    const bool measured = IsDefinedValue(v) && std::isfinite(v);
+    const std::string valueText = measured ? FormatFloat("0000.0", v) : kMissingText;
     SetCaption(ValueLabel, valueText);
     if (MarkedValue == MarkedValueShown) {
         if (Series)
-            Series->AddXY(t, v);
+            Series->AddXY(t, measured ? v : kGap);
         DrawMarkedText(valueText);
     }
     const int period = Period();
@@ -406,24 +417,24 @@ void CGraphControl::ShowValue(double v, double t, int k)
         GraphBackground(MeanLabel, GraphFaceColour());
         return;
     }
-    // The values of the last `period` calls make up the mean; a shorter
+    // The readings of the last `period` calls make up the mean; a shorter
     // period than before drops the oldest ones.
-    if (SumCount == 0)
-        recent_.clear(); // the mean was started afresh
-    Sum += v;
-    recent_.push_back(v);
-    if (SumCount > period)
-        SumCount = period;
-    if (SumCount < period) {
-        ++SumCount;
-        GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, SumCount < period);
-    }
-    while (static_cast<int>(recent_.size()) > SumCount) {
-        Sum -= recent_.front();
+    recent_.push_back(measured ? v : kGap);
+    while (static_cast<int>(recent_.size()) > period)
         recent_.pop_front();
+    Sum = 0.0;
+    SumCount = 0;
+    for (double value : recent_) {
+        if (std::isnan(value))
+            continue;
+        Sum += value;
+        ++SumCount;
     }
-    const double mean = Sum / SumCount;
-    const std::string meanText = FormatFloat("0000.0", mean);
+    const bool filling = static_cast<int>(recent_.size()) < period;
+    if (MeanLabel->font().italic() != filling || MeanLabel->font().bold() != (MarkedValue == MarkedMean))
+        GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, filling);
+    const double mean = SumCount > 0 ? Sum / SumCount : kGap;
+    const std::string meanText = SumCount > 0 ? FormatFloat("0000.0", mean) : "??";
     SetCaption(MeanLabel, meanText);
     if (MarkedValue == MarkedMean) {
         if (Series)

@@ -51,7 +51,9 @@ public:
     // Hides the panel and clears its series.
     void Hide();
     // A new value v at time t (k: the ring slot of its vector): the value
-    // label, the moving mean and the marked value into the series.
+    // label, the moving mean and the marked value into the series. A value
+    // that is no reading (a failed one) shows "?", leaves a gap in the
+    // series and stays out of the mean.
     void ShowValue(double v, double t, int k);
     // The alarm look of the online analysis.
     void SetAlarm(bool on);
@@ -96,6 +98,7 @@ public:
     QComboBox* ModeBox;
 
     int MarkedValue = MarkedNone;
+    // The sum and the number of the readings the moving mean is made of.
     double Sum = 0.0;
     int SumCount = 0;
 
@@ -112,10 +115,10 @@ private:
     int Period() const;
     int DimX() const;
 
-    // The values that make up the moving mean, oldest first. The mean keeps
-    // them itself: the single-file recording fills the ring from slot 0 in
-    // every cycle, so the ring's older slots do not hold this channel's
-    // earlier values.
+    // The values of the calls that make up the moving mean, oldest first
+    // (NaN for a failed reading). The mean keeps them itself: the
+    // single-file recording fills the ring from slot 0 in every cycle, so
+    // the ring's older slots do not hold this channel's earlier values.
     std::deque<double> recent_;
     // Set while code fills the inputs, so that their change is no edit.
     bool filling_ = false;

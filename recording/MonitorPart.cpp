@@ -33,6 +33,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -566,7 +567,13 @@ bool CMonitorPart::AddDiagramValues(int reference)
             for (int c = 0; c <= std::min(channel, ChannelCount - 1); ++c)
                 ChannelSeries(c)->Delete(0);
         }
-        y0 = referenceSeries->YValue(0);
+        // The oldest reading (a gap has no height).
+        for (int i = 0; i < referenceSeries->Count(); ++i) {
+            if (std::isfinite(referenceSeries->YValue(i))) {
+                y0 = referenceSeries->YValue(i);
+                break;
+            }
+        }
         if (first->Count() > 0 && first->XValue(0) != TimeOrigin) {
             TimeOrigin = first->XValue(0);
             originMoved = true;
@@ -698,9 +705,10 @@ void CMonitorPart::ScrollMainChart()
             GraphControls[static_cast<size_t>(p)]->ShowValue(newest->Get(static_cast<unsigned>(p)),
                                                              Recording.RingTimes[static_cast<size_t>(k)], k);
         const CChartSeries* series = ChannelSeries(p);
-        if (series->Active() && series->ParentChart() == MainChart && series->Count() > 0) {
-            const double low = series->MinYValue();
-            const double high = series->MaxYValue();
+        // Only readings count: the gaps of failed ones hold no value.
+        double low = 0.0;
+        double high = 0.0;
+        if (series->Active() && series->ParentChart() == MainChart && series->YValues().Range(low, high)) {
             if (Recording.LiveFieldMin == MF_NO_VALUE || low < Recording.LiveFieldMin)
                 Recording.LiveFieldMin = low;
             if (Recording.LiveFieldMax == MF_NO_VALUE || high > Recording.LiveFieldMax)

@@ -26,12 +26,14 @@ namespace {
 constexpr int kTextAddStep = 2212;
 constexpr int kTextRemoveStep = 2213;
 
-// The value of a series' point, no value outside its points.
+// The value of a series' point, no value outside its points and at a gap
+// (a failed reading), which the steps skip.
 double PointValue(const CChartSeries& series, double index)
 {
     if (!(index >= 0 && index < series.Count()))
         return MF_NO_VALUE;
-    return series.YValue(static_cast<int>(index));
+    const double value = series.YValue(static_cast<int>(index));
+    return std::isfinite(value) ? value : MF_NO_VALUE;
 }
 
 // A source's text in a table cell: the constant, or the source's item.

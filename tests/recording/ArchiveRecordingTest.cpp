@@ -11,11 +11,15 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
 #include "recording/MonitorPart.h"
+#include "tools/SensorProfiles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -347,6 +351,65 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
     }
+}
+
+// A diagram recording of two sensors of which the second (started as the
+// simulator's --silent sensor) answers no measurement: its panel shows the
+// missing reading as "?", its curve holds gaps only, its mean has no
+// reading, and the value range is that of the first sensor's readings.
+TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
+{
+    devsim::SensorBusProfile bus;
+    bus.ids = {0x10, 0x11};
+    bus.silent = {0x11};
+    devsim::InstallSensorBus(sim, bus);
+    clock.TimeOutUnanswered(
+        sim, [](size_t, const devsim::Frame& f) { return f.dest == 0x11 && f.payload == devsim::Bytes {0x80}; }, 2000);
+    COptionen& o = *Optionen;
+    // Without archiving every cycle shows its values, however long the
+    // silent sensor's time-out makes it.
+    o.EnableArchiv = 0;
+    o.Visualisation = 2;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    for (size_t c = 0; c < 2; ++c) {
+        // Period 3, main chart, the current value marked.
+        o.DiagramGraphs[c].Clear();
+        for (const char* field : {"S", "u", "3", "1", "-1", "1"})
+            o.DiagramGraphs[c].Add(field);
+    }
+    Connect();
+    OnCycle = [this] {
+        if (cycles < 4)
+            return;
+        const CGraphControl& measured = *part->GraphControls[0];
+        const CGraphControl& silent = *part->GraphControls[1];
+        EXPECT_EQ(GetCaption(silent.ValueLabel), "?");
+        EXPECT_EQ(GetCaption(silent.MeanLabel), "??");
+        const CChartSeries& gaps = *part->ChannelSeries(1);
+        ASSERT_EQ(gaps.Count(), 4);
+        for (int i = 0; i < gaps.Count(); ++i)
+            EXPECT_TRUE(std::isnan(gaps.YValue(i))) << i;
+        double low = 0;
+        double high = 0;
+        EXPECT_FALSE(gaps.YValues().Range(low, high));
+
+        const CChartSeries& readings = *part->ChannelSeries(0);
+        ASSERT_TRUE(readings.YValues().Range(low, high));
+        EXPECT_LT(high, 100000.0);
+        EXPECT_NE(GetCaption(measured.ValueLabel), "?");
+        // The mean of the first sensor's last three readings.
+        const double mean = (readings.YValue(1) + readings.YValue(2) + readings.YValue(3)) / 3;
+        EXPECT_DOUBLE_EQ(measured.Sum / measured.SumCount, mean);
+        EXPECT_EQ(recording.LiveFieldMin, low);
+        EXPECT_EQ(recording.LiveFieldMax, high);
+        EXPECT_EQ(GetCaption(part->Label_Max), "max:" + FloatToStr(high));
+        part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 4);
 }
 
 } // namespace
