@@ -116,7 +116,7 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
         mark(kLastThird, 6);
 }
 
-void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g, bool& first)
+void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g)
 {
     const CDblVec* line = Line(k, g);
     if (!line)
@@ -126,9 +126,9 @@ void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g, b
         if (!IsDefinedValue(value))
             continue;
         pages_.CountColorClasses(value);
-        if (first) {
+        if (recording_.LiveFieldMin == MF_NO_VALUE) {
             recording_.LiveFieldMin = recording_.LiveFieldMax = value;
-            first = false;
+            continue;
         }
         recording_.LiveFieldMin = std::min(recording_.LiveFieldMin, value);
         recording_.LiveFieldMax = std::max(recording_.LiveFieldMax, value);
@@ -137,19 +137,28 @@ void CLiveFieldImage::ProcessLine(int k, const Settings& s, const Geometry& g, b
 
 void CLiveFieldImage::DrawGridAndValues(QPainter& canvas, const Settings& s, const Geometry& g)
 {
-    // The mean of the line means of every line in view.
+    // The mean of the line means of every line in view; a line's mean is
+    // that of its readings, and a line without any has none.
     double sum = 0;
+    int means = 0;
     for (int k = 1; k <= s.Geometry.DimX; ++k) {
         const CDblVec* line = Line(k, g);
         if (!line)
             continue;
         double lineSum = 0;
-        for (int j = 0; j < s.Geometry.DimY; ++j)
-            if (IsDefinedValue(line->Get(j)))
+        int readings = 0;
+        for (int j = 0; j < s.Geometry.DimY; ++j) {
+            if (IsDefinedValue(line->Get(j))) {
                 lineSum += line->Get(j);
-        sum += lineSum / s.Geometry.DimY;
+                ++readings;
+            }
+        }
+        if (readings > 0) {
+            sum += lineSum / readings;
+            ++means;
+        }
     }
-    recording_.LiveFieldMean = sum / s.Geometry.DimX;
+    recording_.LiveFieldMean = means > 0 ? sum / means : 0.0;
 
     if (s.RasterView > 0)
         DrawCellGrid(canvas, s.Geometry.DimX - 1, s.Geometry.DimY - 1, g.xOffset, g.yOffset, kGrey, 0, 0);
@@ -183,13 +192,15 @@ void CLiveFieldImage::PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, 
                                        const Geometry& g)
 {
     QPainter marks(&marksPicture);
-    bool first = true;
+    // The range of this call's readings; none when all of them failed.
+    recording_.LiveFieldMin = MF_NO_VALUE;
+    recording_.LiveFieldMax = MF_NO_VALUE;
     for (int k = 1; k <= count; ++k) {
         PaintLine(canvas, marks, k, layers, s, g);
-        ProcessLine(k, s, g, first);
+        ProcessLine(k, s, g);
     }
     // The oldest line in view makes no cell of its own but counts.
-    ProcessLine(s.Geometry.DimX, s, g, first);
+    ProcessLine(s.Geometry.DimX, s, g);
     DrawGridAndValues(canvas, s, g);
 }
 

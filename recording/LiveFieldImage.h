@@ -47,8 +47,8 @@ private:
     // The cells between line k and line k + 1 (k = 1 the newest) with the
     // file mark of line k.
     void PaintLine(QPainter& canvas, QPainter& marks, int k, int layers, const Settings& settings, const Geometry& g);
-    // Counts, range and mean of line k.
-    void ProcessLine(int k, const Settings& settings, const Geometry& g, bool& first);
+    // Counts the readings of line k and widens the live range by them.
+    void ProcessLine(int k, const Settings& settings, const Geometry& g);
     // Lines 1 to count painted with their file marks, the oldest line in
     // view processed, then grid and values.
     void PaintNewestLines(QPainter& canvas, QPixmap& marksPicture, int count, int layers, const Settings& settings,

@@ -377,6 +377,10 @@ void CMonitorPart::Button_MonitorRunClick()
     Recording.MonitorState.Current = StateStopped;
     ShowMonitorState(StateStopped);
     host_.EnableLeaveMode(false);
+    // No value range is known until the live view has drawn readings of
+    // this recording.
+    Recording.LiveFieldMin = MF_NO_VALUE;
+    Recording.LiveFieldMax = MF_NO_VALUE;
     const int visualisation = Optionen ? Optionen->Visualisation : 0;
     const int archiving = Optionen ? Optionen->EnableArchiv : 0;
     const std::function<void()>* loop = &Loops.RecordToArchive;

@@ -110,8 +110,9 @@ public:
     int SubSensorCount = 0;
     std::string BroadcastIdList;
 
-    // --- the live image's results
-    double LiveFieldMin = 0.0;
-    double LiveFieldMax = 0.0;
+    // --- the live image's results; no value (MF_NO_VALUE) while none is
+    // known
+    double LiveFieldMin = MF_NO_VALUE;
+    double LiveFieldMax = MF_NO_VALUE;
     double LiveFieldMean = 0.0;
 };

@@ -238,7 +238,8 @@ TEST_F(ArchiveLoopTest, PauseWithoutArchivingTakesEffectAtTheCycleEnd)
     // The highest load shows at the first cycle.
     ASSERT_FALSE(view.MaxLoad.empty());
     EXPECT_EQ(view.MaxLoad.front(), " [max.:1]"); // the 1 ms poll of a 100 ms period
-    EXPECT_EQ(view.Min, "min:0");
+    // No live view drew a reading: no range is known.
+    EXPECT_EQ(view.Min, "min:?");
 }
 
 TEST_F(ArchiveLoopTest, PauseWhileArchivingWaitsForTheNextFileAndTheArchiveIsLinked)

@@ -163,7 +163,8 @@ TEST_F(LiveFieldImageTest, RangeAndMeanOfTheLinesInView)
     image.DrawFieldImage(0, settings);
     EXPECT_EQ(state.LiveFieldMin, 1);
     EXPECT_EQ(state.LiveFieldMax, 8);
-    EXPECT_DOUBLE_EQ(state.LiveFieldMean, (4.5 + 8 * 5 + 35 / 8.0) / 10);
+    // The oldest line's mean is that of its seven readings.
+    EXPECT_DOUBLE_EQ(state.LiveFieldMean, (4.5 + 8 * 5 + 35 / 7.0) / 10);
     double counted = 0;
     for (double count : pages.ColorClassCounts)
         counted += count;
