@@ -294,7 +294,8 @@ void CMonitorPart::RestoreControls(bool tuningEnabled)
 {
     ResetLoopLabels("???");
     RestoreButtons();
-    if (tuningEnabled)
+    // A group that shows no list stays disabled.
+    if (tuningEnabled && TuningShown())
         GroupBox_TuningSingleMC->setEnabled(true);
 }
 

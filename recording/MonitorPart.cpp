@@ -363,8 +363,14 @@ void CMonitorPart::Button_connectClick()
     SetCaption(Button_MonitorConnect, Text(textId));
     Button_MonitorRun->setEnabled(connected);
     Button_MonitorConnect->setEnabled(true);
-    const bool tuning = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger
-                        && (TuningListFill ? TuningListFill() : FillTuningList());
+    const bool fill = connected && Optionen && Optionen->MonitorTrigger != kStreamTrigger;
+    if (!fill) {
+        // No list read for the sensors now connected: what an earlier
+        // connection filled is neither shown nor written to a sensor.
+        GroupBox_TuningSingleMC->setVisible(false);
+        GroupBox_TuningSingleMC->setEnabled(false);
+    }
+    const bool tuning = fill && (TuningListFill ? TuningListFill() : FillTuningList());
     ShowSubPage(tuning ? MonitorSubPage::Tuning : MonitorSubPage::Status);
 }
 

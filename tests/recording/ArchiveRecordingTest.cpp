@@ -412,4 +412,43 @@ TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
     EXPECT_EQ(cycles, 4);
 }
 
+// A list filled at one connection is no list for the next: after the
+// disconnect, and at a connection with the stream trigger (which reads no
+// list), the group is hidden and disabled and a start writes no period.
+TEST_F(ArchiveRecording, TuningGroupFilledEarlierIsGoneAfterADisconnectAndWithTheStreamTrigger)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    o.RasterX = 100;
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.settings[0] = 2;
+        device.sensor.settings[6] = 0x0A37;
+    });
+    Connect();
+    ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+    part->TrackBar_TuningValue->SetPosition(256 - 20);
+    ASSERT_EQ(part->StringGrid_TuningList->Cell(2, 2), "20");
+
+    part->Button_MonitorConnect->click(); // disconnects
+    ASSERT_FALSE(port.Connected);
+    EXPECT_TRUE(part->GroupBox_TuningSingleMC->isHidden());
+    EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled());
+    EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Status);
+
+    o.MonitorTrigger = 3;
+    part->Button_MonitorConnect->click();
+    ASSERT_TRUE(port.Connected);
+    EXPECT_TRUE(part->GroupBox_TuningSingleMC->isHidden());
+    EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled());
+    // What a start or a resume writes of the page.
+    sim.ClearRecord();
+    EXPECT_FALSE(part->ReadTuningChanges());
+    for (const devsim::Frame& frame : sim.Requests())
+        EXPECT_TRUE(frame.payload.empty() || frame.payload[0] != 'M') << "no setting written";
+    // The end of a recording enables no hidden group.
+    part->RestoreControls(true);
+    EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled());
+}
+
 } // namespace
