@@ -12,9 +12,12 @@
 #include "recording/RecordingState.h"
 #include "views/FormControls.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -168,6 +171,10 @@ void TMonitorOptionForm::BuildControls()
                             Edit_Ort, Edit_FA, Edit_Person})
         edit->installEventFilter(this);
     Table_Abgleich->installEventFilter(this);
+    // A cell the user has typed into is checked as it is committed (by
+    // Enter, or by leaving the cell or the table while its editor is open).
+    connect(Table_Abgleich->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+            [this] { Check_ABC(Table_Abgleich); });
     connect(Button_Abbort, &QPushButton::clicked, this, [this] { Button_AbbortClick(); });
     connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
     for (QCheckBox* box : {CB_Enable_Archiv, CB_adc0, CB_adc1, CB_adc2})
@@ -188,7 +195,13 @@ bool TMonitorOptionForm::eventFilter(QObject* watched, QEvent* event)
         enable_Save();
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == Table_Abgleich) {
-            Check_ABC(Table_Abgleich);
+            // Leaving the table is checked; a cell editor that takes the
+            // focus inside the table, or another window, is no leaving.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* next = QApplication::focusWidget();
+            const bool inside = next && Table_Abgleich->isAncestorOf(next);
+            if (!inside && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Check_ABC(Table_Abgleich);
         } else if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             if (edit == Edit_SensorIDfirst || edit == Edit_SensorIDlast || edit == Edit_SubSensorIDfirst
                 || edit == Edit_SubSensorIDlast)

@@ -9,10 +9,13 @@
 #include "recording/RecordingState.h"
 #include "tests/app/FirstRunTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -56,6 +59,62 @@ protected:
         else
             Form->CheckInteger(edit);
         Form->Button_Save->setEnabled(true);
+    }
+    // The dialog shown as the options menu shows it, the active window.
+    void ShowActive()
+    {
+        Form->show();
+        Form->activateWindow();
+        QApplication::processEvents();
+    }
+    // A left click at a point of a widget: the press gives the focus to the
+    // widget (or the first one around it) that takes it on a click, as the
+    // window system's click does.
+    static void Click(QWidget* widget, QPoint at)
+    {
+        QWidget* taker = widget;
+        while (taker && !(taker->focusPolicy() & Qt::ClickFocus))
+            taker = taker->parentWidget();
+        if (taker)
+            taker->setFocus(Qt::MouseFocusReason);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+        QApplication::processEvents();
+    }
+    static void Click(QWidget* widget) { Click(widget, widget->rect().center()); }
+    // A key to the widget that has the focus.
+    static void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "no widget has the focus";
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, text);
+            QApplication::sendEvent(target, &event);
+        }
+        QApplication::processEvents();
+    }
+    // Replaces the text of the focused input by typing.
+    static void Type(const std::string& text)
+    {
+        Key(Qt::Key_A, QString(), Qt::ControlModifier);
+        for (QChar c : QString::fromStdString(text))
+            Key(c == ' ' ? int(Qt::Key_Space) : c.toUpper().unicode(), QString(c));
+    }
+    // Clicks a cell of the a/b/c table, opens its editor with F2 and types
+    // text; Enter commits it, else the editor stays open.
+    void TypeIntoCell(int column, int row, const std::string& text, bool enter)
+    {
+        QTableWidget* table = Form->Table_Abgleich;
+        Click(table->viewport(), table->visualItemRect(table->item(row, column)).center());
+        ASSERT_EQ(table->currentRow(), row);
+        ASSERT_EQ(table->currentColumn(), column);
+        Key(Qt::Key_F2);
+        Type(text);
+        if (enter)
+            Key(Qt::Key_Return, QStringLiteral("\r"));
     }
     std::string Hint() const { return GetCaption(Form->Label_Hind); }
     std::string T(int id) const { return Optionen->GetText(id); }
@@ -467,6 +526,33 @@ TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
     EXPECT_EQ(Cell(3, 2), "-5") << "25 - 30.5, truncated";
     EXPECT_EQ(Optionen->Offset.substr(0, 5), "5 -5 ");
     EXPECT_FALSE(Form->Button_AutoCalibABC->isEnabled());
+}
+
+TEST_F(MonitorOptionFormTest, AbcTableIsCheckedAsACellIsCommittedAndAsTheUserLeavesIt)
+{
+    Load();
+    ShowActive();
+    // A divisor of 0, committed with Enter.
+    TypeIntoCell(2, 3, "0", true);
+    EXPECT_EQ(Cell(2, 3), "[???]0");
+    EXPECT_TRUE(TMonitorOptionForm::IsRed(Form->Table_Abgleich));
+    EXPECT_EQ(Hint(), T(1225));
+    EXPECT_EQ(Form->ErrorCount, 1);
+    TypeIntoCell(2, 3, "2", true);
+    EXPECT_EQ(Cell(2, 3), "2");
+    EXPECT_FALSE(TMonitorOptionForm::IsRed(Form->Table_Abgleich));
+    EXPECT_EQ(Form->ErrorCount, 0);
+
+    // A factor typed, and the user goes on to another input with the
+    // cell's editor still open.
+    TypeIntoCell(1, 4, "x", false);
+    Click(Form->Edit_Material);
+    ASSERT_EQ(QApplication::focusWidget(), Form->Edit_Material);
+    EXPECT_EQ(Cell(1, 4), "[???]x");
+    EXPECT_EQ(Hint(), T(1225));
+    EXPECT_EQ(Form->ErrorCount, 1);
+    Click(Form->Button_Save);
+    EXPECT_TRUE(Form->isVisible()) << "no save while the table is red";
 }
 
 } // namespace
