@@ -313,8 +313,12 @@ void TMonitorOptionForm::enable_Save()
             ShowMessage(GetText(kRootFolderTextId));
         } else {
             CB_Enable_SingleFile->setChecked(false);
-            Edit_x->setEnabled(true);
-            SetText(Edit_x, IntToStr(Optionen->DimX));
+            // The length comes back from the single files' "???"; a length
+            // the user typed stays until Save or Cancel.
+            if (!Edit_x->isEnabled()) {
+                Edit_x->setEnabled(true);
+                SetText(Edit_x, IntToStr(Optionen->DimX));
+            }
         }
     }
     Button_Save->setEnabled(true);

@@ -555,4 +555,26 @@ TEST_F(MonitorOptionFormTest, AbcTableIsCheckedAsACellIsCommittedAndAsTheUserLea
     EXPECT_TRUE(Form->isVisible()) << "no save while the table is red";
 }
 
+TEST_F(MonitorOptionFormTest, TypedLengthStaysWhenTheUserEntersAnotherInput)
+{
+    Load([this](COptionen& o) {
+        o.ProjectPath = ProjectDir;
+        o.EnableArchiv = 1;
+        o.DimX = 10;
+        o.Overlap = 0;
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x13;
+    });
+    ShowActive();
+    Click(Form->Edit_x);
+    Type("20");
+    for (QWidget* next : {static_cast<QWidget*>(Form->Edit_Material), static_cast<QWidget*>(Form->Edit_overlap)}) {
+        Click(next);
+        EXPECT_EQ(GetText(Form->Edit_x), "20");
+    }
+    Click(Form->Button_Save);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(Optionen->DimX, 20);
+}
+
 } // namespace
