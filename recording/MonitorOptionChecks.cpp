@@ -47,6 +47,15 @@ constexpr int kContinueTextId = 1034;
 constexpr const char* kInvalidCellMark = "[???]";
 
 
+// A cell's text without the blanks and tabs before and after it.
+std::string WithoutBlanksAround(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool ReadNumber(const QLineEdit* edit, double& value)
 {
     return TryStrToFloat(GetText(edit), value);
@@ -294,9 +303,11 @@ bool TMonitorOptionForm::Check_ABC(QObject* sender)
     if (!sender && Optionen) {
         std::string* targets[] = {&Optionen->Factor, &Optionen->Divisor, &Optionen->Offset};
         for (int column = 1; column <= 3; ++column) {
+            // Each cell's number without the blanks typed around it: the
+            // texts are split at single blanks when they are read back.
             std::string joined;
             for (int row = 1; row <= AbcRows; ++row)
-                joined += (row > 1 ? " " : "") + GetCell(Table_Abgleich, column, row);
+                joined += (row > 1 ? " " : "") + WithoutBlanksAround(GetCell(Table_Abgleich, column, row));
             *targets[column - 1] = joined;
         }
     }

@@ -408,8 +408,15 @@ void TMonitorOptionForm::FillAbcTable(const std::string& factors, const std::str
     };
     Column columns[] = {{factors, Factors, "1", 1.0}, {divisors, Divisors, "1", 1.0}, {offsets, Offsets, "0", 0.0}};
     for (int c = 0; c < 3; ++c) {
+        TStringList split;
+        SplitString(columns[c].text, ' ', split);
+        // A coefficient is never empty: an empty item is a second blank
+        // between two (as older saves wrote a cell typed with a blank), and
+        // would move every later coefficient one row down.
         TStringList items;
-        SplitString(columns[c].text, ' ', items);
+        for (int i = 0; i < split.Count(); ++i)
+            if (!split[i].empty())
+                items.Add(split[i]);
         CDblVec& vector = columns[c].vector;
         vector = CDblVec();
         const int count = std::max(items.Count(), static_cast<int>(AbcRows));

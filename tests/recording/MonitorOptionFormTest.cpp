@@ -577,4 +577,38 @@ TEST_F(MonitorOptionFormTest, TypedLengthStaysWhenTheUserEntersAnotherInput)
     EXPECT_EQ(Optionen->DimX, 20);
 }
 
+// Blanks typed around a coefficient: the saved table reads back with every
+// coefficient in its own row.
+TEST_F(MonitorOptionFormTest, CoefficientsTypedWithBlanksReadBackInTheirRows)
+{
+    Load([](COptionen& o) {
+        o.Factor.clear();
+        o.Divisor.clear();
+        o.Offset.clear();
+    });
+    ShowActive();
+    TypeIntoCell(2, 2, "2 ", true);
+    TypeIntoCell(2, 3, " 3", true);
+    TypeIntoCell(3, 2, " 7 ", true);
+    EXPECT_EQ(Form->ErrorCount, 0);
+    Click(Form->Button_Save);
+    ASSERT_FALSE(Form->isVisible());
+    const double divisors[] = {1, 2, 3, 1, 1};
+    const double offsets[] = {0, 7, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(Form->Divisors.Get(i), divisors[i]) << i;
+        EXPECT_DOUBLE_EQ(Form->Offsets.Get(i), offsets[i]) << i;
+    }
+    TStringList items;
+    SplitString(Optionen->Divisor, ' ', items);
+    EXPECT_EQ(items.Count(), 32);
+    EXPECT_EQ(Optionen->Divisor.find("  "), std::string::npos);
+    // A table an older save stored with a doubled blank reads back in its
+    // rows too.
+    Load([](COptionen& o) { o.Divisor = "1 2  3 1"; });
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(Form->Divisors.Get(i), divisors[i]) << i;
+    EXPECT_EQ(Cell(2, 3), "3");
+}
+
 } // namespace
