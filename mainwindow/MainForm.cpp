@@ -594,9 +594,11 @@ void TMainForm::ShowVisualisationPage(int page)
 
 void TMainForm::EnableViewMenus(bool enabled)
 {
+    // The same switch as the modes use (the entry in the options menu), so
+    // that the last of them counts and the entries inside keep their own.
     for (QMenu* menu : {SubMenue_2DPlot, SubMenue_Diagram})
         if (menu)
-            menu->setEnabled(enabled);
+            menu->menuAction()->setEnabled(enabled);
 }
 
 CMessfeldTable* TMainForm::NewTableView(CMessfeld* field)

@@ -12,6 +12,7 @@
 #include "tests/device/PortTestClock.h"
 #include "tools/DeviceSimulator.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -137,6 +138,50 @@ TEST_F(ArchiveRecordingWiring, ClosingWhileRecordingEndsTheRecordingFirst)
     EXPECT_EQ(form->Mode, 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->close());
+}
+
+// The options menu's 2D-plot and diagram entries: offered while a
+// recording is paused, not while it runs, and with every entry inside again
+// in the modes after it (mode 0 both, mode 2 the 2D plot's).
+TEST_F(ArchiveRecordingWiring, ViewMenusFollowPauseResumeAndTheModes)
+{
+    Choose(1, "Estrich");
+    Optionen->EnableArchiv = 0; // a pause takes effect at the end of its cycle
+    const auto usable = [](QMenu* menu) { return menu->menuAction()->isEnabled() && menu->isEnabled(); };
+    int cycles = 0;
+    int pausedChecks = 0;
+    bool resumed = false;
+    OnCycle = [&] {
+        ++cycles;
+        EXPECT_FALSE(usable(form->SubMenue_2DPlot)) << cycles;
+        EXPECT_FALSE(usable(form->SubMenue_Diagram)) << cycles;
+        if (resumed) {
+            form->Monitor->Button_MonitorBreak->click();
+        } else if (cycles == 2) {
+            form->Monitor->Button_MonitorPause->click();
+            // From inside the paused loop's message handling.
+            clock.When([this] { return form->Recording->MonitorState.Current == CRecordingState::StatePaused
+                                       && form->Monitor->Button_MonitorPause->isEnabled(); },
+                       [&] {
+                           ++pausedChecks;
+                           EXPECT_TRUE(usable(form->SubMenue_2DPlot));
+                           EXPECT_TRUE(usable(form->SubMenue_Diagram));
+                           resumed = true;
+                           form->Monitor->Button_MonitorPause->click();
+                       });
+        }
+    };
+    form->Monitor->Button_MonitorRunClick();
+    EXPECT_EQ(pausedChecks, 1);
+    EXPECT_TRUE(resumed);
+    ASSERT_EQ(form->Mode, 0);
+    for (int mode : {0, 2, 1, 3, 0}) {
+        SCOPED_TRACE(mode);
+        form->SetMode(mode);
+        EXPECT_EQ(usable(form->SubMenue_2DPlot), mode == 0 || mode == 2);
+        EXPECT_EQ(usable(form->SubMenue_Diagram), mode == 0);
+        EXPECT_TRUE(form->SubMenu_Zahlenanzeige->isEnabled());
+    }
 }
 
 } // namespace
