@@ -10,8 +10,10 @@
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
 #include "tests/device/PortTestClock.h"
+#include "platform/WidgetText.h"
 #include "tools/DeviceSimulator.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -182,6 +184,41 @@ TEST_F(ArchiveRecordingWiring, ViewMenusFollowPauseResumeAndTheModes)
         EXPECT_EQ(usable(form->SubMenue_Diagram), mode == 0);
         EXPECT_TRUE(form->SubMenu_Zahlenanzeige->isEnabled());
     }
+}
+
+// A 2D recording of two sensors that stop answering: once every reading in
+// view has failed, the value range is unknown ("?"), not the last one.
+TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
+{
+    Choose(1, "Estrich");
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    clock.TimeOutUnanswered(
+        sim, [](size_t, const devsim::Frame& f) { return f.dest >= 0x10 && f.dest <= 0x11 && f.payload == devsim::Bytes {0x80}; },
+        2000);
+    QLabel* low = form->Monitor->Label_Min;
+    QLabel* high = form->Monitor->Label_Max;
+    int cycles = 0;
+    OnCycle = [&] {
+        ++cycles;
+        if (cycles == 1) {
+            EXPECT_NE(GetCaption(low), "min:?");
+            EXPECT_NE(GetCaption(high), "max:?");
+            for (uint8_t id : {0x10, 0x11})
+                sim.Configure(id, [](devsim::SimDevice& device) { device.silentCommands.insert('@'); });
+        } else if (cycles == 1 + o.DimX) {
+            // The oldest line in view failed as well.
+            EXPECT_EQ(GetCaption(low), "min:?");
+            EXPECT_EQ(GetCaption(high), "max:?");
+            form->Monitor->Button_MonitorBreak->click();
+        }
+    };
+    form->Monitor->Button_MonitorRunClick();
+    EXPECT_EQ(cycles, 1 + o.DimX);
 }
 
 } // namespace
