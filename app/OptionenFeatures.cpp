@@ -228,9 +228,19 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
         patches.push_back(TablePatchName(i) + ":" + TablePatches[i]);
     out.List("table", kTablePatchPrefix, patches);
 
+    // '|' joins the fields of a channel's entry: one inside a field (a
+    // channel named after a field's row, say) would shift every later field
+    // when the entry is read again, so it is left out.
     std::vector<std::string> graphs;
-    for (const TStringList& fields : DiagramGraphs)
-        graphs.push_back(Joined(fields, '|'));
+    for (const TStringList& fields : DiagramGraphs) {
+        TStringList kept;
+        for (int i = 0; i < fields.Count(); ++i) {
+            std::string field = fields[i];
+            std::erase(field, '|');
+            kept.Add(field);
+        }
+        graphs.push_back(Joined(kept, '|'));
+    }
     out.List("diagram", "graph", graphs);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Diagram);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot2D);

@@ -5,6 +5,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
@@ -27,6 +28,8 @@ constexpr int kValueHeight = 21;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionHeight = 13;
 constexpr int kModeTextId = 1604;
+// "The text must not contain the '|'-character!"
+constexpr int kNoBarTextId = 1263;
 // What the value label shows for a reading that failed.
 constexpr const char* kMissingText = "?";
 // A point of a curve without a value: the line breaks there.
@@ -467,10 +470,20 @@ void CGraphControl::EditChange(QLineEdit* edit)
     TStringList* entry = Entry();
     if (!entry)
         return;
-    if (edit == NameEdit) {
-        entry->Put(FieldName, GetText(edit));
-    } else if (edit == UnitEdit) {
-        entry->Put(FieldUnit, GetText(edit));
+    if (edit == NameEdit || edit == UnitEdit) {
+        // '|' separates the fields of the stored entry: it is taken out at
+        // once, also from a pasted text that holds several.
+        std::string text = GetText(edit);
+        if (text.find('|') != std::string::npos) {
+            std::erase(text, '|');
+            const int cursor = std::max(0, edit->cursorPosition() - 1);
+            filling_ = true;
+            SetText(edit, text);
+            edit->setCursorPosition(std::min(cursor, static_cast<int>(edit->text().size())));
+            filling_ = false;
+            ShowMessage(Optionen->GetText(kNoBarTextId));
+        }
+        entry->Put(edit == NameEdit ? FieldName : FieldUnit, text);
     } else if (edit == PeriodEdit) {
         filling_ = true;
         int period = 0;

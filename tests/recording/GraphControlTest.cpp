@@ -10,12 +10,15 @@
 #include "modules/DblVec.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -298,6 +301,45 @@ TEST_F(DiagramPage, OnlineAlarmsColourThePanelsAndTheMainChartGoesToReports)
     ChartMouse right {Qt::RightButton, Qt::NoModifier, QPoint(5, 5), 0, 0};
     part->MainChart->OnMouseDown(right);
     EXPECT_EQ(reportMenus, 2);
+}
+
+// A '|' typed into a channel's name or unit is left out at once (it joins
+// the fields of the stored entry), so the channel keeps its fields when the
+// settings are stored and read again at the next start.
+TEST_F(DiagramPage, BarTypedIntoNameOrUnitIsLeftOutAndTheChannelSurvivesARestart)
+{
+    Optionen->DimY = 1;
+    SetGraph(0, "T|%|5|2|-1|1");
+    part->LayoutDiagramPage();
+    const auto type = [](QLineEdit* edit, const std::string& text) {
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &all);
+        for (QChar c : QString::fromStdString(text)) {
+            const int key = c == '|' ? int(Qt::Key_Bar) : c.toUpper().unicode();
+            for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(kind, key, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &event);
+            }
+        }
+    };
+    type(Panel(0).NameEdit, "Na|me");
+    type(Panel(0).UnitEdit, "m|s");
+    EXPECT_EQ(GetText(Panel(0).NameEdit), "Name");
+    EXPECT_EQ(GetText(Panel(0).UnitEdit), "ms");
+    int told = 0;
+    for (const DialogRecord& asked : Dialogs.Asked())
+        told += asked.Text == Optionen->GetText(1263);
+    EXPECT_EQ(told, 2);
+
+    ASSERT_TRUE(Optionen->Save(true));
+    const std::unique_ptr<COptionen> restarted = Construct();
+    const TStringList& entry = restarted->DiagramGraphs[0];
+    ASSERT_EQ(entry.Count(), 6);
+    EXPECT_EQ(entry[0], "Name");
+    EXPECT_EQ(entry[1], "ms");
+    EXPECT_EQ(entry[2], "5");
+    EXPECT_EQ(entry[3], "2") << "the channel is still shown in its own chart";
+    EXPECT_EQ(entry[5], "1");
 }
 
 } // namespace
