@@ -10,6 +10,7 @@
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/recording/RecordingTestSupport.h"
 #include "platform/WidgetText.h"
 #include "tools/DeviceSimulator.h"
 
@@ -197,9 +198,6 @@ TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
     o.SensorIdLast = 0x11;
     o.Methode = 0x12;
     o.DimY = 2;
-    clock.TimeOutUnanswered(
-        sim, [](size_t, const devsim::Frame& f) { return f.dest >= 0x10 && f.dest <= 0x11 && f.payload == devsim::Bytes {0x80}; },
-        2000);
     QLabel* low = form->Monitor->Label_Min;
     QLabel* high = form->Monitor->Label_Max;
     int cycles = 0;
@@ -210,6 +208,7 @@ TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
             EXPECT_NE(GetCaption(high), "max:?");
             for (uint8_t id : {0x10, 0x11})
                 sim.Configure(id, [](devsim::SimDevice& device) { device.silentCommands.insert('@'); });
+            clock.TimeOutUnanswered(sim, recordingtest::MeasurementPolls(0x10, 0x11), 2000);
         } else if (cycles == 1 + o.DimX) {
             // The oldest line in view failed as well.
             EXPECT_EQ(GetCaption(low), "min:?");

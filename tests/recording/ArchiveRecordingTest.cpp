@@ -363,8 +363,7 @@ TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
     bus.ids = {0x10, 0x11};
     bus.silent = {0x11};
     devsim::InstallSensorBus(sim, bus);
-    clock.TimeOutUnanswered(
-        sim, [](size_t, const devsim::Frame& f) { return f.dest == 0x11 && f.payload == devsim::Bytes {0x80}; }, 2000);
+    clock.TimeOutUnanswered(sim, recordingtest::MeasurementPolls(0x11, 0x11), 2000);
     COptionen& o = *Optionen;
     // Without archiving every cycle shows its values, however long the
     // silent sensor's time-out makes it.

@@ -97,6 +97,20 @@ inline void ConnectSimulatedPort(devsim::DeviceSimulator& sim, CComPortQEL2& por
     ASSERT_TRUE(port.Connect(com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
 }
 
+// Picks, for PortTestClock::TimeOutUnanswered, the polls of the sensors
+// first to last that follow a measurement broadcast ('@'): the polls a
+// silent sensor leaves unanswered. Polls after other broadcasts (the serial
+// numbers of the initialisation) are answered and move no clock.
+inline std::function<bool(size_t, const devsim::Frame&)> MeasurementPolls(uint8_t first, uint8_t last)
+{
+    auto measuring = std::make_shared<bool>(false);
+    return [measuring, first, last](size_t, const devsim::Frame& frame) {
+        if (frame.dest == 0xFF && !frame.payload.empty())
+            *measuring = frame.payload[0] == '@';
+        return *measuring && frame.dest >= first && frame.dest <= last && frame.payload == devsim::Bytes {0x80};
+    };
+}
+
 inline void DisconnectSimulatedPort(CComPortQEL2& port)
 {
     port.Disconnect();
