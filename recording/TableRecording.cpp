@@ -325,6 +325,21 @@ std::string CTableRecording::ColumnText(size_t column, const uint8_t* const* rec
     return columns_[column].converter->Convert(record, value);
 }
 
+std::string CTableRecording::ItemText(const uint8_t* const* record) const
+{
+    // A curve number the device does not list gives no text: the record
+    // keeps the curve's two place holders, so that it has as many items as
+    // the others and the table keeps its column layout.
+    std::string text;
+    for (size_t i = 0; i < itemConverters_.size() && i < itemChannels_.size(); ++i) {
+        std::string item = itemConverters_[i]->Convert(record, nullptr);
+        if (item.empty() && kinds_[static_cast<size_t>(itemChannels_[i])] == kKindMaterialIndex)
+            item = "?;?";
+        text += (i > 0 ? ";" : "") + item;
+    }
+    return text;
+}
+
 void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
 {
     CMessfeld* field = part_.RecordedField.get();
@@ -337,9 +352,7 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
     if (table && table->Layout) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
-                std::string text;
-                for (size_t i = 0; i < itemConverters_.size(); ++i)
-                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
+                const std::string text = ItemText(record);
                 while (field->ColumnTexts.Count() <= measurement)
                     field->ColumnTexts.Add("");
                 field->ColumnTexts.Put(measurement, text);
@@ -354,13 +367,16 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
         if (!field->Layers.empty())
             field->Layers[0]->ColumnTexts = field->ColumnTexts;
         table->FillValues();
-        if (MonitorControlForm && table->Layout->ShownCount > 0) {
+        // The fill looks the layout up again; a record whose texts no layout
+        // names leaves the table without one.
+        if (MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
             Beep();
             MonitorControlForm->ShowLineInputs(field, table->Layout.get());
             if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared) {
-                const int row = measurement + firstRow;
-                if (row >= 0 && row < static_cast<int>(table->ColumnTextItems.size())) {
-                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(row)];
+                // The table keeps the text items per measurement, the first
+                // at 0, whatever the grid's fixed rows.
+                if (measurement >= 0 && measurement < static_cast<int>(table->ColumnTextItems.size())) {
+                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(measurement)];
                     const int count = static_cast<int>(MonitorControlForm->InputControls.size());
                     for (int n = 0; n < count; ++n) {
                         QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
@@ -376,18 +392,18 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
                         joined += (i > 0 ? ";" : "") + items[i];
                     field->ColumnTexts.Add(joined);
                 }
+                if (!field->Layers.empty())
+                    field->Layers[0]->ColumnTexts = field->ColumnTexts;
                 table->FillValues();
             }
         }
     } else if (table) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             std::string text;
-            if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
-                for (size_t i = 0; i < itemConverters_.size(); ++i)
-                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
-            } else {
+            if (columns_[c].quantity == QUANTITY_INFO_TEXT)
+                text = ItemText(record);
+            else
                 text = ColumnText(c, record, nullptr);
-            }
             table->Grid->SetCell(static_cast<int>(c), row_, text);
         }
         if (curveChannel_ >= 0) {
