@@ -303,6 +303,10 @@ void CTableRecording::ReadStructure()
     }
     if (CMessfeldTable* table = part_.RecordedTable.get()) {
         table->SetViewOptions(0, clBtnFace, nullptr, 0);
+        // While the rows come in with their line inputs, a drag over the
+        // table selects nothing.
+        if (table->Layout && table->Layout->ShownCount > 0)
+            table->Grid->RangeSelect = false;
         // Rows entered without a column layout live in the grid only: a kept
         // table is not refilled from its field.
         if (fresh)
@@ -542,7 +546,7 @@ void CTableRecording::Pause()
     CRecordingState& state = part_.Recording;
     CMessfeldTable* table = part_.RecordedTable.get();
     if (unsaved_ && table && MonitorControlForm) {
-        table->SetViewOptions(5, 0x008000, nullptr, 0);
+        OpenTable(*table);
         if (Optionen->EnableArchiv != 0) {
             TMonitorControlForm& form = *MonitorControlForm;
             SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
@@ -583,13 +587,25 @@ void CTableRecording::Pause()
     lastWaitEnd_ = TickMs();
 }
 
+void CTableRecording::OpenTable(CMessfeldTable& table)
+{
+    // Values editable and the table exportable, on green; blocks of rows
+    // can be selected again.
+    table.SetViewOptions(5, 0x008000, nullptr, 0);
+    table.Grid->RangeSelect = true;
+}
+
 void CTableRecording::End()
 {
     CMessfeldTable* table = part_.RecordedTable.get();
-    if ((lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped) && table
-        && row_ > table->Grid->FixedRows() && unsaved_ && MonitorControlForm && Optionen->EnableArchiv != 0) {
+    const bool rowsLeft = (lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped)
+                          && table && row_ > table->Grid->FixedRows() && unsaved_;
+    // Without an archive the table is the only copy of the rows: it stays
+    // open to the user whatever the archiving mode.
+    if (rowsLeft)
+        OpenTable(*table);
+    if (rowsLeft && MonitorControlForm && Optionen->EnableArchiv != 0) {
         TMonitorControlForm& form = *MonitorControlForm;
-        table->SetViewOptions(5, 0x008000, nullptr, 0);
         SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
         form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
         form.Button_save_only->setEnabled(false);

@@ -51,6 +51,8 @@ private:
     // The record's text items joined by ';', one group per text-item channel.
     std::string ItemText(const uint8_t* const* record) const;
     void Pause();
+    // The table between recording passes and after the end: the user's.
+    static void OpenTable(CMessfeldTable& table);
     void StartEmptyTable();
     void End();
     // A failed read of the structure: the status table and the memo.

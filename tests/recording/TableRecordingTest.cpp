@@ -338,6 +338,33 @@ TEST_F(TableRecording, LineInputsStayWithTheirRecords)
     }
 }
 
+// Without an archive the table is the only copy of the rows: at the end it
+// is left open to the user (values editable, export, blocks selectable),
+// while rows with line inputs came in it selected nothing.
+TEST_F(TableRecording, WithoutArchiveTheTableStaysOpenAtTheEnd)
+{
+    Optionen->EnableArchiv = 0;
+    Optionen->AddTablePatch("6|7|8|22|2|25-2", "1|Datum||#2|Zeit||#3|Temp||#4|Kurve||#5|Wert||#6|Name||#7|Text||#8|Tiefe|[0..100]|0");
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 2)});
+    std::vector<bool> selectable;
+    OnDialog = [&](TMonitorControlForm& dialog) {
+        selectable.push_back(part->RecordedTable->Grid->RangeSelect);
+        dialog.Button_AceptInput->click();
+        if (selectable.size() == 2)
+            part->Button_MonitorBreakClick();
+        return dialog.result();
+    };
+    Record();
+    EXPECT_EQ(selectable, (std::vector<bool> {false, false})) << "no block selection while rows come in";
+    ASSERT_TRUE(part->RecordedTable);
+    const CMessfeldTable& table = *part->RecordedTable;
+    EXPECT_TRUE(table.EditValues);
+    EXPECT_TRUE(table.AllowExport);
+    EXPECT_EQ(table.BackgroundColour, 0x008000);
+    EXPECT_TRUE(table.Grid->RangeSelect);
+}
+
 TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
 {
     Optionen->EnableArchiv = 0; // no dialog: pause and resume only
