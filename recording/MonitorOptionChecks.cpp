@@ -358,17 +358,29 @@ void TMonitorOptionForm::Button_AutoCalibABCClick()
         ShowMessage(GetText(kTooFewValuesTextId));
         return;
     }
+    // The mean of each row's readings over the newest dim_x lines; a
+    // reading that failed (the no-value mark) is left out, and a row
+    // without any reading keeps its offset.
     std::vector<double> sums(static_cast<size_t>(std::max(dimY, 0)), 0.0);
+    std::vector<int> counts(sums.size(), 0);
     for (int i = 1; i <= dimX; ++i) {
         const int slot = CRecordingState::LineSlot(Recording->RingIndex, i, ringLength);
         const CDblVec* column = slot >= 0 && slot < CRecordingState::RingSlots
                                     ? Recording->RingColumns[static_cast<size_t>(slot)].get()
                                     : nullptr;
-        for (int k = 0; k < dimY; ++k)
-            sums[static_cast<size_t>(k)] += column ? column->Get(static_cast<unsigned>(k)) : 0.0;
+        for (int k = 0; k < dimY; ++k) {
+            const double value = column ? column->Get(static_cast<unsigned>(k)) : 0.0;
+            if (!IsDefinedValue(value))
+                continue;
+            sums[static_cast<size_t>(k)] += value;
+            ++counts[static_cast<size_t>(k)];
+        }
     }
     for (int k = 0; k < dimY && k < AbcRows; ++k) {
-        const double c = std::trunc(Recording->LiveFieldMean - sums[static_cast<size_t>(k)] / dimX);
+        const int count = counts[static_cast<size_t>(k)];
+        if (count == 0)
+            continue;
+        const double c = std::trunc(Recording->LiveFieldMean - sums[static_cast<size_t>(k)] / count);
         SetCell(Table_Abgleich, 3, k + 1, IntToStr(static_cast<long long>(c)));
     }
     Check_ABC(nullptr);

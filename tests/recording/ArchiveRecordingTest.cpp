@@ -11,10 +11,12 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
+#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 
 #include <QLabel>
@@ -297,6 +299,66 @@ TEST_F(ArchiveRecording, SubSensorRangeAcrossAnIdEndingInFKeepsEachValueInItsRow
             EXPECT_EQ(line, (std::vector<double> {first, first + 1, first + 2})) << "line " << x;
         }
     }
+}
+
+// The settings dialog's automatic calibration during a recording of three
+// polled sensors: sensor 11 misses one of the newest four readings, sensor
+// 12 answers none. The failed readings stay out of the means, and sensor 12
+// keeps the offset typed for it.
+TEST_F(ArchiveRecording, AutomaticCalibrationLeavesFailedReadingsOut)
+{
+    sim.AddSensorBus(0x10, 0x12);
+    sim.Configure(0x12, [](devsim::SimDevice& device) { device.silentCommands.insert('@'); });
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.Visualisation = 0;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x12;
+    o.Methode = 0x12; // ADC 1 of a type-7 poll: 702 x 4000 / 701
+    o.DimY = 3;
+    o.DimX = 4;
+    Connect();
+    TMonitorOptionForm form;
+    form.Recording = &recording;
+    form.LoadFromOptions();
+    double mean = 0;
+    bool silent11 = false;
+    // A poll nobody answers times out at once on the test clock.
+    clock.TimeOutUnanswered(
+        sim,
+        [&](size_t, const devsim::Frame& f) {
+            return f.payload == devsim::Bytes {0x80} && (f.dest == 0x12 || (f.dest == 0x11 && silent11));
+        },
+        2000);
+    OnCycle = [&] {
+        auto silent = [&](bool on) {
+            silent11 = on;
+            sim.Configure(0x11, [on](devsim::SimDevice& device) {
+                if (on)
+                    device.silentCommands.insert('@');
+                else
+                    device.silentCommands.clear();
+            });
+        };
+        if (cycles == 3)
+            silent(true); // the fourth reading of sensor 11 fails
+        if (cycles == 4)
+            silent(false);
+        if (cycles == 6) {
+            form.Button_setABCdefaults->click();
+            SetCell(form.Table_Abgleich, 3, 3, "7");
+            mean = recording.LiveFieldMean;
+            form.Button_AutoCalibABC->click();
+            part->Button_MonitorBreak->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(cycles, 6);
+    const std::string offset = IntToStr(static_cast<long long>(std::trunc(mean - 702 * 4000 / 701)));
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 1), offset);
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 2), offset) << "the mean of its three readings";
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 3), "7") << "no reading, no new offset";
+    EXPECT_EQ(o.Offset.substr(0, 2 * offset.size() + 4), offset + " " + offset + " 7 ");
 }
 
 TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)
