@@ -323,11 +323,14 @@ TEST_F(ArchiveRecording, AutomaticCalibrationLeavesFailedReadingsOut)
     form.LoadFromOptions();
     double mean = 0;
     bool silent11 = false;
-    // A poll nobody answers times out at once on the test clock.
+    // A measurement poll nobody answers times out at once on the test
+    // clock (the polls for the serial numbers are answered).
     clock.TimeOutUnanswered(
         sim,
-        [&](size_t, const devsim::Frame& f) {
-            return f.payload == devsim::Bytes {0x80} && (f.dest == 0x12 || (f.dest == 0x11 && silent11));
+        [&, measuring = false](size_t, const devsim::Frame& f) mutable {
+            if (f.dest == 0xFF)
+                measuring = !f.payload.empty() && f.payload[0] == '@';
+            return measuring && f.payload == devsim::Bytes {0x80} && (f.dest == 0x12 || (f.dest == 0x11 && silent11));
         },
         2000);
     OnCycle = [&] {
@@ -359,6 +362,56 @@ TEST_F(ArchiveRecording, AutomaticCalibrationLeavesFailedReadingsOut)
     EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 2), offset) << "the mean of its three readings";
     EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 3), "7") << "no reading, no new offset";
     EXPECT_EQ(o.Offset.substr(0, 2 * offset.size() + 4), offset + " " + offset + " 7 ");
+}
+
+// A single-file recording after an archive recording: the archive's ring
+// length does not carry over. Block reads bring 59 data sets of one
+// sub-sensor a cycle, more than the archive's ring of 3 x 10 held; every
+// one of them is a line of the file.
+TEST_F(ArchiveRecording, SingleFilesAfterAnArchiveKeepEveryLine)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    COptionen& o = *Optionen;
+    o.DimX = 10;
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber == 1)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(recording.RingWrapAt, 30);
+
+    o.EnableArchiv = 2;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    o.Methode = 0x12;
+    o.MonitorTrigger = 0; // block reads of the data sets the sensor keeps
+    o.MonitorTriggerValue = -1;
+    auto answer = [this](std::optional<int> records) {
+        sim.Configure(0x01, [records](devsim::SimDevice& device) { device.sensor.blockRecords = records; });
+    };
+    cycles = 0;
+    OnCycle = [&] {
+        // 59 data sets, none (the field ends), 59 again: the file is written.
+        if (cycles == 1)
+            answer(0);
+        if (cycles == 2)
+            answer(std::nullopt);
+        if (recording.FileCounter == 1)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(cycles, 3);
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().filename().string().substr(0, 7) == "000000_")
+            file = entry.path().string();
+    ASSERT_FALSE(file.empty());
+    CQelDatei project(file, CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& field = *project.Fields[0];
+    ASSERT_EQ(field.Columns, 2 * 59) << "every data set of both reads";
+    for (int x = 0; x < field.Columns; ++x)
+        EXPECT_EQ(field.Values[static_cast<size_t>(x)][0], 1000 + x % 59) << "line " << x;
 }
 
 TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)
