@@ -193,7 +193,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1217, "Wenigstens ein Kanal mu\xDF ausgew\xE4hlt sein!", "minimal one channel has to be selected!"}, // 184
     {1218, "Die h\xF6" "chste ID f\xFCr ein Kelmo Control darf maximal 0x0E sein!", "The maximum ID for a KelmoControl is 0x0E!"}, // 185
     {1219, "Die h\xF6" "chste ID f\xFCr ein SubSensor darf maximal 0xEE sein!", "The maximum ID for a Subsensor is 0xEE!"}, // 186
-    {1220, "Mehrere Sensoren oder Paare: nur ein Kanal m\xF6glich (ein Wert je Sensorzeile)!", "Several sensors or pairs: only one channel possible (one value per sensor row)!"}, // 187
+    {0, "", ""}, // 187
     {1221, "W\xE4hrend der Initialisierung traten Fehler auf. Monitor konnte nicht gestartet werden.", "Errors occured during initialization. Monitor could not be started."}, // 188
     {1222, "Der H\xF6" "chstwert f\xFCr diesen Eintrag ist", "The maximum value for this entry is"}, // 189
     {1223, "F\xFCr diese Monitoreinstellungen ist bislang noch kein Aufzeichnungsmodus implementiert!", "For the current monitor settings no monitoring methode is implemented yet!"}, // 190

@@ -36,7 +36,7 @@ constexpr int kSubSensorBelow10TextId = 1216;
 constexpr int kNoChannelTextId = 1217;
 constexpr int kControllerAbove0ETextId = 1218;
 constexpr int kSubSensorAboveEETextId = 1219;
-constexpr int kOneChannelPerRowTextId = 1220;
+constexpr int kNoRecordingMethodTextId = 1223;
 constexpr int kMaximumTextId = 1222;
 constexpr int kTextSeparatorTextId = 1224;
 constexpr int kAbcInvalidTextId = 1225;
@@ -509,14 +509,14 @@ void TMonitorOptionForm::Button_SaveClick()
     // Polled sensors give one value per sensor row: the rows of the a/b/c
     // table, of the status table and of the recorded fields are the
     // sensors. A second channel of a range or of pairs would have no row of
-    // its own, so only one channel is taken (a reflective range reads
-    // channels 1 and 2, pairs every channel; block reads of sub-sensors and
-    // a single sensor read none of them).
+    // its own, so no recording takes it (a reflective range reads channels
+    // 1 and 2, pairs every channel; block reads of sub-sensors and a single
+    // sensor read none of them).
     const bool transmissive = CB_Transmitiv->isChecked();
     if ((methode & 0x10) && first >= 0x10 && (first != last || transmissive)) {
         const int channels = methode & (transmissive ? 7 : 6);
         if (channels & (channels - 1)) {
-            SetCaption(Label_Hind, GetText(kOneChannelPerRowTextId));
+            SetCaption(Label_Hind, GetText(kNoRecordingMethodTextId));
             return;
         }
     }

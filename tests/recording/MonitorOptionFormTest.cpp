@@ -328,8 +328,9 @@ TEST_F(MonitorOptionFormTest, MoistureIndexNeedsAChannel)
 
 // Polled sensors record one value per sensor row (the a/b/c table, the
 // status table and the recorded field have a row per sensor): a range or
-// pairs take one channel only, and the dialog says why. A single sensor and
-// the sub-sensors of a controller read no channel of their own.
+// pairs take one channel only, and the dialog says that no recording takes
+// more. A single sensor and the sub-sensors of a controller read no channel
+// of their own.
 TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
 {
     struct Case {
@@ -368,7 +369,7 @@ TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
         }
         Form->Button_Save->click();
         if (c.refused) {
-            EXPECT_EQ(Hint(), T(1220));
+            EXPECT_EQ(Hint(), T(1223));
             EXPECT_EQ(Optionen->SensorIdFirst, 0x20) << "nothing taken over";
             EXPECT_EQ(Optionen->Methode, 0x12);
         } else {
@@ -380,7 +381,7 @@ TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
     // The reason fits the hint line in both languages.
     for (int language : {CTexts::German, CTexts::English}) {
         Optionen->Language = language;
-        const QString text = DisplayText(T(1220));
+        const QString text = DisplayText(T(1223));
         EXPECT_LE(Form->Label_Hind->fontMetrics().horizontalAdvance(text), Form->Label_Hind->width()) << language;
     }
 }
