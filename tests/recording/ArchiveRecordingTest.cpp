@@ -414,6 +414,37 @@ TEST_F(ArchiveRecording, SingleFilesAfterAnArchiveKeepEveryLine)
         EXPECT_EQ(field.Values[static_cast<size_t>(x)][0], 1000 + x % 59) << "line " << x;
 }
 
+// Two channels of a polled range, as an older settings file may hold them:
+// each sensor row records one value, so neither the archive nor the single
+// files record them; the start says so and polls no sensor.
+TEST_F(ArchiveRecording, TwoChannelsOfARangeAreNotRecorded)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x16; // channels 1 and 2
+    o.DimY = 2;
+    for (int archiving : {1, 2}) {
+        SCOPED_TRACE(archiving);
+        o.EnableArchiv = archiving;
+        Connect();
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] { part->Button_MonitorBreak->click(); };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 0);
+        EXPECT_TRUE(recordingtest::RequestsOf(sim, '@').empty()) << "no measurement";
+        ASSERT_FALSE(Dialogs.Asked().empty());
+        EXPECT_EQ(Dialogs.Last().Text, Optionen->GetText(1223));
+        EXPECT_GE(MemoAt(1223), 0);
+        ExpectPageAtRest();
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        memo.clear();
+    }
+}
+
 TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPeriod)
 {
     COptionen& o = *Optionen;
