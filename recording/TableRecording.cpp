@@ -600,9 +600,10 @@ void CTableRecording::End()
     CMessfeldTable* table = part_.RecordedTable.get();
     const bool rowsLeft = (lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped)
                           && table && row_ > table->Grid->FixedRows() && unsaved_;
-    // Without an archive the table is the only copy of the rows: it stays
-    // open to the user whatever the archiving mode.
-    if (rowsLeft)
+    // Without an archive the table is the only copy of the rows: whatever
+    // the archiving mode, and also when the recording stopped before a row
+    // came after a resume, the table stays open to the user.
+    if (table)
         OpenTable(*table);
     if (rowsLeft && MonitorControlForm && Optionen->EnableArchiv != 0) {
         TMonitorControlForm& form = *MonitorControlForm;
