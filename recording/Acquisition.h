@@ -109,6 +109,8 @@ public:
     void Wait(int ms);
 
 private:
+    // Polled sensors with more than one channel: no recording takes them.
+    bool TwoChannelsPerSensor() const;
     void CheckStream();
     bool CheckRange(std::string& errorText);
     void CheckOneSensor(std::string& errorText);

@@ -36,6 +36,7 @@ constexpr int kSubSensorBelow10TextId = 1216;
 constexpr int kNoChannelTextId = 1217;
 constexpr int kControllerAbove0ETextId = 1218;
 constexpr int kSubSensorAboveEETextId = 1219;
+constexpr int kNoRecordingMethodTextId = 1223;
 constexpr int kMaximumTextId = 1222;
 constexpr int kTextSeparatorTextId = 1224;
 constexpr int kAbcInvalidTextId = 1225;
@@ -372,17 +373,29 @@ void TMonitorOptionForm::Button_AutoCalibABCClick()
         ShowMessage(GetText(kTooFewValuesTextId));
         return;
     }
+    // The mean of each row's readings over the newest dim_x lines; a
+    // reading that failed (the no-value mark) is left out, and a row
+    // without any reading keeps its offset.
     std::vector<double> sums(static_cast<size_t>(std::max(dimY, 0)), 0.0);
+    std::vector<int> counts(sums.size(), 0);
     for (int i = 1; i <= dimX; ++i) {
         const int slot = CRecordingState::LineSlot(Recording->RingIndex, i, ringLength);
         const CDblVec* column = slot >= 0 && slot < CRecordingState::RingSlots
                                     ? Recording->RingColumns[static_cast<size_t>(slot)].get()
                                     : nullptr;
-        for (int k = 0; k < dimY; ++k)
-            sums[static_cast<size_t>(k)] += column ? column->Get(static_cast<unsigned>(k)) : 0.0;
+        for (int k = 0; k < dimY; ++k) {
+            const double value = column ? column->Get(static_cast<unsigned>(k)) : 0.0;
+            if (!IsDefinedValue(value))
+                continue;
+            sums[static_cast<size_t>(k)] += value;
+            ++counts[static_cast<size_t>(k)];
+        }
     }
     for (int k = 0; k < dimY && k < AbcRows; ++k) {
-        const double c = std::trunc(Recording->LiveFieldMean - sums[static_cast<size_t>(k)] / dimX);
+        const int count = counts[static_cast<size_t>(k)];
+        if (count == 0)
+            continue;
+        const double c = std::trunc(Recording->LiveFieldMean - sums[static_cast<size_t>(k)] / count);
         SetCell(Table_Abgleich, 3, k + 1, IntToStr(static_cast<long long>(c)));
     }
     Check_ABC(nullptr);
@@ -507,6 +520,20 @@ void TMonitorOptionForm::Button_SaveClick()
     if (methode == 0x10) {
         SetCaption(Label_Hind, GetText(kNoChannelTextId));
         return;
+    }
+    // Polled sensors give one value per sensor row: the rows of the a/b/c
+    // table, of the status table and of the recorded fields are the
+    // sensors. A second channel of a range or of pairs would have no row of
+    // its own, so no recording takes it (a reflective range reads channels
+    // 1 and 2, pairs every channel; block reads of sub-sensors and a single
+    // sensor read none of them).
+    const bool transmissive = CB_Transmitiv->isChecked();
+    if ((methode & 0x10) && first >= 0x10 && (first != last || transmissive)) {
+        const int channels = methode & (transmissive ? 7 : 6);
+        if (channels & (channels - 1)) {
+            SetCaption(Label_Hind, GetText(kNoRecordingMethodTextId));
+            return;
+        }
     }
     if (!Check_ABC(nullptr))
         return;

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kMethodsDifferTextId = 1264;
+constexpr int kNoRecordingMethodTextId = 1223;
 constexpr const char* kStreamStatus = "keine Angaben verf\xFC" "gbar! passives Streaming!";
 constexpr const char* kStreamMessage = "Datenaufnahme erfolgt per passivem streaming!";
 
@@ -95,6 +96,14 @@ void CAcquisition::Wait(int ms)
 bool CAcquisition::CheckSensors()
 {
     host_.ClearSensorStatus();
+    if (TwoChannelsPerSensor()) {
+        // Settings the dialog no longer takes (an older settings file): a
+        // second channel of polled sensors has no row of its own.
+        state_.StopRequested = true;
+        host_.Message(GetText(kNoRecordingMethodTextId));
+        host_.MemoLine(host_.DateTimeText() + GetText(kNoRecordingMethodTextId));
+        return false;
+    }
     state_.SensorCount = CRecordingState::CountIds(settings_.SensorIdFirst, settings_.SensorIdLast);
     state_.SubSensorCount = CRecordingState::CountSubSensors(settings_.SubSensorIdFirst, settings_.SubSensorIdLast);
     port_.ClearBroadcast();
@@ -113,6 +122,18 @@ bool CAcquisition::CheckSensors()
     }
     BuildConfiguration();
     return true;
+}
+
+bool CAcquisition::TwoChannelsPerSensor() const
+{
+    // The polls of a range or of pairs read channels 1 and 2 (pairs also
+    // channel 0) of the moisture index at a fixed frequency.
+    const bool pairs = settings_.Transmitiv > 0;
+    if (settings_.MonitorTrigger != 2 || !(settings_.Methode & Configuration::MoistureIndex)
+        || settings_.SensorIdFirst < 0x10 || !(coefficients_.SensorRange || pairs))
+        return false;
+    const int channels = settings_.Methode & (pairs ? 7 : 6);
+    return (channels & (channels - 1)) != 0;
 }
 
 void CAcquisition::CheckStream()

@@ -128,6 +128,10 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
 {
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
+    // Single files keep no ring: each cycle's lines fill the slots from 0,
+    // whatever ring an archive recording before left.
+    state.RingLength = state.RingWrapAt = 0;
+    state.RingMark1 = state.RingMark2 = 0;
     if (!acquisition.CheckSensors())
         return;
     state.FileCounter = 0;

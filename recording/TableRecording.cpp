@@ -303,6 +303,10 @@ void CTableRecording::ReadStructure()
     }
     if (CMessfeldTable* table = part_.RecordedTable.get()) {
         table->SetViewOptions(0, clBtnFace, nullptr, 0);
+        // While the rows come in with their line inputs, a drag over the
+        // table selects nothing.
+        if (table->Layout && table->Layout->ShownCount > 0)
+            table->Grid->RangeSelect = false;
         // Rows entered without a column layout live in the grid only: a kept
         // table is not refilled from its field.
         if (fresh)
@@ -325,6 +329,21 @@ std::string CTableRecording::ColumnText(size_t column, const uint8_t* const* rec
     return columns_[column].converter->Convert(record, value);
 }
 
+std::string CTableRecording::ItemText(const uint8_t* const* record) const
+{
+    // A curve number the device does not list gives no text: the record
+    // keeps the curve's two place holders, so that it has as many items as
+    // the others and the table keeps its column layout.
+    std::string text;
+    for (size_t i = 0; i < itemConverters_.size() && i < itemChannels_.size(); ++i) {
+        std::string item = itemConverters_[i]->Convert(record, nullptr);
+        if (item.empty() && kinds_[static_cast<size_t>(itemChannels_[i])] == kKindMaterialIndex)
+            item = "?;?";
+        text += (i > 0 ? ";" : "") + item;
+    }
+    return text;
+}
+
 void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
 {
     CMessfeld* field = part_.RecordedField.get();
@@ -337,9 +356,7 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
     if (table && table->Layout) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
-                std::string text;
-                for (size_t i = 0; i < itemConverters_.size(); ++i)
-                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
+                const std::string text = ItemText(record);
                 while (field->ColumnTexts.Count() <= measurement)
                     field->ColumnTexts.Add("");
                 field->ColumnTexts.Put(measurement, text);
@@ -354,13 +371,16 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
         if (!field->Layers.empty())
             field->Layers[0]->ColumnTexts = field->ColumnTexts;
         table->FillValues();
-        if (MonitorControlForm && table->Layout->ShownCount > 0) {
+        // The fill looks the layout up again; a record whose texts no layout
+        // names leaves the table without one.
+        if (MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
             Beep();
             MonitorControlForm->ShowLineInputs(field, table->Layout.get());
             if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared) {
-                const int row = measurement + firstRow;
-                if (row >= 0 && row < static_cast<int>(table->ColumnTextItems.size())) {
-                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(row)];
+                // The table keeps the text items per measurement, the first
+                // at 0, whatever the grid's fixed rows.
+                if (measurement >= 0 && measurement < static_cast<int>(table->ColumnTextItems.size())) {
+                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(measurement)];
                     const int count = static_cast<int>(MonitorControlForm->InputControls.size());
                     for (int n = 0; n < count; ++n) {
                         QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
@@ -376,18 +396,18 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
                         joined += (i > 0 ? ";" : "") + items[i];
                     field->ColumnTexts.Add(joined);
                 }
+                if (!field->Layers.empty())
+                    field->Layers[0]->ColumnTexts = field->ColumnTexts;
                 table->FillValues();
             }
         }
     } else if (table) {
         for (size_t c = 0; c < columns_.size(); ++c) {
             std::string text;
-            if (columns_[c].quantity == QUANTITY_INFO_TEXT) {
-                for (size_t i = 0; i < itemConverters_.size(); ++i)
-                    text += (i > 0 ? ";" : "") + itemConverters_[i]->Convert(record, nullptr);
-            } else {
+            if (columns_[c].quantity == QUANTITY_INFO_TEXT)
+                text = ItemText(record);
+            else
                 text = ColumnText(c, record, nullptr);
-            }
             table->Grid->SetCell(static_cast<int>(c), row_, text);
         }
         if (curveChannel_ >= 0) {
@@ -526,7 +546,7 @@ void CTableRecording::Pause()
     CRecordingState& state = part_.Recording;
     CMessfeldTable* table = part_.RecordedTable.get();
     if (unsaved_ && table && MonitorControlForm) {
-        table->SetViewOptions(5, 0x008000, nullptr, 0);
+        OpenTable(*table);
         if (Optionen->EnableArchiv != 0) {
             TMonitorControlForm& form = *MonitorControlForm;
             SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
@@ -567,13 +587,26 @@ void CTableRecording::Pause()
     lastWaitEnd_ = TickMs();
 }
 
+void CTableRecording::OpenTable(CMessfeldTable& table)
+{
+    // Values editable and the table exportable, on green; blocks of rows
+    // can be selected again.
+    table.SetViewOptions(5, 0x008000, nullptr, 0);
+    table.Grid->RangeSelect = true;
+}
+
 void CTableRecording::End()
 {
     CMessfeldTable* table = part_.RecordedTable.get();
-    if ((lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped) && table
-        && row_ > table->Grid->FixedRows() && unsaved_ && MonitorControlForm && Optionen->EnableArchiv != 0) {
+    const bool rowsLeft = (lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped)
+                          && table && row_ > table->Grid->FixedRows() && unsaved_;
+    // Without an archive the table is the only copy of the rows: whatever
+    // the archiving mode, and also when the recording stopped before a row
+    // came after a resume, the table stays open to the user.
+    if (table)
+        OpenTable(*table);
+    if (rowsLeft && MonitorControlForm && Optionen->EnableArchiv != 0) {
         TMonitorControlForm& form = *MonitorControlForm;
-        table->SetViewOptions(5, 0x008000, nullptr, 0);
         SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
         form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
         form.Button_save_only->setEnabled(false);

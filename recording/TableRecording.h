@@ -48,7 +48,11 @@ private:
     void EnterRecord(const std::vector<const uint8_t*>& channels);
     // The text (and value) of a table column for a record.
     std::string ColumnText(size_t column, const uint8_t* const* record, double* value) const;
+    // The record's text items joined by ';', one group per text-item channel.
+    std::string ItemText(const uint8_t* const* record) const;
     void Pause();
+    // The table between recording passes and after the end: the user's.
+    static void OpenTable(CMessfeldTable& table);
     void StartEmptyTable();
     void End();
     // A failed read of the structure: the status table and the memo.

@@ -18,6 +18,7 @@
 #include "platform/WidgetText.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "tools/SensorProfiles.h"
 
@@ -300,6 +301,150 @@ TEST_F(ArchiveRecording, SubSensorRangeAcrossAnIdEndingInFKeepsEachValueInItsRow
             EXPECT_EQ(std::fmod(first - 1000.0, 3.0), 0.0) << "line " << x << " begins a data set";
             EXPECT_EQ(line, (std::vector<double> {first, first + 1, first + 2})) << "line " << x;
         }
+    }
+}
+
+// The settings dialog's automatic calibration during a recording of three
+// polled sensors: sensor 11 misses one of the newest four readings, sensor
+// 12 answers none. The failed readings stay out of the means, and sensor 12
+// keeps the offset typed for it.
+TEST_F(ArchiveRecording, AutomaticCalibrationLeavesFailedReadingsOut)
+{
+    sim.AddSensorBus(0x10, 0x12);
+    sim.Configure(0x12, [](devsim::SimDevice& device) { device.silentCommands.insert('@'); });
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.Visualisation = 0;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x12;
+    o.Methode = 0x12; // ADC 1 of a type-7 poll: 702 x 4000 / 701
+    o.DimY = 3;
+    o.DimX = 4;
+    Connect();
+    TMonitorOptionForm form;
+    form.Recording = &recording;
+    form.LoadFromOptions();
+    double mean = 0;
+    bool silent11 = false;
+    // A measurement poll nobody answers times out at once on the test
+    // clock (the polls for the serial numbers are answered).
+    clock.TimeOutUnanswered(
+        sim,
+        [&, measuring = false](size_t, const devsim::Frame& f) mutable {
+            if (f.dest == 0xFF)
+                measuring = !f.payload.empty() && f.payload[0] == '@';
+            return measuring && f.payload == devsim::Bytes {0x80} && (f.dest == 0x12 || (f.dest == 0x11 && silent11));
+        },
+        2000);
+    OnCycle = [&] {
+        auto silent = [&](bool on) {
+            silent11 = on;
+            sim.Configure(0x11, [on](devsim::SimDevice& device) {
+                if (on)
+                    device.silentCommands.insert('@');
+                else
+                    device.silentCommands.clear();
+            });
+        };
+        if (cycles == 3)
+            silent(true); // the fourth reading of sensor 11 fails
+        if (cycles == 4)
+            silent(false);
+        if (cycles == 6) {
+            form.Button_setABCdefaults->click();
+            SetCell(form.Table_Abgleich, 3, 3, "7");
+            mean = recording.LiveFieldMean;
+            form.Button_AutoCalibABC->click();
+            part->Button_MonitorBreak->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(cycles, 6);
+    const std::string offset = IntToStr(static_cast<long long>(std::trunc(mean - 702 * 4000 / 701)));
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 1), offset);
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 2), offset) << "the mean of its three readings";
+    EXPECT_EQ(GetCell(form.Table_Abgleich, 3, 3), "7") << "no reading, no new offset";
+    EXPECT_EQ(o.Offset.substr(0, 2 * offset.size() + 4), offset + " " + offset + " 7 ");
+}
+
+// A single-file recording after an archive recording: the archive's ring
+// length does not carry over. Block reads bring 59 data sets of one
+// sub-sensor a cycle, more than the archive's ring of 3 x 10 held; every
+// one of them is a line of the file.
+TEST_F(ArchiveRecording, SingleFilesAfterAnArchiveKeepEveryLine)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    COptionen& o = *Optionen;
+    o.DimX = 10;
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber == 1)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(recording.RingWrapAt, 30);
+
+    o.EnableArchiv = 2;
+    o.SubSensorIdFirst = o.SubSensorIdLast = 0x10;
+    o.Methode = 0x12;
+    o.MonitorTrigger = 0; // block reads of the data sets the sensor keeps
+    o.MonitorTriggerValue = -1;
+    auto answer = [this](std::optional<int> records) {
+        sim.Configure(0x01, [records](devsim::SimDevice& device) { device.sensor.blockRecords = records; });
+    };
+    cycles = 0;
+    OnCycle = [&] {
+        // 59 data sets, none (the field ends), 59 again: the file is written.
+        if (cycles == 1)
+            answer(0);
+        if (cycles == 2)
+            answer(std::nullopt);
+        if (recording.FileCounter == 1)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(cycles, 3);
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().filename().string().substr(0, 7) == "000000_")
+            file = entry.path().string();
+    ASSERT_FALSE(file.empty());
+    CQelDatei project(file, CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& field = *project.Fields[0];
+    ASSERT_EQ(field.Columns, 2 * 59) << "every data set of both reads";
+    for (int x = 0; x < field.Columns; ++x)
+        EXPECT_EQ(field.Values[static_cast<size_t>(x)][0], 1000 + x % 59) << "line " << x;
+}
+
+// Two channels of a polled range, as an older settings file may hold them:
+// each sensor row records one value, so neither the archive nor the single
+// files record them; the start says so and polls no sensor.
+TEST_F(ArchiveRecording, TwoChannelsOfARangeAreNotRecorded)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x16; // channels 1 and 2
+    o.DimY = 2;
+    for (int archiving : {1, 2}) {
+        SCOPED_TRACE(archiving);
+        o.EnableArchiv = archiving;
+        Connect();
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] { part->Button_MonitorBreak->click(); };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 0);
+        EXPECT_TRUE(recordingtest::RequestsOf(sim, '@').empty()) << "no measurement";
+        ASSERT_FALSE(Dialogs.Asked().empty());
+        EXPECT_EQ(Dialogs.Last().Text, Optionen->GetText(1223));
+        EXPECT_GE(MemoAt(1223), 0);
+        ExpectPageAtRest();
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        memo.clear();
     }
 }
 

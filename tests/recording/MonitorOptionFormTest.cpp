@@ -385,6 +385,66 @@ TEST_F(MonitorOptionFormTest, MoistureIndexNeedsAChannel)
     EXPECT_EQ(Optionen->Methode, 0x12);
 }
 
+// Polled sensors record one value per sensor row (the a/b/c table, the
+// status table and the recorded field have a row per sensor): a range or
+// pairs take one channel only, and the dialog says that no recording takes
+// more. A single sensor and the sub-sensors of a controller read no channel
+// of their own.
+TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
+{
+    struct Case {
+        const char *first, *last;
+        bool transmissive;
+        std::vector<QCheckBox*> ticked;
+        bool refused;
+        int dimY; // saved: the dialog's own count
+    };
+    const Case cases[] = {
+        {"10", "12", false, {Form->CB_adc1, Form->CB_adc2}, true, 0},
+        {"10", "10", true, {Form->CB_adc0, Form->CB_adc2}, true, 0},
+        {"10", "11", true, {Form->CB_adc1, Form->CB_adc2}, true, 0},
+        {"10", "12", false, {Form->CB_adc2}, false, 3},
+        {"10", "11", true, {Form->CB_adc0}, false, 2},
+        {"10", "10", false, {Form->CB_adc1, Form->CB_adc2}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ".." + c.last + (c.transmissive ? " pairs" : ""));
+        Load([](COptionen& o) {
+            o.SensorIdFirst = o.SensorIdLast = 0x20;
+            o.Methode = 0x12;
+            o.Transmitiv = 0;
+            o.DimY = 1;
+        });
+        Enter(Form->Edit_SensorIDfirst, c.first);
+        Enter(Form->Edit_SensorIDlast, c.last);
+        if (c.transmissive)
+            Form->CB_Transmitiv->click();
+        for (QCheckBox* box : {Form->CB_adc0, Form->CB_adc1, Form->CB_adc2})
+            if (box->isChecked())
+                box->click();
+        for (QCheckBox* box : c.ticked) {
+            ASSERT_TRUE(box->isEnabled());
+            box->click();
+        }
+        Form->Button_Save->click();
+        if (c.refused) {
+            EXPECT_EQ(Hint(), T(1223));
+            EXPECT_EQ(Optionen->SensorIdFirst, 0x20) << "nothing taken over";
+            EXPECT_EQ(Optionen->Methode, 0x12);
+        } else {
+            EXPECT_EQ(Hint(), "");
+            EXPECT_EQ(Optionen->SensorIdLast, hexstring2long(c.last));
+            EXPECT_EQ(Optionen->DimY, c.dimY);
+        }
+    }
+    // The reason fits the hint line in both languages.
+    for (int language : {CTexts::German, CTexts::English}) {
+        Optionen->Language = language;
+        const QString text = DisplayText(T(1223));
+        EXPECT_LE(Form->Label_Hind->fontMetrics().horizontalAdvance(text), Form->Label_Hind->width()) << language;
+    }
+}
+
 TEST_F(MonitorOptionFormTest, TextsMustNotCarryFieldSeparators)
 {
     Load();

@@ -54,6 +54,16 @@ public:
     std::function<void()> OnProcess;
 };
 
+// The requests the simulator got with this command byte (polls count as 0x80).
+inline std::vector<devsim::Frame> RequestsOf(const devsim::DeviceSimulator& sim, uint8_t command)
+{
+    std::vector<devsim::Frame> found;
+    for (const devsim::Frame& frame : sim.Requests())
+        if (!frame.payload.empty() && frame.payload[0] == command)
+            found.push_back(frame);
+    return found;
+}
+
 class SensorBus : public ::testing::Test {
 protected:
     static constexpr int Com = 9;
@@ -73,14 +83,7 @@ protected:
         EXPECT_TRUE(dialogs.Problems().empty());
     }
     // The requests the bus got with this command byte (polls count as 0x80).
-    std::vector<devsim::Frame> RequestsOf(uint8_t command) const
-    {
-        std::vector<devsim::Frame> found;
-        for (const devsim::Frame& frame : sim.Requests())
-            if (!frame.payload.empty() && frame.payload[0] == command)
-                found.push_back(frame);
-        return found;
-    }
+    std::vector<devsim::Frame> RequestsOf(uint8_t command) const { return recordingtest::RequestsOf(sim, command); }
 
     PortTestClock clock;
     devsim::DeviceSimulator sim;

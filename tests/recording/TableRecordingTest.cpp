@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include "data/QelDatei.h"
+#include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
 #include "platform/StringGrid.h"
 #include "platform/SystemInfo.h"
@@ -283,6 +284,85 @@ TEST_F(TableRecording, TheNewestRowStaysInView)
     ASSERT_TRUE(part->RecordedTable);
     EXPECT_GT(part->RecordedTable->Grid->TopRow(), part->RecordedTable->Grid->FixedRows()) << "it scrolled";
     EXPECT_TRUE(hidden.empty()) << hidden.front();
+}
+
+// A layout that asks for a depth after each record (a line input after the
+// two text items of the curve channel): each record's input stays in its own
+// row, in the table, in the field's column texts and in the saved project,
+// also a record whose curve the device does not list.
+TEST_F(TableRecording, LineInputsStayWithTheirRecords)
+{
+    Optionen->DimX = 4;
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 2), device->Record(2, 9), device->Record(3, 2)});
+    Optionen->AddTablePatch("6|7|8|22|2|25-2",
+                            "1|Datum||#2|Zeit||#3|Temp||#0|||#4|Wert||#5|Name||#6|Text||#7|Tiefe|[0..100]|0");
+    int records = 0;
+    bool saved = false;
+    OnDialog = [&](TMonitorControlForm& dialog) {
+        if (dialog.GB_MF_Line_Inputs->isVisibleTo(&dialog)) {
+            auto* depth = dialog.InputControls.empty() ? nullptr : qobject_cast<QLineEdit*>(dialog.InputControls[0]);
+            EXPECT_TRUE(depth);
+            if (depth)
+                SetText(depth, std::to_string(11 * ++records));
+            dialog.Button_AceptInput->click();
+            return dialog.result();
+        }
+        if (saved)
+            return 3;
+        saved = true;
+        // The depth column of the table, one row per record.
+        const TStringGrid& grid = *part->RecordedTable->Grid;
+        for (int i = 0; i < records; ++i)
+            EXPECT_EQ(grid.Cell(6, grid.FixedRows() + i), std::to_string(11 * (i + 1))) << "table row " << i;
+        SetText(dialog.CB_Project, "Lines");
+        SetText(dialog.Edit_Ablageort, folder.Path());
+        dialog.Button_save_only->click();
+        return dialog.result();
+    };
+    clock.When([&] { return saved && recording.MonitorState.Current == CRecordingState::StatePaused; },
+               [this] { part->Button_MonitorBreakClick(); });
+    Record();
+    ASSERT_EQ(records, 4);
+    ASSERT_TRUE(FileExists(folder / "Lines.qel"));
+    CQelDatei project(folder / "Lines.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& field = *project.Fields[0];
+    ASSERT_EQ(field.ColumnTexts.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        TStringList items;
+        SplitString(field.ColumnTexts[i], ';', items);
+        ASSERT_EQ(items.Count(), 3) << field.ColumnTexts[i];
+        EXPECT_EQ(items[2], std::to_string(11 * (i + 1))) << "the depth typed after record " << i;
+    }
+}
+
+// Without an archive the table is the only copy of the rows: at the end it
+// is left open to the user (values editable, export, blocks selectable),
+// while rows with line inputs came in it selected nothing.
+TEST_F(TableRecording, WithoutArchiveTheTableStaysOpenAtTheEnd)
+{
+    Optionen->EnableArchiv = 0;
+    Optionen->AddTablePatch("6|7|8|22|2|25-2", "1|Datum||#2|Zeit||#3|Temp||#4|Kurve||#5|Wert||#6|Name||#7|Text||#8|Tiefe|[0..100]|0");
+    device->SetAutomatic(false);
+    device->AddRecords({device->Record(0, 1), device->Record(1, 2)});
+    std::vector<bool> selectable;
+    OnDialog = [&](TMonitorControlForm& dialog) {
+        selectable.push_back(part->RecordedTable->Grid->RangeSelect);
+        dialog.Button_AceptInput->click();
+        if (selectable.size() == 2)
+            part->Button_MonitorBreakClick();
+        return dialog.result();
+    };
+    Record();
+    EXPECT_EQ(selectable, (std::vector<bool> {false, false})) << "no block selection while rows come in";
+    ASSERT_TRUE(part->RecordedTable);
+    const CMessfeldTable& table = *part->RecordedTable;
+    EXPECT_TRUE(table.EditValues);
+    EXPECT_TRUE(table.AllowExport);
+    EXPECT_EQ(table.BackgroundColour, 0x008000);
+    EXPECT_TRUE(table.Grid->RangeSelect);
 }
 
 TEST_F(TableRecording, AnUnchangedLayoutKeepsFieldAndTable)
