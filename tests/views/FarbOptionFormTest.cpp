@@ -8,6 +8,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/app/SettingsTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,51 @@ TEST_F(FarbOptionFormTest, AnimationSweepsTheDetailRangeTickByTick)
     form.Button_tempAnwendenClick();
     EXPECT_FALSE(form.AnimateTimer->isActive());
     EXPECT_EQ(GetTag(form.Button_tempAnwenden), 837);
+}
+
+// The editor on the settings' own pool, with the settings saved and read
+// again as at a restart.
+class ProfilePoolAcrossRestarts : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        texts.Install();
+        form.ScreenHeight = 1024;
+        // A store in the form "key=text", as a fresh installation writes it.
+        WriteNormalIni("", "[colorprofiles]\r\ngruen=65280 100 255 \r\nblau=16711680 \r\n");
+    }
+    void SetupPool(COptionen& settings)
+    {
+        form.SetupForProfilePool(&settings.ColorProfiles, settings.ActiveColorProfile.get(), 0, 0, [](int) {},
+                                 &settings.ActiveColorProfileIndex);
+    }
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < form.FarbProfilListBox->count(); ++i)
+            items.push_back(form.FarbProfilListBox->item(i)->text().toStdString());
+        return items;
+    }
+    static std::vector<std::string> Names(const COptionen& settings)
+    {
+        std::vector<std::string> names;
+        for (const auto& p : settings.ColorProfiles) {
+            EXPECT_EQ(p->PoolKey, p->Name);
+            names.push_back(p->Name);
+        }
+        return names;
+    }
+
+    CTexts texts;
+    TFarbOptionForm form;
+};
+
+TEST_F(ProfilePoolAcrossRestarts, EveryProfileIsListedByItsNameFromTheFirstStart)
+{
+    auto settings = Construct();
+    SetupPool(*settings);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"gruen", "blau"}));
 }
 
 } // namespace
