@@ -474,4 +474,41 @@ TEST_F(ProfilePoolAcrossRestarts, EveryProfileIsListedByItsNameFromTheFirstStart
     EXPECT_EQ(Listed(), (std::vector<std::string>{"gruen", "blau"}));
 }
 
+TEST_F(ProfilePoolAcrossRestarts, AProfileSavedUnderANewNameKeepsItAfterARestart)
+{
+    {
+        auto settings = Construct();
+        SetupPool(*settings);
+        Dialogs.AnswerInput("50");
+        form.ButtonNeuerWert->click();
+        ASSERT_TRUE(form.ProfilSpeichern->isEnabled());
+        Dialogs.AnswerInput("Mine");
+        form.ProfilSpeichern->click();
+        ASSERT_TRUE(settings->Save(false));
+    }
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "Mine"}));
+    ASSERT_EQ(settings->ColorProfiles.size(), 3u);
+    EXPECT_EQ(settings->ColorProfiles[2]->Entries.size(), 3u) << "the edited profile, with its new threshold";
+    EXPECT_EQ(settings->ActiveColorProfile->Name, "Mine");
+    SetupPool(*settings);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"gruen", "blau", "Mine"}));
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 2);
+}
+
+TEST_F(ProfilePoolAcrossRestarts, TheAnimatedProfileStaysOneAfterRestarts)
+{
+    for (int start = 0; start < 3; ++start) {
+        auto settings = Construct();
+        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
+                                     [](int) {});
+        form.CB_animate->setChecked(true);
+        form.ProfilSpeichernClick();
+        form.CB_animate->setChecked(false);
+        ASSERT_TRUE(settings->Save(false));
+    }
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "animated_color"}));
+}
+
 } // namespace
