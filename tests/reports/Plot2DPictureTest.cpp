@@ -2,6 +2,8 @@
 // the picture drawn afresh with the lowest colour band white.
 #include "data/FarbProfil.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "reports/Plot2DPicture.h"
@@ -115,6 +117,13 @@ TEST_F(Plot2DPicture, ButtonsByShownFieldPropertiesAndCancel)
     std::string target;
     ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("name:\twall\r\n"));
+    // A field without a date says so.
+    current.Date = MF_NO_VALUE;
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
+    const std::string properties = QStringToAnsi(QGuiApplication::clipboard()->text());
+    EXPECT_NE(properties.find("\r\n" + GetText(5004) + ":\t" + GetText(5039) + "\r\n"), std::string::npos)
+        << properties;
+    EXPECT_TRUE(script.Asked().empty());
 
     TempDir dir;
     target = dir.Path();
