@@ -73,6 +73,22 @@ TEST_F(PageSettingsPart, LandscapeOnAPortraitPrinterHalvesTheHeightsAndKeepsX)
     EXPECT_EQ(Page().Flags & 1, 1);
     EXPECT_TRUE(Part->CurrentReport->Modified);
     EXPECT_EQ(Layouts, 1);
+
+    // Picking the orientation already set from the combo's list changes
+    // nothing: no rescale, no modified mark.
+    for (int item : {1, 0, 0}) {
+        Part->CurrentReport->Modified = false;
+        Layouts = 0;
+        const TRect before = Page().Elements[0]->Rect;
+        const bool change = ((Page().Flags & 1) != 0) != (item == 1);
+        // What the list does on a pick, also of the item already shown.
+        Part->CB_ReportPageOrientation->setCurrentIndex(item);
+        Q_EMIT Part->CB_ReportPageOrientation->activated(item);
+        EXPECT_EQ(Part->CurrentReport->Modified, change) << item;
+        EXPECT_EQ(Layouts, change ? 1 : 0) << item;
+        EXPECT_EQ(Page().Elements[0]->Rect == before, !change) << item;
+        EXPECT_EQ(Page().Flags & 1, item);
+    }
 }
 
 TEST_F(PageSettingsPart, ChoicesGoIntoTheFlagsAndMarkOnlyTheUsersChange)
