@@ -31,6 +31,7 @@ constexpr int kMaximumTextId = 1830;
 constexpr int kValueDistributionTextId = 1832;
 constexpr int kValuesTextId = 1833;
 constexpr int kStdDevTextId = 1845;
+constexpr int kNotAvailableTextId = 5039;
 
 void ProcessPendingMessages()
 {
@@ -158,10 +159,16 @@ void CAnalysisRun::AverageVariance(int first, int last)
 {
     COfflineAnalysePart& p = page_;
     p.OfflineAnalyse_Chart->AddSeries(p.Series_Marker.get());
+    // A record without values has no minimum, mean or maximum: it gives no
+    // points and stays out of the sums.
     RecordSeriesSummary summary;
+    COfflineAnalysePart::Statistics lastWithValues;
     for (int r = first; r <= last; ++r) {
         p.VisitRecord(r);
         const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+        if (s.Count <= 0)
+            continue;
+        lastWithValues = s;
         summary.Add(s.Minimum, s.Mean, s.Maximum);
         if (first != last) {
             p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
@@ -171,22 +178,27 @@ void CAnalysisRun::AverageVariance(int first, int last)
         }
     }
     summary.Finish();
-    const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+    const bool values = summary.Records > 0;
+    const std::string none = RunText(kNotAvailableTextId);
     if (first == last) {
+        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
         p.OfflineAnalyse_InfoPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + Two(s.Minimum));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + Two(s.Maximum));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":"
-                                      + Two(s.StdDev) + ")");
+        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? Two(s.Minimum) : none));
+        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? Two(s.Maximum) : none));
+        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": "
+                                      + (values ? Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":" + Two(s.StdDev) + ")"
+                                                : none));
     } else {
         // A closing point gives the last stair its width.
-        p.Series_MW->AddXY(last + 1, s.Mean, {}, Qt::green);
-        p.Series_MIN->AddXY(last + 1, s.Minimum, {}, Qt::blue);
-        p.Series_MAX->AddXY(last + 1, s.Maximum, {}, Qt::red);
+        if (values) {
+            p.Series_MW->AddXY(last + 1, lastWithValues.Mean, {}, Qt::green);
+            p.Series_MIN->AddXY(last + 1, lastWithValues.Minimum, {}, Qt::blue);
+            p.Series_MAX->AddXY(last + 1, lastWithValues.Maximum, {}, Qt::red);
+        }
         p.OfflineAnalyse_DiagramPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + SummaryRange(summary.Minimum));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + SummaryRange(summary.Maximum));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + SummaryRange(summary.Mean));
+        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? SummaryRange(summary.Minimum) : none));
+        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? SummaryRange(summary.Maximum) : none));
+        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + (values ? SummaryRange(summary.Mean) : none));
     }
     ProcessPendingMessages();
 }
@@ -207,23 +219,23 @@ void CAnalysisRun::Histogram(int first, int last, int method)
 
     std::vector<double> sums;
     double minimum = 0, meanSum = 0, maximum = 0, cells = 0;
+    // Minimum, mean and maximum come from the records that hold values.
+    int withValues = 0;
     for (int r = first; r <= last; ++r) {
         p.VisitRecord(r);
         const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
-        if (r == first) {
-            minimum = s.Minimum;
-            maximum = s.Maximum;
-        } else {
-            minimum = std::min(minimum, s.Minimum);
-            maximum = std::max(maximum, s.Maximum);
+        if (s.Count > 0) {
+            minimum = withValues == 0 ? s.Minimum : std::min(minimum, s.Minimum);
+            maximum = withValues == 0 ? s.Maximum : std::max(maximum, s.Maximum);
+            meanSum += s.Mean;
+            ++withValues;
         }
-        meanSum += s.Mean;
         AddClassCounts(sums, s.ClassCounts);
         if (const CMessfeld* field = p.CurrentField())
             cells += static_cast<double>(field->Columns) * field->Rows;
         ProcessPendingMessages();
     }
-    const double mean = meanSum / (last - first + 1);
+    const double mean = withValues > 0 ? meanSum / withValues : 0;
     double total = 0, largest = 0;
     for (double count : sums) {
         total += count;
@@ -253,11 +265,14 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     std::string markers = methodText + "->";
     const double values[] = {minimum, mean, maximum};
     for (int j = 0; j < 3; ++j) {
-        const double place = HistogramMarkerPlace(profile, values[j]);
-        const std::string text = RunText(kMinimumTextId + j) + "(" + Two(values[j]) + ")";
-        p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
-        p.Series_MW->AddXY(place, (j + 1) * largest / 3, text, Qt::green);
-        p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
+        const std::string text = RunText(kMinimumTextId + j) + "("
+                                 + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
+        if (withValues > 0) {
+            const double place = HistogramMarkerPlace(profile, values[j]);
+            p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
+            p.Series_MW->AddXY(place, (j + 1) * largest / 3, text, Qt::green);
+            p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
+        }
         markers += text + (j < 2 ? " / " : "");
     }
     SetCaption(p.Label_Green, markers);

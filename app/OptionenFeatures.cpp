@@ -71,6 +71,9 @@ std::unique_ptr<CFarbProfil> ProfileFromEntry(const std::string& key, const std:
     }
     if (profile->Name.empty())
         profile->Name = key;
+    // The editor lists the pool by key: a text without a name (the form
+    // "key=text") is listed under its key.
+    profile->PoolKey = profile->Name;
     return profile;
 }
 

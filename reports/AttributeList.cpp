@@ -26,15 +26,6 @@ std::string MeasuredText(double value, const char* unit)
     return FloatToStr(value) + unit;
 }
 
-std::string DateText(TDateTime value)
-{
-    try {
-        return DateTimeToStr(value);
-    } catch (const EConvertError&) {
-        return NotAvailable();
-    }
-}
-
 // The memo keeps its line breaks as "[NL]"; in the list it is one line.
 std::string OneLineMemo(std::string memo)
 {
@@ -55,6 +46,15 @@ std::string Cleaned(std::string text, char itemSeparator, char valueSeparator)
 
 } // namespace
 
+std::string ReportDateText(TDateTime value)
+{
+    try {
+        return DateTimeToStr(value);
+    } catch (const EConvertError&) {
+        return NotAvailable();
+    }
+}
+
 std::unique_ptr<CAttributeList> CAttributeList::FromMessfeld(const CMessfeld& field)
 {
     auto list = std::make_unique<CAttributeList>();
@@ -63,10 +63,10 @@ std::unique_ptr<CAttributeList> CAttributeList::FromMessfeld(const CMessfeld& fi
 
     add(5001, field.Name);
     add(5003, field.Location);
-    add(5004, DateText(field.Date));
+    add(5004, ReportDateText(field.Date));
     add(5005, field.Company);
     add(5006, field.Editor);
-    add(5544, DateText(Date()));
+    add(5544, ReportDateText(Date()));
     add(4986, OneLineMemo(field.Memo));
     add(5043, layer ? layer->QuantityName : std::string());
     add(5007, MeasuredText(field.RoomTemperature, "\xB0" "C"));

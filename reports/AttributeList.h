@@ -12,6 +12,11 @@
 
 class CMessfeld;
 
+// A date and time as the report shows it (the date, and the time after a
+// blank when there is one; a value below 1 is a time alone); "not
+// available" for a value that is no date, such as the no-value mark.
+std::string ReportDateText(double value);
+
 // One line of a list with a text attached to it: an attribute's value with
 // its caption id, or a property's caption with its value.
 struct CTextItem {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,25 +65,71 @@ std::string DiagramValueList(const CChart& chart, const DiagramListSeries& liste
     if (taken.empty() || taken.front()->FirstValueIndex() < 0)
         return {};
     const CChartSeries& first = *taken.front();
-    const int firstRow = first.FirstValueIndex();
-    const int lastRow = first.LastValueIndex();
     const bool dateTime = first.XValues().DateTime();
+
+    // A row is a point in time. A channel has no point where its record
+    // held no value, so the channels are walked side by side by their x:
+    // each row takes the next point of every channel at the row's x, and a
+    // channel without one leaves its cell empty. The mean series is not
+    // walked: it is aligned with the end of the rows.
+    std::vector<const CChartSeries*> walked;
+    for (const CChartSeries* series : taken)
+        if (series != listed.Mean)
+            walked.push_back(series);
+    if (walked.empty())
+        walked.push_back(&first);
+    std::vector<int> next(walked.size()), end(walked.size());
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        // A channel without a visible point has nothing to walk.
+        const int firstIndex = walked[k]->FirstValueIndex();
+        next[k] = std::max(firstIndex, 0);
+        end[k] = firstIndex < 0 ? -1 : walked[k]->LastValueIndex();
+    }
+    struct Row {
+        double X = 0;
+        std::vector<double> Cells;
+    };
+    std::vector<Row> rows;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (;;) {
+        int lead = -1;
+        for (std::size_t k = 0; k < walked.size(); ++k)
+            if (next[k] <= end[k] && (lead < 0 || walked[k]->XValue(next[k]) < walked[lead]->XValue(next[lead])))
+                lead = static_cast<int>(k);
+        if (lead < 0)
+            break;
+        Row row;
+        row.X = walked[lead]->XValue(next[lead]);
+        row.Cells.assign(walked.size(), none);
+        for (std::size_t k = 0; k < walked.size(); ++k) {
+            if (next[k] > end[k] || (static_cast<int>(k) != lead && !(walked[k]->XValue(next[k]) == row.X)))
+                continue;
+            row.Cells[k] = walked[k]->YValue(next[k]);
+            ++next[k];
+        }
+        rows.push_back(std::move(row));
+    }
+
+    const int firstRow = first.FirstValueIndex();
+    const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
     std::string text;
-    for (int i = firstRow; i <= lastRow; ++i) {
-        if (i > firstRow)
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int i = firstRow + static_cast<int>(r);
+        if (r > 0)
             text += "\r\n";
-        const double x = first.XValue(i);
+        const double x = rows[r].X;
         if (dateTime)
             text += DateToStr(x) + "\t" + TimeToStr(x) + "\t";
         text += DiagramCell(x);
         for (const CChartSeries* series : taken) {
             text += '\t';
-            if (series == listed.Mean) {
+            const auto at = std::find(walked.begin(), walked.end(), series);
+            if (series == listed.Mean && at == walked.end()) {
                 const int shift = lastRow - series->LastValueIndex();
                 if (!(shift > 0 && i < shift))
                     text += DiagramCell(series->YValue(i - shift));
             } else {
-                text += DiagramCell(series->YValue(i));
+                text += DiagramCell(rows[r].Cells[static_cast<std::size_t>(at - walked.begin())]);
             }
         }
     }

@@ -42,6 +42,47 @@ bool RenamePoolResource(const std::string& from, const std::string& to)
     return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
 
+// Moves a pool resource file into another folder without replacing
+// another file; across file systems it is copied and the original deleted.
+bool MovePoolResource(const std::string& from, const std::string& to)
+{
+    if (RenamePoolResource(from, to))
+        return true;
+    if (PoolPathTaken(to) || !CopyFile(from, to, true))
+        return false;
+    DeleteFile(from);
+    return true;
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    if (::stat(NativePath(a).c_str(), &first) != 0 || ::stat(NativePath(b).c_str(), &second) != 0)
+        return AddTrailingBackslash(a) == AddTrailingBackslash(b);
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The first pool resource name from number on with extension that is free
+// in folder and that no element of the pool but self uses; empty when every
+// number is taken. Nothing is overwritten this way: a number whose name is
+// still in use (a rename that failed, a file left behind) is passed over.
+std::string FreePoolResourceName(const std::string& folder, const std::vector<CReportElement*>& pool,
+                                 const CReportElement* self, int number, const std::string& extension)
+{
+    auto taken = [&](const std::string& name) {
+        if (PoolPathTaken(folder + name))
+            return true;
+        for (const CReportElement* other : pool)
+            if (other != self && other->ResourceFile == name)
+                return true;
+        return false;
+    };
+    for (; number <= CReport::MaxElements; ++number)
+        if (!taken(ResourceBaseName(number) + extension))
+            return ResourceBaseName(number) + extension;
+    return {};
+}
+
 } // namespace
 
 std::vector<CReportElement*> CReportPart::PoolElements() const
@@ -196,24 +237,12 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         return false;
     const std::string folder = PoolFolder();
     const std::string extension = ResourceExtension(element->Kind);
-    const std::vector<CReportElement*> pool = PoolElements();
-    // The element's position; a number whose name is still in use (a
-    // rename that failed, a file left behind) is passed over, so nothing
-    // is overwritten.
-    auto taken = [&](const std::string& name) {
-        if (PoolPathTaken(folder + name))
-            return true;
-        for (const CReportElement* other : pool)
-            if (other->ResourceFile == name)
-                return true;
+    // The name of the element's position, or the next free one.
+    const std::string freeName = FreePoolResourceName(
+        folder, PoolElements(), nullptr, static_cast<int>(Optionen->ReportElementPool.size()) + 1, extension);
+    if (freeName.empty())
         return false;
-    };
-    int number = static_cast<int>(Optionen->ReportElementPool.size()) + 1;
-    while (number <= CReport::MaxElements && taken(ResourceBaseName(number) + extension))
-        ++number;
-    if (number > CReport::MaxElements)
-        return false;
-    const std::string baseName = ResourceBaseName(number);
+    const std::string baseName = freeName.substr(0, freeName.size() - extension.size());
     element->EdgeFlags = 0;
 
     if (element->ResourceFile.empty() || element->BaseFolder.empty()) {
@@ -241,4 +270,63 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
     Optionen->Save();
     FillElementPoolTable();
     return true;
+}
+
+std::vector<std::string> CReportPart::MovePoolResources(const std::string& folder)
+{
+    std::vector<std::string> notKept;
+    const std::string target = AddTrailingBackslash(folder);
+    const std::vector<CReportElement*> pool = PoolElements();
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        CReportElement& element = *pool[i];
+        if (element.ResourceFile.empty())
+            continue;
+        const std::string source = AddTrailingBackslash(element.BaseFolder);
+        if (SameFolder(source, target)) {
+            element.BaseFolder = target;
+            continue;
+        }
+        // Only a file the program named moves: a pool line cannot move
+        // anything else.
+        if (!IsResourceFileName(element.ResourceFile, element.Kind)) {
+            notKept.push_back(element.Caption);
+            continue;
+        }
+        if (!FileExists(source + element.ResourceFile)) {
+            // Already in the new folder (copied there by hand): found there.
+            if (FileExists(target + element.ResourceFile))
+                element.BaseFolder = target;
+            else
+                notKept.push_back(element.Caption);
+            continue;
+        }
+        std::string name = element.ResourceFile;
+        if (PoolPathTaken(target + name))
+            name = FreePoolResourceName(target, pool, &element, static_cast<int>(i) + 1,
+                                        ExtractFileExt(element.ResourceFile));
+        if (name.empty() || !MovePoolResource(source + element.ResourceFile, target + name)) {
+            notKept.push_back(element.Caption);
+            continue;
+        }
+        element.ResourceFile = name;
+        element.BaseFolder = target;
+    }
+    return notKept;
+}
+
+void CReportPart::TellPoolNotKept(const std::vector<std::string>& captions) const
+{
+    if (captions.empty())
+        return;
+    // The text table has no line for this: German for the German
+    // interface, English for every other.
+    const bool german = Optionen && Optionen->Language == CTexts::German;
+    std::string text = german ? "Die Inhalte folgender Elemente der Ablage der Reportelemente lie\xDF"
+                                "en sich nicht in den neuen Reportordner verschieben und wurden dort auch nicht "
+                                "gefunden:"
+                              : "The contents of the following elements of the pool of report elements could not be "
+                                "moved into the new report folder and were not found there either:";
+    for (const std::string& caption : captions)
+        text += "\r\n" + caption;
+    MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }

@@ -1,6 +1,7 @@
 #include "reports/NewElements.h"
 
 #include "data/Messfeld.h"
+#include "reports/AttributeList.h"
 #include "platform/DateTime.h"
 #include "reports/Page.h"
 
@@ -31,7 +32,7 @@ TitleBlockValues CollectTitleBlockValues(const CPage& page)
         const CMessfeld* field = element->Kind == rekPlot2D ? element->Field() : nullptr;
         if (!field)
             continue;
-        const TitleBlockValues own{field->Name, field->Location, DateTimeToStr(field->Date), field->Company,
+        const TitleBlockValues own{field->Name, field->Location, ReportDateText(field->Date), field->Company,
                                    field->Editor};
         if (first) {
             values = own;

@@ -117,6 +117,9 @@ void CReportPart::CB_ReportPageOrientationChange(QObject* sender)
     CPage* page = SelectedPageOf(CurrentReport.get(), CB_ReportPageAkt);
     if (!page)
         return;
+    // Picking the orientation the page already has changes nothing.
+    if (((page->Flags & 1) != 0) == PrinterLandscape)
+        return;
     page->Flags = PrinterLandscape ? (page->Flags | 1) : (page->Flags & ~1);
     // The elements keep their x and follow the page's new proportions in y.
     // Without a printer the page is taken as an A4 sheet.

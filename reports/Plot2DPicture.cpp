@@ -78,17 +78,17 @@ QImage DrawPlot2DPicture(CMessfeld& field, int flags, QSize size, CFarbProfil& p
 {
     QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     picture.fill(Qt::white);
-    // Cells below the profile's range stay white on the picture.
-    CFarbProfilEintrag& lowest = profile.GetEntry(0);
-    const int below = lowest.Colour;
-    lowest.Colour = CFarbProfil::White;
+    // Cells without a value, which the screen shows in the page's colour,
+    // are white on the picture; every band keeps its colour.
+    const int page = profile.BackgroundColour;
+    profile.BackgroundColour = CFarbProfil::White;
     {
         QPainter painter(&picture);
         painter.setBrush(Qt::white);
         CMessfeld2DPlot plot(nullptr, &painter, &field);
         plot.Draw(flags, callback, &profile);
     }
-    profile.GetEntry(0).Colour = below;
+    profile.BackgroundColour = page;
     return picture;
 }
 

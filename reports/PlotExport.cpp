@@ -3,13 +3,11 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "modules/TextLookup.h"
-#include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "reports/AttributeList.h"
 #include "reports/ReportElement.h"
 
-#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -21,17 +19,6 @@ constexpr int kFirstVersionWithMaterialValues = 320;
 void AddPropertyLine(TStringList& lines, int labelText, const std::string& value)
 {
     lines.Add(GetText(labelText) + ":\t" + value);
-}
-
-// A date-time as the report writes it: the date, and the time after a blank
-// when there is one; a value below 1 is a time alone.
-std::string PropertyDateText(TDateTime value)
-{
-    if (value < 1)
-        return TimeToStr(value);
-    if (value == std::floor(value))
-        return DateToStr(value);
-    return DateToStr(value) + " " + TimeToStr(value);
 }
 
 } // namespace
@@ -127,7 +114,7 @@ void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const Mater
                 AddPropertyLine(lines, value.Text, FloatToStr(value.Stored) + value.Unit);
         }
     }
-    AddPropertyLine(lines, 5004, PropertyDateText(field.Date));
+    AddPropertyLine(lines, 5004, ReportDateText(field.Date));
     AddPropertyLine(lines, 5003, field.Location);
     AddPropertyLine(lines, 5005, field.Company);
     AddPropertyLine(lines, 5006, field.Editor);

@@ -227,6 +227,14 @@ public:
     // Tells that the pool could not take an element (its resource file
     // could not be written into the report folder, or no number was left).
     void TellPoolRefused() const;
+    // Brings the pool elements' resource files into the report folder
+    // folder, which is about to become the report folder: each moves there
+    // (under another free number when its name is taken there) or, missing
+    // where it was, is taken from there. The captions of the elements whose
+    // content is in neither place or could not be moved.
+    std::vector<std::string> MovePoolResources(const std::string& folder);
+    // Tells which pool elements lost their content with the folder change.
+    void TellPoolNotKept(const std::vector<std::string>& captions) const;
     // The pool's report elements (lines the program could not read are
     // kept by the settings but are no elements).
     std::vector<CReportElement*> PoolElements() const;

@@ -265,9 +265,12 @@ void CReportPart::ReportFolderClick()
             continue;
         }
         if (result == 2) {
+            // The pool's contents lie in the report folder: they go along.
+            const std::vector<std::string> notKept = MovePoolResources(working);
             Optionen->ReportFolder = working;
             Optionen->Save();
             FillReportsTree();
+            TellPoolNotKept(notKept);
         }
         return;
     }

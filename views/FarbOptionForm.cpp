@@ -66,6 +66,18 @@ constexpr int kBottomPanelHeight = 44;
 constexpr int kGrey = 8421504;
 constexpr int kArrowHeight = 11;
 
+// A pool entry made from profile under name: the settings store a pool
+// profile under its name and carry the name in its text, so the name the
+// user gave is both name and key.
+std::unique_ptr<CFarbProfil> PoolCopy(const CFarbProfil& profile, const std::string& name)
+{
+    auto copy = std::make_unique<CFarbProfil>();
+    copy->Assign(profile);
+    copy->Name = name;
+    copy->PoolKey = name;
+    return copy;
+}
+
 QColor WinColour(int colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -620,10 +632,7 @@ bool TFarbOptionForm::AskNameAndAppend()
             return false;
     }
     Profile->PoolKey = name;
-    auto copy = std::make_unique<CFarbProfil>();
-    copy->Assign(*Profile);
-    copy->PoolKey = name;
-    Pool->push_back(std::move(copy));
+    Pool->push_back(PoolCopy(*Profile, name));
     AddItem(FarbProfilListBox, name);
     SetSelectedRow(FarbProfilListBox->count() - 1);
     return true;
@@ -667,10 +676,7 @@ void TFarbOptionForm::ProfilSpeichernClick()
                     break;
                 }
             }
-            auto copy = std::make_unique<CFarbProfil>();
-            copy->Assign(*Profile);
-            copy->PoolKey = kAnimated;
-            Pool->push_back(std::move(copy));
+            Pool->push_back(PoolCopy(*Profile, kAnimated));
             AddItem(FarbProfilListBox, kAnimated);
         }
         ProfilSpeichern->hide();

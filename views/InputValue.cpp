@@ -256,6 +256,12 @@ bool CInputValue::GetFloat(double& value) const
     const int selected = Combo->currentIndex();
     if (selected < 0 || ItemText(Combo, selected) != text)
         return false;
+    // A chosen item is the program's own list text, whose numbers are
+    // written with either separator (as the range ends are read).
+    if (TryStrToFloatAnySep(text, number)) {
+        value = number;
+        return true;
+    }
     int attached = 0;
     value = ItemValue(Combo, selected, attached) ? attached : selected;
     return true;

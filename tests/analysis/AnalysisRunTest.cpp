@@ -12,6 +12,7 @@
 #include "platform/TrackBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -147,6 +148,58 @@ TEST_F(AnalysisPageTest, HistogramBarsLabelsAndMarkers)
     const std::string method = ItemText(Page->OfflineAnalyse_ComboboxMethodes, 2);
     EXPECT_EQ(Caption(Page->Label_Red), method + "->" + T(1832) + "  (100% = 12" + T(1833) + ")/(12)");
     EXPECT_EQ(Caption(Page->Label_Green).rfind(method + "->" + T(1828) + "(", 0), 0u);
+}
+
+TEST_F(AnalysisPageTest, ARecordWithoutValuesIsLeftOutOfTheStatistics)
+{
+    // Record 1 of three holds no value; the others i * 100 + c * 10 + r.
+    const std::string folder = "20130521_143005_Estrich";
+    for (int i = 0; i < 3; ++i) {
+        auto field = std::make_unique<CMessfeld>();
+        MakeAnalysisField(*field, 4, 3, 1, [i](int c, int r) { return i == 1 ? MF_NO_VALUE : i * 100 + c * 10 + r; });
+        std::vector<std::unique_ptr<CMessfeld>> fields;
+        fields.push_back(std::move(field));
+        WriteRecord(folder, i, std::move(fields));
+    }
+    Archive = OpenArchive(folder);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    auto pointsBelow = [](const CChartSeries& series, double limit) {
+        for (int k = 0; k < series.Count(); ++k)
+            if (!(std::fabs(series.YValue(k)) < limit))
+                return false;
+        return true;
+    };
+
+    ChooseMethod(1);
+    Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+    EXPECT_EQ(Caption(Page->Label_Blue), T(1828) + ": " + FormatFloat("0.00", 0) + "...(" + FormatFloat("0.00", 100)
+                                             + ")..." + FormatFloat("0.00", 200));
+    EXPECT_EQ(Caption(Page->Label_Red), T(1830) + ": " + FormatFloat("0.00", 32) + "...(" + FormatFloat("0.00", 132)
+                                            + ")..." + FormatFloat("0.00", 232));
+    EXPECT_EQ(Caption(Page->Label_Green), T(1829) + ": " + FormatFloat("0.00", 16) + "...("
+                                              + FormatFloat("0.00", 116) + ")..." + FormatFloat("0.00", 216));
+    for (const CChartSeries* series : {Page->Series_MW.get(), Page->Series_MIN.get(), Page->Series_MAX.get()}) {
+        EXPECT_EQ(series->Count(), 3) << "records 0 and 2 and the closing point";
+        EXPECT_TRUE(pointsBelow(*series, 1000));
+    }
+
+    ChooseMethod(2);
+    Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+    EXPECT_EQ(Caption(Page->Label_Green).find("21474836"), std::string::npos) << "no marker at the no-value mark";
+    EXPECT_NE(Caption(Page->Label_Green).find(T(1829) + "(" + FormatFloat("0.00", 116) + ")"), std::string::npos)
+        << Caption(Page->Label_Green);
+    EXPECT_TRUE(pointsBelow(*Page->Series_MW, 1000));
+}
+
+TEST_F(AnalysisPageTest, AFieldWithoutValuesShowsNoStatistics)
+{
+    MakeAnalysisField(*ProjectField(), 2, 2, 1, [](int, int) { return MF_NO_VALUE; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    ChooseMethod(1);
+    Page->Button_StartOfflineAnalyseClick(nullptr);
+    EXPECT_EQ(Caption(Page->Label_Blue), T(1828) + ": " + T(5039));
+    EXPECT_EQ(Caption(Page->Label_Red), T(1830) + ": " + T(5039));
+    EXPECT_EQ(Caption(Page->Label_Green), T(1829) + ": " + T(5039));
 }
 
 TEST_F(AnalysisPageTest, LayersAreComparedOnThe3DSheet)

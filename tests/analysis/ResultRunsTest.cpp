@@ -6,6 +6,7 @@
 #include "analysis/Filter.h"
 #include "analysis/FilterRun.h"
 #include "tests/analysis/AnalysisPageFixture.h"
+#include "tests/support/LocaleGuard.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -155,6 +156,28 @@ TEST_F(ResultRuns, DegreeOfMoistureShowsAndSavesUnderATypedName)
     EXPECT_EQ(field->Layers.size(), 3u);
     EXPECT_EQ(LayerNodes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(Project->FileName));
+}
+
+TEST_F(ResultRuns, DegreeOfMoistureTakesTheChosenSaturationUnderEitherNumberFormat)
+{
+    for (const FormatSettings& locale : {FormatSettings::German(), FormatSettings::English()}) {
+        LocaleGuard guard(locale);
+        SCOPED_TRACE(locale.DecimalSeparator);
+        CMessfeld* field = ProjectField();
+        MakeAnalysisField(*field, 2, 2, 1, [](int c, int r) { return 50.0 + 10 * c + r; }, 3);
+        field->SaturationWaterContent = 20;
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+        ChooseMethod(3);
+        ASSERT_EQ(Page->ParamEditors.size(), 1u) << "saturation layout, nothing to save";
+        // The list's last item is the top of the range, 100 %.
+        ASSERT_EQ(Page->ParamEditors[0]->Combo->count(), 3);
+        Choose(0, 2);
+        Run(3);
+        ASSERT_NE(Page->ResultField(), nullptr);
+        const CLayer& shown = ShownLayer();
+        EXPECT_NEAR(shown.Values[0][0], 50.0, 1e-9);
+        EXPECT_NEAR(shown.Values[1][1], 61.0, 1e-9);
+    }
 }
 
 TEST_F(ResultRuns, AFailedSaveLeavesTheFieldAndTheTreeAsTheyWere)

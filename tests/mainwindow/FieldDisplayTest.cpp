@@ -15,7 +15,10 @@
 #include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "platform/ChartSeries.h"
+#include "reports/DiagramExport.h"
 #include "reports/ReportPart.h"
+#include "tests/support/LocaleGuard.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
@@ -462,6 +465,50 @@ std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool 
             field.Values[c][r] = r * 10 + c;
     }
     return made;
+}
+
+TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)
+{
+    LocaleGuard english(FormatSettings::English());
+    // Two channels over four records; channel 0 has no value in record 1.
+    project = std::make_unique<CQelDatei>(projects_ + "/p.qel");
+    auto field = TimeVector(4, 4, false, false);
+    field->Values[1][2] = MF_NO_VALUE;
+    project->Fields.push_back(std::move(field));
+    form->Workspace.SetCurrentProjectFile(project.get());
+    SetActiveSheet(form->SheetOf(FeatureSheet::Diagram));
+    form->ShowDeviceFileField(0, -1);
+    ASSERT_NE(form->Monitor, nullptr);
+    ASSERT_EQ(form->Monitor->ChannelSeries(0)->Count(), 3) << "the diagram page shows the field";
+    const std::string list = DiagramValueList(*form->Monitor->MainChart, form->CurrentExportContext().Listed);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = list.find("\r\n", start);
+        lines.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    // Each line: the time, then the cells of the channels (the channels in
+    // use beyond the field's two are empty).
+    const std::vector<std::vector<std::string>> cells = {{"20", "30"}, {"", "31"}, {"22", "32"}, {"23", "33"}};
+    ASSERT_EQ(lines.size(), cells.size()) << list;
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = lines[r].find('\t', start);
+            fields.push_back(lines[r].substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        const auto x = std::find(fields.begin(), fields.end(), FloatToStr(100.5 + static_cast<double>(r)));
+        ASSERT_NE(x, fields.end()) << lines[r];
+        ASSERT_GE(fields.end() - x, 3) << lines[r];
+        EXPECT_EQ(std::vector<std::string>(x + 1, x + 3), cells[r]) << lines[r];
+        EXPECT_TRUE(std::all_of(x + 3, fields.end(), [](const std::string& cell) { return cell.empty(); }))
+            << lines[r];
+    }
 }
 
 TEST(TimeVectorDiagram, ChannelsRowsAndEmptyCells)

@@ -79,15 +79,42 @@ TEST_F(DiagramExport, ValueListRowsColumnsDateTimesAndTheMeanAlignedToTheEnd)
     EXPECT_EQ(lines[20], "20\t10\t30\t1000");
     EXPECT_EQ(lines[99], "99\t49.5\t69.5\t1079");
 
-    // Date-time x: date TAB time TAB the number.
+    // Date-time x: date TAB time TAB the number. The channels of a
+    // record share its time.
     page.channels[0].SetXDateTime(true);
     const TDateTime when = EncodeDate(2013, 5, 31) + EncodeTime(14, 5, 59, 0);
-    page.channels[0].SetXValue(0, when);
+    for (CChartSeries& channel : page.channels)
+        channel.SetXValue(0, when);
     lines = DiagramLines(DiagramValueList(page.chart, page.listed));
     EXPECT_EQ(lines[0].substr(0, 20), "31/05/2013\t14:05:59\t");
 
     CChart empty;
     EXPECT_FALSE(DiagramHasValues(empty));
+}
+
+TEST_F(DiagramExport, AMissingValueLeavesItsCellEmptyAndTheOthersOnTheirRecordsRows)
+{
+    SetFormatSettings(FormatSettings::English());
+    // Channels as an opened value vector fills them: a record without a
+    // value gives that channel no point. Channel 0 misses record 1,
+    // channel 1 misses records 0 and 3.
+    CChart chart;
+    CChartSeries channels[2] = {CChartSeries(SeriesKind::Line), CChartSeries(SeriesKind::Line)};
+    DiagramListSeries listed;
+    for (int record = 0; record < 4; ++record) {
+        if (record != 1)
+            channels[0].AddXY(10 + record, 100 + record);
+        if (record != 0 && record != 3)
+            channels[1].AddXY(10 + record, 200 + record);
+    }
+    // A channel in use without any value gives a column of empty cells.
+    CChartSeries unused(SeriesKind::Line);
+    for (CChartSeries* channel : {&channels[0], &channels[1], &unused}) {
+        chart.AddSeries(channel);
+        listed.Channels.push_back(channel);
+    }
+    EXPECT_EQ(DiagramLines(DiagramValueList(chart, listed)),
+              (std::vector<std::string>{"10\t100\t\t", "11\t\t201\t", "12\t102\t202\t", "13\t103\t\t"}));
 }
 
 TEST_F(DiagramExport, OnlyAPageInsertWithFreeAxesKeepsTheChartOtherwiseADetailPictureInBlack)

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QTableWidget>
 
 namespace {
@@ -160,6 +161,73 @@ TEST_F(PoolTable, CopyingWithoutAReportMakesAModifiedReportWithTheCopySelected)
     Answer(2);
     Part->Button_CloseReportClick(nullptr);
     EXPECT_EQ(Prompts, std::vector<std::string>{Text(5509)});
+}
+
+TEST_F(PoolTable, ANewReportFolderTakesThePoolsContentsAlongAndTellsWhatItCouldNotKeep)
+{
+    Add("one");
+    const std::string saved = Tmp / "saved";
+    ForceDirectories(saved);
+    QImage bitmap(4, 3, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(saved + "/resource0007.bmp"), "BMP"));
+    const std::string bitmapBytes = ReadTestFile(saved + "/resource0007.bmp");
+    auto picture = std::make_unique<CReportElement>();
+    ASSERT_TRUE(picture->FromText("16|photo|resource0007.bmp|0|0|100|80|16777215|7", saved + "/", ReportChangeCallback()));
+    ASSERT_TRUE(Part->NamePoolResource(picture));
+    Add("three");
+    Add("four");
+    ASSERT_EQ(Files(), (std::vector<std::string>{"resource0001.txt", "resource0002.bmp", "resource0003.txt",
+                                                 "resource0004.txt"}));
+
+    // The new folder already holds a file of the picture's name and, copied
+    // there by hand, the third element's file; the fourth's file is gone.
+    const std::string moved = Tmp / "moved";
+    ForceDirectories(moved);
+    WriteTestFile(moved + "/resource0002.bmp", "someone's");
+    WriteTestFile(moved + "/resource0003.txt", "three line\r\n");
+    DeleteFile(Reports + "/resource0003.txt");
+    DeleteFile(Reports + "/resource0004.txt");
+    Answer(1);
+    Dialogs.AnswerFolder(moved);
+    Answer(2);
+    Part->ReportFolderClick();
+    ASSERT_EQ(Optionen->ReportFolder, moved);
+    std::vector<std::string> told;
+    for (const DialogRecord& record : Dialogs.Asked())
+        if (record.Kind != DialogKind::Folder)
+            told.push_back(record.Text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\r\nfour"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("one"), std::string::npos) << told[0];
+    EXPECT_EQ(ReadTestFile(moved + "/resource0002.bmp"), "someone's") << "nothing is overwritten";
+    EXPECT_FALSE(FileExists(Reports + "/resource0001.txt")) << "moved, not copied";
+
+    // After a restart every element whose content was kept is copied onto
+    // a page with that content.
+    delete Optionen;
+    Optionen = Construct().release();
+    Optionen->SetLanguage(CTexts::English);
+    Part->FillElementPoolTable();
+    ASSERT_EQ(Part->PoolElements().size(), 4u);
+    const std::vector<std::string> contents = {"one line", bitmapBytes, "three line"};
+    for (int row = 1; row <= 3; ++row) {
+        SelectPoolRow(row);
+        const std::size_t before = Part->CurrentReport ? Part->CurrentReport->CurrentPage->Elements.size() : 0;
+        Part->Table_ElementPoolDblClick();
+        ASSERT_TRUE(Part->CurrentReport) << row;
+        const CPage& page = *Part->CurrentReport->CurrentPage;
+        ASSERT_EQ(page.Elements.size(), before + 1) << row;
+        const CReportElement& copy = *page.Elements.back();
+        const CReportElement& pooled = *Part->PoolElements()[static_cast<std::size_t>(row) - 1];
+        EXPECT_EQ(ReadTestFile(AddTrailingBackslash(pooled.BaseFolder) + pooled.ResourceFile).substr(0, contents[row - 1].size()),
+                  contents[row - 1]) << row;
+        if (copy.Kind == rekText) {
+            ASSERT_NE(copy.Lines(), nullptr) << row;
+            EXPECT_EQ((*copy.Lines())[0], contents[row - 1]) << row;
+        }
+    }
+    Part->CurrentReport->Modified = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page settings handlers of the report sheet and the commands that put
 // new elements on the current page.
 #include "tests/reports/ReportPartFixture.h"
+#include "tests/reports/SamplePage.h"
 
 #include "platform/Files.h"
 #include "reports/PrintGeometry.h"
@@ -72,6 +73,22 @@ TEST_F(PageSettingsPart, LandscapeOnAPortraitPrinterHalvesTheHeightsAndKeepsX)
     EXPECT_EQ(Page().Flags & 1, 1);
     EXPECT_TRUE(Part->CurrentReport->Modified);
     EXPECT_EQ(Layouts, 1);
+
+    // Picking the orientation already set from the combo's list changes
+    // nothing: no rescale, no modified mark.
+    for (int item : {1, 0, 0}) {
+        Part->CurrentReport->Modified = false;
+        Layouts = 0;
+        const TRect before = Page().Elements[0]->Rect;
+        const bool change = ((Page().Flags & 1) != 0) != (item == 1);
+        // What the list does on a pick, also of the item already shown.
+        Part->CB_ReportPageOrientation->setCurrentIndex(item);
+        Q_EMIT Part->CB_ReportPageOrientation->activated(item);
+        EXPECT_EQ(Part->CurrentReport->Modified, change) << item;
+        EXPECT_EQ(Layouts, change ? 1 : 0) << item;
+        EXPECT_EQ(Page().Elements[0]->Rect == before, !change) << item;
+        EXPECT_EQ(Page().Flags & 1, item);
+    }
 }
 
 TEST_F(PageSettingsPart, ChoicesGoIntoTheFlagsAndMarkOnlyTheUsersChange)
@@ -286,6 +303,21 @@ TEST_F(PageSettingsPart, TitleBlockSitsBottomRightOfThePrintersPage)
     EXPECT_EQ((*Newest().Properties())[0].Text, Text(5001));
     EXPECT_EQ((*Newest().Properties())[5].Text, Text(5544));
     EXPECT_EQ(Page().SelectedElement, &Newest());
+}
+
+TEST_F(PageSettingsPart, TitleBlockOfAFieldWithoutDateSaysNotAvailable)
+{
+    OpenOnePage();
+    auto plot = SampleElement("1|p||0|0|10|10|0|3");
+    plot->Field()->Date = MF_NO_VALUE;
+    Page().Elements.push_back(std::move(plot));
+    Part->PrintViewElementCommand(Part->PrintView->Menu_PrintElements_NewMultiSignature);
+    ASSERT_EQ(Page().Elements.size(), 2u);
+    EXPECT_EQ(Newest().Kind, rekSignature);
+    ASSERT_NE(Newest().Properties(), nullptr);
+    EXPECT_EQ((*Newest().Properties())[2].Text, Text(5004));
+    EXPECT_EQ((*Newest().Properties())[2].Object, Text(5039));
+    EXPECT_EQ((*Newest().Properties())[0].Object, "wall");
 }
 
 TEST_F(PageSettingsPart, PrinterSetupBringsTheOrientationAlong)

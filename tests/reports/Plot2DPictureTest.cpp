@@ -1,7 +1,9 @@
 // The 2D plot's picture dialog: its check boxes, buttons and outputs, and
-// the picture drawn afresh with the lowest colour band white.
+// the picture drawn afresh with cells without values white.
 #include "data/FarbProfil.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "reports/Plot2DPicture.h"
@@ -115,6 +117,13 @@ TEST_F(Plot2DPicture, ButtonsByShownFieldPropertiesAndCancel)
     std::string target;
     ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("name:\twall\r\n"));
+    // A field without a date says so.
+    current.Date = MF_NO_VALUE;
+    ASSERT_TRUE(ExportAnswered([](TControlBox& b) { b.Button_Middle->click(); }, target));
+    const std::string properties = QStringToAnsi(QGuiApplication::clipboard()->text());
+    EXPECT_NE(properties.find("\r\n" + GetText(5004) + ":\t" + GetText(5039) + "\r\n"), std::string::npos)
+        << properties;
+    EXPECT_TRUE(script.Asked().empty());
 
     TempDir dir;
     target = dir.Path();
@@ -153,19 +162,35 @@ TEST_F(Plot2DPicture, AnotherFieldShownIsCopiedAsItIsAndNoPlotIsSaid)
     EXPECT_EQ(script.Asked()[0].Text, "The view has to be recreated by selecting a measurement array!");
 }
 
-TEST_F(Plot2DPicture, CellsBelowTheProfileAreWhiteAndTheProfileIsRestored)
+TEST_F(Plot2DPicture, CellsWithoutValuesAreWhiteTheLowestBandKeepsItsColourAndTheProfileIsRestored)
 {
     CFarbProfil profile;
-    profile.SetEntryColor(0, 0x0000FF); // red
+    profile.SetEntryColor(0, 0x0000FF); // red below the first threshold
     profile.InsertThreshold(100, 0xFF0000);
-    const QImage picture = DrawPlot2DPicture(current, 3 | 4 | 8, QSize(120, 90), profile, nullptr);
+    profile.BackgroundColour = 0x808080; // the page's grey, as the 2D page sets it
+    // Columns 0 and 1 hold values below 100, columns 2 and 3 none.
+    CMessfeld field;
+    field.Init(0, 4, 3, 1, nullptr, false);
+    for (int c = 0; c < 4; ++c) {
+        field.XRuler[c] = c * 100;
+        for (int r = 0; r < 3; ++r) {
+            field.YRuler[r] = r * 100;
+            field.Values[c][r] = c < 2 ? 5 : MF_NO_VALUE;
+        }
+    }
+    field.SelectLayer(field.CurrentLayerIndex);
+    const QImage picture = DrawPlot2DPicture(field, 3 | 4 | 8, QSize(120, 90), profile, nullptr);
     ASSERT_EQ(picture.size(), QSize(120, 90));
-    bool red = false;
+    bool red = false, grey = false;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < picture.width(); ++x) {
             red = red || QColor(picture.pixel(x, y)) == QColor(Qt::red);
-    EXPECT_FALSE(red) << "every cell lies below the profile";
+            grey = grey || QColor(picture.pixel(x, y)) == QColor(0x80, 0x80, 0x80);
+        }
+    EXPECT_TRUE(red) << "the band below the first threshold";
+    EXPECT_FALSE(grey) << "cells without values";
     EXPECT_EQ(profile.GetEntry(0).Colour, 0x0000FF);
+    EXPECT_EQ(profile.BackgroundColour, 0x808080);
 }
 
 } // namespace

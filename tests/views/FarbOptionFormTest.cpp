@@ -8,6 +8,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/app/SettingsTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,88 @@ TEST_F(FarbOptionFormTest, AnimationSweepsTheDetailRangeTickByTick)
     form.Button_tempAnwendenClick();
     EXPECT_FALSE(form.AnimateTimer->isActive());
     EXPECT_EQ(GetTag(form.Button_tempAnwenden), 837);
+}
+
+// The editor on the settings' own pool, with the settings saved and read
+// again as at a restart.
+class ProfilePoolAcrossRestarts : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        texts.Install();
+        form.ScreenHeight = 1024;
+        // A store in the form "key=text", as a fresh installation writes it.
+        WriteNormalIni("", "[colorprofiles]\r\ngruen=65280 100 255 \r\nblau=16711680 \r\n");
+    }
+    void SetupPool(COptionen& settings)
+    {
+        form.SetupForProfilePool(&settings.ColorProfiles, settings.ActiveColorProfile.get(), 0, 0, [](int) {},
+                                 &settings.ActiveColorProfileIndex);
+    }
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < form.FarbProfilListBox->count(); ++i)
+            items.push_back(form.FarbProfilListBox->item(i)->text().toStdString());
+        return items;
+    }
+    static std::vector<std::string> Names(const COptionen& settings)
+    {
+        std::vector<std::string> names;
+        for (const auto& p : settings.ColorProfiles) {
+            EXPECT_EQ(p->PoolKey, p->Name);
+            names.push_back(p->Name);
+        }
+        return names;
+    }
+
+    CTexts texts;
+    TFarbOptionForm form;
+};
+
+TEST_F(ProfilePoolAcrossRestarts, EveryProfileIsListedByItsNameFromTheFirstStart)
+{
+    auto settings = Construct();
+    SetupPool(*settings);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"gruen", "blau"}));
+}
+
+TEST_F(ProfilePoolAcrossRestarts, AProfileSavedUnderANewNameKeepsItAfterARestart)
+{
+    {
+        auto settings = Construct();
+        SetupPool(*settings);
+        Dialogs.AnswerInput("50");
+        form.ButtonNeuerWert->click();
+        ASSERT_TRUE(form.ProfilSpeichern->isEnabled());
+        Dialogs.AnswerInput("Mine");
+        form.ProfilSpeichern->click();
+        ASSERT_TRUE(settings->Save(false));
+    }
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "Mine"}));
+    ASSERT_EQ(settings->ColorProfiles.size(), 3u);
+    EXPECT_EQ(settings->ColorProfiles[2]->Entries.size(), 3u) << "the edited profile, with its new threshold";
+    EXPECT_EQ(settings->ActiveColorProfile->Name, "Mine");
+    SetupPool(*settings);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"gruen", "blau", "Mine"}));
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 2);
+}
+
+TEST_F(ProfilePoolAcrossRestarts, TheAnimatedProfileStaysOneAfterRestarts)
+{
+    for (int start = 0; start < 3; ++start) {
+        auto settings = Construct();
+        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
+                                     [](int) {});
+        form.CB_animate->setChecked(true);
+        form.ProfilSpeichernClick();
+        form.CB_animate->setChecked(false);
+        ASSERT_TRUE(settings->Save(false));
+    }
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "animated_color"}));
 }
 
 } // namespace
