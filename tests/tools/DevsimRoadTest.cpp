@@ -228,7 +228,9 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
         {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
         {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"},
-        {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"}};
+        {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"},
+        {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
+        {"--unanswered", ""}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
