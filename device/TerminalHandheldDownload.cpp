@@ -227,7 +227,7 @@ bool HandheldWalk::GridLayer()
     uint16_t headLow = 0;
     uint16_t headHigh = 0;
     layer->SensorHeadId = (walk.Value(132, headLow) && walk.Value(131, headHigh))
-                              ? static_cast<int>(headLow + static_cast<uint32_t>(headHigh) * 65536u)
+                              ? headLow + static_cast<uint32_t>(headHigh) * 65536u
                               : 0;
     double divisor = 1;
     if (walk.Value(133, v) && v != 0)
@@ -350,7 +350,7 @@ void HandheldWalk::FinishGrid()
     ++gridCount;
     uint16_t v = 0;
     f.Type = walk.Value(0, v, DataSetAttempts) ? static_cast<int16_t>(v) : -1;
-    f.SensorHeadId = static_cast<int>(c.DeviceSerial);
+    f.SensorHeadId = c.DeviceSerial;
     const int xs = walk.Value(1, v, DataSetAttempts) ? v : 0;
     const int ys = walk.Value(2, v, DataSetAttempts) ? v : 0;
     std::string text;
@@ -427,7 +427,7 @@ void HandheldWalk::SingleValues(int first, int flags)
     f.Width = f.Height = 1;
     f.XOffset = f.YOffset = 0;
     f.Consistent = true;
-    f.SensorHeadId = static_cast<int>(c.DeviceSerial);
+    f.SensorHeadId = c.DeviceSerial;
     f.DryDensity = f.EquilibriumWaterContent = f.SaturationWaterContent = f.SurfaceTemperature = MF_NO_VALUE;
     f.RowQuantities = {6, 7, 0, QUANTITY_INFO_TEXT};
     for (int id : f.RowQuantities) {

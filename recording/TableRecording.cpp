@@ -530,7 +530,7 @@ void CTableRecording::Pause()
         if (Optionen->EnableArchiv != 0) {
             TMonitorControlForm& form = *MonitorControlForm;
             SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
-            form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+            form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
             form.Button_save_only->setEnabled(row_ < table->Grid->RowCount());
             form.Button_saveandclear->setEnabled(true);
             form.Button_clear_only->setEnabled(true);
@@ -575,7 +575,7 @@ void CTableRecording::End()
         TMonitorControlForm& form = *MonitorControlForm;
         table->SetViewOptions(5, 0x008000, nullptr, 0);
         SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
-        form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+        form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
         form.Button_save_only->setEnabled(false);
         form.Button_abort->setEnabled(false);
         form.Button_saveandclear->setEnabled(true);

@@ -558,6 +558,27 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     EXPECT_FALSE(box_->isVisible());
 }
 
+// "create probe" for a sensor whose serial number has bit 31 set: the probe
+// set carries the serial number unsigned, as the sensor gave it.
+TEST_F(CurveGeneratorPageTest, ProbeSetOfASerialNumberWithBit31)
+{
+    Range("0", "40", 0);
+    for (uint32_t serial : {2147483647u, 2147483648u, 3000000000u, 4294967295u}) {
+        SCOPED_TRACE(serial);
+        DiscardProbes();
+        paraSet_->SerialNumber = serial;
+        Refresh();
+        ASSERT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+        answers_ = {GeneratorType(5976, "Sand"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0),
+                    GeneratorTick(5989, 0)};
+        page_->ProbeSet_CreateProbe->click();
+        ASSERT_NE(paraSet_->ProbeSet, nullptr);
+        EXPECT_EQ(paraSet_->ProbeSet->SensorHeadId, serial);
+        EXPECT_EQ(paraSet_->ProbeSet->Layers.size(), 1u);
+        EXPECT_EQ(Cell(0, 0), "Probe_1");
+    }
+}
+
 TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
 {
     CMessfeld& made = MakeProbeSet(2);
