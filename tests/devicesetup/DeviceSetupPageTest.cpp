@@ -35,7 +35,11 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QGroupBox>
 #include <QMenu>
 #include <QLabel>
@@ -220,6 +224,18 @@ protected:
         QComboBox* combo = para.Editor->Combo;
         combo->setEditText(AnsiToQString(text));
         part_->ParameterChange(combo);
+    }
+    // Types text into the editor as keys: the text there is replaced.
+    void KeyIn(CPara& para, const std::string& text)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        QLineEdit* line = para.Editor->Combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        for (char c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+            QCoreApplication::sendEvent(line, &press);
+        }
     }
     void Choose(CPara& para, int index)
     {
@@ -565,13 +581,29 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
     EXPECT_EQ(set.CalibrationSet->Curves[0], "Estrich");
     EXPECT_TRUE(set.Modified);
 
-    // A decimal value outside its range is not taken.
+    // A decimal value outside its catalogue range is stored, with the
+    // editor's warning naming the end it passed; one that does not fit the
+    // parameter's 16 bits is refused, never cut. Typed key by key as a user
+    // types, each key an edit: of "70000" the last key is refused.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
-    const int held = set.CalibrationSet->Curve(0)->TempSetPoint;
-    Type(*setPoint, "900");
-    EXPECT_EQ(set.CalibrationSet->Curve(0)->TempSetPoint, held);
-    EXPECT_NE(GetCaption(setPoint->Editor->Label).find("700"), std::string::npos);
+    const struct {
+        const char* typed;
+        int stored;
+        const char* warning;
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, "700"}, {"250", 250, nullptr},
+                     {"-1", 250, "0"}};
+    for (const auto& c : setPoints) {
+        SCOPED_TRACE(c.typed);
+        KeyIn(*setPoint, c.typed);
+        EXPECT_EQ(set.CalibrationSet->Curve(0)->TempSetPoint, c.stored);
+        const std::string label = GetCaption(setPoint->Editor->Label);
+        if (c.warning)
+            EXPECT_NE(label.find(c.warning, setPoint->GetCaption().size()), std::string::npos) << label;
+        else
+            EXPECT_EQ(label, setPoint->GetCaption());
+    }
+    EXPECT_EQ(GetNodeText(setPoint->Node), setPoint->GetCaption() + "250");
 
     // Measuring mode: its dependent list rebuilds the branch.
     CPara* mode = nullptr;
