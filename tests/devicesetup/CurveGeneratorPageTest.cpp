@@ -23,6 +23,7 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/RedPixels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,6 +297,8 @@ TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
     page_->NewCurve_To->setText("40");
     Refresh();
     EXPECT_TRUE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_GT(RedPixels(page_->NewCurve_Divisor), page_->NewCurve_Divisor->width() * page_->NewCurve_Divisor->height() / 3)
+        << "the user sees why a probe cannot be made";
     EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
     // The active curve's divisor and range fill what is missing.
     CCalibrationCurve* kies = paraSet_->CalibrationSet->Curve(0);
@@ -307,6 +310,7 @@ TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
     page_->NewCurve_To->setText("");
     Refresh();
     EXPECT_FALSE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_EQ(RedPixels(page_->NewCurve_Divisor), 0);
     EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
     EXPECT_EQ(page_->NewCurve_From->text(), "5");
     EXPECT_EQ(page_->NewCurve_To->text(), "30");
