@@ -18,6 +18,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
   ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
+  ${CMAKE_CURRENT_LIST_DIR}/TreePicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreePicture.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
   ${CMAKE_CURRENT_LIST_DIR}/LabelAutoSize.h

@@ -55,6 +55,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <sys/stat.h>
@@ -497,6 +498,37 @@ protected:
         return *part_->CurrentParaSet;
     }
 };
+
+// Every node shows the picture of its kind, so that the user sees which
+// parameters are editable, which curve the device measures with and what
+// the computer and a parameter file are; different kinds look different.
+TEST_F(DeviceSetupEditTest, NodesShowThePicturesOfTheirKinds)
+{
+    OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    std::map<int, QImage> seen;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        const int picture = NodePicture(node);
+        if (picture >= 0) {
+            const QIcon icon = node->icon(0);
+            EXPECT_FALSE(icon.isNull()) << GetNodeText(node) << " picture " << picture;
+            const QImage image = icon.pixmap(16, 16).toImage();
+            if (seen.count(picture) == 0)
+                seen[picture] = image;
+            else
+                EXPECT_EQ(seen[picture], image) << "one picture per kind";
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    for (int picture : {0, 6, 10, 11, 13, 14, 15})
+        EXPECT_EQ(seen.count(picture), 1u) << "picture " << picture;
+    for (auto a = seen.begin(); a != seen.end(); ++a)
+        for (auto b = std::next(a); b != seen.end(); ++b)
+            EXPECT_NE(a->second, b->second) << "pictures " << a->first << " and " << b->first;
+}
 
 TEST_F(DeviceSetupEditTest, ClicksByNodeKind)
 {
