@@ -277,7 +277,6 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     part_->ResetDeviceSetupPage();
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
     EXPECT_EQ(GetCaption(part_->Button_DeviceSetupConnect), Optionen->GetText(5805));
-    EXPECT_TRUE(part_->DeviceSetupDestinationsMenu->actions().isEmpty());
 
     answers_ = {{5815, PressLeft}, ChoosePort()};
     part_->Button_DeviceSetupConnectClick(nullptr);
@@ -317,6 +316,28 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     part_->Button_DeviceSetupConnectClick(nullptr);
     EXPECT_TRUE(ProbedIds('n').empty());
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+}
+
+// A fresh installation has no destination list: the ">>" menu offers the
+// search for devices and a parameter file, whose choice opens the file
+// dialog at once. (A stored list, even an empty one, is kept as it is.)
+TEST_F(DeviceSetupPageTest, DestinationsMenuOfAFreshInstallation)
+{
+    part_->ResetDeviceSetupPage();
+    const QList<QAction*> items = part_->DeviceSetupDestinationsMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(GetCaption(items[0]), Optionen->GetText(5806));
+    EXPECT_EQ(GetCaption(items[1]), Optionen->GetText(5810));
+    EXPECT_TRUE(part_->Button_DeviceSetupClose->isEnabled());
+
+    dialogs_.AnswerCancel();
+    items[1]->trigger();
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Asked().front().Kind, DialogKind::OpenFile) << "no missing-file prompt first";
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5810));
+    EXPECT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), 5810);
+    EXPECT_EQ(Optionen->LastConnectedDevice, "5810");
+    EXPECT_NE(ReadIni().find("connecteddevicelist=5806#5810\r\n"), std::string::npos);
 }
 
 TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
