@@ -174,7 +174,10 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
 
     ReadSettingsKeys(*this, in, SettingsKeyGroup::DeviceSetup);
     ConnectedDevices.Clear();
-    const std::string devices = in.Text("devicesetup", kConnectedDevicesKey, "");
+    // Without the key (a fresh installation) the destinations menu offers
+    // the search for devices (5806) and a parameter file (5810); a stored
+    // list, even an empty one, is kept as it is.
+    const std::string devices = in.Text("devicesetup", kConnectedDevicesKey, "5806#5810");
     if (!devices.empty())
         SplitString(devices, '#', ConnectedDevices);
     ReadSettingsKeys(*this, in, SettingsKeyGroup::DeviceSetupCounts);

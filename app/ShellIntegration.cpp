@@ -1,6 +1,7 @@
 #include "app/ShellIntegration.h"
 
 #include "app/Optionen.h"
+#include "app/ProgramIcon.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
@@ -149,5 +150,9 @@ void CreateDesktopLink(COptionen& settings)
     link.name = name;
     link.target = InstalledProgramFile(settings);
     link.workingFolder = settings.ProgPath;
+    // The link shows the program's picture, written beside the program.
+    const std::string icon = AddTrailingBackslash(settings.ProgPath) + name + ".png";
+    if (!settings.ProgPath.empty() && (FileExists(icon) || SaveProgramIcon(icon)))
+        link.icon = icon;
     ::CreateDesktopLink(link);
 }

@@ -1383,7 +1383,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13402, "0#0#0#0#0#0#0#0#0#13419#13419#13419#13419#13419#13419#13419#13419#13419", "0#0#0#0#0#0#0#0#0#13419#13419#13419#13419#13419#13419#13419#13419#13419"}, // 1374
     {13403, "0#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416", "0#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416#13416"}, // 1375
     {13404, "0#13422#13422#13422#13422#13422#13422#13422#13422#13425#13425#13425#13425#13425#13425#13425#13425#13425", "0#13422#13422#13422#13422#13422#13422#13422#13422#13425#13425#13425#13425#13425#13425#13425#13425#13425"}, // 1376
-    {13410, "13411#Profi_Dez#-23##FFFF#13436#0", "13411#Profi_Dez#-23##FFFF#13436#0"}, // 1377
+    {13410, "13411#Profi_Dez#-23##FFFF#13436#3000", "13411#Profi_Dez#-23##FFFF#13436#3000"}, // 1377
     {13411, "Stoppfrequenz:#Letzte Frequenz des gewobbelten Bereichs.", "stop frequency:#Last frequency of the swept range."}, // 1378
     {13416, "13417#Profi_IndexHex#-29#Para_FI_OP3#00FF#13418#0", "13417#Profi_IndexHex#-29#Para_FI_OP3#00FF#13418#0"}, // 1379
     {13417, "D\xE4mpfung:#D\xE4mpfung des Sendesignals.", "attenuation:#Attenuation of the sent signal."}, // 1380
@@ -1410,7 +1410,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13461, "13435#Profi_Dez#-15#Para_FI_FREQ#FFFF#13436#2500", "13435#Profi_Dez#-15#Para_FI_FREQ#FFFF#13436#2500"}, // 1401
     {13462, "13438#Profi_Dez#-15#Para_FI_FREQ#FFFF#13454#25000", "13438#Profi_Dez#-15#Para_FI_FREQ#FFFF#13454#25000"}, // 1402
     {13463, "Stoppfrequenz:#Letzte Frequenz des gewobbelten Bereichs (beide B\xE4nder).", "stop frequency:#Last frequency of the swept range (both bands)."}, // 1403
-    {13464, "13463#Profi_Dez#-23##FFFF#13465#0", "13463#Profi_Dez#-23##FFFF#13465#0"}, // 1404
+    {13464, "13463#Profi_Dez#-23##FFFF#13465#40000", "13463#Profi_Dez#-23##FFFF#13465#40000"}, // 1404
     {13465, "1900#bis#50000", "1900#to#50000"}, // 1405
     {13466, "13467#Profi_Dez#-21#Para_FI_OP2#FFFF#13468#10", "13467#Profi_Dez#-21#Para_FI_OP2#FFFF#13468#10"}, // 1406
     {13467, "Schrittweite:#Abstand der Frequenzen beim Wobbeln (beide B\xE4nder).", "step width:#Distance of the frequencies while sweeping (both bands)."}, // 1407

@@ -96,7 +96,7 @@ public:
     std::string QuantityName;
     std::string QuantityUnit;
     std::string QuantityDescription;
-    int SensorHeadId = 0;
+    uint32_t SensorHeadId = 0; // serial number of the sensor head, unsigned 32-bit
     int Reserved = 0;
     unsigned Material = 0;
     TDateTime Time = 0;
@@ -109,6 +109,12 @@ public:
     bool NoValue = true;
 };
 using CLayerVector = OwningVector<CLayer>;
+
+// A sensor head id as a field file holds it: unsigned decimal from 0 to
+// 4294967295; files written with a signed id hold the ids from 2^31 on as
+// negative numbers, which read as the same 32 bits. Anything else raises
+// EConvertError.
+uint32_t SensorHeadIdFromText(const std::string& text);
 
 class CMessfeld {
 public:
@@ -185,7 +191,7 @@ public:
     int Type = 0;
     std::string Name;
     std::string Material;
-    int SensorHeadId = 0;
+    uint32_t SensorHeadId = 0; // serial number of the sensor head, unsigned 32-bit
     double RoomTemperature = MF_NO_VALUE;
     double AirHumidity = MF_NO_VALUE;
     std::string Location;

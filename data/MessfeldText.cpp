@@ -462,13 +462,6 @@ double RealAnySep(std::string_view text)
     return v;
 }
 
-int TruncToInt(double v)
-{
-    if (!(v > -2147483649.0 && v < 2147483648.0))
-        throw EConvertError(FloatToStr(v) + " is not a valid integer");
-    return static_cast<int>(v);
-}
-
 int NarrowToInt(long long v)
 {
     if (v < -2147483648LL || v > 2147483647LL)
@@ -602,6 +595,15 @@ std::string FormatQuestion(std::string text, int column, int cell)
 
 } // namespace
 
+uint32_t SensorHeadIdFromText(const std::string& text)
+{
+    const double v = StrToFloat(text);
+    if (!(v > -2147483649.0 && v < 4294967296.0))
+        throw EConvertError("'" + text + "' is not a sensor head id");
+    const auto whole = static_cast<long long>(v);
+    return static_cast<uint32_t>(whole < 0 ? whole + 4294967296LL : whole);
+}
+
 bool CMessfeld::ReadFromText(const TStringList& lines, int first, int last, int version)
 {
     ReadFromTextKeepingLayers(lines, first, last, version);
@@ -624,7 +626,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
     Name = head[0];
     Material = head[1];
     Type = StrToInt(head[2]);
-    SensorHeadId = TruncToInt(StrToFloat(head[3]));
+    SensorHeadId = SensorHeadIdFromText(head[3]);
     Location = head[4];
     Date = RealAnySep(head[5]);
     Company = head[6];
@@ -863,7 +865,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
                     layer->QuantityUnit = lh[2];
                 if (n > 3)
                     layer->QuantityDescription = lh[3];
-                layer->SensorHeadId = n > 4 ? TruncToInt(StrToFloat(lh[4])) : SensorHeadId;
+                layer->SensorHeadId = n > 4 ? SensorHeadIdFromText(lh[4]) : SensorHeadId;
                 if (n > 5)
                     layer->Reserved = StrToIntDef(lh[5], -1);
                 if (n > 6)

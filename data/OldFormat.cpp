@@ -193,7 +193,7 @@ bool CQelDatei::ReadOldField(CMessfeld* field, const TStringList& lines, int fir
     field->Name = head[0];
     field->Material = head[1];
     const int m = StrToInt(head[2]);
-    field->SensorHeadId = StrToInt(head[3]);
+    field->SensorHeadId = SensorHeadIdFromText(head[3]);
     field->RoomTemperature = OldReal(head[5]);
     field->AirHumidity = MF_NO_VALUE;
     StartSingleLayer(field);

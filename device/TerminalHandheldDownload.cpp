@@ -25,6 +25,9 @@ namespace {
 constexpr int HandheldDeviceType = 45;
 constexpr int Attempts = 5;
 constexpr int DataSetAttempts = 6;
+// Commands in a row without any answer after which the device is taken as
+// gone; a single unanswered request keeps its property's default.
+constexpr int UnansweredInARow = 3;
 constexpr int MaxIndex = 256;            // data sets and items are addressed by one byte
 constexpr int ChunkRecords = 59;         // words per record request
 constexpr size_t MaxWordsPerMeasurement = 1 << 18;
@@ -87,32 +90,48 @@ public:
         });
     }
     bool Gone() const { return gone_; }
+    // The last command went unanswered in all its attempts (a device error
+    // answer is an answer).
+    bool LastUnanswered() const { return lastUnanswered_; }
     bool Cancelled() const { return cancelled_; }
 
 private:
-    // A command that brought no answer in all its attempts means the device
-    // is gone: later commands fail at once instead of waiting out their
-    // time-outs one by one.
+    // A command that brought no answer in all its attempts leaves its
+    // property at the default, and the walk goes on. Several commands in a
+    // row without an answer (or a port that closed) mean the device is gone:
+    // later commands fail at once instead of waiting out their time-outs
+    // one by one.
     template <typename F>
     bool Repeat(int attempts, F command)
     {
         if (gone_)
             return false;
+        lastUnanswered_ = false;
         for (int a = 0; a < attempts && !cancelled_; ++a) {
-            if (command(error_))
+            if (command(error_)) {
+                unansweredInARow_ = 0;
                 return true;
-            if (DeviceAnswered(error_))
+            }
+            if (DeviceAnswered(error_)) {
+                unansweredInARow_ = 0;
                 return false;
+            }
             if (!port_.Connected)
                 break;
         }
-        gone_ = !cancelled_;
+        if (cancelled_)
+            return false;
+        lastUnanswered_ = true;
+        if (!port_.Connected || ++unansweredInARow_ >= UnansweredInARow)
+            gone_ = true;
         return false;
     }
 
     CComPortQEL2& port_;
     const bool& cancelled_;
     int error_ = 0;
+    int unansweredInARow_ = 0;
+    bool lastUnanswered_ = false;
     bool gone_ = false;
 };
 
@@ -208,7 +227,7 @@ bool HandheldWalk::GridLayer()
     uint16_t headLow = 0;
     uint16_t headHigh = 0;
     layer->SensorHeadId = (walk.Value(132, headLow) && walk.Value(131, headHigh))
-                              ? static_cast<int>(headLow + static_cast<uint32_t>(headHigh) * 65536u)
+                              ? headLow + static_cast<uint32_t>(headHigh) * 65536u
                               : 0;
     double divisor = 1;
     if (walk.Value(133, v) && v != 0)
@@ -331,7 +350,7 @@ void HandheldWalk::FinishGrid()
     ++gridCount;
     uint16_t v = 0;
     f.Type = walk.Value(0, v, DataSetAttempts) ? static_cast<int16_t>(v) : -1;
-    f.SensorHeadId = static_cast<int>(c.DeviceSerial);
+    f.SensorHeadId = c.DeviceSerial;
     const int xs = walk.Value(1, v, DataSetAttempts) ? v : 0;
     const int ys = walk.Value(2, v, DataSetAttempts) ? v : 0;
     std::string text;
@@ -408,7 +427,7 @@ void HandheldWalk::SingleValues(int first, int flags)
     f.Width = f.Height = 1;
     f.XOffset = f.YOffset = 0;
     f.Consistent = true;
-    f.SensorHeadId = static_cast<int>(c.DeviceSerial);
+    f.SensorHeadId = c.DeviceSerial;
     f.DryDensity = f.EquilibriumWaterContent = f.SaturationWaterContent = f.SurfaceTemperature = MF_NO_VALUE;
     f.RowQuantities = {6, 7, 0, QUANTITY_INFO_TEXT};
     for (int id : f.RowQuantities) {
@@ -502,9 +521,10 @@ bool CTerminalConverter::ReadHandheldDevice(bool checkOnly)
         for (int i = 0; i < MaxIndex && !cancelled_; ++i) {
             w.Progress(terminal::Text(2054) + " [" + IntToStr(w.n) + "/?]");
             if (!w.walk.Flags(w.n, i, flags)) {
-                // A device that stopped answering fails the download; the
-                // data sets read whole are kept all the same.
-                w.failed = w.walk.Gone();
+                // The walk ends here. A device that no longer answers its
+                // directory fails the download; the data sets read whole
+                // are kept all the same.
+                w.failed = w.walk.LastUnanswered() || w.walk.Gone();
                 walkEnded = true;
                 break;
             }

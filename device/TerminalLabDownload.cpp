@@ -208,7 +208,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         f.Name = "KelmoLab";
         f.Type = MF_TYPE_TIME_VECTOR;
         f.Version = 321;
-        f.SensorHeadId = static_cast<int>(DeviceSerial);
+        f.SensorHeadId = DeviceSerial;
         f.DryDensity = f.EquilibriumWaterContent = f.SaturationWaterContent = f.SurfaceTemperature = MF_NO_VALUE;
         f.Width = f.Height = 1;
         f.XOffset = f.YOffset = 0;
@@ -341,7 +341,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                 layer->Material = layerMaterial == 0 ? 12 : static_cast<unsigned>(std::max(layerMaterial, 0));
             layer->ColorProfile.AutoScale(0, 4000, static_cast<int>(LowColour), static_cast<int>(HighColour));
             terminal::SetLayerQuantity(*layer, QUANTITY_MEASURAND_SET);
-            layer->SensorHeadId = static_cast<int>(DeviceSerial);
+            layer->SensorHeadId = DeviceSerial;
             layer->Reserved = -1;
             layer->TextItems.clear();
             if (layer->Values.empty()) {

@@ -26,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
+#include "platform/FieldMark.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
@@ -53,7 +54,6 @@ const QColor GeneratorNavy(0, 0, 128);
 const QColor GeneratorMagenta(255, 0, 255);
 const QColor GeneratorYellow(255, 255, 0);
 const QColor GeneratorSilver(192, 192, 192);
-const char* const GeneratorInvalidProperty = "kelmoInvalid";
 const char* const GeneratorNoValue = "???";
 constexpr int GeneratorNoneItemText = 5956;
 // "automatisch" / "automatic": the automatic choice of the fixed frequency.
@@ -72,12 +72,11 @@ private:
     int& depth_;
 };
 
+// Red where the entry is missing or invalid, on edits and on the divisor's
+// combo box alike.
 void MarkGeneratorField(QWidget* control, bool invalid)
 {
-    control->setProperty(GeneratorInvalidProperty, invalid);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, invalid ? QColor(Qt::red) : QColor(Qt::white));
-    control->setPalette(palette);
+    MarkField(control, invalid);
 }
 
 QPushButton* NewGeneratorButton(QWidget* parent, const char* name, int textId)
@@ -391,7 +390,7 @@ void CCurveGeneratorPage::SetButtonText(QPushButton* button, int textId)
 
 bool CCurveGeneratorPage::IsMarkedInvalid(const QWidget* control)
 {
-    return control && control->property(GeneratorInvalidProperty).toBool();
+    return IsFieldMarked(control);
 }
 
 int CCurveGeneratorPage::DestinationIndex() const

@@ -76,6 +76,21 @@ void TreeColourCombo(CInputValue& editor)
     TreePaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
 }
 
+// Whether a decimal value fits the parameter's bits as they are stored:
+// unsigned for Dez, two's complement for SignedDez.
+bool TreeValueFitsBits(const CPara& para, long long value)
+{
+    const uint32_t field = para.FirstBit >= 0 && para.FirstBit < 32 ? para.Mask >> para.FirstBit : 0;
+    int bits = 0;
+    while (bits < 32 && (field >> bits) != 0)
+        ++bits;
+    if (bits == 0)
+        return value == 0;
+    if (para.ValueType == ParaTypeSignedDez)
+        return value >= -(1LL << (bits - 1)) && value < (1LL << (bits - 1));
+    return value >= 0 && value < (1LL << bits);
+}
+
 bool TreeHasForbiddenCharacter(const std::string& text)
 {
     // ä Ä ü Ü ö Ö ß in the device's code page, and the file's separators.
@@ -548,13 +563,20 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 }
                 break;
             default: {
-                // A decimal value outside its range is not taken: the label
-                // says which end it passed.
-                if ((para.ValueType == ParaTypeDez || para.ValueType == ParaTypeSignedDez) && !editor.CheckValue())
-                    break;
+                // A decimal value outside its catalogue range is stored all
+                // the same: the label's warning says which end it passed.
+                // One that does not fit the parameter's bits is refused,
+                // never cut.
+                const bool decimal = para.ValueType == ParaTypeDez || para.ValueType == ParaTypeSignedDez;
+                const bool inRange = !decimal || editor.CheckValue();
                 int value = 0;
                 if (!editor.GetInt(value)) {
                     TreeMarkEditor(editor, caption, bad);
+                    break;
+                }
+                if (decimal && !TreeValueFitsBits(para, value)) {
+                    if (inRange)
+                        TreeMarkEditor(editor, caption, bad);
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, IntToStr(value), true);

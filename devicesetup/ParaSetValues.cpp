@@ -345,8 +345,13 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         }
         return Formatted(*p, raw, source);
     }
-    if (!cell)
+    if (!cell) {
+        // A word beyond the cache (a short file, a parameter far up the
+        // block): a file set still shows its file value, or the default.
+        if (!FilePath.empty() && !FileValue(p->Name, source))
+            source = p->DefaultText;
         return Formatted(*p, raw, source);
+    }
 
     bool deviceRead = false;
     if (*cell != PARA_WORD_UNREAD)

@@ -2,6 +2,7 @@
 
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "platform/TreePicture.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -20,10 +21,52 @@ int NodePicture(const QTreeWidgetItem* node)
     return picture.isValid() ? picture.toInt() : -1;
 }
 
+namespace {
+
+// The picture a node's kind shows: the computer, a parameter file, one
+// colour per device type, and one per group, curve and parameter kind
+// (editable parameters green, read-only ones grey; the curve the device
+// measures with green, the others pale).
+QIcon SetupPicture(int picture)
+{
+    switch (picture) {
+    case 0: return StandardTreePicture(StandardPicture::Computer);
+    case 6: return StandardTreePicture(StandardPicture::File);
+    default: break;
+    }
+    QColor colour;
+    switch (picture) {
+    case 1: colour = QColor(30, 90, 200); break;    // KControl720
+    case 2: colour = QColor(120, 60, 170); break;   // KLab
+    case 3: colour = QColor(0, 140, 150); break;    // Kelmo640
+    case 4: colour = QColor(200, 120, 0); break;    // KScan
+    case 5: colour = QColor(170, 30, 60); break;    // PQT720
+    case 16: colour = QColor(90, 90, 30); break;    // KVuz
+    case 18: colour = QColor(220, 70, 150); break;  // HQT720
+    case 7: colour = QColor(250, 220, 120); break;  // identification
+    case 8: colour = QColor(150, 200, 250); break;  // ports
+    case 9: colour = QColor(250, 160, 90); break;   // current measurement
+    case 10: colour = QColor(200, 230, 200); break; // a curve not measured with
+    case 11: colour = QColor(180, 140, 90); break;  // calibrations
+    case 12: colour = QColor(200, 170, 230); break; // derivate parameters
+    case 13: colour = QColor(20, 160, 40); break;   // the curve measured with
+    case 14: colour = QColor(60, 200, 60); break;   // editable parameter
+    case 15: colour = QColor(160, 160, 160); break; // read-only parameter
+    case 17: colour = QColor(120, 200, 200); break; // measuring conditions
+    case 19: colour = QColor(230, 230, 90); break;  // offset lines
+    default: return QIcon();                        // no picture (-1: a type not known)
+    }
+    return SquarePicture(colour);
+}
+
+} // namespace
+
 void SetNodePicture(QTreeWidgetItem* node, int picture)
 {
-    if (node)
-        node->setData(0, PictureRole, picture);
+    if (!node)
+        return;
+    node->setData(0, PictureRole, picture);
+    node->setIcon(0, SetupPicture(picture));
 }
 
 namespace {

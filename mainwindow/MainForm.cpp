@@ -27,6 +27,7 @@
 #include "app/GeneralOptionForm.h"
 #include "mainwindow/GeneralOptionLink.h"
 #include "app/Optionen.h"
+#include "app/ProgramIcon.h"
 #include "app/SplashScreen.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
@@ -43,6 +44,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QIcon>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +137,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName("MainForm");
+    setWindowIcon(ProgramIcon());
 
     // The controls of every mode; the features' sheets come from their parts.
     // A field that goes away while it is open is closed first, so that no

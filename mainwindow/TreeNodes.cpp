@@ -1,13 +1,10 @@
 #include "mainwindow/TreeNodes.h"
 
 #include "data/QelDatei.h"
+#include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
 
-#include <QApplication>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -18,18 +15,12 @@ constexpr int kDeviceFileRole = Qt::UserRole + 1;
 // file pictures where the kind is one.
 QIcon MakeIcon(int image)
 {
-    QStyle* style = QApplication::style();
     switch (image) {
-    case IMG_FOLDER:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    case IMG_ROOT:
-        return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case IMG_PROJECT:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    case IMG_DEVICE_FILE:
-        return style->standardIcon(QStyle::SP_ComputerIcon);
-    default:
-        break;
+    case IMG_FOLDER: return StandardTreePicture(StandardPicture::Folder);
+    case IMG_ROOT: return StandardTreePicture(StandardPicture::Drive);
+    case IMG_PROJECT: return StandardTreePicture(StandardPicture::File);
+    case IMG_DEVICE_FILE: return StandardTreePicture(StandardPicture::Computer);
+    default: break;
     }
     QColor colour;
     switch (image) {
@@ -46,13 +37,7 @@ QIcon MakeIcon(int image)
     case IMG_EMPTY_LAYER: colour = QColor(220, 220, 220); break;
     default: return QIcon();
     }
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setBrush(colour);
-    painter.drawRect(2, 2, 11, 11);
-    return QIcon(picture);
+    return SquarePicture(colour);
 }
 
 } // namespace

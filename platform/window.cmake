@@ -6,6 +6,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogScript.h
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.h
+  ${CMAKE_CURRENT_LIST_DIR}/FieldMark.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldMark.h
   ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Fonts.h
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulse.cpp
@@ -16,6 +18,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
   ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
+  ${CMAKE_CURRENT_LIST_DIR}/TreePicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreePicture.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
   ${CMAKE_CURRENT_LIST_DIR}/LabelAutoSize.h

@@ -207,7 +207,7 @@ void TMonitorControlForm::ShowSaveFace(bool on)
     GB_Save_Line_Inputs->setVisible(!on);
 }
 
-void TMonitorControlForm::FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, int headId,
+void TMonitorControlForm::FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, uint32_t headId,
                                          const TStringList* projectPaths)
 {
     ShowSaveFace(true);

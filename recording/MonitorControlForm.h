@@ -49,7 +49,7 @@ public:
     ~TMonitorControlForm() override;
 
     // Prepares the save face; projectPaths null: the settings' linked files.
-    void FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, int headId,
+    void FillSaveDialog(bool archiving, CMessfeld* field, CMessfeldTable* table, uint32_t headId,
                         const TStringList* projectPaths);
     // Prepares the line-input face for the last records of layout.
     void ShowLineInputs(CMessfeld* field, CTablePatcher* layout);
@@ -73,7 +73,7 @@ public:
 
     CMessfeld* Field = nullptr;
     CMessfeldTable* Table = nullptr;
-    int HeadId = 0;
+    uint32_t HeadId = 0;
     TStringList ProjectNames;
     TStringList ProjectFolders;
     CTablePatcher* LinePatcher = nullptr;

@@ -550,7 +550,7 @@ void CTableRecording::Pause()
         if (Optionen->EnableArchiv != 0) {
             TMonitorControlForm& form = *MonitorControlForm;
             SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
-            form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+            form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
             form.Button_save_only->setEnabled(row_ < table->Grid->RowCount());
             form.Button_saveandclear->setEnabled(true);
             form.Button_clear_only->setEnabled(true);
@@ -608,7 +608,7 @@ void CTableRecording::End()
     if (rowsLeft && MonitorControlForm && Optionen->EnableArchiv != 0) {
         TMonitorControlForm& form = *MonitorControlForm;
         SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
-        form.FillSaveDialog(true, part_.RecordedField.get(), table, static_cast<int>(serial_), nullptr);
+        form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
         form.Button_save_only->setEnabled(false);
         form.Button_abort->setEnabled(false);
         form.Button_saveandclear->setEnabled(true);

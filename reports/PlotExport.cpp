@@ -89,7 +89,7 @@ void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const Mater
 {
     lines.Clear();
     AddPropertyLine(lines, 5001, field.Name);
-    int head = field.SensorHeadId;
+    uint32_t head = field.SensorHeadId;
     if (head == 0 && field.CurrentLayer)
         head = field.CurrentLayer->SensorHeadId;
     if (head != 0)

@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -41,9 +42,12 @@ std::string NodeFolderPath(const QTreeWidgetItem* node)
     return node ? QStringToAnsi(node->data(0, CReportPart::NodePathRole).toString()) : std::string();
 }
 
+// A report folder shows a folder, the open report an open one.
 void SetNodeImage(QTreeWidgetItem* node, int image)
 {
     node->setData(0, CReportPart::NodeImageRole, image);
+    node->setIcon(0, StandardTreePicture(image == CReportPart::OpenReportImage ? StandardPicture::OpenFolder
+                                                                                  : StandardPicture::Folder));
 }
 
 } // namespace

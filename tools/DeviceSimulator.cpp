@@ -147,6 +147,10 @@ std::optional<Bytes> SimDevice::Answer(const Bytes& request) const
         return Answer(heardBroadcast);
     if (silentCommands.count(request[0]))
         return std::nullopt;
+    for (const Bytes& prefix : unansweredRequests)
+        if (!prefix.empty() && request.size() >= prefix.size()
+            && std::equal(prefix.begin(), prefix.end(), request.begin()))
+            return std::nullopt;
     auto it = handlers_.find(request[0]);
     if (it == handlers_.end())
         return Bytes {0x00, 100}; // command not implemented

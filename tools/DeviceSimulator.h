@@ -283,6 +283,9 @@ public:
     // Commands this device never answers, asked directly or by a poll
     // after a broadcast (a sensor whose measurement stays silent).
     std::set<uint8_t> silentCommands;
+    // Requests this device never answers: those whose payload begins with
+    // one of these byte strings (0x92 0x81: the value of property 129 only).
+    std::vector<Bytes> unansweredRequests;
     // The last request sent to all devices (destination 0xFF), which every
     // device hears without answering; a poll (0x80) is then answered as
     // that request would have been. Empty: the poll answers pollData.

@@ -12,6 +12,9 @@
 // calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
 // --unreadable-single makes the Kelmo640 answer one of its three single
 // values' item reads with a device error, as a damaged entry would.
+// --unanswered leaves every request of the Kelmo640 that begins with the
+// given payload bytes unanswered (9183: the time stamp text of an item), as
+// a device whose firmware lacks one property would.
 //
 // --kind bus (or --ids) serves a bus of sensors for the archive recording
 // (SensorBusProfile): each id answers its own serial number, its settings
@@ -25,7 +28,7 @@
 // it sent.
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
-//                [--unreadable-single N] [--com N] [--id HEX] [--serial N] [--version TEXT]
+//                [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N] [--version TEXT]
 //                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
@@ -34,6 +37,7 @@
 #include "tools/StockDevices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -99,7 +103,8 @@ int Usage(const char* problem = nullptr, bool asked = false)
         std::fprintf(stderr, "kelmo-devsim: %s\n", problem);
     std::fprintf(asked ? stdout : stderr,
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
-                 "                    [--unreadable-single N] [--com N] [--id HEX] [--serial N] [--version TEXT]\n"
+                 "                    [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N]\n"
+                 "                    [--version TEXT]\n"
                  "                    [--ident TEXT] [--sweep LOW-HIGH]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
@@ -114,6 +119,11 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --unreadable-single N  the Kelmo640 answers the read of its single value N (1 to 3) with"
                  " a device\n"
                  "            error (the import skips it; the first single value ends the import's walk)\n"
+                 "  --unanswered HEX  the Kelmo640 leaves every request whose payload begins with these"
+                 " bytes\n"
+                 "            unanswered (repeatable; 9183 the time stamp text, 9287 the colour range's"
+                 " low end,\n"
+                 "            A240 the record count; the import keeps the default and goes on)\n"
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
@@ -148,12 +158,30 @@ bool ReadNumber(const char* text, unsigned long low, unsigned long high, unsigne
     value = std::strtoul(text, &end, base);
     return *text && !*end && errno == 0 && value >= low && value <= high;
 }
+
+// Request payload bytes as hex digits, two per byte (1 to 8 bytes).
+bool ReadPayload(const std::string& text, devsim::Bytes& bytes)
+{
+    if (text.empty() || text.size() % 2 != 0 || text.size() > 16)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned long byte = 0;
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))
+            || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            || !ReadNumber(text.substr(i, 2).c_str(), 0, 0xFF, byte, 16))
+            return false;
+        bytes.push_back(static_cast<uint8_t>(byte));
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     devsim::StockKind kind = devsim::StockKind::FramedHandheld;
     devsim::StockContent content;
+    std::vector<devsim::Bytes> unanswered;
     unsigned long com = 3;
     unsigned long id = 0;
     unsigned long serial = 0;
@@ -197,6 +225,11 @@ int main(int argc, char** argv)
             if (!ReadNumber(value, 1, 3, number))
                 return Usage("--unreadable-single takes 1 to 3");
             content.unreadableSingle = static_cast<int>(number);
+        } else if (arg == "--unanswered") {
+            devsim::Bytes prefix;
+            if (!ReadPayload(value, prefix))
+                return Usage("--unanswered takes 1 to 8 payload bytes in hex, such as 9183");
+            unanswered.push_back(prefix);
         } else if (arg == "--com") {
             if (!ReadNumber(value, 1, 255, com))
                 return Usage();
@@ -293,6 +326,8 @@ int main(int argc, char** argv)
         return Usage("--sweep and --ident apply to the sensor");
     if (content.unreadableSingle && kind != devsim::StockKind::FramedHandheld)
         return Usage("--unreadable-single applies to the Kelmo640");
+    if (!unanswered.empty() && kind != devsim::StockKind::FramedHandheld)
+        return Usage("--unanswered applies to the Kelmo640");
     if (raw && (id || serial || !version.empty()))
         return Usage("the Kelmo520 has no bus id, serial number or version to set");
     if (!id)
@@ -314,6 +349,8 @@ int main(int argc, char** argv)
                 simulator.Configure(sensorId, [&version](devsim::SimDevice& device) { device.version = version; });
     } else {
         devsim::InstallStockDevice(simulator, kind, busId, content, static_cast<uint32_t>(serial), version);
+        if (!unanswered.empty())
+            simulator.Configure(busId, [&unanswered](devsim::SimDevice& device) { device.unansweredRequests = unanswered; });
     }
     if (profileGiven) {
         if (serial)

@@ -246,9 +246,9 @@ private:
     // What opening the dialog may write into the field, put back by Cancel.
     struct FieldSnapshot {
         int Type = 0;
-        int SensorHeadId = 0;
+        uint32_t SensorHeadId = 0;
         bool HasLayer = false;
-        int LayerSensorHeadId = 0;
+        uint32_t LayerSensorHeadId = 0;
         int LayerQuantity = 0;
         std::string QuantityName, QuantityUnit, QuantityDescription;
         double DryDensity = 0, Equilibrium = 0, Saturation = 0;

@@ -4,6 +4,7 @@
 // window first) and the message loop.
 #include "app/FirstRun.h"
 #include "app/GeneralOptionForm.h"
+#include "app/ProgramIcon.h"
 #include "app/SettingsPools.h"
 #include "app/StartUp.h"
 #include "device/TerminalForm.h"
@@ -16,11 +17,17 @@
 #include "reports/ReportElement.h"
 #include "views/FarbOptionForm.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include <memory>
 
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    // Every window of the program, the splash screen and the dialogs too,
+    // shows the program's picture.
+    QApplication::setWindowIcon(ProgramIcon());
     LoadSystemFormatSettings();
 
     // The settings keep pool entries of subsystems above them; these must be

@@ -73,6 +73,11 @@ TEST_F(SettingsTest, DeviceSetupPatchesSkipEmptyLinesAndDevicesSplitAtHash)
     settings = Construct();
     EXPECT_EQ(settings->ConnectedDevices.Count(), 0);
     EXPECT_EQ(ReadIni().find("patchcount"), std::string::npos);
+
+    // Without the key the list offers the search and a parameter file.
+    WriteNormalIni("", "[devicesetup]\r\npatchcount=0\r\n");
+    settings = Construct();
+    EXPECT_EQ(settings->ConnectedDevices.Lines(), (std::vector<std::string>{"5806", "5810"}));
 }
 
 TEST_F(SettingsTest, FixedFilterCountDefaultsToTheFiltersLoadedAtMostSixteen)

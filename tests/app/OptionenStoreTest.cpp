@@ -96,7 +96,7 @@ const char* const kDefaultStore =
     "reportfolder=@PROJECT@/\r\n"
     "[devicesetup]\r\n"
     "lastconnecteddevice=\r\n"
-    "connecteddevicelist=\r\n"
+    "connecteddevicelist=5806#5810\r\n"
     "showonlychangable=1\r\n"
     "sweepsperprobe=5\r\n";
 

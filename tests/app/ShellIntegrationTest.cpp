@@ -3,6 +3,9 @@
 #include "app/ShellIntegration.h"
 #include "tests/app/FirstRunTestSupport.h"
 
+#include <QImage>
+#include <QString>
+
 namespace {
 
 std::string ClassesValue(const std::string& key)
@@ -151,6 +154,11 @@ TEST_F(ShellIntegrationTest, TheDesktopLinkIsOfferedOnceAndStartsTheProgramInIts
     EXPECT_NE(link.find("Exec=\"" + ProgramFile() + "\"\n"), std::string::npos) << link;
     EXPECT_NE(link.find("Path=" + ProgDir + "\n"), std::string::npos) << link;
     EXPECT_NE(link.find("Name=KelmoTools\n"), std::string::npos) << link;
+    // It shows the program's picture, written beside the program.
+    EXPECT_NE(link.find("Icon=" + ProgDir + "KelmoTools.png\n"), std::string::npos) << link;
+    QImage icon;
+    EXPECT_TRUE(icon.load(QString::fromStdString(ProgDir + "KelmoTools.png"), "PNG"));
+    EXPECT_GE(icon.width(), 48);
 
     // A link of that name exists, wherever it points: no question, no change.
     WriteTestFile(LinkFile(), "elsewhere");

@@ -408,6 +408,46 @@ TEST(FieldBlock, UnreadableBlocksRaise)
     }
 }
 
+// Sensor head ids are unsigned 32-bit serial numbers: those from 2^31 on are
+// written unsigned and read back, and files that hold them signed (as
+// written before) read as the same serial number.
+TEST(FieldBlock, SensorHeadIdsAreUnsigned32Bit)
+{
+    for (uint32_t serial : {0u, 2147483647u, 2147483648u, 3000000000u, 4294967295u}) {
+        CMessfeld f;
+        MakeWall(f);
+        f.SensorHeadId = serial;
+        f.Layers[0]->SensorHeadId = serial;
+        int lines = -1;
+        const std::string text = f.WriteToText(lines);
+        EXPECT_NE(text.find("|0|" + std::to_string(serial) + "|Cellar|"), std::string::npos) << text;
+        const TStringList list = LinesOf(text);
+        CMessfeld back;
+        ASSERT_NO_THROW(back.ReadFromText(list, 0, list.Count() - 1, 322)) << serial;
+        EXPECT_EQ(back.SensorHeadId, serial);
+        ASSERT_EQ(back.Layers.size(), 1u);
+        EXPECT_EQ(back.Layers[0]->SensorHeadId, serial);
+    }
+    const std::string tail = "\r\n10 10 0 0\r\n0 10 \r\n10 0 \r\n1 2 \r\n3 4 \r\n16777215 \r\n0|a|b|c|";
+    const struct {
+        const char* field;
+        const char* layer;
+        uint32_t fieldId, layerId;
+    } signedIds[] = {{"-1294967296", "-1", 3000000000u, 4294967295u}, {"-2147483648", "4294967295", 2147483648u, 4294967295u}};
+    for (const auto& c : signedIds) {
+        const TStringList list = LinesOf(std::string("F|M|0|") + c.field + "|L|0|||0|0" + tail + c.layer + "|-1|0|0|0\r\n0\r\n");
+        CMessfeld back;
+        ASSERT_NO_THROW(back.ReadFromText(list, 0, list.Count() - 1, 321)) << c.field;
+        EXPECT_EQ(back.SensorHeadId, c.fieldId);
+        EXPECT_EQ(back.Layers[0]->SensorHeadId, c.layerId);
+    }
+    for (const char* beyond : {"4294967296", "-2147483649"}) {
+        const TStringList list = LinesOf(std::string("F|M|0|") + beyond + "|L|0|||0|0" + tail + "0|-1|0|0|0\r\n0\r\n");
+        CMessfeld back;
+        EXPECT_THROW(back.ReadFromText(list, 0, list.Count() - 1, 321), Exception) << beyond;
+    }
+}
+
 TEST(FieldBlock, TextItemsUpToTheLastEmptyOneReadBack)
 {
     CMessfeld f;

@@ -11,6 +11,8 @@
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
 #include "tools/HandheldProfiles.h"
+#include "tools/StockDevices.h"
+#include "tests/device/PortTestClock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -729,6 +731,80 @@ TEST_F(DialogDeviceTest, LoadOnShowAndTheSensingHeadsCalibration)
     EXPECT_EQ(form->MemoLines(), (std::vector<std::string> {T(2007), T(2014), T(2033), T(2030), T(2010)}));
     EXPECT_TRUE(form->AutoHide->isActive());
     EXPECT_FALSE(port.Connected);
+}
+
+// A Kelmo640 whose firmware leaves one request unanswered: the import keeps
+// that property's default and reads on, through the dialog as a user runs
+// it; the download succeeds.
+TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
+{
+    struct Case {
+        const char* name;
+        Bytes unanswered; // the payload the device never answers
+        std::vector<std::pair<std::string, int>> fields; // names with their layer counts
+    };
+    const std::vector<std::pair<std::string, int>> all = {{"Wand 1", 2}, {"Wand 2", 2}, {"Einzelwerte", 1}};
+    const Case cases[] = {
+        {"time stamp text", {0x91, 131}, all},
+        {"colour range low end", {0x92, 135}, all},
+        {"remark", {0x91, 129}, all},
+        // Without the record count a grid is 2 x 2 cells without value and
+        // its data set's items end there: the single values are not reached.
+        {"record count", {0xA2, 0x40}, {{"Wand 1", 1}, {"Wand 2", 1}}},
+    };
+    port.SetTimeout(400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stands still: only the requests the device leaves unanswered
+        // time out, each attempt at once.
+        PortTestClock clock;
+        clock.TimeOutAfterEachFrame(port);
+        devsim::StockContent content;
+        content.dataSets = 2;
+        devsim::InstallStockDevice(sim, devsim::StockKind::FramedHandheld, 1, content, 4711);
+        sim.Configure(1, [&c](devsim::SimDevice& d) { d.unansweredRequests = {c.unanswered}; });
+        clock.TimeOutUnanswered(sim, [&c](size_t, const devsim::Frame& request) {
+            return request.payload.size() >= c.unanswered.size()
+                && std::equal(c.unanswered.begin(), c.unanswered.end(), request.payload.begin());
+        }, 400);
+        const size_t before = sim.Requests().size();
+        Prepare(1);
+        form->Button_loadClick(form->Button_load);
+        EXPECT_EQ(form->MemoLines().back(), T(2010));
+        EXPECT_TRUE(dialogs.Asked().empty());
+        EXPECT_FALSE(port.Connected);
+        ASSERT_TRUE(form->DeviceFile);
+        std::vector<std::pair<std::string, int>> fields;
+        for (const CMessfeld* field : form->DeviceFile->Fields)
+            fields.emplace_back(field->Name, static_cast<int>(field->Layers.size()));
+        EXPECT_EQ(fields, c.fields);
+        int asked = 0;
+        const std::vector<devsim::Frame> requests = sim.Requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            asked += requests[i].payload.size() >= c.unanswered.size()
+                && std::equal(c.unanswered.begin(), c.unanswered.end(), requests[i].payload.begin());
+        EXPECT_GT(asked, 0);
+        const CMessfeld& wall = *form->DeviceFile->Fields[0];
+        if (c.unanswered == Bytes {0x91, 131}) {
+            for (const CLayer* layer : wall.Layers)
+                EXPECT_EQ(layer->Time, MF_NO_VALUE);
+            const CMessfeld& singles = *form->DeviceFile->Fields.back();
+            int values = 0;
+            for (const CDoubleVector& column : singles.Layers[0]->Values) {
+                EXPECT_EQ(column[0], MF_NO_VALUE) << "no date";
+                values += column[2] != MF_NO_VALUE;
+            }
+            EXPECT_EQ(values, 3) << "the single values themselves";
+        }
+        if (c.unanswered == Bytes {0x92, 135}) {
+            EXPECT_EQ(asked, 5) << "the colour range is not asked again after its first miss";
+        }
+        if (c.unanswered == Bytes {0xA2, 0x40}) {
+            ASSERT_EQ(wall.Layers[0]->Values.size(), 2u);
+            EXPECT_EQ(wall.Layers[0]->Values[0], CDoubleVector(2, MF_NO_VALUE));
+        }
+        form->hide();
+    }
 }
 
 } // namespace

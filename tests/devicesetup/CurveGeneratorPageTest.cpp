@@ -23,6 +23,7 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/RedPixels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,6 +297,8 @@ TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
     page_->NewCurve_To->setText("40");
     Refresh();
     EXPECT_TRUE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_GT(RedPixels(page_->NewCurve_Divisor), page_->NewCurve_Divisor->width() * page_->NewCurve_Divisor->height() / 3)
+        << "the user sees why a probe cannot be made";
     EXPECT_FALSE(page_->ProbeSet_CreateProbe->isEnabled());
     // The active curve's divisor and range fill what is missing.
     CCalibrationCurve* kies = paraSet_->CalibrationSet->Curve(0);
@@ -307,6 +310,7 @@ TEST_F(CurveGeneratorPageTest, RangeDivisorAndCurveNames)
     page_->NewCurve_To->setText("");
     Refresh();
     EXPECT_FALSE(CCurveGeneratorPage::IsMarkedInvalid(page_->NewCurve_Divisor));
+    EXPECT_EQ(RedPixels(page_->NewCurve_Divisor), 0);
     EXPECT_EQ(page_->NewCurve_Divisor->currentIndex(), 1);
     EXPECT_EQ(page_->NewCurve_From->text(), "5");
     EXPECT_EQ(page_->NewCurve_To->text(), "30");
@@ -556,6 +560,27 @@ TEST_F(CurveGeneratorPageTest, ANewProbeSetAsksNameKindHeaterAndRange)
     page_->ProbeSet_CreateProbe->click();
     EXPECT_EQ(paraSet_->ProbeSet, nullptr);
     EXPECT_FALSE(box_->isVisible());
+}
+
+// "create probe" for a sensor whose serial number has bit 31 set: the probe
+// set carries the serial number unsigned, as the sensor gave it.
+TEST_F(CurveGeneratorPageTest, ProbeSetOfASerialNumberWithBit31)
+{
+    Range("0", "40", 0);
+    for (uint32_t serial : {2147483647u, 2147483648u, 3000000000u, 4294967295u}) {
+        SCOPED_TRACE(serial);
+        DiscardProbes();
+        paraSet_->SerialNumber = serial;
+        Refresh();
+        ASSERT_TRUE(page_->ProbeSet_CreateProbe->isEnabled());
+        answers_ = {GeneratorType(5976, "Sand"), GeneratorChoose(5912, 0), GeneratorChoose(6000, 0),
+                    GeneratorTick(5989, 0)};
+        page_->ProbeSet_CreateProbe->click();
+        ASSERT_NE(paraSet_->ProbeSet, nullptr);
+        EXPECT_EQ(paraSet_->ProbeSet->SensorHeadId, serial);
+        EXPECT_EQ(paraSet_->ProbeSet->Layers.size(), 1u);
+        EXPECT_EQ(Cell(0, 0), "Probe_1");
+    }
 }
 
 TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)

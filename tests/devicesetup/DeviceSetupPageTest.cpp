@@ -35,7 +35,11 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QGroupBox>
 #include <QMenu>
 #include <QLabel>
@@ -51,6 +55,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <sys/stat.h>
@@ -221,6 +226,18 @@ protected:
         combo->setEditText(AnsiToQString(text));
         part_->ParameterChange(combo);
     }
+    // Types text into the editor as keys: the text there is replaced.
+    void KeyIn(CPara& para, const std::string& text)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        QLineEdit* line = para.Editor->Combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        for (char c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+            QCoreApplication::sendEvent(line, &press);
+        }
+    }
     void Choose(CPara& para, int index)
     {
         ASSERT_NE(para.Editor, nullptr) << para.Name;
@@ -260,7 +277,6 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     part_->ResetDeviceSetupPage();
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
     EXPECT_EQ(GetCaption(part_->Button_DeviceSetupConnect), Optionen->GetText(5805));
-    EXPECT_TRUE(part_->DeviceSetupDestinationsMenu->actions().isEmpty());
 
     answers_ = {{5815, PressLeft}, ChoosePort()};
     part_->Button_DeviceSetupConnectClick(nullptr);
@@ -300,6 +316,28 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     part_->Button_DeviceSetupConnectClick(nullptr);
     EXPECT_TRUE(ProbedIds('n').empty());
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+}
+
+// A fresh installation has no destination list: the ">>" menu offers the
+// search for devices and a parameter file, whose choice opens the file
+// dialog at once. (A stored list, even an empty one, is kept as it is.)
+TEST_F(DeviceSetupPageTest, DestinationsMenuOfAFreshInstallation)
+{
+    part_->ResetDeviceSetupPage();
+    const QList<QAction*> items = part_->DeviceSetupDestinationsMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(GetCaption(items[0]), Optionen->GetText(5806));
+    EXPECT_EQ(GetCaption(items[1]), Optionen->GetText(5810));
+    EXPECT_TRUE(part_->Button_DeviceSetupClose->isEnabled());
+
+    dialogs_.AnswerCancel();
+    items[1]->trigger();
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Asked().front().Kind, DialogKind::OpenFile) << "no missing-file prompt first";
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5810));
+    EXPECT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), 5810);
+    EXPECT_EQ(Optionen->LastConnectedDevice, "5810");
+    EXPECT_NE(ReadIni().find("connecteddevicelist=5806#5810\r\n"), std::string::npos);
 }
 
 TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
@@ -482,6 +520,37 @@ protected:
     }
 };
 
+// Every node shows the picture of its kind, so that the user sees which
+// parameters are editable, which curve the device measures with and what
+// the computer and a parameter file are; different kinds look different.
+TEST_F(DeviceSetupEditTest, NodesShowThePicturesOfTheirKinds)
+{
+    OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    std::map<int, QImage> seen;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        const int picture = NodePicture(node);
+        if (picture >= 0) {
+            const QIcon icon = node->icon(0);
+            EXPECT_FALSE(icon.isNull()) << GetNodeText(node) << " picture " << picture;
+            const QImage image = icon.pixmap(16, 16).toImage();
+            if (seen.count(picture) == 0)
+                seen[picture] = image;
+            else
+                EXPECT_EQ(seen[picture], image) << "one picture per kind";
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    for (int picture : {0, 6, 10, 11, 13, 14, 15})
+        EXPECT_EQ(seen.count(picture), 1u) << "picture " << picture;
+    for (auto a = seen.begin(); a != seen.end(); ++a)
+        for (auto b = std::next(a); b != seen.end(); ++b)
+            EXPECT_NE(a->second, b->second) << "pictures " << a->first << " and " << b->first;
+}
+
 TEST_F(DeviceSetupEditTest, ClicksByNodeKind)
 {
     CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
@@ -565,13 +634,29 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
     EXPECT_EQ(set.CalibrationSet->Curves[0], "Estrich");
     EXPECT_TRUE(set.Modified);
 
-    // A decimal value outside its range is not taken.
+    // A decimal value outside its catalogue range is stored, with the
+    // editor's warning naming the end it passed; one that does not fit the
+    // parameter's 16 bits is refused, never cut. Typed key by key as a user
+    // types, each key an edit: of "70000" the last key is refused.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
-    const int held = set.CalibrationSet->Curve(0)->TempSetPoint;
-    Type(*setPoint, "900");
-    EXPECT_EQ(set.CalibrationSet->Curve(0)->TempSetPoint, held);
-    EXPECT_NE(GetCaption(setPoint->Editor->Label).find("700"), std::string::npos);
+    const struct {
+        const char* typed;
+        int stored;
+        const char* warning;
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, "700"}, {"250", 250, nullptr},
+                     {"-1", 250, "0"}};
+    for (const auto& c : setPoints) {
+        SCOPED_TRACE(c.typed);
+        KeyIn(*setPoint, c.typed);
+        EXPECT_EQ(set.CalibrationSet->Curve(0)->TempSetPoint, c.stored);
+        const std::string label = GetCaption(setPoint->Editor->Label);
+        if (c.warning)
+            EXPECT_NE(label.find(c.warning, setPoint->GetCaption().size()), std::string::npos) << label;
+        else
+            EXPECT_EQ(label, setPoint->GetCaption());
+    }
+    EXPECT_EQ(GetNodeText(setPoint->Node), setPoint->GetCaption() + "250");
 
     // Measuring mode: its dependent list rebuilds the branch.
     CPara* mode = nullptr;

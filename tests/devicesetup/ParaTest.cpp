@@ -407,6 +407,30 @@ TEST_F(ParaTest, ParameterFileReadsBackByteForByteInEitherLanguage)
     }
 }
 
+// A parameter file never holds the stop frequency (it has no key): it shows
+// its default, 3000 in the lower band's entry and 40000 in the one of both
+// bands, whether or not the file reaches its word. A file value whose word
+// lies beyond the word cache (a short file) is shown from the file.
+TEST_F(ParaTest, StopFrequencyDefaultsAndFileValuesBeyondTheCache)
+{
+    std::string longFile = "PQT720 1.3.2 2.1 1.3.2\r\nPara_TEMP_KR=150\r\n";
+    for (int i = 0; i < 30; ++i)
+        longFile += "Para_UNUSED" + std::to_string(i) + "=0\r\n";
+    const std::string path = Tmp / "short.mkp";
+    for (const std::string& text : {std::string("PQT720 1.3.2 2.1 1.3.2\r\nPara_TEMP_KR=150\r\n"), longFile}) {
+        // The two stop-frequency entries share their word: one set each.
+        for (const auto& [id, shown] : {std::pair<int, const char*> {13410, "3000"}, {13464, "40000"}, {14001, "150"}}) {
+            WriteTestFile(path, text);
+            QTreeWidgetItem root;
+            CParaSet set(ParaSetSource::ParameterFile, path, 3, nullptr, nullptr);
+            SCOPED_TRACE(set.Words.size());
+            set.CurveInFocus = 0;
+            CPara p(Optionen->GetText(id), &set, new QTreeWidgetItem(&root));
+            EXPECT_EQ(set.GetParaValue(p.Address, &p), shown) << id;
+        }
+    }
+}
+
 // The value editor bound to parameters.
 TEST_F(ParaTest, EditorsOfParameters)
 {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QIcon>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -40,6 +41,7 @@ TEST_F(MainWindowTest, ConstructionPreparesEveryModeAndStartsInModeZero)
 {
     TMainForm* form = Create();
     EXPECT_EQ(GetCaption(form), "KelmoTools V3.25");
+    EXPECT_FALSE(form->windowIcon().isNull()) << "the window shows the program's picture";
     EXPECT_EQ(form->Mode, 0);
     EXPECT_TRUE(form->CommandLinePath.empty()) << "the test runs without arguments";
 

@@ -5,6 +5,8 @@
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,6 +44,13 @@ TEST_F(ReportTree, ListsFoldersWithAnIndexInCaseInsensitiveOrderAndNumbersTheNex
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->data(0, CReportPart::NodeImageRole).toInt(), CReportPart::OpenReportImage);
     EXPECT_EQ(Part->Reports_TreeView->currentItem(), open);
+    // The user sees the folders and which report is open.
+    const auto picture = [](const QTreeWidgetItem* node) { return node->icon(0).pixmap(16, 16).toImage(); };
+    const QTreeWidgetItem* root = Part->Reports_TreeView->topLevelItem(0);
+    EXPECT_FALSE(root->icon(0).isNull());
+    EXPECT_FALSE(Node("Notes_x")->icon(0).isNull());
+    EXPECT_EQ(picture(Node("Notes_x")), picture(root));
+    EXPECT_NE(picture(open), picture(Node("Notes_x")));
 }
 
 TEST_F(ReportTree, NewReportNumbersFromOneStopsAtTheEndAndSaysWhenTheFolderCannotBeMade)

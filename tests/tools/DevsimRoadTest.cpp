@@ -14,6 +14,7 @@
 #include "device/ProtocolQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "tests/device/PortTestClock.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
@@ -228,7 +229,9 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--ids", "10-12", "--setting", "20:0=2"}, {"--ids", "10-12", "--setting", "10:0"},
         {"--kind", "bus", "--sets", "3"}, {"--kind", "sensor", "--stream", "01-03"},
         {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"},
-        {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"}};
+        {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"},
+        {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
+        {"--unanswered", ""}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -264,6 +267,55 @@ TEST(Devsim, SensorProfileReadsAsAParameterSet)
     EXPECT_EQ(set.CalibrationSet->Name, "KLab_991299999");
     EXPECT_EQ(set.CalibrationSet->CurveCount, 2u);
     EXPECT_EQ(set.CalibrationSet->Curves[0], "Zementestrich");
+}
+
+// A Kelmo640 started with --unanswered leaves the requests that begin with
+// the given bytes unanswered, every time, and answers all others. The
+// clock stands still: an answer is never overtaken, and only while a silent
+// request waits does the test move it.
+TEST(Devsim, Kelmo640LeavesTheChosenRequestsUnanswered)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--unanswered", "9183", "--unanswered", "A240", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    port.Codec->SetPeerId(1);
+    PortTestClock clock;
+    clock.TimeOutAfterEachFrame(port);
+    bool silent = false;
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        if (silent)
+            clock.Advance(100);
+    });
+    mover.start(1);
+
+    int error = 0;
+    int flags = 0;
+    ASSERT_TRUE(port.ReadDataSetInfo(error, 0, 0, flags)) << error;
+    EXPECT_EQ(flags & 0x11, 0x11) << "a measurement";
+    std::string text;
+    EXPECT_TRUE(port.ReadDataSetText(error, 128, text)) << error;
+    EXPECT_EQ(text, "Messung 1");
+    silent = true;
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_FALSE(port.ReadDataSetText(error, 131, text));
+        EXPECT_EQ(error, ErrorCode::Timeout);
+        RecordRequest count;
+        count.Request = 0x40;
+        count.RecordWidth = 2;
+        std::vector<const uint8_t*> pointers;
+        EXPECT_FALSE(port.ReadStoredRecords(error, count, nullptr, pointers));
+        EXPECT_EQ(error, ErrorCode::Timeout);
+    }
+    silent = false;
+    uint16_t divisor = 0;
+    EXPECT_TRUE(port.ReadDataSetValue(error, 133, divisor)) << error;
+    EXPECT_EQ(divisor, 10);
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
 }
 
 // The data-set logger: a device of type 9 whose channels and current

@@ -1,0 +1,31 @@
+#include "platform/TreePicture.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+QIcon SquarePicture(const QColor& colour)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setBrush(colour);
+    painter.drawRect(2, 2, 11, 11);
+    painter.end();
+    return QIcon(picture);
+}
+
+QIcon StandardTreePicture(StandardPicture picture)
+{
+    QStyle* style = QApplication::style();
+    switch (picture) {
+    case StandardPicture::Folder: return style->standardIcon(QStyle::SP_DirIcon);
+    case StandardPicture::OpenFolder: return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case StandardPicture::File: return style->standardIcon(QStyle::SP_FileIcon);
+    case StandardPicture::Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case StandardPicture::Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+    }
+    return QIcon();
+}
