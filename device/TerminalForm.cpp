@@ -276,11 +276,20 @@ void TTerminalForm::FormShow()
     DeviceText.clear();
     MemoClear();
     MemoAdd(terminal::Text(2007));
-    if (ComboBox_TerminalPort->currentIndex() >= 0)
+    int chosen = 0;
+    if (ComboBox_TerminalPort->currentIndex() >= 0) {
         SourceText = QStringToAnsi(ComboBox_TerminalPort->currentText());
+        chosen = ChosenSource();
+    }
     FillSources();
 
-    const int found = SourceText.empty() ? -1 : ComboBox_TerminalPort->findText(AnsiToQString(SourceText));
+    int found = SourceText.empty() ? -1 : ComboBox_TerminalPort->findText(AnsiToQString(SourceText));
+    // After a change of language the chosen item is listed under a text of
+    // the new language: it is found by its port number or text source.
+    if (found < 0 && chosen != 0)
+        found = ComboBox_TerminalPort->findData(chosen);
+    if (found >= 0)
+        SourceText = QStringToAnsi(ComboBox_TerminalPort->itemText(found));
     ComboBox_TerminalPort->setCurrentIndex(found);
     if (found < 0)
         ComboBox_TerminalPort->setEditText(QString());

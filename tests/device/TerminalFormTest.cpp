@@ -121,6 +121,37 @@ TEST_F(DialogSettingsTest, SourcesFromTheRegistryList)
     EXPECT_EQ(form.ComboBox_TerminalPort->maxVisibleItems(), 10) << "the drop-down shows every source";
 }
 
+// The source chosen before a change of language stays chosen when the
+// dialog shows again, although its item now reads in the other language.
+TEST_F(DialogSettingsTest, ChosenSourceStaysChosenAfterALanguageSwitch)
+{
+    TTerminalForm::SetPortListReader([](Values& v) {
+        v = {{"\\Device\\Serial_ttyS0", "COM1"}, {"\\Device\\Serial_ttyS2", "COM3"}};
+        return true;
+    });
+    for (const int source : {3, int(TTerminalForm::SourceClipboard)}) {
+        SCOPED_TRACE(source);
+        Optionen->SetLanguage(CTexts::German);
+        TTerminalForm form;
+        form.show();
+        form.ComboBox_Terminaltype->setCurrentIndex(0);
+        ChooseSource(form, source);
+        const auto chosen = [&] { return form.ComboBox_TerminalPort->currentData().toInt(); };
+        ASSERT_EQ(chosen(), source);
+        const QString german = form.ComboBox_TerminalPort->currentText();
+        form.hide();
+
+        Optionen->SetLanguage(CTexts::English);
+        Optionen->LocaliseControls(&form);
+        form.show();
+        EXPECT_EQ(chosen(), source);
+        EXPECT_NE(form.ComboBox_TerminalPort->currentText(), german) << "the item reads in English";
+        EXPECT_TRUE(form.Button_load->isEnabled());
+        form.hide();
+    }
+    Optionen->SetLanguage(CTexts::German);
+}
+
 TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
 {
     TTerminalForm form;
