@@ -27,6 +27,9 @@ constexpr long long kLoopFileBytes = 4096;
 constexpr long long kLoopHourMs = 3600000;
 constexpr int kLoopSliceMs = 200;
 constexpr int kLoopWakeEarlyMs = 5;
+// A paused pass rests this long, so a recording left paused does not keep a
+// processor core busy.
+constexpr uint32_t kLoopPausedRestMs = 20;
 
 std::string LoopMinMaxText(const char* prefix, double value)
 {
@@ -222,6 +225,7 @@ void CArchiveLoop::Paused()
     view_.EnableViewMenus(true);
     view_.EnablePauseButton(true);
     view_.ProcessMessages();
+    SleepMs(kLoopPausedRestMs);
     const int v = settings_.Geometry.Visualisation;
     if (v == 1 || v == 4 || v == 5)
         view_.DrawLiveFieldImage(-2);

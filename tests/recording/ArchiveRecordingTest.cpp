@@ -252,6 +252,30 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
 }
 
+// A recording left paused rests between its paused passes, as the
+// single-file recording does, instead of going round at once: on the
+// tests' clock each pass takes at least the rest of 20 ms.
+TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    OnCycle = [&] {
+        if (cycles == 1)
+            part->Button_MonitorPause->click();
+    };
+    std::vector<uint64_t> passes;
+    OnPaused = [&] {
+        passes.push_back(clock.TickMs());
+        if (passes.size() == 5)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(passes.size(), 5u);
+    for (size_t k = 1; k < passes.size(); ++k)
+        EXPECT_GE(passes[k] - passes[k - 1], 20u) << "paused pass " << k;
+    ExpectPageAtRest();
+}
+
 // Block reads of a sensor's sub-sensors 1E to 20: the request asks for
 // (n - n / 16) = 3 values a data set, and the sensor answers that many (data
 // set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m). Every recorded line holds
