@@ -715,6 +715,21 @@ void CComPort::EndPendingWait()
     expectedCount_ = 0;
 }
 
+void CComPort::DropStreamedInput()
+{
+    if (parent_) {
+        parent_->DropStreamedInput();
+        return;
+    }
+    ReadState& state = SharedReadState();
+    if (expectedCount_ != 0 || !state.transport || (state.reader && !state.reader->Suspended()))
+        return;
+    PurgeLineInput();
+    state.keepFollowingFrames = false;
+    state.SetStreamOnLine(false);
+    state.ResetReceive(false);
+}
+
 bool CComPort::EndedByTime(uint64_t start, int timeout, int overall, bool& result)
 {
     const uint64_t now = TickMs();

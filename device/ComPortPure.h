@@ -105,6 +105,11 @@ public:
     // recording's pause and stop buttons end an endless stream wait with it
     // (they run from inside that wait, on the window thread).
     void EndPendingWait();
+    // Drops what a streaming device sent while nobody listened: the bytes on
+    // the line and those the reader kept behind a listen's frame, so that the
+    // next listen begins with what the device sends from now on. Does nothing
+    // while a transaction runs (its own end drops them when it fails).
+    void DropStreamedInput();
     int GetReceivedCount() const { return ReceivedCount; }
     // While on, received bytes go to buffer (capacity limit) instead of the
     // receive buffer. Off clears all three.

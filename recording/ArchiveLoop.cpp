@@ -235,6 +235,11 @@ void CArchiveLoop::Paused()
 
 void CArchiveLoop::Resume()
 {
+    // The interrupted pass is dropped, and with it what a streaming sensor
+    // sent since the last paused pass: the first listen takes what the
+    // sensor sends from the resume on.
+    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
+        view_.EndStreamWait();
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -125,9 +126,77 @@ protected:
         EXPECT_EQ(memo.back().substr(0, Optionen->GetText(1233).size()), Optionen->GetText(1233));
     }
 
+    // Sensor 01 streams blocks of 19 data sets of its sub-sensors 1 to 3
+    // (data set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m) to a 2D
+    // recording of dimX lines with the stream trigger. Once fed, it sends
+    // a block whenever the recording listens and nothing has come yet.
+    void StreamingSensor(int dimX, int overlap)
+    {
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            device.sensor.storedSets->kept = 19 * 1000;
+            device.sensor.storedSets->streamFirst = 1;
+            device.sensor.storedSets->streamLast = 3;
+            device.sensor.storedSets->streamSets = 19;
+        });
+        COptionen& o = *Optionen;
+        o.SubSensorIdFirst = 1;
+        o.SubSensorIdLast = 3;
+        o.Methode = 0x12; // direct frequency index
+        o.MonitorTrigger = 3;
+        o.MonitorTriggerValue = -1;
+        o.DimX = dimX;
+        o.DimY = 3;
+        o.Overlap = overlap;
+        feeder.callOnTimeout([this] {
+            if (port.ExpectedCount() != 0 && port.GetReceivedCount() == 0)
+                sim.SendStreamed(0x01);
+        });
+        feeder.start(1);
+    }
+    // The number of the oldest data set the sensor has not sent yet.
+    int NextStreamed()
+    {
+        int next = -1;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { next = static_cast<int>(device.sensor.storedSets->oldest); });
+        return next;
+    }
+    // The data set of each line of each archive file, file by file.
+    std::vector<std::vector<int>> ArchivedDataSets()
+    {
+        std::vector<std::vector<int>> files;
+        const std::string archive = ArchiveFolder();
+        for (int number = 0;; ++number) {
+            const std::string path = archive + "/000000/" + CArchiveFilesName(number);
+            if (!FileExists(path))
+                break;
+            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+            EXPECT_EQ(project.Fields.size(), 1u) << path;
+            if (project.Fields.size() != 1)
+                break;
+            const CMessfeld& field = *project.Fields[0];
+            std::vector<int> sets;
+            for (int x = 0; x < field.Columns; ++x) {
+                // The rows from the top hold the values from the last.
+                const double first = field.Values[static_cast<size_t>(x)][static_cast<size_t>(field.Rows - 1)];
+                sets.push_back(static_cast<int>(std::lround((first - 1000.0) / 3.0)));
+            }
+            files.push_back(sets);
+        }
+        return files;
+    }
+    static std::string CArchiveFilesName(int number)
+    {
+        const std::string digits = std::to_string(number);
+        return std::string(6 - digits.size(), '0') + digits + ".qel";
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
+    QTimer feeder;
+    ScopedDialogScript dialogs;
     TempDir folder;
     CRecordingState recording;
     // The main window of these recordings: the simulator's port and the
@@ -274,6 +343,53 @@ TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
     for (size_t k = 1; k < passes.size(); ++k)
         EXPECT_GE(passes[k] - passes[k - 1], 20u) << "paused pass " << k;
     ExpectPageAtRest();
+}
+
+// What the streaming sensor sends during a pause never reaches the archive:
+// the recording drops it at the pause and at the resume, and goes on with
+// what the sensor sends from the resume on.
+TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    bool pressed = false;
+    OnCycle = [&] {
+        if (!pressed && recording.ArchiveFileNumber >= 1) {
+            pressed = true;
+            part->Button_MonitorPause->click();
+        }
+    };
+    int pausedPasses = 0;
+    int pauseFirst = -1;
+    int pauseEnd = -1;
+    OnPaused = [&] {
+        // Blocks sent while nobody listens, in the pass that drops them and
+        // in the last one before the resume.
+        if (pauseFirst < 0)
+            pauseFirst = NextStreamed();
+        EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+        if (++pausedPasses == 2) {
+            pauseEnd = NextStreamed();
+            part->Button_MonitorPause->click();
+            OnCycle = [&] {
+                if (recording.ArchiveFileNumber >= 6)
+                    part->Button_MonitorBreak->click();
+            };
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(pausedPasses, 2);
+    ASSERT_GE(MemoAt(1232), 0) << "resumed";
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 6u);
+    bool afterResume = false;
+    for (size_t f = 0; f < files.size(); ++f)
+        for (int set : files[f]) {
+            EXPECT_FALSE(set >= pauseFirst && set < pauseEnd) << "file " << f << " holds data set " << set
+                                                              << ", sent during the pause";
+            afterResume = afterResume || set >= pauseEnd;
+        }
+    EXPECT_TRUE(afterResume) << "the recording went on after the resume";
 }
 
 // Block reads of a sensor's sub-sensors 1E to 20: the request asks for
