@@ -61,6 +61,14 @@ void CArchiveLoop::Memo(int textId)
 
 void CArchiveLoop::Run()
 {
+    // A block read may bring more data sets in one cycle than a third of the
+    // ring holds: each of them goes through the file schedule as it is
+    // stored, as if it came in a cycle of its own.
+    acquisition_.SetDataSetStored([this](int slot) { DataSetStored(slot); });
+    struct Unhook {
+        CDataSetAcquisition& acquisition;
+        ~Unhook() { acquisition.SetDataSetStored({}); }
+    } unhook {acquisition_};
     view_.ShowMonitorState(CRecordingState::StateInitialising);
     state_.StopRequested = false;
     state_.AcquisitionRunning = true;
@@ -105,6 +113,7 @@ void CArchiveLoop::Cycle()
         view_.ShowMonitorState(CRecordingState::StateRunning);
     }
     const int i0 = state_.RingIndex;
+    filedPerDataSet_ = false;
     if (i0 < state_.RingWrapAt) {
         lastCount_ = acquisition_.AcquireDataSet();
     } else {
@@ -114,12 +123,14 @@ void CArchiveLoop::Cycle()
         if (!state_.PausePending)
             lastCount_ = acquisition_.AcquireDataSet();
     }
-    if (state_.RingWrapped > 0) {
-        state_.RingWrapped = 0;
-        state_.FreshStart = false;
-        files_.ResetFlags();
+    if (!filedPerDataSet_) {
+        if (state_.RingWrapped > 0) {
+            state_.RingWrapped = 0;
+            state_.FreshStart = false;
+            files_.ResetFlags();
+        }
+        files_.WriteDueFiles(i0, lastCount_);
     }
-    files_.WriteDueFiles(i0, lastCount_);
 
     const uint64_t t1 = TickMs();
     const int period = settings_.MonitorTriggerValue;
@@ -133,6 +144,17 @@ void CArchiveLoop::Cycle()
     else
         view_.ShowLoad(">80");
     WaitForNextPeriod(t0);
+}
+
+void CArchiveLoop::DataSetStored(int slot)
+{
+    filedPerDataSet_ = true;
+    if (state_.RingWrapped > 0) {
+        state_.RingWrapped = 0;
+        state_.FreshStart = false;
+        files_.ResetFlags();
+    }
+    files_.WriteDueFiles(slot, 1);
 }
 
 void CArchiveLoop::Display(uint64_t cycleStart)

@@ -345,6 +345,34 @@ TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
     ExpectPageAtRest();
 }
 
+// A streaming sensor sends blocks of 19 data sets, more than a third of a
+// ring of 3 x (10 - 1) columns. Every data set that arrives while the
+// recording runs is archived, in the order it came: each file holds
+// consecutive data sets, and each file begins no later than right behind
+// the one before (files of overlap 1 share 0, 1 or 2 lines).
+TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
+{
+    StreamingSensor(10, 1);
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 12)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 12u);
+    for (size_t f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE("file " + std::to_string(f));
+        ASSERT_EQ(files[f].size(), 10u);
+        for (size_t line = 1; line < files[f].size(); ++line)
+            EXPECT_EQ(files[f][line], files[f][line - 1] + 1) << "line " << line;
+        if (f > 0) {
+            EXPECT_GT(files[f].front(), files[f - 1].front()) << "files follow in time";
+            EXPECT_LE(files[f].front(), files[f - 1].back() + 1) << "no data set left out";
+        }
+    }
+}
+
 // What the streaming sensor sends during a pause never reaches the archive:
 // the recording drops it at the pause and at the resume, and goes on with
 // what the sensor sends from the resume on.
