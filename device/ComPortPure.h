@@ -224,6 +224,12 @@ private:
     bool answerComplete_ = false;
     // Set by EndPendingWait while a transaction waits.
     bool waitEnded_ = false;
+    // A listen to a stream that was ended from outside before its frame was
+    // whole: the bytes it took, and those handed over while reception
+    // stops, go back in front of what the reader kept, so that the next
+    // listen takes the stream where this one stopped.
+    bool listenEndedEarly_ = false;
+    std::vector<uint8_t> putBack_;
     int tunnelOverhead_ = 0;
     int lastExpected_ = 0;
     int lastTimeout_ = 0;
