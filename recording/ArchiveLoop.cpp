@@ -235,8 +235,12 @@ void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
 
 void CArchiveLoop::Paused()
 {
-    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
+    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000) {
         view_.EndStreamWait();
+        // What the sensor streams while the recording does not listen is
+        // dropped, never taken as data of a later cycle.
+        view_.DropStreamedInput();
+    }
     if (view_.TuningShown()) {
         view_.EnableTuning(true);
         view_.ShowSubPage(MonitorSubPage::Tuning);
@@ -261,7 +265,7 @@ void CArchiveLoop::Resume()
     // sent since the last paused pass: the first listen takes what the
     // sensor sends from the resume on.
     if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
-        view_.EndStreamWait();
+        view_.DropStreamedInput();
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

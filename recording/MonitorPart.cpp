@@ -466,9 +466,12 @@ void CMonitorPart::EndStreamWait()
         return;
     MainPort->EndPendingWait();
     MainPort->SetTimeout(kDefaultTimeoutMs);
-    // What the sensor streams while the recording does not listen is
-    // dropped, never taken as data of a later cycle.
-    MainPort->DropStreamedInput();
+}
+
+void CMonitorPart::DropStreamedInput()
+{
+    if (MainPort)
+        MainPort->DropStreamedInput();
 }
 
 void CMonitorPart::ClearSensorStatus()

@@ -128,8 +128,9 @@ protected:
 
     // Sensor 01 streams blocks of 19 data sets of its sub-sensors 1 to 3
     // (data set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m) to a 2D
-    // recording of dimX lines with the stream trigger. Once fed, it sends
-    // a block whenever the recording listens and nothing has come yet.
+    // recording of dimX lines with the stream trigger. It sends three
+    // blocks back to back whenever the recording listens and nothing has
+    // come yet.
     void StreamingSensor(int dimX, int overlap)
     {
         sim.Configure(0x01, [](devsim::SimDevice& device) {
@@ -151,7 +152,7 @@ protected:
         o.Overlap = overlap;
         feeder.callOnTimeout([this] {
             if (port.ExpectedCount() != 0 && port.GetReceivedCount() == 0)
-                sim.SendStreamed(0x01);
+                sim.SendStreamed(0x01, 3);
         });
         feeder.start(1);
     }
@@ -185,6 +186,22 @@ protected:
             files.push_back(sets);
         }
         return files;
+    }
+    // Files from..to (exclusive) each hold consecutive data sets, and each
+    // begins after the one before and no later than right behind it (files
+    // of overlap 1 share 0, 1 or 2 lines): nothing left out, nothing out of
+    // order.
+    static void ExpectWholeAndInOrder(const std::vector<std::vector<int>>& files, size_t from, size_t to)
+    {
+        for (size_t f = from; f < to && f < files.size(); ++f) {
+            SCOPED_TRACE("file " + std::to_string(f));
+            for (size_t line = 1; line < files[f].size(); ++line)
+                EXPECT_EQ(files[f][line], files[f][line - 1] + 1) << "line " << line;
+            if (f > from) {
+                EXPECT_GT(files[f].front(), files[f - 1].front()) << "files follow in time";
+                EXPECT_LE(files[f].front(), files[f - 1].back() + 1) << "no data set left out";
+            }
+        }
     }
     static std::string CArchiveFilesName(int number)
     {
@@ -361,24 +378,18 @@ TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
     part->Button_MonitorRun->click();
     const std::vector<std::vector<int>> files = ArchivedDataSets();
     ASSERT_GE(files.size(), 12u);
-    for (size_t f = 0; f < files.size(); ++f) {
-        SCOPED_TRACE("file " + std::to_string(f));
-        ASSERT_EQ(files[f].size(), 10u);
-        for (size_t line = 1; line < files[f].size(); ++line)
-            EXPECT_EQ(files[f][line], files[f][line - 1] + 1) << "line " << line;
-        if (f > 0) {
-            EXPECT_GT(files[f].front(), files[f - 1].front()) << "files follow in time";
-            EXPECT_LE(files[f].front(), files[f - 1].back() + 1) << "no data set left out";
-        }
-    }
+    for (const std::vector<int>& file : files)
+        ASSERT_EQ(file.size(), 10u);
+    ExpectWholeAndInOrder(files, 0, files.size());
 }
 
 // What the streaming sensor sends during a pause never reaches the archive:
 // the recording drops it at the pause and at the resume, and goes on with
-// what the sensor sends from the resume on.
+// what the sensor sends from the resume on. Until the pause takes effect
+// (after the next file) the recording loses nothing.
 TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
 {
-    StreamingSensor(10, 0);
+    StreamingSensor(10, 1);
     Connect();
     bool pressed = false;
     OnCycle = [&] {
@@ -388,13 +399,16 @@ TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
         }
     };
     int pausedPasses = 0;
+    int filesAtPause = -1;
     int pauseFirst = -1;
     int pauseEnd = -1;
     OnPaused = [&] {
         // Blocks sent while nobody listens, in the pass that drops them and
         // in the last one before the resume.
-        if (pauseFirst < 0)
+        if (pauseFirst < 0) {
+            filesAtPause = recording.ArchiveFileNumber;
             pauseFirst = NextStreamed();
+        }
         EXPECT_TRUE(sim.SendStreamed(0x01, 2));
         if (++pausedPasses == 2) {
             pauseEnd = NextStreamed();
@@ -410,6 +424,7 @@ TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
     ASSERT_GE(MemoAt(1232), 0) << "resumed";
     const std::vector<std::vector<int>> files = ArchivedDataSets();
     ASSERT_GE(files.size(), 6u);
+    ExpectWholeAndInOrder(files, 0, static_cast<size_t>(filesAtPause));
     bool afterResume = false;
     for (size_t f = 0; f < files.size(); ++f)
         for (int set : files[f]) {
