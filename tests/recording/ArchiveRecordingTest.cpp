@@ -169,7 +169,7 @@ protected:
         std::vector<std::vector<int>> files;
         const std::string archive = ArchiveFolder();
         for (int number = 0;; ++number) {
-            const std::string path = archive + "/000000/" + CArchiveFilesName(number);
+            const std::string path = archive + "/000000/" + ArchiveFileName(number);
             if (!FileExists(path))
                 break;
             CQelDatei project(path, CQelDatei::UnreadReport::Keep);
@@ -203,7 +203,7 @@ protected:
             }
         }
     }
-    static std::string CArchiveFilesName(int number)
+    static std::string ArchiveFileName(int number)
     {
         const std::string digits = std::to_string(number);
         return std::string(6 - digits.size(), '0') + digits + ".qel";
