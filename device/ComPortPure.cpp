@@ -405,15 +405,22 @@ bool CComPort::StopReceive()
         return true;
     // A device that streams may have sent more frames behind the one this
     // listen took, in the same write: they stay on the line and in the
-    // reader's keeping for the next listen. Any other end of reception
-    // (also a listen that failed, which may have lost its place in the
-    // stream) drops what the line holds.
-    const bool keepStream = state.keepFollowingFrames.load() && answerComplete_;
+    // reader's keeping for the next listen, and so does a listen ended from
+    // outside before its frame was whole (with the bytes it took). Any other
+    // end of reception (also a listen that failed, which may have lost its
+    // place in the stream) drops what the line holds.
+    const bool keepStream = state.keepFollowingFrames.load() && (answerComplete_ || listenEndedEarly_);
     if (!keepStream)
         PurgeLineInput();
     state.SetStreamOnLine(keepStream);
     state.reader->Suspend();
     state.ResetReceive(keepStream);
+    if (listenEndedEarly_) {
+        if (keepStream)
+            state.PutBack(putBack_.data(), static_cast<int>(putBack_.size()));
+        listenEndedEarly_ = false;
+        putBack_.clear();
+    }
     Vuz(" receive stopped!");
     expectedCount_ = 0;
     return true;
@@ -533,6 +540,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     relayTarget_ = relayTarget;
     ReceivedCount = 0;
     answerComplete_ = false;
+    listenEndedEarly_ = false;
     currentMode_ = mode;
     if (!parent_) {
         const bool listening = state.keepFollowingFrames.load();
@@ -712,7 +720,29 @@ void CComPort::EndPendingWait()
     if (expectedCount_ == 0)
         return;
     waitEnded_ = true;
+    // A listen to a stream that took no byte, or only part of a frame,
+    // loses nothing: what it took, and what is handed over while it stops,
+    // goes back to the stream for the next listen.
+    listenEndedEarly_ = !parent_ && SharedReadState().keepFollowingFrames.load()
+                        && (LastError == ErrorCode::None || LastError == ErrorCode::FrameIncomplete);
+    if (listenEndedEarly_)
+        putBack_.assign(ReceiveBuffer, ReceiveBuffer + std::min(StoredReceiveCount(), int(BufferSize)));
     expectedCount_ = 0;
+}
+
+void CComPort::DropStreamedInput()
+{
+    if (parent_) {
+        parent_->DropStreamedInput();
+        return;
+    }
+    ReadState& state = SharedReadState();
+    if (expectedCount_ != 0 || !state.transport || (state.reader && !state.reader->Suspended()))
+        return;
+    PurgeLineInput();
+    state.keepFollowingFrames = false;
+    state.SetStreamOnLine(false);
+    state.ResetReceive(false);
 }
 
 bool CComPort::EndedByTime(uint64_t start, int timeout, int overall, bool& result)
@@ -861,6 +891,9 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             if (tunnel)
                 tunnel->ComPortPacketReceived(true, relay, handed);
         }
+    } else if (readError == 0 && expectedCount_ == 0 && listenEndedEarly_) {
+        // The rest of a listen ended early, handed over while it stops.
+        putBack_.insert(putBack_.end(), chunk, chunk + chunkCount);
     } else if (readError == 0 && expectedCount_ == 0) {
         if (VuzOn) {
             Vuz(" undemanded received : ");

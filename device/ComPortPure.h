@@ -105,6 +105,11 @@ public:
     // recording's pause and stop buttons end an endless stream wait with it
     // (they run from inside that wait, on the window thread).
     void EndPendingWait();
+    // Drops what a streaming device sent while nobody listened: the bytes on
+    // the line and those the reader kept behind a listen's frame, so that the
+    // next listen begins with what the device sends from now on. Does nothing
+    // while a transaction runs (its own end drops them when it fails).
+    void DropStreamedInput();
     int GetReceivedCount() const { return ReceivedCount; }
     // While on, received bytes go to buffer (capacity limit) instead of the
     // receive buffer. Off clears all three.
@@ -219,6 +224,12 @@ private:
     bool answerComplete_ = false;
     // Set by EndPendingWait while a transaction waits.
     bool waitEnded_ = false;
+    // A listen to a stream that was ended from outside before its frame was
+    // whole: the bytes it took, and those handed over while reception
+    // stops, go back in front of what the reader kept, so that the next
+    // listen takes the stream where this one stopped.
+    bool listenEndedEarly_ = false;
+    std::vector<uint8_t> putBack_;
     int tunnelOverhead_ = 0;
     int lastExpected_ = 0;
     int lastTimeout_ = 0;

@@ -346,6 +346,13 @@ void ReadState::ResetReceive(bool keepStream)
         kept_.clear();
 }
 
+void ReadState::PutBack(const uint8_t* bytes, int count)
+{
+    std::lock_guard<std::mutex> l(lock_);
+    if (count > 0)
+        kept_.insert(kept_.begin(), bytes, bytes + count);
+}
+
 ReadState::~ReadState()
 {
     reader.reset();

@@ -80,6 +80,9 @@ struct ReadState {
     // buffer; the next bytes begin a frame. Kept bytes stay only with
     // keepStream (a stream is listened to and its last frame came whole).
     void ResetReceive(bool keepStream);
+    // Window thread, reader suspended: bytes taken off the stream that the
+    // next listen is to read first, in front of those kept.
+    void PutBack(const uint8_t* bytes, int count);
     // Window thread: notes that the end of a listen left the rest of the
     // stream on the line instead of purging it, or whether it did; a
     // transaction that no longer listens purges it first.

@@ -27,6 +27,9 @@ constexpr long long kLoopFileBytes = 4096;
 constexpr long long kLoopHourMs = 3600000;
 constexpr int kLoopSliceMs = 200;
 constexpr int kLoopWakeEarlyMs = 5;
+// A paused pass rests this long, so a recording left paused does not keep a
+// processor core busy.
+constexpr uint32_t kLoopPausedRestMs = 20;
 
 std::string LoopMinMaxText(const char* prefix, double value)
 {
@@ -58,6 +61,14 @@ void CArchiveLoop::Memo(int textId)
 
 void CArchiveLoop::Run()
 {
+    // A block read may bring more data sets in one cycle than a third of the
+    // ring holds: each of them goes through the file schedule as it is
+    // stored, as if it came in a cycle of its own.
+    acquisition_.SetDataSetStored([this](int slot) { DataSetStored(slot); });
+    struct Unhook {
+        CDataSetAcquisition& acquisition;
+        ~Unhook() { acquisition.SetDataSetStored({}); }
+    } unhook {acquisition_};
     view_.ShowMonitorState(CRecordingState::StateInitialising);
     state_.StopRequested = false;
     state_.AcquisitionRunning = true;
@@ -102,6 +113,7 @@ void CArchiveLoop::Cycle()
         view_.ShowMonitorState(CRecordingState::StateRunning);
     }
     const int i0 = state_.RingIndex;
+    filedPerDataSet_ = false;
     if (i0 < state_.RingWrapAt) {
         lastCount_ = acquisition_.AcquireDataSet();
     } else {
@@ -111,12 +123,14 @@ void CArchiveLoop::Cycle()
         if (!state_.PausePending)
             lastCount_ = acquisition_.AcquireDataSet();
     }
-    if (state_.RingWrapped > 0) {
-        state_.RingWrapped = 0;
-        state_.FreshStart = false;
-        files_.ResetFlags();
+    if (!filedPerDataSet_) {
+        if (state_.RingWrapped > 0) {
+            state_.RingWrapped = 0;
+            state_.FreshStart = false;
+            files_.ResetFlags();
+        }
+        files_.WriteDueFiles(i0, lastCount_);
     }
-    files_.WriteDueFiles(i0, lastCount_);
 
     const uint64_t t1 = TickMs();
     const int period = settings_.MonitorTriggerValue;
@@ -130,6 +144,17 @@ void CArchiveLoop::Cycle()
     else
         view_.ShowLoad(">80");
     WaitForNextPeriod(t0);
+}
+
+void CArchiveLoop::DataSetStored(int slot)
+{
+    filedPerDataSet_ = true;
+    if (state_.RingWrapped > 0) {
+        state_.RingWrapped = 0;
+        state_.FreshStart = false;
+        files_.ResetFlags();
+    }
+    files_.WriteDueFiles(slot, 1);
 }
 
 void CArchiveLoop::Display(uint64_t cycleStart)
@@ -210,8 +235,12 @@ void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
 
 void CArchiveLoop::Paused()
 {
-    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
+    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000) {
         view_.EndStreamWait();
+        // What the sensor streams while the recording does not listen is
+        // dropped, never taken as data of a later cycle.
+        view_.DropStreamedInput();
+    }
     if (view_.TuningShown()) {
         view_.EnableTuning(true);
         view_.ShowSubPage(MonitorSubPage::Tuning);
@@ -222,6 +251,7 @@ void CArchiveLoop::Paused()
     view_.EnableViewMenus(true);
     view_.EnablePauseButton(true);
     view_.ProcessMessages();
+    SleepMs(kLoopPausedRestMs);
     const int v = settings_.Geometry.Visualisation;
     if (v == 1 || v == 4 || v == 5)
         view_.DrawLiveFieldImage(-2);
@@ -231,6 +261,11 @@ void CArchiveLoop::Paused()
 
 void CArchiveLoop::Resume()
 {
+    // The interrupted pass is dropped, and with it what a streaming sensor
+    // sent since the last paused pass: the first listen takes what the
+    // sensor sends from the resume on.
+    if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
+        view_.DropStreamedInput();
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

@@ -50,6 +50,8 @@ private:
     void Display(uint64_t cycleStart);
     void CheckSpace(uint64_t cycleStart);
     void WaitForNextPeriod(uint64_t cycleStart);
+    // The file schedule of one data set a block read stored at slot.
+    void DataSetStored(int slot);
     void Paused();
     void Resume();
     void Finish();
@@ -64,6 +66,8 @@ private:
     ArchiveLoopSettings settings_;
     ArchiveFreeSpace freeSpace_;
     int lastCount_ = 0;
+    // Set when the cycle's data sets went through the file schedule one by one.
+    bool filedPerDataSet_ = false;
     int load_ = 0;
     int highestLoad_ = 0;
     int overloads_ = 0;

@@ -46,6 +46,8 @@ public:
     virtual void EnableViewMenus(bool enabled) = 0;
     // Ends a stream read's pending receive (time-out back to 2000 ms).
     virtual void EndStreamWait() = 0;
+    // Drops what the sensor streamed that no listen has taken.
+    virtual void DropStreamedInput() = 0;
     // Adds the archive folder to the linked archives.
     virtual void LinkArchive(const std::string& folderPath) = 0;
     // The end of a recording: labels back to "min:???", "max:???", "0",

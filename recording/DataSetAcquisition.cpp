@@ -305,6 +305,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             pending = request.Status;
             for (int set = 0; set < request.RecordsReceived; ++set) {
                 ++result;
+                const int slot = state_.RingIndex;
                 CDblVec* column = OpenColumn(true);
                 if (state_.RingIndex >= length) {
                     state_.RingIndex = 0;
@@ -318,6 +319,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
                     else
                         StoreMissing(column, w);
                 }
+                if (stored_)
+                    stored_(slot);
             }
         } else {
             blockFlags_ = 0;

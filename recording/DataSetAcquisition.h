@@ -10,6 +10,7 @@
 #include "recording/Acquisition.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     // counts them (the single-sensor methods count 0 although they fill one).
     int AcquireDataSet();
 
+    // Called after each data set a block read stores, with the ring slot it
+    // went to: the archive recording writes the files that became due there,
+    // before a block that reaches past a file's window overwrites columns
+    // not yet written. Empty: blocks are counted only in the result.
+    void SetDataSetStored(std::function<void(int slot)> stored) { stored_ = std::move(stored); }
+
     // The block read's flags of the next request (0x40 first, 0x80 after a
     // success, 0 after a failure); they last across recordings.
     int BlockFlags() const { return blockFlags_; }
@@ -107,4 +114,5 @@ private:
     int blockFlags_ = 0;
     int setsPerRequest_ = 0;
     std::minstd_rand random_;
+    std::function<void(int slot)> stored_;
 };

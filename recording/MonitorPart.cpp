@@ -479,6 +479,12 @@ void CMonitorPart::EndStreamWait()
     MainPort->SetTimeout(kDefaultTimeoutMs);
 }
 
+void CMonitorPart::DropStreamedInput()
+{
+    if (MainPort)
+        MainPort->DropStreamedInput();
+}
+
 void CMonitorPart::ClearSensorStatus()
 {
     for (int row = 1; row < Table_MonitorSensorStatus->rowCount(); ++row)

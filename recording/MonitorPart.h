@@ -252,6 +252,7 @@ public:
     // The stream read waits for the device without end: the pause and stop
     // buttons (and a paused loop) end that wait.
     void EndStreamWait() override;
+    void DropStreamedInput() override;
 
     // The archive recording: the sensor check, the ring, the archive folder
     // and its files, cycle by cycle until it is stopped.

@@ -105,6 +105,7 @@ public:
     void SetChannelPanels(bool, bool) override {}
     void EnableViewMenus(bool) override {}
     void EndStreamWait() override {}
+    void DropStreamedInput() override {}
     void LinkArchive(const std::string& folderPath) override { Links.push_back(folderPath); }
     void RestoreControls(bool tuningEnabled) override { Restored.push_back(tuningEnabled); }
     void SetMode(int mode) override { Mode = mode; }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +131,94 @@ protected:
         EXPECT_EQ(memo.back().substr(0, Optionen->GetText(1233).size()), Optionen->GetText(1233));
     }
 
+    // Sensor 01 streams blocks of 19 data sets of its sub-sensors 1 to 3
+    // (data set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m) to a 2D
+    // recording of dimX lines with the stream trigger. It sends three
+    // blocks back to back whenever the recording listens and nothing has
+    // come yet.
+    void StreamingSensor(int dimX, int overlap)
+    {
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            device.sensor.storedSets->kept = 19 * 1000;
+            device.sensor.storedSets->streamFirst = 1;
+            device.sensor.storedSets->streamLast = 3;
+            device.sensor.storedSets->streamSets = 19;
+        });
+        COptionen& o = *Optionen;
+        o.SubSensorIdFirst = 1;
+        o.SubSensorIdLast = 3;
+        o.Methode = 0x12; // direct frequency index
+        o.MonitorTrigger = 3;
+        o.MonitorTriggerValue = -1;
+        o.DimX = dimX;
+        o.DimY = 3;
+        o.Overlap = overlap;
+        feeder.callOnTimeout([this] {
+            if (port.ExpectedCount() != 0 && port.GetReceivedCount() == 0)
+                sim.SendStreamed(0x01, 3);
+        });
+        feeder.start(1);
+    }
+    // The number of the oldest data set the sensor has not sent yet.
+    int NextStreamed()
+    {
+        int next = -1;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { next = static_cast<int>(device.sensor.storedSets->oldest); });
+        return next;
+    }
+    // The data set of each line of each archive file, file by file.
+    std::vector<std::vector<int>> ArchivedDataSets()
+    {
+        std::vector<std::vector<int>> files;
+        const std::string archive = ArchiveFolder();
+        for (int number = 0;; ++number) {
+            const std::string path = archive + "/000000/" + ArchiveFileName(number);
+            if (!FileExists(path))
+                break;
+            CQelDatei project(path, CQelDatei::UnreadReport::Keep);
+            EXPECT_EQ(project.Fields.size(), 1u) << path;
+            if (project.Fields.size() != 1)
+                break;
+            const CMessfeld& field = *project.Fields[0];
+            std::vector<int> sets;
+            for (int x = 0; x < field.Columns; ++x) {
+                // The rows from the top hold the values from the last.
+                const double first = field.Values[static_cast<size_t>(x)][static_cast<size_t>(field.Rows - 1)];
+                sets.push_back(static_cast<int>(std::lround((first - 1000.0) / 3.0)));
+            }
+            files.push_back(sets);
+        }
+        return files;
+    }
+    // Files from..to (exclusive) each hold consecutive data sets, and each
+    // begins after the one before and no later than right behind it (files
+    // of overlap 1 share 0, 1 or 2 lines): nothing left out, nothing out of
+    // order.
+    static void ExpectWholeAndInOrder(const std::vector<std::vector<int>>& files, size_t from, size_t to)
+    {
+        for (size_t f = from; f < to && f < files.size(); ++f) {
+            SCOPED_TRACE("file " + std::to_string(f));
+            for (size_t line = 1; line < files[f].size(); ++line)
+                EXPECT_EQ(files[f][line], files[f][line - 1] + 1) << "line " << line;
+            if (f > from) {
+                EXPECT_GT(files[f].front(), files[f - 1].front()) << "files follow in time";
+                EXPECT_LE(files[f].front(), files[f - 1].back() + 1) << "no data set left out";
+            }
+        }
+    }
+    static std::string ArchiveFileName(int number)
+    {
+        const std::string digits = std::to_string(number);
+        return std::string(6 - digits.size(), '0') + digits + ".qel";
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     CComPortQEL2 port;
+    QTimer feeder;
+    ScopedDialogScript dialogs;
     TempDir folder;
     CRecordingState recording;
     // The main window of these recordings: the simulator's port and the
@@ -255,6 +341,103 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     const std::string archive = ArchiveFolder();
     EXPECT_EQ(links, std::vector<std::string> {archive});
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
+}
+
+// A recording left paused rests between its paused passes, as the
+// single-file recording does, instead of going round at once: on the
+// tests' clock each pass takes at least the rest of 20 ms.
+TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    OnCycle = [&] {
+        if (cycles == 1)
+            part->Button_MonitorPause->click();
+    };
+    std::vector<uint64_t> passes;
+    OnPaused = [&] {
+        passes.push_back(clock.TickMs());
+        if (passes.size() == 5)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(passes.size(), 5u);
+    for (size_t k = 1; k < passes.size(); ++k)
+        EXPECT_GE(passes[k] - passes[k - 1], 20u) << "paused pass " << k;
+    ExpectPageAtRest();
+}
+
+// A streaming sensor sends blocks of 19 data sets, more than a third of a
+// ring of 3 x (10 - 1) columns. Every data set that arrives while the
+// recording runs is archived, in the order it came: each file holds
+// consecutive data sets, and each file begins no later than right behind
+// the one before (files of overlap 1 share 0, 1 or 2 lines).
+TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
+{
+    StreamingSensor(10, 1);
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 12)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 12u);
+    for (const std::vector<int>& file : files)
+        ASSERT_EQ(file.size(), 10u);
+    ExpectWholeAndInOrder(files, 0, files.size());
+}
+
+// What the streaming sensor sends during a pause never reaches the archive:
+// the recording drops it at the pause and at the resume, and goes on with
+// what the sensor sends from the resume on. Until the pause takes effect
+// (after the next file) the recording loses nothing.
+TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
+{
+    StreamingSensor(10, 1);
+    Connect();
+    bool pressed = false;
+    OnCycle = [&] {
+        if (!pressed && recording.ArchiveFileNumber >= 1) {
+            pressed = true;
+            part->Button_MonitorPause->click();
+        }
+    };
+    int pausedPasses = 0;
+    int filesAtPause = -1;
+    int pauseFirst = -1;
+    int pauseEnd = -1;
+    OnPaused = [&] {
+        // Blocks sent while nobody listens, in the pass that drops them and
+        // in the last one before the resume.
+        if (pauseFirst < 0) {
+            filesAtPause = recording.ArchiveFileNumber;
+            pauseFirst = NextStreamed();
+        }
+        EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+        if (++pausedPasses == 2) {
+            pauseEnd = NextStreamed();
+            part->Button_MonitorPause->click();
+            OnCycle = [&] {
+                if (recording.ArchiveFileNumber >= 6)
+                    part->Button_MonitorBreak->click();
+            };
+        }
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_EQ(pausedPasses, 2);
+    ASSERT_GE(MemoAt(1232), 0) << "resumed";
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 6u);
+    ExpectWholeAndInOrder(files, 0, static_cast<size_t>(filesAtPause));
+    bool afterResume = false;
+    for (size_t f = 0; f < files.size(); ++f)
+        for (int set : files[f]) {
+            EXPECT_FALSE(set >= pauseFirst && set < pauseEnd) << "file " << f << " holds data set " << set
+                                                              << ", sent during the pause";
+            afterResume = afterResume || set >= pauseEnd;
+        }
+    EXPECT_TRUE(afterResume) << "the recording went on after the resume";
 }
 
 // Block reads of a sensor's sub-sensors 1E to 20: the request asks for

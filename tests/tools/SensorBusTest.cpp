@@ -341,4 +341,32 @@ TEST_F(SimulatedSensorBus, BlocksStreamedBackToBackAreEachTaken)
     }
 }
 
+// A listen that is ended from outside (the pause button) while part of a
+// frame has come loses nothing of the stream: the next listen takes that
+// frame whole, and the one behind it follows.
+TEST_F(SimulatedSensorBus, AListenEndedHalfwayThroughAFrameLeavesItForTheNextListen)
+{
+    ListenToStreamingSensor(19 * 3);
+    devsim::Bytes frame;
+    sim.Configure(0x01, [&frame](devsim::SimDevice& d) { frame = devsim::EncodeFrame(0, 0x00, 0x01, *d.NextStreamed()); });
+    const size_t half = frame.size() / 2;
+    clock.When([this] { return port.ExpectedCount() != 0; },
+               [&] { sim.Inject(devsim::Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(half))); });
+    clock.When([this] { return port.ExpectedCount() != 0 && port.GetReceivedCount() > 0; },
+               [this] { port.EndPendingWait(); });
+    ValueBlockRequest request;
+    request.Request = 0x80 | 19;
+    std::vector<int32_t> values;
+    int error = 0;
+    EXPECT_FALSE(port.ReadValueBlock(error, 1, 3, request, values));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+    sim.Inject(devsim::Bytes(frame.begin() + static_cast<std::ptrdiff_t>(half), frame.end()));
+    ASSERT_TRUE(sim.SendStreamed(0x01));
+    for (int32_t first : {1000, 1000 + 3 * 19}) {
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << error;
+        ASSERT_EQ(request.RecordsReceived, 19);
+        EXPECT_EQ(values[0], first);
+    }
+}
+
 } // namespace
