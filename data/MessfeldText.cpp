@@ -298,6 +298,11 @@ std::string CMessfeld::WriteToText(int& lineCount)
     return out;
 }
 
+bool CMessfeld::WritesTaggedHeader() const
+{
+    return Version > 321 || Flags != 0 || !Memo.empty();
+}
+
 void CMessfeld::AppendText(std::string& out, int& lineCount)
 {
     SelectLayer(CurrentLayerIndex);
@@ -310,7 +315,7 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
     for (double v : {RoomTemperature, AirHumidity, SurfaceTemperature, DryDensity, EquilibriumWaterContent,
                      SaturationWaterContent})
         header.Real(Readable(v, MF_NO_VALUE));
-    if (Version > 321) {
+    if (WritesTaggedHeader()) {
         out += "|3#6#";
         AppendInt(out, Flags);
         out += "|1#6#" + MemoText(Memo);
