@@ -115,6 +115,17 @@ void ExpectStableRoundTrip(CMessfeld& f, int version)
     EXPECT_EQ(back.Consistent, f.Consistent);
 }
 
+// A time list of two records (date, time, a value and a text each).
+void MakeTimeList(CMessfeld& list, const std::string& secondText)
+{
+    list.Init(3, 2, 4, 1, nullptr, true);
+    list.RowQuantities = {6, 7, 8, 25};
+    list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_MARKED_NO_VALUE}};
+    list.ColumnTexts.Put(0, "Probe A");
+    list.ColumnTexts.Put(1, secondText);
+    list.SelectLayer(0);
+}
+
 void AddConditions(CLayer& layer)
 {
     layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(1, 20.5));
@@ -162,12 +173,7 @@ TEST(FieldBlock, EveryTypeAndVersionRoundTrips)
             ExpectStableRoundTrip(layered, version);
 
             CMessfeld list;
-            list.Init(3, 2, 4, 1, nullptr, true);
-            list.RowQuantities = {6, 7, 8, 25};
-            list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_MARKED_NO_VALUE}};
-            list.ColumnTexts.Put(0, "Probe A");
-            list.ColumnTexts.Put(1, "B");
-            list.SelectLayer(0);
+            MakeTimeList(list, "B");
             ExpectStableRoundTrip(list, version);
         }
     }
@@ -323,11 +329,7 @@ TEST(FieldBlock, TimeListsReadBackWhateverTheProfileIsNamed)
         for (const char* name : names) {
             SCOPED_TRACE(std::string("profile '") + name + "', separator " + settings.DecimalSeparator);
             CMessfeld list;
-            list.Init(3, 2, 4, 1, nullptr, true);
-            list.RowQuantities = {6, 7, 8, 25};
-            list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_NO_VALUE}};
-            list.ColumnTexts.Put(0, "Probe A");
-            list.ColumnTexts.Put(1, "B|C");
+            MakeTimeList(list, "B|C");
             list.ColorProfile.Name = name;
             list.SelectLayer(0);
             list.Version = 322;

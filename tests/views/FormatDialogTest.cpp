@@ -81,11 +81,18 @@ protected:
             f.Values[0][0] = 5;
             f.SelectLayer(0);
         }
+        Finish(f, 200, 50, "Wand");
+    }
+
+    // The working matrix committed, the dimensions, a name and the current
+    // format, and the consistency that follows.
+    static void Finish(CMessfeld& f, int width, int height, const char* name)
+    {
         f.SelectLayer(f.CurrentLayerIndex);
-        f.Width = 200;
-        f.Height = 50;
+        f.Width = width;
+        f.Height = height;
         f.XOffset = f.YOffset = 0;
-        f.Name = "Wand";
+        f.Name = name;
         f.Version = 322;
         unsigned code = 0;
         f.Consistent = f.CheckConsistency(code);
@@ -869,14 +876,7 @@ protected:
                 f.Values[(flags & 1) ? 2 - c : c][(flags & 2) ? 3 - r : r] = 10.0 * c + r;
         f.XRuler = {0, 150, 300};
         f.YRuler = {0, 40, 80, 120};
-        f.SelectLayer(f.CurrentLayerIndex);
-        f.Width = 300;
-        f.Height = 120;
-        f.XOffset = f.YOffset = 0;
-        f.Name = "Spiegel";
-        f.Version = 322;
-        unsigned code = 0;
-        f.Consistent = f.CheckConsistency(code);
+        Finish(f, 300, 120, "Spiegel");
         return f;
     }
 
@@ -954,11 +954,8 @@ TEST_F(FormatMirrored, EveryCommandActsOnTheShownLineInAllFourOrientations)
             ASSERT_TRUE(d.Button_Save->isEnabled());
             d.Button_Save->click();
             ASSERT_EQ(Saved.size(), 1u);
-            int lines = 0;
-            TStringList text;
-            text.SetText(f.WriteToText(lines));
             CMessfeld back;
-            ASSERT_TRUE(back.ReadFromText(text, 0, text.Count() - 1, f.Version));
+            ReadBack(f, back);
             EXPECT_EQ(back.Flags, flags);
             EXPECT_EQ(Shown(back), command.shown);
         }

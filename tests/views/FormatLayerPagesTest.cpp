@@ -311,11 +311,8 @@ TEST_F(LayerPagesDialog, EdgeFunctionsWorkOnTheShownSidesInAllFourOrientations)
             saved.clear();
             d.Button_Save->click();
             ASSERT_EQ(saved.size(), 1u);
-            int lines = 0;
-            TStringList text;
-            text.SetText(f.WriteToText(lines));
             CMessfeld back;
-            ASSERT_TRUE(back.ReadFromText(text, 0, text.Count() - 1, f.Version));
+            ReadBack(f, back);
             EXPECT_EQ(EdgeDisplayRows(back, 0), c.shown);
             EXPECT_EQ(back.XRuler, c.xRuler);
             EXPECT_EQ(back.YRuler, c.yRuler);
