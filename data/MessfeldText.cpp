@@ -51,7 +51,6 @@ std::string MemoText(std::string_view text)
     return Cleaned(text, "[NL]");
 }
 
-
 void SplitPieces(std::string_view line, char separator, std::vector<std::string_view>& pieces)
 {
     pieces.clear();
