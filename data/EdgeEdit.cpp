@@ -134,15 +134,31 @@ struct EdgeTrimAxis {
     bool (*Empty)(const CMessfeld&, int);
     void (*Erase)(CMessfeld&, int);
     void (*Update)(CMessfeld&);
+    unsigned MirrorFlag;
 };
-const EdgeTrimAxis kEdgeColumns{&CMessfeld::Columns, &CMessfeld::XRuler, EdgeColumnEmpty, EdgeEraseColumn, EdgeUpdateX};
-const EdgeTrimAxis kEdgeRows{&CMessfeld::Rows, &CMessfeld::YRuler, EdgeRowEmpty, EdgeEraseRow, EdgeUpdateY};
+const EdgeTrimAxis kEdgeColumns{&CMessfeld::Columns, &CMessfeld::XRuler, EdgeColumnEmpty, EdgeEraseColumn, EdgeUpdateX, 1u};
+const EdgeTrimAxis kEdgeRows{&CMessfeld::Rows, &CMessfeld::YRuler, EdgeRowEmpty, EdgeEraseRow, EdgeUpdateY, 2u};
 
 // Deletes the lines without any value at both ends of one axis, examining
 // at most count - 2 lines from each end, so that two lines always remain.
+// The ruler's positions belong to the displayed lines: a mirrored axis shows
+// its first field lines at the ruler's end, and loses positions there.
 bool EdgeTrimEnds(CMessfeld& field, const EdgeTrimAxis& axis)
 {
     int& count = field.*axis.Count;
+    const bool mirrored = (field.Flags & axis.MirrorFlag) != 0;
+    auto dropFront = [&](int n) {
+        if (mirrored)
+            EdgeRulerDropBack(field.*axis.Ruler, n);
+        else
+            EdgeRulerDropFront(field.*axis.Ruler, n);
+    };
+    auto dropBack = [&](int n) {
+        if (mirrored)
+            EdgeRulerDropFront(field.*axis.Ruler, n);
+        else
+            EdgeRulerDropBack(field.*axis.Ruler, n);
+    };
     bool deleted = false;
     int leading = 0;
     while (leading < count - 2 && axis.Empty(field, leading))
@@ -151,7 +167,7 @@ bool EdgeTrimEnds(CMessfeld& field, const EdgeTrimAxis& axis)
         for (int i = 0; i < leading; ++i)
             axis.Erase(field, 0);
         count -= leading;
-        EdgeRulerDropFront(field.*axis.Ruler, leading);
+        dropFront(leading);
         axis.Update(field);
         deleted = true;
     }
@@ -162,7 +178,7 @@ bool EdgeTrimEnds(CMessfeld& field, const EdgeTrimAxis& axis)
         for (int i = 0; i < trailing; ++i)
             axis.Erase(field, count - 1 - i);
         count -= trailing;
-        EdgeRulerDropBack(field.*axis.Ruler, trailing);
+        dropBack(trailing);
         axis.Update(field);
         deleted = true;
     }
@@ -392,12 +408,15 @@ bool InsertEmptyEdgeLine(CMessfeld& field, EdgeInsertSide side)
     for (size_t i = 0; i < rebuilt.size(); ++i)
         field.Layers[i]->Values = std::move(rebuilt[i]);
 
+    // The ruler's positions belong to the displayed lines: it grows at the
+    // side shown left or upper, or at its end, whichever field index the
+    // orientation gave the new line.
     if (column) {
-        GrowRuler(field.XRuler, index == 0 && field.Columns > 0, true);
+        GrowRuler(field.XRuler, side == EdgeInsertSide::ColumnLeft && field.Columns > 0, true);
         ++field.Columns;
         EdgeUpdateX(field);
     } else {
-        GrowRuler(field.YRuler, index == 0 && field.Rows > 0, false);
+        GrowRuler(field.YRuler, side == EdgeInsertSide::RowUpper && field.Rows > 0, false);
         ++field.Rows;
         EdgeUpdateY(field);
     }

@@ -81,7 +81,8 @@ enum class EdgeInsertSide { None = -1, ColumnRight = 0, ColumnLeft = 1, RowUpper
 // for None. column tells whether it is a column.
 bool EdgeInsertPosition(const CMessfeld& field, EdgeInsertSide side, bool& column, int& index);
 // Inserts an empty line (MF_NO_VALUE cells) in every layer; the ruler grows
-// at the inserted side, so that every existing line keeps its position.
+// at the side where the line is shown, so that every existing line keeps its
+// position.
 // False (nothing changed) for None. Every layer is rebuilt before any is
 // replaced, so a failed allocation leaves the field as it was.
 bool InsertEmptyEdgeLine(CMessfeld& field, EdgeInsertSide side);

@@ -11,8 +11,6 @@
 
 std::string PieceText(std::string_view text);
 std::string MemoText(std::string_view text);
-// A text at the end of a blank-separated line: only line breaks matter.
-std::string LineText(std::string_view text);
 
 // The pieces of one line: every separator ends a piece, two in a row give an
 // empty piece, one at the very end gives none, an empty line none at all.

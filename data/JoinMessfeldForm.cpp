@@ -353,8 +353,8 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         RedrawJoinImage();
         return;
     }
-    // Written with the tagged header, so that the file keeps the chosen
-    // origin corner (Flags); fields of the format Init leaves drop it.
+    // The result takes the current format (at least its project's), whose
+    // header keeps the chosen origin corner (Flags).
     if (Project)
         result->Version = std::max(result->Version, std::max(Project->Version, JoinedFieldVersion));
     result->Name = AskName();

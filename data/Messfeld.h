@@ -146,6 +146,11 @@ public:
     // SelectLayer(0), so the lines and both copies of a table are never held
     // at once.
     bool ReadFromTextKeepingLayers(const TStringList& lines, int first, int last, int version);
+    // Whether the header line carries the tagged origin corner (Flags) and
+    // memo: from version 322 on, and in any field that holds either, so that
+    // a field of an older format keeps them (readers take the tags whatever
+    // the version; older readers skip them).
+    bool WritesTaggedHeader() const;
 
     // A field that is only kept in reserve (an import's results once they are
     // written) lets go of its working matrix after committing it to the

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string Cleaned(std::string_view text, bool bar, const char* lineBreak)
+std::string Cleaned(std::string_view text, const char* lineBreak)
 {
     std::string out;
     out.reserve(text.size());
@@ -30,7 +30,7 @@ std::string Cleaned(std::string_view text, bool bar, const char* lineBreak)
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             out += lineBreak;
-        } else if (c == '|' && bar) {
+        } else if (c == '|') {
             out += '\xA6';
         } else {
             out += c;
@@ -43,17 +43,12 @@ std::string Cleaned(std::string_view text, bool bar, const char* lineBreak)
 
 std::string PieceText(std::string_view text)
 {
-    return Cleaned(text, true, " ");
+    return Cleaned(text, " ");
 }
 
 std::string MemoText(std::string_view text)
 {
-    return Cleaned(text, true, "[NL]");
-}
-
-std::string LineText(std::string_view text)
-{
-    return Cleaned(text, false, " ");
+    return Cleaned(text, "[NL]");
 }
 
 void SplitPieces(std::string_view line, char separator, std::vector<std::string_view>& pieces)
@@ -217,8 +212,10 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
             *at++ = ' ';
         }
         flush();
+        // A '|' would end the values lines for the reader: the text gets
+        // the broken bar for it, as every text of a field block.
         if (static_cast<int>(c) < ColumnTexts.Count())
-            out += LineText(ColumnTexts[static_cast<int>(c)]);
+            out += PieceText(ColumnTexts[static_cast<int>(c)]);
         EndLine(out, lineCount);
     }
 }
@@ -298,6 +295,11 @@ std::string CMessfeld::WriteToText(int& lineCount)
     return out;
 }
 
+bool CMessfeld::WritesTaggedHeader() const
+{
+    return Version > 321 || Flags != 0 || !Memo.empty();
+}
+
 void CMessfeld::AppendText(std::string& out, int& lineCount)
 {
     SelectLayer(CurrentLayerIndex);
@@ -310,7 +312,7 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
     for (double v : {RoomTemperature, AirHumidity, SurfaceTemperature, DryDensity, EquilibriumWaterContent,
                      SaturationWaterContent})
         header.Real(Readable(v, MF_NO_VALUE));
-    if (Version > 321) {
+    if (WritesTaggedHeader()) {
         out += "|3#6#";
         AppendInt(out, Flags);
         out += "|1#6#" + MemoText(Memo);
@@ -562,10 +564,16 @@ bool IsDateOrTimePiece(std::string_view piece, bool time)
 // A values line of a time-related field: one that holds a time, a repeat mark
 // or a no-value mark, or whose first pieces are a date and a time piece, so
 // that a column whose date and time are both marks, or whose time is written
-// with a separator other than ':', still counts. The colour-profile line that
-// follows the values starts with a colour number, which neither is.
+// with a separator other than ':', still counts. The lines that follow the
+// values never count: a colour-profile line starts with a colour number or
+// with its name and a '|' (a name such as "Standard" or "Boden: 10:20" holds
+// the very marks of a values line), the layer header and text-item lines
+// are '|'-separated, and no values line holds a '|' (the writer puts the
+// broken bar for it in column texts).
 bool IsTimeVectorValuesLine(const std::string& line, int rows, std::vector<std::string_view>& pieces)
 {
+    if (line.find('|') != std::string::npos)
+        return false;
     if (line.find("- - ") != std::string::npos || line.find(':') != std::string::npos
         || line.find('d') != std::string::npos)
         return true;

@@ -301,7 +301,7 @@ std::string CQelDatei::ToText()
 {
     // An old-format object is written in the current format: a first number
     // below 300 would read as an old-format field count.
-    const int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
+    int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
     const size_t count = Fields.size() + UnreadBlocks.size();
     // The head goes in front of the body once the index is known. The body
     // gets room for its values up front and the head is put in front of it
@@ -342,6 +342,17 @@ std::string CQelDatei::ToText()
     for (; next < UnreadBlocks.size(); ++next)
         appendUnread(UnreadBlocks[next]);
     index += "\r\n";
+    // A file of the formats 320 and 321 whose fields carry tagged headers
+    // (an origin corner or a memo) says 322, the format that keeps them; the
+    // blocks of those formats read alike otherwise.
+    if (version == 320 || version == 321) {
+        for (const CMessfeld* field : Fields) {
+            if (field->WritesTaggedHeader()) {
+                version = NewFileVersion;
+                break;
+            }
+        }
+    }
     body.insert(0, IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index);
     return body;
 }

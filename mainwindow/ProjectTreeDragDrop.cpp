@@ -188,6 +188,11 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         to->DerivedFrom = from->DerivedFrom;
         if (any)
             to->NoValue = false;
+        // The working matrix is a copy of the current layer, and saving
+        // stores it into that layer first: it takes up the dropped values
+        // before the save, or a drop onto the current layer would be
+        // written over with the old, empty copy.
+        targetField->SelectLayer(-1);
     }
     // The file decides: a project that cannot be written over (not read
     // completely, old format, disk) goes back to what its file holds, and
@@ -201,7 +206,6 @@ void CProjectTreePart::DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
             own->EmptySize.reset();
         SetNodeState(t, TreeNodeState::Plain);
         SetNodeText(t, targetField->Layers[static_cast<std::size_t>(targetLayerIndex)]->QuantityName);
-        targetField->SelectLayer(-1);
     }
 }
 

@@ -349,6 +349,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         // A single column or row of points has no cells between them.
         if (columns < 2 || rows < 2)
             return;
+        // Grid column i and row j show the matrix's column and row through
+        // the orientation; the rulers belong to the grid's positions and are
+        // read in their own order, as the table shows them.
         auto matrixColumn = [&](int i) { return (field.Flags & 1) ? columns - 1 - i : i; };
         auto matrixRow = [&](int j) { return (field.Flags & 2) ? rows - 1 - j : j; };
         const QColor gridColour = (flags & kPlotPrinting) ? QColor(Qt::black) : QColor(Qt::gray);
@@ -388,11 +391,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             }
             const double x0 = field.XRuler[0], y0 = field.YRuler[0];
             for (int i = 0; i < columns; ++i)
-                xs[static_cast<size_t>(i)] =
-                    PlotRect.left() + Trunc(std::fabs(field.XRuler[static_cast<size_t>(matrixColumn(i))] - (field.Flags & 1 ? field.XRuler[static_cast<size_t>(columns - 1)] : x0)) * s);
+                xs[static_cast<size_t>(i)] = PlotRect.left() + Trunc(std::fabs(field.XRuler[static_cast<size_t>(i)] - x0) * s);
             for (int j = 0; j < rows; ++j)
-                ys[static_cast<size_t>(j)] =
-                    PlotRect.top() + Trunc(std::fabs(field.YRuler[static_cast<size_t>(matrixRow(j))] - (field.Flags & 2 ? field.YRuler[static_cast<size_t>(rows - 1)] : y0)) * s);
+                ys[static_cast<size_t>(j)] = PlotRect.top() + Trunc(std::fabs(field.YRuler[static_cast<size_t>(j)] - y0) * s);
             PlotRect.setBottom(ys.back()); // bottom = last row's y + 1 (exclusive)
             PlotRect.setRight(xs.back() - 1);
             PlaceEdits(1);
@@ -450,8 +451,8 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 canvas.drawLine(xs[static_cast<size_t>(i)], axisY - textHeight / 2, xs[static_cast<size_t>(i)],
                                 axisY + (end ? textHeight / 2 : 0));
             }
-            auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(matrixRow(j))]); };
-            auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(matrixColumn(i))]); };
+            auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(j)]); };
+            auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(i)]); };
             // First and last labels.
             const std::string firstY = yText(0), lastY = yText(rows - 1);
             // Kept inside the area: a plot lower than the bottom margin would
@@ -498,8 +499,8 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const double sx = field.Width > 0
                 ? static_cast<double>(PlotRect.right() + 1 - PlotRect.left()) / std::max(1, std::abs(field.XRuler.back() - field.XRuler.front()))
                 : 0;
-            const double y0 = field.YRuler[static_cast<size_t>(matrixRow(0))];
-            for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(matrixRow(rows - 1))] * u, unit.TickStep)) {
+            const double y0 = field.YRuler.front();
+            for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep)) {
                 const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
@@ -507,9 +508,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 if (ty > firstYTop + textHeight && ty + textHeight < lastYTop && !yWritten.count(t))
                     CanvasTextOut(canvas, axisX - zeroWidth / 2 - 2 - TextWidth(canvas, t), ty, t, &background);
             }
-            const double x0 = field.XRuler[static_cast<size_t>(matrixColumn(0))];
+            const double x0 = field.XRuler.front();
             int previousTickEnd = firstXEnd;
-            for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(matrixColumn(columns - 1))] * u, unit.TickStep)) {
+            for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(columns - 1)] * u, unit.TickStep)) {
                 const int x = PlotRect.left() + Trunc(std::fabs(k / u - x0) * sx);
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);

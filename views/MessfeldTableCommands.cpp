@@ -68,6 +68,47 @@ std::size_t MatrixCells(const CMessfeld& f)
     return f.Values.size() * 1000003u + (f.Values.empty() ? 0 : f.Values[0].size());
 }
 
+// The working matrix's index of the row (row) or column a 2D field shows at
+// a data index of the grid: orientation bit 0 shows the columns from the
+// last one, bit 1 the rows. between: the index is a place between lines (0
+// to the count), as an insertion takes it, not a line. The header labels
+// stay with the grid's positions; only the values are mapped.
+int MatrixLine(const CMessfeld& f, bool row, int index, bool between)
+{
+    if (!IsPlanar(f.Type) || !(f.Flags & (row ? 2u : 1u)))
+        return index;
+    const int count = row ? (f.Values.empty() ? 0 : static_cast<int>(f.Values[0].size()))
+                          : static_cast<int>(f.Values.size());
+    return (between ? count : count - 1) - index;
+}
+
+// Swaps the rows and columns of the working matrix as the table shows
+// them: the value shown at data column c and row r is then shown at column
+// r and row c. The orientation stays, so a 2D field with one mirrored axis
+// has its values reordered through it (a plain transpose would show each
+// of them elsewhere).
+void TransposeAsShown(CMessfeld& f)
+{
+    const bool mirrorX = IsPlanar(f.Type) && (f.Flags & 1u);
+    const bool mirrorY = IsPlanar(f.Type) && (f.Flags & 2u);
+    const int columns = static_cast<int>(f.Values.size());
+    const int rows = columns > 0 ? static_cast<int>(f.Values[0].size()) : 0;
+    CDoubleVectorVector swapped(static_cast<std::size_t>(rows), CDoubleVector(static_cast<std::size_t>(columns), MF_NO_VALUE));
+    for (int a = 0; a < columns; ++a) {
+        const CDoubleVector& column = f.Values[static_cast<std::size_t>(a)];
+        for (int b = 0; b < rows && b < static_cast<int>(column.size()); ++b) {
+            const int shownColumn = mirrorX ? columns - 1 - a : a;
+            const int shownRow = mirrorY ? rows - 1 - b : b;
+            // Shown at column shownRow and row shownColumn of the swapped
+            // table, which has rows columns and columns rows.
+            const int toColumn = mirrorX ? rows - 1 - shownRow : shownRow;
+            const int toRow = mirrorY ? columns - 1 - shownColumn : shownColumn;
+            swapped[static_cast<std::size_t>(toColumn)][static_cast<std::size_t>(toRow)] = column[static_cast<std::size_t>(b)];
+        }
+    }
+    f.Values = std::move(swapped);
+}
+
 } // namespace
 
 bool ConvertMoistureBase(int q, double v, double& result)
@@ -204,7 +245,7 @@ void CMessfeldTable::SwapRowsColumnsClick()
             Grid->SetCell(0, 1 + static_cast<int>(k), top[k]);
     }
     FitCellSizes();
-    Field->TransposeValues();
+    TransposeAsShown(*Field);
     std::swap(Field->Columns, Field->Rows);
     FillValues();
     WriteIndexCells();
@@ -273,9 +314,9 @@ bool CMessfeldTable::DeleteFieldLine(bool gridRow, int index)
     const std::size_t before = MatrixCells(f);
     // A planar grid row is a matrix row; a row of points or records a column.
     if (IsPlanar(f.Type) == gridRow)
-        f.DeleteRow(index);
+        f.DeleteRow(MatrixLine(f, true, index, false));
     else
-        f.DeleteColumn(index);
+        f.DeleteColumn(MatrixLine(f, false, index, false));
     if (MatrixCells(f) == before)
         return false;
     CountsFromMatrix();
@@ -385,7 +426,7 @@ bool CMessfeldTable::InsertLineAt(int i)
     };
     if (SelAllColumns) {
         if (IsPlanar(f.Type))
-            f.InsertRow(i);
+            f.InsertRow(MatrixLine(f, true, i, true));
         else
             f.InsertColumn(i);
         if (MatrixCells(f) == before)
@@ -408,7 +449,7 @@ bool CMessfeldTable::InsertLineAt(int i)
         }
     } else if (SelAllRows) {
         if (IsPlanar(f.Type))
-            f.InsertColumn(i);
+            f.InsertColumn(MatrixLine(f, false, i, true));
         else
             f.InsertRow(i);
         if (MatrixCells(f) == before)

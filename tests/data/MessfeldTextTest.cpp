@@ -115,6 +115,17 @@ void ExpectStableRoundTrip(CMessfeld& f, int version)
     EXPECT_EQ(back.Consistent, f.Consistent);
 }
 
+// A time list of two records (date, time, a value and a text each).
+void MakeTimeList(CMessfeld& list, const std::string& secondText)
+{
+    list.Init(3, 2, 4, 1, nullptr, true);
+    list.RowQuantities = {6, 7, 8, 25};
+    list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_MARKED_NO_VALUE}};
+    list.ColumnTexts.Put(0, "Probe A");
+    list.ColumnTexts.Put(1, secondText);
+    list.SelectLayer(0);
+}
+
 void AddConditions(CLayer& layer)
 {
     layer.Conditions.push_back(std::make_unique<CMeasuringCondition>(1, 20.5));
@@ -162,12 +173,7 @@ TEST(FieldBlock, EveryTypeAndVersionRoundTrips)
             ExpectStableRoundTrip(layered, version);
 
             CMessfeld list;
-            list.Init(3, 2, 4, 1, nullptr, true);
-            list.RowQuantities = {6, 7, 8, 25};
-            list.Values = {{41425, 0.5, 3.5}, {41426, 0.25, MF_MARKED_NO_VALUE}};
-            list.ColumnTexts.Put(0, "Probe A");
-            list.ColumnTexts.Put(1, "B");
-            list.SelectLayer(0);
+            MakeTimeList(list, "B");
             ExpectStableRoundTrip(list, version);
         }
     }
@@ -308,6 +314,41 @@ TEST(FieldBlock, TimeListUnderGermanLocale)
     EXPECT_EQ(f.ColumnTexts[0], "Probe A");
     EXPECT_EQ(f.ColumnTexts[1], "B");
     EXPECT_EQ(f.ColumnTexts[2], "");
+}
+
+// The values lines of a time-related field are counted by their marks; the
+// colour-profile line behind them holds its name, which may carry the same
+// marks ('d' of "Standard", ':' of a time), and a column text may hold the
+// '|' that separates the lines behind them. Every such field reads back as
+// it was written, in both locales.
+TEST(FieldBlock, TimeListsReadBackWhateverTheProfileIsNamed)
+{
+    const char* const names[] = {"", "gruen", "Standard", "Boden", "Boden: 10:20", "d d x", "- - ", "s 10:00:00 x"};
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string("profile '") + name + "', separator " + settings.DecimalSeparator);
+            CMessfeld list;
+            MakeTimeList(list, "B|C");
+            list.ColorProfile.Name = name;
+            list.SelectLayer(0);
+            list.Version = 322;
+            int lines = 0;
+            const std::string text = list.WriteToText(lines);
+            const TStringList written = LinesOf(text);
+            CMessfeld back;
+            ASSERT_TRUE(back.ReadFromText(written, 0, written.Count() - 1, 322));
+            EXPECT_EQ(back.Columns, 2);
+            ASSERT_EQ(back.Layers.size(), 1u);
+            EXPECT_EQ(back.Layers[0]->Values, list.Layers[0]->Values);
+            EXPECT_EQ(back.Layers[0]->ColorProfile.Name, name);
+            ASSERT_EQ(back.ColumnTexts.Count(), 2);
+            EXPECT_EQ(back.ColumnTexts[0], "Probe A");
+            EXPECT_EQ(back.ColumnTexts[1], "B\xA6" "C");
+            int again = 0;
+            EXPECT_EQ(back.WriteToText(again), text);
+        }
+    }
 }
 
 TEST(FieldBlock, DateCellsBeyondTheCalendarAreWrittenAsNoValue)

@@ -145,6 +145,61 @@ TEST(QelDatei, ReadWriteReadIsIdenticalByteForByte)
     }
 }
 
+// The memo the format dialog stores and the origin corner a join sets are
+// written with the field, whatever format the field and its project came
+// with: a field made new (version 321) or read from a file of the formats
+// 320 and 321 keeps them, and such a file then says 322. A field of a
+// version-300 file keeps them and its file its format.
+TEST(QelDatei, OriginCornerAndMemoSurviveASaveInEveryFormat)
+{
+    struct Case {
+        int fileVersion;
+        bool madeNew; // else read from the file
+        unsigned flags;
+        const char* memo;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {321, true, 1, "typed memo", "322 1"},
+        {321, false, 2, "", "322 1"},
+        {320, false, 0, "erste[NL]zweite", "322 1"},
+        {322, true, 3, "typed memo", "322 1"},
+        {300, false, 1, "", "300 1"},
+        {321, false, 0, "", "321 1"},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fileVersion) + (c.madeNew ? " new" : " read") + " flags "
+                     + std::to_string(c.flags) + " memo '" + c.memo + "'");
+        const std::string path = dir / ("f" + std::to_string(n++) + ".qel");
+        {
+            CQelDatei made(path);
+            made.Version = c.fileVersion;
+            if (!c.madeNew)
+                ASSERT_TRUE(made.AddField(NewField("Feld")));
+            ASSERT_TRUE(made.Save());
+        }
+        CQelDatei project(path);
+        ASSERT_EQ(project.Version, c.fileVersion);
+        if (c.madeNew)
+            ASSERT_TRUE(project.AddField(NewField("Feld")));
+        ASSERT_EQ(project.Fields.size(), 1u);
+        CMessfeld& field = *project.Fields[0];
+        field.Flags = c.flags;
+        field.Memo = c.memo;
+        ASSERT_TRUE(project.Save());
+
+        EXPECT_EQ(ReadTestFile(path).substr(0, 7), std::string(c.firstLine) + "\r\n");
+        CQelDatei back(path);
+        ASSERT_EQ(back.Fields.size(), 1u);
+        EXPECT_EQ(back.Fields[0]->Flags, c.flags);
+        EXPECT_EQ(back.Fields[0]->Memo, c.memo);
+        EXPECT_EQ(back.Fields[0]->Values, field.Values);
+        EXPECT_EQ(back.Fields[0]->XRuler, field.XRuler);
+    }
+}
+
 TEST(QelDatei, ShortCountAndForeignVersion)
 {
     TempDir dir;

@@ -145,34 +145,49 @@ TEST_F(ProjectTreeDragDrop, FieldsFromTheDeviceTreeAreAlwaysCopiedWithoutAPrompt
 
 TEST_F(ProjectTreeDragDrop, ALayerFillsOnlyAnEmptyLayerThatIsLargeEnough)
 {
-    TwoProjects({NewField("Src", 2, 1, 3, 4)},
-                {NewField("Small", 2, 1, 2, 4, true), NewField("Large", 2, 2, 5, 6, true)});
-    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
-    ASSERT_TRUE(Prepare(Level1(1)->child(0)));
-    QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
-    QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
-    QTreeWidgetItem* large = Level1(1)->child(1)->child(1);
-    ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
-    ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
-    NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
-    NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
+    // Onto the second layer, and onto the first: the layer a freshly loaded
+    // field holds in its working matrix, which the save stores first.
+    for (const int layer : {1, 0}) {
+        SCOPED_TRACE("target layer " + std::to_string(layer));
+        DeleteFile(ProjectDir + "/src.qel");
+        DeleteFile(ProjectDir + "/dst.qel");
+        Optionen->ProjectFileList.Clear();
+        TwoProjects({NewField("Src", 2, 1, 3, 4)},
+                    {NewField("Small", 2, 1, 2, 4, true), NewField("Large", 2, 2, 5, 6, true)});
+        ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+        ASSERT_TRUE(Prepare(Level1(1)->child(0)));
+        QTreeWidgetItem* sourceLayer = Level1(0)->child(0)->child(0);
+        QTreeWidgetItem* small = Level1(1)->child(0)->child(0);
+        QTreeWidgetItem* large = Level1(1)->child(1)->child(layer);
+        ASSERT_EQ(NodeImage(small), IMG_EMPTY_LAYER);
+        ASSERT_EQ(NodeImage(large), IMG_EMPTY_LAYER);
+        ASSERT_EQ(NodeProject(Level1(1))->Fields[1]->CurrentLayerIndex, 0);
+        NodeProject(Level1(0))->Fields[0]->Layers[0]->QuantityName = "Moisture";
+        NodeProject(Level1(0))->Fields[0]->Material = "Estrich";
 
-    EXPECT_FALSE(Drag(sourceLayer, small));
-    EXPECT_TRUE(Drag(sourceLayer, large));
-    EXPECT_EQ(NodeImage(large), IMG_LAYER);
-    EXPECT_EQ(Caption(large), "Moisture");
-    EXPECT_EQ(NodeEmptySize(large), nullptr);
-    EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
+        EXPECT_FALSE(Drag(sourceLayer, small));
+        EXPECT_TRUE(Drag(sourceLayer, large));
+        EXPECT_EQ(NodeImage(large), IMG_LAYER);
+        EXPECT_EQ(Caption(large), "Moisture");
+        EXPECT_EQ(NodeEmptySize(large), nullptr);
+        EXPECT_EQ(SelectedNode(Tree.get()), sourceLayer);
 
-    CQelDatei reread(dst_);
-    const CMessfeld* target = reread.Fields[1];
-    EXPECT_EQ(target->Material, "Estrich");
-    const CLayer* filled = target->Layers[1];
-    EXPECT_EQ(filled->QuantityName, "Moisture");
-    EXPECT_EQ(filled->Values[0][0], 100);
-    EXPECT_EQ(filled->Values[2][3], 100);
-    EXPECT_EQ(filled->Values[3][0], MF_NO_VALUE);
-    EXPECT_EQ(filled->Values[0][4], MF_NO_VALUE);
+        // In memory: the layer, and the working matrix that shows it.
+        const CMessfeld* shown = NodeProject(Level1(1))->Fields[1];
+        EXPECT_EQ(shown->Layers[static_cast<std::size_t>(layer)]->Values[2][3], 100);
+        EXPECT_FALSE(shown->Layers[static_cast<std::size_t>(layer)]->NoValue);
+        EXPECT_EQ(shown->Values, shown->Layers[static_cast<std::size_t>(shown->CurrentLayerIndex)]->Values);
+
+        CQelDatei reread(dst_);
+        const CMessfeld* target = reread.Fields[1];
+        EXPECT_EQ(target->Material, "Estrich");
+        const CLayer* filled = target->Layers[static_cast<std::size_t>(layer)];
+        EXPECT_EQ(filled->QuantityName, "Moisture");
+        EXPECT_EQ(filled->Values[0][0], 100);
+        EXPECT_EQ(filled->Values[2][3], 100);
+        EXPECT_EQ(filled->Values[3][0], MF_NO_VALUE);
+        EXPECT_EQ(filled->Values[0][4], MF_NO_VALUE);
+    }
 }
 
 // A target project whose file is not written over (not read completely)

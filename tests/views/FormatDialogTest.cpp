@@ -12,6 +12,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
+#include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
 #include <QApplication>
@@ -80,11 +81,18 @@ protected:
             f.Values[0][0] = 5;
             f.SelectLayer(0);
         }
+        Finish(f, 200, 50, "Wand");
+    }
+
+    // The working matrix committed, the dimensions, a name and the current
+    // format, and the consistency that follows.
+    static void Finish(CMessfeld& f, int width, int height, const char* name)
+    {
         f.SelectLayer(f.CurrentLayerIndex);
-        f.Width = 200;
-        f.Height = 50;
+        f.Width = width;
+        f.Height = height;
         f.XOffset = f.YOffset = 0;
-        f.Name = "Wand";
+        f.Name = name;
         f.Version = 322;
         unsigned code = 0;
         f.Consistent = f.CheckConsistency(code);
@@ -846,6 +854,112 @@ TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)
     EXPECT_EQ(dialogs.Last().Caption, ::GetText(1007));
     EXPECT_FALSE(f.Consistent);
     EXPECT_EQ(Saved, std::vector<int>{1});
+}
+
+// --- table commands on a mirrored field --------------------------------------
+
+// A field shows its values through its orientation (bit 0 mirrors the
+// columns, bit 1 the rows) while the rulers belong to the shown positions:
+// each command acts on the line the user selected, and after the dialog's
+// save the field shows what the table showed, for all four orientations.
+class FormatMirrored : public FormatDialog {
+protected:
+    // 3 columns x 4 rows showing 10 c + r at data column c and row r,
+    // whatever the orientation; X ruler 0 150 300, Y ruler 0 40 80 120.
+    CMessfeld& Shown3x4(unsigned flags)
+    {
+        CMessfeld& f = fields.emplace_back();
+        f.Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+        f.Flags = flags;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 4; ++r)
+                f.Values[(flags & 1) ? 2 - c : c][(flags & 2) ? 3 - r : r] = 10.0 * c + r;
+        f.XRuler = {0, 150, 300};
+        f.YRuler = {0, 40, 80, 120};
+        Finish(f, 300, 120, "Spiegel");
+        return f;
+    }
+
+    // What a field shows: the X ruler, then per shown row its Y position
+    // and values.
+    static std::string Shown(const CMessfeld& f)
+    {
+        std::string out = "X";
+        for (int x : f.XRuler)
+            out += " " + IntToStr(x);
+        for (int r = 0; r < f.Rows; ++r) {
+            out += " / " + IntToStr(f.YRuler[static_cast<size_t>(r)]) + ":";
+            for (int c = 0; c < f.Columns; ++c) {
+                const double v = f.Values[static_cast<size_t>((f.Flags & 1) ? f.Columns - 1 - c : c)]
+                                         [static_cast<size_t>((f.Flags & 2) ? f.Rows - 1 - r : r)];
+                out += " " + (v == MF_NO_VALUE ? std::string("?/?") : FormatFloat("0.###", v));
+            }
+        }
+        return out;
+    }
+
+    // The same as the table's grid shows it: header row 0, header column 0
+    // and the data cells.
+    static std::string ShownInGrid(const TStringGrid& g)
+    {
+        std::string out = "X";
+        for (int c = g.FixedCols(); c < g.ColCount(); ++c)
+            out += " " + g.Cell(c, 0);
+        for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+            out += " / " + g.Cell(0, r) + ":";
+            for (int c = g.FixedCols(); c < g.ColCount(); ++c)
+                out += " " + g.Cell(c, r);
+        }
+        return out;
+    }
+};
+
+TEST_F(FormatMirrored, EveryCommandActsOnTheShownLineInAllFourOrientations)
+{
+    Optionen->LengthUnit = 10; // mm
+    const std::string before = "X 0 150 300 / 0: 0 10 20 / 40: 1 11 21 / 80: 2 12 22 / 120: 3 13 23";
+    struct Command {
+        const char* name;
+        QAction* CMessfeldTable::*item;
+        TGridRect selection; // grid cells; data from column 2 and row 2
+        const char* shown;
+    } commands[] = {
+        {"delete the top row", &CMessfeldTable::Item_DeleteRow, {2, 2, 4, 2},
+         "X 0 150 300 / 0: 1 11 21 / 60: 2 12 22 / 120: 3 13 23"},
+        {"delete the left column", &CMessfeldTable::Item_DeleteColumn, {2, 2, 2, 5},
+         "X 0 300 / 0: 10 20 / 40: 11 21 / 80: 12 22 / 120: 13 23"},
+        {"insert before the second row", &CMessfeldTable::Item_InsertBefore, {2, 3, 4, 3},
+         "X 0 150 300 / 0: 0 10 20 / 30: ?/? ?/? ?/? / 60: 1 11 21 / 90: 2 12 22 / 120: 3 13 23"},
+        {"insert behind the middle column", &CMessfeldTable::Item_InsertBehind, {3, 2, 3, 5},
+         "X 0 100 200 300 / 0: 0 10 ?/? 20 / 40: 1 11 ?/? 21 / 80: 2 12 ?/? 22 / 120: 3 13 ?/? 23"},
+        {"swap rows and columns of the whole table", &CMessfeldTable::Item_SwapRowsColumns, {2, 2, 4, 5},
+         "X 0 40 80 120 / 0: 0 1 2 3 / 150: 10 11 12 13 / 300: 20 21 22 23"},
+    };
+    for (const Command& command : commands) {
+        for (unsigned flags = 0; flags < 4; ++flags) {
+            SCOPED_TRACE(std::string(command.name) + ", orientation " + std::to_string(flags));
+            CMessfeld& f = Shown3x4(flags);
+            TFormatMessfeldForm& d = Open(f);
+            ASSERT_NE(d.TablePreview, nullptr);
+            CMessfeldTable& table = *d.TablePreview;
+            ASSERT_EQ(ShownInGrid(*d.LayerValueTable), before);
+            d.LayerValueTable->SetSelection(command.selection);
+            table.UpdatePopupMenu();
+            QAction* entry = table.*command.item;
+            ASSERT_TRUE(entry->isEnabled());
+            entry->trigger();
+            EXPECT_EQ(ShownInGrid(*d.LayerValueTable), command.shown);
+
+            Saved.clear();
+            ASSERT_TRUE(d.Button_Save->isEnabled());
+            d.Button_Save->click();
+            ASSERT_EQ(Saved.size(), 1u);
+            CMessfeld back;
+            ReadBack(f, back);
+            EXPECT_EQ(back.Flags, flags);
+            EXPECT_EQ(Shown(back), command.shown);
+        }
+    }
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -264,6 +265,60 @@ TEST_F(LayerPagesDialog, InsertingWithoutASideStillMarksTheFieldChangedAndRefill
     EXPECT_EQ(f.Values[0].size(), 5u);             // the working matrix is reloaded
     EXPECT_EQ(d.StringGridUp->Cell(0, 0), "0");    // the new empty row, shown at once
     EXPECT_EQ(d.StringGridUp->RowCount(), 5);
+}
+
+// The edge functions on a field that shows the same values in all four
+// orientations: the line goes to (or goes from) the side the user sees, the
+// rulers' positions stay with the shown lines, and the saved field shows the
+// same after it is read back.
+TEST_F(LayerPagesDialog, EdgeFunctionsWorkOnTheShownSidesInAllFourOrientations)
+{
+    struct Case {
+        const char* name;
+        bool insert; // else trim the empty edges
+        int side;    // item of CB_AddRowColumnAt
+        EdgeFieldLayers layers;
+        std::vector<std::string> shown;
+        std::vector<int> xRuler, yRuler;
+    } cases[] = {
+        {"column at right", true, 0, {{"1 2", "3 4"}}, {"1 2 .", "3 4 ."}, {0, 100, 200}, {50, 0}},
+        {"column at left", true, 1, {{"1 2", "3 4"}}, {". 1 2", ". 3 4"}, {-100, 0, 100}, {50, 0}},
+        {"row at upper", true, 2, {{"1 2", "3 4"}}, {". .", "1 2", "3 4"}, {0, 100}, {100, 50, 0}},
+        {"row at down", true, 3, {{"1 2", "3 4"}}, {"1 2", "3 4", ". ."}, {0, 100}, {50, 0, -50}},
+        {"empty right column", false, -1, {{"1 2 .", "3 4 ."}}, {"1 2", "3 4"}, {0, 100}, {50, 0}},
+        {"empty left column", false, -1, {{". 1 2", ". 3 4"}}, {"1 2", "3 4"}, {100, 200}, {50, 0}},
+        {"empty upper row", false, -1, {{". .", "1 2", "3 4"}}, {"1 2", "3 4"}, {0, 100}, {50, 0}},
+        {"empty lower row", false, -1, {{"1 2", "3 4", ". ."}}, {"1 2", "3 4"}, {0, 100}, {100, 50}},
+    };
+    std::deque<CMessfeld> shownFields;
+    for (const Case& c : cases) {
+        for (unsigned flags = 0; flags < 4; ++flags) {
+            SCOPED_TRACE(std::string(c.name) + ", orientation " + std::to_string(flags));
+            CMessfeld& f = shownFields.emplace_back();
+            BuildEdgeField(f, c.layers, flags);
+            TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::EdgePage);
+            if (c.insert) {
+                d.RB_AddEmptyLinesAndRows->setChecked(true);
+                d.CB_AddRowColumnAt->setCurrentIndex(c.side);
+            } else {
+                d.RB_ClearEmptyLinesAndRows->setChecked(true);
+            }
+            d.ButtonEdgeCalcClick();
+            EXPECT_EQ(EdgeDisplayRows(f, 0), c.shown);
+            EXPECT_EQ(f.XRuler, c.xRuler);
+            EXPECT_EQ(f.YRuler, c.yRuler);
+
+            saved.clear();
+            d.Button_Save->click();
+            ASSERT_EQ(saved.size(), 1u);
+            CMessfeld back;
+            ReadBack(f, back);
+            EXPECT_EQ(EdgeDisplayRows(back, 0), c.shown);
+            EXPECT_EQ(back.XRuler, c.xRuler);
+            EXPECT_EQ(back.YRuler, c.yRuler);
+            EXPECT_TRUE(back.Consistent);
+        }
+    }
 }
 
 TEST_F(LayerPagesDialog, AnInsertionTooLargeForMemoryIsSaidAndChangesNothing)

@@ -117,6 +117,67 @@ TEST(Messfeld2DPlot, AScaleTickOnARulerValueWritesItOnce)
     EXPECT_EQ(fifty, 2) << "once on each axis";
 }
 
+// The rulers belong to the map's grid positions, as the table shows them;
+// only the values are placed through the orientation (bit 0 mirrors the
+// columns, bit 1 the rows). A field that shows the same values at the same
+// positions draws the same map, rulers, ticks and value labels in all four
+// orientations, and its axes run as the table's.
+TEST(Messfeld2DPlot, AMirroredFieldIsDrawnAsTheTableShowsIt)
+{
+    struct Drawing {
+        std::vector<int> columns, rows;
+        std::vector<std::pair<QPointF, QString>> texts;
+    };
+    auto draw = [](unsigned flags) {
+        CMessfeld field;
+        field.Init(MF_TYPE_2D, 3, 3, 1, nullptr, false);
+        field.Flags = flags;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                field.Values[(flags & 1) ? 2 - c : c][(flags & 2) ? 2 - r : r] = 1 + c + 3 * r;
+        field.XRuler = {0, 100, 400};
+        field.YRuler = {0, 300, 400};
+        field.SelectLayer(field.CurrentLayerIndex);
+        field.Width = 400;
+        field.Height = 400;
+        field.XOffset = field.YOffset = 0;
+        unsigned error = 0;
+        field.Consistent = field.CheckConsistency(error);
+        EXPECT_TRUE(field.Consistent);
+        PaintRecorder device;
+        QPainter canvas(&device);
+        CMessfeld2DPlot plot(nullptr, &canvas, &field);
+        plot.LengthFactor = 10;
+        const QRect target(0, 0, 800, 800);
+        plot.Draw(kPlotHideEdits | kPlotValues, nullptr, nullptr, &target);
+        canvas.end();
+        return Drawing{plot.ColumnPixels, plot.RowPixels, device.Engine().Texts};
+    };
+    const Drawing plain = draw(0);
+    ASSERT_EQ(plain.columns.size(), 3u);
+    ASSERT_EQ(plain.rows.size(), 3u);
+    // The second column a quarter of the way, the second row three quarters.
+    EXPECT_NEAR(plain.columns[1] - plain.columns[0], (plain.columns[2] - plain.columns[0]) / 4.0, 1.0);
+    EXPECT_NEAR(plain.rows[1] - plain.rows[0], (plain.rows[2] - plain.rows[0]) * 3 / 4.0, 1.0);
+    // The value shown first in the table is written at the first point.
+    auto at = [&plain](const QString& text) {
+        for (const auto& [where, t] : plain.texts)
+            if (t == text)
+                return where;
+        return QPointF(-1, -1);
+    };
+    EXPECT_NEAR(at("1").x(), plain.columns[0], 3.0);
+    EXPECT_NEAR(at("3").x(), plain.columns[2], 30.0);
+    EXPECT_LT(at("1").y(), at("7").y());
+    for (unsigned flags = 1; flags < 4; ++flags) {
+        SCOPED_TRACE("orientation " + std::to_string(flags));
+        const Drawing mirrored = draw(flags);
+        EXPECT_EQ(mirrored.columns, plain.columns);
+        EXPECT_EQ(mirrored.rows, plain.rows);
+        EXPECT_EQ(mirrored.texts, plain.texts);
+    }
+}
+
 TEST(Messfeld2DPlot, PointValueIsTheRealMeanOfItsDepthValues)
 {
     EXPECT_DOUBLE_EQ(PointMeanValue({12.4, 12.8, MF_NO_VALUE, MF_MARKED_NO_VALUE}), 12.6);

@@ -7,6 +7,7 @@
 #include "data/Messfeld.h"
 #include "platform/DateTime.h"
 #include "platform/StringGrid.h"
+#include "platform/StringList.h"
 #include "views/MessfeldTable.h"
 
 #include <QWidget>
@@ -65,6 +66,15 @@ void Make2D(CMessfeld& f, int columns, int rows, Value value, int type = MF_TYPE
     }
     for (int r = 0; r < rows; ++r)
         f.YRuler[r] = r * 50;
+}
+
+// A field as its project file keeps it: written and read back into another.
+inline void ReadBack(CMessfeld& field, CMessfeld& back)
+{
+    int lines = 0;
+    TStringList text;
+    text.SetText(field.WriteToText(lines));
+    back.ReadFromText(text, 0, text.Count() - 1, field.Version);
 }
 
 // A 3D single-point field of two points and three depth steps.
