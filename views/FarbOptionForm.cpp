@@ -128,7 +128,7 @@ int ColorBarEntryAt(int x, int y, int rowHeight, int lastIndex)
 }
 
 TFarbOptionForm::TFarbOptionForm(QWidget* owner)
-    : QDialog(owner)
+    : TFormDialog(owner)
     , Backup(std::make_unique<CFarbProfil>())
 {
     setObjectName("FarbOptionForm");
@@ -351,7 +351,7 @@ void TFarbOptionForm::SetSelectedRow(int row)
 
 void TFarbOptionForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TFormDialog::showEvent(event);
     FormActivate();
 }
 
