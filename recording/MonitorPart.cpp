@@ -787,6 +787,15 @@ void CMonitorPart::ShowPortText(const std::string& text)
         SetCaption(Label_comportstring, text);
 }
 
+void CMonitorPart::ShowCycleTiming(bool cycleTime)
+{
+    constexpr int kLoadTextId = 1520;
+    constexpr int kCycleTimeTextId = 1521;
+    const int id = cycleTime ? kCycleTimeTextId : kLoadTextId;
+    SetTag(Label3, id);
+    SetCaption(Label3, Text(id));
+}
+
 void CMonitorPart::LanguageChanged()
 {
     ShowMonitorState(Recording.MonitorState.Requested);

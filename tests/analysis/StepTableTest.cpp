@@ -177,6 +177,28 @@ TEST_F(StepTable, EnterClosesTheEditorOfATypedValue)
     EXPECT_TRUE(CellEditor()->isHidden());
 }
 
+// The step table's row 0 names the step, operation and filter columns, in
+// the language shown, after a rebuild and after a switch.
+TEST_F(StepTable, HeadingsFollowTheLanguage)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    ChooseMethod(6);
+    AddStep();
+    const auto heads = [this] {
+        std::vector<std::string> row;
+        for (int column = 0; column < 8; ++column)
+            row.push_back(GetCell(Table(), column, 0));
+        return row;
+    };
+    EXPECT_EQ(heads(), (std::vector<std::string>{"Schritt", "Operand X", "X", "Y", "A", "B", "C", "Ergebnis"}));
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::English));
+    Optionen->LocaliseControls(Table()->window());
+    Page->LanguageChanged();
+    EXPECT_EQ(heads(), (std::vector<std::string>{"step", "operand X", "X", "Y", "A", "B", "C", "result"}));
+    AddStep();
+    EXPECT_EQ(heads()[7], "result");
+}
+
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
 {
     EditSavedFilter();
