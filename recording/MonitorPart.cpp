@@ -347,8 +347,10 @@ void CMonitorPart::Button_connectClick()
             std::string message = Text(kConnectFailedTextId);
             // Why a real port could not be opened (no rights, busy) helps
             // the user more than the general text alone.
-            if (!MainPort->ConnectErrorText().empty())
-                message += "\r\n\r\n" + MainPort->ConnectErrorText();
+            // In the language of the interface, as the program's texts.
+            const bool german = !(Optionen && Optionen->Language == 1);
+            if (!MainPort->ConnectErrorText(german).empty())
+                message += "\r\n\r\n" + MainPort->ConnectErrorText(german);
             ShowMessage(message);
         }
     } else if (MainPort && MainPort->Disconnect()) {
