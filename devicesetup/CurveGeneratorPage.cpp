@@ -58,6 +58,9 @@ const char* const GeneratorNoValue = "???";
 constexpr int GeneratorNoneItemText = 5956;
 // "automatisch" / "automatic": the automatic choice of the fixed frequency.
 constexpr int GeneratorAutomaticText = 5568;
+// The probe list's columns: their least widths and their headings' texts.
+constexpr int ProbeColumnWidths[] = {90, 110, 80, 50, 90};
+constexpr int ProbeColumnHeads[] = {5930, 5931, 5932, 5952, 6003};
 
 // Fills a control's own controls without their change events reaching the
 // handlers.
@@ -181,13 +184,11 @@ void CCurveGeneratorPage::BuildControls()
     ProbeList->SetFixedCols(0);
     ProbeList->SetSize(5, 1);
     ProbeList->SetDefaultRowHeight(18);
-    const int widths[] = {90, 110, 80, 50, 90};
-    const int heads[] = {5930, 5931, 5932, 5952, 6003};
     for (int c = 0; c < 5; ++c) {
-        ProbeList->SetColWidth(c, widths[c]);
+        ProbeList->SetColWidth(c, ProbeColumnWidths[c]);
         const std::string name = "Label_ProbeListHead" + std::to_string(c);
-        ProbeListHeads[static_cast<size_t>(c)] = NewControl<QLabel>(this, name.c_str(), heads[c]);
-        SetCaption(ProbeListHeads[static_cast<size_t>(c)], GetText(heads[c]));
+        ProbeListHeads[static_cast<size_t>(c)] = NewControl<QLabel>(this, name.c_str(), ProbeColumnHeads[c]);
+        SetCaption(ProbeListHeads[static_cast<size_t>(c)], GetText(ProbeColumnHeads[c]));
     }
 
     NewCurve_From = NewControl<QLineEdit>(this, "NewCurve_From");
@@ -351,11 +352,10 @@ void CCurveGeneratorPage::LayoutControls()
     const int w = std::max(width(), 760);
     const int h = std::max(height(), 520);
     // Each column at least as wide as its heading, which stands above it.
-    const int baseWidths[] = {90, 110, 80, 50, 90};
     int x = 0;
     for (size_t c = 0; c < ProbeListHeads.size(); ++c) {
         QLabel* head = ProbeListHeads[c];
-        const int columnWidth = std::max(baseWidths[c], head->sizeHint().width() + 6);
+        const int columnWidth = std::max(ProbeColumnWidths[c], head->sizeHint().width() + 6);
         ProbeList->SetColWidth(static_cast<int>(c), columnWidth);
         head->setGeometry(4 + 2 + x, 4, columnWidth, 16);
         x += columnWidth + 1;
