@@ -204,9 +204,7 @@ void COfflineAnalysePart::BuildSequence()
     table->clearContents();
     table->setColumnCount(kSequenceColumns);
     table->setRowCount(n + 2);
-    const char* const heads[kSequenceColumns] = {"", "", "X", "Y", "A", "B", "C", ""};
-    for (int column = 0; column < kSequenceColumns; ++column)
-        SetCell(table, column, 0, heads[column]);
+    WriteStepTableHeads();
     const int layers = currentField_ ? static_cast<int>(currentField_->Layers.size()) : 0;
     for (int i = 0; i < n; ++i) {
         auto step = std::make_unique<CSequenceStep>(i, ViewOf(OfflineSteps), CSequenceStep::Offline, layers);
@@ -221,6 +219,26 @@ void COfflineAnalysePart::BuildSequence()
     }
     SetCell(table, 0, n + 1, "[+]");
     CreateRows(SequenceRows(n, currentField_, OfflineDataKind));
+}
+
+void COfflineAnalysePart::WriteStepTableHeads()
+{
+    QTableWidget* table = OfflineAnalyseMethode_Table;
+    if (table->rowCount() < 1 || table->columnCount() < kSequenceColumns)
+        return;
+    // Step number, operation and filter by their texts; operands and
+    // parameters by their letters.
+    const std::string heads[kSequenceColumns] = {Optionen->GetText(2209), Optionen->GetText(2206), "X", "Y", "A",
+                                                 "B", "C", Optionen->GetText(2302)};
+    for (int column = 0; column < kSequenceColumns; ++column)
+        SetCell(table, column, 0, heads[column]);
+}
+
+void COfflineAnalysePart::LanguageChanged()
+{
+    WriteStepTableHeads();
+    if (shownRecord_ >= 0)
+        ShowRecordCaption();
 }
 
 void COfflineAnalysePart::FillSequenceRow(int row, const CSequenceStep& step, bool last)

@@ -174,6 +174,9 @@ public:
     void PlaceSheets(CSheetHost& host) override;
     // The method choice's table heads, the chart and the labels.
     void Prepare() override;
+    // Puts the headings of the step table and the shown record number back
+    // in the new language.
+    void LanguageChanged() override;
 
     // The vuz text of an archive state below 0.
     static int ArchiveStateTextId(int state);
@@ -267,6 +270,10 @@ private:
     bool RowHoldsNumber(size_t row) const;
     void ShowPanel(QWidget* panel);
     void BuildSequence();
+    // The headings of the step table's row 0.
+    void WriteStepTableHeads();
+    // The single-file label: the record shown (archive), or the text alone.
+    void ShowRecordCaption();
     void FillSequenceRow(int row, const CSequenceStep& step, bool last);
     void ChangeMethodOfField(int method, bool keep);
     void ChangeMethodOfVector(int method, bool keep);
@@ -293,4 +300,6 @@ private:
     bool visiting_ = false;
     int lastMethod_ = -1;
     int lastKind_ = -1;
+    // The archive record the single-file label names; -1 for a project field.
+    int shownRecord_ = -1;
 };

@@ -195,9 +195,8 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
             Unload();
             return;
         }
-        const std::string number = "00000" + std::to_string(position);
-        SetCaption(Label_Einzeldateiauswahl,
-                   "(" + Optionen->GetText(kSingleFileTextId) + number.substr(number.size() - 6) + ")");
+        shownRecord_ = position;
+        ShowRecordCaption();
         const ViewSheet sheet = active();
         if (sheet == ViewSheet::Plot3D || sheet == ViewSheet::Other)
             show(ViewSheet::Plot2D);
@@ -207,7 +206,8 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
         if (!project || AnalysisFieldIndex < 0 || AnalysisFieldIndex >= static_cast<int>(project->Fields.size()))
             return;
         SetField(project->Fields[static_cast<size_t>(AnalysisFieldIndex)]);
-        SetCaption(Label_Einzeldateiauswahl, Optionen->GetText(kSingleFileTextId));
+        shownRecord_ = -1;
+        ShowRecordCaption();
     }
     CMessfeld* field = currentField_;
     if (!field || field->Columns < 1 || field->Rows < 1)
@@ -413,4 +413,14 @@ void COfflineAnalysePart::AddValueVectorPoints(const CMessfeld& field)
                 host_.AddChannelPoint(row - first, x, value);
         }
     }
+}
+
+void COfflineAnalysePart::ShowRecordCaption()
+{
+    std::string caption = Optionen->GetText(kSingleFileTextId);
+    if (shownRecord_ >= 0) {
+        const std::string number = "00000" + std::to_string(shownRecord_);
+        caption = "(" + caption + number.substr(number.size() - 6) + ")";
+    }
+    SetCaption(Label_Einzeldateiauswahl, caption);
 }

@@ -227,6 +227,7 @@ void COfflineAnalysePart::ApplyStepCell(CInputValue& editor)
         // A typed constant keeps the editor open for more typing; one that
         // is no number was taken as 1.0, which the editor then shows.
         editor.Combo->setVisible(chosen < 0);
+        editor.SimpleStyle = chosen < 0;
         if (chosen < 0) {
             editor.SetRange(-10000, 10000);
             if (text != GetText(editor.Combo)) {

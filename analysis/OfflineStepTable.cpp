@@ -189,6 +189,8 @@ void COfflineAnalysePart::OpenCellEditor(int column, int row)
         break;
     }
     SetText(combo, column >= 4 && column <= 6 ? cellText : GetText(combo));
+    // The parameters are typed into an edit field, which Enter closes.
+    editor.SimpleStyle = column >= 4 && column <= 6;
     editor.SetKeyHandler(true);
     combo->setEnabled(true);
     combo->show();

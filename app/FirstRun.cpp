@@ -285,12 +285,22 @@ bool CFirstRun::CopyProgramTo(const std::string& target, int& copied)
     const std::string folder = WithoutTrailingSeparator(target);
     const std::string parent = ExtractFilePath(folder);
     // A folder inside the program folder would take the copy into itself.
-    if (folder.empty() || parent.empty() || IsInside(folder, settings_.ProgPath) || !IsDirectoryWritable(parent))
+    if (folder.empty() || parent.empty() || IsInside(folder, settings_.ProgPath))
         return false;
+    // A folder that cannot be made (its parent missing too, no rights, there
+    // already) is refused with the system's reason.
+    const bool parentWritable = IsDirectoryWritable(parent);
     if (!CreateDir(folder)) {
         const int code = GetLastOSError();
         if (code != 0)
             MessageBox(SystemErrorText(code), "WindowsInternalError", MsgButtons::Ok);
+        return false;
+    }
+    // A parent that failed the write test yet let the folder be made (root
+    // ignores rights) is refused all the same, leaving nothing behind.
+    if (!parentWritable) {
+        std::error_code ignored;
+        std::filesystem::remove(NativePath(folder), ignored);
         return false;
     }
     FileSetAttr(folder, faDirectory);

@@ -44,7 +44,7 @@ std::string Text(int id)
 } // namespace
 
 TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : TFormDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("GeneralOptionForm");
     setFont(MakeFont("MS Sans Serif", -11));
@@ -135,7 +135,7 @@ void TGeneralOptionForm::resizeEvent(QResizeEvent* event)
 
 void TGeneralOptionForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TFormDialog::showEvent(event);
     FormActivate();
 }
 
@@ -278,6 +278,13 @@ void TGeneralOptionForm::Button_AbbortClick()
         return;
     hide();
     LoadOptions();
+}
+
+void TGeneralOptionForm::reject()
+{
+    // While the cancel question waits, its answer decides.
+    if (!PromptActive)
+        Button_AbbortClick();
 }
 
 void TGeneralOptionForm::FormActivate()

@@ -10,7 +10,7 @@
 //
 // The main window connects the main port with the items selected here: each
 // combo box always has a valid item selected.
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <string>
 
@@ -40,7 +40,7 @@ public:
     virtual void ApplyLanguageItem(QObject* menuItem) = 0;
 };
 
-class TGeneralOptionForm : public QDialog {
+class TGeneralOptionForm : public TFormDialog {
 public:
     static constexpr int ClientWidth = 509;
     static constexpr int ClientHeight = 416;
@@ -61,6 +61,8 @@ public:
     // Handlers.
     void Button_SaveClick();
     void Button_AbbortClick();
+    // Escape and the close button cancel as Button_Abbort does.
+    void reject() override;
     void Button_Change_projectpathClick();
     void Button_exportpathClick();
     void Button_ExternLanguageClick();

@@ -87,7 +87,7 @@ bool JoinFieldsOfProject(CQelDatei& project, QWidget* owner, int lengthUnit)
 }
 
 TJoinMessfeldForm::TJoinMessfeldForm(QWidget* owner, CQelDatei* project, int lengthUnit)
-    : QDialog(owner), Join(FieldsOf(project), 0, 0), Project(project), LengthUnit(JoinLengthUnit(lengthUnit))
+    : TFormDialog(owner), Join(FieldsOf(project), 0, 0), Project(project), LengthUnit(JoinLengthUnit(lengthUnit))
 {
     setObjectName("JoinMessfeldForm");
     setFont(MakeFont("MS Sans Serif", -11));

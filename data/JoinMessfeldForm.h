@@ -14,7 +14,7 @@
 //   if (JoinFieldsOfProject(*project, mainForm, lengthUnit)) ... re-list the project
 #include "data/MessfeldJoin.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <QImage>
 
 #include <string>
@@ -36,7 +36,7 @@ class TControlBox;
 // and the project file was saved; false when the user aborted.
 bool JoinFieldsOfProject(CQelDatei& project, QWidget* owner = nullptr, int lengthUnit = 100);
 
-class TJoinMessfeldForm : public QDialog {
+class TJoinMessfeldForm : public TFormDialog {
 public:
     static constexpr int ClientWidth = 800;
     static constexpr int ClientHeight = 600;

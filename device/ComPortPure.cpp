@@ -85,11 +85,11 @@ bool CComPort::ReaderExists()
     return SharedReadState().reader != nullptr;
 }
 
-std::string CComPort::ConnectErrorText() const
+std::string CComPort::ConnectErrorText(bool german) const
 {
     if (connectError_ == 0)
         return std::string();
-    return name_ + ": " + SerialErrorText(connectError_);
+    return name_ + ": " + SerialErrorText(connectError_, german);
 }
 
 void CComPort::Vuz(const std::string& text) const

@@ -124,7 +124,7 @@ public:
     // it did not fail while opening or setting up the line) and a text for
     // the user that says what to do about it.
     int ConnectError() const { return connectError_; }
-    std::string ConnectErrorText() const;
+    std::string ConnectErrorText(bool german = false) const;
 
     // The reader thread of the process is running (not suspended); for tests
     // and the vuz.

@@ -70,7 +70,7 @@ void TTerminalForm::SetPortListReader(PortListReader reader)
 }
 
 TTerminalForm::TTerminalForm(QWidget* owner)
-    : QDialog(owner)
+    : TFormDialog(owner)
 {
     setObjectName("TerminalForm");
     SetTag(this, 2042);
@@ -239,7 +239,7 @@ bool TTerminalForm::StoreResults()
 
 void TTerminalForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TFormDialog::showEvent(event);
     FormShow();
 }
 

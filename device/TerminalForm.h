@@ -8,7 +8,7 @@
 // One instance lives for the whole run (created at start-up as the last
 // form). The main window hands it its two device ports (SetPorts), shows it
 // and reads DeviceFile, Converter and DeviceText for its device-data tree.
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +26,7 @@ class QPushButton;
 class QTimer;
 class SensorCalibrationTarget;
 
-class TTerminalForm : public QDialog {
+class TTerminalForm : public TFormDialog {
 public:
     // Item numbers of the two text sources in the source combo (a COM port
     // item carries its port number).

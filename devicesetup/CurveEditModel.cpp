@@ -188,12 +188,15 @@ void CCurveEditModel::Show(CCalibrationSet* set, CParaSet* paraSet, int curveInF
     }
     CCalibrationCurve* curve = ShownCurve();
     Original.clear();
+    nameQuantity_ = -1;
     if (!curve) {
+        nameTextId_ = 5849;
         CurveName = GetText(5849);
         Points.clear();
         Rows.clear();
         return;
     }
+    nameTextId_ = 0;
     CurveName = curve->Name;
     const size_t n = std::min({static_cast<size_t>(std::max(curve->PointCount, 0)), curve->PrimaryValues.size(),
                                curve->SecondaryValues.size()});
@@ -211,8 +214,12 @@ void CCurveEditModel::ShowRange()
     if (paraSet_) {
         if (paraSet_->DeviceType == "PQT720") {
             const int quantity = static_cast<int>(paraSet_->GetPrimaryQuantity());
+            nameTextId_ = 0;
+            nameQuantity_ = quantity;
             CurveName = Optionen ? Optionen->GetQuantityText(quantity, 1) : LookupQuantityText(quantity, 1, 0);
         } else {
+            nameTextId_ = 5828;
+            nameQuantity_ = -1;
             CurveName = GetText(5828);
         }
         if (low == high) {
@@ -221,6 +228,8 @@ void CCurveEditModel::ShowRange()
             StoreMeasuringRange(*paraSet_, low, high);
         }
     } else {
+        nameTextId_ = 5828;
+        nameQuantity_ = -1;
         CurveName = GetText(5828);
     }
     Rows = {{0, std::min(low, high), low}, {1, std::max(low, high), high}};
@@ -530,8 +539,8 @@ void CCurveEditModel::ReturnToIdle(bool rebuildNode)
     OkEnabled = UpEnabled = DownEnabled = false;
     TrackMax = 9;
     TrackPosition = std::min(TrackPosition, TrackMax);
-    StepWidthLabel = GetText(CurveStepWidthText) + " ???";
-    ValueLabel = GetText(CurveValueLabelText) + " ???";
+    SetStepWidthValue(" ???");
+    SetValueValue(" ???");
     Pending = CurveOp::Idle;
     TreeEnabled = true;
     host_->Refresh();
@@ -542,17 +551,39 @@ void CCurveEditModel::RefreshValueLabel()
     const bool x = Pending == CurveOp::MoveX;
     auto value = [x](const CurvePoint& p) { return std::to_string(CurveTrunc(x ? p.X : p.Y)); };
     if (Selected.empty())
-        ValueLabel = GetText(CurveValueLabelText) + " ???";
+        SetValueValue(" ???");
     else if (Selected.size() == 1)
-        ValueLabel = GetText(CurveValueLabelText) + value(Selected.front());
+        SetValueValue(value(Selected.front()));
     else
-        ValueLabel = GetText(CurveValueLabelText) + value(Selected.front()) + "-" + value(Selected.back());
+        SetValueValue(value(Selected.front()) + "-" + value(Selected.back()));
+}
+
+void CCurveEditModel::SetStepWidthValue(std::string value)
+{
+    stepWidthValue_ = std::move(value);
+    StepWidthLabel = GetText(CurveStepWidthText) + stepWidthValue_;
+}
+
+void CCurveEditModel::SetValueValue(std::string value)
+{
+    valueValue_ = std::move(value);
+    ValueLabel = GetText(CurveValueLabelText) + valueValue_;
+}
+
+void CCurveEditModel::RelabelTexts()
+{
+    if (nameTextId_ != 0)
+        CurveName = GetText(nameTextId_);
+    else if (nameQuantity_ >= 0)
+        CurveName = Optionen ? Optionen->GetQuantityText(nameQuantity_, 1) : LookupQuantityText(nameQuantity_, 1, 0);
+    SetStepWidthValue(stepWidthValue_);
+    SetValueValue(valueValue_);
 }
 
 void CCurveEditModel::SetStepWidthLabel()
 {
     StepWidth = std::max(StepWidth, 1.0);
-    StepWidthLabel = GetText(CurveStepWidthText) + " " + std::to_string(CurveTrunc(StepWidth));
+    SetStepWidthValue(" " + std::to_string(CurveTrunc(StepWidth)));
     RefreshValueLabel();
 }
 

@@ -165,6 +165,9 @@ public:
     std::string StepWidthLabel;
     std::string ValueLabel;
     std::string CurveName;
+    // Composes the three texts above again in the current language, for
+    // what they show now (after a language switch).
+    void RelabelTexts();
     // The import item's caption as the last menu check left it.
     std::string ImportCaption;
     int DragDx = 0, DragDy = 0;
@@ -207,6 +210,14 @@ private:
     CParaSet* paraSet_ = nullptr;
     int curveInFocus_ = -1;
     int selectionTop_ = 0, selectionBottom_ = 0;
+    // What the texts are made of: the name's text id (0: the curve's own
+    // name or a quantity's), the quantity, and the values behind the labels.
+    int nameTextId_ = 5849;
+    int nameQuantity_ = -1;
+    std::string stepWidthValue_ = " ???";
+    std::string valueValue_ = " ???";
+    void SetStepWidthValue(std::string value);
+    void SetValueValue(std::string value);
 };
 
 // The import caption's numbers: N fields per line and M lines; false when

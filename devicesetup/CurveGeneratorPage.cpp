@@ -58,6 +58,9 @@ const char* const GeneratorNoValue = "???";
 constexpr int GeneratorNoneItemText = 5956;
 // "automatisch" / "automatic": the automatic choice of the fixed frequency.
 constexpr int GeneratorAutomaticText = 5568;
+// The probe list's columns: their least widths and their headings' texts.
+constexpr int ProbeColumnWidths[] = {90, 110, 80, 50, 90};
+constexpr int ProbeColumnHeads[] = {5930, 5931, 5932, 5952, 6003};
 
 // Fills a control's own controls without their change events reaching the
 // handlers.
@@ -167,6 +170,7 @@ CCurveGeneratorPage::CCurveGeneratorPage(QWidget* parent, QWidget* probeButtonsP
     BuildChart();
     Connect();
     LayoutControls();
+    built_ = true;
 }
 
 CCurveGeneratorPage::~CCurveGeneratorPage() = default;
@@ -179,9 +183,12 @@ void CCurveGeneratorPage::BuildControls()
     ProbeList->SetFixedCols(0);
     ProbeList->SetSize(5, 1);
     ProbeList->SetDefaultRowHeight(18);
-    const int widths[] = {90, 110, 80, 50, 90};
-    for (int c = 0; c < 5; ++c)
-        ProbeList->SetColWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c) {
+        ProbeList->SetColWidth(c, ProbeColumnWidths[c]);
+        const std::string name = "Label_ProbeListHead" + std::to_string(c);
+        ProbeListHeads[static_cast<size_t>(c)] = NewControl<QLabel>(this, name.c_str(), ProbeColumnHeads[c]);
+        SetCaption(ProbeListHeads[static_cast<size_t>(c)], GetText(ProbeColumnHeads[c]));
+    }
 
     NewCurve_From = NewControl<QLineEdit>(this, "NewCurve_From");
     NewCurve_To = NewControl<QLineEdit>(this, "NewCurve_To");
@@ -248,6 +255,14 @@ void CCurveGeneratorPage::LanguageChanged()
         box->setCurrentIndex(selected < box->count() ? selected : -1);
     }
     SetCaption(NewCurve_AutomaticFreq, GetText(GeneratorAutomaticText));
+    SetCaption(Label_Wobbelmodus, GetText(5996) + sweepModeValue_);
+    SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
+    SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
+    // The headings (relabelled by their tags) set the columns' widths.
+    for (size_t c = 0; c < ProbeListHeads.size(); ++c)
+        SetCaption(ProbeListHeads[c], GetText(GetTag(ProbeListHeads[c])));
+    if (built_)
+        LayoutControls();
 }
 
 void CCurveGeneratorPage::BuildChart()
@@ -335,8 +350,17 @@ void CCurveGeneratorPage::LayoutControls()
 {
     const int w = std::max(width(), 760);
     const int h = std::max(height(), 520);
-    const int listWidth = 430;
-    ProbeList->setGeometry(4, 4, listWidth, 150);
+    // Each column at least as wide as its heading, which stands above it.
+    int x = 0;
+    for (size_t c = 0; c < ProbeListHeads.size(); ++c) {
+        QLabel* head = ProbeListHeads[c];
+        const int columnWidth = std::max(ProbeColumnWidths[c], head->sizeHint().width() + 6);
+        ProbeList->SetColWidth(static_cast<int>(c), columnWidth);
+        head->setGeometry(4 + 2 + x, 4, columnWidth, 16);
+        x += columnWidth + 1;
+    }
+    const int listWidth = std::max(430, x + 24);
+    ProbeList->setGeometry(4, 22, listWidth, 132);
     int y = 160;
     auto row = [&](std::initializer_list<std::pair<QWidget*, int>> items) {
         int x = 4;
@@ -452,6 +476,7 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     if (nameIndex >= 0 && NewCurve_Name->itemText(nameIndex) != typedName)
         nameIndex = -1;
     NewCurve_Name->clear();
+    sweepModeValue_.clear();
     SetCaption(Label_Wobbelmodus, GetText(5996));
 
     // 3. Destination list: the curves of this set, then "[none]".
@@ -585,7 +610,8 @@ bool CCurveGeneratorPage::RefreshProbeFile()
     CMessfeld* probes = set->ProbeSet;
     if (probes && !probes->YRuler.empty()) {
         const int sweeps = Optionen ? Optionen->SweepsPerProbe : static_cast<int>(probes->XRuler.size());
-        SetCaption(Label_Wobbelmodus, SweepModeLabel(GetText(5996), probes->YRuler, sweeps, probes->RoomTemperature));
+        sweepModeValue_ = SweepModeLabel("", probes->YRuler, sweeps, probes->RoomTemperature);
+        SetCaption(Label_Wobbelmodus, GetText(5996) + sweepModeValue_);
     }
     return true;
 }
@@ -895,8 +921,10 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     NewCalibCurvePoints->SetActive(true);
     NewCalibCurve->Clear();
     if (!result.quality.empty()) {
-        SetCaption(NewCurve_Quality, GetText(5941) + " " + result.quality);
-        SetCaption(NewCurve_RiseOverall, GetText(5942) + " " + result.riseOverall);
+        qualityValue_ = " " + result.quality;
+        riseValue_ = " " + result.riseOverall;
+        SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
+        SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
     }
     if (!result.built) {
         NewCalibCurve->SetActive(false);

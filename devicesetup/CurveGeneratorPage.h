@@ -105,6 +105,10 @@ public:
 
     // Page controls.
     TStringGrid* ProbeList;
+    // The headings of the list's five columns, above it (the list has no
+    // fixed row): probe, variance index, reference value, usable, head
+    // temperature.
+    std::array<QLabel*, 5> ProbeListHeads {};
     QLineEdit* NewCurve_From;
     QLineEdit* NewCurve_To;
     QComboBox* NewCurve_Divisor;
@@ -146,6 +150,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What follows the texts of the mode, quality and slope labels, kept so
+    // that a language switch shows the same state in the new language.
+    std::string sweepModeValue_;
+    std::string qualityValue_;
+    std::string riseValue_;
+    // Every control is made (the language can relayout the page).
+    bool built_ = false;
+
     void BuildControls();
     void BuildChart();
     void Connect();

@@ -515,6 +515,14 @@ void CCurvePage::FillSeries()
     CalibCurveSelectedPoints->SetActive(!preview);
 }
 
+void CCurvePage::LanguageChanged()
+{
+    Model.RelabelTexts();
+    SetCaption(Label_CurveName, Model.CurveName);
+    SetCaption(Label_DeviceSetupStepWidth, Model.StepWidthLabel);
+    SetCaption(Label_DeviceSetupResultValue, Model.ValueLabel);
+}
+
 void CCurvePage::Refresh()
 {
     if (refreshing_)

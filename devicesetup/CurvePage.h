@@ -127,6 +127,9 @@ public:
     void RebuildCalibrationNode() override;
     void EnableWriteButtons(bool device) override;
     void Refresh() override;
+    // Puts the curve's name and the step and value labels back in the new
+    // language (the relabelling gave them their plain texts).
+    void LanguageChanged();
     bool AskTwoButtons(const std::string& title, const std::string& message, const std::string& left,
                        const std::string& right) override;
     void ShowMessage(const std::string& text) override;

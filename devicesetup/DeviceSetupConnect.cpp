@@ -379,8 +379,9 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const std::string& i
 
 void CDeviceSetupPart::OpenParameterFile()
 {
-    std::string destination = GetCaption(Label_lastDeviceSetupDestination);
+    // The chosen file, not the caption: a language switch relabels that.
     const std::string fileText = Optionen->GetText(ConnectFileTextId);
+    std::string destination = DestinationFile.empty() ? fileText : DestinationFile;
     if (!FileExists(destination)) {
         if (destination != fileText) {
             const int answer = Ask(5804,
@@ -401,6 +402,7 @@ void CDeviceSetupPart::OpenParameterFile()
             return;
         destination = choice.FileName;
         Optionen->LastConnectedDevice = destination;
+        DestinationFile = destination;
         SetCaption(Label_lastDeviceSetupDestination, destination);
         Optionen->Save();
     }

@@ -448,6 +448,7 @@ bool CDeviceSetupPart::ResetDeviceSetupPage()
     ShownDeviceSetupNode = nullptr;
 
     const std::string& destination = Optionen->LastConnectedDevice;
+    DestinationFile.clear();
     int number = 0;
     if (destination.empty()) {
         SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(PageSearchTextId));
@@ -462,6 +463,8 @@ bool CDeviceSetupPart::ResetDeviceSetupPage()
                           || (destination.size() > 4 && destination.compare(destination.size() - 4, 4, ".mkp") == 0);
         SetTag(Label_lastDeviceSetupDestination, path ? PageParameterFileTextId : 0);
         SetCaption(Label_lastDeviceSetupDestination, destination);
+        if (path)
+            DestinationFile = destination;
     }
     if (GetTag(Label_lastDeviceSetupDestination) == PageSearchTextId) {
         SetCaption(Button_DeviceSetupConnect, Optionen->GetText(PageSearchButtonTextId));
@@ -561,6 +564,9 @@ void CDeviceSetupPart::LanguageChanged()
         InfoLines(infoTextIds_);
     Simulation->LanguageChanged();
     CurveGenerator->LanguageChanged();
+    CurvePage->LanguageChanged();
+    if (GetTag(Label_lastDeviceSetupDestination) == PageParameterFileTextId && !DestinationFile.empty())
+        SetCaption(Label_lastDeviceSetupDestination, DestinationFile);
     if (!(MainPort && MainPort->Connected))
         ShowDisconnected();
 }

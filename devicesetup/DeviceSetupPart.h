@@ -116,6 +116,9 @@ public:
 
     QWidget* PageDeviceSetupChoose;
     QLabel* Label_lastDeviceSetupDestination;
+    // The parameter file the destination label names (its caption then shows
+    // the path; a language switch puts it back); empty when none is chosen.
+    std::string DestinationFile;
     QTreeWidget* DeviceSetup_TreeView;
     QPushButton* Button_DeviceSetupConnect;
     QPushButton* Button_DeviceSetupClose;

@@ -242,7 +242,7 @@ void TMainForm::BuildFileChooser()
     QELFiles_TreeView = NewTree(FileChoose_FilePanel, "QELFiles_TreeView");
     Button_LinkFile = NewButton(FileChoose_FilePanel, "Button_LinkFile", 1707);
     Button_LinkFolder = NewButton(FileChoose_FilePanel, "Button_LinkFolder", 1704);
-    Button_UnlinkOrNewFileOrFolder = NewButton(FileChoose_FilePanel, "Button_UnlinkOrNewFileOrFolder", 1705);
+    Button_UnlinkOrNewFileOrFolder = NewButton(FileChoose_FilePanel, "Button_UnlinkOrNewFileOrFolder", 1711);
     Button_CloseAllNodes = NewButton(FileChoose_FilePanel, "Button_CloseAllNodes", 1706);
     auto* fileLayout = new QVBoxLayout(FileChoose_FilePanel);
     fileLayout->setContentsMargins(0, 0, 0, 0);

@@ -155,7 +155,9 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
         } else if (FileExists(path)) {
             const std::string extension = UpperCase1252(ExtractFileExt(path));
             const bool table = extension == ".TXT" || extension == ".CSV";
-            if ((table || extension == ".QEL") && !MayReplaceImportedData()) {
+            // A table is imported into the import buffer; a project file is
+            // only shown in the device-data tree and leaves the buffer alone.
+            if (table && !MayReplaceImportedData()) {
                 message = Optionen->GetText(kCanceledTextId);
                 break;
             }

@@ -124,6 +124,8 @@ TControlBox::TControlBox(QWidget* parent)
     TextInput = new QPlainTextEdit(Panel_middle);
     TextInput->setObjectName(QStringLiteral("TextInput"));
     TextInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, as in every other input of the box.
+    TextInput->setTabChangesFocus(true);
     AuswahlInput = new QComboBox(Panel_middle);
     AuswahlInput->setObjectName(QStringLiteral("AuswahlInput"));
     AuswahlInput->setEditable(true);
@@ -179,9 +181,10 @@ TControlBox::TControlBox(QWidget* parent)
     Label1->move(16, 44);
     Label1->resize(ClientWidth - 16 - 8, Label1->sizeHint().height());
 
+    // The choice box itself has the focus (its edit only shows the text),
+    // so its keys are watched there.
     for (QWidget* control : {static_cast<QWidget*>(Message), static_cast<QWidget*>(StringInput),
-                             static_cast<QWidget*>(AuswahlInput->lineEdit()),
-                             static_cast<QWidget*>(TextInput)})
+                             static_cast<QWidget*>(AuswahlInput), static_cast<QWidget*>(TextInput)})
         control->installEventFilter(this);
 
     ShowOnlyInput(nullptr);

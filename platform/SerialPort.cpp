@@ -39,8 +39,35 @@ int SerialErrorFromErrno(int err)
     }
 }
 
-std::string SerialErrorText(int code)
+namespace {
+
+std::string GermanSerialErrorText(int code)
 {
+    switch (code) {
+    case 0: return "kein Fehler";
+    case SerialError::FileNotFound: return "die serielle Schnittstelle ist nicht vorhanden";
+    case SerialError::AccessDenied:
+        return "der Zugriff auf die serielle Schnittstelle wurde verweigert: Ihr Benutzer braucht Lese- und "
+               "Schreibrechte daf\xfcr (unter Debian: Mitglied der Gruppe dialout; nach dem Hinzuf\xfcgen neu "
+               "anmelden)";
+    case SerialError::InvalidHandle: return "die serielle Schnittstelle ist nicht ge\xf6" "ffnet";
+    case SerialError::SharingViolation: return "die serielle Schnittstelle wird von einem anderen Programm benutzt";
+    case SerialError::NotSupported: return "die serielle Schnittstelle unterst\xfctzt diese Einstellung nicht";
+    case SerialError::InvalidParameter: return "eine Leitungseinstellung ist f\xfcr diese Schnittstelle ung\xfcltig";
+    case SerialError::Busy: return "die serielle Schnittstelle ist belegt";
+    case SerialError::IoDevice: return "Ein-/Ausgabefehler an der seriellen Schnittstelle";
+    case SerialError::DeviceNotConnected: return "das serielle Ger\xe4t ist nicht mehr angeschlossen";
+    case SerialError::Timeout: return "die serielle Schnittstelle hat nicht rechtzeitig geantwortet";
+    default: return "Fehler der seriellen Schnittstelle (Code " + std::to_string(code) + ")";
+    }
+}
+
+} // namespace
+
+std::string SerialErrorText(int code, bool german)
+{
+    if (german)
+        return GermanSerialErrorText(code);
     switch (code) {
     case 0: return "no error";
     case SerialError::FileNotFound: return "the serial port does not exist";

@@ -30,9 +30,11 @@ constexpr int Timeout = 1460;
 
 // Turns an errno value into one of the codes above.
 int SerialErrorFromErrno(int err);
-// A short English description of a serial error code. Access denied says
-// what the user has to do about it (membership in the group dialout).
-std::string SerialErrorText(int code);
+// A short description of a serial error code, in English or in German
+// (messages to the user follow the program's language; the logs stay
+// English). Access denied says what the user has to do about it
+// (membership in the group dialout).
+std::string SerialErrorText(int code, bool german = false);
 
 enum class SerialParity { None, Odd, Even };
 

@@ -31,8 +31,6 @@
 
 namespace {
 constexpr int kTuningGroupTextId = 1574;
-constexpr int kArchiveLoadTextId = 1520;
-constexpr int kArchiveCycleTimeTextId = 1521;
 
 std::string ArchiveText(int id)
 {
@@ -211,7 +209,7 @@ std::string CMonitorPart::ProfileText()
 
 void CMonitorPart::ShowLoadCaption(bool cycleTime)
 {
-    SetCaption(Label3, ArchiveText(cycleTime ? kArchiveCycleTimeTextId : kArchiveLoadTextId));
+    ShowCycleTiming(cycleTime);
 }
 
 void CMonitorPart::ShowLoad(const std::string& text)

@@ -78,7 +78,7 @@ std::unique_ptr<CMessfeld> ControlFieldCopy(CMessfeld& field)
 }
 } // namespace
 
-TMonitorControlForm::TMonitorControlForm(QWidget* owner) : QDialog(owner)
+TMonitorControlForm::TMonitorControlForm(QWidget* owner) : TFormDialog(owner)
 {
     setObjectName("MonitorControlForm");
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -196,6 +196,13 @@ void TMonitorControlForm::Finish(int result)
     LastResult = result;
     if (result != 0)
         done(result);
+}
+
+void TMonitorControlForm::reject()
+{
+    QPushButton* abort = GB_Save_MF->isVisibleTo(this) ? Button_abort : Button2;
+    if (abort->isVisibleTo(this) && abort->isEnabled())
+        abort->click();
 }
 
 void TMonitorControlForm::ShowSaveFace(bool on)
@@ -502,7 +509,7 @@ void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
 
 void TMonitorControlForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TFormDialog::showEvent(event);
     if (GB_MF_Line_Inputs->isVisibleTo(this) && !InputControls.empty() && InputControls.front())
         InputControls.front()->setFocus();
 }

@@ -19,7 +19,7 @@
 #include "modules/OwningVector.h"
 #include "platform/StringList.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <array>
 #include <utility>
@@ -38,7 +38,7 @@ class QPushButton;
 class QTimeEdit;
 class QWidget;
 
-class TMonitorControlForm : public QDialog {
+class TMonitorControlForm : public TFormDialog {
 public:
     static constexpr int ResultSavedAndCleared = 1;
     static constexpr int ResultAborted = 3;
@@ -67,6 +67,9 @@ public:
     void LineInputChange(QWidget* input);
     // True when the key moved the focus (Enter).
     bool LineInputKeyDown(QWidget* input, int key);
+    // Escape aborts as the face's abort button does, and only while that
+    // button is enabled: at the end of a recording the user must choose.
+    void reject() override;
 
     // The result the last button handler set (0: the dialog stays open).
     int LastResult = 0;

@@ -62,7 +62,7 @@ Box* NewCaptioned(QWidget* parent, const char* name, int textId, int x, int y, i
 } // namespace
 
 TMonitorOptionForm::TMonitorOptionForm(QWidget* owner)
-    : QDialog(owner)
+    : TFormDialog(owner)
 {
     setObjectName("MonitorOptionForm");
     // Stays above the main window while it is open beside it; fixed border.
@@ -187,6 +187,13 @@ void TMonitorOptionForm::BuildControls()
     connect(ComboBox_Visualisation, &QComboBox::activated, this, [this] { ComboBox_VisualisationChange(); });
     connect(ComboBox_Trigger, &QComboBox::activated, this, [this] { ComboBox_TriggerChange(true); });
     connect(CB_Enable_SingleFile, &QCheckBox::clicked, this, [this] { CB_Enable_SingleFileClick(); });
+}
+
+void TMonitorOptionForm::reject()
+{
+    // While the cancel question waits, its answer decides.
+    if (!AbortPromptOpen)
+        Button_AbbortClick();
 }
 
 bool TMonitorOptionForm::eventFilter(QObject* watched, QEvent* event)

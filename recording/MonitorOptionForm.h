@@ -15,7 +15,7 @@
 // state it calibrates from are handed in by the main window.
 #include "modules/DblVec.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-class TMonitorOptionForm : public QDialog {
+class TMonitorOptionForm : public TFormDialog {
 public:
     static constexpr int AbcRows = 32;
 
@@ -49,6 +49,8 @@ public:
 
     // Handlers.
     void Button_AbbortClick();
+    // Escape and the close button cancel as Button_Abbort does.
+    void reject() override;
     void Button_SaveClick();
     void enable_Save();
     void CheckHex(QLineEdit* edit);

@@ -348,8 +348,10 @@ void CMonitorPart::Button_connectClick()
             std::string message = Text(kConnectFailedTextId);
             // Why a real port could not be opened (no rights, busy) helps
             // the user more than the general text alone.
-            if (!MainPort->ConnectErrorText().empty())
-                message += "\r\n\r\n" + MainPort->ConnectErrorText();
+            // In the language of the interface, as the program's texts.
+            const bool german = !(Optionen && Optionen->Language == 1);
+            if (!MainPort->ConnectErrorText(german).empty())
+                message += "\r\n\r\n" + MainPort->ConnectErrorText(german);
             ShowMessage(message);
         }
     } else if (MainPort && MainPort->Disconnect()) {
@@ -809,6 +811,15 @@ void CMonitorPart::ShowPortText(const std::string& text)
 {
     if (Label_comportstring)
         SetCaption(Label_comportstring, text);
+}
+
+void CMonitorPart::ShowCycleTiming(bool cycleTime)
+{
+    constexpr int kLoadTextId = 1520;
+    constexpr int kCycleTimeTextId = 1521;
+    const int id = cycleTime ? kCycleTimeTextId : kLoadTextId;
+    SetTag(Label3, id);
+    SetCaption(Label3, Text(id));
 }
 
 void CMonitorPart::LanguageChanged()

@@ -165,6 +165,9 @@ public:
     void ClearDiagram();
     // The port the recording uses, as the general options show it.
     void ShowPortText(const std::string& text);
+    // Label3 names what Label_MonitorAuslastung shows: the cycle time
+    // (untimed recording) or the load; it keeps that after a language switch.
+    void ShowCycleTiming(bool cycleTime);
 
     // CRecordingHost: the status table, the memo, messages.
     void ClearSensorStatus() override;

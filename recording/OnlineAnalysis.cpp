@@ -2,6 +2,7 @@
 
 #include "data/Messfeld.h"
 #include "modules/BasisDefs.h"
+#include "modules/TextLookup.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Controls.h"
@@ -116,9 +117,11 @@ int COnlineAnalysis::StepCount() const
 
 void COnlineAnalysis::FillHeader()
 {
-    const char* const heads[] = {"X", "Y", "A", "B", "C"};
-    for (int column = 2; column < TableColumns; ++column)
-        OnlineAnalyseMethode_Table->SetCell(column, 0, heads[column - 2]);
+    // Step number and operation by their texts, operands and parameters by
+    // their letters.
+    const std::string heads[] = {::GetText(2209), ::GetText(2206), "X", "Y", "A", "B", "C"};
+    for (int column = 0; column < TableColumns; ++column)
+        OnlineAnalyseMethode_Table->SetCell(column, 0, heads[column]);
 }
 
 void COnlineAnalysis::FillRow(int row, const CSequenceStep& step)
@@ -166,6 +169,7 @@ void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
 
 void COnlineAnalysis::LanguageChanged()
 {
+    FillHeader();
     RefreshOnlineAnalyse(false);
 }
 

@@ -30,8 +30,6 @@ constexpr int kStartedTextId = 1230;
 constexpr int kInterruptedTextId = 1231;
 constexpr int kResumedTextId = 1232;
 constexpr int kLeftTextId = 1233;
-constexpr int kLoadTextId = 1520;
-constexpr int kCycleTimeTextId = 1521;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNotMeasured = "|2147483649";
 // How long a paused pass rests between looks at the buttons.
@@ -149,7 +147,7 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
         part_.Message(GetText(kInitFailedTextId));
     else
         part_.Button_MonitorPause->setEnabled(true);
-    SetCaption(part_.Label3, GetText(period_ < 0 ? kCycleTimeTextId : kLoadTextId));
+    part_.ShowCycleTiming(period_ < 0);
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kStartedTextId);
     part_.EnableTuning(false);

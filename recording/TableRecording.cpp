@@ -40,8 +40,6 @@ constexpr int kArchivingOffTextId = 5309;
 constexpr int kTableStartedTextId = 1230;
 constexpr int kTableResumedTextId = 1232;
 constexpr int kTableLeftTextId = 1233;
-constexpr int kTableLoadTextId = 1520;
-constexpr int kTableCycleTextId = 1521;
 constexpr int kRecordTries = 10;
 
 int TableExec(CMonitorPart& part, QDialog& dialog)
@@ -130,7 +128,7 @@ void CTableRecording::Initialise()
                                             ? FormatDateTime("yyyymmdd'_'hhnnss", Now()) + "_" + options.ArchivMaterial
                                             : GetText(kArchivingOffTextId));
     part_.Button_MonitorPause->setEnabled(true);
-    SetCaption(part_.Label3, GetText(period_ < 0 ? kTableCycleTextId : kTableLoadTextId));
+    part_.ShowCycleTiming(period_ < 0);
     SetCaption(part_.Label_MonitorAuslastung, "???");
     part_.MemoText(kTableStartedTextId);
     lastWaitEnd_ = TickMs();

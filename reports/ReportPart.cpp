@@ -176,7 +176,7 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     PageReport = NewSheet("PageReport", 1612);
     Button_CloseReport = NewButton(PageReport, "Button_CloseReport", 5566, 4, 4);
     Button_SaveReport = NewButton(PageReport, "Button_SaveReport", 5564, 108, 4);
-    ButtonPrint = NewButton(PageReport, "ButtonPrint", 5563, 212, 4);
+    ButtonPrint = NewButton(PageReport, "ButtonPrint", 5402, 212, 4);
     for (QPushButton* button : {Button_CloseReport, Button_SaveReport})
         button->setEnabled(false);
     Edit_ReportName = NewControl<QLineEdit>(PageReport, "Edit_ReportName", 0, 4, 108, 200, 22);

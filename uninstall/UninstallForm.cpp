@@ -53,7 +53,7 @@ std::string HomeFolder()
 } // namespace
 
 TUninstallForm::TUninstallForm(QWidget* parent)
-    : QDialog(parent), localFiles_(std::make_unique<LocalInstallationFiles>()), files_(localFiles_.get())
+    : TFormDialog(parent), localFiles_(std::make_unique<LocalInstallationFiles>()), files_(localFiles_.get())
 {
     setObjectName("MainForm");
     // No close box: the close button is the way out.

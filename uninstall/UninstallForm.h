@@ -8,7 +8,7 @@
 #include "platform/StringList.h"
 #include "uninstall/Installations.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +25,7 @@ class QPushButton;
 class QRadioButton;
 class TStringGrid;
 
-class TUninstallForm : public QDialog {
+class TUninstallForm : public TFormDialog {
 public:
     static constexpr int ClientWidth = 435;
     static constexpr int ClientHeight = 422;

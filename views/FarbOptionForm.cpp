@@ -140,7 +140,7 @@ int ColorBarEntryAt(int x, int y, int rowHeight, int lastIndex)
 }
 
 TFarbOptionForm::TFarbOptionForm(QWidget* owner)
-    : QDialog(owner)
+    : TFormDialog(owner)
     , Backup(std::make_unique<CFarbProfil>())
 {
     setObjectName("FarbOptionForm");
@@ -363,7 +363,7 @@ void TFarbOptionForm::SetSelectedRow(int row)
 
 void TFarbOptionForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TFormDialog::showEvent(event);
     FormActivate();
 }
 

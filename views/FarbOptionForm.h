@@ -18,7 +18,7 @@
 // FarbOptionForm.cpp holds the setups, the colour bar and the editing;
 // FarbOptionRange.cpp the range, the threshold distribution and the
 // animation (arithmetic in ThresholdDistribution.h).
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <functional>
 #include <memory>
@@ -47,7 +47,7 @@ std::string ProfileNameProposal(const CFarbProfil& profile);
 // the click, but left of the colour boxes (labels) the nearest label line.
 int ColorBarEntryAt(int x, int y, int rowHeight, int lastIndex);
 
-class TFarbOptionForm : public QDialog {
+class TFarbOptionForm : public TFormDialog {
 public:
     explicit TFarbOptionForm(QWidget* owner = nullptr);
     ~TFarbOptionForm() override;

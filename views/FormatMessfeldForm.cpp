@@ -73,7 +73,7 @@ void CloseFormatMessfeldForm()
 
 TFormatMessfeldForm::TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback,
                                          char mode)
-    : QDialog(owner), Messfeld(field), FormatMode(mode), SaveCallback(std::move(saveCallback)),
+    : TFormDialog(owner), Messfeld(field), FormatMode(mode), SaveCallback(std::move(saveCallback)),
       TableCallback(FormatDialogTableChanged), PlotCallback(FormatDialogPlotChanged)
 {
     setObjectName("FormatMessfeldForm");
@@ -323,7 +323,9 @@ void TFormatMessfeldForm::Button_CancelClick()
         if (ControlBox) {
             ControlBox->ShowText(::GetText(1210));
             ControlBox->ShowTwoButtons(::GetText(1004), ::GetText(1034));
+            cancelPromptOpen_ = true;
             keepOpen = (WaitForPrompt ? WaitForPrompt() : ControlBox->WaitForResult()) != 2;
+            cancelPromptOpen_ = false;
         } else {
             keepOpen = MessageBox(::GetText(1210), ::GetText(5000), MsgButtons::OkCancel) != MsgAnswer::Ok;
         }
@@ -348,6 +350,13 @@ void TFormatMessfeldForm::Button_CancelClick()
     hide();
     setResult(QDialog::Accepted);
     done(QDialog::Accepted);
+}
+
+void TFormatMessfeldForm::reject()
+{
+    // Not while a save runs (it disables Cancel) or the question waits.
+    if (Button_Cancel->isEnabled() && !cancelPromptOpen_)
+        Button_CancelClick();
 }
 
 // --- what opening the dialog writes ------------------------------------------

@@ -18,7 +18,7 @@
 #include "data/EdgeEdit.h"
 #include "platform/StringGrid.h"
 
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 #include <functional>
 #include <memory>
@@ -41,7 +41,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
 
-class TFormatMessfeldForm : public QDialog {
+class TFormatMessfeldForm : public TFormDialog {
 public:
     // mode: 1 format use (the colour profile can be edited), 0 properties use.
     TFormatMessfeldForm(QWidget* owner, CMessfeld* field, std::function<bool(int)> saveCallback, char mode);
@@ -57,6 +57,8 @@ public:
     // Dialog frame.
     void FormatPagesChange();
     void Button_CancelClick();
+    // Escape and the close button cancel as Button_Cancel does.
+    void reject() override;
 
     // Property page.
     void CheckString(QWidget* sender);
@@ -302,6 +304,8 @@ private:
     // Runs the transformation page's exit handlers on focus changes; cut
     // first when the dialog goes, before its controls do.
     QMetaObject::Connection transformFocusExits_;
+    // The cancel question waits for its answer.
+    bool cancelPromptOpen_ = false;
     bool edgeSelecting_ = false;
     bool edgeLeftDown_ = false;
     bool filling_ = false;

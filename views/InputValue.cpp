@@ -25,8 +25,8 @@ void Paint(QWidget* control, QPalette::ColorRole role, const QColor& colour)
     control->setPalette(palette);
 }
 
-// Esc closes a valid editor;
-// any other key brings it to the front.
+// Esc, and Enter in the simple style, close a valid editor; any other key
+// brings it to the front.
 class ComboKeys : public QObject {
 public:
     ComboKeys(QComboBox* combo, const CInputValue& editor) : QObject(combo), combo_(combo), editor_(editor) {}
@@ -35,10 +35,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == combo_ && event->type() == QEvent::KeyPress) {
-            // Qt's combo box has no style without a drop-down, so only Esc
-            // closes the editor.
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape && !editor_.IsRed())
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            if ((key == Qt::Key_Escape || (enter && editor_.SimpleStyle)) && !editor_.IsRed())
                 combo_->hide();
             else
                 combo_->raise();

@@ -54,8 +54,8 @@ public:
     // listId 0: list is the list text itself; else the list of that text id.
     void SetCaptionAndItems(int captionId, int listId, const std::string& list, const std::string& valueText);
     void SetRange(double min, double max);
-    // Esc hides a valid editor, any other key brings it to the front; false
-    // without a combo box.
+    // Esc, and Enter in the simple style, hide a valid editor; any other key
+    // brings it to the front. False without a combo box.
     bool SetKeyHandler(bool on);
     bool GetInt(int& value) const;
     bool GetFloat(double& value) const;
@@ -78,6 +78,9 @@ public:
     int Bottom = 0;
     // The items stand for their positions.
     bool ItemsArePositions = false;
+    // The simple style: the combo box serves as an edit field, and Enter
+    // ends the entry (hides it, with the key handler) as Esc does.
+    bool SimpleStyle = false;
 
 private:
     CInputValue() = default;

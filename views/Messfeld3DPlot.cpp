@@ -211,6 +211,8 @@ void CMessfeld3DPlot::SetItem(QAction* item, int textId)
 
 void CMessfeld3DPlot::ShowStatus(int textId)
 {
+    // The tag follows the state, so that a language switch shows this state.
+    SetTag(StatusLabel, textId);
     SetCaption(StatusLabel, Text(textId));
     PlaceControls();
 }

@@ -458,6 +458,11 @@ void CMessfeldTable::FillRulers()
         Grid->SetCell(0, 1, text(5124));
         Grid->SetCell(1, 1, text(5125));
     }
+    // The first data cell is the current cell until the user picks another,
+    // so that an export right after opening has a cell to take.
+    const int firstCol = Grid->FixedCols(), firstRow = Grid->FixedRows();
+    if (Grid->Selection().Empty() && firstCol < Grid->ColCount() && firstRow < Grid->RowCount())
+        Grid->SetSelection({firstCol, firstRow, firstCol, firstRow});
     FitCellSizes();
 }
 

@@ -79,6 +79,12 @@ TEST_F(AnalysisPageTest, TheTrackBarStaysOnARecordAndMarksIt)
     EXPECT_EQ(bar->Position(), 3);
     EXPECT_EQ(Archive->LoadedFile->FileName, Archive->Files[3]);
     EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + "000003)");
+    // A switch of the language, as the main window runs it: every window
+    // relabelled, then the parts put their states back.
+    ASSERT_TRUE(Optionen->SetLanguage(Optionen->Texts.Language == CTexts::German ? CTexts::English : CTexts::German));
+    Optionen->LocaliseControls(Page->Label_Einzeldateiauswahl->window());
+    Page->LanguageChanged();
+    EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + "000003)");
 
     // One record: neither button, the marker at 0.5.
     Archive = Make2DArchive(1, 1, "20130522_080000_Estrich");

@@ -2,6 +2,7 @@
 // prompt box answered by the test.
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/analysis/PromptAnswers.h"
+#include "tests/support/FocusKeys.h"
 
 #include "analysis/MethodRows.h"
 
@@ -133,6 +134,69 @@ TEST_F(StepTable, OnlyCellsTheOperationUsesOpenTheEditor)
     EXPECT_EQ(GetCell(Table(), 7, 1), "Eigen");
     Page->StepTableClick(7, 1);
     EXPECT_EQ(CellEditor()->currentIndex(), 1);
+}
+
+// A parameter, and a constant typed into X, are typed into an edit field
+// that Enter closes (as Esc does), so that the next click reaches the table.
+TEST_F(StepTable, EnterClosesTheEditorOfATypedValue)
+{
+    ChooseMethod(6);
+    AddStep();
+    CSequenceStep& step = *Page->OfflineSteps[0];
+    int twoParams = -1;
+    for (int code = 0; code <= CSequenceStep::LastCode && twoParams < 0; ++code) {
+        step.SetOperation(code);
+        if (step.GetParamCount() == 2)
+            twoParams = code;
+    }
+    ASSERT_GE(twoParams, 0);
+    struct Case {
+        int column;
+        const char* typed;
+    };
+    for (const Case c : {Case {4, "3"}, Case {5, "7"}, Case {2, "9"}}) {
+        Page->StepTableClick(c.column, 1);
+        ASSERT_FALSE(CellEditor()->isHidden()) << c.column;
+        FocusOn(CellEditor());
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(c.typed);
+        EXPECT_EQ(GetCell(Table(), c.column, 1), c.typed);
+        ASSERT_TRUE(EnterKey());
+        EXPECT_TRUE(CellEditor()->isHidden()) << "Enter left the editor open in column " << c.column;
+    }
+    EXPECT_DOUBLE_EQ(step.Params[0], 3);
+    EXPECT_DOUBLE_EQ(step.Params[1], 7);
+    EXPECT_LT(step.OperandX.SourceIndex, 0);
+    EXPECT_DOUBLE_EQ(step.OperandX.Constant, 9);
+
+    // Esc closes a list choice as before.
+    Page->StepTableClick(1, 1);
+    ASSERT_FALSE(CellEditor()->isHidden());
+    FocusOn(CellEditor());
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_TRUE(CellEditor()->isHidden());
+}
+
+// The step table's row 0 names the step, operation and filter columns, in
+// the language shown, after a rebuild and after a switch.
+TEST_F(StepTable, HeadingsFollowTheLanguage)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    ChooseMethod(6);
+    AddStep();
+    const auto heads = [this] {
+        std::vector<std::string> row;
+        for (int column = 0; column < 8; ++column)
+            row.push_back(GetCell(Table(), column, 0));
+        return row;
+    };
+    EXPECT_EQ(heads(), (std::vector<std::string>{"Schritt", "Operand X", "X", "Y", "A", "B", "C", "Ergebnis"}));
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::English));
+    Optionen->LocaliseControls(Table()->window());
+    Page->LanguageChanged();
+    EXPECT_EQ(heads(), (std::vector<std::string>{"step", "operand X", "X", "Y", "A", "B", "C", "result"}));
+    AddStep();
+    EXPECT_EQ(heads()[7], "result");
 }
 
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)

@@ -328,6 +328,10 @@ TEST_F(CopyDialogTest, AnEditedTargetIsTestedBeforeAnythingIsCreated)
     });
     EXPECT_EQ(Copy(1).Message, Error());
     EXPECT_EQ(Copy(1).Input, unwritable);
+    // Its parent is missing too: the system's reason comes first.
+    ASSERT_GE(Dialogs.Asked().size(), 2u);
+    EXPECT_EQ(Dialogs.Asked()[1].Caption, "WindowsInternalError");
+    EXPECT_EQ(Dialogs.Asked()[1].Text, SystemErrorText(ENOENT));
     EXPECT_EQ(Copy(3).Message, Error());
     EXPECT_EQ(Copy(3).Input, inside);
     EXPECT_FALSE(DirectoryExists(Tmp / "missing"));

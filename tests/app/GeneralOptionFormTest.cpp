@@ -5,6 +5,7 @@
 #include "app/GeneralOptionForm.h"
 #include "platform/Numbers.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/FocusKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +230,27 @@ TEST_F(GeneralOptionFormTest, CancelAsksOnlyAfterAChange)
     EXPECT_EQ(Form->ComboBox_Port->currentIndex(), 0);
     EXPECT_FALSE(Form->Button_Save->isEnabled());
     EXPECT_EQ(Optionen->PortIndex, 0);
+}
+
+// Enter in an edit opens no folder chooser; Escape asks as cancel does and
+// reloads the settings.
+TEST_F(GeneralOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
+{
+    const std::string stored = GetText(Form->Edit_delay_ifnoreceive);
+    FocusOn(Form->Edit_delay_ifnoreceive);
+    TypeKeys("7");
+    ASSERT_TRUE(EnterKey());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Dialogs.Asked().empty()) << "a button answered Enter";
+    EXPECT_TRUE(Form->Button_Save->isEnabled());
+
+    Prompts.Press(2);
+    ASSERT_TRUE(EscapeKey());
+    ASSERT_EQ(Prompts.Seen.size(), 1u);
+    EXPECT_EQ(Prompts.Seen[0].Message, T(1210));
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), stored);
+    EXPECT_FALSE(Form->Button_Save->isEnabled());
 }
 
 TEST_F(GeneralOptionFormTest, HidingTheDialogEndsTheOpenQuestion)

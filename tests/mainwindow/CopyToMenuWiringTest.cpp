@@ -106,6 +106,20 @@ TEST_F(CopyToWiring, TheTableGoesIntoAnExportFileAndOntoANewReportPage)
     form->Reports->CurrentReport->Modified = false; // closing asks nothing
 }
 
+// A table just opened, before any click: its first data cell is the current
+// cell, and the export takes it.
+TEST_F(CopyToWiring, AFreshTableExportsItsCurrentCell)
+{
+    ShowOn(form->Views->PageTable);
+    TStringGrid* grid = form->Views->MainTable;
+    const int c = grid->FixedCols(), r = grid->FixedRows();
+    EXPECT_EQ(grid->Selection(), (TGridRect{c, r, c, r}));
+    dialogs_.AnswerButton(MsgAnswer::No);
+    form->Menue_copyto_File->trigger();
+    ASSERT_EQ(dialogs_.Asked().size(), 2u) << "the export did nothing";
+    EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), grid->Cell(c, r) + "\r\n");
+}
+
 TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
 {
     ShowOn(form->Views->Page2DPlot);

@@ -11,6 +11,8 @@
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
+
+#include <QLabel>
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"
@@ -112,6 +114,42 @@ TEST_F(DeviceSetupSheets, EveryControlLiesInsideItsParentAtTheDefaultSize)
             ADD_FAILURE() << line;
         part->DeviceSetupButton_DeleteClick(nullptr);
     }
+    MainForm->SetMode(0);
+}
+
+// What the labels name stays named after a language switch: the stored
+// parameter file as the destination (which "read" then opens without
+// asking for a file), and the curve the curve page shows.
+TEST_F(DeviceSetupSheets, TheDestinationFileAndTheShownCurveOutliveASwitch)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    const std::string path = tmp_ / "beton.mkp";
+    part->DeviceSetupButton_DeleteClick(nullptr);
+    part->ResetDeviceSetupPage();
+    ASSERT_EQ(GetCaption(part->Label_lastDeviceSetupDestination), path);
+    (void)set;
+    for (int language : {kSheetsEnglish, kSheetsGerman}) {
+        Switch(language);
+        EXPECT_EQ(GetCaption(part->Label_lastDeviceSetupDestination), path) << language;
+    }
+    part->Button_DeviceSetupConnectClick(nullptr);
+    Application->ProcessMessages();
+    ASSERT_NE(part->CurrentParaSet, nullptr);
+    EXPECT_TRUE(dialogs_.Asked().empty()) << "asked for a file";
+
+    CParaSet& opened = *part->CurrentParaSet;
+    Click(opened.CalibrationNode->child(opened.SetParaNodeCount + 2));
+    part->DeviceSetupViewPages->setCurrentWidget(part->DeviceSetupCurveViewPage);
+    Application->ProcessMessages();
+    const std::string name = GetCaption(part->CurvePage->Label_CurveName);
+    ASSERT_NE(name, Optionen->GetText(5849));
+    for (int language : {kSheetsEnglish, kSheetsGerman}) {
+        Switch(language);
+        EXPECT_EQ(GetCaption(part->CurvePage->Label_CurveName), name) << language;
+    }
+    part->DeviceSetupButton_DeleteClick(nullptr);
     MainForm->SetMode(0);
 }
 

@@ -100,6 +100,16 @@ protected:
         EXPECT_EQ(QStringToAnsi(page.NewCurve_AutomaticFreq->text()), GetText(5568));
         EXPECT_EQ(QStringToAnsi(part.CurvePage->Button_DeviceSetupUp->text()), GetText(5844));
         EXPECT_EQ(QStringToAnsi(part.CurvePage->Button_DeviceSetupDown->text()), GetText(5845));
+        // The probe list's columns carry their headings, each whole above
+        // its column.
+        const int heads[] = {5930, 5931, 5932, 5952, 6003};
+        for (size_t c = 0; c < page.ProbeListHeads.size(); ++c) {
+            const QLabel* head = page.ProbeListHeads[c];
+            ASSERT_NE(head, nullptr);
+            EXPECT_EQ(QStringToAnsi(head->text()), GetText(heads[c])) << "language " << language;
+            EXPECT_LE(head->fontMetrics().horizontalAdvance(head->text()), head->width()) << heads[c];
+            EXPECT_LE(head->width(), page.ProbeList->ColWidth(static_cast<int>(c))) << heads[c];
+        }
     }
 };
 

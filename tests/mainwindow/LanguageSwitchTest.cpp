@@ -10,6 +10,8 @@
 #include "recording/MonitorOptionForm.h"
 #include "platform/Cp1252.h"
 #include "tests/support/TextFit.h"
+#include "platform/Tags.h"
+#include "platform/WidgetText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -304,6 +306,21 @@ TEST_F(LanguageSwitch, NoTextOfTheOtherLanguageStaysInAnyMode)
         }
     }
     MainForm->SetMode(0);
+}
+
+// Buttons name what a click does: the project tree's button with nothing
+// selected makes a new project, the report page's prints; from the start
+// and after each switch.
+TEST_F(LanguageSwitch, ButtonsNameWhatAClickDoes)
+{
+    CreateAndShow();
+    for (int language : {0, kEnglish, kGerman}) {
+        if (language)
+            Switch(language);
+        EXPECT_EQ(GetCaption(MainForm->Button_UnlinkOrNewFileOrFolder), Optionen->GetText(1711)) << language;
+        EXPECT_EQ(GetTag(MainForm->Button_UnlinkOrNewFileOrFolder), 1711);
+        EXPECT_EQ(GetCaption(MainForm->Reports->ButtonPrint), Optionen->GetText(5402)) << language;
+    }
 }
 
 TEST_F(LanguageSwitch, LabelsAndTreeTabsFitAtTheWindowsSizeInBothLanguages)

@@ -298,8 +298,7 @@ TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConv
         {"table over an empty buffer", 0, false, true, MsgAnswer::None, true},
         {"table over an import, yes", 2, false, true, MsgAnswer::Yes, true},
         {"table over an import, no", 2, false, true, MsgAnswer::No, false},
-        {"project over an import, no", 2, false, false, MsgAnswer::No, false},
-        {"project over an import, yes", 2, false, false, MsgAnswer::Yes, true},
+        {"project over an import: the buffer stays, nothing to ask", 2, false, false, MsgAnswer::None, true},
         {"table over a project opened before", 2, true, true, MsgAnswer::None, true},
     };
     for (const Case& c : cases) {
@@ -335,6 +334,8 @@ TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConv
             EXPECT_EQ(TerminalForm->Converter.get() != converter, c.openTable);
             if (c.openTable)
                 EXPECT_EQ(TerminalForm->Converter->Results.size(), 1u);
+            else
+                EXPECT_EQ(ReadTestFile(buffer), before);
         } else {
             EXPECT_EQ(message, Optionen->GetText(2020));
             EXPECT_EQ(MainForm->DeviceFile(), device);

@@ -6,6 +6,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FocusKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -534,10 +535,14 @@ TEST_F(ControlBoxTest, EnterAnswersWithTheUnderlinedButton)
     EXPECT_EQ(box->TakeResult(), 0);
     EXPECT_TRUE(box->Button_Right->isEnabled());
 
+    // In a choice the box has the focus, not its edit.
     box->ShowOneButton("OK");
     box->AskInput("m", "a#b", 0);
-    PressEnter(box->AuswahlInput->lineEdit());
+    FocusOn(box->AuswahlInput);
+    ASSERT_EQ(QApplication::focusWidget(), box->AuswahlInput);
+    ASSERT_TRUE(EnterKey());
     EXPECT_EQ(box->TakeResult(), 1);
+    EXPECT_EQ(box->GetInput(), "a");
 
     box->ShowThreeButtons("a", "b", "c");
     box->ShowText("m");
@@ -558,6 +563,19 @@ TEST_F(ControlBoxTest, EnterInTheTextInputMakesANewLine)
     PressEnter(box->TextInput);
     EXPECT_EQ(box->TakeResult(), 0);
     EXPECT_EQ(box->GetInput(), "abc\r\n\r\n");
+    box->hide();
+}
+
+TEST_F(ControlBoxTest, TabLeavesTheTextInputAndTypesNoTab)
+{
+    box->ShowTwoButtons("Ja", "Nein");
+    box->AskTextLines("m", List({"abc"}));
+    FocusOn(box->TextInput);
+    box->TextInput->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(TabKey());
+    EXPECT_NE(QApplication::focusWidget(), box->TextInput);
+    EXPECT_EQ(box->GetInput(), "abc\r\n");
+    EXPECT_EQ(box->TakeResult(), 0);
     box->hide();
 }
 

@@ -3,6 +3,7 @@
 // measured conditions, refused inputs that keep the dialog open, clearing,
 // and the line inputs with their ranges, rows and focus order.
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
 
@@ -203,6 +204,32 @@ TEST_F(SaveDialog, WithoutArchivingOnlyClearAndAbortWork)
     form->Button_clear_only->click();
     EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultCleared);
     EXPECT_EQ(form->Field, nullptr);
+}
+
+// At the end of a recording the abort button is disabled: the user must
+// choose, so Escape closes nothing; Enter in the name clicks no button (the
+// folder chooser least of all). With abort enabled, Escape aborts.
+TEST_F(SaveDialog, EscapeAbortsOnlyWhereAbortIsOfferedAndEnterClicksNothing)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    form->Button_save_only->setEnabled(false);
+    form->Button_abort->setEnabled(false);
+    form->setModal(true);
+    FocusOn(form->Edit_name);
+    ASSERT_TRUE(EnterKey());
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_EQ(form->Field, field);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << "a button answered Enter";
+
+    form->Button_abort->setEnabled(true);
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultAborted);
+    EXPECT_EQ(form->result(), TMonitorControlForm::ResultAborted);
+    EXPECT_EQ(form->Field, field);
 }
 
 // The recording table holds a date cell that is no date ("morgen"): it

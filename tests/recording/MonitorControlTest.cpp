@@ -6,6 +6,7 @@
 #include "tests/recording/RecordingTestSupport.h"
 
 #include "platform/Tags.h"
+#include "platform/SerialPortList.h"
 #include "recording/MonitorPart.h"
 
 #include <QLabel>
@@ -84,6 +85,34 @@ TEST_F(MonitorControl, RefusedPortKeepsTheButtonsOfAClosedPort)
     EXPECT_FALSE(part->Button_MonitorRun->isEnabled());
     EXPECT_TRUE(part->Button_MonitorConnect->isEnabled());
     EXPECT_FALSE(part->Label_comportstring->isEnabled());
+}
+
+// Why the port could not be opened comes in the language of the interface,
+// like the program's own text before it.
+TEST_F(MonitorControl, TheRefusalsReasonIsInTheChosenLanguage)
+{
+    // A device that is no serial port: opening it works, its line settings
+    // do not.
+    SetComMapSetting("COM3=/dev/null");
+    choice.Port = 3;
+    const struct {
+        int language;
+        const char* expected;
+        const char* foreign;
+    } cases[] = {{CTexts::German, "serielle Schnittstelle", "the serial port"},
+                 {CTexts::English, "the serial port", "serielle Schnittstelle"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        Dialogs.Clear();
+        part->Button_MonitorConnect->click();
+        ASSERT_FALSE(Dialogs.Asked().empty());
+        const std::string& text = Dialogs.Last().Text;
+        EXPECT_EQ(text.substr(0, T(1213).size()), T(1213));
+        EXPECT_NE(text.find("COM 3: "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.foreign), std::string::npos) << text;
+    }
+    SetComMapSetting("");
 }
 
 TEST_F(MonitorControl, ConnectShowsTuningOnlyOutsideTheStream)

@@ -8,6 +8,7 @@
 #include "recording/MonitorOptionForm.h"
 #include "recording/RecordingState.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/FocusKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -549,6 +550,42 @@ TEST_F(MonitorOptionFormTest, CancelAsksOnlyAfterAChange)
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(GetText(Form->Edit_Material), "");
     EXPECT_FALSE(Form->AbortPromptOpen);
+}
+
+TEST_F(MonitorOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
+{
+    Load([](COptionen& o) { o.Factor = "2 3"; });
+    FocusOn(Form->Edit_Material);
+    TypeKeys("Beton");
+    ASSERT_TRUE(EnterKey());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Cell(1, 1), "2") << "Enter reset the coefficients";
+    EXPECT_EQ(Cell(1, 2), "3");
+    EXPECT_EQ(GetText(Form->Edit_Material), "Beton");
+    EXPECT_TRUE(Prompts.Seen.empty());
+
+    // Escape takes the cancel road: the question, then the reload.
+    Prompts.Press(1); // "cancel": keep editing
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(GetText(Form->Edit_Material), "Beton");
+    Prompts.Press(2); // "continue": the edits go
+    FocusOn(Form->Edit_Material);
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(Form->isVisible());
+    ASSERT_EQ(Prompts.Seen.size(), 2u);
+    EXPECT_EQ(Prompts.Seen[1].Message, T(1210));
+    EXPECT_EQ(GetText(Form->Edit_Material), "");
+    EXPECT_FALSE(Form->Button_Save->isEnabled());
+
+    // The close button cancels in the same way.
+    FocusOn(Form->Edit_Material);
+    TypeKeys("Holz");
+    Prompts.Press(2);
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(Prompts.Seen.size(), 3u);
+    EXPECT_EQ(GetText(Form->Edit_Material), "");
 }
 
 TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)

@@ -121,6 +121,23 @@ TEST_F(OnlineAnalysisTest, RebuildsStepsAndTableFromTheSettings)
     EXPECT_FALSE(online_->Button_RemoveOnlineAnalyseMethode->isEnabled());
 }
 
+// Step and operation columns carry their headings, in the language shown,
+// after a rebuild and after a switch.
+TEST_F(OnlineAnalysisTest, HeadingsFollowTheLanguage)
+{
+    Rebuild({"sum|0|1|-1|2,5|0|0"});
+    EXPECT_EQ(Cell(0, 0), "step");
+    EXPECT_EQ(Cell(1, 0), "operand X");
+    EXPECT_EQ(Cell(2, 0), "X");
+    texts_.Language = CTexts::German;
+    online_->LanguageChanged();
+    EXPECT_EQ(Cell(0, 0), "Schritt");
+    EXPECT_EQ(Cell(1, 0), "Operand X");
+    Rebuild({"sum|0|1|-1|2,5|0|0", "sum|0|1|-1|2,5|0|0"});
+    EXPECT_EQ(Cell(0, 0), "Schritt");
+    EXPECT_EQ(Cell(6, 0), "C");
+}
+
 TEST_F(OnlineAnalysisTest, AddedStepTakesItsOperationFromTheList)
 {
     Rebuild({"sum|0|1|0|1|0|0"});

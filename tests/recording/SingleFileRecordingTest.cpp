@@ -261,11 +261,23 @@ TEST_F(SingleFiles, CycleTimeWithoutATriggerPeriod)
             part->Button_MonitorBreakClick();
     };
     std::string caption;
+    bool switched = false;
     shell.onDraw = [&](int code) {
-        if (code >= 0)
-            caption = GetCaption(part->Label3);
+        if (code < 0)
+            return;
+        // A switch of the language while the recording runs, as the main
+        // window runs it: every window relabelled, then the parts.
+        if (!switched) {
+            switched = true;
+            ASSERT_TRUE(Optionen->SetLanguage(Optionen->Texts.Language == CTexts::German ? CTexts::English
+                                                                                        : CTexts::German));
+            Optionen->LocaliseControls(part->Label3->window());
+            part->LanguageChanged();
+        }
+        caption = GetCaption(part->Label3);
     };
     Record();
+    ASSERT_TRUE(switched);
     EXPECT_EQ(caption, Optionen->GetText(1521));
 }
 

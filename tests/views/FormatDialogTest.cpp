@@ -2,6 +2,7 @@
 // property page's fill and exit checks, the data format page's views and
 // layer choice, the save action and the cancel action.
 #include "tests/views/FormatDialogTestSupport.h"
+#include "tests/support/FocusKeys.h"
 
 #include "views/FormatMessfeldForm.h"
 
@@ -254,6 +255,50 @@ TEST_F(FormatDialog, CancelPutsBackWhatOpeningWroteIntoAnOldField)
     d.Button_CancelClick();
     EXPECT_EQ(f.Layers[0]->Quantity, 0);
     EXPECT_EQ(f.SensorHeadId, 0);
+}
+
+// Enter typed into a header edit clicks no button (Save least of all);
+// Escape and the close button take the cancel road: the question, the
+// callback with 0 and the field put back as it was.
+TEST_F(FormatDialog, EnterSavesNothingAndEscapeOrCloseCancels)
+{
+    CMessfeld f;
+    Field2D(f);
+    for (const bool byClose : {false, true}) {
+        Saved.clear();
+        TFormatMessfeldForm& d = Open(f);
+        d.ShowPage(d.PropertyPage);
+        FocusOn(d.Edit_ort);
+        TypeKeys("Keller");
+        ASSERT_TRUE(EnterKey());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(Saved.empty()) << "Enter saved the field";
+        EXPECT_EQ(f.Location, "");
+        EXPECT_TRUE(d.Button_Save->isEnabled());
+
+        PromptMessage.clear();
+        AnswerPrompt(d, 2);
+        if (byClose)
+            d.close();
+        else
+            ASSERT_TRUE(EscapeKey());
+        EXPECT_EQ(PromptMessage, ::GetText(1210)) << byClose;
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(Saved, std::vector<int>{0});
+        EXPECT_EQ(f.Location, "");
+    }
+
+    // A type choice goes with Escape.
+    f.Type = MF_TYPE_UNFORMATTED;
+    TFormatMessfeldForm& d = Open(f);
+    d.ComboBox_Status0_choice->setCurrentIndex(2);
+    d.ComboBox_Status0_choiceChange();
+    ASSERT_EQ(f.Type, MF_TYPE_2D_LAYERS);
+    AnswerPrompt(d, 2);
+    FocusOn(d.FormatPages);
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.Type, MF_TYPE_UNFORMATTED);
 }
 
 // --- property page ------------------------------------------------------------

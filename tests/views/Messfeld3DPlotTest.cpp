@@ -107,6 +107,11 @@ TEST_F(Messfeld3DPlotTest, BuildsItsSceneAndDrawsOnEveryPaint)
     EXPECT_EQ(view.StartLayer, 1);
     EXPECT_EQ(field->CurrentLayerIndex, 1);
     EXPECT_EQ(Label(), Text(5208));
+    // A switch of the language keeps the state the line tells, in the new
+    // language (not the caption the view started with).
+    ASSERT_TRUE(Optionen->SetLanguage(Optionen->Texts.Language == CTexts::German ? CTexts::English : CTexts::German));
+    Optionen->LocaliseControls(&sheet);
+    EXPECT_EQ(Label(), Text(5208));
     // Below the status label, which lies below the sheet's buttons, and
     // over the rest of the sheet.
     const QRect label = view.StatusLabel->geometry();
