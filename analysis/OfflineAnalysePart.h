@@ -174,6 +174,9 @@ public:
     void PlaceSheets(CSheetHost& host) override;
     // The method choice's table heads, the chart and the labels.
     void Prepare() override;
+    // The record label and the source's attributes, composed of texts,
+    // are composed again in the new language.
+    void LanguageChanged() override;
 
     // The vuz text of an archive state below 0.
     static int ArchiveStateTextId(int state);
@@ -234,6 +237,16 @@ public:
     QLabel* Label_showindexend;
 
 private:
+    // The six-digit number of the archive record on view, which the record
+    // label shows after text 1823; empty for a project field.
+    std::string chosenRecordNumber_;
+    // Label_ArchivAttributes: the source's four texts and the text id of
+    // its data kind (0: none), and the caption they gave, which a language
+    // switch composes anew while the label still shows it.
+    void ShowAttributes(const std::string& values, int kindTextId);
+    std::string attributeValues_;
+    int attributeKindTextId_ = 0;
+    std::string attributesShown_;
     CQelDatei* ProjectFile() const;
     void SetField(CMessfeld* field);
     // A control shows the text of textId and keeps the id for relabelling.
@@ -247,6 +260,8 @@ private:
     // shows its field; false (and the record stays unloaded) when the file
     // is gone, does not read or lacks the analysed field.
     bool LoadRecord(int position);
+    // Label_Einzeldateiauswahl: text 1823 with the chosen record's number.
+    void ShowChosenRecord();
     // Moves the track bar without running its change handler.
     void MoveTrackBar(int position);
     // The record step of "<" (-1) and ">" (+1).

@@ -196,8 +196,8 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
             return;
         }
         const std::string number = "00000" + std::to_string(position);
-        SetCaption(Label_Einzeldateiauswahl,
-                   "(" + Optionen->GetText(kSingleFileTextId) + number.substr(number.size() - 6) + ")");
+        chosenRecordNumber_ = number.substr(number.size() - 6);
+        ShowChosenRecord();
         const ViewSheet sheet = active();
         if (sheet == ViewSheet::Plot3D || sheet == ViewSheet::Other)
             show(ViewSheet::Plot2D);
@@ -207,7 +207,8 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
         if (!project || AnalysisFieldIndex < 0 || AnalysisFieldIndex >= static_cast<int>(project->Fields.size()))
             return;
         SetField(project->Fields[static_cast<size_t>(AnalysisFieldIndex)]);
-        SetCaption(Label_Einzeldateiauswahl, Optionen->GetText(kSingleFileTextId));
+        chosenRecordNumber_.clear();
+        ShowChosenRecord();
     }
     CMessfeld* field = currentField_;
     if (!field || field->Columns < 1 || field->Rows < 1)
@@ -260,6 +261,12 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
     default:
         break;
     }
+}
+
+void COfflineAnalysePart::ShowChosenRecord()
+{
+    const std::string text = Optionen->GetText(kSingleFileTextId);
+    SetCaption(Label_Einzeldateiauswahl, chosenRecordNumber_.empty() ? text : "(" + text + chosenRecordNumber_ + ")");
 }
 
 void COfflineAnalysePart::ChooseOn2DSheet(bool archive)
