@@ -237,8 +237,13 @@ void COfflineAnalysePart::WriteStepTableHeads()
 void COfflineAnalysePart::LanguageChanged()
 {
     WriteStepTableHeads();
+    // Relabelling gave the record label its bare text.
     if (shownRecord_ >= 0)
         ShowRecordCaption();
+    // The attributes end with the name of the data kind; "---" and "???"
+    // stay as they are.
+    if (!attributesShown_.empty() && GetCaption(Label_ArchivAttributes) == attributesShown_)
+        ShowAttributes(attributeValues_, attributeKindTextId_);
 }
 
 void COfflineAnalysePart::FillSequenceRow(int row, const CSequenceStep& step, bool last)

@@ -340,24 +340,25 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
         attributes = projectField->Material + "; " + projectField->Location + "; " + projectField->Company + "; "
                      + projectField->Editor + "; ";
     int listId = 0;
+    int kindTextId = 0;
     switch (kind) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        attributes += Optionen->GetText(1806);
+        kindTextId = 1806;
         listId = 1826;
         break;
     case MF_TYPE_3D_POINTS:
-        attributes += Optionen->GetText(1843);
+        kindTextId = 1843;
         listId = 1844;
         break;
     case MF_TYPE_TIME_VECTOR:
-        attributes += Optionen->GetText(1807);
+        kindTextId = 1807;
         listId = 1835;
         break;
     default:
         break;
     }
-    SetCaption(Label_ArchivAttributes, attributes);
+    ShowAttributes(attributes, kindTextId);
     if (listId == 0) {
         Vuz(sourceName, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kNotAnalysableTextId));
         Refuse(kNotAnalysableTextId);
@@ -396,6 +397,14 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
     Button_ChooseOfflineAnalyseClick(nullptr);
     Button_UnloadOfflineAnalyse->setEnabled(true);
     return true;
+}
+
+void COfflineAnalysePart::ShowAttributes(const std::string& values, int kindTextId)
+{
+    attributeValues_ = values;
+    attributeKindTextId_ = kindTextId;
+    attributesShown_ = values + (kindTextId ? Optionen->GetText(kindTextId) : std::string());
+    SetCaption(Label_ArchivAttributes, attributesShown_);
 }
 
 bool COfflineAnalysePart::LoadRecord(int position)

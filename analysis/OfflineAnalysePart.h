@@ -174,8 +174,8 @@ public:
     void PlaceSheets(CSheetHost& host) override;
     // The method choice's table heads, the chart and the labels.
     void Prepare() override;
-    // Puts the headings of the step table and the shown record number back
-    // in the new language.
+    // Puts the headings of the step table, the shown record number and the
+    // source's data kind back in the new language.
     void LanguageChanged() override;
 
     // The vuz text of an archive state below 0.
@@ -237,6 +237,13 @@ public:
     QLabel* Label_showindexend;
 
 private:
+    // Label_ArchivAttributes: the source's four texts and the text id of
+    // its data kind (0: none), and the caption they gave, which a language
+    // switch composes anew while the label still shows it.
+    void ShowAttributes(const std::string& values, int kindTextId);
+    std::string attributeValues_;
+    int attributeKindTextId_ = 0;
+    std::string attributesShown_;
     CQelDatei* ProjectFile() const;
     void SetField(CMessfeld* field);
     // A control shows the text of textId and keeps the id for relabelling.
@@ -250,6 +257,7 @@ private:
     // shows its field; false (and the record stays unloaded) when the file
     // is gone, does not read or lacks the analysed field.
     bool LoadRecord(int position);
+    // Label_Einzeldateiauswahl: text 1823 with the chosen record's number.
     // Moves the track bar without running its change handler.
     void MoveTrackBar(int position);
     // The record step of "<" (-1) and ">" (+1).

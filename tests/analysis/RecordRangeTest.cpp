@@ -259,4 +259,35 @@ TEST_F(AnalysisPageTest, AnInformationRowIsCaptionedButNotDrawn)
     EXPECT_DOUBLE_EQ(Channels[0][2].first, vector->Values[2][0] + vector->Values[2][1]);
 }
 
+TEST_F(AnalysisPageTest, TheRecordNumberAndTheDataKindFollowALanguageSwitch)
+{
+    // The main window's language switch: every control relabelled by its
+    // text id, then each page brings its composed texts into line.
+    const auto switchTo = [this](int language) {
+        Optionen->SetLanguage(language);
+        Optionen->LocaliseControls(Page->PageOfflineAnalyse->window());
+        Page->LanguageChanged();
+    };
+    Archive = Make2DArchive(5);
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Page->Button_ChooseOfflineAnalysePlusClick(Page->Button_ChooseOfflineAnalysePlus);
+    Page->Button_ChooseOfflineAnalysePlusClick(Page->Button_ChooseOfflineAnalysePlus);
+    const std::string shown = Caption(Page->Label_ArchivAttributes);
+    const std::string values = shown.substr(0, shown.size() - T(1806).size());
+    for (int language : {1, 2}) {
+        switchTo(language);
+        EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + "000002)") << "language " << language;
+        EXPECT_EQ(Caption(Page->Label_ArchivAttributes), values + T(1806)) << "language " << language;
+    }
+    // The track bar moved without choosing: the label still names the
+    // record on view.
+    Page->OfflineAnalyse_TrackBar->SetPosition(4);
+    switchTo(1);
+    EXPECT_EQ(Caption(Page->Label_Einzeldateiauswahl), "(" + T(1823) + "000002)");
+    // Unloaded, the attributes show "---" in every language.
+    Page->Button_UnloadOfflineAnalyseClick(Page->Button_UnloadOfflineAnalyse);
+    switchTo(2);
+    EXPECT_EQ(Caption(Page->Label_ArchivAttributes), "---");
+}
+
 } // namespace
