@@ -10,7 +10,8 @@
 // texts; positions 1 to 1712 hold the entries in ascending id order (id 826
 // stands twice, at 93 and 94). Positions that serve no text keep id 0 and
 // empty texts so that later positions keep their line numbers; a text added
-// later takes one of them, whatever its id (1808 stands at 606).
+// later takes one of them, whatever its id (1808 stands at 606, 2922 at 241,
+// 2923 at 276).
 
 struct TextTableEntry {
     int Id;

@@ -247,7 +247,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1271, "Die auf der Kommandozeile angegebene Datei konnte nicht ge\xF6" "ffnet werden:", "The file given on the command line could not be opened:"}, // 238
     {1272, "Keine Antwort von der Gegenstelle! Ist der richtige COM Port gew\xE4hlt und das Ger\xE4t angeschlossen und eingeschaltet?", "No reaction on line. Is the device connectet to the right port an switched on?"}, // 239
     {1273, "Die Antworten der Gegenstelle sind fehlerhaft! Bitte pr\xFC" "fen Sie Baudrate, Kabel und Ger\xE4t.", "The answers of the device are faulty! Please check baud rate, cable and device."}, // 240
-    {0, "", ""}, // 241
+    {2922, "Ein Wert des Messvektors ist keine Zahl (Punkt %d, Tiefenstufe %d). Als \"kein Wert\" \xFC" "bernehmen und weiterlesen? (Nein: dieses Messfeld nicht lesen)", "A value of the measurement vector is not a number (point %d, depth step %d). Take it as \"no value\" and read on? (No: do not read this measurement array)"}, // 241
     {1275, "unbenannt", "unnamed"}, // 242
     {1400, "Optionen", "Options"}, // 243
     {1403, "Info", "Info"}, // 244
@@ -282,7 +282,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1447, "Analysieren: Laden Sie ein Archiv oder ein Messfeld eines Projekts und werten Sie es mit den Analysemethoden aus.", "Analysing: load an archive or a measurement array of a project and evaluate it with the analysing methods."}, // 273
     {1448, "Drucken/Report: Stellen Sie Reportseiten aus Diagrammen, Plots, Tabellen, Bildern und Texten zusammen und drucken Sie sie.", "Printing/report: compose report pages of diagrams, plots, tables, pictures and texts and print them."}, // 274
     {1449, "Aufzeichnen: Verbinden Sie die Sensoren, stellen Sie die Monitoroptionen ein und starten Sie die Aufzeichnung.", "Monitoring: connect the sensors, set the monitor options and start the recording."}, // 275
-    {0, "", ""}, // 276
+    {2923, "Messfeld lesen", "reading measurement array"}, // 276
     {1451, "Serieller Port", "ComPort"}, // 277
     {1452, "Baudrate", "Baudrate"}, // 278
     {1453, "Modus", "Mode"}, // 279

@@ -297,11 +297,40 @@ bool CQelDatei::SaveOrUndo()
     return FileName.empty() || Save();
 }
 
-std::string CQelDatei::ToText()
+// Every block of a file reads back by the version of its first line, and
+// version 300 alone keeps the rulers relative to the offsets. A field of
+// version 300 among fields of a later one (a field added to an old project,
+// or one of an old project added to a newer) would read back with its rulers
+// shifted by its offsets: such a file is written in the current version, its
+// fields of version 300 with it. Blocks of a version-300 file that could not
+// be read are kept as they stand, so that file stays at 300 and its other
+// fields are written as version 300 instead.
+int CQelDatei::VersionToWrite()
 {
     // An old-format object is written in the current format: a first number
     // below 300 would read as an old-format field count.
     int version = Version < FirstCurrentVersion ? NewFileVersion : Version;
+    const bool mixed = std::any_of(Fields.begin(), Fields.end(), [](const CMessfeld* f) { return f->Version != 300; });
+    if (version == 300 && mixed) {
+        if (!UnreadBlocks.empty()) {
+            for (CMessfeld* field : Fields)
+                field->Version = 300;
+            return version;
+        }
+        version = Version = NewFileVersion;
+    }
+    if (version != 300) {
+        for (CMessfeld* field : Fields) {
+            if (field->Version == 300)
+                field->Version = NewFileVersion;
+        }
+    }
+    return version;
+}
+
+std::string CQelDatei::ToText()
+{
+    int version = VersionToWrite();
     const size_t count = Fields.size() + UnreadBlocks.size();
     // The head goes in front of the body once the index is known. The body
     // gets room for its values up front and the head is put in front of it

@@ -99,4 +99,5 @@ private:
     void Read();
     void NoteUnreadFields(long long first, long long last);
     bool SaveOrUndo();
+    int VersionToWrite();
 };

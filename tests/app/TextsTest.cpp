@@ -2,12 +2,15 @@
 #include "app/MaterialRecords.h"
 #include "app/TextTable.h"
 #include "app/Texts.h"
+#include "data/DataServices.h"
+#include "data/Messfeld.h"
 #include "modules/TextLookup.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,46 @@ TEST(TextLookup, InstalledTableServesTheLowerLayers)
         EXPECT_EQ(GetText(1411, 1), "[other...]");
     }
     EXPECT_EQ(GetText(1411), "?1411?");
+}
+
+namespace {
+
+// Keeps the questions the field reader asks, and answers Yes.
+class QuestionRecorder : public DataServices {
+public:
+    QuestionRecorder() { SetDataServices(this); }
+    ~QuestionRecorder() override { SetDataServices(nullptr); }
+    bool AskYesNo(const std::string& text, const std::string& caption) const override
+    {
+        asked.push_back({text, caption});
+        return true;
+    }
+    mutable std::vector<std::pair<std::string, std::string>> asked;
+};
+
+} // namespace
+
+TEST(TextLookup, PointCellThatIsNotANumberIsAskedInTheUsersLanguage)
+{
+    // A point field whose third depth step of point 0 holds "x".
+    TStringList lines;
+    lines.SetText("F|M|1|0|L|0|||0|0\r\n10 20 30 \r\n0 \r\n0 0 0\r\n1 2 x \r\n16777215 \r\n0|a|b|c|0|-1|0|0|0\r\n0\r\n");
+    CTexts texts;
+    texts.Install();
+    const std::pair<int, const char*> cases[] = {{CTexts::German, "(Punkt 0, Tiefenstufe 2)"},
+                                                 {CTexts::English, "(point 0, depth step 2)"}};
+    for (const auto& [language, where] : cases) {
+        SCOPED_TRACE(language);
+        texts.Language = language;
+        QuestionRecorder recorder;
+        CMessfeld field;
+        ASSERT_TRUE(field.ReadFromText(lines, 0, lines.Count() - 1, 321));
+        ASSERT_EQ(recorder.asked.size(), 1u);
+        EXPECT_NE(recorder.asked[0].first.find(where), std::string::npos) << recorder.asked[0].first;
+        EXPECT_EQ(recorder.asked[0].first.find("?29"), std::string::npos);
+        EXPECT_EQ(recorder.asked[0].second, texts.GetText(2923));
+        EXPECT_EQ(recorder.asked[0].second.find("?29"), std::string::npos);
+    }
 }
 
 TEST(QuantityText, FieldsByKeyAndLanguage)

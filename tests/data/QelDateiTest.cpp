@@ -356,6 +356,96 @@ TEST(QelDatei, AddFieldNamesUniquely)
     EXPECT_EQ(ReadTestFile(dir / "full.qel"), before);
 }
 
+// A field whose rulers stand beside the origin (offsets 50 and 20).
+CMessfeld* OffsetField(const std::string& name, int version)
+{
+    CMessfeld* f = NewField(name);
+    f->XOffset = 50;
+    f->YOffset = 20;
+    f->XRuler = {50, 550, 1050};
+    f->YRuler = {520, 20};
+    f->Flags = 1;
+    f->Version = version;
+    f->SelectLayer(f->CurrentLayerIndex);
+    return f;
+}
+
+TEST(QelDatei, FieldsOfBothRulerFormsInOneFileReadBackUnshifted)
+{
+    // Version 300 alone keeps rulers relative to the offsets: a field of the
+    // one form added to a file of the other must read back where it was.
+    struct Case {
+        int fileVersion, oldFieldVersion, addedVersion, writtenVersion;
+    };
+    const Case cases[] = {
+        {300, 300, 321, 322}, // a new field in an old project
+        {300, 300, 322, 322},
+        {322, 322, 300, 322}, // a field of an old project in a new one
+        {321, 321, 300, 321},
+        {300, 300, 300, 300}, // no mixing: the old project stays as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileVersion * 1000 + c.addedVersion);
+        TempDir dir;
+        const std::string path = dir / "p.qel";
+        {
+            CQelDatei p("");
+            p.Version = c.fileVersion;
+            p.AddField(OffsetField("first", c.oldFieldVersion));
+            ASSERT_TRUE(p.Save(path));
+        }
+        {
+            CQelDatei p(path);
+            ASSERT_EQ(p.Fields.size(), 1u);
+            ASSERT_TRUE(p.AddField(OffsetField("added", c.addedVersion)));
+        }
+        EXPECT_EQ(ReadTestFile(path).substr(0, 7), IntToStr(c.writtenVersion) + " 2\r\n");
+        CQelDatei back(path);
+        ASSERT_EQ(back.Fields.size(), 2u);
+        for (const CMessfeld* f : back.Fields) {
+            SCOPED_TRACE(f->Name);
+            EXPECT_EQ(f->XRuler, (std::vector<int>{50, 550, 1050}));
+            EXPECT_EQ(f->YRuler, (std::vector<int>{520, 20}));
+            EXPECT_TRUE(f->Consistent) << f->ConsistencyError;
+        }
+        // The orientation goes with the tagged header of the later versions.
+        if (c.writtenVersion > 321 && c.addedVersion != 321)
+            EXPECT_EQ(back.Fields[1]->Flags, 1u);
+    }
+}
+
+TEST(QelDatei, OldFileWithAnUnreadBlockKeepsItsRulerForm)
+{
+    // The block that could not be read is written back as it stands, in the
+    // form of version 300; the field added joins that form.
+    TempDir dir;
+    ScriptedServices services;
+    const std::string path = dir / "alt.qel";
+    {
+        CQelDatei p("");
+        p.Version = 300;
+        p.AddField(OffsetField("A", 300));
+        p.AddField(OffsetField("B", 300));
+        TStringList lines = LinesOf(p.ToText());
+        BreakFields(lines, {1});
+        WriteTestFile(path, lines.Text());
+    }
+    const std::string unread = LinesOf(ReadTestFile(path))[12];
+    {
+        CQelDatei p(path);
+        ASSERT_EQ(p.Fields.size(), 1u);
+        ASSERT_TRUE(p.AddField(OffsetField("C", 322)));
+    }
+    const TStringList lines = LinesOf(ReadTestFile(path));
+    EXPECT_EQ(lines[0], "300 3");
+    EXPECT_EQ(lines[12], unread);
+    CQelDatei back(path);
+    ASSERT_EQ(back.Fields.size(), 2u);
+    EXPECT_EQ(back.Fields[1]->Name, "C");
+    EXPECT_EQ(back.Fields[1]->XRuler, (std::vector<int>{50, 550, 1050}));
+    EXPECT_TRUE(back.Fields[1]->Consistent) << back.Fields[1]->ConsistencyError;
+}
+
 TEST(QelDatei, DeleteField)
 {
     TempDir dir;

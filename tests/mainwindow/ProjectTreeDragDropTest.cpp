@@ -22,8 +22,12 @@ protected:
                 s.AddField(f);
             CQelDatei d(dst_);
             d.Version = targetVersion;
-            for (CMessfeld* f : target)
+            // A project of the older format holds fields of that format.
+            for (CMessfeld* f : target) {
+                if (targetVersion == 300)
+                    f->Version = 300;
                 d.AddField(f);
+            }
             d.Save();
         }
         Link(src_);
@@ -64,7 +68,10 @@ TEST_F(ProjectTreeDragDrop, CopyingAFieldFollowsTheVersionRulesAndWarnsWhenItCan
     CQelDatei reread(dst_);
     ASSERT_EQ(reread.Fields.size(), 3u);
     EXPECT_EQ(reread.Fields[1]->Name, "Single");
-    EXPECT_EQ(NodeProject(target)->Fields[1]->Version, 300);
+    // The field that keeps its version takes the file to the current
+    // version, the only one that reads both back as written.
+    EXPECT_EQ(reread.Version, 322);
+    EXPECT_EQ(NodeProject(target)->Fields[1]->Version, 322);
     EXPECT_EQ(NodeProject(target)->Fields[2]->Version, 322);
     ASSERT_EQ(target->childCount(), 3);
     EXPECT_EQ(Caption(target->child(2)), "Two");
