@@ -5,8 +5,17 @@
 #include <QPixmap>
 #include <QStyle>
 
+// Pictures need the window system's application object; a tree built
+// without one (a command-line tool reading a file) gets none.
+static bool CanDrawPictures()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 QIcon SquarePicture(const QColor& colour)
 {
+    if (!CanDrawPictures())
+        return QIcon();
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -19,6 +28,8 @@ QIcon SquarePicture(const QColor& colour)
 
 QIcon StandardTreePicture(StandardPicture picture)
 {
+    if (!CanDrawPictures())
+        return QIcon();
     QStyle* style = QApplication::style();
     switch (picture) {
     case StandardPicture::Folder: return style->standardIcon(QStyle::SP_DirIcon);
