@@ -371,12 +371,12 @@ std::string CQelDatei::ToText()
     for (; next < UnreadBlocks.size(); ++next)
         appendUnread(UnreadBlocks[next]);
     index += "\r\n";
-    // A file of the formats 320 and 321 whose fields carry tagged headers
-    // (an origin corner or a memo) says 322, the format that keeps them; the
-    // blocks of those formats read alike otherwise.
+    // A file of the formats 320 and 321 whose fields carry an origin corner
+    // or a memo says 322, the format that keeps them; the blocks of those
+    // formats read alike otherwise.
     if (version == 320 || version == 321) {
         for (const CMessfeld* field : Fields) {
-            if (field->WritesTaggedHeader()) {
+            if (field->Flags != 0 || !field->Memo.empty()) {
                 version = NewFileVersion;
                 break;
             }

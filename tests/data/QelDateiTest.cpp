@@ -176,8 +176,12 @@ TEST(QelDatei, OriginCornerAndMemoSurviveASaveInEveryFormat)
         {
             CQelDatei made(path);
             made.Version = c.fileVersion;
-            if (!c.madeNew)
-                ASSERT_TRUE(made.AddField(NewField("Feld")));
+            if (!c.madeNew) {
+                // A field as read from a file of that version.
+                CMessfeld* read = NewField("Feld");
+                read->Version = c.fileVersion;
+                ASSERT_TRUE(made.AddField(read));
+            }
             ASSERT_TRUE(made.Save());
         }
         CQelDatei project(path);
@@ -381,7 +385,7 @@ TEST(QelDatei, FieldsOfBothRulerFormsInOneFileReadBackUnshifted)
         {300, 300, 321, 322}, // a new field in an old project
         {300, 300, 322, 322},
         {322, 322, 300, 322}, // a field of an old project in a new one
-        {321, 321, 300, 321},
+        {321, 321, 300, 322}, // their origin corner takes 322 as well
         {300, 300, 300, 300}, // no mixing: the old project stays as it is
     };
     for (const Case& c : cases) {
