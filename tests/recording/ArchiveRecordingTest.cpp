@@ -621,8 +621,8 @@ TEST_F(ArchiveRecording, TwoChannelsOfARangeAreNotRecorded)
         part->Button_MonitorRun->click();
         EXPECT_EQ(cycles, 0);
         EXPECT_TRUE(recordingtest::RequestsOf(sim, '@').empty()) << "no measurement";
-        ASSERT_FALSE(Dialogs.Asked().empty());
-        EXPECT_EQ(Dialogs.Last().Text, Optionen->GetText(1223));
+        ASSERT_FALSE(dialogs.Asked().empty());
+        EXPECT_EQ(dialogs.Last().Text, Optionen->GetText(1223));
         EXPECT_GE(MemoAt(1223), 0);
         ExpectPageAtRest();
         part.reset();
