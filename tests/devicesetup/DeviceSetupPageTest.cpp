@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -938,6 +939,88 @@ TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
     ASSERT_NE(part_->CurrentParaSet, nullptr);
     EXPECT_TRUE(part_->CurrentParaSet->ChangedAddresses.empty());
     EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+}
+
+// The texts of a branch's nodes, depth first.
+std::vector<std::string> BranchTexts(QTreeWidgetItem* node)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        texts.push_back(GetNodeText(node->child(i)));
+        for (const std::string& text : BranchTexts(node->child(i)))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesAndCurves)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    dialogs_.AnswerFile(Tmp / "sensor.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ASSERT_TRUE(FileExists(set.FilePath)) << Memo();
+    const std::string path = set.FilePath;
+    const std::string bytes = ReadTestFile(path);
+    EXPECT_EQ(bytes.rfind(set.Identification + "\r\nPara_FI_MVALUE_HIGH=", 0), 0u) << bytes.substr(0, 80);
+    EXPECT_EQ(bytes.find('\n'), bytes.find('\r') + 1) << "lines end in CR LF";
+    struct Branch {
+        const char* what;
+        QTreeWidgetItem* CParaSet::*node;
+    };
+    // The identification differs: a file has no device to ask its version.
+    const Branch branches[] = {{"conditions", &CParaSet::ConditionsNode},
+                               {"current measurement", &CParaSet::CurrentCurveNode},
+                               {"calibration set", &CParaSet::CalibrationNode}};
+    std::vector<std::vector<std::string>> shown;
+    for (const Branch& branch : branches) {
+        Click(set.*branch.node);
+        shown.push_back(BranchTexts(set.*branch.node));
+    }
+    // The name chosen in the dialog shows once the files are opened.
+    const std::string nameCaption = set.FindParaByAddress(-1007, set.CalibrationNode)->GetCaption();
+    std::replace(shown.back().begin(), shown.back().end(), nameCaption, nameCaption + "sensor");
+    std::vector<std::string> curves;
+    for (int k = 0; k < set.CalibrationSet->Curves.Count(); ++k)
+        curves.push_back(set.CalibrationSet->Curves[k]);
+
+    Optionen->LastConnectedDevice = path;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    CParaSet* file = part_->CurrentParaSet;
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    EXPECT_EQ(file->SerialNumber, set.SerialNumber);
+    ASSERT_NE(file->CalibrationSet, nullptr) << "the .hex beside the .mkp";
+    std::vector<std::string> reread;
+    for (int k = 0; k < file->CalibrationSet->Curves.Count(); ++k)
+        reread.push_back(file->CalibrationSet->Curves[k]);
+    EXPECT_EQ(reread, curves);
+    for (size_t b = 0; b < std::size(branches); ++b) {
+        Click(file->*branches[b].node);
+        EXPECT_EQ(BranchTexts(file->*branches[b].node), shown[b]) << branches[b].what;
+    }
+
+    // Edited offline and saved again: both files take the changes.
+    Click(file->ConditionsNode);
+    Type(*file->FindParaByAddress(12, file->ConditionsNode), "135");
+    QTreeWidgetItem* curve1 = file->CalibrationNode->child(file->SetParaNodeCount + 1);
+    Click(curve1);
+    Type(*file->FindParaByAddress(-7, curve1), "Neu");
+    ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+    part_->DeviceSetupButton_Write2FileClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_EQ(file->FilePath, path);
+    mode_ = 0;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    CParaSet* again = part_->CurrentParaSet;
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->CalibrationSet, nullptr);
+    EXPECT_EQ(again->CalibrationSet->Curves[0], "Neu");
+    EXPECT_EQ(again->CalibrationSet->Curves.Count(), static_cast<int>(curves.size()));
+    EXPECT_EQ(again->GetParaValue(12, again->FindParaByAddress(12, again->ConditionsNode)), "135");
 }
 
 TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
