@@ -60,11 +60,21 @@ void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
                          || (!DEviceSetupButton_Write2Device->isHidden() && DEviceSetupButton_Write2Device->isEnabled());
     if (unsaved && Ask(5964, Optionen->GetText(5965), {Optionen->GetText(5813), Optionen->GetText(5870)}) != 2)
         return;
+    // The set is read again from where it came from, which need not be the
+    // destination the page names now (another set may have been opened).
+    const bool fromFile = CurrentParaSet->FromFile;
+    const std::string source = fromFile ? CurrentParaSet->FilePath
+                               : CurrentParaSet->RootNode ? GetNodeText(CurrentParaSet->RootNode)
+                                                          : std::string();
     CParaSet* before = CurrentParaSet;
     DeviceSetupButton_DeleteClick(nullptr);
     // The second question may have kept the set.
     if (CurrentParaSet == before && CurrentParaSet)
         return;
+    if (!source.empty()) {
+        SetCaption(Label_lastDeviceSetupDestination, source);
+        SetTag(Label_lastDeviceSetupDestination, fromFile ? 5810 : 0);
+    }
     Button_DeviceSetupConnectClick(nullptr);
 }
 

@@ -1023,6 +1023,52 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     EXPECT_EQ(again->GetParaValue(12, again->FindParaByAddress(12, again->ConditionsNode)), "135");
 }
 
+// Reading again reads the current set from its own source, whatever the
+// page's destination became since: a device's set from its device, a file's
+// set from its file.
+TEST_F(DeviceSetupWriteTest, ReadingAgainReadsTheSetFromItsOwnSource)
+{
+    CParaSet& device = Connect("pqt720");
+    const std::string description = GetNodeText(device.RootNode);
+    const std::string path = Tmp / "offline.mkp";
+    WriteTestFile(path, device.Identification + "\r\nPara_SNR=5\r\n");
+    Optionen->LastConnectedDevice = path;
+    part_->ResetDeviceSetupPage();
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_TRUE(part_->CurrentParaSet->FromFile);
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    ASSERT_EQ(computer->childCount(), 1);
+
+    // The device's set, chosen in the tree while the page names the file.
+    Click(device.IdentificationNode);
+    ASSERT_EQ(part_->CurrentParaSet, &device);
+    part_->DeviceSetupButton_ReadNew->click();
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_FALSE(part_->CurrentParaSet->FromFile) << "the device is read again";
+    ASSERT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(1)), description);
+    EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr);
+    EXPECT_EQ(computer->childCount(), 1) << "the file's set stays";
+
+    // The file's set, chosen while the page names the device.
+    CParaSet* file = NodeParaSet(computer->child(0));
+    ASSERT_NE(file, nullptr);
+    Click(part_->DeviceSetup_TreeView->topLevelItem(1));
+    Click(file->IdentificationNode);
+    ASSERT_EQ(part_->CurrentParaSet, file);
+    asked_.clear();
+    answers_ = {{5964, PressRight}}; // a file's set can always be saved: asked
+    part_->DeviceSetupButton_ReadNew->click();
+    EXPECT_EQ(asked_, std::vector<int>{5964});
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(part_->CurrentParaSet->FromFile) << "the file is read again";
+    EXPECT_EQ(part_->CurrentParaSet->FilePath, path);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(NodeParaSet(computer->child(0)), part_->CurrentParaSet);
+    EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr) << "the device's set stays";
+}
+
 TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
 {
     CParaSet& set = Connect("pqt720");
