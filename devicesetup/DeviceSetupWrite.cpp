@@ -80,6 +80,15 @@ void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
 
 void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
 {
+    // The button removes the set whose device or file node is selected, not
+    // the one whose parameters were shown before: a click on such a node
+    // keeps the current set, and its file must not be the one deleted.
+    if (QTreeWidgetItem* selected = sender ? DeviceSetup_TreeView->currentItem() : nullptr) {
+        const bool setRoot = (!selected->parent() && selected != ComputerNode())
+                             || NodePicture(selected) == CParaSet::ParameterFilePicture;
+        if (CParaSet* chosen = setRoot ? NodeParaSet(selected) : nullptr)
+            CurrentParaSet = chosen;
+    }
     if (CParaSet* set = CurrentParaSet) {
         if (!set->ChangedAddresses.empty() || set->Modified) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),

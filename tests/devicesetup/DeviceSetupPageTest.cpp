@@ -1142,6 +1142,29 @@ TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
 }
 
+// Remove acts on the set whose device or file node is selected, also when
+// another set's parameters were shown last: its file, and only its file,
+// goes from the disk on request.
+TEST_F(DeviceSetupEditTest, RemovingTheSelectedFilesSetAndNotTheOneShownBefore)
+{
+    CParaSet& kept = OpenFile("kept", {"Beton"}, 0);
+    CParaSet& removed = OpenFile("removed", {"Kalk"}, 0);
+    const std::string keptPath = kept.FilePath;
+    const std::string removedPath = removed.FilePath;
+    Click(kept.ConditionsNode);
+    ASSERT_EQ(part_->CurrentParaSet, &kept);
+    Click(removed.RootNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    answers_ = {{5877, PressRight}};
+    part_->DeviceSetupButton_Delete->click();
+    EXPECT_TRUE(FileExists(keptPath));
+    EXPECT_FALSE(FileExists(removedPath));
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(NodeParaSet(computer->child(0)), &kept);
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+}
+
 
 // An entry into a word whose read failed is neither lost nor written as if
 // the rest of the word were known: it waits for the word's read, and the
