@@ -1069,6 +1069,36 @@ TEST_F(DeviceSetupWriteTest, ReadingAgainReadsTheSetFromItsOwnSource)
     EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr) << "the device's set stays";
 }
 
+// The questions of remove and read again wait while the window goes on: a
+// second remove answered meanwhile takes the set, and the first answer then
+// finds nothing left to remove.
+TEST_F(DeviceSetupWriteTest, ASetRemovedWhileItsQuestionWaitsIsNotRemovedTwice)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    auto removeAgainMeanwhile = [this](TControlBox& box) {
+        TControlBox* nested = ControlBox; // the box a question asked now gets
+        QTimer::singleShot(0, nested, [nested] { nested->Button_Right->click(); });
+        part_->DeviceSetupButton_Delete->click();
+        box.Button_Right->click();
+    };
+    Click(set.RootNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    answers_ = {{5876, removeAgainMeanwhile}};
+    part_->DeviceSetupButton_Delete->click();
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 1);
+
+    CParaSet& again = Connect("pqt720");
+    Click(again.ConditionsNode);
+    Type(*again.FindParaByAddress(12, again.ConditionsNode), "121");
+    Click(again.RootNode);
+    answers_ = {{5964, removeAgainMeanwhile}};
+    part_->DeviceSetupButton_ReadNew->click();
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 1);
+}
+
 TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
 {
     CParaSet& set = Connect("pqt720");
