@@ -175,6 +175,14 @@ protected:
         SetTag(part_->Label_lastDeviceSetupDestination, 0);
         part_->Button_DeviceSetupConnectClick(nullptr);
     }
+    // Opens a destination stored in the settings through the connect button's handler.
+    CParaSet* OpenStored(const std::string& destination)
+    {
+        Optionen->LastConnectedDevice = destination;
+        part_->ResetDeviceSetupPage();
+        part_->Button_DeviceSetupConnectClick(nullptr);
+        return part_->CurrentParaSet;
+    }
     std::string Memo() const { return QStringToAnsi(part_->DeviceSetup_InfoMemo->toPlainText()); }
     // The ids of the requests of a command, once count of them arrived (or
     // after a second).
@@ -986,10 +994,7 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     for (int k = 0; k < set.CalibrationSet->Curves.Count(); ++k)
         curves.push_back(set.CalibrationSet->Curves[k]);
 
-    Optionen->LastConnectedDevice = path;
-    part_->ResetDeviceSetupPage();
-    part_->Button_DeviceSetupConnectClick(nullptr);
-    CParaSet* file = part_->CurrentParaSet;
+    CParaSet* file = OpenStored(path);
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->FromFile);
     EXPECT_EQ(file->SerialNumber, set.SerialNumber);
@@ -1012,10 +1017,8 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
     part_->DeviceSetupButton_Write2FileClick(part_->DeviceSetupButton_Write2File);
     EXPECT_EQ(file->FilePath, path);
-    mode_ = 0;
-    part_->ResetDeviceSetupPage();
-    part_->Button_DeviceSetupConnectClick(nullptr);
-    CParaSet* again = part_->CurrentParaSet;
+    mode_ = 0; // the tree starts anew
+    CParaSet* again = OpenStored(path);
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->CalibrationSet, nullptr);
     EXPECT_EQ(again->CalibrationSet->Curves[0], "Neu");
@@ -1032,10 +1035,7 @@ TEST_F(DeviceSetupWriteTest, ReadingAgainReadsTheSetFromItsOwnSource)
     const std::string description = GetNodeText(device.RootNode);
     const std::string path = Tmp / "offline.mkp";
     WriteTestFile(path, device.Identification + "\r\nPara_SNR=5\r\n");
-    Optionen->LastConnectedDevice = path;
-    part_->ResetDeviceSetupPage();
-    part_->Button_DeviceSetupConnectClick(nullptr);
-    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_NE(OpenStored(path), nullptr);
     ASSERT_TRUE(part_->CurrentParaSet->FromFile);
     QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
     ASSERT_EQ(computer->childCount(), 1);
