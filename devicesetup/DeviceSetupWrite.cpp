@@ -78,6 +78,8 @@ void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
     if (!source.empty()) {
         SetCaption(Label_lastDeviceSetupDestination, source);
         SetTag(Label_lastDeviceSetupDestination, fromFile ? 5810 : 0);
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5804));
+        SetTag(Button_DeviceSetupConnect, 5804);
     }
     Button_DeviceSetupConnectClick(nullptr);
 }

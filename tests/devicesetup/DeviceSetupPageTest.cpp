@@ -1050,6 +1050,8 @@ TEST_F(DeviceSetupWriteTest, ReadingAgainReadsTheSetFromItsOwnSource)
     EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(1)), description);
     EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr);
     EXPECT_EQ(computer->childCount(), 1) << "the file's set stays";
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), description);
+    EXPECT_EQ(GetCaption(part_->Button_DeviceSetupConnect), Optionen->GetText(5804));
 
     // The file's set, chosen while the page names the device.
     CParaSet* file = NodeParaSet(computer->child(0));
