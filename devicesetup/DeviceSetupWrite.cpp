@@ -55,31 +55,60 @@ void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
         DeviceSetupButton_ReadNew->setEnabled(false);
         return;
     }
+    CParaSet* asked = CurrentParaSet;
     const bool unsaved = (!DeviceSetupButton_Write2File->isHidden() && DeviceSetupButton_Write2File->isEnabled()
                           && CurrentParaSet->FromFile)
                          || (!DEviceSetupButton_Write2Device->isHidden() && DEviceSetupButton_Write2Device->isEnabled());
     if (unsaved && Ask(5964, Optionen->GetText(5965), {Optionen->GetText(5813), Optionen->GetText(5870)}) != 2)
         return;
+    // The window went on while the question waited: the set may be gone.
+    if (CurrentParaSet != asked)
+        return;
+    // The set is read again from where it came from, which need not be the
+    // destination the page names now (another set may have been opened).
+    const bool fromFile = CurrentParaSet->FromFile;
+    const std::string source = fromFile ? CurrentParaSet->FilePath
+                               : CurrentParaSet->RootNode ? GetNodeText(CurrentParaSet->RootNode)
+                                                          : std::string();
     CParaSet* before = CurrentParaSet;
     DeviceSetupButton_DeleteClick(nullptr);
     // The second question may have kept the set.
     if (CurrentParaSet == before && CurrentParaSet)
         return;
+    if (!source.empty()) {
+        SetCaption(Label_lastDeviceSetupDestination, source);
+        SetTag(Label_lastDeviceSetupDestination, fromFile ? 5810 : 0);
+        SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5804));
+        SetTag(Button_DeviceSetupConnect, 5804);
+    }
     Button_DeviceSetupConnectClick(nullptr);
 }
 
 void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
 {
+    // The button removes the set whose device or file node is selected, not
+    // the one whose parameters were shown before: a click on such a node
+    // keeps the current set, and its file must not be the one deleted.
+    if (QTreeWidgetItem* selected = sender ? DeviceSetup_TreeView->currentItem() : nullptr) {
+        const bool setRoot = (!selected->parent() && selected != ComputerNode())
+                             || NodePicture(selected) == CParaSet::ParameterFilePicture;
+        if (CParaSet* chosen = setRoot ? NodeParaSet(selected) : nullptr)
+            CurrentParaSet = chosen;
+    }
     if (CParaSet* set = CurrentParaSet) {
         if (!set->ChangedAddresses.empty() || set->Modified) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
                                    {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
-            if (answer != 2)
+            // While a question waits the window goes on: a set removed or
+            // left meanwhile is not removed again.
+            if (answer != 2 || CurrentParaSet != set)
                 return;
         }
         if (set->FromFile && sender) {
             const int answer =
                 Ask(5877, Optionen->GetText(5875), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
+            if (CurrentParaSet != set)
+                return;
             if (answer == 2 && FileExists(set->FilePath) && !DeleteFile(set->FilePath))
                 ShowMessage(Optionen->GetText(6210) + set->FilePath);
         }

@@ -52,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -178,6 +179,14 @@ protected:
         SetCaption(part_->Label_lastDeviceSetupDestination, description);
         SetTag(part_->Label_lastDeviceSetupDestination, 0);
         part_->Button_DeviceSetupConnectClick(nullptr);
+    }
+    // Opens a destination stored in the settings through the connect button's handler.
+    CParaSet* OpenStored(const std::string& destination)
+    {
+        Optionen->LastConnectedDevice = destination;
+        part_->ResetDeviceSetupPage();
+        part_->Button_DeviceSetupConnectClick(nullptr);
+        return part_->CurrentParaSet;
     }
     std::string Memo() const { return QStringToAnsi(part_->DeviceSetup_InfoMemo->toPlainText()); }
     // The ids of the requests of a command, once count of them arrived (or
@@ -1025,6 +1034,158 @@ TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
     EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
 }
 
+// The texts of a branch's nodes, depth first.
+std::vector<std::string> BranchTexts(QTreeWidgetItem* node)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; node && i < node->childCount(); ++i) {
+        texts.push_back(GetNodeText(node->child(i)));
+        for (const std::string& text : BranchTexts(node->child(i)))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesAndCurves)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    dialogs_.AnswerFile(Tmp / "sensor.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    ASSERT_TRUE(FileExists(set.FilePath)) << Memo();
+    const std::string path = set.FilePath;
+    const std::string bytes = ReadTestFile(path);
+    EXPECT_EQ(bytes.rfind(set.Identification + "\r\nPara_FI_MVALUE_HIGH=", 0), 0u) << bytes.substr(0, 80);
+    EXPECT_EQ(bytes.find('\n'), bytes.find('\r') + 1) << "lines end in CR LF";
+    struct Branch {
+        const char* what;
+        QTreeWidgetItem* CParaSet::*node;
+    };
+    // The identification differs: a file has no device to ask its version.
+    const Branch branches[] = {{"conditions", &CParaSet::ConditionsNode},
+                               {"current measurement", &CParaSet::CurrentCurveNode},
+                               {"calibration set", &CParaSet::CalibrationNode}};
+    std::vector<std::vector<std::string>> shown;
+    for (const Branch& branch : branches) {
+        Click(set.*branch.node);
+        shown.push_back(BranchTexts(set.*branch.node));
+    }
+    // The name chosen in the dialog shows once the files are opened.
+    const std::string nameCaption = set.FindParaByAddress(-1007, set.CalibrationNode)->GetCaption();
+    std::replace(shown.back().begin(), shown.back().end(), nameCaption, nameCaption + "sensor");
+    std::vector<std::string> curves;
+    for (int k = 0; k < set.CalibrationSet->Curves.Count(); ++k)
+        curves.push_back(set.CalibrationSet->Curves[k]);
+
+    CParaSet* file = OpenStored(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    EXPECT_EQ(file->SerialNumber, set.SerialNumber);
+    ASSERT_NE(file->CalibrationSet, nullptr) << "the .hex beside the .mkp";
+    std::vector<std::string> reread;
+    for (int k = 0; k < file->CalibrationSet->Curves.Count(); ++k)
+        reread.push_back(file->CalibrationSet->Curves[k]);
+    EXPECT_EQ(reread, curves);
+    for (size_t b = 0; b < std::size(branches); ++b) {
+        Click(file->*branches[b].node);
+        EXPECT_EQ(BranchTexts(file->*branches[b].node), shown[b]) << branches[b].what;
+    }
+
+    // Edited offline and saved again: both files take the changes.
+    Click(file->ConditionsNode);
+    Type(*file->FindParaByAddress(12, file->ConditionsNode), "135");
+    QTreeWidgetItem* curve1 = file->CalibrationNode->child(file->SetParaNodeCount + 1);
+    Click(curve1);
+    Type(*file->FindParaByAddress(-7, curve1), "Neu");
+    ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+    part_->DeviceSetupButton_Write2FileClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_EQ(file->FilePath, path);
+    mode_ = 0; // the tree starts anew
+    CParaSet* again = OpenStored(path);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->CalibrationSet, nullptr);
+    EXPECT_EQ(again->CalibrationSet->Curves[0], "Neu");
+    EXPECT_EQ(again->CalibrationSet->Curves.Count(), static_cast<int>(curves.size()));
+    EXPECT_EQ(again->GetParaValue(12, again->FindParaByAddress(12, again->ConditionsNode)), "135");
+}
+
+// Reading again reads the current set from its own source, whatever the
+// page's destination became since: a device's set from its device, a file's
+// set from its file.
+TEST_F(DeviceSetupWriteTest, ReadingAgainReadsTheSetFromItsOwnSource)
+{
+    CParaSet& device = Connect("pqt720");
+    const std::string description = GetNodeText(device.RootNode);
+    const std::string path = Tmp / "offline.mkp";
+    WriteTestFile(path, device.Identification + "\r\nPara_SNR=5\r\n");
+    ASSERT_NE(OpenStored(path), nullptr);
+    ASSERT_TRUE(part_->CurrentParaSet->FromFile);
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    ASSERT_EQ(computer->childCount(), 1);
+
+    // The device's set, chosen in the tree while the page names the file.
+    Click(device.IdentificationNode);
+    ASSERT_EQ(part_->CurrentParaSet, &device);
+    part_->DeviceSetupButton_ReadNew->click();
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_FALSE(part_->CurrentParaSet->FromFile) << "the device is read again";
+    ASSERT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(1)), description);
+    EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr);
+    EXPECT_EQ(computer->childCount(), 1) << "the file's set stays";
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), description);
+    EXPECT_EQ(GetCaption(part_->Button_DeviceSetupConnect), Optionen->GetText(5804));
+
+    // The file's set, chosen while the page names the device.
+    CParaSet* file = NodeParaSet(computer->child(0));
+    ASSERT_NE(file, nullptr);
+    Click(part_->DeviceSetup_TreeView->topLevelItem(1));
+    Click(file->IdentificationNode);
+    ASSERT_EQ(part_->CurrentParaSet, file);
+    asked_.clear();
+    answers_ = {{5964, PressRight}}; // a file's set can always be saved: asked
+    part_->DeviceSetupButton_ReadNew->click();
+    EXPECT_EQ(asked_, std::vector<int>{5964});
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(part_->CurrentParaSet->FromFile) << "the file is read again";
+    EXPECT_EQ(part_->CurrentParaSet->FilePath, path);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(NodeParaSet(computer->child(0)), part_->CurrentParaSet);
+    EXPECT_NE(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), nullptr) << "the device's set stays";
+}
+
+// The questions of remove and read again wait while the window goes on: a
+// second remove answered meanwhile takes the set, and the first answer then
+// finds nothing left to remove.
+TEST_F(DeviceSetupWriteTest, ASetRemovedWhileItsQuestionWaitsIsNotRemovedTwice)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    Type(*set.FindParaByAddress(12, set.ConditionsNode), "120");
+    auto removeAgainMeanwhile = [this](TControlBox& box) {
+        TControlBox* nested = ControlBox; // the box a question asked now gets
+        QTimer::singleShot(0, nested, [nested] { nested->Button_Right->click(); });
+        part_->DeviceSetupButton_Delete->click();
+        box.Button_Right->click();
+    };
+    Click(set.RootNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    answers_ = {{5876, removeAgainMeanwhile}};
+    part_->DeviceSetupButton_Delete->click();
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 1);
+
+    CParaSet& again = Connect("pqt720");
+    Click(again.ConditionsNode);
+    Type(*again.FindParaByAddress(12, again.ConditionsNode), "121");
+    Click(again.RootNode);
+    answers_ = {{5964, removeAgainMeanwhile}};
+    part_->DeviceSetupButton_ReadNew->click();
+    EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 1);
+}
+
 TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheChanges)
 {
     CParaSet& set = Connect("pqt720");
@@ -1096,6 +1257,29 @@ TEST_F(DeviceSetupEditTest, DeletingASetAndItsFile)
     EXPECT_FALSE(FileExists(path));
     EXPECT_FALSE(part_->DeviceSetupButton_Delete->isEnabled());
     EXPECT_EQ(Memo(), Optionen->GetText(5860) + "\n" + Optionen->GetText(5861));
+}
+
+// Remove acts on the set whose device or file node is selected, also when
+// another set's parameters were shown last: its file, and only its file,
+// goes from the disk on request.
+TEST_F(DeviceSetupEditTest, RemovingTheSelectedFilesSetAndNotTheOneShownBefore)
+{
+    CParaSet& kept = OpenFile("kept", {"Beton"}, 0);
+    CParaSet& removed = OpenFile("removed", {"Kalk"}, 0);
+    const std::string keptPath = kept.FilePath;
+    const std::string removedPath = removed.FilePath;
+    Click(kept.ConditionsNode);
+    ASSERT_EQ(part_->CurrentParaSet, &kept);
+    Click(removed.RootNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    answers_ = {{5877, PressRight}};
+    part_->DeviceSetupButton_Delete->click();
+    EXPECT_TRUE(FileExists(keptPath));
+    EXPECT_FALSE(FileExists(removedPath));
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(NodeParaSet(computer->child(0)), &kept);
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
 }
 
 
