@@ -1,6 +1,7 @@
 #include "modules/CControlBoxForm.h"
 
 #include "modules/TextLookup.h"
+#include "tests/support/UserInput.h"
 #include "platform/Application.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -679,6 +681,72 @@ TEST_F(ControlBoxTest, ClosingTheMainWindowNeverAnswersAChoice)
     EXPECT_FALSE(TControlBox::CloseRequest());
     EXPECT_EQ(box->ResultCode, 0);
     box->hide();
+}
+
+} // namespace
+
+namespace {
+
+// Runs a handler on each showing of a window, after the showing is done.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* window, std::function<void(QWidget*)> handler) : handler_(std::move(handler))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, window, [this, window] { handler_(window); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> handler_;
+};
+
+TEST_F(ControlBoxTest, AQuestionAskedWhileAModalDialogRunsTakesTheUsersKeysAndClicksAlone)
+{
+    QDialog dialog;
+    auto* other = new QPushButton("anderes", &dialog);
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QWidget window;
+    auto* behind = new QPushButton("dahinter", &window);
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++otherClicks; });
+    window.show();
+
+    std::vector<int> codes;
+    bool reached = true;
+    int step = 0;
+    OnShow answer(box, [&](QWidget*) {
+        // The user clicks the dialog and the window behind, then answers.
+        UserClick(other);
+        UserClick(behind);
+        if (step++ == 0)
+            UserKey(box, Qt::Key_Return);
+        else
+            UserClick(box->Button_Right);
+        if (box->ResultCode == 0) {
+            // The answer never arrived: end the wait so the test can go on.
+            reached = false;
+            box->Button_Click(box->Button_Right);
+        }
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        for (int i = 0; i < 2; ++i) {
+            box->ShowTwoButtons("Ja", "Nein");
+            box->ShowText("Frage");
+            codes.push_back(box->WaitForResult());
+        }
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(codes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(otherClicks, 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -849,3 +850,70 @@ TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)
 }
 
 } // namespace
+
+namespace {
+
+// Runs a handler on each showing of a window, after the showing is done.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* window, std::function<void(TControlBox*)> handler) : handler_(std::move(handler))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* box = static_cast<TControlBox*>(watched);
+            QTimer::singleShot(0, box, [this, box] { handler_(box); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(TControlBox*)> handler_;
+};
+
+} // namespace
+
+TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = OpenFormatMessfeldForm(nullptr, &f, [this](int flags) {
+        Saved.push_back(flags);
+        return SaveResult;
+    }, 1);
+    std::vector<std::string> asked;
+    bool reached = true;
+    // The user answers the first cancel question with Enter and every other
+    // question with a click on its right button.
+    OnShow user(ControlBox, [&](TControlBox* box) {
+        asked.push_back(GetText(box->Message));
+        if (asked.size() == 2)
+            UserKey(box, Qt::Key_Return);
+        else
+            UserClick(box->Button_Right);
+        if (box->ResultCode == 0) {
+            // Neither reached the box: end the wait so the test can go on.
+            reached = false;
+            box->Button_Click(box->Button_Right);
+        }
+    });
+    QTimer::singleShot(0, &d, [&] {
+        // The edge page's question: No leaves the field alone.
+        d.ShowPage(d.EdgePage);
+        UserClick(d.ButtonEdgeCalc);
+        // An unsaved change makes Cancel ask first: Enter keeps the dialog,
+        // the right button closes it.
+        d.ShowPage(d.PropertyPage);
+        SetText(d.Edit_ort, "Keller");
+        d.CheckString(d.Edit_ort);
+        UserClick(d.Button_Cancel);
+        UserClick(d.Button_Cancel);
+    });
+    d.exec();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(asked, (std::vector<std::string>{::GetText(5099), ::GetText(1210), ::GetText(1210)}));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.Location, "");
+}
