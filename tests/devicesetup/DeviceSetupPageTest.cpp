@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/support/LocaleGuard.h"
@@ -32,6 +33,7 @@
 #include "tools/StockDevices.h"
 #include "views/InputValue.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
@@ -744,6 +746,30 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
         ExpectSameCurve(read, *set.CalibrationSet->Curve(k));
     }
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
+}
+
+TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWriteEnds)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.IdentificationNode);
+    CPara* serial = set.FindParaByAddress(0, set.IdentificationNode);
+    ASSERT_NE(serial, nullptr);
+    Type(*serial, "991299999");
+    ASSERT_TRUE(part_->DeviceSetupButton_ReadNew->isEnabled());
+    part_->DeviceSetupButton_ReadNew->window()->show();
+    // The user clicks "read again" while the first request is answered and
+    // would discard the set at both of its questions.
+    answers_ = {{5964, [](TControlBox& box) { box.Button_Right->click(); }},
+                {5876, [](TControlBox& box) { box.Button_Right->click(); }}};
+    QTimer::singleShot(0, part_->DeviceSetupButton_ReadNew, [this] { UserClick(part_->DeviceSetupButton_ReadNew); });
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(answers_.size(), 2u) << "read again ran during the write";
+    answers_.clear();
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(set.ChangedAddresses.empty());
 }
 
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
