@@ -259,12 +259,9 @@ void CDeviceDataTree::Button_ReadDeviceClick()
 void CDeviceDataTree::TML_COM_LoadClick()
 {
     if (TTerminalForm* dialog = Dialog()) {
-        if (dialog->Button_load->isEnabled()) {
-            dialog->show();
-            dialog->Button_loadClick(dialog->Button_load);
-        } else {
-            dialog->ShowModal();
-        }
+        // The load runs inside the modal dialog, so the main window waits.
+        dialog->LoadOnShow = dialog->Button_load->isEnabled();
+        dialog->ShowModal();
     }
     FillDeviceDataTree();
 }
