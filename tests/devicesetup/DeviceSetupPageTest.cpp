@@ -1223,6 +1223,39 @@ TEST_F(DeviceSetupEditTest, ChoosingAnotherMeasuredCurveFollowsInTheCurveView)
         << "still shows " << GetCaption(part_->CurvePage->Label_CurveName);
 }
 
+// The generator's destination list names the curves of the branch as it
+// is now: a rebuild of the branch (a deleted curve) frees the nodes it was
+// built from, and the next refresh and "execute" use the new ones.
+TEST_F(DeviceSetupEditTest, TheDestinationListFollowsTheCurvesBranchThroughItsRebuilds)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 0);
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& generator = *part_->CurveGenerator;
+    ASSERT_EQ(generator.NewCurve_BeamDestination->count(), 4) << "three curves and none";
+    generator.NewCurve_BeamDestination->setCurrentIndex(2);
+
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    ASSERT_EQ(set.CurveInFocus, 1);
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClearClick();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 2);
+    Click(set.CalibrationNode);
+    ASSERT_EQ(generator.NewCurve_BeamDestination->count(), 3) << "two curves and none";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(QStringToAnsi(generator.NewCurve_BeamDestination->itemText(i)),
+                  GetNodeText(set.CalibrationNode->child(set.SetParaNodeCount + 1 + i)));
+
+    set.CalibrationSet->Curve(1)->MeasuringMode = 1; // a curve measured at a fixed frequency
+    generator.NewCurve_BeamDestination->setCurrentIndex(1);
+    ASSERT_EQ(generator.NewCurve_BeamDestination->currentIndex(), 1);
+    generator.NewCurve_BeamActionClick();
+    QTreeWidgetItem* shown = part_->DeviceSetup_TreeView->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(set.CalibrationNode->indexOfChild(shown), set.SetParaNodeCount + 2) << "the second curve's node";
+}
+
 // The validation points projected for a curve show with that curve only,
 // and only while they can still be projected.
 TEST_F(DeviceSetupEditTest, ReferencePointsShowOnTheirDestinationCurveOnly)
