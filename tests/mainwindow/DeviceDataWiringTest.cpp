@@ -28,6 +28,17 @@ protected:
         TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
     }
+    // Imports a table from the clipboard in the import dialog.
+    static void ImportFromClipboard(const char* table)
+    {
+        TerminalForm->show();
+        const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
+        TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
+        Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
+        QApplication::clipboard()->setText(table);
+        TerminalForm->Button_loadClick(TerminalForm->Button_load);
+        TerminalForm->hide();
+    }
 };
 
 TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
@@ -48,13 +59,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     EXPECT_EQ(GetNodeText(root), ExtractFileName(Optionen->TerminalBuffer));
 
     // An import from the clipboard, then the tree's rebuild.
-    TerminalForm->show();
-    const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
-    TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
-    Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
-    QApplication::clipboard()->setText("1;2\n3;4");
-    TerminalForm->Button_loadClick(TerminalForm->Button_load);
-    TerminalForm->hide();
+    ImportFromClipboard("1;2\n3;4");
     MainForm->FillDeviceDataTree();
     root = MainForm->Terminal_TreeView->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 1);
@@ -84,13 +89,7 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     Create();
     Application->CreateForm(TerminalForm);
     Show();
-    TerminalForm->show();
-    const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
-    TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
-    Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
-    QApplication::clipboard()->setText("1;2\n3;4");
-    TerminalForm->Button_loadClick(TerminalForm->Button_load);
-    TerminalForm->hide();
+    ImportFromClipboard("1;2\n3;4");
     TerminalForm->DeviceFile->Fields[0]->Consistent = true;
     MainForm->FillDeviceDataTree();
     QTreeWidgetItem* node = MainForm->Terminal_TreeView->topLevelItem(0)->child(0);

@@ -687,26 +687,6 @@ TEST_F(ControlBoxTest, ClosingTheMainWindowNeverAnswersAChoice)
 
 namespace {
 
-// Runs a handler on each showing of a window, after the showing is done.
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* window, std::function<void(QWidget*)> handler) : handler_(std::move(handler))
-    {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, window, [this, window] { handler_(window); });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QWidget*)> handler_;
-};
-
 TEST_F(ControlBoxTest, AQuestionAskedWhileAModalDialogRunsTakesTheUsersKeysAndClicksAlone)
 {
     QDialog dialog;
@@ -721,7 +701,7 @@ TEST_F(ControlBoxTest, AQuestionAskedWhileAModalDialogRunsTakesTheUsersKeysAndCl
     std::vector<int> codes;
     bool reached = true;
     int step = 0;
-    OnShow answer(box, [&](QWidget*) {
+    WhenShown answer(box, [&](QWidget*) {
         // The user clicks the dialog and the window behind, then answers.
         UserClick(other);
         UserClick(behind);

@@ -207,17 +207,8 @@ TEST_F(ReportTree, AReportDoubleClickedWhileAnElementEditorAsksStaysClosed)
     QApplication::processEvents();
     const QPoint other = Part->Reports_TreeView->visualItemRect(Node("Report0002_b")).center();
     bool reached = true;
-    struct OnShow : QObject {
-        std::function<void()> Handler;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show)
-                QTimer::singleShot(0, this, Handler);
-            return false;
-        }
-    } user;
     TControlBox* box = ControlBox;
-    user.Handler = [&] {
+    auto user = std::make_unique<WhenShown>(box, [&](QWidget*) {
         UserDoubleClick(Part->Reports_TreeView->viewport(), other);
         box->TextInput->setPlainText("neu");
         UserClick(box->Button_Left);
@@ -225,10 +216,9 @@ TEST_F(ReportTree, AReportDoubleClickedWhileAnElementEditorAsksStaysClosed)
             reached = false;
             box->Button_Click(box->Button_Left);
         }
-    };
-    box->installEventFilter(&user);
+    });
     text->DefaultAction();
-    box->removeEventFilter(&user);
+    user.reset();
     EXPECT_TRUE(reached);
     EXPECT_EQ(Part->CurrentReport.get(), report);
     ASSERT_TRUE(text->Lines());

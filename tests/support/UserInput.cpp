@@ -1,6 +1,8 @@
 #include "tests/support/UserInput.h"
 
+#include <QEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,4 +41,18 @@ void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (QWindow* window = WindowOf(widget))
         QTest::keyClick(window, key, modifiers);
+}
+
+WhenShown::WhenShown(QWidget* window, std::function<void(QWidget*)> handler) : handler_(std::move(handler))
+{
+    window->installEventFilter(this);
+}
+
+bool WhenShown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        auto* window = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, this, [this, window] { handler_(window); });
+    }
+    return false;
 }

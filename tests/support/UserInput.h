@@ -14,3 +14,18 @@ void UserClick(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton butt
 void UserDoubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
 // A key press and release given to the window of widget.
 void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+#include <QObject>
+
+#include <functional>
+
+// Runs a handler on each showing of a window, once the showing is done (from
+// the loop that runs next): the user acts as soon as the window is up.
+class WhenShown : public QObject {
+public:
+    WhenShown(QWidget* window, std::function<void(QWidget*)> handler);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(QWidget*)> handler_;
+};

@@ -851,30 +851,6 @@ TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)
 
 } // namespace
 
-namespace {
-
-// Runs a handler on each showing of a window, after the showing is done.
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* window, std::function<void(TControlBox*)> handler) : handler_(std::move(handler))
-    {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            auto* box = static_cast<TControlBox*>(watched);
-            QTimer::singleShot(0, box, [this, box] { handler_(box); });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(TControlBox*)> handler_;
-};
-
-} // namespace
-
 TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
 {
     CMessfeld f;
@@ -887,7 +863,8 @@ TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
     bool reached = true;
     // The user answers the first cancel question with Enter and every other
     // question with a click on its right button.
-    OnShow user(ControlBox, [&](TControlBox* box) {
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
         asked.push_back(GetText(box->Message));
         if (asked.size() == 2)
             UserKey(box, Qt::Key_Return);
