@@ -68,7 +68,12 @@ public:
             return false;
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
             Beep();
-        event->ignore();
+        // Taken here, so it goes on to no parent widget either; a refused
+        // close leaves the window open.
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        else
+            event->accept();
         return true;
     }
 
