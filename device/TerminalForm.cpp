@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -268,6 +269,19 @@ void TTerminalForm::CancelDownload()
 
 bool TTerminalForm::ShowModal()
 {
+    if (isVisible()) {
+        // A dialog already running (or loading) is not run a second time
+        // inside itself: it only comes to the front.
+        if (busy_ || isModal()) {
+            raise();
+            activateWindow();
+            return false;
+        }
+        // Shown without a loop of its own: it runs modally from the start.
+        const bool load = LoadOnShow;
+        hide();
+        LoadOnShow = load;
+    }
     return exec() == QDialog::Accepted;
 }
 
@@ -302,8 +316,22 @@ void TTerminalForm::FormShow()
         Button_clear->setEnabled(false);
 
     setResult(0);
+    // The load runs from the dialog's own loop, once the dialog is on screen
+    // (and modal when shown so): its progress shows, and the windows behind
+    // it wait.
     if (LoadOnShow)
-        Button_loadClick(this);
+        QTimer::singleShot(0, this, [this] { LoadWhenShown(); });
+}
+
+void TTerminalForm::LoadWhenShown()
+{
+    if (!LoadOnShow || !isVisible())
+        return;
+    if (windowHandle() && !windowHandle()->isExposed()) {
+        QTimer::singleShot(ExposeRetryMs, this, [this] { LoadWhenShown(); });
+        return;
+    }
+    Button_loadClick(this);
 }
 
 void TTerminalForm::FormHide()

@@ -105,6 +105,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Starts the load asked for by LoadOnShow once the dialog is on screen.
+    void LoadWhenShown();
+    static constexpr int ExposeRetryMs = 20;
     void BuildControls();
     void OpenDeviceFile();
     void RelocateBufferFile();

@@ -424,6 +424,16 @@ int CCurveGeneratorPage::DestinationIndex() const
     return index < 0 || index == count - 1 ? -1 : index;
 }
 
+std::vector<QTreeWidgetItem*> CCurveGeneratorPage::DestinationNodes() const
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    const CParaSet* set = CurrentParaSet;
+    if (set && set->CalibrationNode)
+        for (int i = set->SetParaNodeCount + 1; i < set->CalibrationNode->childCount(); ++i)
+            nodes.push_back(set->CalibrationNode->child(i));
+    return nodes;
+}
+
 CCalibrationCurve* CCurveGeneratorPage::DestinationCurve() const
 {
     const int index = DestinationIndex();
@@ -479,20 +489,19 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     sweepModeValue_.clear();
     SetCaption(Label_Wobbelmodus, GetText(5996));
 
-    // 3. Destination list: the curves of this set, then "[none]".
-    bool rebuild = NewCurve_BeamDestination->currentIndex() < 0;
-    if (!rebuild && NewCurve_BeamDestination->count() > 1) {
-        auto* first = static_cast<QTreeWidgetItem*>(NewCurve_BeamDestination->itemData(0).value<void*>());
-        rebuild = !first || !set->CalibrationNode || first->parent() != set->CalibrationNode;
-    }
+    // 3. Destination list: the curves of this set, then "[none]". The list
+    // keeps no tree nodes (every rebuild of the calibration branch replaces
+    // them); it is built again when it no longer names the set's curve nodes
+    // in order (another device's list, or a curve added or taken away).
+    const std::vector<QTreeWidgetItem*> curveNodes = DestinationNodes();
+    bool rebuild = NewCurve_BeamDestination->currentIndex() < 0
+                   || NewCurve_BeamDestination->count() != static_cast<int>(curveNodes.size()) + 1;
+    for (int i = 0; !rebuild && i < static_cast<int>(curveNodes.size()); ++i)
+        rebuild = QStringToAnsi(NewCurve_BeamDestination->itemText(i)) != GetNodeText(curveNodes[static_cast<size_t>(i)]);
     if (rebuild) {
         NewCurve_BeamDestination->clear();
-        if (set->CalibrationNode)
-            for (int i = set->SetParaNodeCount + 1; i < set->CalibrationNode->childCount(); ++i) {
-                QTreeWidgetItem* node = set->CalibrationNode->child(i);
-                NewCurve_BeamDestination->addItem(AnsiToQString(GetNodeText(node)),
-                                                  QVariant::fromValue(static_cast<void*>(node)));
-            }
+        for (QTreeWidgetItem* node : curveNodes)
+            AddItem(NewCurve_BeamDestination, GetNodeText(node));
         AddItem(NewCurve_BeamDestination, GetText(GeneratorNoneItemText));
         NewCurve_BeamDestination->setCurrentIndex(-1);
     }
@@ -1051,7 +1060,8 @@ void CCurveGeneratorPage::NewCurve_BeamActionClick()
     CCalibrationCurve* curve = DestinationCurve();
     if (index < 0 || !curve)
         return;
-    auto* node = static_cast<QTreeWidgetItem*>(NewCurve_BeamDestination->itemData(index).value<void*>());
+    const std::vector<QTreeWidgetItem*> nodes = DestinationNodes();
+    QTreeWidgetItem* node = index < static_cast<int>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr;
     if (!node || !OnShowCurveNode)
         return;
     CChartSeries* points = OnShowCurveNode(node);

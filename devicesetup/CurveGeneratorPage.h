@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCalibrationCurve;
 class CChart;
@@ -166,6 +167,9 @@ private:
     // The destination item (-1 for none or "[none]") and its curve.
     int DestinationIndex() const;
     CCalibrationCurve* DestinationCurve() const;
+    // The curve nodes of the current set's calibration branch, in tree
+    // order: item i of the destination list stands for node i.
+    std::vector<QTreeWidgetItem*> DestinationNodes() const;
 
     // Refresh steps.
     bool RefreshProbeFile();

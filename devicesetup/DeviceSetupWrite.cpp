@@ -13,6 +13,7 @@
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/InputHold.h"
 #include "platform/WidgetText.h"
 
 #include <QPlainTextEdit>
@@ -148,6 +149,11 @@ bool CDeviceSetupPart::WriteToDevice(CParaSet& set)
     // Without a configured code only the question goes out: the device
     // stays out of service mode and nothing is written.
     ServiceAccessCode(code);
+    // Every request lets pending messages through; meanwhile the user's
+    // clicks and keys are held back, so nothing (read again, delete, another
+    // device) frees the set or leaves the device in service mode half
+    // written while the write holds it.
+    const UserInputHold hold;
     const DeviceWriteResult result = WriteParaSetToDevice(
         set, code, [this](const std::string& line) { Info(line); }, DeviceSetup_InfoMemo);
     return result == DeviceWriteResult::Written;

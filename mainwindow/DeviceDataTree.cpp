@@ -14,6 +14,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
@@ -211,11 +212,16 @@ void CDeviceDataTree::Terminal_TreeViewMouseDown(Qt::MouseButton button, QPoint 
             if (TML_COM_Clear)
                 TML_COM_Clear->setEnabled(dialog && dialog->Button_clear->isEnabled() &&
                                           !dialog->Button_clear->isHidden());
+            // As in the main menu: no import replaces the buffer file while
+            // it is open as the project.
+            const bool bufferOpen = BufferOpenAsProject();
+            if (TML_COM_Load)
+                TML_COM_Load->setEnabled(!bufferOpen);
             if (TML_File_Load)
-                TML_File_Load->setEnabled(true);
+                TML_File_Load->setEnabled(!bufferOpen);
             if (TML_Clipboard_Load) {
                 const QClipboard* clipboard = QGuiApplication::clipboard();
-                TML_Clipboard_Load->setEnabled(clipboard && !clipboard->text().isEmpty());
+                TML_Clipboard_Load->setEnabled(!bufferOpen && clipboard && !clipboard->text().isEmpty());
             }
             Popup(terminalMenu_, position);
         } else if (Mode() == 0 && SelectField()) {
@@ -236,6 +242,8 @@ void CDeviceDataTree::Terminal_TreeViewDblClick(QObject* sender)
     QTreeWidgetItem* node = SelectedNode(tree_);
     if (!sender || (node && NodeLevel(node) == 0)) {
         SelectNode(tree_, nullptr);
+        if (!MayImport())
+            return;
         if (TTerminalForm* dialog = Dialog())
             dialog->ShowModal();
         FillDeviceDataTree();
@@ -254,17 +262,32 @@ void CDeviceDataTree::Button_ReadDeviceClick()
     Terminal_TreeViewDblClick(nullptr);
 }
 
+bool CDeviceDataTree::BufferOpenAsProject() const
+{
+    const CQelDatei* buffer = host_.ImportedDeviceFile();
+    return buffer && ws_.CurrentProjectFile() == buffer;
+}
+
+bool CDeviceDataTree::MayImport() const
+{
+    // An import writes the buffer file anew and frees the one read before:
+    // while that one is open as the project, a field of it may be on screen.
+    if (!BufferOpenAsProject())
+        return true;
+    Beep();
+    return false;
+}
+
 // ---- popup menu
 
 void CDeviceDataTree::TML_COM_LoadClick()
 {
+    if (!MayImport())
+        return;
     if (TTerminalForm* dialog = Dialog()) {
-        if (dialog->Button_load->isEnabled()) {
-            dialog->show();
-            dialog->Button_loadClick(dialog->Button_load);
-        } else {
-            dialog->ShowModal();
-        }
+        // The load runs inside the modal dialog, so the main window waits.
+        dialog->LoadOnShow = dialog->Button_load->isEnabled();
+        dialog->ShowModal();
     }
     FillDeviceDataTree();
 }
@@ -281,12 +304,14 @@ void CDeviceDataTree::TML_COM_ClearClick()
 
 void CDeviceDataTree::TML_File_LoadClick()
 {
-    host_.ImportFromFile();
+    if (MayImport())
+        host_.ImportFromFile();
 }
 
 void CDeviceDataTree::TML_Clipboard_LoadClick()
 {
-    host_.ImportFromClipboard();
+    if (MayImport())
+        host_.ImportFromClipboard();
 }
 
 // ---- the terminal buffer file

@@ -84,6 +84,11 @@ protected:
 private:
     int Mode() const;
     TTerminalForm* Dialog() const;
+    // Whether the terminal buffer file is open as the current project.
+    bool BufferOpenAsProject() const;
+    // False, with the system's beep, while an import would free the buffer
+    // file that is open as the project.
+    bool MayImport() const;
     void Popup(QMenu* menu, QPoint position);
     // Resolves the selection and sets SelectedMessfeld; false when it fails.
     bool SelectField();

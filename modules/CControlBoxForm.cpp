@@ -97,6 +97,12 @@ TControlBox::TControlBox(QWidget* parent)
     // The box is answered through its buttons only, and it never keeps the
     // program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // While the box shows, it alone takes the user's input: a question asked
+    // while a modal dialog runs can be answered (a box shown later stands in
+    // front of that dialog), and nothing the waiting handler holds can be
+    // closed or deleted by a click or key elsewhere in the meantime. Timers
+    // run and the other windows repaint as before.
+    setWindowModality(Qt::ApplicationModal);
     setFont(MakeFont("MS Sans Serif", 8));
     setFixedSize(ClientWidth, ClientHeight);
     move(325, 103);

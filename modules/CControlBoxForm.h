@@ -5,6 +5,10 @@
 // lines or a table). It never blocks its caller: a caller sets the box up,
 // shows it and polls TakeResult while it lets the window thread process
 // pending messages, then reads the input with GetInput and hides the box.
+// While it shows, the box is application-modal: timers run and the other
+// windows repaint, but the user's clicks and keys reach only the box (also
+// when it is asked from inside a modal dialog), so a waiting handler finds
+// what it holds as it left it.
 //
 //   ControlBox->SetTitle(GetText(...));
 //   ControlBox->ShowTwoButtons(yes, no);

@@ -1,5 +1,6 @@
 // The step table of the analysing sequence and the saved filters, with the
 // prompt box answered by the test.
+#include "tests/support/UserInput.h"
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/analysis/PromptAnswers.h"
 #include "tests/support/FocusKeys.h"
@@ -241,6 +242,36 @@ TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
     EXPECT_EQ(GetItems(Page->ParamEditors[0]->Combo).Lines(), (std::vector<std::string>{"Mittel", "Neu"}));
     EXPECT_EQ(Page->CurrentFilter, nullptr);
     EXPECT_FALSE(Page->Button_SaveNewAlgo->isEnabled());
+}
+
+TEST_F(StepTable, TheFilterTheDeleteQuestionNamesIsTheOneDeleted)
+{
+    ChooseMethod(4);
+    QComboBox* choice = Page->ParamEditors[0]->Combo;
+    choice->setCurrentIndex(1);
+    Page->OfflineParamEditChange(choice);
+    ASSERT_EQ(GetTag(Page->Button_SaveNewAlgo), 1873);
+    choice->window()->show();
+    choice->setFocus();
+    // While the question names "Eigen", the user picks another filter with
+    // the arrow key, then answers Delete.
+    TControlBox* box = ControlBox;
+    std::string asked;
+    bool reached = true;
+    WhenShown user(box, [&](QWidget*) {
+        asked = GetText(box->Message);
+        UserKey(choice, Qt::Key_Up);
+        UserClick(box->Button_Right);
+        if (box->ResultCode == 0) {
+            reached = false;
+            box->Button_Click(box->Button_Right);
+        }
+    });
+    Page->Button_SaveNewAlgoClick(Page->Button_SaveNewAlgo);
+    EXPECT_TRUE(reached);
+    EXPECT_NE(asked.find("Eigen"), std::string::npos);
+    ASSERT_EQ(Optionen->SpatialFilters.Count(), 1);
+    EXPECT_EQ(Optionen->SpatialFilters[0].rfind("Mittel ", 0), 0u);
 }
 
 TEST_F(StepTable, FilterNamesWithSeparatorsAreRefusedWithTheBadNameText)

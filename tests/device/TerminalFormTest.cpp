@@ -749,6 +749,10 @@ TEST_F(DialogDeviceTest, LoadOnShowAndTheSensingHeadsCalibration)
     form->ComboBox_Terminaltype->setCurrentIndex(1);
     form->LoadOnShow = true;
     form->show();
+    // The download starts from the dialog's loop, once it is on screen.
+    EXPECT_TRUE(form->LoadOnShow);
+    for (int turn = 0; turn < 100 && form->LoadOnShow; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(form->LoadOnShow);
     EXPECT_TRUE(Has(T(2033)));
     EXPECT_EQ(form->MemoLines().back(), T(2015)) << "the handheld holds no data sets";

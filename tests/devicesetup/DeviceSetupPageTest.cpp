@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/support/LocaleGuard.h"
@@ -32,6 +33,7 @@
 #include "tools/StockDevices.h"
 #include "views/InputValue.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
@@ -840,6 +842,30 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
 }
 
+TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWriteEnds)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.IdentificationNode);
+    CPara* serial = set.FindParaByAddress(0, set.IdentificationNode);
+    ASSERT_NE(serial, nullptr);
+    Type(*serial, "991299999");
+    ASSERT_TRUE(part_->DeviceSetupButton_ReadNew->isEnabled());
+    part_->DeviceSetupButton_ReadNew->window()->show();
+    // The user clicks "read again" while the first request is answered and
+    // would discard the set at both of its questions.
+    answers_ = {{5964, [](TControlBox& box) { box.Button_Right->click(); }},
+                {5876, [](TControlBox& box) { box.Button_Right->click(); }}};
+    QTimer::singleShot(0, part_->DeviceSetupButton_ReadNew, [this] { UserClick(part_->DeviceSetupButton_ReadNew); });
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(answers_.size(), 2u) << "read again ran during the write";
+    answers_.clear();
+    EXPECT_EQ(LastCommand(), 'Q');
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+}
+
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 {
     // Curve 3 of three measures; deleting curve 1 makes it curve 2.
@@ -1464,6 +1490,39 @@ TEST_F(DeviceSetupEditTest, ChoosingAnotherMeasuredCurveFollowsInTheCurveView)
     const bool hidden = !part_->DeviceSetupViewPages->isTabVisible(curveTab);
     EXPECT_TRUE(hidden || GetCaption(part_->CurvePage->Label_CurveName) == "Gips")
         << "still shows " << GetCaption(part_->CurvePage->Label_CurveName);
+}
+
+// The generator's destination list names the curves of the branch as it
+// is now: a rebuild of the branch (a deleted curve) frees the nodes it was
+// built from, and the next refresh and "execute" use the new ones.
+TEST_F(DeviceSetupEditTest, TheDestinationListFollowsTheCurvesBranchThroughItsRebuilds)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 0);
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& generator = *part_->CurveGenerator;
+    ASSERT_EQ(generator.NewCurve_BeamDestination->count(), 4) << "three curves and none";
+    generator.NewCurve_BeamDestination->setCurrentIndex(2);
+
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    ASSERT_EQ(set.CurveInFocus, 1);
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClearClick();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 2);
+    Click(set.CalibrationNode);
+    ASSERT_EQ(generator.NewCurve_BeamDestination->count(), 3) << "two curves and none";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(QStringToAnsi(generator.NewCurve_BeamDestination->itemText(i)),
+                  GetNodeText(set.CalibrationNode->child(set.SetParaNodeCount + 1 + i)));
+
+    set.CalibrationSet->Curve(1)->MeasuringMode = 1; // a curve measured at a fixed frequency
+    generator.NewCurve_BeamDestination->setCurrentIndex(1);
+    ASSERT_EQ(generator.NewCurve_BeamDestination->currentIndex(), 1);
+    generator.NewCurve_BeamActionClick();
+    QTreeWidgetItem* shown = part_->DeviceSetup_TreeView->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(set.CalibrationNode->indexOfChild(shown), set.SetParaNodeCount + 2) << "the second curve's node";
 }
 
 // The validation points projected for a curve show with that curve only,

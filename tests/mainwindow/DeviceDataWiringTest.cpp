@@ -6,13 +6,17 @@
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/DeviceDataTree.h"
+#include "mainwindow/PageControls.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -23,6 +27,17 @@ protected:
     {
         TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
+    }
+    // Imports a table from the clipboard in the import dialog.
+    static void ImportFromClipboard(const char* table)
+    {
+        TerminalForm->show();
+        const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
+        TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
+        Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
+        QApplication::clipboard()->setText(table);
+        TerminalForm->Button_loadClick(TerminalForm->Button_load);
+        TerminalForm->hide();
     }
 };
 
@@ -44,13 +59,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     EXPECT_EQ(GetNodeText(root), ExtractFileName(Optionen->TerminalBuffer));
 
     // An import from the clipboard, then the tree's rebuild.
-    TerminalForm->show();
-    const int clipboard = TerminalForm->ComboBox_TerminalPort->findData(TTerminalForm::SourceClipboard);
-    TerminalForm->ComboBox_TerminalPort->setCurrentIndex(clipboard);
-    Q_EMIT TerminalForm->ComboBox_TerminalPort->activated(clipboard);
-    QApplication::clipboard()->setText("1;2\n3;4");
-    TerminalForm->Button_loadClick(TerminalForm->Button_load);
-    TerminalForm->hide();
+    ImportFromClipboard("1;2\n3;4");
     MainForm->FillDeviceDataTree();
     root = MainForm->Terminal_TreeView->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 1);
@@ -72,6 +81,50 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
     EXPECT_EQ(MainForm->SelectedProjectFile(), TerminalForm->DeviceFile.get());
     MainForm->DeviceDataTree->Terminal_TreeViewDblClick(MainForm->Terminal_TreeView);
     EXPECT_EQ(MainForm->CurrentProjectFile(), TerminalForm->DeviceFile.get());
+}
+
+TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    Create();
+    Application->CreateForm(TerminalForm);
+    Show();
+    ImportFromClipboard("1;2\n3;4");
+    TerminalForm->DeviceFile->Fields[0]->Consistent = true;
+    MainForm->FillDeviceDataTree();
+    QTreeWidgetItem* node = MainForm->Terminal_TreeView->topLevelItem(0)->child(0);
+    SelectNode(MainForm->Terminal_TreeView, node);
+    MainForm->DeviceDataTree->Terminal_TreeViewMouseDown(
+        Qt::LeftButton, MainForm->Terminal_TreeView->visualItemRect(node).center());
+    MainForm->DeviceDataTree->Terminal_TreeViewDblClick(MainForm->Terminal_TreeView);
+    const CQelDatei* buffer = TerminalForm->DeviceFile.get();
+    ASSERT_EQ(MainForm->CurrentProjectFile(), buffer);
+
+    // Back on the file chooser, the tree's popup offers no import, and
+    // "read device" opens no dialog.
+    SetActiveSheet(MainForm->PageFileChoose);
+    QApplication::processEvents();
+    ASSERT_TRUE(MainForm->Button_ReadDevice->isVisible());
+    ASSERT_TRUE(MainForm->Button_ReadDevice->isEnabled());
+    QApplication::clipboard()->setText("5;6\n7;8");
+    MainForm->DeviceDataTree->PopupMenu = [](QMenu*, QPoint) {};
+    QTreeWidgetItem* root = MainForm->Terminal_TreeView->topLevelItem(0);
+    SelectNode(MainForm->Terminal_TreeView, root);
+    MainForm->DeviceDataTree->Terminal_TreeViewMouseDown(Qt::RightButton,
+                                                         MainForm->Terminal_TreeView->visualItemRect(root).center());
+    EXPECT_FALSE(MainForm->DeviceDataTree->TML_COM_Load->isEnabled());
+    EXPECT_FALSE(MainForm->DeviceDataTree->TML_File_Load->isEnabled());
+    EXPECT_FALSE(MainForm->DeviceDataTree->TML_Clipboard_Load->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, TerminalForm, [&shown] {
+        shown = TerminalForm->isVisible();
+        TerminalForm->reject();
+    });
+    UserClick(MainForm->Button_ReadDevice);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(TerminalForm->DeviceFile.get(), buffer);
+    EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
 }
 
 } // namespace

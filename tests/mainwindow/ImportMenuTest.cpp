@@ -4,14 +4,18 @@
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/DeviceDataTree.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -30,16 +34,21 @@ protected:
         TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
     }
-    // Triggers the entry; the dialog is closed as soon as it shows, and the
-    // source it showed is returned.
+    // Triggers the entry; the dialog is closed as soon as the load it starts
+    // has ended, and the source it showed is returned.
     int SourceShownBy(QAction* entry)
     {
         int source = 0;
-        QTimer::singleShot(0, TerminalForm, [&source] {
+        std::function<void()> close = [&] {
+            if (TerminalForm->LoadOnShow || TerminalForm->Busy()) {
+                QTimer::singleShot(0, TerminalForm, close);
+                return;
+            }
             const int index = TerminalForm->ComboBox_TerminalPort->currentIndex();
             source = index < 0 ? 0 : TerminalForm->ComboBox_TerminalPort->itemData(index).toInt();
             TerminalForm->reject();
-        });
+        };
+        QTimer::singleShot(0, TerminalForm, close);
         entry->trigger();
         return source;
     }
@@ -59,6 +68,45 @@ TEST_F(ImportMenu, TheClipboardEntryImportsIntoTheDeviceFileAndTheTreeShowsIt)
     // The tree's popup entry takes the same road.
     QApplication::clipboard()->setText("5;6\n7;8");
     EXPECT_EQ(SourceShownBy(MainForm->DeviceDataTree->TML_Clipboard_Load), TTerminalForm::SourceClipboard);
+}
+
+TEST_F(ImportMenu, ABigClipboardTableLoadsInsideTheModalDialogWhileTheMainWindowWaits)
+{
+    const int rows = 300, columns = 40;
+    std::string table;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            table += std::to_string(r * columns + c) + (c + 1 < columns ? ";" : "\n");
+    QApplication::clipboard()->setText(QString::fromStdString(table));
+    // At a turn of the load the user clicks "read device" in the main window.
+    bool watched = false, modal = false;
+    std::function<void()> watch = [&] {
+        if (!TerminalForm->Busy()) {
+            if (TerminalForm->isVisible() && !watched)
+                QTimer::singleShot(0, TerminalForm, watch);
+            return;
+        }
+        watched = true;
+        modal = QApplication::activeModalWidget() == TerminalForm;
+        // Only while the dialog is modal: else the click would run the dialog
+        // a second time inside itself and never come back.
+        if (modal)
+            UserClick(MainForm->Button_ReadDevice);
+    };
+    QTimer::singleShot(0, TerminalForm, watch);
+    EXPECT_EQ(SourceShownBy(MainForm->Terminal_Submenu_WinClipboard_Load), TTerminalForm::SourceClipboard);
+    EXPECT_TRUE(watched);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(TerminalForm->isVisible());
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 1u);
+
+    // A later import runs as the first did.
+    QApplication::clipboard()->setText("1;2\n3;4");
+    EXPECT_EQ(SourceShownBy(MainForm->Terminal_Submenu_WinClipboard_Load), TTerminalForm::SourceClipboard);
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 1u);
+    EXPECT_LT(TerminalForm->DeviceFile->Fields[0]->Values.size(), static_cast<size_t>(columns));
 }
 
 TEST_F(ImportMenu, TheFileEntryChoosesTheTextFileSource)

@@ -1,6 +1,7 @@
 #include "modules/CControlBoxForm.h"
 
 #include "modules/TextLookup.h"
+#include "tests/support/UserInput.h"
 #include "platform/Application.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -697,6 +699,52 @@ TEST_F(ControlBoxTest, ClosingTheMainWindowNeverAnswersAChoice)
     EXPECT_FALSE(TControlBox::CloseRequest());
     EXPECT_EQ(box->ResultCode, 0);
     box->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlBoxTest, AQuestionAskedWhileAModalDialogRunsTakesTheUsersKeysAndClicksAlone)
+{
+    QDialog dialog;
+    auto* other = new QPushButton("anderes", &dialog);
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QWidget window;
+    auto* behind = new QPushButton("dahinter", &window);
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++otherClicks; });
+    window.show();
+
+    std::vector<int> codes;
+    bool reached = true;
+    int step = 0;
+    WhenShown answer(box, [&](QWidget*) {
+        // The user clicks the dialog and the window behind, then answers.
+        UserClick(other);
+        UserClick(behind);
+        if (step++ == 0)
+            UserKey(box, Qt::Key_Return);
+        else
+            UserClick(box->Button_Right);
+        if (box->ResultCode == 0) {
+            // The answer never arrived: end the wait so the test can go on.
+            reached = false;
+            box->Button_Click(box->Button_Right);
+        }
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        for (int i = 0; i < 2; ++i) {
+            box->ShowTwoButtons("Ja", "Nein");
+            box->ShowText("Frage");
+            codes.push_back(box->WaitForResult());
+        }
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(codes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(otherClicks, 0);
 }
 
 } // namespace

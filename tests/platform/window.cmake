@@ -3,6 +3,7 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldMarkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InputHoldTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TranslationsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetTextTest.cpp

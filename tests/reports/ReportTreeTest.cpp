@@ -4,11 +4,19 @@
 
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
+#include "reports/Report.h"
+#include "tests/support/UserInput.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -186,6 +194,44 @@ TEST_F(ReportTree, DoubleClickOnTheRootOpensNothing)
     Part->Reports_TreeViewDblClick();
     ASSERT_TRUE(Part->CurrentReport);
     EXPECT_EQ(Part->Reports_TreeView->currentItem(), Node("Report0001_a"));
+}
+
+// The element editor's question waits while the user double-clicks another
+// report: the report stays open, and the answer goes into its element.
+TEST_F(ReportTree, AReportDoubleClickedWhileAnElementEditorAsksStaysClosed)
+{
+    const std::string a = WriteReport("Report0001_a", {{"32|t||10|10|110|110|0|3"}});
+    WriteReport("Report0002_b", {{}});
+    ASSERT_TRUE(Part->OpenReport(a));
+    Part->FillReportsTree();
+    CReport* report = Part->CurrentReport.get();
+    ASSERT_EQ(report->CurrentPage->Elements.size(), 1u);
+    CReportElement* text = report->CurrentPage->Elements[0].get();
+    auto lines = std::make_unique<TStringList>();
+    lines->Add("alt");
+    text->AdoptContent(ReportContent::OfLines(std::move(lines)));
+    text->DataLoaded = true;
+    QWidget* window = Part->Reports_TreeView->window();
+    window->show();
+    QApplication::processEvents();
+    const QPoint other = Part->Reports_TreeView->visualItemRect(Node("Report0002_b")).center();
+    bool reached = true;
+    TControlBox* box = ControlBox;
+    auto user = std::make_unique<WhenShown>(box, [&](QWidget*) {
+        UserDoubleClick(Part->Reports_TreeView->viewport(), other);
+        box->TextInput->setPlainText("neu");
+        UserClick(box->Button_Left);
+        if (box->ResultCode == 0) {
+            reached = false;
+            box->Button_Click(box->Button_Left);
+        }
+    });
+    text->DefaultAction();
+    user.reset();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(Part->CurrentReport.get(), report);
+    ASSERT_TRUE(text->Lines());
+    EXPECT_EQ(text->Lines()->Text(), "neu\r\n");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1008,3 +1009,47 @@ TEST_F(FormatMirrored, EveryCommandActsOnTheShownLineInAllFourOrientations)
 }
 
 } // namespace
+
+TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = OpenFormatMessfeldForm(nullptr, &f, [this](int flags) {
+        Saved.push_back(flags);
+        return SaveResult;
+    }, 1);
+    std::vector<std::string> asked;
+    bool reached = true;
+    // The user answers the first cancel question with Enter and every other
+    // question with a click on its right button.
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        if (asked.size() == 2)
+            UserKey(box, Qt::Key_Return);
+        else
+            UserClick(box->Button_Right);
+        if (box->ResultCode == 0) {
+            // Neither reached the box: end the wait so the test can go on.
+            reached = false;
+            box->Button_Click(box->Button_Right);
+        }
+    });
+    QTimer::singleShot(0, &d, [&] {
+        // The edge page's question: No leaves the field alone.
+        d.ShowPage(d.EdgePage);
+        UserClick(d.ButtonEdgeCalc);
+        // An unsaved change makes Cancel ask first: Enter keeps the dialog,
+        // the right button closes it.
+        d.ShowPage(d.PropertyPage);
+        SetText(d.Edit_ort, "Keller");
+        d.CheckString(d.Edit_ort);
+        UserClick(d.Button_Cancel);
+        UserClick(d.Button_Cancel);
+    });
+    d.exec();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(asked, (std::vector<std::string>{::GetText(5099), ::GetText(1210), ::GetText(1210)}));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.Location, "");
+}
