@@ -4,7 +4,9 @@
 #include "tests/mainwindow/TreeFixture.h"
 
 #include "platform/Clock.h"
+#include "tests/support/UserInput.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -43,8 +45,34 @@ protected:
             Part->DropOnNode(node->treeWidget(), target);
         return accepted;
     }
+    // The next question waits for the user as in the program. While it
+    // shows, the user clicks the level-1 node at index and the tree's unlink
+    // button, then answers "copy" or "move" with the box's own button.
+    std::unique_ptr<WhenShown> UnlinkWhileAsked(int index, bool move)
+    {
+        Part->WaitForPrompt = [] { return ControlBox->WaitForResult(); };
+        for (QPushButton* other : {LinkFile, LinkFolder, CloseAll})
+            other->hide();
+        UnlinkOrNew->move(0, 700);
+        Tree->show();
+        QApplication::processEvents();
+        const QPoint at = Tree->visualItemRect(Level1(index)).center();
+        reached_ = true;
+        TControlBox* box = ControlBox;
+        return std::make_unique<WhenShown>(box, [=, this](QWidget*) {
+            UserClick(Tree->viewport(), at);
+            UserClick(UnlinkOrNew);
+            QPushButton* answer = move ? box->Button_Middle : box->Button_Left;
+            UserClick(answer);
+            if (box->ResultCode == 0) {
+                reached_ = false;
+                box->Button_Click(answer);
+            }
+        });
+    }
     std::string src_;
     std::string dst_;
+    bool reached_ = true;
 };
 
 TEST_F(ProjectTreeDragDrop, CopyingAFieldFollowsTheVersionRulesAndWarnsWhenItCannotBeStoredAs300)
@@ -119,6 +147,71 @@ TEST_F(ProjectTreeDragDrop, MovingIsOfferedOnlyWithSeveralFieldsAndIntoTheOwnPro
     ASSERT_EQ(dst->childCount(), 2);
     EXPECT_EQ(Caption(dst->child(1)), "A(1)");
     EXPECT_EQ(SelectedNode(Tree.get()), dst);
+}
+
+// While the copy-or-move question waits, a click on the source project and
+// on the unlink button does nothing: the project the question is about stays
+// linked and loaded, and the answer writes the dragged field.
+TEST_F(ProjectTreeDragDrop, TheSourceProjectCannotBeUnlinkedWhileAFieldDropAsks)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        DeleteFile(ProjectDir + "/src.qel");
+        DeleteFile(ProjectDir + "/dst.qel");
+        Optionen->ProjectFileList.Clear();
+        TwoProjects({NewField("A", 2, 2), NewField("B", 0, 1)}, {NewField("T", 2, 1)});
+        Dialogs.Clear();
+        auto user = UnlinkWhileAsked(0, move);
+        EXPECT_TRUE(Drag(Level1(0)->child(0), Level1(1)));
+        user.reset();
+        EXPECT_TRUE(reached_);
+        EXPECT_TRUE(Dialogs.Asked().empty());
+        EXPECT_EQ(Optionen->ProjectFileList.Count(), 2);
+        ASSERT_EQ(Root()->childCount(), 2);
+        EXPECT_EQ(Caption(Level1(0)), "src.qel");
+
+        CQelDatei written(dst_);
+        ASSERT_EQ(written.Fields.size(), 2u);
+        const CMessfeld* copy = written.Fields[1];
+        EXPECT_EQ(copy->Name, "A");
+        ASSERT_EQ(copy->Layers.size(), 2u);
+        EXPECT_EQ(copy->Layers[0]->Values[2][3], 100);
+        EXPECT_EQ(copy->Layers[1]->Values[2][3], 101);
+        CQelDatei source(src_);
+        ASSERT_EQ(source.Fields.size(), move ? 1u : 2u);
+        EXPECT_EQ(source.Fields.back()->Name, "B");
+        EXPECT_EQ(Level1(0)->childCount(), move ? 1 : 2);
+    }
+}
+
+// The same for a project file dropped onto a linked folder: the dragged
+// project stays linked while the question waits, and the answer copies or
+// moves that file.
+TEST_F(ProjectTreeDragDrop, TheDraggedProjectCannotBeUnlinkedWhileAFileDropAsks)
+{
+    ForceDirectories(Tmp / "dir");
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        for (const std::string& file : {Tmp / "dir/src.qel", ProjectDir + "/src.qel", ProjectDir + "/dst.qel"})
+            DeleteFile(file);
+        Optionen->ProjectFileList.Clear();
+        TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+        Link(Tmp / "dir");
+        Part->FillProjectTree(nullptr);
+        Dialogs.Clear();
+        auto user = UnlinkWhileAsked(0, move);
+        EXPECT_TRUE(Drag(Level1(0), Level1(2)));
+        user.reset();
+        EXPECT_TRUE(reached_);
+        EXPECT_TRUE(Dialogs.Asked().empty());
+        CQelDatei written(Tmp / "dir/src.qel");
+        ASSERT_EQ(written.Fields.size(), 1u);
+        EXPECT_EQ(written.Fields[0]->Name, "A");
+        EXPECT_EQ(FileExists(src_), !move);
+        EXPECT_EQ(Optionen->ProjectFileList.Count(), move ? 2 : 3);
+        ASSERT_EQ(Root()->childCount(), move ? 2 : 3);
+        EXPECT_EQ(Caption(Level1(0)), move ? "dst.qel" : "src.qel");
+    }
 }
 
 TEST_F(ProjectTreeDragDrop, TheOpenFieldCannotBeDragged)
