@@ -15,11 +15,16 @@
 #include "views/InputValue.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
+#include "modules/CControlBoxForm.h"
+#include "tests/support/UserInput.h"
 
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
@@ -376,6 +381,60 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
         EXPECT_TRUE(MainForm->MainMenue_Analyse->menuAction()->isEnabled());
         EXPECT_TRUE(MainForm->menuBar()->isEnabled());
     }
+}
+
+// While the question of the 2D map's picture waits, a click on the
+// analysis' unload button does nothing: the result field the question is
+// about stays, and the answer draws it.
+TEST_F(AnalysisWiring, TheResultFieldStaysWhileTheMapsPictureQuestionWaits)
+{
+    CreateAndShow();
+    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+    });
+    CQelArchiv archive(folder);
+    ASSERT_EQ(archive.CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(&archive);
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 1;
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+    Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
+    Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
+    Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
+    Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    Page().Button_StartOfflineAnalyseClick(Page().Button_StartOfflineAnalyse);
+    CMessfeld* result = Page().ResultField();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    ASSERT_EQ(MainForm->Plot2D->Field, result);
+    Application->ProcessMessages();
+    QPushButton* unload = Page().Button_UnloadOfflineAnalyse;
+    ASSERT_TRUE(unload->isVisible() && unload->isEnabled());
+
+    MainForm->Plot2D->ShowMenu(nullptr, Qt::RightButton);
+    MainForm->Menu_AddReportElement->hide();
+    QGuiApplication::clipboard()->clear();
+    TControlBox* box = ControlBox;
+    bool reached = true;
+    auto user = std::make_unique<WhenShown>(box, [&](QWidget*) {
+        UserClick(unload);
+        UserClick(box->Button_Left);
+        if (box->ResultCode == 0) {
+            reached = false;
+            box->Button_Click(box->Button_Left);
+        }
+    });
+    MainForm->Menue_copyto_Clipboard->trigger();
+    user.reset();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(Page().ResultField(), result);
+    EXPECT_EQ(MainForm->AnalysisResultField, result);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
 }
 
 } // namespace
