@@ -7,6 +7,8 @@
 #include "reports/PrintGeometry.h"
 #include "reports/PrintView.h"
 #include "tests/reports/PdfPrinter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -400,6 +403,49 @@ TEST_F(PageSettingsPart, AnotherPrinterStartsFromItsOwnSetup)
     EXPECT_EQ(Part->PrinterInUse()->pageLayout().pageSize().id(), QPageSize::A3);
     Part->CB_PrinterTyp->setCurrentIndex(1);
     EXPECT_NE(Part->PrinterInUse()->pageLayout().pageSize().id(), QPageSize::A3);
+}
+
+// The pages a PDF file holds, from its page objects.
+int PdfPages(const std::string& pdf)
+{
+    const std::string bytes = ReadTestFile(pdf);
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
+
+// While a report prints, its cancel box shows between the pages; a
+// double-click on another report meanwhile does nothing: the print ends on
+// the report it began with, every page of it, and that report stays open.
+TEST_F(PageSettingsPart, WhileAReportPrintsAnotherReportNeitherOpensNorPrints)
+{
+    const std::string pdf = Tmp / "print.pdf";
+    UsePdfPrinter(pdf);
+    const std::string text = "32|t||100|200|300|400|16777215|3";
+    OpenOnePage();
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{text}, {text}, {text}})));
+    Part->CurrentReport->Modified = false;
+    WriteReport("Report0002_b", {{text}});
+    Part->FillReportsTree();
+    CReport* printed = Part->CurrentReport.get();
+    ASSERT_EQ(printed->Pages.size(), 3u);
+    Part->Reports_TreeView->window()->show();
+    QApplication::processEvents();
+    const QPoint other = Part->Reports_TreeView->visualItemRect(Node("Report0002_b")).center();
+    int showings = 0;
+    auto user = std::make_unique<WhenShown>(ControlBox, [&](QWidget*) {
+        if (++showings > 1)
+            return;
+        UserDoubleClick(Part->Reports_TreeView->viewport(), other);
+    });
+    Part->ButtonPrintClick(Part->ButtonPrint);
+    user.reset();
+    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(Part->CurrentReport.get(), printed);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_TRUE(Part->ButtonPrint->isEnabled());
 }
 
 } // namespace
