@@ -418,7 +418,8 @@ int PdfPages(const std::string& pdf)
 
 // While a report prints, its cancel box shows between the pages; a
 // double-click on another report meanwhile does nothing: the print ends on
-// the report it began with, every page of it, and that report stays open.
+// the report it began with, every page of it, that report stays open, and
+// the report menu offers no second print inside it.
 TEST_F(PageSettingsPart, WhileAReportPrintsAnotherReportNeitherOpensNorPrints)
 {
     const std::string pdf = Tmp / "print.pdf";
@@ -435,14 +436,18 @@ TEST_F(PageSettingsPart, WhileAReportPrintsAnotherReportNeitherOpensNorPrints)
     QApplication::processEvents();
     const QPoint other = Part->Reports_TreeView->visualItemRect(Node("Report0002_b")).center();
     int showings = 0;
+    bool printOffered = true;
     auto user = std::make_unique<WhenShown>(ControlBox, [&](QWidget*) {
         if (++showings > 1)
             return;
         UserDoubleClick(Part->Reports_TreeView->viewport(), other);
+        // What the report menu offers when the user opens it now.
+        printOffered = Part->CurrentMenuState().CanPrint;
     });
     Part->ButtonPrintClick(Part->ButtonPrint);
     user.reset();
     EXPECT_EQ(showings, 1);
+    EXPECT_FALSE(printOffered);
     EXPECT_EQ(Part->CurrentReport.get(), printed);
     EXPECT_EQ(PdfPages(pdf), 3);
     EXPECT_TRUE(Part->ButtonPrint->isEnabled());
