@@ -73,7 +73,29 @@ protected:
         }
         return folder;
     }
+    // The window shown, an archive of three records of a 4x3 field loaded
+    // from record 1 onto the 2D map, and the fixed 3x3 mean filter chosen.
+    void ChooseMeanFilterOn2DMap()
+    {
+        CreateAndShow();
+        const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+            MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+        });
+        archive_ = std::make_unique<CQelArchiv>(folder);
+        ASSERT_EQ(archive_->CheckFiles(), 0);
+        MainForm->Workspace.SetOfflineArchive(archive_.get());
+        SetActiveSheet(MainForm->Views->Page2DPlot);
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+        Optionen->FixedFilterCount = 1;
+        ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+        Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
+        Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
+        Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
+        Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    }
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
+    std::unique_ptr<CQelArchiv> archive_;
 };
 
 TEST_F(AnalysisWiring, AnArchiveOf2DFieldsIsDrawnRecordByRecord)
@@ -205,22 +227,7 @@ TEST_F(AnalysisWiring, UnloadingGivesTheFieldNodeItsPicturesBack)
 
 TEST_F(AnalysisWiring, AFilterRunLocksTheWindowAndLeavesItsResultOnView)
 {
-    CreateAndShow();
-    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
-        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
-    });
-    CQelArchiv archive(folder);
-    ASSERT_EQ(archive.CheckFiles(), 0);
-    MainForm->Workspace.SetOfflineArchive(&archive);
-    SetActiveSheet(MainForm->Views->Page2DPlot);
-    Optionen->SpatialFilters.Clear();
-    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
-    Optionen->FixedFilterCount = 1;
-    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
-    Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
-    Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
-    Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
-    Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    ASSERT_NO_FATAL_FAILURE(ChooseMeanFilterOn2DMap());
     ASSERT_NE(Page().CurrentFilter, nullptr);
 
     // A control disabled before the run stays so after it.
@@ -388,22 +395,7 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
 // about stays, and the answer draws it.
 TEST_F(AnalysisWiring, TheResultFieldStaysWhileTheMapsPictureQuestionWaits)
 {
-    CreateAndShow();
-    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
-        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
-    });
-    CQelArchiv archive(folder);
-    ASSERT_EQ(archive.CheckFiles(), 0);
-    MainForm->Workspace.SetOfflineArchive(&archive);
-    SetActiveSheet(MainForm->Views->Page2DPlot);
-    Optionen->SpatialFilters.Clear();
-    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
-    Optionen->FixedFilterCount = 1;
-    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
-    Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
-    Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
-    Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
-    Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    ASSERT_NO_FATAL_FAILURE(ChooseMeanFilterOn2DMap());
     Page().Button_StartOfflineAnalyseClick(Page().Button_StartOfflineAnalyse);
     CMessfeld* result = Page().ResultField();
     ASSERT_NE(result, nullptr);
