@@ -664,9 +664,11 @@ bool CComPort::WriteToLine(int sendCount, int timeout, bool nothingExpected, con
     int written = 0;
     int error = 0;
     if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
-        VuzAppend("send: ");
-        VuzBytes(FrameBuffer, written, &sentHidden);
-        VuzAppend("(" + std::to_string(written) + "/" + std::to_string(sendCount) + " Byte)");
+        // One piece: every write to the vuz lets pending messages run, and
+        // the answer's hand-over must not land inside the send line.
+        if (VuzOn)
+            VuzAppend("send: " + HexBytes(FrameBuffer, written, &sentHidden) + "(" + std::to_string(written) + "/"
+                      + std::to_string(sendCount) + " Byte)");
         return true;
     }
     const std::string text = "Schreib-Fehler an Stelle " + std::to_string(written) + " :" + SerialErrorText(error);

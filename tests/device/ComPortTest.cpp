@@ -348,7 +348,10 @@ TEST_F(SimulatedDevice, EndlessTrickleHitsTheOverallLimit)
     port.VuzOn = true;
     Reaction trickle;
     trickle.kind = Reaction::Trickle;
-    trickle.gapMs = 1;
+    // The test clock moves 5 ms a byte taken, the limit is checked between
+    // the hand-overs: bytes coming slowly in real time keep a busy machine
+    // from handing over the rest of the frame before the next check.
+    trickle.gapMs = 3;
     sim.QueueReaction(trickle);
     clock.PaceBytes(port, 5);
     const uint64_t start = clock.TickMs();
