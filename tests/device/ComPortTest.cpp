@@ -466,6 +466,11 @@ TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
 {
     sim.ConfigureTunnel(16, 1, 16, [](devsim::SimDevice& d) { d.serialNumber = 0x01020304; });
     CComPortQEL2 tunnel;
+    // The clock's watches below read the tunnel: they end before it goes.
+    struct EndWatches {
+        PortTestClock& clock;
+        ~EndWatches() { clock.EndWatches(); }
+    } endWatches {clock};
     ASSERT_TRUE(tunnel.Connect(1, ProtocolKindQEL2, 0, 57600, &port, -1));
     Put(tunnel, {0x73});
     ASSERT_TRUE(tunnel.SendReceive(1, 5, 0, -1)) << tunnel.LastError;
@@ -489,8 +494,10 @@ TEST_F(SimulatedDevice, TunnelRelaysThroughTheParent)
     innerError.inner = true;
     sim.QueueReaction(innerError);
     const size_t asked = sim.Requests().size();
-    clock.When([&] { return sim.Requests().size() > asked && port.GetReceivedCount() > 0; },
-               [&] { clock.Advance(2000); });
+    // The watch may outlive this body (until the fixture goes): it keeps
+    // nothing of the body's frame.
+    clock.When([this, asked] { return sim.Requests().size() > asked && port.GetReceivedCount() > 0; },
+               [this] { clock.Advance(2000); });
     EXPECT_FALSE(tunnel.SendReceive(1, 5, 0, -1));
     EXPECT_EQ(tunnel.LastError, 107);
 

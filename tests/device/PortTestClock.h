@@ -39,6 +39,13 @@ public:
 
     void Advance(uint64_t ms) { now_ += ms; }
 
+    // Ends every watch that has not fired yet: a test whose watches read its
+    // own locals ends them before those go.
+    void EndWatches()
+    {
+        for (const auto& timer : timers_)
+            timer->stop();
+    }
     // Once done() holds, runs then() on the window thread (from inside
     // whatever waits there); done() is asked every millisecond.
     void When(std::function<bool()> done, std::function<void()> then)
