@@ -233,11 +233,11 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     // The page buttons sit in the print view's tool row.
     QWidget* toolRow = PrintView->PrintPageControlPanel;
     Button_PrintPageMinus = NewButton(toolRow, "Button_PrintPageMinus", 0, 4, 4, 22, 22);
-    Button_PrintPageMinus->setText("<");
+    Button_PrintPageMinus->setText("-");
     Label_PrintPageActNumber = NewControl<QLabel>(toolRow, "Label_PrintPageActNumber", 0, 30, 4, 50, 22);
     Label_PrintPageActNumber->setText("0/0");
     Button_PrintPagePlus = NewButton(toolRow, "Button_PrintPagePlus", 0, 84, 4, 22, 22);
-    Button_PrintPagePlus->setText(">");
+    Button_PrintPagePlus->setText("+");
     for (QPushButton* button : {Button_PrintPageMinus, Button_PrintPagePlus})
         button->setEnabled(false);
 

@@ -52,6 +52,18 @@ protected:
     }
 };
 
+// The tool row's page buttons read "-" and "+" and page back and forth.
+TEST_F(PageTable, TheToolRowPagesWithItsMinusAndPlusButtons)
+{
+    OpenPages(2);
+    EXPECT_EQ(GetCaption(Part->Button_PrintPageMinus), "-");
+    EXPECT_EQ(GetCaption(Part->Button_PrintPagePlus), "+");
+    Part->Button_PrintPagePlus->click();
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/2");
+    Part->Button_PrintPageMinus->click();
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "1/2");
+}
+
 TEST_F(PageTable, PagingKeepsTheModifiedFlagAndBringsThePageSettings)
 {
     OpenPages(2, 0, "4098");
