@@ -18,10 +18,11 @@ constexpr int kNotAvailableTextId = 5039;
 
 std::string NotAvailable() { return GetText(kNotAvailableTextId); }
 
-// A measured value with its unit, or "not available" for the no-value marker.
+// A measured value with its unit, or "not available" for either no-value
+// marker.
 std::string MeasuredText(double value, const char* unit)
 {
-    if (value == MF_NO_VALUE || !std::isfinite(value))
+    if (!IsDefinedValue(value) || !std::isfinite(value))
         return NotAvailable();
     return FloatToStr(value) + unit;
 }

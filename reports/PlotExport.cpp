@@ -8,6 +8,7 @@
 #include "reports/AttributeList.h"
 #include "reports/ReportElement.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -19,6 +20,13 @@ constexpr int kFirstVersionWithMaterialValues = 320;
 void AddPropertyLine(TStringList& lines, int labelText, const std::string& value)
 {
     lines.Add(GetText(labelText) + ":\t" + value);
+}
+
+// A header value that was measured: neither no-value marker, nor a value
+// that reads as no number.
+bool Measured(double value)
+{
+    return IsDefinedValue(value) && std::isfinite(value);
 }
 
 } // namespace
@@ -108,7 +116,7 @@ void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const Mater
             {5025, field.SaturationWaterContent, material.SaturationMoisture, "%"},
         };
         for (const auto& value : values) {
-            if (value.Own != MF_NO_VALUE)
+            if (Measured(value.Own))
                 AddPropertyLine(lines, value.Text, FloatToStr(value.Own) + value.Unit);
             else if (value.Stored > 0)
                 AddPropertyLine(lines, value.Text, FloatToStr(value.Stored) + value.Unit);
@@ -118,11 +126,11 @@ void FieldPropertiesLines(const CMessfeld& field, int materialIndex, const Mater
     AddPropertyLine(lines, 5003, field.Location);
     AddPropertyLine(lines, 5005, field.Company);
     AddPropertyLine(lines, 5006, field.Editor);
-    if (field.RoomTemperature != MF_NO_VALUE)
+    if (Measured(field.RoomTemperature))
         AddPropertyLine(lines, 5007, FloatToStr(field.RoomTemperature) + "\xB0" "C");
-    if (field.SurfaceTemperature != MF_NO_VALUE)
+    if (Measured(field.SurfaceTemperature))
         AddPropertyLine(lines, 5022, FloatToStr(field.SurfaceTemperature) + "\xB0" "C");
-    if (field.AirHumidity != MF_NO_VALUE)
+    if (Measured(field.AirHumidity))
         AddPropertyLine(lines, 5008, FloatToStr(field.AirHumidity) + "%");
     if (!field.Memo.empty())
         AddPropertyLine(lines, 4986, JoinFieldMemo(field.Memo));

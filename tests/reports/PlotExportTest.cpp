@@ -108,3 +108,32 @@ TEST_F(PlotExport, AnElementKeepsAPrivateCopyOfTheCurrentLayerOnly)
     EXPECT_EQ(none.Caption, "->wall->q1");
     EXPECT_EQ(none.Parameter1, 4);
 }
+
+// A header value holding the second no-value marker is no measurement: the
+// properties text leaves its line out (the material's stored value stands
+// in for an own material value), and the element's attribute list says
+// "not available"; no marker reaches the user as a number.
+TEST_F(PlotExport, MarkedHeaderValuesAreNotShownAsNumbers)
+{
+    SetFormatSettings(FormatSettings::English());
+    CMessfeld field;
+    MakeField(field);
+    field.Version = 322;
+    field.RoomTemperature = field.SurfaceTemperature = field.AirHumidity = MF_MARKED_NO_VALUE;
+    field.DryDensity = MF_MARKED_NO_VALUE;
+    TStringList lines;
+    FieldPropertiesLines(field, 3, MaterialValues{9, 0, 0}, lines);
+    EXPECT_EQ(lines.Text().find("2147483650"), std::string::npos) << lines.Text();
+    EXPECT_NE(lines.Text().find("density (dry material):\t9kg/dm\xB3"), std::string::npos) << lines.Text();
+    for (int label : {5007, 5022, 5008})
+        EXPECT_EQ(lines.Text().find(GetText(label) + ":"), std::string::npos) << label;
+
+    CReportElement element;
+    ASSERT_TRUE(Plot2DToElement(field, field, "", {}, element));
+    ASSERT_NE(element.AttributeList, nullptr);
+    for (const CTextItem& item : element.AttributeList->Items) {
+        EXPECT_EQ(item.Text.find("2147483650"), std::string::npos) << item.Object;
+        if (item.Object == "5007" || item.Object == "5022" || item.Object == "5008")
+            EXPECT_EQ(item.Text, GetText(5039)) << item.Object;
+    }
+}
