@@ -136,18 +136,6 @@ std::string DiagramValueList(const CChart& chart, const DiagramListSeries& liste
     return text;
 }
 
-bool DiagramAsData(const CChart& source, DiagramTarget target)
-{
-    if (target != DiagramTarget::PageElement)
-        return false;
-    for (AxisSide side : {AxisSide::Bottom, AxisSide::Top, AxisSide::Left, AxisSide::Right}) {
-        const CChartAxis& axis = source.Axis(side);
-        if (!axis.Automatic() && axis.Visible())
-            return false;
-    }
-    return true;
-}
-
 DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
 {
     DiagramPrintCopy copy;
@@ -182,21 +170,15 @@ DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source)
     return copy;
 }
 
-void DiagramToElement(const CChart& source, DiagramTarget target, CReportElement& element)
+void DiagramToElement(const CChart& source, CReportElement& element)
 {
     DiagramPrintCopy copy = BuildDiagramPrintCopy(source);
     element.Rect = TRect{0, 0, copy.Rect.width(), copy.Rect.height()};
     element.Parameter1 = 0;
     element.Parameters.push_back("0");
-    if (DiagramAsData(source, target)) {
-        element.Kind = rekDiagram;
-        element.Caption = copy.Caption;
-        element.AdoptContent(ReportContent::OfChart(std::move(copy.Chart)));
-    } else {
-        element.Kind = rekDiagramSection;
-        element.Caption = copy.Caption + " " + GetText(kDiagramDetailViewText);
-        element.AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(DiagramPicture(copy))));
-    }
+    element.Kind = rekDiagramSection;
+    element.Caption = copy.Caption + " " + GetText(kDiagramDetailViewText);
+    element.AdoptContent(ReportContent::OfPicture(std::make_unique<QImage>(DiagramPicture(copy))));
     element.DataLoaded = true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The diagram branch of the export: a chart as a value list for the
 // clipboard, or rebuilt at three times its plot area with print colours as
-// a diagram element (the chart itself, kind 2), a picture element (kind 128)
-// or a numbered picture file.
+// a picture element (kind 128) or a numbered picture file.
 #include <QRect>
 
 #include <memory>
@@ -31,12 +30,6 @@ bool DiagramHasValues(const CChart& chart);
 // does not have gives an empty cell.
 std::string DiagramValueList(const CChart& chart, const DiagramListSeries& listed);
 
-enum class DiagramTarget { PageElement, PoolElement, File };
-
-// A page element keeps the chart itself when each of the four axes is
-// automatic or hidden; every other target gets a picture.
-bool DiagramAsData(const CChart& source, DiagramTarget target);
-
 // The chart rebuilt for printing: the source's settings, a copy of every
 // line and bar series (marks black at double size), white back colour,
 // white series drawn black; Rect is three times the plot area the source
@@ -49,8 +42,12 @@ struct DiagramPrintCopy {
 };
 DiagramPrintCopy BuildDiagramPrintCopy(const CChart& source);
 
-// Fills a new element for the page or the pool (kind 2 or 128).
-void DiagramToElement(const CChart& source, DiagramTarget target, CReportElement& element);
+// Fills a new element for the page or the pool: a picture of the chart
+// (kind 128). A page element holds the picture too, also where the chart's
+// axes would let it keep the chart itself: an element holding a chart is
+// neither drawn, printed nor stored with the report, so the diagram would
+// be lost from the page the user put it on.
+void DiagramToElement(const CChart& source, CReportElement& element);
 // Writes the picture into the next free "ExportDiagram" file; path gets its
 // full path. A failure shows a message and answers false.
 bool DiagramToFile(const CChart& source, const std::string& folder, std::string& path);

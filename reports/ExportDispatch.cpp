@@ -53,8 +53,7 @@ bool DispatchExport(CReportSource& source, CReportElement* element, std::string&
         return TextToTarget(*source.TextList(), target);
     case ReportSourceKind::Chart:
         if (element) {
-            DiagramToElement(*source.Chart(), target == ExportPoolTarget ? DiagramTarget::PoolElement : DiagramTarget::PageElement,
-                *element);
+            DiagramToElement(*source.Chart(), *element);
             return true;
         }
         if (target.empty())

@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/StringGrid.h"
 #include "reports/ExportDispatch.h"
+#include "reports/PrintGeometry.h"
+#include "reports/PrintView.h"
 #include "reports/ReportSource.h"
 
 #include <QClipboard>
@@ -181,3 +183,55 @@ TEST_F(CopyToMenu, TheTemplateEntryNeedsExactlyOneTemplateThatExists)
 }
 
 } // namespace
+
+namespace {
+
+// The dark pixels of the sheet inside the rectangle (sheet pixels).
+int DarkPixels(const QImage& sheet, const QRect& inside)
+{
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+// A diagram inserted into the page shows on the print view, and the saved
+// report brings it back as it was inserted.
+TEST_F(CopyToMenu, AnInsertedDiagramIsDrawnAndComesBackFromTheSavedReport)
+{
+    CChart chart;
+    chart.resize(200, 100);
+    CChartSeries series(SeriesKind::Line);
+    for (int i = 0; i < 10; ++i)
+        series.AddXY(i, i % 3);
+    chart.AddSeries(&series);
+    CReportSource chartSource;
+    chartSource.SetControl(&chart);
+    Part->Menue_copyto_activReportPageClick(chartSource, context);
+    ASSERT_TRUE(Part->CurrentReport);
+    ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), 1u);
+
+    CPrintView& view = *Part->PrintView;
+    view.PrintPageViewPanel->resize(716, 500);
+    view.LayoutPrintView();
+    const CPage& page = *Part->CurrentReport->CurrentPage;
+    const ViewScale scale = ViewScale::Of(view.SheetImage().width(), page.Width);
+    const TRect shown = scale.ToView(page.Elements[0]->Rect);
+    const QRect inside(shown.Left + 2, shown.Top + 2, shown.Width() - 4, shown.Height() - 4);
+    ASSERT_GT(inside.width(), 10);
+    EXPECT_GT(DarkPixels(view.SheetImage(), inside), 20) << "the diagram is drawn";
+
+    ASSERT_TRUE(Part->SaveReport());
+    const std::string folder = Part->CurrentReport->Folder;
+    const int kind = page.Elements[0]->Kind;
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), 1u);
+    CReportElement& back = *Part->CurrentReport->CurrentPage->Elements[0];
+    EXPECT_EQ(back.Kind, kind);
+    view.LayoutPrintView();
+    EXPECT_GT(DarkPixels(view.SheetImage(), inside), 20) << "the diagram is drawn after reopening";
+}

@@ -117,44 +117,31 @@ TEST_F(DiagramExport, AMissingValueLeavesItsCellEmptyAndTheOthersOnTheirRecordsR
               (std::vector<std::string>{"10\t100\t\t", "11\t\t201\t", "12\t102\t202\t", "13\t103\t\t"}));
 }
 
-TEST_F(DiagramExport, OnlyAPageInsertWithFreeAxesKeepsTheChartOtherwiseADetailPictureInBlack)
+TEST_F(DiagramExport, EveryElementIsADetailPictureInBlackOnWhite)
 {
     DiagramPage page;
     page.channels[2].SetSeriesColor(Qt::white);
-    const struct {
-        DiagramTarget Target;
-        bool FixedVisibleAxis;
-        int Kind;
-    } cases[] = {
-        {DiagramTarget::PageElement, false, rekDiagram},
-        {DiagramTarget::PoolElement, false, rekDiagramSection},
-        {DiagramTarget::PageElement, true, rekDiagramSection},
-    };
-    for (const auto& c : cases) {
-        page.chart.LeftAxis().SetAutomatic(!c.FixedVisibleAxis);
+    // Free or fixed axes alike: the element holds a picture it can draw,
+    // print and store.
+    for (bool fixedVisibleAxis : {false, true}) {
+        page.chart.LeftAxis().SetAutomatic(!fixedVisibleAxis);
         page.chart.LeftAxis().SetVisible(true);
         CReportElement element;
-        DiagramToElement(page.chart, c.Target, element);
-        EXPECT_EQ(element.Kind, c.Kind);
+        DiagramToElement(page.chart, element);
+        EXPECT_EQ(element.Kind, rekDiagramSection);
         EXPECT_TRUE(element.DataLoaded);
         EXPECT_EQ(element.Parameter1, 0);
         const QRect area = page.chart.ScreenLayout().Plot;
         EXPECT_EQ(element.Rect.Width(), 3 * area.width());
         EXPECT_EQ(element.Rect.Height(), 3 * area.height());
-        if (c.Kind == rekDiagram) {
-            EXPECT_EQ(element.Caption, "Liniendiagram");
-            CChart* copy = element.Chart();
-            ASSERT_NE(copy, nullptr);
-            ASSERT_EQ(copy->SeriesCount(), 3);
-            EXPECT_EQ(copy->Series(2)->SeriesColor(), QColor(Qt::black));
-            EXPECT_EQ(copy->BackColor(), QColor(Qt::white));
-        } else {
-            EXPECT_EQ(element.Caption, "Liniendiagram (detail view)");
-            ASSERT_NE(element.Picture(), nullptr);
-        }
+        EXPECT_EQ(element.Caption, "Liniendiagram (detail view)");
+        ASSERT_NE(element.Picture(), nullptr);
+        EXPECT_EQ(element.Picture()->size(), QSize(3 * area.width(), 3 * area.height()));
     }
-    page.chart.LeftAxis().SetVisible(false); // a hidden fixed axis allows data again
-    EXPECT_TRUE(DiagramAsData(page.chart, DiagramTarget::PageElement));
+    const DiagramPrintCopy copy = BuildDiagramPrintCopy(page.chart);
+    ASSERT_EQ(copy.Chart->SeriesCount(), 3);
+    EXPECT_EQ(copy.Chart->Series(2)->SeriesColor(), QColor(Qt::black));
+    EXPECT_EQ(copy.Chart->BackColor(), QColor(Qt::white));
     EXPECT_EQ(page.channels[2].SeriesColor(), QColor(Qt::white)); // the source is not changed
 
     QTemporaryDir dir;

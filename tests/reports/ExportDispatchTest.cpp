@@ -77,8 +77,8 @@ TEST_F(ExportDispatch, ChartsTextListsAndOtherControlsTakeTheirBranches)
     CReportElement page, pool;
     std::string target;
     ASSERT_TRUE(ExportToReportElement(source, &page, target, context));
-    EXPECT_EQ(page.Kind, rekDiagram);
-    EXPECT_EQ(page.Caption, "Balkendiagram");
+    EXPECT_EQ(page.Kind, rekDiagramSection);
+    EXPECT_EQ(page.Caption, "Balkendiagram (detail view)");
     target = "[]";
     ASSERT_TRUE(ExportToReportElement(source, &pool, target, context));
     EXPECT_EQ(pool.Kind, rekDiagramSection);
