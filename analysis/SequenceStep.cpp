@@ -362,6 +362,9 @@ bool CSequenceStep::FromText(const std::string& text)
     int code = 0;
     if (!TryStrToInt(fields[5], code))
         return refuse();
+    // The stored operation is taken as it stands: its defaults are for a
+    // newly chosen operation, not for parameters the text leaves out.
+    code_ = code;
     SetOperation(code);
     int count = 0;
     // Three parameters are kept; a text naming more, or fewer fields than

@@ -178,6 +178,31 @@ TEST_F(StepTable, EnterClosesTheEditorOfATypedValue)
     EXPECT_TRUE(CellEditor()->isHidden());
 }
 
+// An operand that is a constant opens its editor with the constant the cell
+// shows, ready to be changed, for X and for Y alike.
+TEST_F(StepTable, AConstantOperandOpensWithItsValue)
+{
+    ChooseMethod(6);
+    AddStep();
+    for (const int column : {2, 3}) {
+        Page->StepTableClick(column, 1);
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        FocusOn(CellEditor());
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys("25");
+        ASSERT_TRUE(EnterKey());
+        ASSERT_EQ(GetCell(Table(), column, 1), "25");
+    }
+    for (const int column : {2, 3}) {
+        Page->StepTableClick(column, 1);
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        EXPECT_EQ(GetText(CellEditor()), "25") << "column " << column;
+        EXPECT_EQ(CellEditor()->currentIndex(), -1) << "column " << column;
+        FocusOn(CellEditor());
+        ASSERT_TRUE(EscapeKey());
+    }
+}
+
 // The step table's row 0 names the step, operation and filter columns, in
 // the language shown, after a rebuild and after a switch.
 TEST_F(StepTable, HeadingsFollowTheLanguage)
