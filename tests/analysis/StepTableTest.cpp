@@ -225,6 +225,36 @@ TEST_F(StepTable, HeadingsFollowTheLanguage)
     EXPECT_EQ(heads()[7], "result");
 }
 
+// The steps' rows, and the lists the cell editor offers, read in the
+// language shown after a switch, as the headings do.
+TEST_F(StepTable, StepRowsFollowTheLanguage)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    ChooseMethod(6);
+    AddStep();
+    AddStep();
+    // Step 1 shows the value for A seconds, of the result of step 0.
+    Page->StepTableClick(1, 2);
+    CellEditor()->setCurrentIndex(7);
+    Page->OfflineParamEditChange(CellEditor());
+    Page->StepTableClick(2, 2);
+    CellEditor()->setCurrentIndex(1);
+    Page->OfflineParamEditChange(CellEditor());
+    ASSERT_EQ(Page->OfflineSteps[1]->GetOperationCode(), 7);
+    ASSERT_EQ(GetCell(Table(), 2, 1), T(2207));
+    ASSERT_EQ(GetCell(Table(), 2, 2), T(2208) + " R0");
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::English));
+    Optionen->LocaliseControls(Table()->window());
+    Page->LanguageChanged();
+    EXPECT_EQ(GetCell(Table(), 2, 1), "actual 2D-plot");
+    EXPECT_EQ(GetCell(Table(), 2, 2), T(2208) + " R0");
+    EXPECT_EQ(GetCell(Table(), 1, 2), "R1=X;" + T(2211));
+    EXPECT_EQ(GetCell(Table(), 0, 2), "[-]");
+    Page->StepTableClick(2, 1);
+    ASSERT_FALSE(CellEditor()->isHidden());
+    EXPECT_EQ(GetItems(CellEditor()).Lines()[0], "actual 2D-plot");
+}
+
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)
 {
     EditSavedFilter();
