@@ -237,6 +237,16 @@ void COfflineAnalysePart::WriteStepTableHeads()
 void COfflineAnalysePart::LanguageChanged()
 {
     WriteStepTableHeads();
+    // The steps' operations and sources read in the new language, in their
+    // rows and in the lists the cell editor offers next.
+    const int steps = static_cast<int>(OfflineSteps.size());
+    const bool rowsShown = OfflineAnalyseMethode_Table->rowCount() == steps + 2;
+    for (int i = 0; i < steps; ++i) {
+        CSequenceStep& step = *OfflineSteps[static_cast<size_t>(i)];
+        step.RelabelTexts();
+        if (rowsShown)
+            FillSequenceRow(i + 1, step, i == steps - 1);
+    }
     // Relabelling gave the record label its bare text.
     if (shownRecord_ >= 0)
         ShowRecordCaption();

@@ -188,7 +188,9 @@ void COfflineAnalysePart::OpenCellEditor(int column, int row)
         editor.SetRange(-10000, 10000);
         break;
     }
-    SetText(combo, column >= 4 && column <= 6 ? cellText : GetText(combo));
+    // A chosen item shows its text; with none chosen (a parameter, or an
+    // operand that is a constant) the editor starts from what the cell shows.
+    SetText(combo, combo->currentIndex() < 0 ? cellText : GetText(combo));
     // The parameters are typed into an edit field, which Enter closes.
     editor.SimpleStyle = column >= 4 && column <= 6;
     editor.SetKeyHandler(true);

@@ -96,24 +96,41 @@ CSequenceStep::CSequenceStep(int stepNumber, const CSequenceStepView& earlierSte
 {
     if (mode != Offline && mode != Online)
         return;
-    if (mode == Offline)
+    if (sourceCount > 0)
+        YSources = std::make_unique<TStringList>();
+    const int xItems = stepNumber + 1 + (mode == Online ? sourceCount : 0);
+    for (int i = 0; i < xItems; ++i)
+        XSources.AddObject("", CodeObject(i));
+    if (YSources)
+        for (int i = 0; i <= stepNumber + sourceCount; ++i)
+            YSources->AddObject("", CodeObject(i));
+    RelabelTexts();
+}
+
+void CSequenceStep::RelabelTexts()
+{
+    if (mode_ != Offline && mode_ != Online)
+        return;
+    Operations.Clear();
+    if (mode_ == Offline)
         for (int code : kOfflineCodes)
-            Operations.AddObject(OperationText(code, stepNumber), CodeObject(code));
+            Operations.AddObject(OperationText(code, stepNumber_), CodeObject(code));
     else
         for (int code : kOnlineCodes)
-            Operations.AddObject(OperationText(code, stepNumber), CodeObject(code));
-    for (int i = 0; i <= stepNumber; ++i)
-        XSources.AddObject(ResultItem(i), CodeObject(i));
-    if (mode == Online)
-        for (int i = 1; i <= sourceCount; ++i)
-            XSources.AddObject(SourceItem(i), CodeObject(stepNumber + i));
-    if (sourceCount > 0) {
-        YSources = std::make_unique<TStringList>();
-        for (int i = 0; i <= stepNumber; ++i)
-            YSources->AddObject(ResultItem(i), CodeObject(i));
-        for (int i = 1; i <= sourceCount; ++i)
-            YSources->AddObject(SourceItem(i), CodeObject(stepNumber + i));
-    }
+            Operations.AddObject(OperationText(code, stepNumber_), CodeObject(code));
+    // Item i names the plot or chart (0), result i - 1 (up to the step
+    // number), or layer or channel i - step number, bracketed where the
+    // data has no such layer.
+    auto relabel = [this](TStringList& list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const int o = i - stepNumber_ - 1;
+            const std::string item = o < 0 ? ResultItem(i) : SourceItem(o + 1);
+            list.Put(i, o < sourceCount_ ? item : "[" + item + "]");
+        }
+    };
+    relabel(XSources);
+    if (YSources)
+        relabel(*YSources);
 }
 
 std::string CSequenceStep::ResultItem(int i) const
@@ -362,6 +379,9 @@ bool CSequenceStep::FromText(const std::string& text)
     int code = 0;
     if (!TryStrToInt(fields[5], code))
         return refuse();
+    // The stored operation is taken as it stands: its defaults are for a
+    // newly chosen operation, not for parameters the text leaves out.
+    code_ = code;
     SetOperation(code);
     int count = 0;
     // Three parameters are kept; a text naming more, or fewer fields than

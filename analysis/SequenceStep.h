@@ -98,6 +98,9 @@ public:
     // beyond the known layers or channels reads to the end but gives false,
     // with bracketed placeholder items in YSources that keep it visible.
     bool FromText(const std::string& text);
+    // Writes the operation and source lists anew in the current language
+    // (after a switch); items, codes and placeholders stay as they are.
+    void RelabelTexts();
 
     int GetOperationCode() const { return code_; }
     bool HasY() const { return hasY_; }

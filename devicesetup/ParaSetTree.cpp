@@ -11,6 +11,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
@@ -133,6 +134,11 @@ bool CParaSet::AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent)
         else if (id != 0)
             ids.push_back(id);
     }
+    // The window repaints while the nodes are made, but the user's clicks
+    // and keys wait: a handler that rebuilds a branch (another measured
+    // curve chosen in an editor) must not find that editor, or the nodes
+    // it is making, freed by a click on the tree meanwhile.
+    const UserInputHold hold;
     for (int id : ids) {
         if (id == 0)
             continue;

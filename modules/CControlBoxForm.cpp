@@ -175,6 +175,7 @@ TControlBox::TControlBox(QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
+        button->installEventFilter(this);
     }
     Label1 = new QLabel(Panel_buttom);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -759,8 +760,18 @@ bool TControlBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A button with the focus answers Enter itself, as the
+            // platform's buttons do.
+            for (QPushButton* button : {Button_Left, Button_Middle, Button_Right}) {
+                if (watched == button) {
+                    if (button->isEnabled())
+                        Button_Click(button);
+                    return true;
+                }
+            }
             FormKeyPress('\r');
+        }
     }
     // The key itself goes on to the control.
     return QDialog::eventFilter(watched, event);

@@ -328,6 +328,20 @@ TEST(StepText, RoundTripWithItsFilter)
     EXPECT_EQ(back.Filter, nullptr);
 }
 
+// Reading takes the operation as stored, not as newly chosen: parameters the
+// text does not name keep the step's values instead of the operation's
+// defaults, and the count is the operation's.
+TEST(StepText, ReadingAppliesNoOperationDefaults)
+{
+    CSequenceStep step(0, {}, CSequenceStep::Offline, 0);
+    step.Params = {7, 8, 9};
+    ASSERT_TRUE(step.FromText("short|0|1|0|1|6|0"));
+    EXPECT_EQ(step.GetOperationCode(), 6);
+    EXPECT_EQ(step.GetParamCount(), 2);
+    EXPECT_EQ(step.Params[0], 7);
+    EXPECT_EQ(step.Params[1], 8);
+}
+
 TEST(StepText, RefusalsDropTheFilter)
 {
     const char* const refused[] = {

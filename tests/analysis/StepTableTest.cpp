@@ -178,6 +178,31 @@ TEST_F(StepTable, EnterClosesTheEditorOfATypedValue)
     EXPECT_TRUE(CellEditor()->isHidden());
 }
 
+// An operand that is a constant opens its editor with the constant the cell
+// shows, ready to be changed, for X and for Y alike.
+TEST_F(StepTable, AConstantOperandOpensWithItsValue)
+{
+    ChooseMethod(6);
+    AddStep();
+    for (const int column : {2, 3}) {
+        Page->StepTableClick(column, 1);
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        FocusOn(CellEditor());
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys("25");
+        ASSERT_TRUE(EnterKey());
+        ASSERT_EQ(GetCell(Table(), column, 1), "25");
+    }
+    for (const int column : {2, 3}) {
+        Page->StepTableClick(column, 1);
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        EXPECT_EQ(GetText(CellEditor()), "25") << "column " << column;
+        EXPECT_EQ(CellEditor()->currentIndex(), -1) << "column " << column;
+        FocusOn(CellEditor());
+        ASSERT_TRUE(EscapeKey());
+    }
+}
+
 // The step table's row 0 names the step, operation and filter columns, in
 // the language shown, after a rebuild and after a switch.
 TEST_F(StepTable, HeadingsFollowTheLanguage)
@@ -198,6 +223,36 @@ TEST_F(StepTable, HeadingsFollowTheLanguage)
     EXPECT_EQ(heads(), (std::vector<std::string>{"step", "operand X", "X", "Y", "A", "B", "C", "result"}));
     AddStep();
     EXPECT_EQ(heads()[7], "result");
+}
+
+// The steps' rows, and the lists the cell editor offers, read in the
+// language shown after a switch, as the headings do.
+TEST_F(StepTable, StepRowsFollowTheLanguage)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    ChooseMethod(6);
+    AddStep();
+    AddStep();
+    // Step 1 shows the value for A seconds, of the result of step 0.
+    Page->StepTableClick(1, 2);
+    CellEditor()->setCurrentIndex(7);
+    Page->OfflineParamEditChange(CellEditor());
+    Page->StepTableClick(2, 2);
+    CellEditor()->setCurrentIndex(1);
+    Page->OfflineParamEditChange(CellEditor());
+    ASSERT_EQ(Page->OfflineSteps[1]->GetOperationCode(), 7);
+    ASSERT_EQ(GetCell(Table(), 2, 1), T(2207));
+    ASSERT_EQ(GetCell(Table(), 2, 2), T(2208) + " R0");
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::English));
+    Optionen->LocaliseControls(Table()->window());
+    Page->LanguageChanged();
+    EXPECT_EQ(GetCell(Table(), 2, 1), "actual 2D-plot");
+    EXPECT_EQ(GetCell(Table(), 2, 2), T(2208) + " R0");
+    EXPECT_EQ(GetCell(Table(), 1, 2), "R1=X;" + T(2211));
+    EXPECT_EQ(GetCell(Table(), 0, 2), "[-]");
+    Page->StepTableClick(2, 1);
+    ASSERT_FALSE(CellEditor()->isHidden());
+    EXPECT_EQ(GetItems(CellEditor()).Lines()[0], "actual 2D-plot");
 }
 
 TEST_F(StepTable, FiltersAreSavedUnderANewNameAndDeleted)

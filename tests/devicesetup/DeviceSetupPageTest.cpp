@@ -1492,6 +1492,31 @@ TEST_F(DeviceSetupEditTest, ChoosingAnotherMeasuredCurveFollowsInTheCurveView)
         << "still shows " << GetCaption(part_->CurvePage->Label_CurveName);
 }
 
+// While the curves' branch is rebuilt after another measured curve was
+// chosen, a click on another node of the tree is held back: the editor whose
+// choice started the rebuild, and the nodes being made, stay as they are.
+TEST_F(DeviceSetupEditTest, AClickWhileTheCurvesBranchIsRebuiltIsHeldBack)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    ASSERT_NE(set.StoffPara, nullptr);
+    part_->DeviceSetup_TreeView->window()->show();
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    QTreeWidgetItem* other = set.IdentificationNode;
+    ASSERT_NE(other, nullptr);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QTreeWidget* tree = part_->DeviceSetup_TreeView;
+        UserClick(tree->viewport(), tree->visualItemRect(other).center());
+        clicked = true;
+    });
+    Choose(*set.StoffPara, 3);
+    ASSERT_TRUE(clicked) << "the rebuild let no message through";
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set.StoffPara->Node);
+    EXPECT_NE(set.StoffPara->Editor, nullptr);
+}
+
 // The generator's destination list names the curves of the branch as it
 // is now: a rebuild of the branch (a deleted curve) frees the nodes it was
 // built from, and the next refresh and "execute" use the new ones.

@@ -556,6 +556,35 @@ TEST_F(ControlBoxTest, EnterAnswersWithTheUnderlinedButton)
     box->hide();
 }
 
+// A button with the focus answers Enter itself, as the platform's buttons
+// do: the first enabled button the focus rule gives a re-armed row, and a
+// button the user reaches with Tab.
+TEST_F(ControlBoxTest, EnterOnAButtonWithTheFocusPressesIt)
+{
+    box->ShowTwoButtons("Ja", "Nein");
+    box->ShowText("m");
+    box->show();
+    box->Button_Left->click();
+    ASSERT_EQ(box->TakeResult(), 1);
+    box->ShowText("m again");
+    box->EnableTwoButtons(true, true);
+    FocusOn(box->focusWidget() ? box->focusWidget() : box);
+    ASSERT_EQ(QApplication::focusWidget(), box->Button_Left);
+    ASSERT_TRUE(EnterKey());
+    EXPECT_EQ(box->TakeResult(), 1);
+
+    box->ShowTwoButtons("Ja", "Nein");
+    box->AskInput("m", "x", 0);
+    FocusOn(box->StringInput);
+    ASSERT_TRUE(TabKey());
+    ASSERT_TRUE(TabKey());
+    ASSERT_EQ(QApplication::focusWidget(), box->Button_Right);
+    ASSERT_TRUE(EnterKey());
+    EXPECT_EQ(box->TakeResult(), 2);
+    EXPECT_EQ(GetCaption(box->Button_Right), "Nein !");
+    box->hide();
+}
+
 TEST_F(ControlBoxTest, EnterInTheTextInputMakesANewLine)
 {
     box->show();
