@@ -57,7 +57,7 @@ void CReportPart::Button_PrintPageMinusClick()
     PageSwitching = true;
     if (CB_ReportPageAkt->currentIndex() > 0)
         SelectComboItem(CB_ReportPageAkt, CB_ReportPageAkt->currentIndex() - 1);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
     CB_ReportPageAktChange();
 }
 
@@ -66,7 +66,7 @@ void CReportPart::Button_PrintPagePlusClick()
     PageSwitching = true;
     if (CB_ReportPageAkt->currentIndex() + 1 < CB_ReportPageAkt->count())
         SelectComboItem(CB_ReportPageAkt, CB_ReportPageAkt->currentIndex() + 1);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
     CB_ReportPageAktChange();
 }
 
@@ -86,17 +86,17 @@ void CReportPart::CB_ReportPageAktChange()
         const int flags = page->Flags;
         SelectComboItem(CB_ReportPageOrientation, flags & 1);
         CB_ReportPageOrientationChange(nullptr);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageColumns, (flags >> 4) & 15);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageRows, (flags >> 8) & 15);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         // Setting the box runs its click handler, as the user's tick would.
         CB_autoPosition->setChecked((flags & 2) != 0);
         CB_autoPositionClick(CB_autoPosition);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageMargin, (flags >> 12) & 3);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
     }
     ShowReportPage(index);
 }

@@ -16,6 +16,7 @@
 
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
+#include "platform/InputHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -359,6 +360,12 @@ void CReportPart::ConnectControls()
 int CReportPart::AskPrompt()
 {
     return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CReportPart::ProcessMessagesHoldingReport()
+{
+    const UserInputHold hold;
+    Application->ProcessMessages();
 }
 
 void CReportPart::Popup(QMenu* menu, const QPoint& globalPos)

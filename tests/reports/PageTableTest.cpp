@@ -1,5 +1,6 @@
 // Paging, the page settings a page brings, the element table and its menu.
 #include "tests/reports/ReportPartFixture.h"
+#include "tests/support/FocusKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,6 +298,23 @@ TEST_F(PageTable, ACaptionWithAHashIsOfferedAsALineOnTakingOff)
     ASSERT_EQ(Part->PoolElements().size(), 2u);
     EXPECT_EQ(Part->PoolElements()[1]->Caption, "Heft#3");
     Part->CurrentReport->Modified = false;
+}
+
+// A click on "next page" that arrives while the page chosen in the page box
+// is brought up is refused: the page shown is the one chosen, and no other
+// page takes its settings.
+TEST_F(PageTable, AClickWhileAPageIsBroughtUpSwitchesNothingUnderIt)
+{
+    OpenPages(3, 0, "4098");
+    Part->CurrentReport->Pages[2]->Flags = 0;
+    FocusOn(Part->CB_ReportPageAkt);
+    ClickWhileBusy(Part->Button_PrintPagePlus);
+    KeyToFocus(Qt::Key_Down);
+    EXPECT_EQ(Part->CB_ReportPageAkt->currentIndex(), 1);
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/3");
+    EXPECT_EQ(Part->CurrentReport->Pages[2]->Flags, 0);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
 }
 
 } // namespace

@@ -188,4 +188,26 @@ TEST_F(ReportLife, AnElementWhoseColourIsNoNumberRefusesTheReportAndKeepsItsFile
     EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "second\r\n");
 }
 
+// A click on Close that arrives while the report is saved or a new page is
+// shown is refused: the save and the page finish with the report they hold.
+TEST_F(ReportLife, ACloseClickedWhileTheReportIsSavedOrShownIsRefused)
+{
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{}, {}})));
+    Part->Button_PrintPagePlusClick();
+    Part->CurrentReport->Modified = true;
+    ClickWhileBusy(Part->Button_CloseReport);
+    UserClick(Part->Button_SaveReport);
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_EQ(GetCaption(Part->Label_ReportLastChange), DateTimeToStr(Part->CurrentReport->Date));
+
+    // A new page after the last one: no question, the new page is shown.
+    ClickWhileBusy(Part->Button_CloseReport);
+    Part->Menu_ReportElementTable_NewPage->trigger();
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_EQ(Part->CurrentReport->PageCount, 3);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "3/3");
+    Part->CurrentReport->Modified = false;
+}
+
 } // namespace
