@@ -197,6 +197,9 @@ bool CReport::Save()
         folder.pop_back();
     if (folder.empty())
         return false;
+    // The name is one field of root.rpt's first line: a '|' or a line break
+    // pasted into it would make the report unreadable.
+    Name = ReportFieldText(Name);
     std::vector<CReportElement*> elements;
     for (const auto& page : Pages)
         for (const auto& element : page->Elements)

@@ -3,6 +3,9 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "tests/support/FocusKeys.h"
+
+#include <QClipboard>
 
 #include <QComboBox>
 #include <QLabel>
@@ -208,6 +211,25 @@ TEST_F(ReportLife, ACloseClickedWhileTheReportIsSavedOrShownIsRefused)
     EXPECT_EQ(Part->CurrentReport->PageCount, 3);
     EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "3/3");
     Part->CurrentReport->Modified = false;
+}
+
+// A name pasted with a line break is written on the index's first line: the
+// saved report opens again, with its name on one line.
+TEST_F(ReportLife, ANamePastedWithALineBreakKeepsTheReportReadable)
+{
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{ElementLine(32, "note")}})));
+    QApplication::clipboard()->setText("Estrich\nNord");
+    FocusOn(Part->Edit_ReportName);
+    Part->Edit_ReportName->selectAll();
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    Part->Button_SaveReport->click();
+    Part->Button_CloseReportClick(Part->Button_CloseReport);
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"Report0001_Estrich Nord"});
+    ASSERT_TRUE(Part->OpenReport(Reports + "/Report0001_Estrich Nord"));
+    EXPECT_EQ(Part->CurrentReport->Name, "Estrich Nord");
+    ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), 1u);
+    EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements[0]->Caption, "note");
 }
 
 } // namespace
