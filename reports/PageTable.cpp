@@ -447,7 +447,9 @@ void CReportPart::Table_OnPageElementsSetEditText(int column, int row, const std
         }
         MessageBox(Optionen->GetText(ReportTextId::NoBar), "");
     }
+    // The caption goes to the element of the edited row: a row reached with
+    // the arrow keys is edited without a click selecting its element first.
     CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
-    if (page && page->SelectedElement)
-        page->SelectedElement->Caption = caption;
+    if (page && row <= static_cast<int>(page->Elements.size()))
+        page->Elements[row - 1]->Caption = caption;
 }

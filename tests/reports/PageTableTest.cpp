@@ -317,4 +317,21 @@ TEST_F(PageTable, AClickWhileAPageIsBroughtUpSwitchesNothingUnderIt)
     EXPECT_FALSE(Part->CurrentReport->Modified);
 }
 
+// A row reached with the arrow keys and typed into renames its own element,
+// not the one a click selected before.
+TEST_F(PageTable, ACaptionTypedIntoARowReachedByKeyRenamesThatRowsElement)
+{
+    OpenPages(1, 2);
+    QTableWidget* table = Part->Table_OnPageElements;
+    Pick(0);
+    FocusOn(table);
+    KeyToFocus(Qt::Key_Down);
+    ASSERT_EQ(table->currentRow(), 2);
+    TypeKeys("neu");
+    EnterKey();
+    EXPECT_EQ(GetCell(table, 1, 2), "neu");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"p1e1", "neu"}));
+    Part->CurrentReport->Modified = false;
+}
+
 } // namespace
