@@ -334,4 +334,31 @@ TEST_F(PageTable, ACaptionTypedIntoARowReachedByKeyRenamesThatRowsElement)
     Part->CurrentReport->Modified = false;
 }
 
+// A text edited on the page and then moved into the pool goes there as
+// edited, not as its report file last held it.
+TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
+{
+    const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
+    WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    CReportElement& text = *Current().Elements[0];
+    text.DataLoaded = text.LoadData();
+    ASSERT_TRUE(text.DataLoaded);
+    Pick(0);
+    TControlBox* box = ControlBox;
+    auto user = std::make_unique<WhenShown>(box, [box](QWidget*) {
+        box->TextInput->setPlainText("neu");
+        UserClick(box->Button_Left);
+    });
+    text.DefaultAction();
+    user.reset();
+    Answer(2);
+    ASSERT_TRUE(Part->RemoveReportElement());
+    ASSERT_EQ(Part->PoolElements().size(), 1u);
+    const CReportElement& pooled = *Part->PoolElements()[0];
+    EXPECT_EQ(ReadTestFile(AddTrailingBackslash(pooled.BaseFolder) + pooled.ResourceFile), "neu\r\n");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "alt\r\n");
+    Part->CurrentReport->Modified = false;
+}
+
 } // namespace
