@@ -102,7 +102,8 @@ bool CReportPart::SaveReport()
         return false;
     Button_SaveReport->setEnabled(false);
     bool saved = false;
-    std::string target = CurrentReport->Folder;
+    // A failure names the folder the save wanted to write.
+    std::string target = CurrentReport->SavedFolder();
     if (CurrentReport->Folder.empty()) {
         std::string attempted;
         CurrentReport->Folder = MakeReportFolder(CurrentReport->Name, attempted);
