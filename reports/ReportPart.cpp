@@ -364,8 +364,10 @@ int CReportPart::AskPrompt()
 
 void CReportPart::ProcessMessagesHoldingReport()
 {
+    // The window system's clicks and keys stay queued until the handler has
+    // returned; what reaches the windows anyway (a close request) is refused.
     const UserInputHold hold;
-    Application->ProcessMessages();
+    Application->processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CReportPart::Popup(QMenu* menu, const QPoint& globalPos)
