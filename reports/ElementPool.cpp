@@ -252,6 +252,13 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
             element->BaseFolder = before;
             return false;
         }
+    } else if (element->DataLoaded && element->Kind != rekDiagram) {
+        // Content shown on a page may hold edits its file has not got yet
+        // (a text or table edited since the last save): it is written from
+        // memory, as a save would.
+        if (extension.empty() || !element->ExportResource(folder, baseName))
+            return false;
+        element->BaseFolder = folder;
     } else {
         const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
         if (extension.empty() || !CopyFile(source, folder + baseName + extension, false))

@@ -57,7 +57,7 @@ void CReportPart::Button_PrintPageMinusClick()
     PageSwitching = true;
     if (CB_ReportPageAkt->currentIndex() > 0)
         SelectComboItem(CB_ReportPageAkt, CB_ReportPageAkt->currentIndex() - 1);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
     CB_ReportPageAktChange();
 }
 
@@ -66,7 +66,7 @@ void CReportPart::Button_PrintPagePlusClick()
     PageSwitching = true;
     if (CB_ReportPageAkt->currentIndex() + 1 < CB_ReportPageAkt->count())
         SelectComboItem(CB_ReportPageAkt, CB_ReportPageAkt->currentIndex() + 1);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
     CB_ReportPageAktChange();
 }
 
@@ -86,17 +86,17 @@ void CReportPart::CB_ReportPageAktChange()
         const int flags = page->Flags;
         SelectComboItem(CB_ReportPageOrientation, flags & 1);
         CB_ReportPageOrientationChange(nullptr);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageColumns, (flags >> 4) & 15);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageRows, (flags >> 8) & 15);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         // Setting the box runs its click handler, as the user's tick would.
         CB_autoPosition->setChecked((flags & 2) != 0);
         CB_autoPositionClick(CB_autoPosition);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
         SelectComboItem(CB_ReportPageMargin, (flags >> 12) & 3);
-        Application->ProcessMessages();
+        ProcessMessagesHoldingReport();
     }
     ShowReportPage(index);
 }
@@ -447,7 +447,9 @@ void CReportPart::Table_OnPageElementsSetEditText(int column, int row, const std
         }
         MessageBox(Optionen->GetText(ReportTextId::NoBar), "");
     }
+    // The caption goes to the element of the edited row: a row reached with
+    // the arrow keys is edited without a click selecting its element first.
     CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
-    if (page && page->SelectedElement)
-        page->SelectedElement->Caption = caption;
+    if (page && row <= static_cast<int>(page->Elements.size()))
+        page->Elements[row - 1]->Caption = caption;
 }

@@ -46,6 +46,9 @@ public:
     // no folder, holds more than 9999 elements, a folder of the new name
     // exists already or anything could not be written.
     bool Save();
+    // The folder a save writes into: Folder with the part after its first
+    // "_" replaced by the name (empty without a folder).
+    std::string SavedFolder() const;
     // Deletes the files a save writes (root.rpt and the resource files) from
     // a report folder, then the folder itself when nothing else is left in
     // it. Files of others and sub-folders stay.

@@ -19,16 +19,6 @@ bool CarriesAttributeList(int kind)
            || kind == rekDiagramSection;
 }
 
-// A field of the line holds no separator: '|' and line breaks would shift
-// every later field, so they are written as blanks.
-std::string FieldText(std::string text)
-{
-    for (char& c : text)
-        if (c == '|' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
 // The colour field: a real in the user's number format, truncated; the
 // 32-bit value is kept whether it was written signed or unsigned.
 bool ReadColor(const std::string& text, std::uint32_t& color)
@@ -42,6 +32,14 @@ bool ReadColor(const std::string& text, std::uint32_t& color)
 }
 
 } // namespace
+
+std::string ReportFieldText(std::string text)
+{
+    for (char& c : text)
+        if (c == '|' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
 
 bool ElementColourUnreadable(const std::string& line)
 {
@@ -97,8 +95,8 @@ CReportElement::~CReportElement()
 
 std::string CReportElement::ToText()
 {
-    Caption = FieldText(Caption);
-    std::string line = IntToStr(Kind) + "|" + Caption + "|" + FieldText(ResourceFile) + "|" + IntToStr(Rect.Left)
+    Caption = ReportFieldText(Caption);
+    std::string line = IntToStr(Kind) + "|" + Caption + "|" + ReportFieldText(ResourceFile) + "|" + IntToStr(Rect.Left)
                        + "|" + IntToStr(Rect.Top) + "|" + IntToStr(Rect.Right) + "|" + IntToStr(Rect.Bottom) + "|"
                        + IntToStr(static_cast<std::int32_t>(Color)) + "|";
     for (std::size_t i = 0; i < Parameters.size(); ++i) {
@@ -124,7 +122,7 @@ std::string CReportElement::ToText()
             // Kinds the program does not know write empty fields.
             continue;
         }
-        parameter = FieldText(parameter);
+        parameter = ReportFieldText(parameter);
         line += parameter;
     }
     return line;

@@ -108,6 +108,10 @@ std::string ResourceExtension(int kind);
 // or deleted, so a report file cannot reach outside its folder.
 bool IsResourceFileName(const std::string& name, int kind);
 
+// A text as one field of a '|'-separated line of a report file: '|' and
+// line breaks would shift every later field or line, so they become blanks.
+std::string ReportFieldText(std::string text);
+
 // Whether a report element line has its eight fields but a colour field
 // that is no number: the element is there but can't be read, unlike a line
 // cut short.

@@ -189,6 +189,22 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     return true;
 }
 
+std::string CReport::SavedFolder() const
+{
+    std::string folder = Folder;
+    while (folder.size() > 1 && folder.back() == kPathDelimiter)
+        folder.pop_back();
+    if (folder.empty())
+        return folder;
+    const std::string component = ExtractFileName(folder);
+    const std::size_t bar = component.find('_');
+    std::string newComponent =
+        (bar == std::string::npos ? std::string() : component.substr(0, bar + 1)) + FolderNamePart(ReportFieldText(Name));
+    if (newComponent.empty() || newComponent == "." || newComponent == "..")
+        newComponent = component;
+    return newComponent != component ? ExtractFilePath(folder) + newComponent : folder;
+}
+
 bool CReport::Save()
 {
     KeptFolder.clear();
@@ -197,6 +213,9 @@ bool CReport::Save()
         folder.pop_back();
     if (folder.empty())
         return false;
+    // The name is one field of root.rpt's first line: a '|' or a line break
+    // pasted into it would make the report unreadable.
+    Name = ReportFieldText(Name);
     std::vector<CReportElement*> elements;
     for (const auto& page : Pages)
         for (const auto& element : page->Elements)
@@ -206,12 +225,7 @@ bool CReport::Save()
 
     const std::string parent = ExtractFilePath(folder);
     const std::string component = ExtractFileName(folder);
-    const std::size_t bar = component.find('_');
-    std::string newComponent =
-        (bar == std::string::npos ? std::string() : component.substr(0, bar + 1)) + FolderNamePart(Name);
-    if (newComponent.empty() || newComponent == "." || newComponent == "..")
-        newComponent = component;
-    const std::string newPath = newComponent != component ? parent + newComponent : folder;
+    const std::string newPath = SavedFolder();
     if (newPath != folder && PathTaken(newPath))
         return false;
     const bool folderExists = DirectoryExists(folder);

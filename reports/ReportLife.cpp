@@ -44,7 +44,7 @@ bool CReportPart::OpenReport(const std::string& folder)
             return false;
     }
     modes_.ShowSheet(FeatureSheet::Report);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
     const ReportChangeCallback changed = [this](int) { return ReportElementChanged(); };
     CurrentReport = std::make_unique<CReport>(changed);
     if (!CurrentReport->Load(folder, changed)) {
@@ -67,7 +67,7 @@ bool CReportPart::ShowReport(int i)
     if (i < 0 || i >= pages)
         i = pages > 0 ? pages - 1 : 0;
     modes_.ShowSheet(FeatureSheet::PrintView);
-    Application->ProcessMessages();
+    ProcessMessagesHoldingReport();
 
     Table_OnPageElements->setVisible(true);
     SetText(Edit_ReportName, CurrentReport->Name);
@@ -102,7 +102,8 @@ bool CReportPart::SaveReport()
         return false;
     Button_SaveReport->setEnabled(false);
     bool saved = false;
-    std::string target = CurrentReport->Folder;
+    // A failure names the folder the save wanted to write.
+    std::string target = CurrentReport->SavedFolder();
     if (CurrentReport->Folder.empty()) {
         std::string attempted;
         CurrentReport->Folder = MakeReportFolder(CurrentReport->Name, attempted);
@@ -115,7 +116,7 @@ bool CReportPart::SaveReport()
         CurrentReport->Date = Now();
         saved = CurrentReport->Save();
         if (saved) {
-            Application->ProcessMessages();
+            ProcessMessagesHoldingReport();
             SetCaption(Label_ReportLastChange, DateTimeToStr(CurrentReport->Date));
             CurrentReport->Modified = false;
             FillReportsTree();

@@ -16,6 +16,7 @@
 
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
+#include "platform/InputHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -359,6 +360,14 @@ void CReportPart::ConnectControls()
 int CReportPart::AskPrompt()
 {
     return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CReportPart::ProcessMessagesHoldingReport()
+{
+    // The window system's clicks and keys stay queued until the handler has
+    // returned; what reaches the windows anyway (a close request) is refused.
+    const UserInputHold hold;
+    Application->processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CReportPart::Popup(QMenu* menu, const QPoint& globalPos)

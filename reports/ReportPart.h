@@ -372,6 +372,12 @@ private:
     void BuildPoolMenu();
     void ConnectControls();
     int AskPrompt();
+    // Lets pending messages run (the windows repaint) in the middle of a
+    // handler that goes on with the open report, its page and elements: the
+    // user's clicks and keys wait until the handler has returned, and a
+    // close request meanwhile is refused, so nothing the handler holds is
+    // closed, freed or switched under it.
+    void ProcessMessagesHoldingReport();
     void Popup(QMenu* menu, const QPoint& globalPos);
     void MarkModified();
     // Swaps the selected element with its neighbour step places on (-1

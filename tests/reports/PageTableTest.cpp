@@ -1,5 +1,6 @@
 // Paging, the page settings a page brings, the element table and its menu.
 #include "tests/reports/ReportPartFixture.h"
+#include "tests/support/FocusKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,6 +309,67 @@ TEST_F(PageTable, ACaptionWithAHashIsOfferedAsALineOnTakingOff)
     ASSERT_TRUE(Part->RemoveReportElement());
     ASSERT_EQ(Part->PoolElements().size(), 2u);
     EXPECT_EQ(Part->PoolElements()[1]->Caption, "Heft#3");
+    Part->CurrentReport->Modified = false;
+}
+
+// A click on "next page" that arrives while the page chosen in the page box
+// is brought up is refused: the page shown is the one chosen, and no other
+// page takes its settings.
+TEST_F(PageTable, AClickWhileAPageIsBroughtUpSwitchesNothingUnderIt)
+{
+    OpenPages(3, 0, "4098");
+    Part->CurrentReport->Pages[2]->Flags = 0;
+    FocusOn(Part->CB_ReportPageAkt);
+    ClickWhileBusy(Part->Button_PrintPagePlus);
+    KeyToFocus(Qt::Key_Down);
+    EXPECT_EQ(Part->CB_ReportPageAkt->currentIndex(), 1);
+    EXPECT_EQ(Part->CurrentReport->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/3");
+    EXPECT_EQ(Part->CurrentReport->Pages[2]->Flags, 0);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+}
+
+// A row reached with the arrow keys and typed into renames its own element,
+// not the one a click selected before.
+TEST_F(PageTable, ACaptionTypedIntoARowReachedByKeyRenamesThatRowsElement)
+{
+    OpenPages(1, 2);
+    QTableWidget* table = Part->Table_OnPageElements;
+    Pick(0);
+    FocusOn(table);
+    KeyToFocus(Qt::Key_Down);
+    ASSERT_EQ(table->currentRow(), 2);
+    TypeKeys("neu");
+    EnterKey();
+    EXPECT_EQ(GetCell(table, 1, 2), "neu");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"p1e1", "neu"}));
+    Part->CurrentReport->Modified = false;
+}
+
+// A text edited on the page and then moved into the pool goes there as
+// edited, not as its report file last held it.
+TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
+{
+    const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
+    WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    CReportElement& text = *Current().Elements[0];
+    text.DataLoaded = text.LoadData();
+    ASSERT_TRUE(text.DataLoaded);
+    Pick(0);
+    TControlBox* box = ControlBox;
+    auto user = std::make_unique<WhenShown>(box, [box](QWidget*) {
+        box->TextInput->setPlainText("neu");
+        UserClick(box->Button_Left);
+    });
+    text.DefaultAction();
+    user.reset();
+    Answer(2);
+    ASSERT_TRUE(Part->RemoveReportElement());
+    ASSERT_EQ(Part->PoolElements().size(), 1u);
+    const CReportElement& pooled = *Part->PoolElements()[0];
+    EXPECT_EQ(ReadTestFile(AddTrailingBackslash(pooled.BaseFolder) + pooled.ResourceFile), "neu\r\n");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "alt\r\n");
     Part->CurrentReport->Modified = false;
 }
 

@@ -3,6 +3,9 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "tests/support/FocusKeys.h"
+
+#include <QClipboard>
 
 #include <QComboBox>
 #include <QLabel>
@@ -135,6 +138,7 @@ TEST_F(ReportLife, AFailedSaveIsSaidAndClosingKeepsTheReport)
     EXPECT_TRUE(Part->CurrentReport->Modified);
     EXPECT_EQ(Mode, 3);
     EXPECT_EQ(Dialogs.Last().Caption, Text(1726));
+    EXPECT_EQ(Dialogs.Last().Text, Text(1725) + Reports + "/Report0002_taken") << "names the folder it could not make";
 
     // A report without a folder when no number is left: said, kept too.
     WriteReport("Report9999_z", {{}});
@@ -186,6 +190,47 @@ TEST_F(ReportLife, AnElementWhoseColourIsNoNumberRefusesTheReportAndKeepsItsFile
     EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
     EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "first\r\n");
     EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "second\r\n");
+}
+
+// A click on Close that arrives while the report is saved or a new page is
+// shown is refused: the save and the page finish with the report they hold.
+TEST_F(ReportLife, ACloseClickedWhileTheReportIsSavedOrShownIsRefused)
+{
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{}, {}})));
+    Part->Button_PrintPagePlusClick();
+    Part->CurrentReport->Modified = true;
+    ClickWhileBusy(Part->Button_CloseReport);
+    UserClick(Part->Button_SaveReport);
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_EQ(GetCaption(Part->Label_ReportLastChange), DateTimeToStr(Part->CurrentReport->Date));
+
+    // A new page after the last one: no question, the new page is shown.
+    ClickWhileBusy(Part->Button_CloseReport);
+    Part->Menu_ReportElementTable_NewPage->trigger();
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_EQ(Part->CurrentReport->PageCount, 3);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "3/3");
+    Part->CurrentReport->Modified = false;
+}
+
+// A name pasted with a line break is written on the index's first line: the
+// saved report opens again, with its name on one line.
+TEST_F(ReportLife, ANamePastedWithALineBreakKeepsTheReportReadable)
+{
+    ASSERT_TRUE(Part->OpenReport(WriteReport("Report0001_a", {{ElementLine(32, "note")}})));
+    QApplication::clipboard()->setText("Estrich\nNord");
+    FocusOn(Part->Edit_ReportName);
+    Part->Edit_ReportName->selectAll();
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    Part->Button_SaveReport->click();
+    Part->Button_CloseReportClick(Part->Button_CloseReport);
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"Report0001_Estrich Nord"});
+    ASSERT_TRUE(Part->OpenReport(Reports + "/Report0001_Estrich Nord"));
+    EXPECT_EQ(Part->CurrentReport->Name, "Estrich Nord");
+    ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), 1u);
+    EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements[0]->Caption, "note");
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "platform/WidgetText.h"
 #include "reports/ReportPart.h"
 #include "tests/app/SettingsTestSupport.h"
+#include "tests/support/UserInput.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <deque>
@@ -55,6 +57,11 @@ protected:
     }
     void TearDown() override
     {
+        // The part's sheets have no parent here: shown ones are hidden, so
+        // none paints after the part is gone.
+        if (Part)
+            for (QWidget* sheet : {Part->PageReport, Part->PagePrintView, Part->PageReportChoose})
+                sheet->hide();
         Part.reset();
         delete ControlBox;
         ControlBox = nullptr;
@@ -96,6 +103,16 @@ protected:
                 before();
             return button;
         });
+    }
+
+    // A click on widget that arrives while the next handler runs: it is
+    // delivered by the first loop of pending messages that handler lets run.
+    void ClickWhileBusy(QWidget* widget)
+    {
+        QWidget* window = widget->window();
+        window->resize(1200, 900);
+        window->show();
+        QTimer::singleShot(0, widget, [widget] { UserClick(widget); });
     }
 
     std::vector<std::string> ChildTexts() const
