@@ -89,6 +89,12 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     Create();
     Application->CreateForm(TerminalForm);
     Show();
+    // The first paint's deferred rebuild has run long before a user's
+    // double-click; without an open field it closes the current project.
+    if (MainForm->LateRefeshTimer->isActive()) {
+        MainForm->LateRefeshTimer->stop();
+        MainForm->LateRefeshTimerTimer();
+    }
     ImportFromClipboard("1;2\n3;4");
     TerminalForm->DeviceFile->Fields[0]->Consistent = true;
     MainForm->FillDeviceDataTree();
@@ -99,6 +105,7 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     MainForm->DeviceDataTree->Terminal_TreeViewDblClick(MainForm->Terminal_TreeView);
     const CQelDatei* buffer = TerminalForm->DeviceFile.get();
     ASSERT_EQ(MainForm->CurrentProjectFile(), buffer);
+    ASSERT_FALSE(MainForm->LateRefeshTimer->isActive());
 
     // Back on the file chooser, the tree's popup offers no import, and
     // "read device" opens no dialog.
