@@ -255,11 +255,15 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
         const bool columnsFromLast = (field.Flags & 1) != 0;
         auto rowAt = [&](int j) { return rowsFromFirst ? j : rows - 1 - j; };
         auto columnAt = [&](int i) { return columnsFromLast ? columns - 1 - i : i; };
+        // The rulers stay in place whatever the orientation (as on the 2D
+        // map and in the table); only the values are mirrored. The bitmap
+        // is painted upside down (its bottom row becomes the plane's top
+        // edge), so its intervals run from the Y ruler's end to its start.
         std::vector<double> stepsX, stepsY;
         for (int i = 0; i + 1 < columns; ++i)
             stepsX.push_back(RulerStep(xs, static_cast<size_t>(i), static_cast<size_t>(i + 1)));
         for (int j = 0; j + 1 < rows; ++j)
-            stepsY.push_back(RulerStep(ys, static_cast<size_t>(rowAt(j)), static_cast<size_t>(rowAt(j + 1))));
+            stepsY.push_back(RulerStep(ys, static_cast<size_t>(rows - 1 - j), static_cast<size_t>(rows - 2 - j)));
         const std::vector<int> widths = IntervalWidths(stepsX, width, spanX);
         const std::vector<int> heights = IntervalWidths(stepsY, height, spanY);
         QPainter canvas(bitmap);

@@ -487,4 +487,48 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
     }
 }
 
+TEST_F(Scene3DTest, MirroredFieldsKeepTheirRulerInPlaceAndMirrorOnlyTheValues)
+{
+    // A ruler of 0, 100 and 400 mm: the cell lines lie a quarter of the way
+    // in from the origin side whether the field is mirrored or not (as on
+    // the 2D map and in the table); mirroring turns round only which values
+    // stand at the ruler positions. Each case's values show 3, 1, 1 from
+    // the origin side on, so every case looks alike: blue turning red in
+    // the first quarter, red beyond it.
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    struct Case {
+        unsigned Flags;
+        bool AlongX;
+        std::vector<double> Values; // per column (along X) or per row
+    };
+    for (const Case& c : {Case{0, false, {3, 1, 1}}, Case{2, false, {1, 1, 3}}, Case{1, true, {1, 1, 3}},
+                          Case{0, true, {3, 1, 1}}}) {
+        const std::vector<int> ruler = {0, 100, 400};
+        auto field = c.AlongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
+        field->Flags = c.Flags;
+        for (size_t col = 0; col < field->Values.size(); ++col)
+            for (size_t row = 0; row < field->Values[col].size(); ++row)
+                field->Values[col][row] = c.Values[c.AlongX ? col : row];
+        field->ColorProfile = profile;
+        C3DScene scene;
+        Build(scene, *field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        ASSERT_TRUE(scene.Render(*field, false));
+        // Millimetres from the origin side (left, or top) to scene units.
+        auto at = [&](int mm) {
+            const double s = 2.0 * mm / 400;
+            return c.AlongX ? Project(-1 + s, 0.3, 0) : Project(0.3, 1 - s, 0);
+        };
+        SCOPED_TRACE("flags " + std::to_string(c.Flags) + (c.AlongX ? " along x" : " along y"));
+        for (const auto& [mm, colour] : {std::pair{20, kBlue}, std::pair{130, kRed}, std::pair{380, kRed}}) {
+            const QPoint p = at(mm);
+            EXPECT_TRUE(Near(gl.Pixel(p.x(), p.y()), Win(colour))) << mm << " mm";
+        }
+        scene.DeleteTextures();
+    }
+}
+
 } // namespace
