@@ -447,7 +447,10 @@ void TFarbOptionForm::DrawColorBar()
             if (j >= 1) {
                 const std::string label = PrintLabel(LabelFormat, Threshold(j));
                 canvas.setPen(Qt::black);
-                canvas.drawText(0, y + RowHeight / 2 + metrics.ascent() / 2, QString::fromLatin1(label.c_str()));
+                // The text's top at the row's middle: the label stands on
+                // the row's lower edge, where its band begins and where a
+                // click on it is taken as meaning this threshold.
+                canvas.drawText(0, y + RowHeight / 2 + metrics.ascent(), QString::fromLatin1(label.c_str()));
                 canvas.setPen(WinColour(kGrey));
                 const int lineY = y + RowHeight;
                 const int textEnd = metrics.horizontalAdvance(QString::fromLatin1((label + "3").c_str()));

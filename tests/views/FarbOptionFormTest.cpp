@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -184,6 +187,38 @@ TEST_F(FarbOptionFormTest, BarClicksMarkColourAndMoveTheArrows)
     ClickBar(10, 1);
     form.ButtonWertLoeschenClick();
     EXPECT_EQ(profile.Count, 2u);
+}
+
+TEST_F(FarbOptionFormTest, AClickOnAThresholdLabelMarksThatThreshold)
+{
+    // The labels as drawn: the runs of dark pixels left of the colour
+    // boxes, from the top (the highest threshold) down. A press anywhere on
+    // a label's text marks the threshold it shows.
+    profile = ProfileOf({0, 10, 20, 30});
+    SetupTemporary(0, 0);
+    const QImage bar = form.ImageFarben->pixmap().toImage();
+    std::vector<std::pair<int, int>> runs; // first and last pixel row of each label
+    for (int y = 0; y < bar.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < 20 && !dark; ++x)
+            dark = qGray(bar.pixel(x, y)) < 128;
+        if (!dark)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    ASSERT_EQ(runs.size(), 4u) << "one label per threshold";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int k = form.LastIndex() - static_cast<int>(i);
+        for (const int y : {runs[i].first, runs[i].second}) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, y), form.ImageFarben->mapToGlobal(QPointF(5, y)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.ImageFarben, &press);
+            EXPECT_EQ(form.SelectedEntry, k) << "label " << i << " at y " << y;
+        }
+    }
 }
 
 TEST_F(FarbOptionFormTest, NewValuesAndNamesAreChecked)
