@@ -173,6 +173,7 @@ void TFarbOptionForm::BuildControls()
     Farbverlauf = NewControl<QPushButton>(TopPanel, "Farbverlauf", 809, 100, 54, 96, 24);
     Label2 = NewControl<QLabel>(TopPanel, "Label2", 802, 210, 6, 200, 18);
     FarbProfilListBox = NewControl<QListWidget>(TopPanel, "FarbProfilListBox", 0, 210, 26, 200, 64);
+    FarbProfilListBox->installEventFilter(this);
 
     Bereichbox = NewControl<QGroupBox>(TopPanel, "Bereichbox", 803, 0, 96, 410, 160);
     MesswertButton = NewControl<QToolButton>(Bereichbox, "MesswertButton", 810, 8, 20, 130, 22);
@@ -373,6 +374,16 @@ bool TFarbOptionForm::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
         ImageFarbenMouseDown(mouse->button(), at.x(), at.y());
+        return true;
+    }
+    if (watched == FarbProfilListBox && event->type() == QEvent::KeyPress) {
+        // A key that moves the list's selection (arrows, page keys, typing
+        // a name's start) chooses that profile, as a click does: the list
+        // takes the key first, then the choice is handled.
+        const int before = FarbProfilListBox->currentRow();
+        static_cast<QObject*>(FarbProfilListBox)->event(event);
+        if (FarbProfilListBox->currentRow() != before)
+            FarbProfilListBoxClick(FarbProfilListBox);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,39 @@ TEST_F(FarbOptionFormTest, AClickOnAThresholdLabelMarksThatThreshold)
             EXPECT_EQ(form.SelectedEntry, k) << "label " << i << " at y " << y;
         }
     }
+}
+
+TEST_F(FarbOptionFormTest, ArrowKeysInThePoolListChooseTheProfileTheyMoveTo)
+{
+    // The list's own keys move its selection, and the profile follows it
+    // as after a click: no list line stands selected beside another
+    // profile being edited.
+    SetupPool();
+    form.show();
+    form.activateWindow();
+    form.FarbProfilListBox->setFocus();
+    calls.clear();
+    UserKey(form.FarbProfilListBox, Qt::Key_Down);
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 1);
+    EXPECT_EQ(profile.PoolKey, "pool1");
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(calls, std::vector<int>{1});
+    // With unsaved changes the question comes first; No keeps the edits.
+    form.ZwischenwerteClick();
+    calls.clear();
+    dialogs.AnswerButton(MsgAnswer::No);
+    UserKey(form.FarbProfilListBox, Qt::Key_Down);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_EQ(profile.PoolKey, "pool1");
+    EXPECT_TRUE(form.Changed);
+    EXPECT_TRUE(calls.empty());
+    // Escape in the list is still the dialog's cancel: asked again, Yes
+    // drops the edits and closes.
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserKey(form.FarbProfilListBox, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Changed);
 }
 
 TEST_F(FarbOptionFormTest, NewValuesAndNamesAreChecked)
