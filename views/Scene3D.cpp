@@ -532,8 +532,13 @@ void C3DScene::DrawDepthColumns(const CMessfeld& field) const
     const double v = depths > 0 ? -2.0 * field.ZRuler.back() / e : 0.0;
     const int points = static_cast<int>(field.XRuler.size());
     for (int i = 0; i < points; ++i) {
-        double g = field.XRuler[static_cast<size_t>(i)] / r.Width * 2 - 1;
+        const double x = field.XRuler[static_cast<size_t>(i)];
         const double y = i < static_cast<int>(field.YRuler.size()) ? field.YRuler[static_cast<size_t>(i)] : 0;
+        // A point whose position was never given stands nowhere, as on the
+        // 2D map: its mark is no position.
+        if (x == MF_UNDEF_INT || y == MF_UNDEF_INT)
+            continue;
+        double g = x / r.Width * 2 - 1;
         double f = y / r.Height * 2 - 1;
         if (r.Aspect > 1)
             f /= r.Aspect;

@@ -401,6 +401,42 @@ TEST_F(Scene3DTest, CapsShowTheFirstValueAndNoValueInTheFirstEntrysColour)
     }
 }
 
+TEST_F(Scene3DTest, APointWithoutAPositionStandsNowhere)
+{
+    // As on the 2D map, a point whose X or Y position was never given is
+    // left out: no column, and no guide line running off to its mark. The
+    // scene looks as if the field held only its other point.
+    auto drawn = [this](CMessfeld& field) {
+        C3DScene scene;
+        Build(scene, field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        scene.Distance = -8;
+        EXPECT_TRUE(scene.Render(field, false));
+        const int count = gl.CountNonWhite();
+        scene.DeleteTextures();
+        return count;
+    };
+    // A field of a kilometre, whose points stand in its middle: the mark
+    // of a missing position then lies a few field widths off, in sight.
+    auto field = [](int points) {
+        auto f = DepthField(std::vector<std::vector<double>>(static_cast<size_t>(points), {1.0, 1.0}), {0, 10},
+                            FlatProfile(kBlue));
+        f->Width = f->Height = 1000000000;
+        f->XRuler.assign(static_cast<size_t>(points), 500000000);
+        f->YRuler.assign(static_cast<size_t>(points), 500000000);
+        return f;
+    };
+    const int expected = drawn(*field(1));
+    ASSERT_GT(expected, 0);
+    for (const bool inX : {true, false}) {
+        auto two = field(2);
+        (inX ? two->XRuler : two->YRuler)[1] = MF_UNDEF_INT;
+        EXPECT_EQ(drawn(*two), expected) << (inX ? "x undefined" : "y undefined");
+    }
+}
+
 TEST_F(Scene3DTest, ProjectionIsGluPerspectiveOfThePanel)
 {
     for (const auto& [w, h] : {std::pair{400, 300}, std::pair{120, 1}, std::pair{50, 0}}) {
