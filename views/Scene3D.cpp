@@ -508,12 +508,14 @@ void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
                     glVertex3d(r.Aspect * s - r.Aspect, 1, z);
                 }
             }
+            // Row lines from the top edge down, where the texture puts the
+            // Y ruler's start, for wide fields as for tall ones.
             double t = 0;
             for (size_t l = 1; rowLines && l + 1 < field.YRuler.size(); ++l) {
                 t += RulerStep(field.YRuler, l, l - 1) * 2 / r.Height;
                 if (r.Aspect > 1) {
-                    glVertex3d(-1, (t - 1) / r.Aspect, z);
-                    glVertex3d(1, (t - 1) / r.Aspect, z);
+                    glVertex3d(-1, (1 - t) / r.Aspect, z);
+                    glVertex3d(1, (1 - t) / r.Aspect, z);
                 } else {
                     glVertex3d(-r.Aspect, 1 - t, z);
                     glVertex3d(r.Aspect, 1 - t, z);

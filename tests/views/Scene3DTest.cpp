@@ -401,6 +401,36 @@ TEST_F(Scene3DTest, CapsShowTheFirstValueAndNoValueInTheFirstEntrysColour)
     }
 }
 
+TEST_F(Scene3DTest, RowLinesLieOnTheCellBordersOfWideAndTallFields)
+{
+    // A Y ruler of 0, 100 and 400 mm: the texture's cells meet a quarter of
+    // the way down from the plane's top edge, and so must the grey line
+    // between them, whichever side of the field is the longer.
+    for (const int across : {800, 200}) {
+        auto field = LayerField({kRed}, 0, {0, across}, {0, 100, 400});
+        C3DScene scene;
+        Build(scene, *field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        ASSERT_TRUE(scene.Render(*field, false));
+        // Scene height of the plane: 2 / a for a wide field, else 2.
+        const double a = across / 400.0;
+        const double top = a > 1 ? 1 / a : 1;
+        auto greyNear = [&](int mm) {
+            const QPoint p = Project(0.3 * (a > 1 ? 1 : a), top - 2 * top * mm / 400, 0);
+            for (int dy = -2; dy <= 2; ++dy)
+                if (Near(gl.Pixel(p.x(), p.y() + dy), QColor(128, 128, 128)))
+                    return true;
+            return false;
+        };
+        SCOPED_TRACE(across > 400 ? "wide" : "tall");
+        EXPECT_TRUE(greyNear(100)) << "line between the cells";
+        EXPECT_FALSE(greyNear(300)) << "no line inside the second cell";
+        scene.DeleteTextures();
+    }
+}
+
 TEST_F(Scene3DTest, APointWithoutAPositionStandsNowhere)
 {
     // As on the 2D map, a point whose X or Y position was never given is
