@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 using namespace scene3d;
 
@@ -51,6 +52,27 @@ protected:
         scene.SetStartValues(field, startPosition);
         ASSERT_TRUE(scene.BuildTextures(field));
         scene.BuildProgress = -2;
+    }
+
+    // Builds the scene of field and draws it seen straight on, from the
+    // start distance or the one given.
+    void RenderStraightOn(C3DScene& scene, CMessfeld& field, float distance = 0)
+    {
+        Build(scene, field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        if (distance != 0)
+            scene.Distance = distance;
+        ASSERT_TRUE(scene.Render(field, false));
+    }
+
+    // Sets the working matrix by each value's index along one axis.
+    static void FillAlong(CMessfeld& field, bool alongX, const std::function<double(size_t)>& value)
+    {
+        for (size_t col = 0; col < field.Values.size(); ++col)
+            for (size_t row = 0; row < field.Values[col].size(); ++row)
+                field.Values[col][row] = value(alongX ? col : row);
     }
 
     // Window position of a scene point under the matrices the last render left.
@@ -409,11 +431,7 @@ TEST_F(Scene3DTest, RowLinesLieOnTheCellBordersOfWideAndTallFields)
     for (const int across : {800, 200}) {
         auto field = LayerField({kRed}, 0, {0, across}, {0, 100, 400});
         C3DScene scene;
-        Build(scene, *field);
-        scene.Spin = 0;
-        scene.Tilt = 0;
-        scene.PanX = scene.PanY = 0;
-        ASSERT_TRUE(scene.Render(*field, false));
+        RenderStraightOn(scene, *field);
         // Scene height of the plane: 2 / a for a wide field, else 2.
         const double a = across / 400.0;
         const double top = a > 1 ? 1 / a : 1;
@@ -438,12 +456,7 @@ TEST_F(Scene3DTest, APointWithoutAPositionStandsNowhere)
     // scene looks as if the field held only its other point.
     auto drawn = [this](CMessfeld& field) {
         C3DScene scene;
-        Build(scene, field);
-        scene.Spin = 0;
-        scene.Tilt = 0;
-        scene.PanX = scene.PanY = 0;
-        scene.Distance = -8;
-        EXPECT_TRUE(scene.Render(field, false));
+        RenderStraightOn(scene, field, -8);
         const int count = gl.CountNonWhite();
         scene.DeleteTextures();
         return count;
@@ -522,18 +535,10 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
         across = {0, along.back()};
         auto field = c.AlongX ? LayerField({kRed}, 0, along, across) : LayerField({kRed}, 0, across, along);
         // The working matrix of the current layer, as the table leaves it.
-        for (size_t col = 0; col < field->Values.size(); ++col)
-            for (size_t row = 0; row < field->Values[col].size(); ++row) {
-                const size_t k = c.AlongX ? col : row;
-                field->Values[col][row] = k < static_cast<size_t>(c.Cells / 2) ? 1.0 : 3.0;
-            }
+        FillAlong(*field, c.AlongX, [&c](size_t k) { return k < static_cast<size_t>(c.Cells / 2) ? 1.0 : 3.0; });
         field->ColorProfile = profile;
         C3DScene scene;
-        Build(scene, *field);
-        scene.Spin = 0;
-        scene.Tilt = 0;
-        scene.PanX = scene.PanY = 0;
-        ASSERT_TRUE(scene.Render(*field, false));
+        RenderStraightOn(scene, *field);
         const QPoint a = c.AlongX ? Project(-0.5, 0, 0) : Project(0, 0.5, 0);
         const QPoint b = c.AlongX ? Project(0.5, 0, 0) : Project(0, -0.5, 0);
         const QColor first = gl.Pixel(a.x(), a.y());
@@ -573,16 +578,10 @@ TEST_F(Scene3DTest, MirroredFieldsKeepTheirRulerInPlaceAndMirrorOnlyTheValues)
         const std::vector<int> ruler = {0, 100, 400};
         auto field = c.AlongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
         field->Flags = c.Flags;
-        for (size_t col = 0; col < field->Values.size(); ++col)
-            for (size_t row = 0; row < field->Values[col].size(); ++row)
-                field->Values[col][row] = c.Values[c.AlongX ? col : row];
+        FillAlong(*field, c.AlongX, [&c](size_t k) { return c.Values[k]; });
         field->ColorProfile = profile;
         C3DScene scene;
-        Build(scene, *field);
-        scene.Spin = 0;
-        scene.Tilt = 0;
-        scene.PanX = scene.PanY = 0;
-        ASSERT_TRUE(scene.Render(*field, false));
+        RenderStraightOn(scene, *field);
         // Millimetres from the origin side (left, or top) to scene units.
         auto at = [&](int mm) {
             const double s = 2.0 * mm / 400;
