@@ -449,6 +449,27 @@ TEST_F(Scene3DTest, RowLinesLieOnTheCellBordersOfWideAndTallFields)
     }
 }
 
+TEST_F(Scene3DTest, ARulerWithAnUndefinedPositionSpreadsItsCellsEvenly)
+{
+    // As the 2D map stretches such a field, its plane takes evenly spread
+    // cells: the same picture as a ruler of 0, 200 and 400 mm, not cells
+    // and lines thrown far off by the undefined mark.
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    auto picture = [&](const std::vector<int>& ruler, bool alongX) {
+        auto field = alongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
+        FillAlong(*field, alongX, [](size_t k) { return k == 0 ? 3.0 : 1.0; });
+        field->ColorProfile = profile;
+        C3DScene scene;
+        RenderStraightOn(scene, *field);
+        scene.DeleteTextures();
+        return gl.Picture();
+    };
+    for (const bool alongX : {true, false})
+        EXPECT_TRUE(picture({0, MF_UNDEF_INT, 400}, alongX) == picture({0, 200, 400}, alongX))
+            << (alongX ? "x ruler" : "y ruler");
+}
+
 TEST_F(Scene3DTest, APointWithoutAPositionStandsNowhere)
 {
     // As on the 2D map, a point whose X or Y position was never given is
