@@ -612,7 +612,6 @@ void TFarbOptionForm::FarbProfilListBoxClick(QObject* sender)
         if (setup == SetupKind::Pool) {
             ProfilSpeichern->setEnabled(false);
             Changed = false;
-            Backup->Assign(*Profile);
             if (ActiveIndex)
                 *ActiveIndex = row;
         } else {
@@ -623,6 +622,11 @@ void TFarbOptionForm::FarbProfilListBoxClick(QObject* sender)
         const CFarbProfil& chosen = *(*Pool)[static_cast<size_t>(row)];
         Profile->Assign(chosen);
         Profile->PoolKey = chosen.PoolKey;
+        // The choice of the pool setup is kept at once (its index goes to
+        // the settings): a cancel of later edits returns to the profile as
+        // chosen, not to the one before, which the settings no longer name.
+        if (setup == SetupKind::Pool)
+            *Backup = *Profile;
     }
     InitRanges();
     if (ChangeCallback && setup == SetupKind::Pool)

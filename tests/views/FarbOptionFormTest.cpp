@@ -350,6 +350,25 @@ TEST_F(FarbOptionFormTest, CancellingFollowsTheSetup)
     EXPECT_EQ(calls, (std::vector<int>{1, 0}));
 }
 
+TEST_F(FarbOptionFormTest, CancellingEditsOfAChosenPoolProfileKeepsTheChoice)
+{
+    // Choosing a pool profile is kept at once (the active index goes to the
+    // settings); cancelling later edits brings back that profile as it was
+    // chosen, so the profile drawn and the one a restart takes agree.
+    SetupPool();
+    form.show();
+    QListWidget* list = form.FarbProfilListBox;
+    UserClick(list->viewport(), list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(active, 3);
+    UserClick(form.Zwischenwerte);
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form.Abbrechen);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 400}));
+    EXPECT_EQ(profile.PoolKey, "pool3");
+    EXPECT_EQ(active, 3);
+}
+
 TEST_F(FarbOptionFormTest, CallbackCodesOfChoiceTrialAndTakeOver)
 {
     SetupTemporary(0, 0);
