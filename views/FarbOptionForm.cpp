@@ -687,15 +687,17 @@ void TFarbOptionForm::ProfilSpeichernClick()
     if (CB_animate->isChecked()) {
         static const std::string kAnimated = "animated_color";
         if (Pool) {
-            for (size_t i = 0; i < Pool->size(); ++i) {
-                if ((*Pool)[i]->PoolKey == kAnimated) {
-                    Pool->erase(Pool->begin() + static_cast<std::ptrdiff_t>(i));
-                    RemoveRow(FarbProfilListBox, static_cast<int>(i));
-                    break;
-                }
+            // The animated profile is replaced where it stands: the pool
+            // profiles after it keep their places, so the settings' active
+            // index still names the profile the user chose.
+            const auto found = std::find_if(Pool->begin(), Pool->end(),
+                                            [](const auto& p) { return p->PoolKey == kAnimated; });
+            if (found != Pool->end()) {
+                *found = PoolCopy(*Profile, kAnimated);
+            } else {
+                Pool->push_back(PoolCopy(*Profile, kAnimated));
+                AddItem(FarbProfilListBox, kAnimated);
             }
-            Pool->push_back(PoolCopy(*Profile, kAnimated));
-            AddItem(FarbProfilListBox, kAnimated);
         }
         ProfilSpeichern->hide();
         return;

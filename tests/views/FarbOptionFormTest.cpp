@@ -599,4 +599,26 @@ TEST_F(ProfilePoolAcrossRestarts, TheAnimatedProfileStaysOneAfterRestarts)
     EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "animated_color"}));
 }
 
+TEST_F(ProfilePoolAcrossRestarts, SavingTheAnimatedProfileLeavesTheActiveProfileAsItIs)
+{
+    // The animated profile is replaced where it stands: the profiles after
+    // it keep their places, so the stored active index still names the
+    // profile the user chose.
+    WriteNormalIni("", "[colorprofiles]\r\ngruen=65280 100 255 \r\nanimated_color=255 \r\nblau=16711680 \r\n"
+                       "[plot2D]\r\nactivfarbprofilindex=2\r\n");
+    {
+        auto settings = Construct();
+        ASSERT_EQ(settings->ActiveColorProfile->Name, "blau");
+        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
+                                     [](int) {});
+        form.CB_animate->setChecked(true);
+        form.ProfilSpeichernClick();
+        form.CB_animate->setChecked(false);
+        ASSERT_TRUE(settings->Save(false));
+    }
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "animated_color", "blau"}));
+    EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");
+}
+
 } // namespace
