@@ -551,6 +551,19 @@ protected:
         return names;
     }
 
+    // One run of the program in which the animated profile is saved into
+    // the pool from the temporary setup, and the settings stored.
+    void RunSavingTheAnimatedProfile()
+    {
+        auto settings = Construct();
+        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
+                                     [](int) {});
+        form.CB_animate->setChecked(true);
+        form.ProfilSpeichernClick();
+        form.CB_animate->setChecked(false);
+        ASSERT_TRUE(settings->Save(false));
+    }
+
     CTexts texts;
     TFarbOptionForm form;
 };
@@ -586,15 +599,8 @@ TEST_F(ProfilePoolAcrossRestarts, AProfileSavedUnderANewNameKeepsItAfterARestart
 
 TEST_F(ProfilePoolAcrossRestarts, TheAnimatedProfileStaysOneAfterRestarts)
 {
-    for (int start = 0; start < 3; ++start) {
-        auto settings = Construct();
-        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
-                                     [](int) {});
-        form.CB_animate->setChecked(true);
-        form.ProfilSpeichernClick();
-        form.CB_animate->setChecked(false);
-        ASSERT_TRUE(settings->Save(false));
-    }
+    for (int start = 0; start < 3; ++start)
+        RunSavingTheAnimatedProfile();
     auto settings = Construct();
     EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "animated_color"}));
 }
@@ -606,16 +612,7 @@ TEST_F(ProfilePoolAcrossRestarts, SavingTheAnimatedProfileLeavesTheActiveProfile
     // profile the user chose.
     WriteNormalIni("", "[colorprofiles]\r\ngruen=65280 100 255 \r\nanimated_color=255 \r\nblau=16711680 \r\n"
                        "[plot2D]\r\nactivfarbprofilindex=2\r\n");
-    {
-        auto settings = Construct();
-        ASSERT_EQ(settings->ActiveColorProfile->Name, "blau");
-        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
-                                     [](int) {});
-        form.CB_animate->setChecked(true);
-        form.ProfilSpeichernClick();
-        form.CB_animate->setChecked(false);
-        ASSERT_TRUE(settings->Save(false));
-    }
+    RunSavingTheAnimatedProfile();
     auto settings = Construct();
     EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "animated_color", "blau"}));
     EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");

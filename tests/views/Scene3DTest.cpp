@@ -27,6 +27,14 @@ constexpr int kGreen = 0x00FF00;
 constexpr int kBlue = 0xFF0000;
 constexpr int kYellow = 0x00FFFF;
 
+// Values below 2 red, from 2 on blue.
+CFarbProfil RedBelowTwoBlueAbove()
+{
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    return profile;
+}
+
 // Colours compared with a small tolerance for the renderer's rounding.
 ::testing::AssertionResult Near(const QColor& actual, const QColor& expected)
 {
@@ -241,8 +249,7 @@ TEST(Scene3DTexture, CellsTakeTheirShareOfTheRulerSpan)
 {
     // Below 2 one colour, from 2 on another: a cell from 1 to 3 changes
     // colour in its middle.
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     {
         // X ruler 0, 100, 300 on 300 pixels: cells of 100 and 200 pixels.
         auto field = LayerField({kRed}, 0, {0, 100, 300}, {0, 100});
@@ -454,8 +461,7 @@ TEST_F(Scene3DTest, ARulerWithAnUndefinedPositionSpreadsItsCellsEvenly)
     // As the 2D map stretches such a field, its plane takes evenly spread
     // cells: the same picture as a ruler of 0, 200 and 400 mm, not cells
     // and lines thrown far off by the undefined mark.
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     auto picture = [&](const std::vector<int>& ruler, bool alongX) {
         auto field = alongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
         FillAlong(*field, alongX, [](size_t k) { return k == 0 ? 3.0 : 1.0; });
@@ -543,8 +549,7 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
     // second half above it (blue). Seen straight on, a quarter of the plane
     // in from either end shows one half each, neither white (cells lost)
     // nor grey (cell lines closer than the pixels).
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     struct Case {
         int Cells;
         bool AlongX;
@@ -587,8 +592,7 @@ TEST_F(Scene3DTest, MirroredFieldsKeepTheirRulerInPlaceAndMirrorOnlyTheValues)
     // stand at the ruler positions. Each case's values show 3, 1, 1 from
     // the origin side on, so every case looks alike: blue turning red in
     // the first quarter, red beyond it.
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     struct Case {
         unsigned Flags;
         bool AlongX;
