@@ -173,6 +173,7 @@ void TFarbOptionForm::BuildControls()
     Farbverlauf = NewControl<QPushButton>(TopPanel, "Farbverlauf", 809, 100, 54, 96, 24);
     Label2 = NewControl<QLabel>(TopPanel, "Label2", 802, 210, 6, 200, 18);
     FarbProfilListBox = NewControl<QListWidget>(TopPanel, "FarbProfilListBox", 0, 210, 26, 200, 64);
+    FarbProfilListBox->installEventFilter(this);
 
     Bereichbox = NewControl<QGroupBox>(TopPanel, "Bereichbox", 803, 0, 96, 410, 160);
     MesswertButton = NewControl<QToolButton>(Bereichbox, "MesswertButton", 810, 8, 20, 130, 22);
@@ -375,6 +376,16 @@ bool TFarbOptionForm::eventFilter(QObject* watched, QEvent* event)
         ImageFarbenMouseDown(mouse->button(), at.x(), at.y());
         return true;
     }
+    if (watched == FarbProfilListBox && event->type() == QEvent::KeyPress) {
+        // A key that moves the list's selection (arrows, page keys, typing
+        // a name's start) chooses that profile, as a click does: the list
+        // takes the key first, then the choice is handled.
+        const int before = FarbProfilListBox->currentRow();
+        static_cast<QObject*>(FarbProfilListBox)->event(event);
+        if (FarbProfilListBox->currentRow() != before)
+            FarbProfilListBoxClick(FarbProfilListBox);
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -447,7 +458,10 @@ void TFarbOptionForm::DrawColorBar()
             if (j >= 1) {
                 const std::string label = PrintLabel(LabelFormat, Threshold(j));
                 canvas.setPen(Qt::black);
-                canvas.drawText(0, y + RowHeight / 2 + metrics.ascent() / 2, QString::fromLatin1(label.c_str()));
+                // The text's top at the row's middle: the label stands on
+                // the row's lower edge, where its band begins and where a
+                // click on it is taken as meaning this threshold.
+                canvas.drawText(0, y + RowHeight / 2 + metrics.ascent(), QString::fromLatin1(label.c_str()));
                 canvas.setPen(WinColour(kGrey));
                 const int lineY = y + RowHeight;
                 const int textEnd = metrics.horizontalAdvance(QString::fromLatin1((label + "3").c_str()));
@@ -598,7 +612,6 @@ void TFarbOptionForm::FarbProfilListBoxClick(QObject* sender)
         if (setup == SetupKind::Pool) {
             ProfilSpeichern->setEnabled(false);
             Changed = false;
-            Backup->Assign(*Profile);
             if (ActiveIndex)
                 *ActiveIndex = row;
         } else {
@@ -609,6 +622,11 @@ void TFarbOptionForm::FarbProfilListBoxClick(QObject* sender)
         const CFarbProfil& chosen = *(*Pool)[static_cast<size_t>(row)];
         Profile->Assign(chosen);
         Profile->PoolKey = chosen.PoolKey;
+        // The choice of the pool setup is kept at once (its index goes to
+        // the settings): a cancel of later edits returns to the profile as
+        // chosen, not to the one before, which the settings no longer name.
+        if (setup == SetupKind::Pool)
+            *Backup = *Profile;
     }
     InitRanges();
     if (ChangeCallback && setup == SetupKind::Pool)
@@ -669,15 +687,17 @@ void TFarbOptionForm::ProfilSpeichernClick()
     if (CB_animate->isChecked()) {
         static const std::string kAnimated = "animated_color";
         if (Pool) {
-            for (size_t i = 0; i < Pool->size(); ++i) {
-                if ((*Pool)[i]->PoolKey == kAnimated) {
-                    Pool->erase(Pool->begin() + static_cast<std::ptrdiff_t>(i));
-                    RemoveRow(FarbProfilListBox, static_cast<int>(i));
-                    break;
-                }
+            // The animated profile is replaced where it stands: the pool
+            // profiles after it keep their places, so the settings' active
+            // index still names the profile the user chose.
+            const auto found = std::find_if(Pool->begin(), Pool->end(),
+                                            [](const auto& p) { return p->PoolKey == kAnimated; });
+            if (found != Pool->end()) {
+                *found = PoolCopy(*Profile, kAnimated);
+            } else {
+                Pool->push_back(PoolCopy(*Profile, kAnimated));
+                AddItem(FarbProfilListBox, kAnimated);
             }
-            Pool->push_back(PoolCopy(*Profile, kAnimated));
-            AddItem(FarbProfilListBox, kAnimated);
         }
         ProfilSpeichern->hide();
         return;

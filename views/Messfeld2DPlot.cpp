@@ -276,6 +276,16 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     // A field without a width or height has no scale to draw to.
     if (toScale && (field.Width <= 0 || field.Height <= 0 || Undefined(field.Width) || Undefined(field.Height)))
         toScale = false;
+    // Nor has a map whose rulers leave a position out (a report page takes
+    // any field as consistent to keep its aspect ratio): it is stretched,
+    // and the mark of the missing position is never written as a length.
+    if (toScale && (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS)) {
+        auto defined = [](const std::vector<int>& ruler, int count) {
+            return static_cast<int>(ruler.size()) >= count
+                && std::none_of(ruler.begin(), ruler.begin() + std::max(count, 0), Undefined);
+        };
+        toScale = defined(field.XRuler, field.Columns) && defined(field.YRuler, field.Rows);
+    }
     if (!(flags & kPlotKeepBackground))
         canvas.fillRect(target, background);
     int left = target.left() + 1, top = target.top() + 1;

@@ -81,6 +81,22 @@ std::vector<int> IntervalWidths(const std::vector<double>& steps, int pixels, do
     return widths;
 }
 
+// A ruler as the plane draws it: the field's own, or, where it leaves a
+// position undefined, evenly spread over the extent (the header size, else
+// one unit a cell), as the 2D map then stretches its cells.
+std::vector<int> DrawnRuler(const std::vector<int>& ruler, int extent)
+{
+    if (std::none_of(ruler.begin(), ruler.end(), [](int v) { return v == MF_UNDEF_INT; }))
+        return ruler;
+    const int n = static_cast<int>(ruler.size());
+    if (extent <= 0 || extent == MF_UNDEF_INT)
+        extent = std::max(1, n - 1);
+    std::vector<int> even(ruler.size(), 0);
+    for (int i = 1; i < n; ++i)
+        even[static_cast<size_t>(i)] = static_cast<int>(static_cast<double>(i) * extent / (n - 1) + 0.5);
+    return even;
+}
+
 // The field's rectangle in scene units: the longer side runs from -1 to 1.
 // A field without valid header dimensions takes its ruler spans, and a
 // square when those span nothing either.
@@ -97,8 +113,8 @@ SceneRect RectOf(const CMessfeld& field)
     double w = field.Width;
     double h = field.Height;
     if (w <= 0 || h <= 0) {
-        w = RulerSpan(field.XRuler);
-        h = RulerSpan(field.YRuler);
+        w = RulerSpan(DrawnRuler(field.XRuler, field.Width));
+        h = RulerSpan(DrawnRuler(field.YRuler, field.Height));
     }
     if (w <= 0 || h <= 0)
         w = h = 1;
@@ -245,8 +261,8 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
     const int height = bottom - top + 1;
 
     if (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) {
-        const std::vector<int>& xs = field.XRuler;
-        const std::vector<int>& ys = field.YRuler;
+        const std::vector<int> xs = DrawnRuler(field.XRuler, field.Width);
+        const std::vector<int> ys = DrawnRuler(field.YRuler, field.Height);
         const double spanX = RulerSpan(xs);
         const double spanY = RulerSpan(ys);
         const int columns = static_cast<int>(xs.size());
@@ -255,11 +271,15 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
         const bool columnsFromLast = (field.Flags & 1) != 0;
         auto rowAt = [&](int j) { return rowsFromFirst ? j : rows - 1 - j; };
         auto columnAt = [&](int i) { return columnsFromLast ? columns - 1 - i : i; };
+        // The rulers stay in place whatever the orientation (as on the 2D
+        // map and in the table); only the values are mirrored. The bitmap
+        // is painted upside down (its bottom row becomes the plane's top
+        // edge), so its intervals run from the Y ruler's end to its start.
         std::vector<double> stepsX, stepsY;
         for (int i = 0; i + 1 < columns; ++i)
             stepsX.push_back(RulerStep(xs, static_cast<size_t>(i), static_cast<size_t>(i + 1)));
         for (int j = 0; j + 1 < rows; ++j)
-            stepsY.push_back(RulerStep(ys, static_cast<size_t>(rowAt(j)), static_cast<size_t>(rowAt(j + 1))));
+            stepsY.push_back(RulerStep(ys, static_cast<size_t>(rows - 1 - j), static_cast<size_t>(rows - 2 - j)));
         const std::vector<int> widths = IntervalWidths(stepsX, width, spanX);
         const std::vector<int> heights = IntervalWidths(stepsY, height, spanY);
         QPainter canvas(bitmap);
@@ -460,6 +480,8 @@ void C3DScene::DrawScene(const CMessfeld& field) const
 void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
 {
     const SceneRect r = RectOf(field);
+    const std::vector<int> xs = DrawnRuler(field.XRuler, field.Width);
+    const std::vector<int> ys = DrawnRuler(field.YRuler, field.Height);
     const int n = static_cast<int>(field.Layers.size());
     const int start = std::clamp(StartLayer, 0, std::max(0, n - 1));
     for (int j = 0; j < n; ++j) {
@@ -488,14 +510,14 @@ void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
         Grey();
         // Cells narrower than a texel cannot show apart in the texture;
         // lines between them would cover the plane in grey.
-        const bool columnLines = field.XRuler.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
-        const bool rowLines = field.YRuler.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
+        const bool columnLines = xs.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
+        const bool rowLines = ys.size() <= static_cast<size_t>(kPlaneTextureEdge) + 1;
         for (const double z : {-(d - kLineOffset), -(d + kLineOffset)}) {
             RectLoop(r, z);
             glBegin(GL_LINES);
             double s = 0;
-            for (size_t l = 1; columnLines && l + 1 < field.XRuler.size(); ++l) {
-                s += RulerStep(field.XRuler, l, l - 1) * 2 / r.Width;
+            for (size_t l = 1; columnLines && l + 1 < xs.size(); ++l) {
+                s += RulerStep(xs, l, l - 1) * 2 / r.Width;
                 if (r.Aspect > 1) {
                     glVertex3d(s - 1, -1 / r.Aspect, z);
                     glVertex3d(s - 1, 1 / r.Aspect, z);
@@ -504,12 +526,14 @@ void C3DScene::DrawLayerPlanes(const CMessfeld& field) const
                     glVertex3d(r.Aspect * s - r.Aspect, 1, z);
                 }
             }
+            // Row lines from the top edge down, where the texture puts the
+            // Y ruler's start, for wide fields as for tall ones.
             double t = 0;
-            for (size_t l = 1; rowLines && l + 1 < field.YRuler.size(); ++l) {
-                t += RulerStep(field.YRuler, l, l - 1) * 2 / r.Height;
+            for (size_t l = 1; rowLines && l + 1 < ys.size(); ++l) {
+                t += RulerStep(ys, l, l - 1) * 2 / r.Height;
                 if (r.Aspect > 1) {
-                    glVertex3d(-1, (t - 1) / r.Aspect, z);
-                    glVertex3d(1, (t - 1) / r.Aspect, z);
+                    glVertex3d(-1, (1 - t) / r.Aspect, z);
+                    glVertex3d(1, (1 - t) / r.Aspect, z);
                 } else {
                     glVertex3d(-r.Aspect, 1 - t, z);
                     glVertex3d(r.Aspect, 1 - t, z);
@@ -528,8 +552,13 @@ void C3DScene::DrawDepthColumns(const CMessfeld& field) const
     const double v = depths > 0 ? -2.0 * field.ZRuler.back() / e : 0.0;
     const int points = static_cast<int>(field.XRuler.size());
     for (int i = 0; i < points; ++i) {
-        double g = field.XRuler[static_cast<size_t>(i)] / r.Width * 2 - 1;
+        const double x = field.XRuler[static_cast<size_t>(i)];
         const double y = i < static_cast<int>(field.YRuler.size()) ? field.YRuler[static_cast<size_t>(i)] : 0;
+        // A point whose position was never given stands nowhere, as on the
+        // 2D map: its mark is no position.
+        if (x == MF_UNDEF_INT || y == MF_UNDEF_INT)
+            continue;
+        double g = x / r.Width * 2 - 1;
         double f = y / r.Height * 2 - 1;
         if (r.Aspect > 1)
             f /= r.Aspect;

@@ -10,13 +10,17 @@
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -186,6 +190,71 @@ TEST_F(FarbOptionFormTest, BarClicksMarkColourAndMoveTheArrows)
     EXPECT_EQ(profile.Count, 2u);
 }
 
+TEST_F(FarbOptionFormTest, AClickOnAThresholdLabelMarksThatThreshold)
+{
+    // The labels as drawn: the runs of dark pixels left of the colour
+    // boxes, from the top (the highest threshold) down. A press anywhere on
+    // a label's text marks the threshold it shows.
+    profile = ProfileOf({0, 10, 20, 30});
+    SetupTemporary(0, 0);
+    const QImage bar = form.ImageFarben->pixmap().toImage();
+    std::vector<std::pair<int, int>> runs; // first and last pixel row of each label
+    for (int y = 0; y < bar.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < 20 && !dark; ++x)
+            dark = qGray(bar.pixel(x, y)) < 128;
+        if (!dark)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    ASSERT_EQ(runs.size(), 4u) << "one label per threshold";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int k = form.LastIndex() - static_cast<int>(i);
+        for (const int y : {runs[i].first, runs[i].second}) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, y), form.ImageFarben->mapToGlobal(QPointF(5, y)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.ImageFarben, &press);
+            EXPECT_EQ(form.SelectedEntry, k) << "label " << i << " at y " << y;
+        }
+    }
+}
+
+TEST_F(FarbOptionFormTest, ArrowKeysInThePoolListChooseTheProfileTheyMoveTo)
+{
+    // The list's own keys move its selection, and the profile follows it
+    // as after a click: no list line stands selected beside another
+    // profile being edited.
+    SetupPool();
+    form.show();
+    form.activateWindow();
+    form.FarbProfilListBox->setFocus();
+    calls.clear();
+    UserKey(form.FarbProfilListBox, Qt::Key_Down);
+    EXPECT_EQ(form.FarbProfilListBox->currentRow(), 1);
+    EXPECT_EQ(profile.PoolKey, "pool1");
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(calls, std::vector<int>{1});
+    // With unsaved changes the question comes first; No keeps the edits.
+    form.ZwischenwerteClick();
+    calls.clear();
+    dialogs.AnswerButton(MsgAnswer::No);
+    UserKey(form.FarbProfilListBox, Qt::Key_Down);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_EQ(profile.PoolKey, "pool1");
+    EXPECT_TRUE(form.Changed);
+    EXPECT_TRUE(calls.empty());
+    // Escape in the list is still the dialog's cancel: asked again, Yes
+    // drops the edits and closes.
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserKey(form.FarbProfilListBox, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.Last().Text, GetText(823));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Changed);
+}
+
 TEST_F(FarbOptionFormTest, NewValuesAndNamesAreChecked)
 {
     SetupPool();
@@ -279,6 +348,25 @@ TEST_F(FarbOptionFormTest, CancellingFollowsTheSetup)
     form.AbbrechenClick();
     EXPECT_EQ(profile.Count, 6u);
     EXPECT_EQ(calls, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FarbOptionFormTest, CancellingEditsOfAChosenPoolProfileKeepsTheChoice)
+{
+    // Choosing a pool profile is kept at once (the active index goes to the
+    // settings); cancelling later edits brings back that profile as it was
+    // chosen, so the profile drawn and the one a restart takes agree.
+    SetupPool();
+    form.show();
+    QListWidget* list = form.FarbProfilListBox;
+    UserClick(list->viewport(), list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(active, 3);
+    UserClick(form.Zwischenwerte);
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form.Abbrechen);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Thresholds(), (std::vector<double>{0, 400}));
+    EXPECT_EQ(profile.PoolKey, "pool3");
+    EXPECT_EQ(active, 3);
 }
 
 TEST_F(FarbOptionFormTest, CallbackCodesOfChoiceTrialAndTakeOver)
@@ -463,6 +551,19 @@ protected:
         return names;
     }
 
+    // One run of the program in which the animated profile is saved into
+    // the pool from the temporary setup, and the settings stored.
+    void RunSavingTheAnimatedProfile()
+    {
+        auto settings = Construct();
+        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
+                                     [](int) {});
+        form.CB_animate->setChecked(true);
+        form.ProfilSpeichernClick();
+        form.CB_animate->setChecked(false);
+        ASSERT_TRUE(settings->Save(false));
+    }
+
     CTexts texts;
     TFarbOptionForm form;
 };
@@ -498,17 +599,23 @@ TEST_F(ProfilePoolAcrossRestarts, AProfileSavedUnderANewNameKeepsItAfterARestart
 
 TEST_F(ProfilePoolAcrossRestarts, TheAnimatedProfileStaysOneAfterRestarts)
 {
-    for (int start = 0; start < 3; ++start) {
-        auto settings = Construct();
-        form.SetupForTemporaryChange(&settings->ColorProfiles, settings->ActiveColorProfile.get(), 0, 400,
-                                     [](int) {});
-        form.CB_animate->setChecked(true);
-        form.ProfilSpeichernClick();
-        form.CB_animate->setChecked(false);
-        ASSERT_TRUE(settings->Save(false));
-    }
+    for (int start = 0; start < 3; ++start)
+        RunSavingTheAnimatedProfile();
     auto settings = Construct();
     EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "blau", "animated_color"}));
+}
+
+TEST_F(ProfilePoolAcrossRestarts, SavingTheAnimatedProfileLeavesTheActiveProfileAsItIs)
+{
+    // The animated profile is replaced where it stands: the profiles after
+    // it keep their places, so the stored active index still names the
+    // profile the user chose.
+    WriteNormalIni("", "[colorprofiles]\r\ngruen=65280 100 255 \r\nanimated_color=255 \r\nblau=16711680 \r\n"
+                       "[plot2D]\r\nactivfarbprofilindex=2\r\n");
+    RunSavingTheAnimatedProfile();
+    auto settings = Construct();
+    EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "animated_color", "blau"}));
+    EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");
 }
 
 } // namespace

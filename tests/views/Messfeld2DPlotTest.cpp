@@ -117,6 +117,33 @@ TEST(Messfeld2DPlot, AScaleTickOnARulerValueWritesItOnce)
     EXPECT_EQ(fifty, 2) << "once on each axis";
 }
 
+TEST(Messfeld2DPlot, AnUndefinedRulerPositionIsNeverDrawnAsANumber)
+{
+    // A report page keeps the aspect ratio by taking the field as
+    // consistent; a ruler position that was never given has no place on a
+    // scale, and its mark is no length to write.
+    for (const bool inX : {false, true}) {
+        auto field = Field(3, 3, 1000, 1000);
+        (inX ? field->XRuler : field->YRuler)[1] = MF_UNDEF_INT;
+        field->Consistent = true;
+        PaintRecorder device;
+        QPainter canvas(&device);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.LengthFactor = 10;
+        const QRect target(0, 0, 800, 800);
+        plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotPrinting, nullptr, nullptr, &target);
+        canvas.end();
+        SCOPED_TRACE(inX ? "x ruler" : "y ruler");
+        for (const auto& [at, text] : device.Engine().Texts)
+            EXPECT_FALSE(text.contains("2147")) << text.toStdString();
+        ASSERT_EQ(plot.ColumnPixels.size(), 3u);
+        ASSERT_EQ(plot.RowPixels.size(), 3u);
+        for (const std::vector<int>* pixels : {&plot.ColumnPixels, &plot.RowPixels})
+            for (const int p : *pixels)
+                EXPECT_TRUE(p >= 0 && p <= 800) << p;
+    }
+}
+
 // The rulers belong to the map's grid positions, as the table shows them;
 // only the values are placed through the orientation (bit 0 mirrors the
 // columns, bit 1 the rows). A field that shows the same values at the same

@@ -37,6 +37,13 @@ public:
         return QColor(rgba[0], rgba[1], rgba[2]);
     }
 
+    // The whole picture, row by row from the bottom, four bytes a pixel.
+    std::vector<unsigned char> Picture() const
+    {
+        glFinish();
+        return buffer_;
+    }
+
     // Pixels that are not white.
     int CountNonWhite() const
     {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 using namespace scene3d;
 
@@ -25,6 +26,14 @@ constexpr int kRed = 0x0000FF;
 constexpr int kGreen = 0x00FF00;
 constexpr int kBlue = 0xFF0000;
 constexpr int kYellow = 0x00FFFF;
+
+// Values below 2 red, from 2 on blue.
+CFarbProfil RedBelowTwoBlueAbove()
+{
+    CFarbProfil profile = FlatProfile(kRed);
+    profile.InsertThreshold(2, kBlue);
+    return profile;
+}
 
 // Colours compared with a small tolerance for the renderer's rounding.
 ::testing::AssertionResult Near(const QColor& actual, const QColor& expected)
@@ -51,6 +60,27 @@ protected:
         scene.SetStartValues(field, startPosition);
         ASSERT_TRUE(scene.BuildTextures(field));
         scene.BuildProgress = -2;
+    }
+
+    // Builds the scene of field and draws it seen straight on, from the
+    // start distance or the one given.
+    void RenderStraightOn(C3DScene& scene, CMessfeld& field, float distance = 0)
+    {
+        Build(scene, field);
+        scene.Spin = 0;
+        scene.Tilt = 0;
+        scene.PanX = scene.PanY = 0;
+        if (distance != 0)
+            scene.Distance = distance;
+        ASSERT_TRUE(scene.Render(field, false));
+    }
+
+    // Sets the working matrix by each value's index along one axis.
+    static void FillAlong(CMessfeld& field, bool alongX, const std::function<double(size_t)>& value)
+    {
+        for (size_t col = 0; col < field.Values.size(); ++col)
+            for (size_t row = 0; row < field.Values[col].size(); ++row)
+                field.Values[col][row] = value(alongX ? col : row);
     }
 
     // Window position of a scene point under the matrices the last render left.
@@ -219,8 +249,7 @@ TEST(Scene3DTexture, CellsTakeTheirShareOfTheRulerSpan)
 {
     // Below 2 one colour, from 2 on another: a cell from 1 to 3 changes
     // colour in its middle.
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     {
         // X ruler 0, 100, 300 on 300 pixels: cells of 100 and 200 pixels.
         auto field = LayerField({kRed}, 0, {0, 100, 300}, {0, 100});
@@ -401,6 +430,83 @@ TEST_F(Scene3DTest, CapsShowTheFirstValueAndNoValueInTheFirstEntrysColour)
     }
 }
 
+TEST_F(Scene3DTest, RowLinesLieOnTheCellBordersOfWideAndTallFields)
+{
+    // A Y ruler of 0, 100 and 400 mm: the texture's cells meet a quarter of
+    // the way down from the plane's top edge, and so must the grey line
+    // between them, whichever side of the field is the longer.
+    for (const int across : {800, 200}) {
+        auto field = LayerField({kRed}, 0, {0, across}, {0, 100, 400});
+        C3DScene scene;
+        RenderStraightOn(scene, *field);
+        // Scene height of the plane: 2 / a for a wide field, else 2.
+        const double a = across / 400.0;
+        const double top = a > 1 ? 1 / a : 1;
+        auto greyNear = [&](int mm) {
+            const QPoint p = Project(0.3 * (a > 1 ? 1 : a), top - 2 * top * mm / 400, 0);
+            for (int dy = -2; dy <= 2; ++dy)
+                if (Near(gl.Pixel(p.x(), p.y() + dy), QColor(128, 128, 128)))
+                    return true;
+            return false;
+        };
+        SCOPED_TRACE(across > 400 ? "wide" : "tall");
+        EXPECT_TRUE(greyNear(100)) << "line between the cells";
+        EXPECT_FALSE(greyNear(300)) << "no line inside the second cell";
+        scene.DeleteTextures();
+    }
+}
+
+TEST_F(Scene3DTest, ARulerWithAnUndefinedPositionSpreadsItsCellsEvenly)
+{
+    // As the 2D map stretches such a field, its plane takes evenly spread
+    // cells: the same picture as a ruler of 0, 200 and 400 mm, not cells
+    // and lines thrown far off by the undefined mark.
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
+    auto picture = [&](const std::vector<int>& ruler, bool alongX) {
+        auto field = alongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
+        FillAlong(*field, alongX, [](size_t k) { return k == 0 ? 3.0 : 1.0; });
+        field->ColorProfile = profile;
+        C3DScene scene;
+        RenderStraightOn(scene, *field);
+        scene.DeleteTextures();
+        return gl.Picture();
+    };
+    for (const bool alongX : {true, false})
+        EXPECT_TRUE(picture({0, MF_UNDEF_INT, 400}, alongX) == picture({0, 200, 400}, alongX))
+            << (alongX ? "x ruler" : "y ruler");
+}
+
+TEST_F(Scene3DTest, APointWithoutAPositionStandsNowhere)
+{
+    // As on the 2D map, a point whose X or Y position was never given is
+    // left out: no column, and no guide line running off to its mark. The
+    // scene looks as if the field held only its other point.
+    auto drawn = [this](CMessfeld& field) {
+        C3DScene scene;
+        RenderStraightOn(scene, field, -8);
+        const int count = gl.CountNonWhite();
+        scene.DeleteTextures();
+        return count;
+    };
+    // A field of a kilometre, whose points stand in its middle: the mark
+    // of a missing position then lies a few field widths off, in sight.
+    auto field = [](int points) {
+        auto f = DepthField(std::vector<std::vector<double>>(static_cast<size_t>(points), {1.0, 1.0}), {0, 10},
+                            FlatProfile(kBlue));
+        f->Width = f->Height = 1000000000;
+        f->XRuler.assign(static_cast<size_t>(points), 500000000);
+        f->YRuler.assign(static_cast<size_t>(points), 500000000);
+        return f;
+    };
+    const int expected = drawn(*field(1));
+    ASSERT_GT(expected, 0);
+    for (const bool inX : {true, false}) {
+        auto two = field(2);
+        (inX ? two->XRuler : two->YRuler)[1] = MF_UNDEF_INT;
+        EXPECT_EQ(drawn(*two), expected) << (inX ? "x undefined" : "y undefined");
+    }
+}
+
 TEST_F(Scene3DTest, ProjectionIsGluPerspectiveOfThePanel)
 {
     for (const auto& [w, h] : {std::pair{400, 300}, std::pair{120, 1}, std::pair{50, 0}}) {
@@ -443,8 +549,7 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
     // second half above it (blue). Seen straight on, a quarter of the plane
     // in from either end shows one half each, neither white (cells lost)
     // nor grey (cell lines closer than the pixels).
-    CFarbProfil profile = FlatProfile(kRed);
-    profile.InsertThreshold(2, kBlue);
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
     struct Case {
         int Cells;
         bool AlongX;
@@ -456,18 +561,10 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
         across = {0, along.back()};
         auto field = c.AlongX ? LayerField({kRed}, 0, along, across) : LayerField({kRed}, 0, across, along);
         // The working matrix of the current layer, as the table leaves it.
-        for (size_t col = 0; col < field->Values.size(); ++col)
-            for (size_t row = 0; row < field->Values[col].size(); ++row) {
-                const size_t k = c.AlongX ? col : row;
-                field->Values[col][row] = k < static_cast<size_t>(c.Cells / 2) ? 1.0 : 3.0;
-            }
+        FillAlong(*field, c.AlongX, [&c](size_t k) { return k < static_cast<size_t>(c.Cells / 2) ? 1.0 : 3.0; });
         field->ColorProfile = profile;
         C3DScene scene;
-        Build(scene, *field);
-        scene.Spin = 0;
-        scene.Tilt = 0;
-        scene.PanX = scene.PanY = 0;
-        ASSERT_TRUE(scene.Render(*field, false));
+        RenderStraightOn(scene, *field);
         const QPoint a = c.AlongX ? Project(-0.5, 0, 0) : Project(0, 0.5, 0);
         const QPoint b = c.AlongX ? Project(0.5, 0, 0) : Project(0, -0.5, 0);
         const QColor first = gl.Pixel(a.x(), a.y());
@@ -482,6 +579,43 @@ TEST_F(Scene3DTest, FieldsWithMoreCellsThanTexturePixelsShowAllTheirColours)
             EXPECT_TRUE((Near(first, Win(kRed)) && Near(second, Win(kBlue)))
                         || (Near(first, Win(kBlue)) && Near(second, Win(kRed))))
                 << first.name().toStdString() << " " << second.name().toStdString();
+        }
+        scene.DeleteTextures();
+    }
+}
+
+TEST_F(Scene3DTest, MirroredFieldsKeepTheirRulerInPlaceAndMirrorOnlyTheValues)
+{
+    // A ruler of 0, 100 and 400 mm: the cell lines lie a quarter of the way
+    // in from the origin side whether the field is mirrored or not (as on
+    // the 2D map and in the table); mirroring turns round only which values
+    // stand at the ruler positions. Each case's values show 3, 1, 1 from
+    // the origin side on, so every case looks alike: blue turning red in
+    // the first quarter, red beyond it.
+    const CFarbProfil profile = RedBelowTwoBlueAbove();
+    struct Case {
+        unsigned Flags;
+        bool AlongX;
+        std::vector<double> Values; // per column (along X) or per row
+    };
+    for (const Case& c : {Case{0, false, {3, 1, 1}}, Case{2, false, {1, 1, 3}}, Case{1, true, {1, 1, 3}},
+                          Case{0, true, {3, 1, 1}}}) {
+        const std::vector<int> ruler = {0, 100, 400};
+        auto field = c.AlongX ? LayerField({kRed}, 0, ruler, {0, 400}) : LayerField({kRed}, 0, {0, 400}, ruler);
+        field->Flags = c.Flags;
+        FillAlong(*field, c.AlongX, [&c](size_t k) { return c.Values[k]; });
+        field->ColorProfile = profile;
+        C3DScene scene;
+        RenderStraightOn(scene, *field);
+        // Millimetres from the origin side (left, or top) to scene units.
+        auto at = [&](int mm) {
+            const double s = 2.0 * mm / 400;
+            return c.AlongX ? Project(-1 + s, 0.3, 0) : Project(0.3, 1 - s, 0);
+        };
+        SCOPED_TRACE("flags " + std::to_string(c.Flags) + (c.AlongX ? " along x" : " along y"));
+        for (const auto& [mm, colour] : {std::pair{20, kBlue}, std::pair{130, kRed}, std::pair{380, kRed}}) {
+            const QPoint p = at(mm);
+            EXPECT_TRUE(Near(gl.Pixel(p.x(), p.y()), Win(colour))) << mm << " mm";
         }
         scene.DeleteTextures();
     }
