@@ -18,6 +18,7 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
+#include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 
 #include <QCheckBox>
@@ -176,6 +177,30 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     // A tick that comes after the stop only clears.
     Tick();
     EXPECT_TRUE(Sweeps().empty());
+    EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+}
+
+// A stop double-clicked while a tick waits for the sensor's sweep: once the
+// tick has its answer the device gets its measuring curve back, with no
+// call for a manual reset, and the second click starts nothing.
+TEST_F(SweepSimulationTest, AStopClickedInsideATickRestoresTheDevice)
+{
+    SetProbe(10);
+    sheet_.show();
+    simulation_->DeviceSetup_SimulationButton->show();
+    Click();
+    ASSERT_TRUE(simulation_->Running());
+    sim_.ClearRecord();
+    QTimer::singleShot(0, &sheet_, [this] {
+        UserClick(simulation_->DeviceSetup_SimulationButton);
+        UserClick(simulation_->DeviceSetup_SimulationButton);
+    });
+    Tick();
+    EXPECT_FALSE(simulation_->Running());
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Asked()[0].Text;
+    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+    EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]");
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
 }
 
