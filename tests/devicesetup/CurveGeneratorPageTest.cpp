@@ -747,6 +747,30 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     EXPECT_FALSE(FileExists(ProjectFile("Lager_prb.qel")));
 }
 
+// A language switch names the probe-set list's last item in the new
+// language, and the current set stays chosen.
+TEST_F(CurveGeneratorPageTest, TheNewSetItemFollowsALanguageSwitch)
+{
+    MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Sand_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    QComboBox* list = page_->ComboBox_ProbeMaterial;
+    ASSERT_EQ(list->count(), 2);
+    const std::string before = GetText(5977);
+    const int language = Optionen->Texts.Language;
+    ASSERT_TRUE(Optionen->SetLanguage(language == CTexts::German ? CTexts::English : CTexts::German));
+    ASSERT_NE(GetText(5977), before);
+    page_->LanguageChanged();
+    EXPECT_EQ(list->itemText(1), AnsiToQString(GetText(5977)));
+    EXPECT_EQ(list->currentText(), "Beton");
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[0]);
+    Optionen->SetLanguage(language);
+}
+
 TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
 {
     MakeProbeSet(3);
