@@ -200,14 +200,17 @@ CSweepSimulation::Parameters CSweepSimulation::Read(const CParaSet& set) const
 
 void CSweepSimulation::DeviceSetup_SimulationButtonClick()
 {
-    // A stop given during a tick is still finishing: a second click (a
-    // double click on the button) starts nothing on the busy port.
-    if (stopAfterTick_)
+    // A start or stop whose device commands still run, or a stop given
+    // during a tick that is still finishing: a second click (a double click
+    // on the button) sends nothing to the busy port.
+    if (switching_ || stopAfterTick_)
         return;
+    switching_ = true;
     if (Running())
         Stop();
     else
         Start();
+    switching_ = false;
 }
 
 void CSweepSimulation::Start()

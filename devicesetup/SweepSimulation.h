@@ -97,4 +97,7 @@ private:
     bool ticking_ = false;
     // A stop came during a tick; it finishes when the tick is done.
     bool stopAfterTick_ = false;
+    // The button's start or stop runs (its device commands let messages
+    // through).
+    bool switching_ = false;
 };

@@ -204,6 +204,24 @@ TEST_F(SweepSimulationTest, AStopClickedInsideATickRestoresTheDevice)
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
 }
 
+// A stop double-clicked between two ticks: the second click, which comes
+// while the device is given its measuring curve back, starts nothing.
+TEST_F(SweepSimulationTest, ADoubleClickOnStopStartsNothing)
+{
+    SetProbe(10);
+    sheet_.show();
+    simulation_->DeviceSetup_SimulationButton->show();
+    Click();
+    ASSERT_TRUE(simulation_->Running());
+    sim_.ClearRecord();
+    QTimer::singleShot(0, &sheet_, [this] { UserClick(simulation_->DeviceSetup_SimulationButton); });
+    UserClick(simulation_->DeviceSetup_SimulationButton);
+    EXPECT_FALSE(simulation_->Running());
+    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Asked()[0].Text;
+    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+}
+
 // Another tab or page hides the simulation's box: the sweeps stop, the
 // device gets its measuring curve back and the page is unlocked.
 TEST_F(SweepSimulationTest, HidingTheBoxStopsTheSweeps)
