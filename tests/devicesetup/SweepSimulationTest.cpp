@@ -180,46 +180,38 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
 }
 
-// A stop double-clicked while a tick waits for the sensor's sweep: once the
-// tick has its answer the device gets its measuring curve back, with no
-// call for a manual reset, and the second click starts nothing.
-TEST_F(SweepSimulationTest, AStopClickedInsideATickRestoresTheDevice)
+// A stop double-clicked while the sensor is busy, inside a tick (its sweep
+// waits for the answer) or between two ticks (the stop's own commands wait):
+// the device gets its measuring curve back, with no call for a manual
+// reset, and the second click starts nothing.
+TEST_F(SweepSimulationTest, ADoubleClickOnStopWhileTheSensorIsBusy)
 {
     SetProbe(10);
     sheet_.show();
-    simulation_->DeviceSetup_SimulationButton->show();
-    Click();
-    ASSERT_TRUE(simulation_->Running());
-    sim_.ClearRecord();
-    QTimer::singleShot(0, &sheet_, [this] {
-        UserClick(simulation_->DeviceSetup_SimulationButton);
-        UserClick(simulation_->DeviceSetup_SimulationButton);
-    });
-    Tick();
-    EXPECT_FALSE(simulation_->Running());
-    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
-    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Asked()[0].Text;
-    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
-    EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]");
-    EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
-}
-
-// A stop double-clicked between two ticks: the second click, which comes
-// while the device is given its measuring curve back, starts nothing.
-TEST_F(SweepSimulationTest, ADoubleClickOnStopStartsNothing)
-{
-    SetProbe(10);
-    sheet_.show();
-    simulation_->DeviceSetup_SimulationButton->show();
-    Click();
-    ASSERT_TRUE(simulation_->Running());
-    sim_.ClearRecord();
-    QTimer::singleShot(0, &sheet_, [this] { UserClick(simulation_->DeviceSetup_SimulationButton); });
-    UserClick(simulation_->DeviceSetup_SimulationButton);
-    EXPECT_FALSE(simulation_->Running());
-    EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}}));
-    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Asked()[0].Text;
-    EXPECT_EQ(locks_, (std::vector<bool> {true, false}));
+    QPushButton* button = simulation_->DeviceSetup_SimulationButton;
+    button->show();
+    for (const bool insideTick : {true, false}) {
+        Click();
+        ASSERT_TRUE(simulation_->Running());
+        sim_.ClearRecord();
+        dialogs_.Clear();
+        locks_.clear();
+        QTimer::singleShot(0, &sheet_, [button, insideTick] {
+            UserClick(button);
+            if (insideTick)
+                UserClick(button);
+        });
+        if (insideTick)
+            Tick();
+        else
+            UserClick(button);
+        EXPECT_FALSE(simulation_->Running()) << insideTick;
+        EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}})) << insideTick;
+        EXPECT_TRUE(dialogs_.Asked().empty()) << insideTick << ": " << dialogs_.Asked()[0].Text;
+        EXPECT_EQ(locks_, (std::vector<bool> {false})) << insideTick;
+        EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]") << insideTick;
+        EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive()) << insideTick;
+    }
 }
 
 // Another tab or page hides the simulation's box: the sweeps stop, the
