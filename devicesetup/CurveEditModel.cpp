@@ -270,6 +270,15 @@ void CCurveEditModel::Undo()
     }
     if (curve)
         curve->PointCount = static_cast<int>(m);
+    // The measuring range has no curve object: a committed change lives in
+    // the parameter set, which goes back to the range as shown, so that the
+    // write carries what the table shows.
+    if (curveInFocus_ == 0 && paraSet_ && Rows.size() == 2) {
+        const auto low = static_cast<uint32_t>(Rows[0].Secondary);
+        const auto high = static_cast<uint32_t>(Rows[1].Secondary);
+        if (paraSet_->FiMValueLow != low || paraSet_->FiMValueHigh != high)
+            StoreMeasuringRange(*paraSet_, low, high);
+    }
     ClearHelp();
     Selected.clear();
     UndoEnabled = false;

@@ -254,6 +254,11 @@ void CCurveGeneratorPage::LanguageChanged()
             AddItem(box, item);
         box->setCurrentIndex(selected < box->count() ? selected : -1);
     }
+    // The probe-set list of an open file ends with the item that starts a
+    // new set; the sets' names stay as they are.
+    if (CurrentParaSet && CurrentParaSet->ProbeFile
+        && ComboBox_ProbeMaterial->count() == static_cast<int>(CurrentParaSet->ProbeFile->Fields.size()) + 1)
+        SetItemText(ComboBox_ProbeMaterial, ComboBox_ProbeMaterial->count() - 1, GetText(5977));
     SetCaption(NewCurve_AutomaticFreq, GetText(GeneratorAutomaticText));
     SetCaption(Label_Wobbelmodus, GetText(5996) + sweepModeValue_);
     SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);

@@ -25,6 +25,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
@@ -350,6 +351,11 @@ void CCurveGeneratorPage::MeasureCurrentProbe()
     else
         choice.method = ProbeMethodChoice::None;
     choice.resultMode = std::max(0, CB_ResultWobbelMode->currentIndex());
+    // The measurement lets pending messages through while the sensor
+    // answers; the user's clicks and keys are held back meanwhile (the
+    // prompt box, shown modally, still takes its answers), so nothing closes,
+    // switches or deletes the probe set, or the parameter set, under it.
+    const UserInputHold hold;
     measurement_->MeasureCurrentProbe(*CurrentParaSet, choice);
 }
 

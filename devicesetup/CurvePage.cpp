@@ -477,9 +477,7 @@ void CCurvePage::FillTable()
     TStringGrid* grid = Table_Curve_Values;
     grid->SetRowCount(std::max<int>(2, static_cast<int>(Model.Rows.size()) + 1));
     grid->SetFixedRows(1);
-    grid->SetCell(0, 0, GetText(5832));
-    grid->SetCell(1, 0, GetText(5833));
-    grid->SetCell(2, 0, GetText(5834));
+    FillTableHeader();
     for (size_t r = 0; r < Model.Rows.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
         grid->SetCell(0, row, std::to_string(Model.Rows[r].Number));
@@ -494,6 +492,12 @@ void CCurvePage::FillTable()
     if (Model.SelectionTopRow() > 0 && Model.SelectedCurvePoint >= 0)
         selection = {1, Model.SelectionTopRow(), 2, Model.SelectionBottomRow()};
     grid->SetSelection(selection);
+}
+
+void CCurvePage::FillTableHeader()
+{
+    for (int col = 0; col < 3; ++col)
+        Table_Curve_Values->SetCell(col, 0, GetText(5832 + col));
 }
 
 void CCurvePage::FillSeries()
@@ -521,6 +525,8 @@ void CCurvePage::LanguageChanged()
     SetCaption(Label_CurveName, Model.CurveName);
     SetCaption(Label_DeviceSetupStepWidth, Model.StepWidthLabel);
     SetCaption(Label_DeviceSetupResultValue, Model.ValueLabel);
+    // The column names are cells of the table, which no relabelling reaches.
+    FillTableHeader();
 }
 
 void CCurvePage::Refresh()

@@ -143,6 +143,8 @@ private:
     void BuildChart();
     void BuildMenus();
     void FillTable();
+    // The three column names in the current language.
+    void FillTableHeader();
     void FillSeries();
     void OpenChangeMenu(QPoint globalPos);
     QAction* MenuAction(QMenu* menu, const char* name, int textId);

@@ -75,6 +75,7 @@ TControlBox* CProbeMeasurement::Box() const
 
 double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, bool measure, int resultMode)
 {
+    cancelled_ = false;
     CMessfeld* probes = set.ProbeSet;
     if (!layer || !probes)
         return -1;
@@ -96,8 +97,10 @@ double CProbeMeasurement::EvaluateProbe(CParaSet& set, CLayer* layer, int row, b
             box->ShowThreeButtons(GetText(5934), std::to_string(sweeps) + GetText(5957),
                                   GetText(5813));
             const int answer = box->WaitForResult();
-            if (answer != 1 && answer != 2)
+            if (answer != 1 && answer != 2) {
+                cancelled_ = true;
                 return -1;
+            }
             single = answer == 2;
         }
         const bool asking = sweeps >= 2 && box;
@@ -250,6 +253,11 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
         }
     } else {
         spread = EvaluateProbe(set, &layer, row, true, choice.resultMode);
+        // Cancelled at the question: the probe keeps what it holds (a fast
+        // result among it), as a measurement declined for the head
+        // temperature does.
+        if (cancelled_)
+            return false;
         DropConditionsAfterFirst(layer);
     }
 

@@ -82,4 +82,7 @@ private:
     TControlBox* Box() const;
     ProbeMeasurementView& view_;
     TControlBox* box_;
+    // The user cancelled the last measurement at its single/multi shot
+    // question.
+    bool cancelled_ = false;
 };

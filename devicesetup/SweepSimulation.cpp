@@ -200,10 +200,17 @@ CSweepSimulation::Parameters CSweepSimulation::Read(const CParaSet& set) const
 
 void CSweepSimulation::DeviceSetup_SimulationButtonClick()
 {
+    // A start or stop whose device commands still run, or a stop given
+    // during a tick that is still finishing: a second click (a double click
+    // on the button) sends nothing to the busy port.
+    if (switching_ || stopAfterTick_)
+        return;
+    switching_ = true;
     if (Running())
         Stop();
     else
         Start();
+    switching_ = false;
 }
 
 void CSweepSimulation::Start()
@@ -248,6 +255,18 @@ void CSweepSimulation::Stop()
     TimerDeviceSetupSimulation->stop();
     SetTag(DeviceSetup_SimulationButton, StoppedTag);
     SetCaption(DeviceSetup_SimulationButton, GetText(StoppedTag));
+    // Clicked while a tick waits for the sensor: the port is busy with the
+    // tick's command and would refuse the restoring ones, so the stop
+    // finishes once the tick is done.
+    if (ticking_) {
+        stopAfterTick_ = true;
+        return;
+    }
+    FinishStop();
+}
+
+void CSweepSimulation::FinishStop()
+{
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
     if (set && set->Port) {
         // The device measures again with the curve its parameters select.
@@ -284,21 +303,35 @@ void CSweepSimulation::TimerDeviceSetupSimulationTimer()
         SetCaption(DeviceSetup_SimuResult, "");
         return;
     }
+    ticking_ = true;
+    const bool again = RunTick();
+    ticking_ = false;
+    if (stopAfterTick_) {
+        stopAfterTick_ = false;
+        FinishStop();
+        return;
+    }
+    if (again)
+        TimerDeviceSetupSimulation->start();
+}
+
+bool CSweepSimulation::RunTick()
+{
     try {
         if (!Tick())
-            return;
+            return false;
     } catch (const std::exception& e) {
         // A tick that failed leaves the timer off; the next click stops.
         AddLine(memo_, GetText(5890) + e.what());
-        return;
+        return false;
     }
     ProcessPendingMessages();
     if (!Running()) {
         ClearSeries();
         SetCaption(DeviceSetup_SimuResult, "");
-        return;
+        return false;
     }
-    TimerDeviceSetupSimulation->start();
+    return true;
 }
 
 bool CSweepSimulation::SweepInto(const SweepBand& band, int fullScale, bool clearFirst)

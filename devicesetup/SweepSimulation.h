@@ -75,6 +75,12 @@ private:
     struct Parameters;
     void Start();
     void Stop();
+    // What the stop does beyond ending the sweeps: the device's measuring
+    // curve back, the page unlocked and cleared.
+    void FinishStop();
+    // One tick with its closing message processing; false when the timer
+    // must stay off.
+    bool RunTick();
     // One tick; false when the timer must stay off.
     bool Tick();
     // Sweeps the device and adds the points to the sweep curve; false with
@@ -86,4 +92,12 @@ private:
     CCurvePage* page_;
     QPlainTextEdit* memo_;
     Host host_;
+    // A tick runs (its device commands let messages through, so a stop
+    // click can come in the middle of one).
+    bool ticking_ = false;
+    // A stop came during a tick; it finishes when the tick is done.
+    bool stopAfterTick_ = false;
+    // The button's start or stop runs (its device commands let messages
+    // through).
+    bool switching_ = false;
 };

@@ -504,6 +504,28 @@ TEST_F(CurveEditTest, MeasuringRangeCurve)
     EXPECT_EQ(para.ChangedAddresses.size(), 2u);
 }
 
+TEST_F(CurveEditTest, UndoPutsTheMeasuringRangeBack)
+{
+    CParaSet para(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
+    para.Words.assign(10, 0);
+    para.FiMValueLow = 0;
+    para.FiMValueHigh = 4095;
+    model_.Show(nullptr, &para, 0);
+    model_.SelectAll();
+    model_.Change(CurveSender::MenuItem, CurveOp::Bits12To16);
+    EXPECT_EQ(para.FiMValueHigh, 65535u);
+    ASSERT_TRUE(model_.UndoEnabled);
+    model_.Undo();
+    // The table shows 0 .. 4095 again, and that is what the words carry.
+    EXPECT_EQ(model_.Rows[1].Secondary, 4095);
+    EXPECT_EQ(para.FiMValueLow, 0u);
+    EXPECT_EQ(para.FiMValueHigh, 4095u);
+    EXPECT_EQ(para.Words[9], 4095);
+    std::string value;
+    ASSERT_TRUE(para.FileValue("Para_FI_MVALUE_HIGH", value));
+    EXPECT_EQ(value, "4095");
+}
+
 TEST_F(CurveEditTest, DryAndWetBaseConversions)
 {
     // Dry to wet, code 2 (k = 100): 10 and 25 become 9.0909... and 20.

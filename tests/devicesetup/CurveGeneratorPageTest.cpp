@@ -23,7 +23,9 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tests/support/RedPixels.h"
+#include "tests/support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,13 +176,13 @@ protected:
 
     // A probe set of count probes over 2200..2300 with three sweeps each,
     // references 10, 20, 30 ... as the parameter set's current set.
-    CMessfeld& MakeProbeSet(int count, int withSweeps = -1)
+    CMessfeld& MakeProbeSet(int count, int withSweeps = -1, int sweepsPerProbe = 3)
     {
         ProbeSetHeader header;
         header.name = "Beton";
         header.serialNumber = 4711;
         header.heaterSetPoint = 45.0;
-        header.sweepsPerProbe = 3;
+        header.sweepsPerProbe = sweepsPerProbe;
         header.frequencies = SweepGrid(2200, 2300);
         header.valueKind = 2;
         CMessfeld* set = paraSet_->AdoptProbeSet(CreateProbeSet(header));
@@ -457,6 +459,32 @@ TEST_F(CurveGeneratorPageTest, NoProbeMeasurementWhileThePortIsBusy)
     paraSet_->Port = nullptr;
 }
 
+// A probe of one sweep is measured without a question; while the sensor
+// answers, a click that would discard the probe set under the measurement
+// is held back.
+TEST_F(CurveGeneratorPageTest, TheProbeSetStaysWhileAProbeIsMeasured)
+{
+    devsim::DeviceSimulator sim;
+    CComPortQEL2 port;
+    ConnectProbeSensor(sim, port, 14);
+    CMessfeld& set = MakeProbeSet(1, 0, 1);
+    set.RoomTemperature = -1;
+    paraSet_->Port = &port;
+    Range("0", "40");
+    Refresh();
+    page_->Button_ProbeFile->show(); // as on the device-setup page
+    Dialogs.AnswerButton(MsgAnswer::No); // "save before closing?" if it were asked
+    QTimer::singleShot(0, page_.get(), [this] { UserClick(page_->Button_ProbeFile); });
+    page_->ProbeListCellClick(1, 0);
+    EXPECT_EQ(paraSet_->ProbeSet, &set);
+    EXPECT_EQ(Dialogs.PendingAnswers(), 1);
+    EXPECT_NE(Cell(1, 0), "???");
+    Dialogs.Clear();
+    paraSet_->Port = nullptr;
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
+}
+
 TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoints)
 {
     LocaleGuard guard(FormatSettings::German());
@@ -717,6 +745,30 @@ TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Fields[0]->ZRuler[0], 33000);
     EXPECT_FALSE(FileExists(ProjectFile("Lager_prb.qel")));
+}
+
+// A language switch names the probe-set list's last item in the new
+// language, and the current set stays chosen.
+TEST_F(CurveGeneratorPageTest, TheNewSetItemFollowsALanguageSwitch)
+{
+    MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Sand_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeFile, nullptr);
+    QComboBox* list = page_->ComboBox_ProbeMaterial;
+    ASSERT_EQ(list->count(), 2);
+    const std::string before = GetText(5977);
+    const int language = Optionen->Texts.Language;
+    ASSERT_TRUE(Optionen->SetLanguage(language == CTexts::German ? CTexts::English : CTexts::German));
+    ASSERT_NE(GetText(5977), before);
+    page_->LanguageChanged();
+    EXPECT_EQ(list->itemText(1), AnsiToQString(GetText(5977)));
+    EXPECT_EQ(list->currentText(), "Beton");
+    EXPECT_EQ(paraSet_->ProbeSet, paraSet_->ProbeFile->Fields[0]);
+    Optionen->SetLanguage(language);
 }
 
 TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)

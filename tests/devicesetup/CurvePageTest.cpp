@@ -209,6 +209,20 @@ TEST_F(CurvePageTest, DeletingPointsAsksFirst)
     EXPECT_EQ(set_->Curve(0)->PointCount, 5);
 }
 
+// A language switch names the table's columns in the new language.
+TEST_F(CurvePageTest, TheTableHeaderFollowsALanguageSwitch)
+{
+    Show(FallingSix);
+    const std::string german = page_->Table_Curve_Values->Cell(1, 0);
+    texts_.Language = CTexts::English;
+    page_->LanguageChanged();
+    TStringGrid* grid = page_->Table_Curve_Values;
+    EXPECT_NE(grid->Cell(1, 0), german);
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(grid->Cell(col, 0), GetText(5832 + col)) << col;
+    texts_.Language = CTexts::German;
+}
+
 // The page on the sheet of a page control, as the device-setup view holds
 // it: its tab shows only while a curve is in focus, and the validation
 // points stay with the curve they were put on.

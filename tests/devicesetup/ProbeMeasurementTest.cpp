@@ -217,6 +217,22 @@ TEST_F(ProbeMeasurementTest, MultiShotSingleShotAndCancel)
     EXPECT_FALSE(box_.isVisible());
 }
 
+// Cancel at the question of a full measurement keeps the fast result the
+// probe holds.
+TEST_F(ProbeMeasurementTest, CancelKeepsAFastResult)
+{
+    CLayer* probe = ProbeSet(3);
+    for (auto [id, value] : {std::pair {8, 45.0}, std::pair {1, 1004.0}, std::pair {38, 3100.0}, std::pair {81, 8.0}})
+        probe->Conditions.push_back(std::make_unique<CMeasuringCondition>(id, value));
+    presses_ = {{GetText(5933), 2}};
+    ProbeMeasurementChoice choice;
+    EXPECT_FALSE(measurement_.MeasureCurrentProbe(*set_, choice));
+    ASSERT_EQ(probe->Conditions.size(), 4u);
+    EXPECT_EQ(probe->Conditions[1]->Value, 1004.0);
+    EXPECT_EQ(probe->Conditions[3]->Value, 8.0);
+    EXPECT_TRUE(view_.cells.empty());
+}
+
 TEST_F(ProbeMeasurementTest, EvaluationWithoutMeasuringAndTheClipboard)
 {
     CLayer* probe = ProbeSet(2);

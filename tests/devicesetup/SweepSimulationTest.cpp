@@ -18,6 +18,7 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
+#include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 
 #include <QCheckBox>
@@ -177,6 +178,40 @@ TEST_F(SweepSimulationTest, StartTickAndStopOfTheMinimumMethod)
     Tick();
     EXPECT_TRUE(Sweeps().empty());
     EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive());
+}
+
+// A stop double-clicked while the sensor is busy, inside a tick (its sweep
+// waits for the answer) or between two ticks (the stop's own commands wait):
+// the device gets its measuring curve back, with no call for a manual
+// reset, and the second click starts nothing.
+TEST_F(SweepSimulationTest, ADoubleClickOnStopWhileTheSensorIsBusy)
+{
+    SetProbe(10);
+    sheet_.show();
+    QPushButton* button = simulation_->DeviceSetup_SimulationButton;
+    button->show();
+    for (const bool insideTick : {true, false}) {
+        Click();
+        ASSERT_TRUE(simulation_->Running());
+        sim_.ClearRecord();
+        dialogs_.Clear();
+        locks_.clear();
+        QTimer::singleShot(0, &sheet_, [button, insideTick] {
+            UserClick(button);
+            if (insideTick)
+                UserClick(button);
+        });
+        if (insideTick)
+            Tick();
+        else
+            UserClick(button);
+        EXPECT_FALSE(simulation_->Running()) << insideTick;
+        EXPECT_EQ(Settings(), (std::vector<std::pair<int, int>> {{12, 3}})) << insideTick;
+        EXPECT_TRUE(dialogs_.Asked().empty()) << insideTick << ": " << dialogs_.Asked()[0].Text;
+        EXPECT_EQ(locks_, (std::vector<bool> {false})) << insideTick;
+        EXPECT_EQ(Text(simulation_->DeviceSetup_SimuResult), "[??]") << insideTick;
+        EXPECT_FALSE(simulation_->TimerDeviceSetupSimulation->isActive()) << insideTick;
+    }
 }
 
 // Another tab or page hides the simulation's box: the sweeps stop, the
