@@ -188,6 +188,7 @@ TEST_F(FormatDialog, EnteringTheEdgePageWithUnsavedChangesAsksFirst)
     TFormatMessfeldForm& d = Open(f);
     d.ShowPage(d.PropertyPage);
     PreviousPage = d.PropertyPage;
+    SetText(d.Edit_ort, "Keller");
     d.CheckString(d.Edit_ort);
     ASSERT_TRUE(d.Button_Save->isEnabled());
     dialogs.AnswerButton(MsgAnswer::Cancel);
@@ -196,6 +197,10 @@ TEST_F(FormatDialog, EnteringTheEdgePageWithUnsavedChangesAsksFirst)
     EXPECT_EQ(dialogs.Last().Text, ::GetText(5076));
     EXPECT_EQ(dialogs.Last().Caption, ::GetText(5077));
     EXPECT_EQ(PreviousPage, d.PropertyPage);
+    // Declined: the input stays on its page, where no edge function can drop it.
+    EXPECT_EQ(d.FormatPages->currentWidget(), d.PropertyPage);
+    EXPECT_EQ(GetText(d.Edit_ort), "Keller");
+    EXPECT_TRUE(d.Button_Save->isEnabled());
 }
 
 TEST_F(FormatDialog, TheLayerChoiceMovesWithTheTransformationPage)
