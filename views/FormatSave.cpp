@@ -119,11 +119,15 @@ void TFormatMessfeldForm::Button_SaveClick()
         f.DryDensity = number(Pairs[3]);
         f.EquilibriumWaterContent = number(Pairs[4]);
         f.SaturationWaterContent = number(Pairs[5]);
-        const TStringList lines = GetLines(Edit_Memo);
-        std::string memo;
-        for (int i = 0; i < lines.Count(); ++i)
-            memo += (i > 0 ? "[NL]" : "") + lines[i];
-        f.Memo = memo;
+        // A field of a version without memo input shows its memo nowhere:
+        // the empty, disabled input is no memo typed, and the field keeps its own.
+        if (f.Version > 320) {
+            const TStringList lines = GetLines(Edit_Memo);
+            std::string memo;
+            for (int i = 0; i < lines.Count(); ++i)
+                memo += (i > 0 ? "[NL]" : "") + lines[i];
+            f.Memo = memo;
+        }
     }
 
     if (TransformPending)

@@ -864,6 +864,24 @@ TEST_F(FormatDialog, TheHeaderIsWrittenWithNotMeasuredValuesAndTheMemo)
     EXPECT_NEAR(f.Date, EncodeDate(2024, 5, 6) + 0.75, 1e-6);
 }
 
+TEST_F(FormatDialog, AMemoTheDialogCannotShowSurvivesASaveOfTheHeader)
+{
+    // A field of an old version read with its memo tag: the memo input is off.
+    CMessfeld f;
+    Field2D(f);
+    f.Version = 300;
+    f.Memo = "alt[NL]zwei";
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_FALSE(d.Edit_Memo->isEnabled());
+    d.ShowPage(d.PropertyPage);
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    d.Button_Save->click();
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Location, "Keller");
+    EXPECT_EQ(f.Memo, "alt[NL]zwei");
+}
+
 TEST_F(FormatDialog, TheTimeAloneIsAChangeOfTheHeader)
 {
     CMessfeld f;
