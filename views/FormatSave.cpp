@@ -88,6 +88,14 @@ void TFormatMessfeldForm::Button_SaveClick()
                          || (TablePreview->SecondEdit && TablePreview->SecondEdit->isVisible()))) {
         int enter = Qt::Key_Return;
         TablePreview->GridKeyDown(enter);
+        // A text that is no number was refused with its message: the save
+        // waits for the correction instead of dropping what was typed.
+        if (TablePreview->InputRefused) {
+            FormatPages->setEnabled(true);
+            Button_Cancel->setEnabled(true);
+            UpdateSaveButton(0);
+            return;
+        }
     }
     // Header cells the ruler write-back cannot take refuse the whole save
     // before anything is written: the field and the file stay as they were,

@@ -203,6 +203,9 @@ public:
     bool SelSingleColumn = false;
     bool ClipboardHasNumber = false;
     bool RulersValid = false;
+    // The last Enter met a text that is no number: it was said, and the
+    // editor keeps the text for a correction.
+    bool InputRefused = false;
     bool MoveMode = false;
     bool MoveFrameShown = false;
     bool MouseDownHandled = false;

@@ -910,6 +910,32 @@ TEST_F(FormatDialog, AnOpenTableEditIsSaved)
     EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
 }
 
+TEST_F(FormatDialog, AnOpenTableEditThatIsNoNumberHoldsTheSaveForItsCorrection)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    CMessfeldTable& table = *d.TablePreview;
+    d.LayerValueTable->SetSelection({2, 2, 2, 2});
+    table.GridDblClick();
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    SetText(table.ValueEdit, "7x");
+    d.Button_Save->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u); // the input error
+    EXPECT_TRUE(Saved.empty());
+    EXPECT_EQ(f.Location, "");
+    EXPECT_TRUE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+
+    SetText(table.ValueEdit, "77");
+    d.Button_Save->click();
+    EXPECT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
+    EXPECT_EQ(f.Location, "Keller");
+}
+
 TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)
 {
     CMessfeld f;
