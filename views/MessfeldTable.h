@@ -265,6 +265,8 @@ private:
     void CommandDone(bool structural);
     // The common end of a removal or insertion of lines.
     void StructureChanged();
+    // FillValues after a command: the table keeps the quantity it tracks.
+    void RefillValues();
     void WriteIndexCells();
     void InsertCells(bool behind);
     void CountsFromMatrix();

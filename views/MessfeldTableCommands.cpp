@@ -212,7 +212,7 @@ void CMessfeldTable::SwapRowsColumnsClick()
             }
         }
         StoreValuesToField(smallest, largest);
-        FillValues();
+        RefillValues();
         ValuesChanged = true;
         if (ChangeCallback)
             ChangeCallback(0);
@@ -247,7 +247,7 @@ void CMessfeldTable::SwapRowsColumnsClick()
     FitCellSizes();
     TransposeAsShown(*Field);
     std::swap(Field->Columns, Field->Rows);
-    FillValues();
+    RefillValues();
     WriteIndexCells();
     CheckRulers();
     RulersChanged = true;
@@ -279,13 +279,23 @@ void CMessfeldTable::WriteIndexCells()
     }
 }
 
+void CMessfeldTable::RefillValues()
+{
+    // The working matrix still holds the table's own values, in the quantity
+    // a dry / wet base conversion gave them, not yet the layer's.
+    const int quantity = QuantityId;
+    FillValues();
+    QuantityId = quantity;
+    UpdateDryWetTag();
+}
+
 void CMessfeldTable::StructureChanged()
 {
     FitCellSizes();
     RulersChanged = true;
     ValuesChanged = true;
     CheckRulers();
-    FillValues();
+    RefillValues();
     WriteIndexCells();
     if (ChangeCallback)
         ChangeCallback(0);

@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
+#include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
 
@@ -934,6 +935,28 @@ TEST_F(FormatDialog, AnOpenTableEditThatIsNoNumberHoldsTheSaveForItsCorrection)
     EXPECT_EQ(Saved, std::vector<int>{1});
     EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
     EXPECT_EQ(f.Location, "Keller");
+}
+
+TEST_F(FormatDialog, ValuesTurnedToTheOtherMoistureBaseKeepTheirQuantityThroughLaterCommands)
+{
+    CMessfeld f;
+    Field2D(f); // 3 x 2, values 1, 2, 11, 12, 21, 22
+    f.Layers[0]->Quantity = 2; // mass moisture on dry base
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    auto choose = [&](TGridRect cells, QAction* entry) {
+        d.LayerValueTable->SetSelection(cells);
+        table.UpdatePopupMenu();
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+    };
+    choose({2, 2, 4, 3}, table.Item_DryWetBase); // dry -> wet base
+    choose({2, 3, 4, 3}, table.Item_DeleteRow);  // then the second row goes
+    EXPECT_EQ(GetTag(table.Item_DryWetBase), 5138);
+    d.Button_Save->click();
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->Quantity, 3);
+    EXPECT_NEAR(f.Layers[0]->Values[1][0], 11 * 100.0 / 111, 0.005);
 }
 
 TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)
