@@ -39,6 +39,7 @@ class QRect;
 class QWidget;
 class TStringGrid;
 struct TGridDrawState;
+struct TGridRect;
 
 using TableChangeCallback = bool (*)(int code);
 
@@ -267,6 +268,8 @@ private:
     void StructureChanged();
     // FillValues after a command: the table keeps the quantity it tracks.
     void RefillValues();
+    // The selection a command started from, after the grid changed its size.
+    void KeepSelection(const TGridRect& sel);
     void WriteIndexCells();
     void InsertCells(bool behind);
     void CountsFromMatrix();

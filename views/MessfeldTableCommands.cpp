@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <utility>
 
 using namespace table_cells;
@@ -255,6 +256,8 @@ void CMessfeldTable::SwapRowsColumnsClick()
     if (ChangeCallback)
         ChangeCallback(0);
     EnableUndo();
+    // The whole table was selected, and is again, swapped.
+    KeepSelection({Grid->FixedCols(), Grid->FixedRows(), Grid->ColCount() - 1, Grid->RowCount() - 1});
 }
 
 // The index row and column that FillRulers writes, after the grid's shape
@@ -277,6 +280,23 @@ void CMessfeldTable::WriteIndexCells()
         for (int s = fc; s < Grid->ColCount(); ++s)
             Grid->SetCell(s, 1, IntToStr(s - fc));
     }
+}
+
+void CMessfeldTable::KeepSelection(const TGridRect& sel)
+{
+    // A grid that changes its size drops its selection; the table's keeps
+    // what is left of it (or takes the first data cell), so that the keys
+    // and the next command still have a current cell.
+    const int fc = Grid->FixedCols(), fr = Grid->FixedRows();
+    const int lastCol = Grid->ColCount() - 1, lastRow = Grid->RowCount() - 1;
+    if (fc > lastCol || fr > lastRow)
+        return;
+    TGridRect kept = sel.Empty() ? TGridRect{fc, fr, fc, fr} : sel;
+    kept.Left = std::clamp(kept.Left, fc, lastCol);
+    kept.Right = std::clamp(kept.Right, fc, lastCol);
+    kept.Top = std::clamp(kept.Top, fr, lastRow);
+    kept.Bottom = std::clamp(kept.Bottom, fr, lastRow);
+    Grid->SetSelection(kept);
 }
 
 void CMessfeldTable::RefillValues()
@@ -361,6 +381,7 @@ void CMessfeldTable::DeleteRowClick()
     WriteLabels(*Grid, true, 0, first);
     WriteLabels(*Grid, true, 1, second);
     StructureChanged();
+    KeepSelection(sel);
 }
 
 void CMessfeldTable::DeleteColumnClick()
@@ -386,6 +407,7 @@ void CMessfeldTable::DeleteColumnClick()
     FitCellSizes();
     WriteLabels(*Grid, false, 0, labels);
     StructureChanged();
+    KeepSelection(sel);
 }
 
 void CMessfeldTable::InsertBeforeClick() { InsertCells(false); }
@@ -415,6 +437,7 @@ void CMessfeldTable::InsertCells(bool behind)
         if (!InsertLineAt(i))
             break;
     }
+    KeepSelection(sel);
 }
 
 bool CMessfeldTable::InsertLineAt(int i)
