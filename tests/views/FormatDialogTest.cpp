@@ -308,6 +308,27 @@ TEST_F(FormatDialog, EnterSavesNothingAndEscapeOrCloseCancels)
     EXPECT_EQ(f.Type, MF_TYPE_UNFORMATTED);
 }
 
+TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    d.LayerValueTable->SetSelection({2, 2, 2, 2});
+    table.GridDblClick();
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    FocusOn(table.ValueEdit);
+    TypeKeys("5");
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    FocusOn(d.LayerValueTable);
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Saved, std::vector<int>{0});
+    EXPECT_EQ(f.Values[0][0], 1.0);
+}
+
 // --- property page ------------------------------------------------------------
 
 TEST_F(FormatDialog, AFieldWithoutDateShowsTodayAtNoonAndKeepsItsZero)
