@@ -371,6 +371,18 @@ TEST_F(FormatDialog, TheMemoIsSplitAtLineMarksFromVersion321)
     }
 }
 
+TEST_F(FormatDialog, ALayersConditionWithoutValueShowsTheNoValueMark)
+{
+    CMessfeld f;
+    Field2D(f);
+    f.Layers[0]->QuantityName = "Feuchte";
+    f.Layers[0]->Conditions.push_back(std::make_unique<CMeasuringCondition>(8, 20.5, "T"));
+    f.Layers[0]->Conditions.push_back(std::make_unique<CMeasuringCondition>(8, MF_NO_VALUE, "K"));
+    TFormatMessfeldForm& d = Open(f);
+    const std::string unit = Optionen->GetQuantityText(8, 2);
+    EXPECT_EQ(GetCell(d.LayerTable, 3, 1), "Feuchte (@T:20,5" + unit + ") (@K:?/?" + unit + ")");
+}
+
 TEST_F(FormatDialog, SummaryLabelsByType)
 {
     CMessfeld t;
