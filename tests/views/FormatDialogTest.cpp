@@ -121,6 +121,17 @@ protected:
         };
     }
 
+    // The table preview with the value editor opened on its first data cell
+    // by a double click.
+    static CMessfeldTable& EditFirstCell(TFormatMessfeldForm& d)
+    {
+        CMessfeldTable& table = *d.TablePreview;
+        d.LayerValueTable->SetSelection({2, 2, 2, 2});
+        table.GridDblClick();
+        EXPECT_TRUE(table.ValueEdit->isVisible());
+        return table;
+    }
+
     std::vector<int> Saved;
     bool SaveResult = true;
     std::string PromptMessage;
@@ -313,9 +324,7 @@ TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
     CMessfeld f;
     Field2D(f);
     TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable& table = *d.TablePreview;
-    d.LayerValueTable->SetSelection({2, 2, 2, 2});
-    table.GridDblClick();
+    CMessfeldTable& table = EditFirstCell(d);
     ASSERT_TRUE(table.ValueEdit->isVisible());
     FocusOn(table.ValueEdit);
     TypeKeys("5");
@@ -933,9 +942,7 @@ TEST_F(FormatDialog, AnOpenTableEditIsSaved)
     CMessfeld f;
     Field2D(f);
     TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable& table = *d.TablePreview;
-    d.LayerValueTable->SetSelection({2, 2, 2, 2});
-    table.GridDblClick();
+    CMessfeldTable& table = EditFirstCell(d);
     ASSERT_TRUE(table.ValueEdit->isVisible());
     SetText(table.ValueEdit, "77");
     table.EditChange(table.ValueEdit);
@@ -951,9 +958,7 @@ TEST_F(FormatDialog, AnOpenTableEditThatIsNoNumberHoldsTheSaveForItsCorrection)
     TFormatMessfeldForm& d = Open(f);
     SetText(d.Edit_ort, "Keller");
     d.CheckString(d.Edit_ort);
-    CMessfeldTable& table = *d.TablePreview;
-    d.LayerValueTable->SetSelection({2, 2, 2, 2});
-    table.GridDblClick();
+    CMessfeldTable& table = EditFirstCell(d);
     ASSERT_TRUE(table.ValueEdit->isVisible());
     SetText(table.ValueEdit, "7x");
     d.Button_Save->click();
