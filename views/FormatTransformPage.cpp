@@ -501,6 +501,11 @@ void TFormatMessfeldForm::Button_TransformClick()
         layer.QuantityUnit = TransformQuantityText(quantity, 2);
     }
     Messfeld->SelectLayer(ComboBox_Layerwahl->currentIndex());
-    if (newQuantity)
+    if (newQuantity) {
         FillFromMessfeld(false);
+        // The fill clears the flag, but the applied layer is still unsaved:
+        // without it Save would go off at the next input and Cancel drop it.
+        TransformPending = true;
+        UpdateSaveButton(0);
+    }
 }

@@ -580,6 +580,30 @@ TEST_F(LayerPagesDialog, ApplyRewritesTheLayerAndMayGiveItAQuantity)
     EXPECT_EQ(d.ZielMG_CB->currentIndex(), 0); // the first fill chose item 0 again
 }
 
+TEST_F(LayerPagesDialog, AnAppliedTransformationWithANewQuantityCanBeSaved)
+{
+    CMessfeld f;
+    TransformField(f, {10, 20, 30, 40});
+    f.Layers[0]->Quantity = 8;
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    SetText(d.Edit_To, "80");
+    d.Edit_ToExit();
+    d.ZielMG_CB->setCurrentIndex(1);
+    int quantity = 0;
+    ASSERT_TRUE(ItemValue(d.ZielMG_CB, 1, quantity));
+    d.Button_Transform->click();
+    // A box checked and unchecked again asks for the Save button's state anew.
+    d.CheckBox_eintraege_uebernehmen->click();
+    d.CheckBox_eintraege_uebernehmen->click();
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    d.Button_Save->click();
+    EXPECT_EQ(saved, std::vector<int>{1});
+    // A later cancel keeps what was saved.
+    d.Button_Cancel->click();
+    EXPECT_EQ(f.Layers[0]->Values[3][0], 80);
+    EXPECT_EQ(f.Layers[0]->Quantity, quantity);
+}
+
 TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
 {
     CMessfeld f;
