@@ -272,7 +272,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     }
     HeaderChanged = false;
     ColorProfileChanged = false;
-    TransformPending = false;
+    // TransformPending stays: an applied transformation is in the layer until
+    // it is saved or the dialog is cancelled, and Save stays on for it.
     // The previews relabel their owner when they are made.
     SetCaption(this, ::GetText(5000) + " " + Messfeld->Name);
     filling_ = false;

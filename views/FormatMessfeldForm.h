@@ -307,6 +307,8 @@ private:
     // The page shown before the latest page change (or the one ShowPage
     // made active): where a declined change to the edge page goes back to.
     QWidget* pageShown_ = nullptr;
+    // The view choice the data format page shows since its last fill.
+    QRadioButton* viewShown_ = nullptr;
     // The cancel question waits for its answer.
     bool cancelPromptOpen_ = false;
     bool edgeSelecting_ = false;

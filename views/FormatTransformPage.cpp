@@ -503,9 +503,6 @@ void TFormatMessfeldForm::Button_TransformClick()
     Messfeld->SelectLayer(ComboBox_Layerwahl->currentIndex());
     if (newQuantity) {
         FillFromMessfeld(false);
-        // The fill clears the flag, but the applied layer is still unsaved:
-        // without it Save would go off at the next input and Cancel drop it.
-        TransformPending = true;
         UpdateSaveButton(0);
     }
 }

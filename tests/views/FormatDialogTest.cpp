@@ -557,6 +557,34 @@ TEST_F(FormatDialog, TheFirstViewFollowsTypeAndConsistency)
     }
 }
 
+TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = EditFirstCell(d);
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    FocusOn(table.ValueEdit);
+    TypeKeys("77");
+    ASSERT_TRUE(EnterKey());
+    ASSERT_TRUE(table.ValuesChanged);
+
+    dialogs.AnswerButton(MsgAnswer::Cancel);
+    d.RadioButton_2DPlot->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, ::GetText(5076));
+    EXPECT_TRUE(d.RadioButton_Table->isChecked());
+    EXPECT_TRUE(d.LayerValueTable->isVisible());
+    EXPECT_EQ(d.LayerValueTable->Cell(2, 2), "77");
+    d.Button_Save->click();
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
+
+    // Nothing unsaved: the view changes without a question.
+    d.RadioButton_2DPlot->click();
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(d.Image_FormatMF2DPlot->isVisible());
+}
+
 TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
 {
     CMessfeld f;

@@ -580,7 +580,7 @@ TEST_F(LayerPagesDialog, ApplyRewritesTheLayerAndMayGiveItAQuantity)
     EXPECT_EQ(d.ZielMG_CB->currentIndex(), 0); // the first fill chose item 0 again
 }
 
-TEST_F(LayerPagesDialog, AnAppliedTransformationWithANewQuantityCanBeSaved)
+TEST_F(LayerPagesDialog, AnAppliedTransformationStaysSavableThroughTheRefills)
 {
     CMessfeld f;
     TransformField(f, {10, 20, 30, 40});
@@ -591,7 +591,8 @@ TEST_F(LayerPagesDialog, AnAppliedTransformationWithANewQuantityCanBeSaved)
     d.ZielMG_CB->setCurrentIndex(1);
     int quantity = 0;
     ASSERT_TRUE(ItemValue(d.ZielMG_CB, 1, quantity));
-    d.Button_Transform->click();
+    d.Button_Transform->click(); // a new quantity: the dialog fills anew
+    d.RadioButton_2DPlot->click(); // another view: the dialog refills
     // A box checked and unchecked again asks for the Save button's state anew.
     d.CheckBox_eintraege_uebernehmen->click();
     d.CheckBox_eintraege_uebernehmen->click();
