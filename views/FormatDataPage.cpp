@@ -165,11 +165,12 @@ void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
 {
     if (sender == viewShown_)
         return;
-    // The refill reloads the layer: values and rulers edited in the table and
-    // a changed colour profile would go without a word. As for a change of
-    // layer, the user is asked first; Cancel keeps the view and the edits.
-    const bool unsaved =
-        (TablePreview && (TablePreview->RulersChanged || TablePreview->ValuesChanged)) || ColorProfileChanged;
+    // The refill reloads the layer and the header inputs: values and rulers
+    // edited in the table, a changed colour profile and typed header inputs
+    // would go without a word. As for a change of layer, the user is asked
+    // first; Cancel keeps the view and the edits.
+    const bool unsaved = (TablePreview && (TablePreview->RulersChanged || TablePreview->ValuesChanged))
+                         || ColorProfileChanged || HeaderChanged;
     if (unsaved) {
         if (MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok) {
             if (viewShown_)

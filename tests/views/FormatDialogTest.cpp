@@ -583,6 +583,14 @@ TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)
     d.RadioButton_2DPlot->click();
     EXPECT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_TRUE(d.Image_FormatMF2DPlot->isVisible());
+
+    // A header input typed and not saved is asked for too.
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    d.RadioButton_Table->click();
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_TRUE(d.RadioButton_2DPlot->isChecked());
+    EXPECT_EQ(GetText(d.Edit_ort), "Keller");
 }
 
 TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
