@@ -122,14 +122,24 @@ protected:
     }
 
     // The table preview with the value editor opened on its first data cell
-    // by a double click.
+    // by a double click, and given the focus.
     static CMessfeldTable& EditFirstCell(TFormatMessfeldForm& d)
     {
         CMessfeldTable& table = *d.TablePreview;
         d.LayerValueTable->SetSelection({2, 2, 2, 2});
         table.GridDblClick();
         EXPECT_TRUE(table.ValueEdit->isVisible());
+        FocusOn(table.ValueEdit);
         return table;
+    }
+
+    // The dialog on a 2D field (Field2D) with the first cell's editor open.
+    TFormatMessfeldForm& OpenEditingFirstCell(CMessfeld& f)
+    {
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        EditFirstCell(d);
+        return d;
     }
 
     std::vector<int> Saved;
@@ -322,11 +332,9 @@ TEST_F(FormatDialog, EnterSavesNothingAndEscapeOrCloseCancels)
 TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
 {
     CMessfeld f;
-    Field2D(f);
-    TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable& table = EditFirstCell(d);
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
+    CMessfeldTable& table = *d.TablePreview;
     ASSERT_TRUE(table.ValueEdit->isVisible());
-    FocusOn(table.ValueEdit);
     TypeKeys("5");
     ASSERT_TRUE(EscapeKey());
     EXPECT_FALSE(table.ValueEdit->isVisible());
@@ -560,11 +568,9 @@ TEST_F(FormatDialog, TheFirstViewFollowsTypeAndConsistency)
 TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)
 {
     CMessfeld f;
-    Field2D(f);
-    TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable& table = EditFirstCell(d);
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
+    CMessfeldTable& table = *d.TablePreview;
     ASSERT_TRUE(table.ValueEdit->isVisible());
-    FocusOn(table.ValueEdit);
     TypeKeys("77");
     ASSERT_TRUE(EnterKey());
     ASSERT_TRUE(table.ValuesChanged);
@@ -976,9 +982,8 @@ TEST_F(FormatDialog, TheTimeAloneIsAChangeOfTheHeader)
 TEST_F(FormatDialog, AnOpenTableEditIsSaved)
 {
     CMessfeld f;
-    Field2D(f);
-    TFormatMessfeldForm& d = Open(f);
-    CMessfeldTable& table = EditFirstCell(d);
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
+    CMessfeldTable& table = *d.TablePreview;
     ASSERT_TRUE(table.ValueEdit->isVisible());
     SetText(table.ValueEdit, "77");
     table.EditChange(table.ValueEdit);
