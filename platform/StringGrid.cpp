@@ -482,6 +482,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         OnKeyDown(key, event->modifiers());
     if (key == 0)
         return;
+    // Escape is no key of the grid: it goes on to the window (a dialog cancels).
+    if (key == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     if (selection_.Empty())
         return;
     int col = selection_.Left;

@@ -87,6 +87,9 @@ void TFormatMessfeldForm::FillPreviews()
         PlotPreview = std::make_unique<CMessfeld2DPlot>(this, DataFormatPage, Image_FormatMF2DPlot, Messfeld);
     if (!TablePreview)
         TablePreview = std::make_unique<CMessfeldTable>(this, DataFormatPage, LayerValueTable, Messfeld);
+    viewShown_ = !TableViewChecked()                          ? RadioButton_2DPlot
+                 : RadioButton_TableMiniSquare->isChecked() ? RadioButton_TableMiniSquare
+                                                            : RadioButton_Table;
     if (TableViewChecked()) {
         if (PlotPreview)
             PlotPreview->HideControls();
@@ -160,8 +163,27 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
 
 void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
 {
+    if (sender == viewShown_)
+        return;
+    // The refill reloads the layer and the header inputs: values and rulers
+    // edited in the table, a changed colour profile and typed header inputs
+    // would go without a word. As for a change of layer, the user is asked
+    // first; Cancel keeps the view and the edits.
+    const bool unsaved = (TablePreview && (TablePreview->RulersChanged || TablePreview->ValuesChanged))
+                         || ColorProfileChanged || HeaderChanged;
+    if (unsaved) {
+        if (MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            if (viewShown_)
+                viewShown_->setChecked(true);
+            return;
+        }
+        if (TablePreview)
+            TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+        ColorProfileChanged = false;
+    }
     sender->setChecked(true);
     FillFromMessfeld(true);
+    UpdateSaveButton(0);
 }
 
 void TFormatMessfeldForm::FarbProfilImageClick()

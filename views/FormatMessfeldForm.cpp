@@ -141,6 +141,7 @@ void TFormatMessfeldForm::ShowPage(QWidget* page)
 {
     const QSignalBlocker block(FormatPages);
     FormatPages->setCurrentWidget(page);
+    pageShown_ = page;
 }
 
 bool TFormatMessfeldForm::TableViewChecked() const
@@ -271,7 +272,8 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     }
     HeaderChanged = false;
     ColorProfileChanged = false;
-    TransformPending = false;
+    // TransformPending stays: an applied transformation is in the layer until
+    // it is saved or the dialog is cancelled, and Save stays on for it.
     // The previews relabel their owner when they are made.
     SetCaption(this, ::GetText(5000) + " " + Messfeld->Name);
     filling_ = false;
@@ -294,8 +296,12 @@ void TFormatMessfeldForm::FormatPagesChange()
         UpdateSaveButton(0);
         QApplication::processEvents();
         if (Button_Save->isEnabled()
-            && MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok)
+            && MessageBox(::GetText(5076), ::GetText(5077), MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            // Declined: the page shown before stays. Left on the edge page,
+            // its functions would drop the very changes the user kept.
+            ShowPage(pageShown_ && pageShown_ != EdgePage ? pageShown_ : PropertyPage);
             return;
+        }
         FillEdgeGrids();
     }
     if (page == LayerTransformPage) {
@@ -312,6 +318,7 @@ void TFormatMessfeldForm::FormatPagesChange()
     if (PreviousPage == EdgePage && page == DataFormatPage)
         FillFromMessfeld(true);
     PreviousPage = page;
+    pageShown_ = page;
 }
 
 // --- cancel -----------------------------------------------------------------

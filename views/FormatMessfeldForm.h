@@ -304,6 +304,11 @@ private:
     // Runs the transformation page's exit handlers on focus changes; cut
     // first when the dialog goes, before its controls do.
     QMetaObject::Connection transformFocusExits_;
+    // The page shown before the latest page change (or the one ShowPage
+    // made active): where a declined change to the edge page goes back to.
+    QWidget* pageShown_ = nullptr;
+    // The view choice the data format page shows since its last fill.
+    QRadioButton* viewShown_ = nullptr;
     // The cancel question waits for its answer.
     bool cancelPromptOpen_ = false;
     bool edgeSelecting_ = false;

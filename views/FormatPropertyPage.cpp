@@ -446,7 +446,8 @@ void TFormatMessfeldForm::FillLayerTable()
         if (layer.DerivedFrom != 0 && static_cast<int>(layer.DerivedFrom) != layer.Quantity)
             quantity += " (" + ::GetText(5089) + " " + LookupQuantityText(static_cast<int>(layer.DerivedFrom), 1, 0) + ")";
         for (const CMeasuringCondition* condition : layer.Conditions)
-            quantity += " (@" + condition->Text + ":" + Number(condition->Value)
+            quantity += " (@" + condition->Text + ":"
+                        + (condition->Value == MF_NO_VALUE ? std::string("?/?") : Number(condition->Value))
                         + (Optionen ? Optionen->GetQuantityText(condition->Id, 2) : std::string()) + ")";
         const std::string size = LayerSizeText(i);
         SetCell(LayerTable, 0, i + 1, IntToStr(i + 1));

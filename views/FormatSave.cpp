@@ -88,6 +88,14 @@ void TFormatMessfeldForm::Button_SaveClick()
                          || (TablePreview->SecondEdit && TablePreview->SecondEdit->isVisible()))) {
         int enter = Qt::Key_Return;
         TablePreview->GridKeyDown(enter);
+        // A text that is no number was refused with its message: the save
+        // waits for the correction instead of dropping what was typed.
+        if (TablePreview->InputRefused) {
+            FormatPages->setEnabled(true);
+            Button_Cancel->setEnabled(true);
+            UpdateSaveButton(0);
+            return;
+        }
     }
     // Header cells the ruler write-back cannot take refuse the whole save
     // before anything is written: the field and the file stay as they were,
@@ -119,11 +127,15 @@ void TFormatMessfeldForm::Button_SaveClick()
         f.DryDensity = number(Pairs[3]);
         f.EquilibriumWaterContent = number(Pairs[4]);
         f.SaturationWaterContent = number(Pairs[5]);
-        const TStringList lines = GetLines(Edit_Memo);
-        std::string memo;
-        for (int i = 0; i < lines.Count(); ++i)
-            memo += (i > 0 ? "[NL]" : "") + lines[i];
-        f.Memo = memo;
+        // A field of a version without memo input shows its memo nowhere:
+        // the empty, disabled input is no memo typed, and the field keeps its own.
+        if (f.Version > 320) {
+            const TStringList lines = GetLines(Edit_Memo);
+            std::string memo;
+            for (int i = 0; i < lines.Count(); ++i)
+                memo += (i > 0 ? "[NL]" : "") + lines[i];
+            f.Memo = memo;
+        }
     }
 
     if (TransformPending)

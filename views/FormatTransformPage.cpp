@@ -501,6 +501,8 @@ void TFormatMessfeldForm::Button_TransformClick()
         layer.QuantityUnit = TransformQuantityText(quantity, 2);
     }
     Messfeld->SelectLayer(ComboBox_Layerwahl->currentIndex());
-    if (newQuantity)
+    if (newQuantity) {
         FillFromMessfeld(false);
+        UpdateSaveButton(0);
+    }
 }

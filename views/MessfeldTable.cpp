@@ -781,6 +781,9 @@ bool CMessfeldTable::RulersStorable() { return ReadRulers(false); }
 bool CMessfeldTable::ReadRulers(bool write)
 {
     StoreError.clear();
+    // A field too large to show has no header cells: its rulers stay.
+    if (Refused)
+        return true;
     CMessfeld& f = *Field;
     const double mmPerUnit = Unit() * 0.1;
     const int fc = Grid->FixedCols();
@@ -900,6 +903,10 @@ bool CMessfeldTable::ReadRulers(bool write)
 
 void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
 {
+    // A field too large to show is not in the grid (its one cell holds the
+    // reason): reading that cell back would replace the whole field.
+    if (Refused)
+        return;
     CMessfeld& f = *Field;
     const int fc = Grid->FixedCols();
     const int fr = Grid->FixedRows();
@@ -927,8 +934,6 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
     };
 
     if (IsPlanar(f.Type) || f.Type == MF_TYPE_3D_POINTS) {
-        if (Refused)
-            return;
         const CDoubleVectorVector old = std::move(f.Values);
         f.Values.clear();
         const bool planar = IsPlanar(f.Type);

@@ -39,6 +39,7 @@ class QRect;
 class QWidget;
 class TStringGrid;
 struct TGridDrawState;
+struct TGridRect;
 
 using TableChangeCallback = bool (*)(int code);
 
@@ -203,6 +204,9 @@ public:
     bool SelSingleColumn = false;
     bool ClipboardHasNumber = false;
     bool RulersValid = false;
+    // The last Enter met a text that is no number: it was said, and the
+    // editor keeps the text for a correction.
+    bool InputRefused = false;
     bool MoveMode = false;
     bool MoveFrameShown = false;
     bool MouseDownHandled = false;
@@ -262,6 +266,10 @@ private:
     void CommandDone(bool structural);
     // The common end of a removal or insertion of lines.
     void StructureChanged();
+    // FillValues after a command: the table keeps the quantity it tracks.
+    void RefillValues();
+    // The selection a command started from, after the grid changed its size.
+    void KeepSelection(const TGridRect& sel);
     void WriteIndexCells();
     void InsertCells(bool behind);
     void CountsFromMatrix();

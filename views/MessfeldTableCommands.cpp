@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <utility>
 
 using namespace table_cells;
@@ -212,7 +213,7 @@ void CMessfeldTable::SwapRowsColumnsClick()
             }
         }
         StoreValuesToField(smallest, largest);
-        FillValues();
+        RefillValues();
         ValuesChanged = true;
         if (ChangeCallback)
             ChangeCallback(0);
@@ -247,7 +248,7 @@ void CMessfeldTable::SwapRowsColumnsClick()
     FitCellSizes();
     TransposeAsShown(*Field);
     std::swap(Field->Columns, Field->Rows);
-    FillValues();
+    RefillValues();
     WriteIndexCells();
     CheckRulers();
     RulersChanged = true;
@@ -255,6 +256,8 @@ void CMessfeldTable::SwapRowsColumnsClick()
     if (ChangeCallback)
         ChangeCallback(0);
     EnableUndo();
+    // The whole table was selected, and is again, swapped.
+    KeepSelection({Grid->FixedCols(), Grid->FixedRows(), Grid->ColCount() - 1, Grid->RowCount() - 1});
 }
 
 // The index row and column that FillRulers writes, after the grid's shape
@@ -279,13 +282,40 @@ void CMessfeldTable::WriteIndexCells()
     }
 }
 
+void CMessfeldTable::KeepSelection(const TGridRect& sel)
+{
+    // A grid that changes its size drops its selection; the table's keeps
+    // what is left of it (or takes the first data cell), so that the keys
+    // and the next command still have a current cell.
+    const int fc = Grid->FixedCols(), fr = Grid->FixedRows();
+    const int lastCol = Grid->ColCount() - 1, lastRow = Grid->RowCount() - 1;
+    if (fc > lastCol || fr > lastRow)
+        return;
+    TGridRect kept = sel.Empty() ? TGridRect{fc, fr, fc, fr} : sel;
+    kept.Left = std::clamp(kept.Left, fc, lastCol);
+    kept.Right = std::clamp(kept.Right, fc, lastCol);
+    kept.Top = std::clamp(kept.Top, fr, lastRow);
+    kept.Bottom = std::clamp(kept.Bottom, fr, lastRow);
+    Grid->SetSelection(kept);
+}
+
+void CMessfeldTable::RefillValues()
+{
+    // The working matrix still holds the table's own values, in the quantity
+    // a dry / wet base conversion gave them, not yet the layer's.
+    const int quantity = QuantityId;
+    FillValues();
+    QuantityId = quantity;
+    UpdateDryWetTag();
+}
+
 void CMessfeldTable::StructureChanged()
 {
     FitCellSizes();
     RulersChanged = true;
     ValuesChanged = true;
     CheckRulers();
-    FillValues();
+    RefillValues();
     WriteIndexCells();
     if (ChangeCallback)
         ChangeCallback(0);
@@ -351,6 +381,7 @@ void CMessfeldTable::DeleteRowClick()
     WriteLabels(*Grid, true, 0, first);
     WriteLabels(*Grid, true, 1, second);
     StructureChanged();
+    KeepSelection(sel);
 }
 
 void CMessfeldTable::DeleteColumnClick()
@@ -376,6 +407,7 @@ void CMessfeldTable::DeleteColumnClick()
     FitCellSizes();
     WriteLabels(*Grid, false, 0, labels);
     StructureChanged();
+    KeepSelection(sel);
 }
 
 void CMessfeldTable::InsertBeforeClick() { InsertCells(false); }
@@ -405,6 +437,7 @@ void CMessfeldTable::InsertCells(bool behind)
         if (!InsertLineAt(i))
             break;
     }
+    KeepSelection(sel);
 }
 
 bool CMessfeldTable::InsertLineAt(int i)

@@ -221,6 +221,7 @@ void CMessfeldTable::EditChange(QWidget* sender)
 
 void CMessfeldTable::RejectInput()
 {
+    InputRefused = true;
     std::string message = GetErrorText("", 10048);
     // The stored hint names the comma; under a point as decimal separator
     // it has to name the point, or the user is sent round in circles.
@@ -266,6 +267,7 @@ void CMessfeldTable::GridKeyDown(int& key)
     if (!IsEnter(key) || EditRow == -1)
         return;
     key = 0;
+    InputRefused = false;
     const int type = Field->Type;
     double smallest = 0, largest = 0;
     auto finish = [&] {

@@ -459,7 +459,7 @@ void CMessfeldTable::DropBlock(int col, int row)
     double smallest = 0, largest = 0;
     StoreValuesToField(smallest, largest);
     QCoreApplication::processEvents();
-    FillValues();
+    RefillValues();
     // The values moved: the save must store them, not only the labels.
     RulersChanged = true;
     ValuesChanged = true;

@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
+#include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
 
@@ -120,6 +121,27 @@ protected:
         };
     }
 
+    // The table preview with the value editor opened on its first data cell
+    // by a double click, and given the focus.
+    static CMessfeldTable& EditFirstCell(TFormatMessfeldForm& d)
+    {
+        CMessfeldTable& table = *d.TablePreview;
+        d.LayerValueTable->SetSelection({2, 2, 2, 2});
+        table.GridDblClick();
+        EXPECT_TRUE(table.ValueEdit->isVisible());
+        FocusOn(table.ValueEdit);
+        return table;
+    }
+
+    // The dialog on a 2D field (Field2D) with the first cell's editor open.
+    TFormatMessfeldForm& OpenEditingFirstCell(CMessfeld& f)
+    {
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        EditFirstCell(d);
+        return d;
+    }
+
     std::vector<int> Saved;
     bool SaveResult = true;
     std::string PromptMessage;
@@ -188,6 +210,7 @@ TEST_F(FormatDialog, EnteringTheEdgePageWithUnsavedChangesAsksFirst)
     TFormatMessfeldForm& d = Open(f);
     d.ShowPage(d.PropertyPage);
     PreviousPage = d.PropertyPage;
+    SetText(d.Edit_ort, "Keller");
     d.CheckString(d.Edit_ort);
     ASSERT_TRUE(d.Button_Save->isEnabled());
     dialogs.AnswerButton(MsgAnswer::Cancel);
@@ -196,6 +219,10 @@ TEST_F(FormatDialog, EnteringTheEdgePageWithUnsavedChangesAsksFirst)
     EXPECT_EQ(dialogs.Last().Text, ::GetText(5076));
     EXPECT_EQ(dialogs.Last().Caption, ::GetText(5077));
     EXPECT_EQ(PreviousPage, d.PropertyPage);
+    // Declined: the input stays on its page, where no edge function can drop it.
+    EXPECT_EQ(d.FormatPages->currentWidget(), d.PropertyPage);
+    EXPECT_EQ(GetText(d.Edit_ort), "Keller");
+    EXPECT_TRUE(d.Button_Save->isEnabled());
 }
 
 TEST_F(FormatDialog, TheLayerChoiceMovesWithTheTransformationPage)
@@ -302,6 +329,23 @@ TEST_F(FormatDialog, EnterSavesNothingAndEscapeOrCloseCancels)
     EXPECT_EQ(f.Type, MF_TYPE_UNFORMATTED);
 }
 
+TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    TypeKeys("5");
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    FocusOn(d.LayerValueTable);
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Saved, std::vector<int>{0});
+    EXPECT_EQ(f.Values[0][0], 1.0);
+}
+
 // --- property page ------------------------------------------------------------
 
 TEST_F(FormatDialog, AFieldWithoutDateShowsTodayAtNoonAndKeepsItsZero)
@@ -342,6 +386,18 @@ TEST_F(FormatDialog, TheMemoIsSplitAtLineMarksFromVersion321)
         EXPECT_EQ(text, expected) << c.version;
         EXPECT_EQ(d.Edit_Memo->isEnabled(), c.enabled) << c.version;
     }
+}
+
+TEST_F(FormatDialog, ALayersConditionWithoutValueShowsTheNoValueMark)
+{
+    CMessfeld f;
+    Field2D(f);
+    f.Layers[0]->QuantityName = "Feuchte";
+    f.Layers[0]->Conditions.push_back(std::make_unique<CMeasuringCondition>(8, 20.5, "T"));
+    f.Layers[0]->Conditions.push_back(std::make_unique<CMeasuringCondition>(8, MF_NO_VALUE, "K"));
+    TFormatMessfeldForm& d = Open(f);
+    const std::string unit = Optionen->GetQuantityText(8, 2);
+    EXPECT_EQ(GetCell(d.LayerTable, 3, 1), "Feuchte (@T:20,5" + unit + ") (@K:?/?" + unit + ")");
 }
 
 TEST_F(FormatDialog, SummaryLabelsByType)
@@ -507,6 +563,40 @@ TEST_F(FormatDialog, TheFirstViewFollowsTypeAndConsistency)
         TFormatMessfeldForm& e = Open(f);
         EXPECT_EQ(e.RadioButton_2DPlot->isChecked(), !consistent);
     }
+}
+
+TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    TypeKeys("77");
+    ASSERT_TRUE(EnterKey());
+    ASSERT_TRUE(table.ValuesChanged);
+
+    dialogs.AnswerButton(MsgAnswer::Cancel);
+    d.RadioButton_2DPlot->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, ::GetText(5076));
+    EXPECT_TRUE(d.RadioButton_Table->isChecked());
+    EXPECT_TRUE(d.LayerValueTable->isVisible());
+    EXPECT_EQ(d.LayerValueTable->Cell(2, 2), "77");
+    d.Button_Save->click();
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
+
+    // Nothing unsaved: the view changes without a question.
+    d.RadioButton_2DPlot->click();
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(d.Image_FormatMF2DPlot->isVisible());
+
+    // A header input typed and not saved is asked for too.
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    d.RadioButton_Table->click();
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_TRUE(d.RadioButton_2DPlot->isChecked());
+    EXPECT_EQ(GetText(d.Edit_ort), "Keller");
 }
 
 TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
@@ -859,6 +949,24 @@ TEST_F(FormatDialog, TheHeaderIsWrittenWithNotMeasuredValuesAndTheMemo)
     EXPECT_NEAR(f.Date, EncodeDate(2024, 5, 6) + 0.75, 1e-6);
 }
 
+TEST_F(FormatDialog, AMemoTheDialogCannotShowSurvivesASaveOfTheHeader)
+{
+    // A field of an old version read with its memo tag: the memo input is off.
+    CMessfeld f;
+    Field2D(f);
+    f.Version = 300;
+    f.Memo = "alt[NL]zwei";
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_FALSE(d.Edit_Memo->isEnabled());
+    d.ShowPage(d.PropertyPage);
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    d.Button_Save->click();
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Location, "Keller");
+    EXPECT_EQ(f.Memo, "alt[NL]zwei");
+}
+
 TEST_F(FormatDialog, TheTimeAloneIsAChangeOfTheHeader)
 {
     CMessfeld f;
@@ -874,17 +982,60 @@ TEST_F(FormatDialog, TheTimeAloneIsAChangeOfTheHeader)
 TEST_F(FormatDialog, AnOpenTableEditIsSaved)
 {
     CMessfeld f;
-    Field2D(f);
-    TFormatMessfeldForm& d = Open(f);
+    TFormatMessfeldForm& d = OpenEditingFirstCell(f);
     CMessfeldTable& table = *d.TablePreview;
-    d.LayerValueTable->SetSelection({2, 2, 2, 2});
-    table.GridDblClick();
     ASSERT_TRUE(table.ValueEdit->isVisible());
     SetText(table.ValueEdit, "77");
     table.EditChange(table.ValueEdit);
     d.Button_SaveClick();
     EXPECT_EQ(f.Values[0][0], 77);
     EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
+}
+
+TEST_F(FormatDialog, AnOpenTableEditThatIsNoNumberHoldsTheSaveForItsCorrection)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    SetText(d.Edit_ort, "Keller");
+    d.CheckString(d.Edit_ort);
+    CMessfeldTable& table = EditFirstCell(d);
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    SetText(table.ValueEdit, "7x");
+    d.Button_Save->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u); // the input error
+    EXPECT_TRUE(Saved.empty());
+    EXPECT_EQ(f.Location, "");
+    EXPECT_TRUE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+
+    SetText(table.ValueEdit, "77");
+    d.Button_Save->click();
+    EXPECT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 77);
+    EXPECT_EQ(f.Location, "Keller");
+}
+
+TEST_F(FormatDialog, ValuesTurnedToTheOtherMoistureBaseKeepTheirQuantityThroughLaterCommands)
+{
+    CMessfeld f;
+    Field2D(f); // 3 x 2, values 1, 2, 11, 12, 21, 22
+    f.Layers[0]->Quantity = 2; // mass moisture on dry base
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    auto choose = [&](TGridRect cells, QAction* entry) {
+        d.LayerValueTable->SetSelection(cells);
+        table.UpdatePopupMenu();
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+    };
+    choose({2, 2, 4, 3}, table.Item_DryWetBase); // dry -> wet base
+    choose({2, 3, 4, 3}, table.Item_DeleteRow);  // then the second row goes
+    EXPECT_EQ(GetTag(table.Item_DryWetBase), 5138);
+    d.Button_Save->click();
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(f.Layers[0]->Quantity, 3);
+    EXPECT_NEAR(f.Layers[0]->Values[1][0], 11 * 100.0 / 111, 0.005);
 }
 
 TEST_F(FormatDialog, AnInconsistentFieldIsSavedWithAWarning)

@@ -95,6 +95,19 @@ protected:
         return cells;
     }
 
+    // The transformation page on the values 10 .. 40 of a temperature layer,
+    // with the curve doubling them and quantity item 1 chosen for the layer.
+    TFormatMessfeldForm& OpenDoublingToAQuantity(CMessfeld& f)
+    {
+        TransformField(f, {10, 20, 30, 40});
+        f.Layers[0]->Quantity = 8;
+        TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+        SetText(d.Edit_To, "80");
+        d.Edit_ToExit();
+        d.ZielMG_CB->setCurrentIndex(1);
+        return d;
+    }
+
     // The message of every prompt the dialog showed.
     std::vector<std::string> prompts;
     int answer = 1;
@@ -580,15 +593,30 @@ TEST_F(LayerPagesDialog, ApplyRewritesTheLayerAndMayGiveItAQuantity)
     EXPECT_EQ(d.ZielMG_CB->currentIndex(), 0); // the first fill chose item 0 again
 }
 
+TEST_F(LayerPagesDialog, AnAppliedTransformationStaysSavableThroughTheRefills)
+{
+    CMessfeld f;
+    TFormatMessfeldForm& d = OpenDoublingToAQuantity(f);
+    int quantity = 0;
+    ASSERT_TRUE(ItemValue(d.ZielMG_CB, 1, quantity));
+    d.Button_Transform->click(); // a new quantity: the dialog fills anew
+    d.RadioButton_2DPlot->click(); // another view: the dialog refills
+    // A box checked and unchecked again asks for the Save button's state anew.
+    d.CheckBox_eintraege_uebernehmen->click();
+    d.CheckBox_eintraege_uebernehmen->click();
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    d.Button_Save->click();
+    EXPECT_EQ(saved, std::vector<int>{1});
+    // A later cancel keeps what was saved.
+    d.Button_Cancel->click();
+    EXPECT_EQ(f.Layers[0]->Values[3][0], 80);
+    EXPECT_EQ(f.Layers[0]->Quantity, quantity);
+}
+
 TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
 {
     CMessfeld f;
-    TransformField(f, {10, 20, 30, 40});
-    f.Layers[0]->Quantity = 8;
-    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
-    SetText(d.Edit_To, "80");
-    d.Edit_ToExit();
-    d.ZielMG_CB->setCurrentIndex(1);
+    TFormatMessfeldForm& d = OpenDoublingToAQuantity(f);
     d.Button_TransformClick();
     ASSERT_EQ(f.Layers[0]->Values[3][0], 80);
     ASSERT_NE(f.Layers[0]->Quantity, 8);

@@ -172,6 +172,23 @@ TEST_F(TableCommands, InsertingAddsEmptyLinesBeforeOrBehindTheSelection)
     EXPECT_EQ(grid->RowCount() - 2, 4);
 }
 
+TEST_F(TableCommands, TheSelectionStaysWhereItWasWhenLinesGoOrCome)
+{
+    CMessfeld f;
+    CMessfeldTable& t = Planar(f, 3, 4);
+    Select(2, 3, 4, 3); // the second row
+    t.Item_DeleteRow->trigger();
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 4, 3}));
+    t.UpdatePopupMenu();
+    EXPECT_TRUE(t.Item_DeleteRow->isEnabled()); // the next row can go the same way
+    t.Item_InsertBehind->trigger();
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 4, 3}));
+    // The last row gone: the row above it is selected.
+    Select(2, 5, 4, 5);
+    t.Item_DeleteRow->trigger();
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 4, 4, 4}));
+}
+
 TEST_F(TableCommands, DryAndWetBaseConvertBackAndForth)
 {
     LocaleGuard locale(FormatSettings::English());

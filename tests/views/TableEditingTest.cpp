@@ -266,4 +266,25 @@ TEST_F(TableEditing, APointsTwoPositionsAreEditedTogether)
     EXPECT_TRUE(t.RulersChanged);
 }
 
+TEST_F(TableEditing, TheCellOfAFieldTooLargeToShowIsNeverReadBackIntoIt)
+{
+    LocaleGuard locale(FormatSettings::German());
+    // More values than a table shows: the grid holds one cell with the reason.
+    CMessfeld f;
+    MakeTimeVector(f, {6, 7, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 1, false);
+    f.Values.assign(91000, f.Values[0]);
+    f.Columns = 91000;
+    const CDoubleVectorVector before = f.Values;
+    CMessfeldTable& t = Open(f, 11);
+    ASSERT_TRUE(t.Refused);
+    EditCell(0, 0);
+    Type("?/?");
+    Enter();
+    EXPECT_TRUE(f.Values == before) << f.Values.size() << " records";
+    // What the save and the recording save run first: the field keeps its stamps.
+    EXPECT_TRUE(t.RulersStorable());
+    EXPECT_TRUE(t.StoreRulersToField());
+    EXPECT_TRUE(f.Values == before) << f.Values.size() << " records";
+}
+
 } // namespace
