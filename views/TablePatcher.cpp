@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -84,7 +85,12 @@ CTablePatcher::CTablePatcher(const std::string& patchText, const std::string& la
         TStringList fields;
         SplitString(records[r], '|', fields);
         int index = 0;
+        // A column number that is no number, or one whose column cannot be
+        // counted (the most negative int has no positive counterpart), shows
+        // nowhere.
         if (fields.Count() > 0 && !TryStrToInt(Trim(fields[0]), index))
+            index = 0;
+        if (index == std::numeric_limits<int>::min())
             index = 0;
         ColumnIndex.push_back(index);
         Titles.Add(FieldOrEmpty(fields, 1));

@@ -25,6 +25,15 @@ TEST(TablePatcher, ThePatchExample)
     EXPECT_EQ(layout.Title(9), "");      // beyond the records
 }
 
+TEST(TablePatcher, AColumnNumberWithoutAColumnShowsNowhere)
+{
+    // A hand-edited layout in the settings: the most negative int has no
+    // column to count from.
+    CTablePatcher layout("-2147483648|Odd|0|0#x|Bad|0|0#2|Value|0|0", "odd");
+    EXPECT_EQ(layout.ColumnIndex, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(layout.ShownCount, 1);
+}
+
 TEST(TablePatcher, ConstraintForms)
 {
     const struct {
