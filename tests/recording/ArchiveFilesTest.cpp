@@ -124,28 +124,32 @@ protected:
     int sequence = 0;
 };
 
-TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndOverlapByTurns)
+TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndShareTheOverlap)
 {
-    // dim_x 10, overlap 5: a ring of 15, windows at 0, 6 and 11.
+    // dim_x 10: windows at 0, N and 2N of a ring of 3N (N = 10 - overlap),
+    // so consecutive files share exactly overlap data sets and, without
+    // overlap, every data set lies in one file.
     struct Case {
+        int overlap;
         int n;
         int cycles;
         std::vector<int> starts;
     };
     const std::vector<Case> cases = {
-        // One data set per cycle: consecutive files share 4, 5 and 6 columns.
-        {1, 46, {0, 6, 11, 15, 21, 26, 30, 36}},
+        // One data set per cycle.
+        {5, 1, 46, {0, 5, 10, 15, 20, 25, 30, 35}},
+        {0, 1, 80, {0, 10, 20, 30, 40, 50}},
         // Blocks of four: the windows follow the block ends.
-        {4, 13, {0, 6, 11, 15, 21, 26, 30, 36, 41}},
+        {5, 4, 13, {0, 5, 10, 15, 20, 25, 30, 35, 40}},
     };
     for (const Case& c : cases) {
         sequence = 0;
-        Start(10, 2, 5, 1);
-        ASSERT_EQ(state.RingMark1, 6);
-        ASSERT_EQ(state.RingMark2, 11);
+        Start(10, 2, c.overlap, 1);
+        ASSERT_EQ(state.RingMark1, 10 - c.overlap);
+        ASSERT_EQ(state.RingMark2, 2 * (10 - c.overlap));
         for (int k = 0; k < c.cycles; ++k)
             Cycle(c.n);
-        EXPECT_EQ(FileStarts(), c.starts) << "blocks of " << c.n;
+        EXPECT_EQ(FileStarts(), c.starts) << "overlap " << c.overlap << ", blocks of " << c.n;
         EXPECT_TRUE(files->AnyFileWritten());
         RemoveDir(files->FolderPath());
     }

@@ -388,6 +388,24 @@ TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
     ExpectWholeAndInOrder(files, 0, files.size());
 }
 
+// Without overlap consecutive archive files follow each other line by line:
+// every data set of the recording is in exactly one file.
+TEST_F(ArchiveRecording, FilesWithoutOverlapHoldEveryDataSetOnce)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 7)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 7u);
+    ExpectWholeAndInOrder(files, 0, files.size());
+    for (size_t f = 1; f < files.size(); ++f)
+        EXPECT_EQ(files[f].front(), files[f - 1].back() + 1) << "file " << f;
+}
+
 // What the streaming sensor sends during a pause never reaches the archive:
 // the recording drops it at the pause and at the resume, and goes on with
 // what the sensor sends from the resume on. Until the pause takes effect
