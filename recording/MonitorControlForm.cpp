@@ -149,6 +149,9 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : TFormDialog(owner)
     Button_choose_Folder = NewControl<QPushButton>(GB_Prj_Choose, "Button_choose_Folder", 0, 364, 50, 26, 21);
     SetCaption(Button_choose_Folder, "...");
     QObject::connect(CB_Project, &QComboBox::currentTextChanged, this, [this] { CB_ProjectChange(); });
+    // Projects of one name in two folders: choosing the other one changes
+    // the item, not the text.
+    QObject::connect(CB_Project, &QComboBox::currentIndexChanged, this, [this] { CB_ProjectChange(); });
     QObject::connect(Button_choose_Folder, &QPushButton::clicked, this, [this] { Button_choose_FolderClick(); });
 
     GB_Save_MF = NewControl<QWidget>(this, "GB_Save_MF", 0, 8, 420, 404, 40);
@@ -276,7 +279,7 @@ void TMonitorControlForm::CB_ProjectChange()
     const std::string text = GetText(CB_Project);
     if (!text.empty() && text != kControlUnknown)
         ControlFontColour(CB_Project, Qt::black);
-    const int index = CB_Project->findText(DisplayText(text), Qt::MatchExactly);
+    const int index = ChosenProject();
     Button_choose_Folder->setEnabled(index < 0);
     Edit_Ablageort->setEnabled(index < 0 && GB_Prj_Choose->isEnabled() && Edit_name->isEnabled());
     if (index >= 0 && index < ProjectFolders.Count())
@@ -341,11 +344,21 @@ bool TMonitorControlForm::ReadBackFieldProperties()
     return true;
 }
 
+int TMonitorControlForm::ChosenProject() const
+{
+    // The item the user chose, also where another item has the same name;
+    // a typed name that matches an item takes the first of that name.
+    const int current = CB_Project->currentIndex();
+    if (current >= 0 && CB_Project->itemText(current) == CB_Project->currentText())
+        return current;
+    return CB_Project->findText(CB_Project->currentText(), Qt::MatchExactly);
+}
+
 bool TMonitorControlForm::ProjectPath(std::string& path)
 {
     const std::string name = GetText(CB_Project);
     const std::string folder = GetText(Edit_Ablageort);
-    if (CB_Project->findText(DisplayText(name), Qt::MatchExactly) >= 0) {
+    if (ChosenProject() >= 0) {
         path = AddTrailingBackslash(folder) + name;
         return true;
     }
@@ -395,7 +408,7 @@ void TMonitorControlForm::Button_save_onlyClick()
         Table->StoreValuesToField(smallest, largest);
         Table->StoreRulersToField();
     }
-    const bool typed = CB_Project->findText(CB_Project->currentText(), Qt::MatchExactly) < 0;
+    const bool typed = ChosenProject() < 0;
     std::string path;
     if (!ProjectPath(path))
         return;
