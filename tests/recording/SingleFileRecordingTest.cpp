@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
+#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "recording/SingleFileRecording.h"
 
@@ -176,6 +177,42 @@ TEST_F(SingleFiles, LayersAndTheDiagramReadBack)
             EXPECT_EQ(read.Layers[0]->Values[2][3], 100.0);
         }
     }
+}
+
+// The settings dialog stays usable while a recording runs. Sub-sensors
+// saved there in the middle of a field (four values a line from then on)
+// take effect at the next recording: the field file holds the one value a
+// line the sensor gives, under a Y ruler of one row.
+TEST_F(SingleFiles, SettingsSavedDuringTheRecordingLeaveItsFilesWhole)
+{
+    TMonitorOptionForm form;
+    form.Recording = &recording;
+    form.LoadFromOptions();
+    OnCycle = [&](int cycle) {
+        if (cycle == 2) {
+            for (auto [edit, text] : {std::pair {form.Edit_SubSensorIDfirst, "10"}, {form.Edit_SubSensorIDlast, "13"}}) {
+                SetText(edit, text);
+                form.CheckHex(edit);
+            }
+            form.Button_Save->setEnabled(true);
+            form.Button_Save->click();
+            ASSERT_EQ(Optionen->DimY, 4);
+        }
+        if (cycle == 3)
+            FailNextRead();
+        if (cycle == 5)
+            part->Button_MonitorBreakClick();
+    };
+    Record();
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    CQelDatei project(folder / files[0], CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& read = *project.Fields[0];
+    EXPECT_EQ(read.Columns, 4); // cycles 1, 2, 3 and 5
+    // The Y ruler and the value lines as written.
+    const std::string text = ReadTestFile(folder / files[0]);
+    EXPECT_NE(text.find("\r\n0 50 100 150\r\n0\r\n100\r\n100\r\n100\r\n100\r\n"), std::string::npos) << text;
 }
 
 TEST_F(SingleFiles, APauseWaitsForTheNextFileAndAStopAlwaysEnds)
