@@ -37,6 +37,14 @@ std::string ArchiveJoinWithDelimiter(const std::string& folder, const std::strin
 }
 } // namespace
 
+std::string RecordingHeaderText(std::string text)
+{
+    for (char& c : text)
+        if (c == '|' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 CArchiveFiles::CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArchiveFileLabel& label,
                              const ArchiveFileSettings& settings, ArchiveQuantityText quantityText)
     : state_(state), host_(host), label_(label), settings_(settings), quantityText_(std::move(quantityText))
@@ -128,8 +136,9 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
     const std::string fieldName = GetText(kArchiveFieldNameTextId);
     firstPart_ = std::to_string(kArchiveFormatVersion) + " 1" + kArchiveCrLf + fieldName;
     listTail_ = std::string("|2|") + kArchiveCrLf + fieldName;
-    headerMiddle_ = "|" + settings_.Material + "|" + (diagram ? "3" : "2") + "|0|" + settings_.Location + "|";
-    std::string end = "|" + settings_.Firma + "|" + settings_.Person;
+    headerMiddle_ = "|" + RecordingHeaderText(settings_.Material) + "|" + (diagram ? "3" : "2") + "|0|"
+                    + RecordingHeaderText(settings_.Location) + "|";
+    std::string end = "|" + RecordingHeaderText(settings_.Firma) + "|" + RecordingHeaderText(settings_.Person);
     for (int i = 0; i < 6; ++i)
         end += kArchiveNotMeasured;
     end += kArchiveCrLf;
@@ -139,8 +148,8 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
         std::string units = quantityText_(6, 2) + "|" + quantityText_(7, 2) + "|" + quantityText_(10, 2);
         std::string ids = "6|7|10";
         for (int k = 0; k < channels; ++k) {
-            names += "|" + (k < static_cast<int>(channelNames.size()) ? channelNames[static_cast<size_t>(k)] : "");
-            units += "|" + (k < static_cast<int>(channelUnits.size()) ? channelUnits[static_cast<size_t>(k)] : "");
+            names += "|" + RecordingHeaderText(k < static_cast<int>(channelNames.size()) ? channelNames[static_cast<size_t>(k)] : "");
+            units += "|" + RecordingHeaderText(k < static_cast<int>(channelUnits.size()) ? channelUnits[static_cast<size_t>(k)] : "");
             ids += "|0";
         }
         end += names + kArchiveCrLf + units + kArchiveCrLf + ids + kArchiveCrLf;

@@ -1,6 +1,7 @@
 #include "recording/SingleFileRecording.h"
 
 #include "recording/Acquisition.h"
+#include "recording/ArchiveFiles.h"
 #include "recording/LiveViewKinds.h"
 #include "recording/MonitorPart.h"
 
@@ -34,16 +35,6 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNotMeasured = "|2147483649";
 // How long a paused pass rests between looks at the buttons.
 constexpr uint32_t kPausedRestMs = 20;
-
-// A text that goes into a '|'-separated header line: no separator, no line
-// break.
-std::string SingleFileHeaderText(std::string text)
-{
-    for (char& c : text)
-        if (c == '|' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 std::string SingleFileTrim(const std::string& text)
 {
@@ -164,10 +155,10 @@ void CSingleFileRecording::PrepareFileHead()
     layers_ = visualisation_ == kThreeLayers ? 3 : visualisation_ == kTwoLayers ? 2 : 1;
     for (auto& lines : lines_)
         lines.clear();
-    const std::string material = SingleFileHeaderText(options.ArchivMaterial);
-    const std::string location = SingleFileHeaderText(options.ArchivLocation);
-    const std::string company = SingleFileHeaderText(options.ArchivFirma);
-    const std::string person = SingleFileHeaderText(options.ArchivPerson);
+    const std::string material = RecordingHeaderText(options.ArchivMaterial);
+    const std::string location = RecordingHeaderText(options.ArchivLocation);
+    const std::string company = RecordingHeaderText(options.ArchivFirma);
+    const std::string person = RecordingHeaderText(options.ArchivPerson);
     const std::string field = GetText(kFieldTextId);
     const int type = visualisation_ == kDiagram ? 3 : 2;
     head1_ = std::string("322 1") + kCrLf + field;
@@ -193,8 +184,8 @@ void CSingleFileRecording::PrepareFileHead()
         }
         std::string quantities = "6|7|10";
         for (size_t c = 0; c < channelNames.size(); ++c) {
-            names += "|" + SingleFileHeaderText(channelNames[c]);
-            units += "|" + SingleFileHeaderText(channelUnits[c]);
+            names += "|" + RecordingHeaderText(channelNames[c]);
+            units += "|" + RecordingHeaderText(channelUnits[c]);
             quantities += "|0";
         }
         head4_ += names + kCrLf + units + kCrLf + quantities + kCrLf;

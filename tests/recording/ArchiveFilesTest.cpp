@@ -295,6 +295,32 @@ TEST_F(ArchiveFilesTest, FolderNamedByStartAndMaterialNeverLeavesTheDataFolder)
     EXPECT_TRUE(host.Memo.empty());
 }
 
+// Texts of a settings file edited by hand, with the header's separator and
+// line breaks in them: each stays in its own header field, and the file
+// reads back as one field of the archive.
+TEST_F(ArchiveFilesTest, HeaderTextsWithSeparatorsStayInTheirFields)
+{
+    settings.Material = "Zie|gel";
+    settings.Location = "Halle\r\n3";
+    settings.Firma = "A|B";
+    settings.Person = "X\nY";
+    Start(3, 2, 0, 1);
+    files->WriteDueFiles(state.RingMark2, 1);
+    int code = 0;
+    std::unique_ptr<CQelDatei> file(
+        CQelDatei::Open(FilePath("000000", "000000.qel"), code, nullptr, CQelDatei::UnreadReport::Keep));
+    ASSERT_TRUE(file) << code;
+    ASSERT_EQ(file->Fields.size(), 1u);
+    const CMessfeld& field = *file->Fields[0];
+    EXPECT_EQ(field.Material, "Zie gel");
+    EXPECT_EQ(field.Location, "Halle  3");
+    EXPECT_EQ(field.Company, "A B");
+    EXPECT_EQ(field.Editor, "X Y");
+    EXPECT_EQ(field.Columns, 3);
+    CQelArchiv archive(files->FolderPath());
+    EXPECT_GT(archive.State, 0) << archive.Caption;
+}
+
 TEST_F(ArchiveFilesTest, FolderThatCannotBeMadeStopsTheRecording)
 {
     WriteTestFile(dir / "file", "x");
