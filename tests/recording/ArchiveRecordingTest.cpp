@@ -699,6 +699,35 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
     }
 }
 
+// The filled tuning sheet follows a switch of the language as the main
+// window runs it: the header, the names and the notes of its rows, and the
+// name above the value.
+TEST_F(ArchiveRecording, TheTuningSheetSpeaksTheLanguageSwitchedTo)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    sim.Configure(0x01, [](devsim::SimDevice& device) {
+        device.MakeSensor();
+        device.sensor.settings[0] = 2;
+        device.sensor.settings[6] = 0x0A37;
+    });
+    Connect();
+    ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+    const int other = o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German;
+    ASSERT_TRUE(o.SetLanguage(other));
+    o.LocaliseControls(part->StringGrid_TuningList->window());
+    part->LanguageChanged();
+    const TStringGrid& list = *part->StringGrid_TuningList;
+    EXPECT_EQ(list.Cell(0, 0), o.GetText(1576));
+    EXPECT_EQ(list.Cell(1, 1), o.GetText(1582));
+    EXPECT_EQ(list.Cell(5, 1), o.GetText(1583));
+    EXPECT_EQ(list.Cell(1, 2), o.GetText(1584));
+    EXPECT_EQ(list.Cell(5, 2), o.GetText(1585));
+    EXPECT_EQ(list.Cell(1, 3), o.GetText(1586));
+    EXPECT_EQ(GetCaption(part->Label_TuningName), o.GetText(1586));
+    EXPECT_EQ(list.Cell(2, 2), "10") << "the values stay";
+}
+
 // A diagram recording of two sensors of which the second (started as the
 // simulator's --silent sensor) answers no measurement: its panel shows the
 // missing reading as "?", its curve holds gaps only, its mean has no
