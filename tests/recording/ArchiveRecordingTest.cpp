@@ -161,6 +161,32 @@ protected:
         });
         feeder.start(1);
     }
+    // A recording of the streaming sensor to an archive of files of 10
+    // lines, stopped once it has written count files; the data sets of the
+    // files.
+    std::vector<std::vector<int>> RecordStreamedFiles(int overlap, size_t count)
+    {
+        StreamingSensor(10, overlap);
+        Connect();
+        OnCycle = [this, count] {
+            if (recording.ArchiveFileNumber >= static_cast<int>(count))
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        std::vector<std::vector<int>> files = ArchivedDataSets();
+        EXPECT_GE(files.size(), count);
+        return files;
+    }
+    // Sensor 01 measuring triggered data sets (setting 0 is 2) with a
+    // period of 10 in the high byte of setting 6: the tuning sheet fills.
+    void TunableSensor()
+    {
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[0] = 2;
+            device.sensor.settings[6] = 0x0A37;
+        });
+    }
     // The number of the oldest data set the sensor has not sent yet.
     int NextStreamed()
     {
@@ -193,9 +219,8 @@ protected:
         return files;
     }
     // Files from..to (exclusive) each hold consecutive data sets, and each
-    // begins after the one before and no later than right behind it (files
-    // of overlap 1 share 0, 1 or 2 lines): nothing left out, nothing out of
-    // order.
+    // begins after the one before and no later than right behind it:
+    // nothing left out, nothing out of order.
     static void ExpectWholeAndInOrder(const std::vector<std::vector<int>>& files, size_t from, size_t to)
     {
         for (size_t f = from; f < to && f < files.size(); ++f) {
@@ -368,39 +393,23 @@ TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
 }
 
 // A streaming sensor sends blocks of 19 data sets, more than a third of a
-// ring of 3 x (10 - 1) columns. Every data set that arrives while the
+// ring of 3 x (10 - overlap) columns. Every data set that arrives while the
 // recording runs is archived, in the order it came: each file holds
-// consecutive data sets, and each file begins no later than right behind
-// the one before (files of overlap 1 share 0, 1 or 2 lines).
+// consecutive data sets and begins right behind the one before, less the
+// overlap, so without overlap every data set is in exactly one file.
 TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
 {
-    StreamingSensor(10, 1);
-    Connect();
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 12)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 12u);
+    const std::vector<std::vector<int>> files = RecordStreamedFiles(1, 12);
     for (const std::vector<int>& file : files)
         ASSERT_EQ(file.size(), 10u);
     ExpectWholeAndInOrder(files, 0, files.size());
+    for (size_t f = 1; f < files.size(); ++f)
+        EXPECT_EQ(files[f].front(), files[f - 1].back()) << "file " << f << " shares one line";
 }
 
-// Without overlap consecutive archive files follow each other line by line:
-// every data set of the recording is in exactly one file.
 TEST_F(ArchiveRecording, FilesWithoutOverlapHoldEveryDataSetOnce)
 {
-    StreamingSensor(10, 0);
-    Connect();
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 7)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 7u);
+    const std::vector<std::vector<int>> files = RecordStreamedFiles(0, 7);
     ExpectWholeAndInOrder(files, 0, files.size());
     for (size_t f = 1; f < files.size(); ++f)
         EXPECT_EQ(files[f].front(), files[f - 1].back() + 1) << "file " << f;
@@ -662,11 +671,7 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
     for (int archiving : {1, 2}) {
         SCOPED_TRACE(archiving);
         o.EnableArchiv = archiving;
-        sim.Configure(0x01, [](devsim::SimDevice& device) {
-            device.MakeSensor();
-            device.sensor.settings[0] = 2;
-            device.sensor.settings[6] = 0x0A37;
-        });
+        TunableSensor();
         Connect();
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Tuning);
         EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
@@ -706,11 +711,7 @@ TEST_F(ArchiveRecording, TheTuningSheetSpeaksTheLanguageSwitchedTo)
 {
     COptionen& o = *Optionen;
     o.MonitorTrigger = 1;
-    sim.Configure(0x01, [](devsim::SimDevice& device) {
-        device.MakeSensor();
-        device.sensor.settings[0] = 2;
-        device.sensor.settings[6] = 0x0A37;
-    });
+    TunableSensor();
     Connect();
     ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
     const int other = o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German;
@@ -794,11 +795,7 @@ TEST_F(ArchiveRecording, TuningGroupFilledEarlierIsGoneAfterADisconnectAndWithTh
     COptionen& o = *Optionen;
     o.MonitorTrigger = 1;
     o.RasterX = 100;
-    sim.Configure(0x01, [](devsim::SimDevice& device) {
-        device.MakeSensor();
-        device.sensor.settings[0] = 2;
-        device.sensor.settings[6] = 0x0A37;
-    });
+    TunableSensor();
     Connect();
     ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
     part->TrackBar_TuningValue->SetPosition(256 - 20);
