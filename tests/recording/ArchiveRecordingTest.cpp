@@ -368,6 +368,44 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
 }
 
+// A settings file edited by hand with a field longer than the ring holds
+// (dim_x above 100) or an overlap of more than half of it: the start says
+// which maximum it exceeds, polls no sensor and makes no archive.
+TEST_F(ArchiveRecording, AFieldTheRingCannotHoldIsNotRecorded)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    struct Case {
+        int dimX, overlap;
+        std::string maximum;
+    };
+    const Case cases[] = {{150, 0, "100"}, {10, 6, "5"}, {10, 10, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dimX) + "/" + std::to_string(c.overlap));
+        Optionen->DimX = c.dimX;
+        Optionen->Overlap = c.overlap;
+        Connect();
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] {
+            if (cycles == 40)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 0);
+        EXPECT_TRUE(sim.Requests().empty()) << "no sensor polled";
+        EXPECT_TRUE(ArchiveFolder().empty()) << "no archive made";
+        ASSERT_FALSE(dialogs.Asked().empty());
+        EXPECT_EQ(dialogs.Last().Text, Optionen->GetText(1222) + " " + c.maximum);
+        EXPECT_GE(MemoAt(1222), 0);
+        ExpectPageAtRest();
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove_all(entry.path());
+        memo.clear();
+    }
+}
+
 // A recording left paused rests between its paused passes, as the
 // single-file recording does, instead of going round at once: on the
 // tests' clock each pass takes at least the rest of 20 ms.
