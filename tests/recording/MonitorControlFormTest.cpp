@@ -139,6 +139,28 @@ TEST_F(SaveDialog, TheChosenOfTwoProjectsOfOneNameGetsTheField)
     EXPECT_EQ(chosen.Fields[0]->Name, "Feld");
 }
 
+// A project name typed and confirmed with Enter stays a typed name: it
+// gets its extension and is linked, as without the key.
+TEST_F(SaveDialog, ATypedNameConfirmedWithEnterStaysANewProject)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    SetText(form->Edit_Ablageort, folder.Path());
+    form->setModal(true);
+    FocusOn(form->CB_Project);
+    form->CB_Project->lineEdit()->selectAll();
+    for (const char c : std::string("Hall 5"))
+        KeyToFocus(0, Qt::NoModifier, QString(QChar(c)));
+    ASSERT_EQ(GetText(form->CB_Project), "Hall 5");
+    ASSERT_TRUE(EnterKey());
+    EXPECT_EQ(form->CB_Project->count(), 0) << "no list entry made of it";
+    form->Button_save_only->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    const std::string path = folder / "Hall 5.qel";
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_GE(Optionen->ProjectFileList.IndexOf(path), 0);
+}
+
 TEST_F(SaveDialog, AnUpperCaseExtensionIsKept)
 {
     CMessfeld* field = NewField("Feld");
