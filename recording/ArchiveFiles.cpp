@@ -116,15 +116,13 @@ bool CArchiveFiles::CreateFolder(double startTime)
 
 std::string CArchiveFiles::QuantityLine() const
 {
-    return std::to_string(quantity_) + "|" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
-           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+    return std::to_string(quantity_) + "|" + quantityFields_ + kArchiveCrLf + "0";
 }
 
 std::string CArchiveFiles::LayerTail(int layer) const
 {
     return profileLine_ + kArchiveCrLf + std::to_string(quantity_) + "|" + GetText(kArchiveLayerTextId)
-           + std::to_string(layer) + ":" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
-           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+           + std::to_string(layer) + ":" + quantityFields_ + kArchiveCrLf + "0";
 }
 
 void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
@@ -133,6 +131,9 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
     const int v = settings_.Geometry.Visualisation;
     const bool diagram = v == 2;
     quantity_ = diagram ? 9 : (v == 1 || v == 4 || v == 5) ? 1 : 0;
+    // Once per recording, like the header: a language switched meanwhile
+    // does not give the files of one archive quantities of other names.
+    quantityFields_ = quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|" + quantityText_(quantity_, 3);
     const std::string fieldName = GetText(kArchiveFieldNameTextId);
     firstPart_ = std::to_string(kArchiveFormatVersion) + " 1" + kArchiveCrLf + fieldName;
     listTail_ = std::string("|2|") + kArchiveCrLf + fieldName;

@@ -117,4 +117,6 @@ private:
     std::string headerMiddle_;
     std::string headerEnd_;
     std::string profileLine_;
+    // Name, unit and description of the quantity, '|'-separated.
+    std::string quantityFields_;
 };

@@ -406,6 +406,36 @@ TEST_F(ArchiveRecording, AFieldTheRingCannotHoldIsNotRecorded)
     }
 }
 
+// A switch of the language while an archive is recorded: the files of the
+// archive go on naming the quantity as the first one does.
+TEST_F(ArchiveRecording, TheFilesOfOneArchiveNameTheirQuantityAlike)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    bool switched = false;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber == 1 && !switched) {
+            switched = true;
+            COptionen& o = *Optionen;
+            ASSERT_TRUE(o.SetLanguage(o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German));
+            o.LocaliseControls(part->Label3->window());
+            part->LanguageChanged();
+        }
+        if (recording.ArchiveFileNumber == 2)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_TRUE(switched);
+    std::vector<std::string> quantityLines;
+    for (const char* file : {"/000000/000000.qel", "/000000/000001.qel"}) {
+        TStringList lines;
+        ASSERT_TRUE(lines.LoadFromFile(ArchiveFolder() + file)) << file;
+        ASSERT_GE(lines.Count(), 2);
+        quantityLines.push_back(lines[lines.Count() - 2]);
+    }
+    EXPECT_EQ(quantityLines[1], quantityLines[0]);
+}
+
 // A recording left paused rests between its paused passes, as the
 // single-file recording does, instead of going round at once: on the
 // tests' clock each pass takes at least the rest of 20 ms.
