@@ -81,6 +81,16 @@ constexpr unsigned Stream = 0x2000;
 constexpr unsigned AdcBits = 0x7;
 } // namespace Configuration
 
+// Polled sensors (a range or pairs, read each cycle with the periodic
+// synchronous trigger) give one value per sensor row: the rows of the a/b/c
+// table, the status table and the recorded fields are the sensors. More than
+// one channel of the moisture index would have no row of its own (a
+// reflective range reads channels 1 and 2, pairs every channel). The other
+// triggers poll nothing: a stream reads blocks of one sensor, and the
+// external triggers take no range at all. The settings dialog refuses such a
+// configuration and a recording does not start with one.
+bool SeveralChannelsPerPolledSensor(int methode, int trigger, int firstId, bool range, bool pairs);
+
 class CAcquisition {
 public:
     CAcquisition(CRecordingState& state, CComPortQEL2& port, CRecordingHost& host, const AcquisitionSettings& settings,

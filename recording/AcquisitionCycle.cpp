@@ -136,11 +136,16 @@ void CAcquisition::ReadTransmissive()
             // The transmitter's answer is the reference of its receiver.
             reference = ok ? Word(words, 0) : 0;
         } else {
+            // ADC channel n is word n of the receiver's answer (it answers
+            // one word per channel up to the highest one asked for), as the
+            // archive recording reads it; a word the answer does not hold is
+            // a missing value, not a reading of 0.
             for (int bit : {0, 1, 2}) {
                 if (!(config & (1u << bit)))
                     continue;
-                const int32_t reading = Word(words, bit == 2 ? 2 : 1);
-                line->Set(static_cast<unsigned>(k), ok && reference >= 1
+                const size_t word = static_cast<size_t>(bit);
+                const int32_t reading = Word(words, word);
+                line->Set(static_cast<unsigned>(k), ok && reference >= 1 && word < words.size()
                                                         ? coefficients_.Value(k, reading * kScale / reference)
                                                         : RecordingMissingValue);
                 ++k;

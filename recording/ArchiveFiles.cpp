@@ -37,6 +37,14 @@ std::string ArchiveJoinWithDelimiter(const std::string& folder, const std::strin
 }
 } // namespace
 
+std::string RecordingHeaderText(std::string text)
+{
+    for (char& c : text)
+        if (c == '|' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 CArchiveFiles::CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArchiveFileLabel& label,
                              const ArchiveFileSettings& settings, ArchiveQuantityText quantityText)
     : state_(state), host_(host), label_(label), settings_(settings), quantityText_(std::move(quantityText))
@@ -108,15 +116,13 @@ bool CArchiveFiles::CreateFolder(double startTime)
 
 std::string CArchiveFiles::QuantityLine() const
 {
-    return std::to_string(quantity_) + "|" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
-           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+    return std::to_string(quantity_) + "|" + quantityFields_ + kArchiveCrLf + "0";
 }
 
 std::string CArchiveFiles::LayerTail(int layer) const
 {
     return profileLine_ + kArchiveCrLf + std::to_string(quantity_) + "|" + GetText(kArchiveLayerTextId)
-           + std::to_string(layer) + ":" + quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|"
-           + quantityText_(quantity_, 3) + kArchiveCrLf + "0";
+           + std::to_string(layer) + ":" + quantityFields_ + kArchiveCrLf + "0";
 }
 
 void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
@@ -125,11 +131,15 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
     const int v = settings_.Geometry.Visualisation;
     const bool diagram = v == 2;
     quantity_ = diagram ? 9 : (v == 1 || v == 4 || v == 5) ? 1 : 0;
+    // Once per recording, like the header: a language switched meanwhile
+    // does not give the files of one archive quantities of other names.
+    quantityFields_ = quantityText_(quantity_, 1) + "|" + quantityText_(quantity_, 2) + "|" + quantityText_(quantity_, 3);
     const std::string fieldName = GetText(kArchiveFieldNameTextId);
     firstPart_ = std::to_string(kArchiveFormatVersion) + " 1" + kArchiveCrLf + fieldName;
     listTail_ = std::string("|2|") + kArchiveCrLf + fieldName;
-    headerMiddle_ = "|" + settings_.Material + "|" + (diagram ? "3" : "2") + "|0|" + settings_.Location + "|";
-    std::string end = "|" + settings_.Firma + "|" + settings_.Person;
+    headerMiddle_ = "|" + RecordingHeaderText(settings_.Material) + "|" + (diagram ? "3" : "2") + "|0|"
+                    + RecordingHeaderText(settings_.Location) + "|";
+    std::string end = "|" + RecordingHeaderText(settings_.Firma) + "|" + RecordingHeaderText(settings_.Person);
     for (int i = 0; i < 6; ++i)
         end += kArchiveNotMeasured;
     end += kArchiveCrLf;
@@ -139,8 +149,8 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
         std::string units = quantityText_(6, 2) + "|" + quantityText_(7, 2) + "|" + quantityText_(10, 2);
         std::string ids = "6|7|10";
         for (int k = 0; k < channels; ++k) {
-            names += "|" + (k < static_cast<int>(channelNames.size()) ? channelNames[static_cast<size_t>(k)] : "");
-            units += "|" + (k < static_cast<int>(channelUnits.size()) ? channelUnits[static_cast<size_t>(k)] : "");
+            names += "|" + RecordingHeaderText(k < static_cast<int>(channelNames.size()) ? channelNames[static_cast<size_t>(k)] : "");
+            units += "|" + RecordingHeaderText(k < static_cast<int>(channelUnits.size()) ? channelUnits[static_cast<size_t>(k)] : "");
             ids += "|0";
         }
         end += names + kArchiveCrLf + units + kArchiveCrLf + ids + kArchiveCrLf;

@@ -29,6 +29,11 @@ struct ArchiveFileSettings {
     bool Archiving = true; // enablearchiv = 1
 };
 
+// A settings text as it goes into a '|'-separated header line of a recorded
+// field: a '|' or a line break (a settings file edited by hand) becomes a
+// blank, so the line keeps its fields and the file reads back.
+std::string RecordingHeaderText(std::string text);
+
 // The colour of the next-file label: which window was written last.
 enum class ArchiveLabelColour { Blue, Red, Teal, Black };
 
@@ -112,4 +117,6 @@ private:
     std::string headerMiddle_;
     std::string headerEnd_;
     std::string profileLine_;
+    // Name, unit and description of the quantity, '|'-separated.
+    std::string quantityFields_;
 };

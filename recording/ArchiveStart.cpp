@@ -2,6 +2,8 @@
 
 #include "modules/TextLookup.h"
 #include "platform/DateTime.h"
+
+#include <string>
 #include "recording/ArchiveFiles.h"
 #include "recording/ArchiveView.h"
 #include "recording/RecordingState.h"
@@ -11,6 +13,9 @@
 
 namespace {
 constexpr int kStartFailedTextId = 1221;
+constexpr int kMaximumTextId = 1222;
+// The longest field the ring of 300 columns holds in three windows.
+constexpr int kLongestField = CRecordingState::RingSlots / 3;
 constexpr int kRecordingStartedTextId = 1230;
 } // namespace
 
@@ -22,8 +27,29 @@ CArchiveStart::CArchiveStart(CRecordingState& state, CArchiveRecordingView& view
 {
 }
 
+std::string CArchiveStart::RingRefusal() const
+{
+    // The settings dialog keeps dim_x and the overlap within these limits;
+    // a settings file edited by hand may not, and its ring would run past
+    // its 300 columns or have none.
+    const RecordingGeometry& g = settings_.Geometry;
+    if (g.DimX < 1 || g.Overlap < 0)
+        return GetText(kStartFailedTextId);
+    if (g.DimX > kLongestField)
+        return GetText(kMaximumTextId) + " " + std::to_string(kLongestField);
+    if (g.Overlap > g.DimX / 2)
+        return GetText(kMaximumTextId) + " " + std::to_string(g.DimX / 2);
+    return {};
+}
+
 bool CArchiveStart::Run()
 {
+    if (const std::string refusal = RingRefusal(); !refusal.empty()) {
+        state_.StopRequested = true;
+        view_.Message(refusal);
+        view_.MemoLine(view_.DateTimeText() + refusal);
+        return false;
+    }
     if (!checkSensors_())
         return false;
     // The ring: three windows of dim_x - overlap columns.

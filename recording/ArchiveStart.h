@@ -5,6 +5,7 @@
 #include "recording/RecordingGeometry.h"
 
 #include <functional>
+#include <string>
 
 class CArchiveFiles;
 class CArchiveRecordingView;
@@ -28,6 +29,10 @@ public:
     bool Run();
 
 private:
+    // Why the settings' field does not fit the ring (the text shown), empty
+    // when it does.
+    std::string RingRefusal() const;
+
     CRecordingState& state_;
     CArchiveRecordingView& view_;
     CArchiveFiles& files_;

@@ -144,11 +144,17 @@ TMonitorControlForm::TMonitorControlForm(QWidget* owner) : TFormDialog(owner)
     ControlLabel(GB_Prj_Choose, "Label5", 5306, 8, 23);
     CB_Project = NewControl<QComboBox>(GB_Prj_Choose, "CB_Project", 0, 140, 20, 250, 21);
     CB_Project->setEditable(true);
+    // A name typed and confirmed with Enter stays a typed name (a new
+    // project), never an entry of the list of linked ones.
+    CB_Project->setInsertPolicy(QComboBox::NoInsert);
     ControlLabel(GB_Prj_Choose, "Ablageort", 5307, 8, 53);
     Edit_Ablageort = NewControl<QLineEdit>(GB_Prj_Choose, "Edit_Ablageort", 0, 140, 50, 220, 21);
     Button_choose_Folder = NewControl<QPushButton>(GB_Prj_Choose, "Button_choose_Folder", 0, 364, 50, 26, 21);
     SetCaption(Button_choose_Folder, "...");
     QObject::connect(CB_Project, &QComboBox::currentTextChanged, this, [this] { CB_ProjectChange(); });
+    // Projects of one name in two folders: choosing the other one changes
+    // the item, not the text.
+    QObject::connect(CB_Project, &QComboBox::currentIndexChanged, this, [this] { CB_ProjectChange(); });
     QObject::connect(Button_choose_Folder, &QPushButton::clicked, this, [this] { Button_choose_FolderClick(); });
 
     GB_Save_MF = NewControl<QWidget>(this, "GB_Save_MF", 0, 8, 420, 404, 40);
@@ -276,7 +282,7 @@ void TMonitorControlForm::CB_ProjectChange()
     const std::string text = GetText(CB_Project);
     if (!text.empty() && text != kControlUnknown)
         ControlFontColour(CB_Project, Qt::black);
-    const int index = CB_Project->findText(DisplayText(text), Qt::MatchExactly);
+    const int index = ChosenProject();
     Button_choose_Folder->setEnabled(index < 0);
     Edit_Ablageort->setEnabled(index < 0 && GB_Prj_Choose->isEnabled() && Edit_name->isEnabled());
     if (index >= 0 && index < ProjectFolders.Count())
@@ -341,11 +347,21 @@ bool TMonitorControlForm::ReadBackFieldProperties()
     return true;
 }
 
+int TMonitorControlForm::ChosenProject() const
+{
+    // The item the user chose, also where another item has the same name;
+    // a typed name that matches an item takes the first of that name.
+    const int current = CB_Project->currentIndex();
+    if (current >= 0 && CB_Project->itemText(current) == CB_Project->currentText())
+        return current;
+    return CB_Project->findText(CB_Project->currentText(), Qt::MatchExactly);
+}
+
 bool TMonitorControlForm::ProjectPath(std::string& path)
 {
     const std::string name = GetText(CB_Project);
     const std::string folder = GetText(Edit_Ablageort);
-    if (CB_Project->findText(DisplayText(name), Qt::MatchExactly) >= 0) {
+    if (ChosenProject() >= 0) {
         path = AddTrailingBackslash(folder) + name;
         return true;
     }
@@ -395,7 +411,7 @@ void TMonitorControlForm::Button_save_onlyClick()
         Table->StoreValuesToField(smallest, largest);
         Table->StoreRulersToField();
     }
-    const bool typed = CB_Project->findText(CB_Project->currentText(), Qt::MatchExactly) < 0;
+    const bool typed = ChosenProject() < 0;
     std::string path;
     if (!ProjectPath(path))
         return;

@@ -124,6 +124,8 @@ private:
     void MoveFocusAfter(QWidget* input);
     // The project file of the current choice, or empty (the input red).
     bool ProjectPath(std::string& path);
+    // The index of the project chosen in CB_Project; below 0 for a typed name.
+    int ChosenProject() const;
     void ShowSaveFace(bool on);
 };
 

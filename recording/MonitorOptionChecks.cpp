@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "recording/Acquisition.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
 
@@ -521,19 +522,12 @@ void TMonitorOptionForm::Button_SaveClick()
         SetCaption(Label_Hind, GetText(kNoChannelTextId));
         return;
     }
-    // Polled sensors give one value per sensor row: the rows of the a/b/c
-    // table, of the status table and of the recorded fields are the
-    // sensors. A second channel of a range or of pairs would have no row of
-    // its own, so no recording takes it (a reflective range reads channels
-    // 1 and 2, pairs every channel; block reads of sub-sensors and a single
-    // sensor read none of them).
-    const bool transmissive = CB_Transmitiv->isChecked();
-    if ((methode & 0x10) && first >= 0x10 && (first != last || transmissive)) {
-        const int channels = methode & (transmissive ? 7 : 6);
-        if (channels & (channels - 1)) {
-            SetCaption(Label_Hind, GetText(kNoRecordingMethodTextId));
-            return;
-        }
+    // The same condition a recording's start checks, so that what is saved
+    // here also starts.
+    if (SeveralChannelsPerPolledSensor(methode, ComboBox_Trigger->currentIndex(), first, first != last,
+                                       CB_Transmitiv->isChecked())) {
+        SetCaption(Label_Hind, GetText(kNoRecordingMethodTextId));
+        return;
     }
     if (!Check_ABC(nullptr))
         return;

@@ -1,4 +1,5 @@
 #include "recording/MonitorPart.h"
+#include "recording/TuningPage.h"
 #include "recording/OnlineAnalysis.h"
 #include "analysis/DiagramChannelView.h"
 #include "views/ViewHost.h"
@@ -828,6 +829,8 @@ void CMonitorPart::LanguageChanged()
     PrepareSensorStatusTable();
     if (OnlineAnalysis)
         OnlineAnalysis->LanguageChanged();
+    if (Tuning)
+        Tuning->LanguageChanged();
     SetCaption(Button_MonitorConnect, Text(GetTag(Button_MonitorConnect)));
     SetCaption(Button_MonitorPause, Text(Button_MonitorPause->isChecked() ? kResumeTextId : GetTag(Button_MonitorPause)));
 }

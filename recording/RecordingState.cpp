@@ -37,8 +37,11 @@ void CRecordingState::SetRingGeometry(int dimX, int overlap)
 {
     RingLength = 3 * (dimX - overlap);
     RingWrapAt = RingLength;
-    RingMark1 = dimX + 1 - overlap;
-    RingMark2 = 2 * RingMark1 - 1;
+    // The files start at 0, N and 2N of a ring of 3N (N = dimX - overlap):
+    // each holds dimX columns, so consecutive files share exactly overlap
+    // columns and every column lies in a file, also without overlap.
+    RingMark1 = dimX - overlap;
+    RingMark2 = 2 * RingMark1;
 }
 
 CDblVec* CRecordingState::TakeSlot(double time, int length)

@@ -124,16 +124,19 @@ bool CAcquisition::CheckSensors()
     return true;
 }
 
+bool SeveralChannelsPerPolledSensor(int methode, int trigger, int firstId, bool range, bool pairs)
+{
+    if (trigger != 2 || !(static_cast<unsigned>(methode) & Configuration::MoistureIndex) || firstId < 0x10
+        || !(range || pairs))
+        return false;
+    const int channels = methode & (pairs ? 7 : 6);
+    return (channels & (channels - 1)) != 0;
+}
+
 bool CAcquisition::TwoChannelsPerSensor() const
 {
-    // The polls of a range or of pairs read channels 1 and 2 (pairs also
-    // channel 0) of the moisture index at a fixed frequency.
-    const bool pairs = settings_.Transmitiv > 0;
-    if (settings_.MonitorTrigger != 2 || !(settings_.Methode & Configuration::MoistureIndex)
-        || settings_.SensorIdFirst < 0x10 || !(coefficients_.SensorRange || pairs))
-        return false;
-    const int channels = settings_.Methode & (pairs ? 7 : 6);
-    return (channels & (channels - 1)) != 0;
+    return SeveralChannelsPerPolledSensor(settings_.Methode, settings_.MonitorTrigger, settings_.SensorIdFirst,
+                                          coefficients_.SensorRange, settings_.Transmitiv > 0);
 }
 
 void CAcquisition::CheckStream()

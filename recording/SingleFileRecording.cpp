@@ -1,6 +1,7 @@
 #include "recording/SingleFileRecording.h"
 
 #include "recording/Acquisition.h"
+#include "recording/ArchiveFiles.h"
 #include "recording/LiveViewKinds.h"
 #include "recording/MonitorPart.h"
 
@@ -34,16 +35,6 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNotMeasured = "|2147483649";
 // How long a paused pass rests between looks at the buttons.
 constexpr uint32_t kPausedRestMs = 20;
-
-// A text that goes into a '|'-separated header line: no separator, no line
-// break.
-std::string SingleFileHeaderText(std::string text)
-{
-    for (char& c : text)
-        if (c == '|' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 std::string SingleFileTrim(const std::string& text)
 {
@@ -92,7 +83,8 @@ void CSingleFileRecording::Run()
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
     period_ = options.MonitorTriggerValue;
-    visualisation_ = options.Visualisation;
+    geometry_ = RecordingGeometry::From(options);
+    visualisation_ = geometry_.Visualisation;
     CAcquisition acquisition(state, *part_.MainPort, part_, AcquisitionSettings::From(options),
                              CMonitorPart::Coefficients());
 
@@ -163,10 +155,10 @@ void CSingleFileRecording::PrepareFileHead()
     layers_ = visualisation_ == kThreeLayers ? 3 : visualisation_ == kTwoLayers ? 2 : 1;
     for (auto& lines : lines_)
         lines.clear();
-    const std::string material = SingleFileHeaderText(options.ArchivMaterial);
-    const std::string location = SingleFileHeaderText(options.ArchivLocation);
-    const std::string company = SingleFileHeaderText(options.ArchivFirma);
-    const std::string person = SingleFileHeaderText(options.ArchivPerson);
+    const std::string material = RecordingHeaderText(options.ArchivMaterial);
+    const std::string location = RecordingHeaderText(options.ArchivLocation);
+    const std::string company = RecordingHeaderText(options.ArchivFirma);
+    const std::string person = RecordingHeaderText(options.ArchivPerson);
     const std::string field = GetText(kFieldTextId);
     const int type = visualisation_ == kDiagram ? 3 : 2;
     head1_ = std::string("322 1") + kCrLf + field;
@@ -192,8 +184,8 @@ void CSingleFileRecording::PrepareFileHead()
         }
         std::string quantities = "6|7|10";
         for (size_t c = 0; c < channelNames.size(); ++c) {
-            names += "|" + SingleFileHeaderText(channelNames[c]);
-            units += "|" + SingleFileHeaderText(channelUnits[c]);
+            names += "|" + RecordingHeaderText(channelNames[c]);
+            units += "|" + RecordingHeaderText(channelUnits[c]);
             quantities += "|0";
         }
         head4_ += names + kCrLf + units + kCrLf + quantities + kCrLf;
@@ -227,8 +219,7 @@ void CSingleFileRecording::RunCycle(CAcquisition& acquisition)
 void CSingleFileRecording::AddLines()
 {
     const CRecordingState& state = part_.Recording;
-    const int dimY = Optionen->DimY;
-    const int perLayer = dimY / layers_;
+    const int perLayer = geometry_.DimY / layers_;
     for (int slot = 0; slot < state.RingIndex && slot < CRecordingState::RingSlots; ++slot) {
         const CDblVec* vector = state.RingColumns[static_cast<size_t>(slot)].get();
         if (!vector)
@@ -253,21 +244,20 @@ void CSingleFileRecording::AddLines()
 
 std::string CSingleFileRecording::FieldText(int k, double time) const
 {
-    const COptionen& options = *Optionen;
     const std::string counter = std::to_string(k);
     std::string text = head1_ + counter + head2_ + counter + head3_ + FloatToStr(time) + head4_;
     if (visualisation_ != kDiagram) {
         // The X ruler has a position per line of the file, the Y ruler one
         // per value of a line.
         const int w = static_cast<int>(lines_[0].size());
-        const int ny = options.DimY / layers_;
-        text += std::to_string((w - 1) * options.RasterX) + " " + std::to_string((ny - 1) * options.RasterY) + " 0 0"
-                + kCrLf;
+        const int ny = geometry_.DimY / layers_;
+        text += std::to_string((w - 1) * geometry_.RasterX) + " " + std::to_string((ny - 1) * geometry_.RasterY)
+                + " 0 0" + kCrLf;
         for (int i = 0; i < w; ++i)
-            text += (i > 0 ? " " : "") + std::to_string(options.RasterX * i);
+            text += (i > 0 ? " " : "") + std::to_string(geometry_.RasterX * i);
         text += kCrLf;
         for (int i = ny - 1; i >= 0; --i)
-            text += std::to_string(options.RasterY * i) + (i > 0 ? " " : "");
+            text += std::to_string(geometry_.RasterY * i) + (i > 0 ? " " : "");
         text += kCrLf;
     }
     for (int layer = 0; layer < layers_; ++layer)
@@ -341,7 +331,7 @@ void CSingleFileRecording::ShowStatus(uint64_t cycleStart)
     }
     // The space of one 4096-byte file per field of dim_x cycles; a field
     // that takes longer than an hour counts the hours it takes per file.
-    const uint64_t fieldMs = static_cast<uint64_t>(std::max(options.DimX, 1)) * std::max<uint64_t>(cycle, 1);
+    const uint64_t fieldMs = static_cast<uint64_t>(std::max(geometry_.DimX, 1)) * std::max<uint64_t>(cycle, 1);
     const uint64_t fieldsPerHour = 3600000 / fieldMs;
     const unsigned long long hours = fieldsPerHour > 0 ? free / (fieldsPerHour * 4096)
                                                        : free / 4096 * (fieldMs / 3600000);
@@ -377,14 +367,13 @@ void CSingleFileRecording::Pause()
 
 void CSingleFileRecording::EnableChannelPanels()
 {
-    for (int c = 0; c < std::min(Optionen->DimY, CMonitorPart::ChannelCount); ++c)
+    for (int c = 0; c < std::min(geometry_.DimY, CMonitorPart::ChannelCount); ++c)
         part_.GraphControls[static_cast<size_t>(c)]->Panel->setEnabled(true);
 }
 
 void CSingleFileRecording::Resume()
 {
     CRecordingState& state = part_.Recording;
-    const COptionen& options = *Optionen;
     part_.EnableTuning(false);
     part_.ReadTuningChanges();
     part_.ShowSubPage(part_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
@@ -394,9 +383,9 @@ void CSingleFileRecording::Resume()
     state.AcquisitionRunning = true;
     state.RingIndex = 0;
     profile_ = part_.ProfileText() + kCrLf;
-    state.PrepareColumns(3 * (options.DimX - options.Overlap), options.DimY);
+    state.PrepareColumns(3 * (geometry_.DimX - geometry_.Overlap), geometry_.DimY);
     if (visualisation_ == kDiagram)
-        for (int c = 0; c < std::min(options.DimY, CMonitorPart::ChannelCount); ++c) {
+        for (int c = 0; c < std::min(geometry_.DimY, CMonitorPart::ChannelCount); ++c) {
             CGraphControl& panel = *part_.GraphControls[static_cast<size_t>(c)];
             panel.ResetMean();
             panel.Panel->setEnabled(false);

@@ -14,6 +14,8 @@
 // X ruler of as many positions, so every file reads back as one field: a
 // 2D field of one to three layers (types of the 2D page), or a time-related
 // field for the diagram.
+#include "recording/RecordingGeometry.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +51,10 @@ private:
     void End();
 
     CMonitorPart& part_;
+    // The shape of the fields as the recording started: a change saved in
+    // the settings dialog meanwhile takes effect at the next recording, so
+    // every file holds lines of one length under rulers that fit them.
+    RecordingGeometry geometry_;
     int visualisation_ = 0;
     int period_ = -1;
     int layers_ = 1;

@@ -70,13 +70,12 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     TStringGrid& list = *controls_.List;
     list.SetRowCount(4);
     list.SetColCount(6);
-    for (int k = 0; k < 6; ++k)
-        list.SetCell(k, 0, GetText(1576 + k));
-    const std::string row1[] = {"1", GetText(1582), std::to_string(settings.Geometry.RasterX), "-", "-", GetText(1583)};
+    const std::string row1[] = {"1", "", std::to_string(settings.Geometry.RasterX), "-", "-", ""};
     for (int k = 0; k < 6; ++k)
         list.SetCell(k, 1, row1[k]);
     list.SetCell(0, kTuningPeriodRow, "2");
-    list.SetCell(1, kTuningPeriodRow, GetText(1584));
+    filledPeriod_ = -1;
+    WriteCaptions();
     uint16_t setting6 = 0;
     if (!device_.ReadSetting(error, kTuningPeriodSetting, setting6))
         return false;
@@ -85,7 +84,6 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     list.SetCell(kTuningValueColumn, kTuningPeriodRow, std::to_string(period));
     list.SetCell(3, kTuningPeriodRow, "1");
     list.SetCell(4, kTuningPeriodRow, "255");
-    list.SetCell(5, kTuningPeriodRow, GetText(1585));
     // The bar's range and position show the period read; they change nothing.
     const auto change = controls_.Value->OnChange;
     controls_.Value->OnChange = nullptr;
@@ -94,17 +92,40 @@ bool CTuningPage::FillTuningList(const TuningSettings& settings)
     controls_.Value->SetPosition(256 - period);
     controls_.Value->OnChange = change;
     const int x = settings.Geometry.RasterX;
-    const std::string row3[] = {"3", GetText(1586), FormatFloat("0.##", Velocity(x, period)),
+    const std::string row3[] = {"3", "", FormatFloat("0.##", Velocity(x, period)),
                                 FormatFloat("0.##", Velocity(x, kTuningPeriodMax)), FormatFloat("0.##", Velocity(x, 1)),
                                 "ja"};
     for (int k = 0; k < 6; ++k)
         list.SetCell(k, 3, row3[k]);
+    WriteCaptions();
     controls_.ValueLabel->setText(
         AnsiToQString(FormatFloat("0.#", Velocity(x, 256 - controls_.Value->Position()))));
-    controls_.NameLabel->setText(AnsiToQString(list.Cell(1, 3)));
     controls_.Group->setVisible(true);
     controls_.Group->setEnabled(true);
     return false;
+}
+
+void CTuningPage::WriteCaptions()
+{
+    // The header, the names and the notes of the rows filled so far; the
+    // values stay.
+    TStringGrid& list = *controls_.List;
+    for (int k = 0; k < 6; ++k)
+        list.SetCell(k, 0, GetText(1576 + k));
+    list.SetCell(1, 1, GetText(1582));
+    list.SetCell(5, 1, GetText(1583));
+    list.SetCell(1, kTuningPeriodRow, GetText(1584));
+    if (filledPeriod_ < 0)
+        return;
+    list.SetCell(5, kTuningPeriodRow, GetText(1585));
+    list.SetCell(1, 3, GetText(1586));
+    controls_.NameLabel->setText(AnsiToQString(list.Cell(1, 3)));
+}
+
+void CTuningPage::LanguageChanged()
+{
+    if (controls_.List->RowCount() >= 4 && !controls_.List->Cell(0, kTuningPeriodRow).empty())
+        WriteCaptions();
 }
 
 void CTuningPage::TrackBarChanged()

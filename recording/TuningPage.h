@@ -67,6 +67,8 @@ public:
     // Writes a period changed since filling to setting 6, keeping its low
     // byte; true when the write succeeded.
     bool ReadTuningChanges();
+    // The captions of a filled list in the current language.
+    void LanguageChanged();
 
     // Material velocity in m/min for a period p (10 ms).
     static double Velocity(int rasterX, int period);
@@ -75,6 +77,7 @@ public:
 
 private:
     bool SingleSensor2D() const;
+    void WriteCaptions();
 
     TuningControls controls_;
     CTuningDevice& device_;

@@ -176,7 +176,10 @@ TEST_F(Acquisition, EachConfigurationReadsItsValues)
         {"reflective range, channel 1", 0x212, 0, 0, {{0x10, {400, 100}}, {0x11, {0, 5}}}, {501, missing}, 7},
         {"reflective range, channels 1 and 2", 0x216, 0, 0, {{0x10, {400, 100, 200}}, {0x11, {800, 100, 400}}},
          {501, 2000, 500, 2000}, 7},
-        {"transmissive pair, channels 0 and 1", 0x213, 0, 1, {{0x10, {200, 9}}, {0x11, {7, 50}}}, {501, 1000}, 7},
+        // Each ADC channel is its word of the receiver's answer.
+        {"transmissive pair, channels 0 and 1", 0x213, 0, 1, {{0x10, {200, 9}}, {0x11, {7, 50}}}, {71, 1000}, 7},
+        {"transmissive pair, channel 0", 0x211, 0, 1, {{0x10, {200}}, {0x11, {50}}}, {501}, 7},
+        {"transmissive pair, channel 2", 0x214, 0, 1, {{0x10, {200, 9, 9}}, {0x11, {7, 50, 20}}}, {201}, 7},
         {"transmissive pair without reference", 0x213, 0, 1, {{0x10, {0, 9}}, {0x11, {7, 50}}}, {missing, missing},
          7},
         {"reflective range, calibrated", 0x220, 0, 0, {{0x10, {40, 1}}, {0x11, {0, 1}}}, {21, missing}, 1},

@@ -124,28 +124,32 @@ protected:
     int sequence = 0;
 };
 
-TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndOverlapByTurns)
+TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndShareTheOverlap)
 {
-    // dim_x 10, overlap 5: a ring of 15, windows at 0, 6 and 11.
+    // dim_x 10: windows at 0, N and 2N of a ring of 3N (N = 10 - overlap),
+    // so consecutive files share exactly overlap data sets and, without
+    // overlap, every data set lies in one file.
     struct Case {
+        int overlap;
         int n;
         int cycles;
         std::vector<int> starts;
     };
     const std::vector<Case> cases = {
-        // One data set per cycle: consecutive files share 4, 5 and 6 columns.
-        {1, 46, {0, 6, 11, 15, 21, 26, 30, 36}},
+        // One data set per cycle.
+        {5, 1, 46, {0, 5, 10, 15, 20, 25, 30, 35}},
+        {0, 1, 80, {0, 10, 20, 30, 40, 50}},
         // Blocks of four: the windows follow the block ends.
-        {4, 13, {0, 6, 11, 15, 21, 26, 30, 36, 41}},
+        {5, 4, 13, {0, 5, 10, 15, 20, 25, 30, 35, 40}},
     };
     for (const Case& c : cases) {
         sequence = 0;
-        Start(10, 2, 5, 1);
-        ASSERT_EQ(state.RingMark1, 6);
-        ASSERT_EQ(state.RingMark2, 11);
+        Start(10, 2, c.overlap, 1);
+        ASSERT_EQ(state.RingMark1, 10 - c.overlap);
+        ASSERT_EQ(state.RingMark2, 2 * (10 - c.overlap));
         for (int k = 0; k < c.cycles; ++k)
             Cycle(c.n);
-        EXPECT_EQ(FileStarts(), c.starts) << "blocks of " << c.n;
+        EXPECT_EQ(FileStarts(), c.starts) << "overlap " << c.overlap << ", blocks of " << c.n;
         EXPECT_TRUE(files->AnyFileWritten());
         RemoveDir(files->FolderPath());
     }
@@ -289,6 +293,32 @@ TEST_F(ArchiveFilesTest, FolderNamedByStartAndMaterialNeverLeavesTheDataFolder)
     ASSERT_TRUE(second.CreateFolder(Now()));
     EXPECT_EQ(second.FolderName(), "20230315_120000_.._.._evil_x_2");
     EXPECT_TRUE(host.Memo.empty());
+}
+
+// Texts of a settings file edited by hand, with the header's separator and
+// line breaks in them: each stays in its own header field, and the file
+// reads back as one field of the archive.
+TEST_F(ArchiveFilesTest, HeaderTextsWithSeparatorsStayInTheirFields)
+{
+    settings.Material = "Zie|gel";
+    settings.Location = "Halle\r\n3";
+    settings.Firma = "A|B";
+    settings.Person = "X\nY";
+    Start(3, 2, 0, 1);
+    files->WriteDueFiles(state.RingMark2, 1);
+    int code = 0;
+    std::unique_ptr<CQelDatei> file(
+        CQelDatei::Open(FilePath("000000", "000000.qel"), code, nullptr, CQelDatei::UnreadReport::Keep));
+    ASSERT_TRUE(file) << code;
+    ASSERT_EQ(file->Fields.size(), 1u);
+    const CMessfeld& field = *file->Fields[0];
+    EXPECT_EQ(field.Material, "Zie gel");
+    EXPECT_EQ(field.Location, "Halle  3");
+    EXPECT_EQ(field.Company, "A B");
+    EXPECT_EQ(field.Editor, "X Y");
+    EXPECT_EQ(field.Columns, 3);
+    CQelArchiv archive(files->FolderPath());
+    EXPECT_GT(archive.State, 0) << archive.Caption;
 }
 
 TEST_F(ArchiveFilesTest, FolderThatCannotBeMadeStopsTheRecording)

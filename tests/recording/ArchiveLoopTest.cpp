@@ -245,7 +245,7 @@ TEST_F(ArchiveLoopTest, PauseWithoutArchivingTakesEffectAtTheCycleEnd)
 
 TEST_F(ArchiveLoopTest, PauseWhileArchivingWaitsForTheNextFileAndTheArchiveIsLinked)
 {
-    // A ring of 9: the first file (window at 0) is due at ring position 7.
+    // A ring of 9: the first file (window at 0) is due at ring position 6.
     int cyclesAtInterruption = -1;
     bool pressed = false;
     view.Script = [&] {
@@ -262,7 +262,7 @@ TEST_F(ArchiveLoopTest, PauseWhileArchivingWaitsForTheNextFileAndTheArchiveIsLin
             view.Stop();
     };
     Run();
-    EXPECT_EQ(cyclesAtInterruption, 8) << "the pause waited for the file";
+    EXPECT_EQ(cyclesAtInterruption, 7) << "the pause waited for the file";
     EXPECT_EQ(state.ArchiveFileNumber, 1);
     EXPECT_EQ(view.NextFile, "000001.qel");
     ASSERT_EQ(view.Links.size(), 1u) << "files written before the pause belong to the archive";
@@ -422,8 +422,8 @@ TEST_F(ArchiveStartTest, OneSensorBuildsTheConfigurationRingAndFolder)
     EXPECT_EQ(state.AdcChannel, 1);
     // Three windows of dim_x - overlap = 8 columns.
     EXPECT_EQ(state.RingLength, 24);
-    EXPECT_EQ(state.RingMark1, 9);
-    EXPECT_EQ(state.RingMark2, 17);
+    EXPECT_EQ(state.RingMark1, 8);
+    EXPECT_EQ(state.RingMark2, 16);
     ASSERT_NE(state.RingColumns[23], nullptr);
     EXPECT_EQ(state.RingColumns[23]->Size(), 2);
     EXPECT_EQ(state.RingColumns[24], nullptr);

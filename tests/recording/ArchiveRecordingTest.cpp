@@ -161,6 +161,32 @@ protected:
         });
         feeder.start(1);
     }
+    // A recording of the streaming sensor to an archive of files of 10
+    // lines, stopped once it has written count files; the data sets of the
+    // files.
+    std::vector<std::vector<int>> RecordStreamedFiles(int overlap, size_t count)
+    {
+        StreamingSensor(10, overlap);
+        Connect();
+        OnCycle = [this, count] {
+            if (recording.ArchiveFileNumber >= static_cast<int>(count))
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        std::vector<std::vector<int>> files = ArchivedDataSets();
+        EXPECT_GE(files.size(), count);
+        return files;
+    }
+    // Sensor 01 measuring triggered data sets (setting 0 is 2) with a
+    // period of 10 in the high byte of setting 6: the tuning sheet fills.
+    void TunableSensor()
+    {
+        sim.Configure(0x01, [](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.settings[0] = 2;
+            device.sensor.settings[6] = 0x0A37;
+        });
+    }
     // The number of the oldest data set the sensor has not sent yet.
     int NextStreamed()
     {
@@ -193,9 +219,8 @@ protected:
         return files;
     }
     // Files from..to (exclusive) each hold consecutive data sets, and each
-    // begins after the one before and no later than right behind it (files
-    // of overlap 1 share 0, 1 or 2 lines): nothing left out, nothing out of
-    // order.
+    // begins after the one before and no later than right behind it:
+    // nothing left out, nothing out of order.
     static void ExpectWholeAndInOrder(const std::vector<std::vector<int>>& files, size_t from, size_t to)
     {
         for (size_t f = from; f < to && f < files.size(); ++f) {
@@ -343,6 +368,74 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
 }
 
+// A settings file edited by hand with a field longer than the ring holds
+// (dim_x above 100) or an overlap of more than half of it: the start says
+// which maximum it exceeds, polls no sensor and makes no archive.
+TEST_F(ArchiveRecording, AFieldTheRingCannotHoldIsNotRecorded)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    struct Case {
+        int dimX, overlap;
+        std::string maximum;
+    };
+    const Case cases[] = {{150, 0, "100"}, {10, 6, "5"}, {10, 10, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dimX) + "/" + std::to_string(c.overlap));
+        Optionen->DimX = c.dimX;
+        Optionen->Overlap = c.overlap;
+        Connect();
+        sim.ClearRecord();
+        cycles = 0;
+        OnCycle = [this] {
+            if (cycles == 40)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, 0);
+        EXPECT_TRUE(sim.Requests().empty()) << "no sensor polled";
+        EXPECT_TRUE(ArchiveFolder().empty()) << "no archive made";
+        ASSERT_FALSE(dialogs.Asked().empty());
+        EXPECT_EQ(dialogs.Last().Text, Optionen->GetText(1222) + " " + c.maximum);
+        EXPECT_GE(MemoAt(1222), 0);
+        ExpectPageAtRest();
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove_all(entry.path());
+        memo.clear();
+    }
+}
+
+// A switch of the language while an archive is recorded: the files of the
+// archive go on naming the quantity as the first one does.
+TEST_F(ArchiveRecording, TheFilesOfOneArchiveNameTheirQuantityAlike)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    bool switched = false;
+    OnCycle = [&] {
+        if (recording.ArchiveFileNumber == 1 && !switched) {
+            switched = true;
+            COptionen& o = *Optionen;
+            ASSERT_TRUE(o.SetLanguage(o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German));
+            o.LocaliseControls(part->Label3->window());
+            part->LanguageChanged();
+        }
+        if (recording.ArchiveFileNumber == 2)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_TRUE(switched);
+    std::vector<std::string> quantityLines;
+    for (const char* file : {"/000000/000000.qel", "/000000/000001.qel"}) {
+        TStringList lines;
+        ASSERT_TRUE(lines.LoadFromFile(ArchiveFolder() + file)) << file;
+        ASSERT_GE(lines.Count(), 2);
+        quantityLines.push_back(lines[lines.Count() - 2]);
+    }
+    EXPECT_EQ(quantityLines[1], quantityLines[0]);
+}
+
 // A recording left paused rests between its paused passes, as the
 // single-file recording does, instead of going round at once: on the
 // tests' clock each pass takes at least the rest of 20 ms.
@@ -368,24 +461,26 @@ TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
 }
 
 // A streaming sensor sends blocks of 19 data sets, more than a third of a
-// ring of 3 x (10 - 1) columns. Every data set that arrives while the
+// ring of 3 x (10 - overlap) columns. Every data set that arrives while the
 // recording runs is archived, in the order it came: each file holds
-// consecutive data sets, and each file begins no later than right behind
-// the one before (files of overlap 1 share 0, 1 or 2 lines).
+// consecutive data sets and begins right behind the one before, less the
+// overlap, so without overlap every data set is in exactly one file.
 TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
 {
-    StreamingSensor(10, 1);
-    Connect();
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 12)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 12u);
+    const std::vector<std::vector<int>> files = RecordStreamedFiles(1, 12);
     for (const std::vector<int>& file : files)
         ASSERT_EQ(file.size(), 10u);
     ExpectWholeAndInOrder(files, 0, files.size());
+    for (size_t f = 1; f < files.size(); ++f)
+        EXPECT_EQ(files[f].front(), files[f - 1].back()) << "file " << f << " shares one line";
+}
+
+TEST_F(ArchiveRecording, FilesWithoutOverlapHoldEveryDataSetOnce)
+{
+    const std::vector<std::vector<int>> files = RecordStreamedFiles(0, 7);
+    ExpectWholeAndInOrder(files, 0, files.size());
+    for (size_t f = 1; f < files.size(); ++f)
+        EXPECT_EQ(files[f].front(), files[f - 1].back() + 1) << "file " << f;
 }
 
 // What the streaming sensor sends during a pause never reaches the archive:
@@ -644,11 +739,7 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
     for (int archiving : {1, 2}) {
         SCOPED_TRACE(archiving);
         o.EnableArchiv = archiving;
-        sim.Configure(0x01, [](devsim::SimDevice& device) {
-            device.MakeSensor();
-            device.sensor.settings[0] = 2;
-            device.sensor.settings[6] = 0x0A37;
-        });
+        TunableSensor();
         Connect();
         EXPECT_EQ(part->SubPagesMonitor->currentWidget(), part->PageSubMonitor_Tuning);
         EXPECT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
@@ -679,6 +770,31 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
     }
+}
+
+// The filled tuning sheet follows a switch of the language as the main
+// window runs it: the header, the names and the notes of its rows, and the
+// name above the value.
+TEST_F(ArchiveRecording, TheTuningSheetSpeaksTheLanguageSwitchedTo)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    TunableSensor();
+    Connect();
+    ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
+    const int other = o.Texts.Language == CTexts::German ? CTexts::English : CTexts::German;
+    ASSERT_TRUE(o.SetLanguage(other));
+    o.LocaliseControls(part->StringGrid_TuningList->window());
+    part->LanguageChanged();
+    const TStringGrid& list = *part->StringGrid_TuningList;
+    EXPECT_EQ(list.Cell(0, 0), o.GetText(1576));
+    EXPECT_EQ(list.Cell(1, 1), o.GetText(1582));
+    EXPECT_EQ(list.Cell(5, 1), o.GetText(1583));
+    EXPECT_EQ(list.Cell(1, 2), o.GetText(1584));
+    EXPECT_EQ(list.Cell(5, 2), o.GetText(1585));
+    EXPECT_EQ(list.Cell(1, 3), o.GetText(1586));
+    EXPECT_EQ(GetCaption(part->Label_TuningName), o.GetText(1586));
+    EXPECT_EQ(list.Cell(2, 2), "10") << "the values stay";
 }
 
 // A diagram recording of two sensors of which the second (started as the
@@ -747,11 +863,7 @@ TEST_F(ArchiveRecording, TuningGroupFilledEarlierIsGoneAfterADisconnectAndWithTh
     COptionen& o = *Optionen;
     o.MonitorTrigger = 1;
     o.RasterX = 100;
-    sim.Configure(0x01, [](devsim::SimDevice& device) {
-        device.MakeSensor();
-        device.sensor.settings[0] = 2;
-        device.sensor.settings[6] = 0x0A37;
-    });
+    TunableSensor();
     Connect();
     ASSERT_FALSE(part->GroupBox_TuningSingleMC->isHidden());
     part->TrackBar_TuningValue->SetPosition(256 - 20);

@@ -35,7 +35,7 @@ protected:
         settings.Geometry.Visualisation = 1;
         settings.RasterView = 0;
         settings.ValueView = 0;
-        state.SetRingGeometry(10, 2); // 24 slots, marks 9 and 17
+        state.SetRingGeometry(10, 2); // 24 slots, marks 8 and 16
         state.PrepareColumns(24, 8);
         for (int slot = 0; slot < 24; ++slot)
             for (int j = 0; j < 8; ++j)
@@ -122,13 +122,13 @@ TEST_F(LiveFieldImageTest, FileMarksTellTheRingThird)
     const QColor blue(0, 0, 255), teal(0, 128, 128), red(255, 0, 0);
     state.RingIndex = 12;
     image.DrawFieldImage(0, settings);
-    // Line 1 is slot 11: first and second third.
-    EXPECT_EQ(Marks(5, 0), blue);
-    EXPECT_EQ(Marks(5, 3), teal);
-    EXPECT_NE(Marks(5, 6), red);
-    // Line 3 is slot 9: the first third only.
+    // Line 3 is slot 9: first and second third.
     EXPECT_EQ(Marks(25, 0), blue);
-    EXPECT_NE(Marks(25, 3), teal);
+    EXPECT_EQ(Marks(25, 3), teal);
+    EXPECT_NE(Marks(25, 6), red);
+    // Line 4 is slot 8: the first third only.
+    EXPECT_EQ(Marks(35, 0), blue);
+    EXPECT_NE(Marks(35, 3), teal);
     state.RingIndex = 3;
     image.DrawFieldImage(0, settings);
     // Line 3 is slot 0, line 5 slot 22: the last third.

@@ -10,6 +10,7 @@
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "modules/FolderHelpers.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/StringGrid.h"
@@ -107,6 +108,57 @@ TEST_F(SaveDialog, ATypedNameBecomesALinkedProjectFile)
     ASSERT_EQ(project.Fields.size(), 2u);
     EXPECT_EQ(project.Fields[1]->Name, "Feld(1)");
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 1) << "linked once";
+}
+
+// Two linked projects of one name in two folders: the one the user picks
+// in the list gets the field, whichever comes first.
+TEST_F(SaveDialog, TheChosenOfTwoProjectsOfOneNameGetsTheField)
+{
+    const std::string first = folder / "a";
+    const std::string second = folder / "b";
+    TStringList paths;
+    for (const std::string& where : {first, second}) {
+        ASSERT_TRUE(ForceDirectories(where));
+        CQelDatei created(where + "/1.qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_TRUE(FileExists(where + "/1.qel"));
+        paths.Add(where + "/1.qel");
+    }
+    CMessfeld* field = NewField("Feld");
+    form->FillSaveDialog(true, field, nullptr, 4711, &paths);
+    SetText(form->Edit_name, "Feld");
+    FocusOn(form->CB_Project);
+    KeyToFocus(Qt::Key_Down);
+    KeyToFocus(Qt::Key_Down);
+    ASSERT_EQ(form->CB_Project->currentIndex(), 1);
+    EXPECT_EQ(AddTrailingBackslash(GetText(form->Edit_Ablageort)), AddTrailingBackslash(second));
+    form->Button_save_only->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    EXPECT_EQ(CQelDatei(first + "/1.qel", CQelDatei::UnreadReport::Keep).Fields.size(), 0u);
+    CQelDatei chosen(second + "/1.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(chosen.Fields.size(), 1u);
+    EXPECT_EQ(chosen.Fields[0]->Name, "Feld");
+}
+
+// A project name typed and confirmed with Enter stays a typed name: it
+// gets its extension and is linked, as without the key.
+TEST_F(SaveDialog, ATypedNameConfirmedWithEnterStaysANewProject)
+{
+    CMessfeld* field = NewField("Feld");
+    Prepare(field);
+    SetText(form->Edit_Ablageort, folder.Path());
+    form->setModal(true);
+    FocusOn(form->CB_Project);
+    form->CB_Project->lineEdit()->selectAll();
+    for (const char c : std::string("Hall 5"))
+        KeyToFocus(0, Qt::NoModifier, QString(QChar(c)));
+    ASSERT_EQ(GetText(form->CB_Project), "Hall 5");
+    ASSERT_TRUE(EnterKey());
+    EXPECT_EQ(form->CB_Project->count(), 0) << "no list entry made of it";
+    form->Button_save_only->click();
+    EXPECT_EQ(form->LastResult, TMonitorControlForm::ResultSaved);
+    const std::string path = folder / "Hall 5.qel";
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_GE(Optionen->ProjectFileList.IndexOf(path), 0);
 }
 
 TEST_F(SaveDialog, AnUpperCaseExtensionIsKept)

@@ -399,6 +399,7 @@ TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
         std::vector<QCheckBox*> ticked;
         bool refused;
         int dimY; // saved: the dialog's own count
+        int trigger = 2;
     };
     const Case cases[] = {
         {"10", "12", false, {Form->CB_adc1, Form->CB_adc2}, true, 0},
@@ -407,15 +408,20 @@ TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
         {"10", "12", false, {Form->CB_adc2}, false, 3},
         {"10", "11", true, {Form->CB_adc0}, false, 2},
         {"10", "10", false, {Form->CB_adc1, Form->CB_adc2}, false, 1},
+        // A stream polls no range: its recording starts with these settings.
+        {"10", "12", false, {Form->CB_adc1, Form->CB_adc2}, false, 3, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.first) + ".." + c.last + (c.transmissive ? " pairs" : ""));
+        SCOPED_TRACE(std::string(c.first) + ".." + c.last + (c.transmissive ? " pairs" : "") + " trigger "
+                     + std::to_string(c.trigger));
         Load([](COptionen& o) {
             o.SensorIdFirst = o.SensorIdLast = 0x20;
             o.Methode = 0x12;
             o.Transmitiv = 0;
             o.DimY = 1;
+            o.MonitorTrigger = 2;
         });
+        Form->ComboBox_Trigger->setCurrentIndex(c.trigger);
         Enter(Form->Edit_SensorIDfirst, c.first);
         Enter(Form->Edit_SensorIDlast, c.last);
         if (c.transmissive)
@@ -436,6 +442,7 @@ TEST_F(MonitorOptionFormTest, SeveralSensorsTakeOneChannel)
             EXPECT_EQ(Hint(), "");
             EXPECT_EQ(Optionen->SensorIdLast, hexstring2long(c.last));
             EXPECT_EQ(Optionen->DimY, c.dimY);
+            EXPECT_EQ(Optionen->MonitorTrigger, c.trigger);
         }
     }
     // The reason fits the hint line in both languages.

@@ -11,9 +11,9 @@ TEST(RecordingState, RingGeometryFollowsTheFieldLength)
         int dimX, overlap, length, mark1, mark2;
     };
     const Case cases[] = {
-        {100, 0, 300, 101, 201}, // the most the ring holds
-        {10, 5, 15, 6, 11},
-        {10, 2, 24, 9, 17},
+        {100, 0, 300, 100, 200}, // the most the ring holds
+        {10, 5, 15, 5, 10},
+        {10, 2, 24, 8, 16},
     };
     for (const Case& c : cases) {
         CRecordingState state;

@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
+#include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "recording/SingleFileRecording.h"
 
@@ -72,6 +73,24 @@ protected:
         return std::any_of(memo.begin(), memo.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
     void Record() { part->Button_MonitorRunClick(); }
+    // A recording whose read after cycle failAt fails (the field ends there)
+    // and that the stop button ends at cycle stopAt; also runs first in
+    // every cycle. The path of the one file written, empty without one.
+    std::string RecordOneField(int failAt, int stopAt, std::function<void(int)> also = {})
+    {
+        OnCycle = [this, failAt, stopAt, also](int cycle) {
+            if (also)
+                also(cycle);
+            if (cycle == failAt)
+                FailNextRead();
+            if (cycle == stopAt)
+                part->Button_MonitorBreakClick();
+        };
+        Record();
+        const std::vector<std::string> files = Files();
+        EXPECT_EQ(files.size(), 1u);
+        return files.size() == 1 ? folder / files[0] : std::string();
+    }
 
     PortTestClock clock;
     devsim::DeviceSimulator sim;
@@ -155,16 +174,9 @@ TEST_F(SingleFiles, LayersAndTheDiagramReadBack)
         Optionen->Visualisation = c.visualisation;
         Optionen->DimY = c.dimY;
         cycles = 0;
-        OnCycle = [this](int cycle) {
-            if (cycle == 2)
-                FailNextRead();
-            if (cycle == 4)
-                part->Button_MonitorBreakClick();
-        };
-        Record();
-        const std::vector<std::string> files = Files();
-        ASSERT_EQ(files.size(), 1u);
-        CQelDatei project(folder / files[0], CQelDatei::UnreadReport::Keep);
+        const std::string file = RecordOneField(2, 4);
+        ASSERT_FALSE(file.empty());
+        CQelDatei project(file, CQelDatei::UnreadReport::Keep);
         ASSERT_EQ(project.Fields.size(), 1u);
         const CMessfeld& read = *project.Fields[0];
         EXPECT_EQ(read.Type, c.type);
@@ -176,6 +188,36 @@ TEST_F(SingleFiles, LayersAndTheDiagramReadBack)
             EXPECT_EQ(read.Layers[0]->Values[2][3], 100.0);
         }
     }
+}
+
+// The settings dialog stays usable while a recording runs. Sub-sensors
+// saved there in the middle of a field (four values a line from then on)
+// take effect at the next recording: the field file holds the one value a
+// line the sensor gives, under a Y ruler of one row.
+TEST_F(SingleFiles, SettingsSavedDuringTheRecordingLeaveItsFilesWhole)
+{
+    TMonitorOptionForm form;
+    form.Recording = &recording;
+    form.LoadFromOptions();
+    const std::string file = RecordOneField(3, 5, [&](int cycle) {
+        if (cycle != 2)
+            return;
+        for (auto [edit, text] : {std::pair {form.Edit_SubSensorIDfirst, "10"}, {form.Edit_SubSensorIDlast, "13"}}) {
+            SetText(edit, text);
+            form.CheckHex(edit);
+        }
+        form.Button_Save->setEnabled(true);
+        form.Button_Save->click();
+        EXPECT_EQ(Optionen->DimY, 4);
+    });
+    ASSERT_FALSE(file.empty());
+    CQelDatei project(file, CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    const CMessfeld& read = *project.Fields[0];
+    EXPECT_EQ(read.Columns, 4); // cycles 1, 2, 3 and 5
+    // The Y ruler and the value lines as written.
+    const std::string text = ReadTestFile(file);
+    EXPECT_NE(text.find("\r\n0 50 100 150\r\n0\r\n100\r\n100\r\n100\r\n100\r\n"), std::string::npos) << text;
 }
 
 TEST_F(SingleFiles, APauseWaitsForTheNextFileAndAStopAlwaysEnds)
