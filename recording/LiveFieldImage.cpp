@@ -108,11 +108,14 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
         marks.drawLine(x1, y, x2, y);
         marks.drawLine(x1, y + 1, x2, y + 1);
     };
-    if (f > 0 && f <= recording_.RingMark1 + s.Geometry.Overlap)
+    // The archive's files take the slots from 0, RingMark1 and RingMark2 on,
+    // each dim_x of them (the last one round the ring's end): a line is
+    // marked for every file it goes into.
+    if (f < recording_.RingMark1 + s.Geometry.Overlap)
         mark(kFirstThird, 0);
-    if (f > recording_.RingMark1 && f <= recording_.RingMark2 + s.Geometry.Overlap)
+    if (f >= recording_.RingMark1 && f < recording_.RingMark2 + s.Geometry.Overlap)
         mark(kSecondThird, 3);
-    if (f > recording_.RingMark2 || f <= s.Geometry.Overlap)
+    if (f >= recording_.RingMark2 || f < s.Geometry.Overlap)
         mark(kLastThird, 6);
 }
 

@@ -119,22 +119,31 @@ TEST_F(LiveFieldImageTest, ACellWithAMissingCornerShowsTheBackgroundAndItsValued
 
 TEST_F(LiveFieldImageTest, FileMarksTellTheRingThird)
 {
+    // The files take slots 0..9, 8..17 and 16..23 with 0..1: a line is marked
+    // for each file it goes into.
     const QColor blue(0, 0, 255), teal(0, 128, 128), red(255, 0, 0);
-    state.RingIndex = 12;
-    image.DrawFieldImage(0, settings);
-    // Line 3 is slot 9: first and second third.
-    EXPECT_EQ(Marks(25, 0), blue);
-    EXPECT_EQ(Marks(25, 3), teal);
-    EXPECT_NE(Marks(25, 6), red);
-    // Line 4 is slot 8: the first third only.
-    EXPECT_EQ(Marks(35, 0), blue);
-    EXPECT_NE(Marks(35, 3), teal);
+    const struct {
+        int ringIndex;
+        int x; // the line's column: line 3 at 25, line 4 at 35, line 5 at 45
+        bool first, second, last;
+    } cases[] = {
+        {12, 25, true, true, false},  // slot 9
+        {12, 35, true, true, false},  // slot 8: where the second file starts
+        {12, 45, true, false, false}, // slot 7
+        {19, 25, false, true, true},  // slot 16: where the last file starts
+        {3, 25, true, false, true},   // slot 0: the first file and the last one's overlap
+        {3, 45, false, false, true},  // slot 22
+    };
+    for (const auto& c : cases) {
+        state.RingIndex = c.ringIndex;
+        image.DrawFieldImage(0, settings);
+        SCOPED_TRACE(testing::Message() << "ring index " << c.ringIndex << ", x " << c.x);
+        EXPECT_EQ(Marks(c.x, 0) == blue, c.first);
+        EXPECT_EQ(Marks(c.x, 3) == teal, c.second);
+        EXPECT_EQ(Marks(c.x, 6) == red, c.last);
+    }
     state.RingIndex = 3;
     image.DrawFieldImage(0, settings);
-    // Line 3 is slot 0, line 5 slot 22: the last third.
-    EXPECT_EQ(Marks(25, 6), red);
-    EXPECT_NE(Marks(25, 0), blue);
-    EXPECT_EQ(Marks(45, 6), red);
     // After a field was written a requested pause shows no marks.
     state.FieldWritten = true;
     state.MonitorState.Requested = CRecordingState::StatePaused;
