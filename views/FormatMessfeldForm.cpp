@@ -111,12 +111,12 @@ void TFormatMessfeldForm::BuildFrame()
         FormatPages->addTab(page, QString());
     QObject::connect(FormatPages, &QTabWidget::currentChanged, this, [this] { FormatPagesChange(); });
 
-    Error_Label = NewControl<QLabel>(this, "Error_Label", 0, 8, 562, 560, 30);
+    Error_Label = NewControl<QLabel>(this, "Error_Label", 0, 8, 562, 530, 30);
     Error_Label->setWordWrap(true);
     QPalette red = Error_Label->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Error_Label->setPalette(red);
-    Button_Save = NewControl<QPushButton>(this, "Button_Save", 5029, 576, 562, 120, 28);
+    Button_Save = NewControl<QPushButton>(this, "Button_Save", 5029, 546, 562, 150, 28);
     Button_Save->setEnabled(false);
     Button_Cancel = NewControl<QPushButton>(this, "Button_Cancel", 5028, 704, 562, 88, 28);
     QObject::connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });

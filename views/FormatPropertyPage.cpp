@@ -101,25 +101,25 @@ double RecordConstant(const CCalData& record, int constant)
 void TFormatMessfeldForm::BuildPropertyPage()
 {
     QWidget* p = PropertyPage;
-    NewControl<QLabel>(p, "Name", 5001, 8, 8, 110, 16);
-    Label_name = NewControl<QLabel>(p, "Label_name", 0, 120, 8, 400, 16);
+    NewControl<QLabel>(p, "Name", 5001, 8, 8, 140, 16);
+    Label_name = NewControl<QLabel>(p, "Label_name", 0, 150, 8, 400, 16);
     MakeBold(Label_name);
-    NewControl<QLabel>(p, "Label_Caption_messfeldtyp", 5051, 8, 28, 110, 16);
-    Label_Messfeldtyp = NewControl<QLabel>(p, "Label_Messfeldtyp", 0, 120, 28, 300, 16);
-    ComboBox_Status0_choice = NewControl<QComboBox>(p, "ComboBox_Status0_choice", 5079, 120, 26, 300, 20);
+    NewControl<QLabel>(p, "Label_Caption_messfeldtyp", 5051, 8, 28, 140, 16);
+    Label_Messfeldtyp = NewControl<QLabel>(p, "Label_Messfeldtyp", 0, 150, 28, 300, 16);
+    ComboBox_Status0_choice = NewControl<QComboBox>(p, "ComboBox_Status0_choice", 5079, 150, 26, 300, 20);
     // The relabelling renames the three types in place.
     for (int type = 0; type < 3; ++type)
         AddItem(ComboBox_Status0_choice, IntToStr(type));
     ComboBox_Status0_choice->setStyleSheet("QComboBox { background: red; }");
     ComboBox_Status0_choice->hide();
-    NewControl<QLabel>(p, "Label23", 5090, 8, 48, 110, 16);
-    Label_Orientation = NewControl<QLabel>(p, "Label_Orientation", 0, 120, 48, 300, 16);
-    NewControl<QLabel>(p, "Label12", 5010, 8, 68, 110, 16);
-    Label_abmessungen = NewControl<QLabel>(p, "Label_abmessungen", 0, 120, 68, 540, 16);
-    NewControl<QLabel>(p, "Label13", 5011, 8, 88, 110, 16);
-    Label_messwerte = NewControl<QLabel>(p, "Label_messwerte", 0, 120, 88, 540, 16);
-    NewControl<QLabel>(p, "Label7", 5002, 8, 108, 110, 16);
-    Label_messkopf_id = NewControl<QLabel>(p, "Label_messkopf_id", 0, 120, 108, 300, 16);
+    NewControl<QLabel>(p, "Label23", 5090, 8, 48, 140, 16);
+    Label_Orientation = NewControl<QLabel>(p, "Label_Orientation", 0, 150, 48, 300, 16);
+    NewControl<QLabel>(p, "Label12", 5010, 8, 68, 140, 16);
+    Label_abmessungen = NewControl<QLabel>(p, "Label_abmessungen", 0, 150, 68, 510, 16);
+    NewControl<QLabel>(p, "Label13", 5011, 8, 88, 140, 16);
+    Label_messwerte = NewControl<QLabel>(p, "Label_messwerte", 0, 150, 88, 510, 16);
+    NewControl<QLabel>(p, "Label7", 5002, 8, 108, 140, 16);
+    Label_messkopf_id = NewControl<QLabel>(p, "Label_messkopf_id", 0, 150, 108, 300, 16);
     for (QLabel* placeholder : {Label_Orientation, Label_abmessungen, Label_messwerte})
         SetCaption(placeholder, "");
     Image_Messfeldtyp = NewControl<QLabel>(p, "Image_Messfeldtyp", 0, 672, 8, 100, 60);

@@ -348,6 +348,29 @@ TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
 
 // --- property page ------------------------------------------------------------
 
+TEST_F(FormatDialog, ThePropertyPagesCaptionsAndTheButtonsFitInBothLanguages)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        QList<QWidget*> shown = d.PropertyPage->findChildren<QWidget*>();
+        shown.push_back(d.Button_Save);
+        shown.push_back(d.Button_Cancel);
+        for (QWidget* w : shown) {
+            int needed = 0;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                needed = label->fontMetrics().horizontalAdvance(label->text());
+            else if (auto* button = qobject_cast<QPushButton*>(w))
+                needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+            else if (auto* box = qobject_cast<QCheckBox*>(w))
+                needed = box->fontMetrics().horizontalAdvance(box->text()) + 22;
+            EXPECT_LE(needed, w->width()) << language << " " << w->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(FormatDialog, AFieldWithoutDateShowsTodayAtNoonAndKeepsItsZero)
 {
     CMessfeld f;
