@@ -194,11 +194,16 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     AddItem(CB_ReportPageOrientation, "");
     AddItem(CB_ReportPageOrientation, "");
     CB_ReportPageMargin = NewCombo(PageReport, "CB_ReportPageMargin", 252, 56, {"0%", "5%", "10%", "15%"});
+    // The third column ends before the element pool's table, which would
+    // otherwise cover the drop-down buttons of the margin and page choices.
+    constexpr int kThirdColumnWidth = 74;
+    CB_ReportPageMargin->resize(kThirdColumnWidth, CB_ReportPageMargin->height());
     CB_autoPosition = NewControl<QCheckBox>(PageReport, "CB_autoPosition", 5568, 4, 130, 100, 18);
     CB_GridVisible = NewControl<QCheckBox>(PageReport, "CB_GridVisible", 5549, 128, 130, 100, 18);
     CB_ReportPageColumns = NewCombo(PageReport, "CB_ReportPageColumns", 4, 82, RasterItems());
     CB_ReportPageRows = NewCombo(PageReport, "CB_ReportPageRows", 128, 82, RasterItems());
     CB_ReportPageAkt = NewCombo(PageReport, "CB_ReportPageAkt", 252, 82, {});
+    CB_ReportPageAkt->resize(kThirdColumnWidth, CB_ReportPageAkt->height());
     Table_ElementPool = NewElementTable(PageReport, "Table_ElementPool", 330, 4);
     Table_ElementPool->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);

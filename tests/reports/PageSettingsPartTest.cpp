@@ -133,6 +133,27 @@ TEST_F(PageSettingsPart, ChoicesGoIntoTheFlagsAndMarkOnlyTheUsersChange)
     }
 }
 
+TEST_F(PageSettingsPart, NoPageSettingLiesUnderTheElementTables)
+{
+    for (int language : {CTexts::English, CTexts::German}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        Optionen->LocaliseControls(Part->PageReport);
+        Part->LanguageChanged();
+        for (QWidget* setting : std::initializer_list<QWidget*>{
+                 Part->CB_ReportPageOrientation, Part->CB_ReportPageMargin, Part->CB_ReportPageColumns,
+                 Part->CB_ReportPageRows, Part->CB_autoPosition, Part->CB_GridVisible, Part->CB_ReportPageAkt}) {
+            for (QWidget* table : {Part->Table_ElementPool, Part->Table_OnPageElements})
+                EXPECT_FALSE(setting->geometry().intersects(table->geometry()))
+                    << setting->objectName().toStdString() << " under " << table->objectName().toStdString();
+            // Every item reads whole beside the drop-down button.
+            if (auto* combo = qobject_cast<QComboBox*>(setting))
+                for (int i = 0; i < combo->count(); ++i)
+                    EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 30, combo->width())
+                        << combo->itemText(i).toStdString();
+        }
+    }
+}
+
 TEST_F(PageSettingsPart, ClipboardTextBecomesATextBlockAtTheClickOfThePrintView)
 {
     OpenOnePage({ElementLine(32, "first")});
