@@ -152,9 +152,11 @@ void TFormatMessfeldForm::BuildPropertyPage()
     NewControl<QLabel>(sig, "Label_ort", 5003, 8, 88, 100, 16);
     Edit_ort = NewControl<QLineEdit>(sig, "Edit_ort", 0, 110, 86, 250, 21);
     NewControl<QLabel>(sig, "Label_datum", 5004, 8, 114, 100, 16);
-    DatePicker = NewControl<QDateEdit>(sig, "DatePicker", 0, 110, 112, 170, 21);
+    // Wide enough for the longest long date ("Donnerstag, 30. September",
+    // "Wednesday, 30. September") beside its arrows.
+    DatePicker = NewControl<QDateEdit>(sig, "DatePicker", 0, 110, 112, 186, 21);
     DatePicker->setDisplayFormat("dddd, d. MMMM yyyy");
-    TimePicker = NewControl<QTimeEdit>(sig, "TimePicker", 0, 284, 112, 76, 21);
+    TimePicker = NewControl<QTimeEdit>(sig, "TimePicker", 0, 300, 112, 70, 21);
     TimePicker->setDisplayFormat("HH:mm:ss");
     CheckBox_eintraege_uebernehmen =
         NewControl<QCheckBox>(sig, "CheckBox_eintraege_uebernehmen", 5020, 110, 140, 300, 18);

@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -348,7 +350,7 @@ TEST_F(FormatDialog, EscapeInTheValueTableClosesItsEditorFirstAndThenCancels)
 
 // --- property page ------------------------------------------------------------
 
-TEST_F(FormatDialog, ThePropertyPagesCaptionsAndTheButtonsFitInBothLanguages)
+TEST_F(FormatDialog, ThePropertyPageItsDatesAndTheButtonsReadWholeInBothLanguages)
 {
     for (int language : {CTexts::German, CTexts::English}) {
         ASSERT_TRUE(Optionen->SetLanguage(language));
@@ -369,6 +371,25 @@ TEST_F(FormatDialog, ThePropertyPagesCaptionsAndTheButtonsFitInBothLanguages)
             EXPECT_LE(needed, w->width()) << language << " " << w->objectName().toStdString();
         }
     }
+    // The field's date reads whole in the date picker, on the longest
+    // weekday and month names of both languages.
+    const QLocale before;
+    for (QLocale::Language language : {QLocale::English, QLocale::German}) {
+        QLocale::setDefault(QLocale(language));
+        for (int year : {2026, 2027}) {
+            CMessfeld f;
+            Field2D(f);
+            f.Date = EncodeDate(year, 9, 30) + 0.5;
+            TFormatMessfeldForm& d = Open(f);
+            QStyleOptionSpinBox frame;
+            frame.initFrom(d.DatePicker);
+            const QRect shown = d.DatePicker->style()->subControlRect(QStyle::CC_SpinBox, &frame,
+                                                                      QStyle::SC_SpinBoxEditField, d.DatePicker);
+            EXPECT_LE(d.DatePicker->fontMetrics().horizontalAdvance(d.DatePicker->text()), shown.width())
+                << d.DatePicker->text().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(FormatDialog, AFieldWithoutDateShowsTodayAtNoonAndKeepsItsZero)
