@@ -370,6 +370,9 @@ TEST_F(FormatDialog, ThePropertyPageItsDatesAndTheButtonsReadWholeInBothLanguage
                 needed = box->fontMetrics().horizontalAdvance(box->text()) + 22;
             EXPECT_LE(needed, w->width()) << language << " " << w->objectName().toStdString();
         }
+        // The refusal beside the buttons reads whole in its lines.
+        SetCaption(d.Error_Label, ::GetText(5030));
+        EXPECT_LE(d.Error_Label->heightForWidth(d.Error_Label->width()), d.Error_Label->height()) << language;
     }
     // The field's date reads whole in the date picker, on the longest
     // weekday and month names of both languages.
