@@ -866,6 +866,26 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWrite
     EXPECT_TRUE(set.ChangedAddresses.empty());
 }
 
+TEST_F(DeviceSetupWriteTest, ClicksWhileAnotherDevicesSetIsReadAreHeldBack)
+{
+    CParaSet& first = Connect("pqt720");
+    QTreeWidgetItem* firstNode = first.RootNode;
+    Install(0x11, "pqt720");
+    sim_.Configure(0x11, [](devsim::SimDevice& d) { d.serialNumber = 74566; });
+    part_->DeviceSetupButton_Delete->window()->show();
+    Click(firstNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    // The user clicks "delete" while the second device's set is read.
+    QTimer::singleShot(0, part_->DeviceSetupButton_Delete, [this] { UserClick(part_->DeviceSetupButton_Delete); });
+    ConnectTo("Y @ 9600 baud ID(hex): 11 S-Nr.: 0");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 3);
+    EXPECT_EQ(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), &first);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_NE(part_->CurrentParaSet, &first);
+    EXPECT_EQ(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(2)), part_->CurrentParaSet);
+}
+
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 {
     // Curve 3 of three measures; deleting curve 1 makes it curve 2.
