@@ -11,6 +11,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
@@ -133,6 +134,10 @@ bool CParaSet::AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent)
         else if (id != 0)
             ids.push_back(id);
     }
+    // The window repaints while the group is built, but the user's clicks
+    // and keys wait until it is complete: a read again, a delete or another
+    // node chosen meanwhile would free this set or the branch being built.
+    const UserInputHold hold;
     for (int id : ids) {
         if (id == 0)
             continue;

@@ -1512,6 +1512,24 @@ TEST_F(DeviceSetupEditTest, ChoosingAnotherMeasuredCurveFollowsInTheCurveView)
         << "still shows " << GetCaption(part_->CurvePage->Label_CurveName);
 }
 
+TEST_F(DeviceSetupEditTest, AClickWhileAnEditRebuildsItsBranchIsHeldBack)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    ASSERT_NE(set.StoffPara, nullptr);
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    QPushButton* readAgain = part_->DeviceSetupButton_ReadNew;
+    readAgain->window()->show();
+    ASSERT_TRUE(readAgain->isEnabled());
+    // The user clicks "read again" while the branch is built anew.
+    QTimer::singleShot(0, readAgain, [readAgain] { UserClick(readAgain); });
+    Choose(*set.StoffPara, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    EXPECT_TRUE(asked_.empty());
+}
+
 // The generator's destination list names the curves of the branch as it
 // is now: a rebuild of the branch (a deleted curve) frees the nodes it was
 // built from, and the next refresh and "execute" use the new ones.
