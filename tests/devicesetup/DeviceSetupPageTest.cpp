@@ -886,6 +886,33 @@ TEST_F(DeviceSetupWriteTest, ClicksWhileAnotherDevicesSetIsReadAreHeldBack)
     EXPECT_EQ(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(2)), part_->CurrentParaSet);
 }
 
+TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
+{
+    CParaSet& set = Connect("pqt720");
+    QPushButton* readAgain = part_->DeviceSetupButton_ReadNew;
+    readAgain->window()->show();
+    ASSERT_TRUE(readAgain->isEnabled());
+    // The identification branch shows the device's answer of the moment;
+    // the user clicks "read again" while it is asked for.
+    sim_.ClearRecord();
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!clicked && !Probed('n').empty()) {
+            clicked = true;
+            UserClick(readAgain);
+        }
+    });
+    user.start();
+    Click(set.IdentificationNode);
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clicked) << "the device was asked";
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, set.IdentificationNode);
+}
+
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 {
     // Curve 3 of three measures; deleting curve 1 makes it curve 2.
