@@ -421,6 +421,26 @@ TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
     EXPECT_EQ(node->childCount(), part_->CurrentParaSet->RootNode->childCount());
 }
 
+// A language switch while the port is open names the computer in the new
+// language and keeps the port and the destination.
+TEST_F(DeviceSetupPageTest, TheComputerNodeFollowsALanguageSwitchWhileConnected)
+{
+    Install(0x10, "pqt720");
+    answers_ = {ChoosePort()};
+    const std::string device = "PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565";
+    ConnectTo(device);
+    ASSERT_TRUE(port_.Connected);
+    for (int language : {CTexts::English, CTexts::German}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        Optionen->LocaliseControls(part_->DeviceSetup_TreeView->window());
+        part_->LanguageChanged();
+        EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+                  Optionen->GetText(5807) + " @ COM11/9600baud")
+            << language;
+        EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), device);
+    }
+}
+
 TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
 {
     WriteTestFile(Tmp / "notaport", "");
