@@ -13,6 +13,7 @@
 #include "platform/WidgetText.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -137,6 +138,16 @@ void TGeneralOptionForm::showEvent(QShowEvent* event)
 {
     TFormDialog::showEvent(event);
     FormActivate();
+}
+
+void TGeneralOptionForm::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        // Not the cancel road: the event is taken, so the window just hides.
+        event->accept();
+        return;
+    }
+    TFormDialog::closeEvent(event);
 }
 
 void TGeneralOptionForm::hideEvent(QHideEvent* event)

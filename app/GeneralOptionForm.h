@@ -61,7 +61,7 @@ public:
     // Handlers.
     void Button_SaveClick();
     void Button_AbbortClick();
-    // Escape and the close button cancel as Button_Abbort does.
+    // Escape cancels as Button_Abbort does.
     void reject() override;
     void Button_Change_projectpathClick();
     void Button_exportpathClick();
@@ -122,6 +122,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The window frame's close only hides the dialog: nothing is saved or
+    // reloaded, the edits and Save's state are found again when it shows.
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/Registry.h"
 #include "platform/Tags.h"
@@ -126,6 +127,12 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     DeviceSetup_TreeView->hide();
     Button_DeviceSetupConnect->setEnabled(false);
     Button_DeviceSetupClose->setEnabled(false);
+    // Every request lets pending messages through; meanwhile the user's
+    // clicks and keys are held back (the prompt box and the dialogs shown
+    // meanwhile answer as ever), so that no delete, read again or write
+    // frees a set the connection holds or sends into the port between a
+    // request and its answer.
+    const UserInputHold hold;
     try {
         switch (GetTag(Label_lastDeviceSetupDestination)) {
         case ConnectSearchTextId: ConnectByDescription(true); break;

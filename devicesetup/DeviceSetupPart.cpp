@@ -569,4 +569,6 @@ void CDeviceSetupPart::LanguageChanged()
         SetCaption(Label_lastDeviceSetupDestination, DestinationFile);
     if (!(MainPort && MainPort->Connected))
         ShowDisconnected();
+    else
+        ShowPortOnComputerNode(MainPort->PortNumber(), IntToStr(MainPort->BaudRate()));
 }

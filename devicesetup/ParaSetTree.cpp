@@ -134,10 +134,9 @@ bool CParaSet::AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent)
         else if (id != 0)
             ids.push_back(id);
     }
-    // The window repaints while the nodes are made, but the user's clicks
-    // and keys wait: a handler that rebuilds a branch (another measured
-    // curve chosen in an editor) must not find that editor, or the nodes
-    // it is making, freed by a click on the tree meanwhile.
+    // The window repaints while the group is built, but the user's clicks
+    // and keys wait until it is complete: a read again, a delete or another
+    // node chosen meanwhile would free this set or the branch being built.
     const UserInputHold hold;
     for (int id : ids) {
         if (id == 0)

@@ -18,6 +18,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 
@@ -233,6 +234,10 @@ bool CParaSet::ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& 
     error = 0;
     if (!Port || address < 0 || address > 0xFFFF)
         return false;
+    // The requests let pending messages through; the user's clicks and keys
+    // wait meanwhile, so that nothing frees this set or its branch (read
+    // again, delete) while its value is asked for.
+    const UserInputHold hold;
     uint16_t first = 0;
     if (!Port->ReadWord(error, static_cast<uint16_t>(address), first))
         return false;
@@ -274,6 +279,7 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
     case -1005: {
         int error = 0;
         std::string text;
+        const UserInputHold hold; // as in ReadDeviceValue
         if (Port && Port->Connected && Port->ReadIdentification(error, text))
             return text;
         return "???";

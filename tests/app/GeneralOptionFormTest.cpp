@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -251,6 +252,25 @@ TEST_F(GeneralOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), stored);
     EXPECT_FALSE(Form->Button_Save->isEnabled());
+}
+
+// The window frame's close only hides the dialog: no question, nothing
+// saved, and the edits are there again when it is shown next.
+TEST_F(GeneralOptionFormTest, TheFramesCloseHidesAndKeepsTheEdits)
+{
+    Form->show();
+    const int stored = Optionen->DelayIfNoReceive;
+    FocusOn(Form->Edit_delay_ifnoreceive);
+    TypeKeys("7");
+    const std::string typed = GetText(Form->Edit_delay_ifnoreceive);
+    ASSERT_TRUE(Form->Button_Save->isEnabled());
+    UserCloseWindow(Form);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Prompts.Seen.empty()) << Prompts.Seen.front().Message;
+    Form->show();
+    EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), typed);
+    EXPECT_TRUE(Form->Button_Save->isEnabled());
+    EXPECT_EQ(Optionen->DelayIfNoReceive, stored);
 }
 
 TEST_F(GeneralOptionFormTest, HidingTheDialogEndsTheOpenQuestion)

@@ -421,6 +421,26 @@ TEST_F(DeviceSetupPageTest, ConnectReadsTheSetAndEndsOnItsCurrentMeasurement)
     EXPECT_EQ(node->childCount(), part_->CurrentParaSet->RootNode->childCount());
 }
 
+// A language switch while the port is open names the computer in the new
+// language and keeps the port and the destination.
+TEST_F(DeviceSetupPageTest, TheComputerNodeFollowsALanguageSwitchWhileConnected)
+{
+    Install(0x10, "pqt720");
+    answers_ = {ChoosePort()};
+    const std::string device = "PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 74565";
+    ConnectTo(device);
+    ASSERT_TRUE(port_.Connected);
+    for (int language : {CTexts::English, CTexts::German}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        Optionen->LocaliseControls(part_->DeviceSetup_TreeView->window());
+        part_->LanguageChanged();
+        EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+                  Optionen->GetText(5807) + " @ COM11/9600baud")
+            << language;
+        EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), device);
+    }
+}
+
 TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
 {
     WriteTestFile(Tmp / "notaport", "");
@@ -864,6 +884,53 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWrite
     answers_.clear();
     EXPECT_EQ(LastCommand(), 'Q');
     EXPECT_TRUE(set.ChangedAddresses.empty());
+}
+
+TEST_F(DeviceSetupWriteTest, ClicksWhileAnotherDevicesSetIsReadAreHeldBack)
+{
+    CParaSet& first = Connect("pqt720");
+    QTreeWidgetItem* firstNode = first.RootNode;
+    Install(0x11, "pqt720");
+    sim_.Configure(0x11, [](devsim::SimDevice& d) { d.serialNumber = 74566; });
+    part_->DeviceSetupButton_Delete->window()->show();
+    Click(firstNode);
+    ASSERT_TRUE(part_->DeviceSetupButton_Delete->isEnabled());
+    // The user clicks "delete" while the second device's set is read.
+    QTimer::singleShot(0, part_->DeviceSetupButton_Delete, [this] { UserClick(part_->DeviceSetupButton_Delete); });
+    ConnectTo("Y @ 9600 baud ID(hex): 11 S-Nr.: 0");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 3);
+    EXPECT_EQ(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(1)), &first);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_NE(part_->CurrentParaSet, &first);
+    EXPECT_EQ(NodeParaSet(part_->DeviceSetup_TreeView->topLevelItem(2)), part_->CurrentParaSet);
+}
+
+TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
+{
+    CParaSet& set = Connect("pqt720");
+    QPushButton* readAgain = part_->DeviceSetupButton_ReadNew;
+    readAgain->window()->show();
+    ASSERT_TRUE(readAgain->isEnabled());
+    // The identification branch shows the device's answer of the moment;
+    // the user clicks "read again" while it is asked for.
+    sim_.ClearRecord();
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!clicked && !Probed('n').empty()) {
+            clicked = true;
+            UserClick(readAgain);
+        }
+    });
+    user.start();
+    Click(set.IdentificationNode);
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clicked) << "the device was asked";
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, set.IdentificationNode);
 }
 
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
@@ -1515,6 +1582,24 @@ TEST_F(DeviceSetupEditTest, AClickWhileTheCurvesBranchIsRebuiltIsHeldBack)
     EXPECT_EQ(set.GetActiveCurve(), 3);
     EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set.StoffPara->Node);
     EXPECT_NE(set.StoffPara->Editor, nullptr);
+}
+
+TEST_F(DeviceSetupEditTest, AClickWhileAnEditRebuildsItsBranchIsHeldBack)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    ASSERT_NE(set.StoffPara, nullptr);
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    QPushButton* readAgain = part_->DeviceSetupButton_ReadNew;
+    readAgain->window()->show();
+    ASSERT_TRUE(readAgain->isEnabled());
+    // The user clicks "read again" while the branch is built anew.
+    QTimer::singleShot(0, readAgain, [readAgain] { UserClick(readAgain); });
+    Choose(*set.StoffPara, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    EXPECT_TRUE(asked_.empty());
 }
 
 // The generator's destination list names the curves of the branch as it

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -29,6 +30,12 @@ void UserClick(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
     if (QWindow* window = WindowOf(widget))
         QTest::mouseClick(window, button, Qt::NoModifier, InWindow(widget, at));
+}
+
+void UserCloseWindow(QWidget* widget)
+{
+    if (QWindow* window = WindowOf(widget))
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
 }
 
 void UserDoubleClick(QWidget* widget, QPoint at)

@@ -14,6 +14,9 @@ void UserClick(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton butt
 void UserDoubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
 // A key press and release given to the window of widget.
 void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The close button of the window frame around widget, as the window manager
+// reports it.
+void UserCloseWindow(QWidget* widget);
 
 #include <QObject>
 
