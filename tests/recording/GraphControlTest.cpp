@@ -225,6 +225,21 @@ TEST_F(DiagramPage, PeriodTypedOverKeyByKeyIsTakenAsTypedAndAnUnfinishedOneGoesB
     }
 }
 
+TEST_F(DiagramPage, CurvesAndRangeLinesTakeTheDesignedColoursAndStoreThem)
+{
+    Optionen->DimY = 8;
+    for (int c = 0; c < 8; ++c)
+        SetGraph(c, "???|??|0|1|-1|1");
+    part->LayoutDiagramPage();
+    // Decimal colours, blue in the high byte: red, green (0,128,0), yellow,
+    // blue, white, gray (128,128,128), fuchsia, teal.
+    const char* stored[] = {"255", "32768", "65535", "16711680", "16777215", "8421504", "16711935", "8421376"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(Optionen->DiagramGraphs[static_cast<size_t>(c)][4], stored[c]) << c;
+    EXPECT_EQ(part->Series_allrange_down->SeriesColor(), QColor(128, 128, 128));
+    EXPECT_EQ(part->Series_allrange_up->SeriesColor(), QColor(128, 128, 128));
+}
+
 TEST_F(DiagramPage, GarbledSettingsFallBack)
 {
     Optionen->DimY = 1;
