@@ -104,12 +104,8 @@ CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)
 
 void CDataSetAcquisition::Store(CDblVec* column, int& w, int64_t raw)
 {
-    const CDblVec* divisors = coefficients_.Divisors;
-    // A divisor of 0 (an edited settings file) would record an infinity.
-    const bool divisorZero = divisors && w < divisors->Size() && divisors->Get(static_cast<unsigned>(w)) == 0.0;
     if (column)
-        column->Set(static_cast<unsigned>(w),
-                    divisorZero ? RecordingMissingValue : coefficients_.Value(w, static_cast<double>(raw)));
+        column->Set(static_cast<unsigned>(w), coefficients_.Value(w, static_cast<double>(raw)));
     ++w;
 }
 

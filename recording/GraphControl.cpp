@@ -136,6 +136,17 @@ CGraphControl::CGraphControl(QWidget* sheet, int, int channel, CChart* mainChart
             if (!filling_)
                 EditChange(edit);
         });
+    // A period left unfinished (emptied, or only its sign typed) goes back
+    // to the stored one when the user confirms or leaves the input.
+    QObject::connect(PeriodEdit, &QLineEdit::editingFinished, this, [this] {
+        int period = 0;
+        TStringList* entry = Entry();
+        if (entry && !TryStrToInt(GetText(PeriodEdit), period)) {
+            filling_ = true;
+            SetText(PeriodEdit, (*entry)[FieldPeriod]);
+            filling_ = false;
+        }
+    });
     for (QLabel* label : {QuantityCaption, ValueLabel, MeanCaption, MeanLabel})
         label->installEventFilter(this);
 }
@@ -485,9 +496,16 @@ void CGraphControl::EditChange(QLineEdit* edit)
         }
         entry->Put(edit == NameEdit ? FieldName : FieldUnit, text);
     } else if (edit == PeriodEdit) {
+        const std::string typed = GetText(edit);
+        // A whole number is typed one key at a time: an emptied input or a
+        // lone sign is on its way to one and stays as typed, without being
+        // stored, so that the user can type over the period and type a
+        // negative one (no mean).
+        if (typed.empty() || typed == "-" || typed == "+")
+            return;
         filling_ = true;
         int period = 0;
-        if (!TryStrToInt(GetText(edit), period))
+        if (!TryStrToInt(typed, period))
             SetText(edit, (*entry)[FieldPeriod]);
         else if (period > 2 * DimX())
             // The mean stays within what a recording keeps of the channel.

@@ -139,6 +139,15 @@ void TMonitorOptionForm::BuildControls()
     Table_Abgleich->setRowCount(AbcRows + 1);
     Table_Abgleich->horizontalHeader()->hide();
     Table_Abgleich->verticalHeader()->hide();
+    // Row 0 is the table's fixed header: it is neither chosen nor edited,
+    // and the table starts on the first coefficient of the first sensor.
+    for (int column = 0; column < 4; ++column) {
+        auto* header = new QTableWidgetItem;
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setBackground(Table_Abgleich->palette().button());
+        Table_Abgleich->setItem(0, column, header);
+    }
+    Table_Abgleich->setCurrentCell(1, 1);
     Button_setABCdefaults = NewButton(this, "Button_setABCdefaults", 1571, 416, 332, 100, 25);
     Button_AutoCalibABC = NewButton(this, "Button_AutoCalibABC", 1572, 522, 332, 110, 25);
     Button_AutoCalibABC->setEnabled(false);

@@ -59,8 +59,12 @@ constexpr int kOnline2DPlotTextId = 2202;
 constexpr int kOnlineTableTextId = 2203;
 constexpr int kChooseVisualisationTextId = 2204;
 // The colours of the channels' curves.
-const QColor kChannelColours[CMonitorPart::ChannelCount] = {Qt::red, Qt::green, Qt::yellow, Qt::blue,
-                                                            Qt::white, Qt::gray, Qt::magenta, QColor(0, 128, 128)};
+// The class library's green and gray: darker than Qt's colours of these
+// names, and stored as such in a channel's settings entry.
+const QColor kGreen(0, 128, 0);
+const QColor kGray(128, 128, 128);
+const QColor kChannelColours[CMonitorPart::ChannelCount] = {Qt::red,   kGreen, Qt::yellow,  Qt::blue,
+                                                            Qt::white, kGray,  Qt::magenta, QColor(0, 128, 128)};
 
 std::string Text(int id)
 {
@@ -277,8 +281,8 @@ void CMonitorPart::BuildMainChart()
         MainChart->AddSeries(series.get());
         return series;
     };
-    Series_allrange_down = limit("Series_allrange_down", Qt::gray, false);
-    Series_allrange_up = limit("Series_allrange_up", Qt::gray, false);
+    Series_allrange_down = limit("Series_allrange_down", kGray, false);
+    Series_allrange_up = limit("Series_allrange_up", kGray, false);
     Series_range_down = limit("Series_range_down", Qt::red, true);
     Series_range_up = limit("Series_range_up", Qt::red, true);
     // A right click offers the chart to the reports.

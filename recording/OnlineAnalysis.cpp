@@ -12,6 +12,7 @@
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,6 +68,17 @@ COnlineAnalysis::COnlineAnalysis(QWidget* box, COnlineAnalysisHost& host) : box_
         if (button == Qt::LeftButton)
             OnlineAnalyseMethode_TableClick();
     };
+    // A cell reached with the arrow keys starts editing as a click does;
+    // the table starts on its first step's operation, so that the keys
+    // have a cell to move from.
+    OnlineAnalyseMethode_Table->OnKeyDown = [this](int&, Qt::KeyboardModifiers) { keyMove_ = true; };
+    OnlineAnalyseMethode_Table->OnSelectionChanged = [this] {
+        if (keyMove_) {
+            keyMove_ = false;
+            OnlineAnalyseMethode_TableClick();
+        }
+    };
+    OnlineAnalyseMethode_Table->SetSelection({1, 1, 1, 1});
     Button_AddOnlineAnalyseMethode = NewButton(box, "Button_AddOnlineAnalyseMethode", kTextAddStep, 536, 18, 96);
     Button_RemoveOnlineAnalyseMethode =
         NewButton(box, "Button_RemoveOnlineAnalyseMethode", kTextRemoveStep, 536, 44, 96);
@@ -155,6 +167,8 @@ void COnlineAnalysis::RefreshOnlineAnalyse(bool onlyCurrentRow)
     ClearSteps();
     const int lines = StepCount();
     OnlineAnalyseMethode_Table->SetRowCount(std::max(TableRows, lines + 1));
+    keyMove_ = false;
+    OnlineAnalyseMethode_Table->SetSelection({1, 1, 1, 1});
     for (int row = 1; row < OnlineAnalyseMethode_Table->RowCount(); ++row)
         ClearRow(row);
     for (int b = 0; b < lines; ++b) {
@@ -186,12 +200,20 @@ void COnlineAnalysis::SetOnlineStepEditing(bool on)
         table->SetScrollBars(TScrollStyle::None);
         table->setEnabled(false);
     } else {
+        // An editor that had the focus hands it back to the table it
+        // edited, where the keys left off.
+        QWidget* focus = QApplication::focusWidget();
+        const bool editorFocused = focus
+                                   && (focus == Edit_OnlineAnalyseParameter || focus == ComboBox_OnlineAnalyseParameter
+                                       || ComboBox_OnlineAnalyseParameter->isAncestorOf(focus));
+        table->setEnabled(true);
         ComboBox_OnlineAnalyseParameter->hide();
         Edit_OnlineAnalyseParameter->hide();
         Button_AddOnlineAnalyseMethode->setEnabled(true);
         Button_RemoveOnlineAnalyseMethode->setEnabled(StepCount() > 0);
         table->SetScrollBars(TScrollStyle::Both);
-        table->setEnabled(true);
+        if (editorFocused)
+            table->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -47,6 +47,10 @@ double AbcCoefficients::Value(int row, double raw) const
     const double a = coefficient(Factors, 1.0);
     const double b = coefficient(Divisors, 1.0);
     const double c = coefficient(Offsets, 0.0);
+    // A divisor of 0 (an edited settings file) gives no value rather than an
+    // infinity that the views and files cannot take.
+    if (b == 0.0)
+        return RecordingMissingValue;
     return c + a * raw / b;
 }
 

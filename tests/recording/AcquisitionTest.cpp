@@ -216,6 +216,19 @@ TEST_F(Acquisition, EachConfigurationReadsItsValues)
     }
 }
 
+TEST_F(Acquisition, ADivisorOfZeroFromAnEditedSettingsFileRecordsNoValue)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    sim.Configure(0x10, [](SimDevice& device) { device.sensor.measurementWords[1] = {100, 101}; });
+    port.Codec->SetPeerId(0x10);
+    b.Set(0, 0);
+    state->MeasuringConfiguration = 0x110;
+    state->PrepareColumns(CRecordingState::PreparedColumns, 1);
+    Make().AcquireCycle();
+    ASSERT_EQ(state->RingIndex, 1);
+    EXPECT_DOUBLE_EQ(Value(0, 0), RecordingMissingValue);
+}
+
 TEST_F(Acquisition, FailedReadsLeaveMissingValuesOrNoLine)
 {
     sim.AddSensorBus(0x10, 0x11);

@@ -57,6 +57,25 @@ protected:
         entry.Add(text.substr(start));
     }
     CGraphControl& Panel(int channel) { return *part->GraphControls[static_cast<size_t>(channel)]; }
+    // Selects the whole input and types over it key by key; '\b' is the
+    // backspace key, '\r' the Enter key.
+    static void TypeOver(QLineEdit* edit, const std::string& text)
+    {
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &all);
+        for (QChar c : QString::fromStdString(text)) {
+            const int key = c == '|'    ? int(Qt::Key_Bar)
+                            : c == '\b' ? int(Qt::Key_Backspace)
+                            : c == '\r' ? int(Qt::Key_Return)
+                            : c == '-'  ? int(Qt::Key_Minus)
+                                        : c.toUpper().unicode();
+            const QString typed = c == '\b' || c == '\r' ? QString() : QString(c);
+            for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(kind, key, Qt::NoModifier, typed);
+                QApplication::sendEvent(edit, &event);
+            }
+        }
+    }
     int PanelHeight(int channel) { return Panel(channel).Panel->height(); }
 
     CRecordingState recording;
@@ -179,6 +198,46 @@ TEST_F(DiagramPage, PeriodInputKeepsToNumbersWithinTwiceTheFieldLength)
     period->setText("0");
     EXPECT_EQ(Panel(0).MarkedValue, CGraphControl::MarkedValueShown);
     EXPECT_TRUE(Panel(0).ValueLabel->font().bold());
+}
+
+TEST_F(DiagramPage, PeriodTypedOverKeyByKeyIsTakenAsTypedAndAnUnfinishedOneGoesBack)
+{
+    Optionen->DimX = 10;
+    Optionen->DimY = 1;
+    const struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"-1", "-1"},    // no mean, typed from its sign on
+        {"\b8", "8"},    // emptied, then the new period
+        {"15\r", "15"},  // a period within the limit, confirmed
+        {"\b\r", "5"},  // emptied and confirmed: the stored period
+        {"-\r", "5"},    // only a sign, confirmed: the stored period
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetGraph(0, "T|%|5|1|-1|1");
+        part->LayoutDiagramPage();
+        QLineEdit* period = Panel(0).PeriodEdit;
+        TypeOver(period, c.keys);
+        EXPECT_EQ(GetText(period), c.shown);
+        EXPECT_EQ(Optionen->DiagramGraphs[0][2], c.shown);
+    }
+}
+
+TEST_F(DiagramPage, CurvesAndRangeLinesTakeTheDesignedColoursAndStoreThem)
+{
+    Optionen->DimY = 8;
+    for (int c = 0; c < 8; ++c)
+        SetGraph(c, "???|??|0|1|-1|1");
+    part->LayoutDiagramPage();
+    // Decimal colours, blue in the high byte: red, green (0,128,0), yellow,
+    // blue, white, gray (128,128,128), fuchsia, teal.
+    const char* stored[] = {"255", "32768", "65535", "16711680", "16777215", "8421504", "16711935", "8421376"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(Optionen->DiagramGraphs[static_cast<size_t>(c)][4], stored[c]) << c;
+    EXPECT_EQ(part->Series_allrange_down->SeriesColor(), QColor(128, 128, 128));
+    EXPECT_EQ(part->Series_allrange_up->SeriesColor(), QColor(128, 128, 128));
 }
 
 TEST_F(DiagramPage, GarbledSettingsFallBack)
@@ -311,19 +370,8 @@ TEST_F(DiagramPage, BarTypedIntoNameOrUnitIsLeftOutAndTheChannelSurvivesARestart
     Optionen->DimY = 1;
     SetGraph(0, "T|%|5|2|-1|1");
     part->LayoutDiagramPage();
-    const auto type = [](QLineEdit* edit, const std::string& text) {
-        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-        QApplication::sendEvent(edit, &all);
-        for (QChar c : QString::fromStdString(text)) {
-            const int key = c == '|' ? int(Qt::Key_Bar) : c.toUpper().unicode();
-            for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent event(kind, key, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(edit, &event);
-            }
-        }
-    };
-    type(Panel(0).NameEdit, "Na|me");
-    type(Panel(0).UnitEdit, "m|s");
+    TypeOver(Panel(0).NameEdit, "Na|me");
+    TypeOver(Panel(0).UnitEdit, "m|s");
     EXPECT_EQ(GetText(Panel(0).NameEdit), "Name");
     EXPECT_EQ(GetText(Panel(0).UnitEdit), "ms");
     int told = 0;

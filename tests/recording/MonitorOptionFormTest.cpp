@@ -659,6 +659,27 @@ TEST_F(MonitorOptionFormTest, AbcTableIsCheckedAsACellIsCommittedAndAsTheUserLea
     EXPECT_TRUE(Form->isVisible()) << "no save while the table is red";
 }
 
+TEST_F(MonitorOptionFormTest, AbcTableHeaderStaysAndTheTableIsEnteredOnTheFirstSensor)
+{
+    Load();
+    ShowActive();
+    QTableWidget* table = Form->Table_Abgleich;
+    // Reached with Tab, the table's keys go to the first sensor's factor.
+    Form->ComboBox_Visualisation->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    Key(Qt::Key_7, QStringLiteral("7"));
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Cell(0, 0), "ID[hex]");
+    EXPECT_EQ(Cell(1, 1), "7");
+    // A click on a header cell and keys typed there change no header.
+    Click(table->viewport(), table->visualItemRect(table->item(0, 2)).center());
+    Key(Qt::Key_3, QStringLiteral("3"));
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Cell(2, 0), "b");
+    EXPECT_EQ(Form->ErrorCount, 0);
+}
+
 TEST_F(MonitorOptionFormTest, TypedLengthStaysWhenTheUserEntersAnotherInput)
 {
     Load([this](COptionen& o) {

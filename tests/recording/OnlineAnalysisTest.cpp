@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -242,6 +244,31 @@ TEST_F(OnlineAnalysisTest, AClickOnACellStartsEditing)
     EXPECT_TRUE(Shown(Edit()));
     EXPECT_EQ(online_->StepEditColumn, 4);
     EXPECT_EQ(online_->SelectedStepIndex, 0);
+}
+
+TEST_F(OnlineAnalysisTest, ArrowKeysReachACellAndStartEditingAsAClickDoes)
+{
+    Rebuild({"a|0|1|0|1|10|1|2,0E+0000"});
+    sheet_.show();
+    sheet_.activateWindow();
+    QApplication::processEvents();
+    TStringGrid* table = online_->OnlineAnalyseMethode_Table;
+    table->setFocus(Qt::TabFocusReason);
+    // The table starts on the first step's operation: down to the empty
+    // row below it (no step to edit) and up again.
+    Key(table, Qt::Key_Down);
+    EXPECT_FALSE(Editing());
+    Key(table, Qt::Key_Up);
+    EXPECT_TRUE(Shown(Combo()));
+    EXPECT_EQ(online_->StepEditColumn, 1);
+    EXPECT_EQ(online_->SelectedStepIndex, 0);
+    // Escape gives the keys back to the table, which goes on from there.
+    Key(Combo()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(Editing());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    Key(table, Qt::Key_Right);
+    EXPECT_TRUE(Shown(Combo()));
+    EXPECT_EQ(online_->StepEditColumn, 2);
 }
 
 // --- evaluation over the chart's series
