@@ -136,6 +136,15 @@ std::vector<std::string> ProjectFilesIn(const std::string& folder)
     return names;
 }
 
+// Whether two paths name the same file, also through another spelling or a link.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
+}
+
 std::string InParentheses(const std::string& text)
 {
     return "(" + text + ")";
@@ -541,6 +550,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
+        UnloadOtherNodesOf(*filePath, node);
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
@@ -625,6 +635,56 @@ void CProjectTreePart::DeleteNode(QTreeWidgetItem* node)
     BeforeRelease(node);
     // A node is owned by its parent or its tree until it is taken out.
     std::unique_ptr<QTreeWidgetItem> taken(TakeNode(node));
+}
+
+void CProjectTreePart::ForgetLoadedProject(QTreeWidgetItem* node)
+{
+    auto* own = dynamic_cast<CTreeNode*>(node);
+    if (!own || !own->Project)
+        return;
+    const std::string fileName = own->Project->FileName;
+    BeforeRelease(own);
+    while (own->childCount() > 0) {
+        const std::unique_ptr<QTreeWidgetItem> gone(own->takeChild(own->childCount() - 1));
+    }
+    own->HasPath = true;
+    own->Path = fileName;
+    SetNodeState(own, TreeNodeState::Plain);
+}
+
+bool CProjectTreePart::NodeNamesFile(const QTreeWidgetItem* node, const std::string& path)
+{
+    if (NodeKind(node) != TreeNodeKind::ProjectFile)
+        return false;
+    if (const std::string* own = NodePath(node))
+        return SameFile(*own, path);
+    const CQelDatei* project = NodeProject(node);
+    return project && SameFile(project->FileName, path);
+}
+
+void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep)
+{
+    QTreeWidgetItem* root = Root();
+    if (!root)
+        return;
+    // Project files lie on level 1 or in a linked folder on level 2.
+    std::vector<QTreeWidgetItem*> holders;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* linked = root->child(i);
+        std::vector<QTreeWidgetItem*> candidates{linked};
+        if (NodeKind(linked) == TreeNodeKind::Folder)
+            for (int j = 0; j < linked->childCount(); ++j)
+                candidates.push_back(linked->child(j));
+        for (QTreeWidgetItem* node : candidates)
+            if (node != keep && NodeState(node) == TreeNodeState::Loaded && NodeNamesFile(node, path))
+                holders.push_back(node);
+    }
+    for (QTreeWidgetItem* node : holders) {
+        const std::string fileName = NodeProject(node)->FileName;
+        ForgetLoadedProject(node);
+        AddLinkedPath(fileName, node);
+        CollapseFully(node);
+    }
 }
 
 // --- buttons
