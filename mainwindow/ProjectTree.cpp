@@ -475,9 +475,23 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
             matched = true;
             std::vector<std::string> lines;
             ReadFirstLines(path, 3, lines);
-            QTreeWidgetItem* added = AddTreeNode(tree_, node, lines.size() < 3 ? InParentheses(caption) : caption,
-                                                 TreeNodeKind::ProjectFile);
-            auto* own = static_cast<CTreeNode*>(added);
+            const std::string shown = lines.size() < 3 ? InParentheses(caption) : caption;
+            // A linked file that was missing when the tree was built shows in
+            // the node of its link: the level-1 nodes stay one per link, in
+            // the order of the links, which unlinking relies on.
+            QTreeWidgetItem* missing = node == Root() && Optionen && paths == &Optionen->ProjectFileList
+                                               && p < node->childCount()
+                                               && NodeKind(node->child(p)) == TreeNodeKind::MissingLink
+                                           ? node->child(p)
+                                           : nullptr;
+            if (missing) {
+                SetNodeKind(missing, TreeNodeKind::ProjectFile);
+                SetNodeText(missing, shown);
+            }
+            QTreeWidgetItem* added = missing ? missing : AddTreeNode(tree_, node, shown, TreeNodeKind::ProjectFile);
+            auto* own = dynamic_cast<CTreeNode*>(added);
+            if (!own)
+                continue;
             own->HasPath = true;
             own->Path = path;
             if (lines.size() >= 3)

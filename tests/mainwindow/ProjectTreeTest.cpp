@@ -477,6 +477,39 @@ TEST_F(ProjectTree, UpdateAddsNewFilesAndFieldsWithoutRemovingAnything)
     EXPECT_EQ(Root()->childCount(), 2);
 }
 
+// A linked file missing when the tree was built and there at the next update
+// shows in the node of its link, so the node of every later link still
+// unlinks its own link.
+TEST_F(ProjectTree, ALinkedFileThatAppearsLaterShowsInTheNodeOfItsLink)
+{
+    const std::string late = ProjectDir + "/late.qel";
+    const std::string other = MakeProject(ProjectDir + "/other.qel", {"F"});
+    Link(late);
+    Link(other);
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(NodeImage(Level1(0)), IMG_MISSING);
+
+    MakeProject(late, {"L"});
+    EXPECT_TRUE(Part->UpdateProjectTreeNode());
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(Caption(Level1(0)), "late.qel");
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    ASSERT_EQ(Level1(0)->childCount(), 1);
+    EXPECT_EQ(Caption(Level1(0)->child(0)), "L");
+
+    // A new project's node is the third; unlinking it removes its own link.
+    Select(Root());
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 3);
+    ASSERT_EQ(Root()->childCount(), 3);
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    Select(Level1(2));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 2);
+    EXPECT_EQ(Optionen->ProjectFileList[0], late);
+    EXPECT_EQ(Optionen->ProjectFileList[1], other);
+}
+
 // A loaded project whose file gained fields from outside the tree (the
 // recording's save) takes them over, keeping its own field objects; a file
 // that no longer begins with the loaded fields is not taken from.
