@@ -74,6 +74,25 @@ void CArchiveTreePart::SetRootCaption()
         SetNodeText(root, IntToStr(count) + " " + GetText(983));
 }
 
+void CArchiveTreePart::RelabelArchiveTree()
+{
+    SetRootCaption();
+    QTreeWidgetItem* root = Root();
+    if (!root || !Optionen)
+        return;
+    for (int i = 0; i < root->childCount() && i < Optionen->ArchiveList.Count(); ++i) {
+        QTreeWidgetItem* node = root->child(i);
+        const auto* archive = static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(i));
+        for (int r = 0; r < node->childCount(); ++r) {
+            QTreeWidgetItem* choice = node->child(r);
+            if (archive && NodeKind(choice) == TreeNodeKind::WholeRecord && node->childCount() == 3)
+                SetNodeText(choice, DurationText(archive->EndTime - archive->StartTime));
+            for (int j = 0; j < choice->childCount(); ++j)
+                SetNodeText(choice->child(j), GetText(1562) + IntToStr(j));
+        }
+    }
+}
+
 std::string CArchiveTreePart::DurationText(double days)
 {
     double whole = 0;

@@ -645,7 +645,7 @@ bool TMainForm::ClosesView(const QObject* control, FeatureSheet sheet) const
 void TMainForm::RelabelComposedTexts()
 {
     ProjectTree->SetRootCaption();
-    ArchiveTree->SetRootCaption();
+    ArchiveTree->RelabelArchiveTree();
     if (DeviceDataTree)
         DeviceDataTree->RelabelRoot();
     for (CFeaturePart* part : FeatureParts())
