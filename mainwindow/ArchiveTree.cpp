@@ -4,7 +4,6 @@
 #include "data/QelArchiv.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/TextLookup.h"
-#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -24,10 +23,13 @@
 
 namespace {
 
-// Leading and trailing blanks and line breaks removed.
+// Leading and trailing blanks and control characters removed.
 std::string Trimmed(const std::string& text)
 {
-    return QStringToAnsi(AnsiToQString(text).trimmed());
+    auto kept = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    const auto first = std::find_if(text.begin(), text.end(), kept);
+    const auto last = std::find_if(text.rbegin(), text.rend(), kept).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
 // A start or end time as shown; one read from a damaged archive may lie
