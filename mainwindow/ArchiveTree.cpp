@@ -4,7 +4,6 @@
 #include "data/QelArchiv.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/TextLookup.h"
-#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -24,10 +23,13 @@
 
 namespace {
 
-// Leading and trailing blanks and line breaks removed.
+// Leading and trailing blanks and control characters removed.
 std::string Trimmed(const std::string& text)
 {
-    return QStringToAnsi(AnsiToQString(text).trimmed());
+    auto kept = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    const auto first = std::find_if(text.begin(), text.end(), kept);
+    const auto last = std::find_if(text.rbegin(), text.rend(), kept).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
 // A start or end time as shown; one read from a damaged archive may lie
@@ -72,6 +74,25 @@ void CArchiveTreePart::SetRootCaption()
     const int count = Optionen ? Optionen->ArchiveList.Count() : 0;
     if (QTreeWidgetItem* root = Root())
         SetNodeText(root, IntToStr(count) + " " + GetText(983));
+}
+
+void CArchiveTreePart::RelabelArchiveTree()
+{
+    SetRootCaption();
+    QTreeWidgetItem* root = Root();
+    if (!root || !Optionen)
+        return;
+    for (int i = 0; i < root->childCount() && i < Optionen->ArchiveList.Count(); ++i) {
+        QTreeWidgetItem* node = root->child(i);
+        const auto* archive = static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(i));
+        for (int r = 0; r < node->childCount(); ++r) {
+            QTreeWidgetItem* choice = node->child(r);
+            if (archive && NodeKind(choice) == TreeNodeKind::WholeRecord && node->childCount() == 3)
+                SetNodeText(choice, DurationText(archive->EndTime - archive->StartTime));
+            for (int j = 0; j < choice->childCount(); ++j)
+                SetNodeText(choice->child(j), GetText(1562) + IntToStr(j));
+        }
+    }
 }
 
 std::string CArchiveTreePart::DurationText(double days)

@@ -50,6 +50,10 @@ public:
     // The root's caption: the number of archives and text 983, in the
     // current language.
     void SetRootCaption();
+    // Every caption made of texts, in the current language: the root's, the
+    // duration of the whole recording and the fields' (after a language
+    // switch); the nodes, their selection and expansion stay.
+    void RelabelArchiveTree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -155,14 +156,47 @@ void CDeviceDataTree::RelabelRoot()
         SetNodeText(tree_->topLevelItem(0), RootCaption());
 }
 
+int CDeviceDataTree::ForgetNodes(const CQelDatei* file)
+{
+    if (QTreeWidgetItem* selected = ws_.SelectedFieldNode(); selected && selected->treeWidget() == tree_)
+        ws_.SelectFieldNode(nullptr);
+    // A device file replaced by an import is gone: addresses are compared only.
+    const CQelDatei* selectedFile = ws_.SelectedProjectFile();
+    const bool replaced = selectedFile && selectedFile == shownFile_ && selectedFile != file;
+    const bool fieldGone = file && selectedFile == file && ws_.SelectedMessfeld()
+                           && std::find(file->Fields.begin(), file->Fields.end(), ws_.SelectedMessfeld())
+                                  == file->Fields.end();
+    if (replaced || fieldGone) {
+        ws_.SelectNode(nullptr, {});
+        ws_.SelectField(nullptr);
+        if (replaced)
+            ws_.SelectProjectFile(nullptr);
+    }
+    int openIndex = -1;
+    if (QTreeWidgetItem* open = ws_.CurrentFieldNode(); open && open->treeWidget() == tree_) {
+        openIndex = NodeLevel(open) == 1 ? NodeIndex(open) : -1;
+        ws_.ShowFieldAt(nullptr);
+    }
+    return openIndex;
+}
+
 void CDeviceDataTree::FillDeviceDataTree()
 {
-    tree_->clear();
     TTerminalForm* dialog = Dialog();
+    CQelDatei* file = dialog ? dialog->DeviceFile.get() : nullptr;
+    const int openIndex = ForgetNodes(file);
+    shownFile_ = file;
+    tree_->clear();
     CTreeNode* root = AddTreeNode(tree_, nullptr, RootCaption(), TreeNodeKind::DeviceFile);
-    if (dialog && dialog->DeviceFile) {
-        AddFieldNodes(root, dialog->DeviceFile->Fields);
-        SetNodeDeviceFile(root, dialog->DeviceFile.get());
+    if (file) {
+        AddFieldNodes(root, file->Fields);
+        SetNodeDeviceFile(root, file);
+        // The open field of the device file keeps its node.
+        if (openIndex >= 0 && openIndex < root->childCount()
+            && file->Fields[static_cast<std::size_t>(openIndex)] == ws_.CurrentMessfeld()) {
+            ws_.ShowFieldAt(root->child(openIndex));
+            SetNodeState(root->child(openIndex), TreeNodeState::Open);
+        }
     } else if (dialog && dialog->Converter && !dialog->Converter->Results.empty()) {
         // Shown in place of the file, the results are opened like its fields:
         // those let go once written take up their working matrices again.

@@ -96,6 +96,10 @@ private:
     // The root's caption: the device the import dialog read, else the
     // terminal buffer file's name, else "device type ???".
     std::string RootCaption() const;
+    // Before the nodes go: the selection forgets them and a device file an
+    // import has replaced since; the open field's node is remembered by
+    // its index (-1: none in this tree).
+    int ForgetNodes(const CQelDatei* file);
 
     QTreeWidget* tree_;
     QPushButton* readDevice_;
@@ -105,4 +109,6 @@ private:
     FieldMenu fieldMenu_;
     CTreeHost& host_;
     int subscription_ = 0;
+    // The device file the nodes showed at the last fill (only compared).
+    const CQelDatei* shownFile_ = nullptr;
 };

@@ -451,6 +451,15 @@ bool TMainForm::FormCloseQuery()
     // brought to the front.
     if (!TControlBox::CloseRequest())
         return false;
+    // A recording still running is asked to end first, whatever the mode:
+    // a report opened from the report tree meanwhile has left the recording
+    // mode, and a window closed under the loop would leave its archive
+    // unfinished.
+    if (Monitor->LoopRunning) {
+        Monitor->Button_MonitorBreakClick();
+        Application->ProcessMessages();
+        return false;
+    }
     switch (Mode) {
     case 1:
         Monitor->Button_MonitorBreakClick();
@@ -645,7 +654,7 @@ bool TMainForm::ClosesView(const QObject* control, FeatureSheet sheet) const
 void TMainForm::RelabelComposedTexts()
 {
     ProjectTree->SetRootCaption();
-    ArchiveTree->SetRootCaption();
+    ArchiveTree->RelabelArchiveTree();
     if (DeviceDataTree)
         DeviceDataTree->RelabelRoot();
     for (CFeaturePart* part : FeatureParts())

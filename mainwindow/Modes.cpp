@@ -80,6 +80,14 @@ void TMainForm::SetMode(int mode)
     SplitterRightHoriz->setVisible(panels);
     ControlPanel->setVisible(panels);
     VisualisazionPanel->setVisible(panels);
+    // The panels cover the start screen; its controls go with it, so that
+    // the Tab key cannot reach a covered mode button and switch the mode
+    // under the running work of another mode.
+    for (QWidget* control : {static_cast<QWidget*>(Label_ModusQuestion), static_cast<QWidget*>(ModeButton_Terminal),
+                             static_cast<QWidget*>(ModeButton_Monitor), static_cast<QWidget*>(ModeButton_Analyse),
+                             static_cast<QWidget*>(ModeButton_Report), static_cast<QWidget*>(ModeButton_Setup),
+                             static_cast<QWidget*>(Label_ModulHelp)})
+        control->setVisible(!panels);
 
     if (mode == 3)
         SetActiveSheet(SheetOf(FeatureSheet::PrintView));

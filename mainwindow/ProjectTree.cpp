@@ -136,6 +136,15 @@ std::vector<std::string> ProjectFilesIn(const std::string& folder)
     return names;
 }
 
+// Whether two paths name the same file, also through another spelling or a link.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
+}
+
 std::string InParentheses(const std::string& text)
 {
     return "(" + text + ")";
@@ -466,9 +475,23 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
             matched = true;
             std::vector<std::string> lines;
             ReadFirstLines(path, 3, lines);
-            QTreeWidgetItem* added = AddTreeNode(tree_, node, lines.size() < 3 ? InParentheses(caption) : caption,
-                                                 TreeNodeKind::ProjectFile);
-            auto* own = static_cast<CTreeNode*>(added);
+            const std::string shown = lines.size() < 3 ? InParentheses(caption) : caption;
+            // A linked file that was missing when the tree was built shows in
+            // the node of its link: the level-1 nodes stay one per link, in
+            // the order of the links, which unlinking relies on.
+            QTreeWidgetItem* missing = node == Root() && Optionen && paths == &Optionen->ProjectFileList
+                                               && p < node->childCount()
+                                               && NodeKind(node->child(p)) == TreeNodeKind::MissingLink
+                                           ? node->child(p)
+                                           : nullptr;
+            if (missing) {
+                SetNodeKind(missing, TreeNodeKind::ProjectFile);
+                SetNodeText(missing, shown);
+            }
+            QTreeWidgetItem* added = missing ? missing : AddTreeNode(tree_, node, shown, TreeNodeKind::ProjectFile);
+            auto* own = dynamic_cast<CTreeNode*>(added);
+            if (!own)
+                continue;
             own->HasPath = true;
             own->Path = path;
             if (lines.size() >= 3)
@@ -541,6 +564,7 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
+        UnloadOtherNodesOf(*filePath, node);
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
@@ -625,6 +649,56 @@ void CProjectTreePart::DeleteNode(QTreeWidgetItem* node)
     BeforeRelease(node);
     // A node is owned by its parent or its tree until it is taken out.
     std::unique_ptr<QTreeWidgetItem> taken(TakeNode(node));
+}
+
+void CProjectTreePart::ForgetLoadedProject(QTreeWidgetItem* node)
+{
+    auto* own = dynamic_cast<CTreeNode*>(node);
+    if (!own || !own->Project)
+        return;
+    const std::string fileName = own->Project->FileName;
+    BeforeRelease(own);
+    while (own->childCount() > 0) {
+        const std::unique_ptr<QTreeWidgetItem> gone(own->takeChild(own->childCount() - 1));
+    }
+    own->HasPath = true;
+    own->Path = fileName;
+    SetNodeState(own, TreeNodeState::Plain);
+}
+
+bool CProjectTreePart::NodeNamesFile(const QTreeWidgetItem* node, const std::string& path)
+{
+    if (NodeKind(node) != TreeNodeKind::ProjectFile)
+        return false;
+    if (const std::string* own = NodePath(node))
+        return SameFile(*own, path);
+    const CQelDatei* project = NodeProject(node);
+    return project && SameFile(project->FileName, path);
+}
+
+void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep)
+{
+    QTreeWidgetItem* root = Root();
+    if (!root)
+        return;
+    // Project files lie on level 1 or in a linked folder on level 2.
+    std::vector<QTreeWidgetItem*> holders;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* linked = root->child(i);
+        std::vector<QTreeWidgetItem*> candidates{linked};
+        if (NodeKind(linked) == TreeNodeKind::Folder)
+            for (int j = 0; j < linked->childCount(); ++j)
+                candidates.push_back(linked->child(j));
+        for (QTreeWidgetItem* node : candidates)
+            if (node != keep && NodeState(node) == TreeNodeState::Loaded && NodeNamesFile(node, path))
+                holders.push_back(node);
+    }
+    for (QTreeWidgetItem* node : holders) {
+        const std::string fileName = NodeProject(node)->FileName;
+        ForgetLoadedProject(node);
+        AddLinkedPath(fileName, node);
+        CollapseFully(node);
+    }
 }
 
 // --- buttons

@@ -183,6 +183,15 @@ private:
     // forgets references into the subtree.
     void BeforeRelease(QTreeWidgetItem* node);
     void DeleteNode(QTreeWidgetItem* node);
+    // Turns a loaded project-file node back into an unloaded one: its
+    // project goes, its children are listed again from the file's header.
+    void ForgetLoadedProject(QTreeWidgetItem* node);
+    // Other nodes of this tree that hold the file at path loaded go back to
+    // unloaded nodes: a file is held by one node at a time, so that an older
+    // copy never writes over changes made through another node.
+    void UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep);
+    // Whether node stands for the project file at path (loaded or not).
+    static bool NodeNamesFile(const QTreeWidgetItem* node, const std::string& path);
     // The field node's project node (a project-file node of either tree).
     static QTreeWidgetItem* ProjectNodeOf(QTreeWidgetItem* node);
     void ResetOpenFieldNode();

@@ -318,14 +318,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
     if (!own || own->treeWidget() != tree_)
         return;
     // Back to an unloaded node, which is loaded again from the file.
-    const std::string fileName = project->FileName;
-    BeforeRelease(own);
-    while (own->childCount() > 0) {
-        const std::unique_ptr<QTreeWidgetItem> gone(own->takeChild(own->childCount() - 1));
-    }
-    own->HasPath = true;
-    own->Path = fileName;
-    SetNodeState(own, TreeNodeState::Plain);
+    ForgetLoadedProject(own);
     SelectNode(tree_, own);
     FillProjectTree(own);
     SetUnlinkButton(1705);

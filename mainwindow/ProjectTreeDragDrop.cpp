@@ -265,6 +265,12 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     if (fieldIndex < 0 || fieldIndex >= static_cast<int>(sourceProject->Fields.size()))
         return;
     CMessfeld* sourceField = sourceProject->Fields[static_cast<std::size_t>(fieldIndex)];
+    // Another node of the source's own file: the field goes into the project
+    // already loaded, whose node would otherwise go (with the dragged node)
+    // when the target's copy of the file were loaded.
+    if (QTreeWidgetItem* sourceNode = ProjectNodeOf(s);
+        source == tree_ && sourceNode && t != sourceNode && NodeNamesFile(t, sourceProject->FileName))
+        t = sourceNode;
     SelectNode(tree_, t);
     if (!LoadSelectedProjectFile(tree_))
         return;

@@ -143,7 +143,8 @@ TEST_F(ArchiveTree, LinkingRefusesInvalidFoldersAndUnlinkingRemovesOnlyTheChosen
 
     const std::string folder = MakeArchive("20130521_143005_Estrich", {0.1}, 1);
     Archives->Button_LinkArchiveClick(folder);
-    Archives->Button_LinkArchiveClick(folder);
+    // Blanks and control characters around the path are no part of it.
+    Archives->Button_LinkArchiveClick("\x02 " + folder + "\t\x1f");
     ASSERT_EQ(ARoot()->childCount(), 2);
     EXPECT_EQ(Caption(ARoot()->child(0)), Caption(ARoot()->child(1)));
     auto* first = static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0));

@@ -408,6 +408,49 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
 
 } // namespace
 
+// A rebuild frees every node: nothing keeps pointing at them, nor at a
+// device file an import replaced. The open field of the device file keeps
+// its node, now the new one.
+TEST_F(DeviceDataTreeTest, ARebuildLeavesNoReferenceToTheNodesItRemoves)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    treeView->show();
+    CMessfeld* wall = dialog->DeviceFile->Fields[0];
+    workspace.SetCurrentProjectFile(dialog->DeviceFile.get());
+    workspace.ShowField(wall);
+    workspace.ShowFieldAt(Root()->child(0));
+    SetNodeState(Root()->child(0), TreeNodeState::Open);
+    Press(Qt::LeftButton, Root()->child(1));
+    workspace.SetSelectedFieldNode(Root()->child(1));
+    ASSERT_NE(workspace.SelectedMessfeld(), nullptr);
+
+    // The erase entry rebuilds the tree (this source has no erase).
+    dialog->Button_clear->hide();
+    tree->TML_COM_Clear->trigger();
+    dialog->hide();
+    EXPECT_EQ(workspace.SelectedFieldNode(), nullptr);
+    ASSERT_EQ(workspace.CurrentFieldNode(), Root()->child(0));
+    EXPECT_EQ(NodeImage(Root()->child(0)), IMG_OPEN_FIELD);
+    EXPECT_EQ(workspace.CurrentMessfeld(), wall);
+
+    // An import replaces the device file the selection lies in.
+    workspace.SetCurrentProjectFile(nullptr);
+    workspace.ShowField(nullptr);
+    workspace.ShowFieldAt(nullptr);
+    Press(Qt::LeftButton, Root()->child(1));
+    workspace.SetSelectedFieldNode(Root()->child(1));
+    ASSERT_EQ(workspace.SelectedProjectFile(), dialog->DeviceFile.get());
+    QTimer::singleShot(50, [&] {
+        LoadDeviceFile();
+        dialog->reject();
+    });
+    readDevice->click();
+    EXPECT_EQ(workspace.SelectedFieldNode(), nullptr);
+    EXPECT_EQ(workspace.SelectedProjectFile(), nullptr);
+    EXPECT_EQ(workspace.SelectedMessfeld(), nullptr);
+}
+
 TEST_F(DeviceDataTreeTest, AFieldOpenedFromTheTreeShowsClosedWhoeverClosesIt)
 {
     LoadDeviceFile();

@@ -7,6 +7,8 @@
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
 #include "modules/ErrorTexts.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "recording/MonitorOptionForm.h"
 #include "platform/Cp1252.h"
 #include "tests/support/TextFit.h"
@@ -320,6 +322,33 @@ TEST_F(LanguageSwitch, ButtonsNameWhatAClickDoes)
         EXPECT_EQ(GetCaption(MainForm->Button_UnlinkOrNewFileOrFolder), Optionen->GetText(1711)) << language;
         EXPECT_EQ(GetTag(MainForm->Button_UnlinkOrNewFileOrFolder), 1711);
         EXPECT_EQ(GetCaption(MainForm->Reports->ButtonPrint), Optionen->GetText(5402)) << language;
+    }
+}
+
+// The archive tree's captions made of texts follow a switch: the duration
+// of the whole recording and the fields below each record choice.
+TEST_F(LanguageSwitch, ArchiveTreeCaptionsFollowTheLanguage)
+{
+    const std::string folder = tmp_ / "20130521_143005_Estrich";
+    ForceDirectories(folder + "/000000");
+    for (int file = 0; file < 3; ++file) {
+        char date[64];
+        std::snprintf(date, sizeof date, "%.9f", EncodeDate(2013, 5, 21) + 0.5 + file);
+        WriteTestFile(folder + "/000000/00000" + std::to_string(file) + ".qel",
+                      std::string("322 2\r\nA|2|\r\nx|Estrich|0|x|Halle|") + date + "|Quendra|Kim|\r\nx\r\nx\r\nx\r\n");
+    }
+    CreateAndShow();
+    dialogs_.AnswerFolder(folder);
+    MainForm->Archiv_Submenu_Link->trigger();
+    QTreeWidgetItem* archive = MainForm->Archive_TreeView->topLevelItem(0)->child(0);
+    ASSERT_EQ(archive->childCount(), 3);
+    QTreeWidgetItem* whole = archive->child(1);
+    ASSERT_EQ(whole->childCount(), 2);
+    for (int language : {kEnglish, kGerman}) {
+        Switch(language);
+        EXPECT_EQ(GetNodeText(whole).substr(0, 2 + Optionen->GetText(984).size()), "  " + Optionen->GetText(984))
+            << language;
+        EXPECT_EQ(GetNodeText(whole->child(1)), Optionen->GetText(1562) + "1") << language;
     }
 }
 

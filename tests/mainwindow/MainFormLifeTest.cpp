@@ -6,6 +6,8 @@
 #include "modules/DblVec.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "reports/ReportPart.h"
+#include "mainwindow/PageControls.h"
 #include "tools/DeviceSimulator.h"
 #include "views/ViewPages.h"
 
@@ -218,6 +220,36 @@ TEST_F(MainWindowTest, CloseInAModeAsksItsWorkToEndFirst)
     EXPECT_EQ(form->Recording->MonitorState.Requested, CMonitorPart::StateStopped) << "asked to stop";
     EXPECT_TRUE(form->isVisible());
     form->Monitor->LoopRunning = false;
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainWindowTest, CloseWithAReportOpenedDuringARecordingStopsTheRecordingFirst)
+{
+    TMainForm* form = CreateAndShow();
+    const std::string reports = tmp_ / "reports";
+    ForceDirectories(reports + "/Report0001_a");
+    WriteTestFile(reports + "/Report0001_a/root.rpt", "100||01/01/2020|folder\r\n0\r\n4098\r\n-1\r\n");
+    Optionen->ReportFolder = reports;
+    form->Reports->FillReportsTree();
+
+    // A recording runs; meanwhile the user opens a report from the report
+    // tree, which the recording mode offers, and the window goes to the
+    // report mode.
+    form->ModeButton_Monitor->click();
+    ASSERT_EQ(form->Mode, 1);
+    form->Monitor->LoopRunning = true;
+    SetActiveSheet(form->Reports->PageReportChoose);
+    QTreeWidget* tree = form->Reports->Reports_TreeView;
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    Q_EMIT tree->itemDoubleClicked(tree->currentItem(), 0);
+    ASSERT_TRUE(form->Reports->CurrentReport);
+
+    // Closing asks the recording to end and keeps the window open until it has.
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Recording->MonitorState.Requested, CMonitorPart::StateStopped) << "asked to stop";
+    form->Monitor->LoopRunning = false;
+    form->SetMode(0);
     EXPECT_TRUE(form->close());
 }
 

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include "tests/support/FocusKeys.h"
+#include <QTabBar>
 
 #include <memory>
 
@@ -340,3 +342,29 @@ TEST_F(Modes, PictureOfEachMode)
 }
 
 } // namespace
+
+TEST_F(Modes, TheKeyboardCannotReachTheModeButtonsUnderThePanels)
+{
+    // The panels of a mode cover the start screen; Tab from the chooser must
+    // not land on a mode button there, where Space would switch the mode
+    // under a running recording or analysis.
+    for (QToolButton* TMainForm::*button : {&TMainForm::ModeButton_Monitor, &TMainForm::ModeButton_Analyse}) {
+        form->SetMode(0);
+        (form->*button)->click();
+        const int mode = form->Mode;
+        ASSERT_NE(mode, 0);
+        FocusOn(form->Pages_FileChoose->tabBar());
+        for (int i = 0; i < 3; ++i) {
+            TabKey();
+            const QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(focus->objectName().startsWith("ModeButton")) << mode << ' ' << qPrintable(focus->objectName());
+        }
+        EXPECT_EQ(form->Mode, mode);
+    }
+    // Back at the start screen the buttons are there again.
+    form->SetMode(0);
+    for (QToolButton* button : {form->ModeButton_Terminal, form->ModeButton_Monitor, form->ModeButton_Analyse,
+                                form->ModeButton_Report, form->ModeButton_Setup})
+        EXPECT_TRUE(button->isVisible()) << qPrintable(button->objectName());
+}

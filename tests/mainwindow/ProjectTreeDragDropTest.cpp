@@ -149,6 +149,26 @@ TEST_F(ProjectTreeDragDrop, MovingIsOfferedOnlyWithSeveralFieldsAndIntoTheOwnPro
     EXPECT_EQ(SelectedNode(Tree.get()), dst);
 }
 
+// The same file shown twice (in a linked folder and linked itself): a field
+// moved from one of its nodes onto the other lands in the one loaded copy
+// and is not lost when the move deletes the original.
+TEST_F(ProjectTreeDragDrop, MovingAFieldOntoAnotherNodeOfItsOwnFileKeepsIt)
+{
+    ForceDirectories(Tmp / "dir");
+    const std::string path = MakeProject(Tmp / "dir/p.qel", {"A", "B"}, 1);
+    Link(Tmp / "dir");
+    Link(path);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(1)));
+    Answer(2);
+    EXPECT_TRUE(Drag(Level1(0)->child(0)->child(0), Level1(1)));
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Name, "B");
+    EXPECT_EQ(reread.Fields[1]->Name, "A(1)");
+    EXPECT_EQ(Workspace.LoadedProjectFileCount(), 1u);
+}
+
 // While the copy-or-move question waits, a click on the source project and
 // on the unlink button does nothing: the project the question is about stays
 // linked and loaded, and the answer writes the dragged field.

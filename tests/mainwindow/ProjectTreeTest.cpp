@@ -169,6 +169,39 @@ TEST_F(ProjectTree, TheWorkspaceOwnsALoadedProjectUntilItsNodeGoesAndClosesItsOp
     EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
 }
 
+// A file shown by two nodes (linked itself and lying in a linked folder) is
+// held loaded by one of them at a time: a change made through one node is
+// not written over by an older copy held by the other.
+TEST_F(ProjectTree, AFileShownByTwoNodesIsLoadedOnceSoNoChangeIsWrittenOver)
+{
+    ForceDirectories(Tmp / "dir");
+    const std::string path = MakeProject(Tmp / "dir/p.qel", {"A", "B"});
+    Link(Tmp / "dir");
+    Link(path);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* inFolder = Level1(0)->child(0);
+    QTreeWidgetItem* linked = Level1(1);
+    ASSERT_TRUE(Prepare(inFolder->child(1)));
+    ASSERT_TRUE(Prepare(linked->child(0)));
+    std::string name = "Renamed";
+    Part->TreeViewNodeNameEdited(Tree.get(), linked->child(0), name);
+    EXPECT_EQ(name, "Renamed");
+    EXPECT_EQ(NodeImage(Level1(0)->child(0)), IMG_PROJECT);
+    EXPECT_EQ(Workspace.LoadedProjectFileCount(), 1u);
+
+    inFolder = Level1(0)->child(0);
+    ASSERT_EQ(inFolder->childCount(), 2);
+    name = "B2";
+    Part->TreeViewNodeNameEdited(Tree.get(), inFolder->child(1), name);
+    EXPECT_EQ(name, "B2");
+    EXPECT_EQ(Caption(inFolder->child(0)), "Renamed");
+    EXPECT_EQ(NodeImage(Level1(1)), IMG_PROJECT);
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Name, "Renamed");
+    EXPECT_EQ(reread.Fields[1]->Name, "B2");
+}
+
 TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
 {
     WriteTestFile(ProjectDir + "/bad.qel", "322 x\r\nA|2|\r\nline\r\n");
@@ -442,6 +475,39 @@ TEST_F(ProjectTree, UpdateAddsNewFilesAndFieldsWithoutRemovingAnything)
     EXPECT_EQ(folder->child(1)->childCount(), 2);
     EXPECT_EQ(Caption(folder), "../dir");
     EXPECT_EQ(Root()->childCount(), 2);
+}
+
+// A linked file missing when the tree was built and there at the next update
+// shows in the node of its link, so the node of every later link still
+// unlinks its own link.
+TEST_F(ProjectTree, ALinkedFileThatAppearsLaterShowsInTheNodeOfItsLink)
+{
+    const std::string late = ProjectDir + "/late.qel";
+    const std::string other = MakeProject(ProjectDir + "/other.qel", {"F"});
+    Link(late);
+    Link(other);
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(NodeImage(Level1(0)), IMG_MISSING);
+
+    MakeProject(late, {"L"});
+    EXPECT_TRUE(Part->UpdateProjectTreeNode());
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(Caption(Level1(0)), "late.qel");
+    EXPECT_EQ(NodeImage(Level1(0)), IMG_PROJECT);
+    ASSERT_EQ(Level1(0)->childCount(), 1);
+    EXPECT_EQ(Caption(Level1(0)->child(0)), "L");
+
+    // A new project's node is the third; unlinking it removes its own link.
+    Select(Root());
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 3);
+    ASSERT_EQ(Root()->childCount(), 3);
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    Select(Level1(2));
+    Part->Button_UnlinkOrNewFileOrFolderClick();
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 2);
+    EXPECT_EQ(Optionen->ProjectFileList[0], late);
+    EXPECT_EQ(Optionen->ProjectFileList[1], other);
 }
 
 // A loaded project whose file gained fields from outside the tree (the
