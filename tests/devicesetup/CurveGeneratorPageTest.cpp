@@ -824,6 +824,27 @@ TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
     EXPECT_EQ(paraSet_->Words[12], 3);
 }
 
+// A measuring range whose DAC words do not fit 16 bits adds no curve: the
+// user is told, rather than the words being written cut into other numbers.
+TEST_F(CurveGeneratorPageTest, AMeasuringRangeBeyondTheDacWordsAddsNoCurve)
+{
+    MakeProbeSet(3);
+    page_->NewCurve_Name->setEditText("Beton");
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {{"-1", "40"}, {"0", "7000"}, {"40", "0"}};
+    for (const auto& c : cases) {
+        Range(c.from, c.to, 1);
+        Refresh();
+        Dialogs.Clear();
+        page_->NewCurve_AddToCalibSet->click();
+        EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), 1) << c.from << " .. " << c.to;
+        ASSERT_EQ(Dialogs.Asked().size(), 1u) << c.from << " .. " << c.to;
+        EXPECT_EQ(Dialogs.Last().Text.rfind(GetText(5887), 0), 0u) << Dialogs.Last().Text;
+    }
+}
+
 TEST_F(CurveGeneratorPageTest, Picture)
 {
     LocaleGuard guard(FormatSettings::German());
