@@ -57,6 +57,11 @@ DacWords NewCurveDacWords(double from, double to, int divisor)
     return {WordOf(start), WordOf(std::trunc(to * divisor) - start)};
 }
 
+bool DacWordsFit(const DacWords& dac)
+{
+    return dac.start >= 0 && dac.start <= 0xFFFF && dac.range >= 0 && dac.range <= 0xFFFF;
+}
+
 int NewCurveFullScale(unsigned fiHigh)
 {
     return fiHigh >= 4096 ? 0xFFFF : 0xFFF;

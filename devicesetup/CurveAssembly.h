@@ -70,6 +70,9 @@ struct DacWords {
     int range;
 };
 DacWords NewCurveDacWords(double from, double to, int divisor);
+// Whether both DAC words fit the unsigned 16-bit words the curve block holds
+// (a negative start, a range below 0 or one beyond 65535 do not).
+bool DacWordsFit(const DacWords& dac);
 // 65535 for a 16-bit device (raw range from 4096), else 4095.
 int NewCurveFullScale(unsigned fiHigh);
 

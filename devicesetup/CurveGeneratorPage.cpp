@@ -1094,8 +1094,12 @@ void CCurveGeneratorPage::NewCurve_FrequenceTrackBarChange(QObject* sender)
         return;
     }
     if (!NewCurve_AutomaticFreq->isChecked() && NewCurve_FixFreqMethode->isChecked()
-        && NewCurve_FixFreqMethode->isEnabled())
+        && NewCurve_FixFreqMethode->isEnabled()) {
         BuildNewCurve(NewCurve_FrequenceTrackBar->Position());
+        // The add button says what it does: take the curve while one is
+        // shown, else create an empty one.
+        RefreshCurveName();
+    }
 }
 
 void CCurveGeneratorPage::NewCurveChartResize()

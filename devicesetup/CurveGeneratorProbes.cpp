@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/FieldMark.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
@@ -577,6 +578,17 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
     request.paraOperand3 = CurveHeaderWord(set->Words, CurveHeaderOperand3);
     request.paraCurveInfo = CurveHeaderWord(set->Words, CurveHeaderCurveInfo);
     request.fiHigh = set->FiMValueHigh;
+
+    // The DAC words travel as unsigned 16-bit words: a measuring range they
+    // cannot hold is refused, not written cut into other numbers.
+    if (!DacWordsFit(NewCurveDacWords(request.from, request.to,
+                                      NewCurveDivisor(request.divisorIndex, request.valueKind, request.hasProbeSet)))) {
+        MarkField(NewCurve_From, true);
+        MarkField(NewCurve_To, true);
+        ShowMessage(GetText(5887) + ": " + GetText(5909) + " " + QStringToAnsi(NewCurve_From->text()) + " .. "
+                    + QStringToAnsi(NewCurve_To->text()));
+        return;
+    }
 
     const int number = set->CalibrationSet->Curves.Count();
     if (!AddCurveToCalibrationSet(*set, AssembleNewCurve(request, number)))

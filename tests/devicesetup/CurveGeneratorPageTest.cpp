@@ -824,6 +824,56 @@ TEST_F(CurveGeneratorPageTest, AddingTheNewCurveToTheCalibrationSet)
     EXPECT_EQ(paraSet_->Words[12], 3);
 }
 
+// Moving the frequency track bar to a frequency where the probes are not
+// monotonic hides the curve: the add button then offers the empty curve it
+// would create, and the generated curve again once the bar moves back.
+TEST_F(CurveGeneratorPageTest, TheAddButtonFollowsTheCurveTheTrackBarBuilds)
+{
+    MakeProbeSet(3);
+    Range("0", "40");
+    page_->NewCurve_Name->setEditText("Beton");
+    Refresh();
+    // The box's tick, at its left.
+    UserClick(page_->NewCurve_AutomaticFreq, QPoint(8, page_->NewCurve_AutomaticFreq->height() / 2));
+    ASSERT_FALSE(page_->NewCurve_AutomaticFreq->isChecked());
+    CTrackBar* bar = page_->NewCurve_FrequenceTrackBar;
+    ASSERT_LT(bar->Position(), 6);
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    ASSERT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
+    ASSERT_TRUE(bar->isEnabled());
+    page_->activateWindow();
+    bar->setFocus();
+    for (int i = 0; i < 20 && bar->Position() < 6; ++i)
+        UserKey(bar, Qt::Key_Right);
+    ASSERT_EQ(bar->Position(), 6);
+    EXPECT_FALSE(page_->NewCalibCurve->Active());
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5940);
+    UserKey(bar, Qt::Key_Left);
+    EXPECT_TRUE(page_->NewCalibCurve->Active());
+    EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
+}
+
+// A measuring range whose DAC words do not fit 16 bits adds no curve: the
+// user is told, rather than the words being written cut into other numbers.
+TEST_F(CurveGeneratorPageTest, AMeasuringRangeBeyondTheDacWordsAddsNoCurve)
+{
+    MakeProbeSet(3);
+    page_->NewCurve_Name->setEditText("Beton");
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {{"-1", "40"}, {"0", "7000"}, {"40", "0"}};
+    for (const auto& c : cases) {
+        Range(c.from, c.to, 1);
+        Refresh();
+        Dialogs.Clear();
+        page_->NewCurve_AddToCalibSet->click();
+        EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), 1) << c.from << " .. " << c.to;
+        ASSERT_EQ(Dialogs.Asked().size(), 1u) << c.from << " .. " << c.to;
+        EXPECT_EQ(Dialogs.Last().Text.rfind(GetText(5887), 0), 0u) << Dialogs.Last().Text;
+    }
+}
+
 TEST_F(CurveGeneratorPageTest, Picture)
 {
     LocaleGuard guard(FormatSettings::German());
