@@ -37,10 +37,13 @@ bool ClipboardHoldsText()
     return clipboard && !clipboard->text().isEmpty();
 }
 
-// A node below the root of the tree is selected.
+// A node below the root of the tree is selected. The selection, not the
+// node with the focus frame: Ctrl with a click or the space bar takes the
+// selection away and leaves the frame, and the trees' commands act on the
+// selection.
 QTreeWidgetItem* SelectedBelowRoot(const QTreeWidget* tree)
 {
-    QTreeWidgetItem* node = tree->currentItem();
+    QTreeWidgetItem* node = SelectedNode(tree);
     return node && node->parent() ? node : nullptr;
 }
 
@@ -199,7 +202,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
 void TMainForm::Projekt_Submenu_PRJ_OpenClick()
 {
     LeaveRecordingPage();
-    ExpandFully(QELFiles_TreeView->currentItem());
+    ExpandFully(SelectedNode(QELFiles_TreeView));
 }
 
 void TMainForm::MainMenue_ArchivClick()

@@ -2,9 +2,9 @@
 // points per page, the value range, the marker range and the fixed time
 // range. Each prompt runs in the program-wide prompt box and may ask again
 // after a refused or adjusted input; accepting stores the value and saves
-// the settings. Cancel leaves every diagram setting as it was before the
-// prompt, also one adjusted by an earlier pass, so that no later save
-// stores a value the user did not accept.
+// the settings. Cancel puts back what the prompt's passes changed, also a
+// value adjusted by an earlier pass, so that no later save stores a value
+// the user did not accept.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MenuEntries.h"
 
@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -27,23 +29,55 @@ constexpr int kAutoscaledTextId = 1626;
 constexpr int kDeactivatedTextId = 1627;
 constexpr int kUnset = COptionen::UnsetBound;
 
-// The diagram settings a prompt may change, to put back on cancel.
-struct DiagramSettings {
-    int MaxPoints, AllRangeDown, AllRangeUp, RangeDown, RangeUp;
-    double FixedTimeRange;
-    static DiagramSettings Of(const COptionen& o)
+// The diagram settings a prompt may change. On cancel a prompt puts back
+// only what its own passes changed, each value as it was before the first
+// pass that changed it: while it waits, the user may accept another prompt,
+// whose stored value must stay.
+class DiagramChanges {
+public:
+    explicit DiagramChanges(COptionen& o) : o_(o) {}
+    // Remembers the values before a pass.
+    void BeforePass()
     {
-        return {o.MaxPoints, o.AllRangeDown, o.AllRangeUp, o.RangeDown, o.RangeUp, o.FixedTimeRange};
+        for (int i = 0; i < kInts; ++i)
+            passInts_[i] = o_.*kIntFields[i];
+        passHours_ = o_.FixedTimeRange;
     }
-    void RestoreTo(COptionen& o) const
+    // Notes what the pass changed.
+    void AfterPass()
     {
-        o.MaxPoints = MaxPoints;
-        o.AllRangeDown = AllRangeDown;
-        o.AllRangeUp = AllRangeUp;
-        o.RangeDown = RangeDown;
-        o.RangeUp = RangeUp;
-        o.FixedTimeRange = FixedTimeRange;
+        for (int i = 0; i < kInts; ++i)
+            if (!intChanged_[i] && o_.*kIntFields[i] != passInts_[i]) {
+                intChanged_[i] = true;
+                oldInts_[i] = passInts_[i];
+            }
+        if (!hoursChanged_ && o_.FixedTimeRange != passHours_) {
+            hoursChanged_ = true;
+            oldHours_ = passHours_;
+        }
     }
+    // Puts the changed values back; false when there was none.
+    bool PutBack() const
+    {
+        for (int i = 0; i < kInts; ++i)
+            if (intChanged_[i])
+                o_.*kIntFields[i] = oldInts_[i];
+        if (hoursChanged_)
+            o_.FixedTimeRange = oldHours_;
+        return hoursChanged_ || std::find(std::begin(intChanged_), std::end(intChanged_), true) != std::end(intChanged_);
+    }
+
+private:
+    static constexpr int kInts = 5;
+    static constexpr int COptionen::*kIntFields[kInts] = {&COptionen::MaxPoints, &COptionen::AllRangeDown,
+                                                          &COptionen::AllRangeUp, &COptionen::RangeDown,
+                                                          &COptionen::RangeUp};
+    COptionen& o_;
+    int passInts_[kInts] = {};
+    int oldInts_[kInts] = {};
+    bool intChanged_[kInts] = {};
+    double passHours_ = 0, oldHours_ = 0;
+    bool hoursChanged_ = false;
 };
 
 std::string BoundText(int bound, int unsetTextId)
@@ -90,21 +124,26 @@ bool TMainForm::RunDiagramPrompt(int titleId, const std::function<std::string()>
 {
     if (!ControlBox || !Optionen)
         return false;
-    const DiagramSettings before = DiagramSettings::Of(*Optionen);
+    DiagramChanges changes(*Optionen);
     ControlBox->SetTitle(Optionen->GetText(titleId));
     ControlBox->ShowTwoButtons(Optionen->GetText(kAcceptTextId), Optionen->GetText(kCancelTextId));
     for (;;) {
         ControlBox->EnableTwoButtons(true, true);
         ControlBox->AskInput(prompt(), defaultText(), -1);
         if (ControlBox->WaitForResult() != 1) {
-            before.RestoreTo(*Optionen);
+            // Another prompt accepted meanwhile has saved the settings with
+            // this prompt's adjusted value: the store gets the values back.
+            if (changes.PutBack())
+                Optionen->Save(false);
             ControlBox->hide();
             return false;
         }
+        changes.BeforePass();
         if (accept(ControlBox->GetInput())) {
             ControlBox->hide();
             return true;
         }
+        changes.AfterPass();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "platform/DateTime.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QMenu>
@@ -190,6 +191,16 @@ TEST_F(ChooserMenus, OpenProjectExpandsTheSelectionWithItsDescendants)
     EXPECT_TRUE(project->isExpanded());
     ASSERT_GE(project->childCount(), 1);
     EXPECT_TRUE(project->child(0)->isExpanded() || project->child(0)->childCount() == 0);
+
+    // Ctrl with the space bar takes the selection away and leaves the focus
+    // frame on the node: nothing is selected, nothing expands.
+    project->setExpanded(false);
+    form->QELFiles_TreeView->setFocus();
+    UserKey(form->QELFiles_TreeView, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(form->QELFiles_TreeView->selectedItems().isEmpty());
+    ASSERT_EQ(form->QELFiles_TreeView->currentItem(), project);
+    form->Projekt_Submenu_PRJ_Open->trigger();
+    EXPECT_FALSE(project->isExpanded());
 }
 
 TEST_F(ChooserMenus, ArchiveEntriesFollowModeSelectionAndTheLoadedArchive)
@@ -222,6 +233,14 @@ TEST_F(ChooserMenus, ArchiveEntriesFollowModeSelectionAndTheLoadedArchive)
         EXPECT_EQ(form->Archiv_Submenu_Unlink->isEnabled(), mode == 0) << mode;
     }
     form->Mode = 0;
+    // The selection taken away (Ctrl and the space bar), the focus frame
+    // stays on the archive: nothing to open or remove.
+    form->Archive_TreeView->setFocus();
+    UserKey(form->Archive_TreeView, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(form->Archive_TreeView->selectedItems().isEmpty());
+    form->MainMenue_ArchivClick();
+    EXPECT_FALSE(form->Archiv_Submenu_Open->isEnabled());
+    EXPECT_FALSE(form->Archiv_Submenu_Unlink->isEnabled());
     CQelArchiv archive(folder);
     form->Workspace.SetOfflineArchive(&archive);
     form->MainMenue_ArchivClick();

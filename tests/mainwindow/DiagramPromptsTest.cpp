@@ -89,6 +89,50 @@ TEST_F(DiagramPrompts, CancelPutsBackAValueAdjustedByAnEarlierPass)
     EXPECT_EQ(Optionen->AllRangeDown, 10);
 }
 
+// While a prompt waits the user can run another one from the menu: what
+// that one stores stays when the first is cancelled, in the settings and
+// in the store.
+TEST_F(DiagramPrompts, CancelKeepsWhatAnotherPromptStoredMeanwhile)
+{
+    Optionen->AllRangeUp = 40;
+    Optionen->AllRangeDown = 10;
+    Optionen->MaxPoints = 100;
+    QAction* pointsEntry = form->findChild<QAction*>("SubMenue_DiagramPointsPerPage");
+    ASSERT_TRUE(pointsEntry);
+    TControlBox* outer = ControlBox;
+    TControlBox* nested = nullptr;
+    int step = 0;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        const auto waits = [](TControlBox* box) { return box && box->isVisible() && box->Button_Left->isEnabled(); };
+        if (step == 0 && waits(outer)) {
+            step = 1; // 50 above the top: adjusted to 39 and asked again
+            outer->StringInput->setText("50");
+            outer->Button_Left->click();
+        } else if (step == 1 && waits(outer)) {
+            step = 2;
+            nested = ControlBox;
+            QTimer::singleShot(0, pointsEntry, &QAction::trigger);
+        } else if (step == 2 && nested != outer && waits(nested)) {
+            step = 3;
+            nested->StringInput->setText("500");
+            nested->Button_Left->click();
+        } else if (step == 3 && !nested->isVisible() && waits(outer)) {
+            step = 4;
+            outer->Button_Right->click();
+        }
+    });
+    user.start();
+    form->SubMenue_DiagramWertebereich_untenClick();
+    ASSERT_EQ(step, 4);
+    EXPECT_EQ(Optionen->MaxPoints, 500);
+    EXPECT_EQ(Optionen->AllRangeDown, 10);
+    const std::string stored = ReadSettings();
+    EXPECT_NE(stored.find("maxpoints=500"), std::string::npos);
+    EXPECT_NE(stored.find("allrange_down=10\r"), std::string::npos);
+}
+
 TEST_F(DiagramPrompts, MarkerRangeBoundsFollowEachOther)
 {
     Optionen->RangeUp = COptionen::UnsetBound;
