@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kHelpWidth = 313;
@@ -83,10 +85,9 @@ void TMainForm::SetMode(int mode)
     // The panels cover the start screen; its controls go with it, so that
     // the Tab key cannot reach a covered mode button and switch the mode
     // under the running work of another mode.
-    for (QWidget* control : {static_cast<QWidget*>(Label_ModusQuestion), static_cast<QWidget*>(ModeButton_Terminal),
-                             static_cast<QWidget*>(ModeButton_Monitor), static_cast<QWidget*>(ModeButton_Analyse),
-                             static_cast<QWidget*>(ModeButton_Report), static_cast<QWidget*>(ModeButton_Setup),
-                             static_cast<QWidget*>(Label_ModulHelp)})
+    for (QWidget* control : std::initializer_list<QWidget*>{Label_ModusQuestion, ModeButton_Terminal, ModeButton_Monitor,
+                                                            ModeButton_Analyse, ModeButton_Report, ModeButton_Setup,
+                                                            Label_ModulHelp})
         control->setVisible(!panels);
 
     if (mode == 3)
