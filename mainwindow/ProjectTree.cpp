@@ -31,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,17 +47,27 @@ std::string WithoutTrailingDelimiter(std::string path)
 bool ReadFirstLines(const std::string& path, int maxLines, std::vector<std::string>& lines)
 {
     lines.clear();
+    // Only a regular file: a named pipe under a project's name would block
+    // the open (and with it the start), a device would never end.
+    struct stat st {};
+    if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     std::ifstream in(NativePath(path), std::ios::binary);
     if (!in)
         return false;
     std::string current;
     bool pendingCr = false;
     char buffer[16384];
-    while (static_cast<int>(lines.size()) < maxLines) {
+    // The head lines of a project are short; a damaged file without line
+    // breaks is not read on for gigabytes.
+    constexpr std::streamsize kLongestHead = std::streamsize(64) << 20;
+    std::streamsize total = 0;
+    while (static_cast<int>(lines.size()) < maxLines && total < kLongestHead) {
         in.read(buffer, sizeof buffer);
         const std::streamsize got = in.gcount();
         if (got <= 0)
             break;
+        total += got;
         for (std::streamsize i = 0; i < got && static_cast<int>(lines.size()) < maxLines; ++i) {
             const char c = buffer[i];
             if (pendingCr) {
