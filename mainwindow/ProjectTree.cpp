@@ -34,6 +34,10 @@
 
 namespace {
 
+// Captions of the new-project/remove button.
+constexpr int kNewProjectTextId = 1711;
+constexpr int kRemoveTextId = 1705;
+
 std::string WithoutTrailingDelimiter(std::string path)
 {
     while (path.size() > 1 && path.back() == kPathDelimiter)
@@ -176,6 +180,9 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
         QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
     if (closeAllNodes_)
         QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
+    // The new-project/remove button names what a click on it does, for the
+    // selection as it stands: changed by the mouse, the keys or a rebuild.
+    QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { FollowSelection(); });
     // Whoever closes the open field, its node shows it closed (a node of
     // the device-data tree is that tree's own).
     subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
@@ -251,6 +258,12 @@ void CProjectTreePart::ProcessMessages() const
 int CProjectTreePart::AskPrompt()
 {
     return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CProjectTreePart::FollowSelection()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    SetUnlinkButton(!node || node == Root() ? kNewProjectTextId : kRemoveTextId);
 }
 
 void CProjectTreePart::SetUnlinkButton(int textId)
@@ -415,6 +428,8 @@ void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
     }
     tree_->setRootIsDecorated(false);
     ExpandOneLevel(root);
+    // A rebuild leaves nothing selected.
+    FollowSelection();
 }
 
 bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStringList* paths)
@@ -795,25 +810,21 @@ void CProjectTreePart::Button_CloseAllNodesClick()
 
 void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
 {
+    // The click does what the button says; the caption follows the
+    // selection, so both name the same node.
+    const bool offersNew = !unlinkOrNew_ || GetTag(unlinkOrNew_) != kRemoveTextId;
     QTreeWidgetItem* node = SelectedNode(tree_);
     QTreeWidgetItem* root = Root();
+    if (offersNew) {
+        if (Optionen && root && NewProjectIn(Optionen->ProjectPath, root, true)) {
+            root->setExpanded(true);
+            UpdateProjectTreeNode();
+        }
+        FollowSelection();
+        return;
+    }
     if (!node || node == root) {
-        if (!Optionen || !root)
-            return;
-        const std::string path = NewProjectPath(Optionen->ProjectPath);
-        if (path.empty())
-            return;
-        int errorCode = 0;
-        std::unique_ptr<CQelDatei> project(CQelDatei::Open(path, errorCode));
-        if (!project)
-            return;
-        CTreeNode* added =
-            AddTreeNode(tree_, root, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
-        added->Project = ws_.AdoptProjectFile(std::move(project));
-        root->setExpanded(true);
-        Optionen->ProjectFileList.Add(path);
-        Optionen->Save(false);
-        UpdateProjectTreeNode();
+        FollowSelection();
         return;
     }
     if (node->parent() == root) {
@@ -829,15 +840,16 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
             Optionen->Save(false);
         }
         DeleteNode(node);
+        // The removed node's neighbour is not taken for the next removal.
+        SelectNode(tree_, nullptr);
         SetRootCaption();
         if (kind == TreeNodeKind::Folder) {
             MessageBox(GetText(1715), GetText(1717), MsgButtons::Ok);
         } else if (kind == TreeNodeKind::ProjectFile) {
-            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok)
                 DeleteFile(filePath);
-                SetUnlinkButton(1711);
-            }
         }
+        FollowSelection();
         return;
     }
     const bool loaded = LoadSelectedProjectFile(tree_);
@@ -845,6 +857,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         PRJ_ClearClick();
     else if (loaded)
         MMFD_LoeschenClick();
+    FollowSelection();
 }
 
 // --- mouse
@@ -854,15 +867,13 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
     QTreeWidgetItem* node = tree_->itemAt(position);
     if (!node) {
         SelectNode(tree_, nullptr);
-        SetUnlinkButton(1711);
+        FollowSelection();
         return;
     }
     SelectNode(tree_, node);
-    if (node == Root()) {
-        SetUnlinkButton(1711);
+    FollowSelection();
+    if (node == Root())
         return;
-    }
-    SetUnlinkButton(1705);
     if (button != Qt::RightButton || NodeKind(node) == TreeNodeKind::Folder)
         return;
     const int mode = Mode();
@@ -906,7 +917,7 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
         return;
     }
     ExpandOneLevel(Root());
-    SetUnlinkButton(1711);
+    FollowSelection();
 }
 
 // --- opening

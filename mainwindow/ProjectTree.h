@@ -28,6 +28,7 @@
 class CMessfeld;
 class CQelArchiv;
 class CQelDatei;
+class CTreeNode;
 class CWorkspace;
 class QAction;
 class QMenu;
@@ -169,6 +170,13 @@ private:
     void Vuz(const std::string& line) const;
     void ProcessMessages() const;
     void SetUnlinkButton(int textId);
+    // Gives the new-project/remove button the caption of what it does for
+    // the selected node: "new project" for none or the root, else "remove".
+    void FollowSelection();
+    // Writes an empty project under the first free name in folder and adds
+    // its loaded node below parent (linked when link). A write that fails is
+    // reported with the file and the system's reason; null then.
+    CTreeNode* NewProjectIn(const std::string& folder, QTreeWidgetItem* parent, bool link);
     QTreeWidgetItem* Root() const;
     // Adds the node of a linked path below the root (or fills node).
     void AddLinkedPath(const std::string& path, QTreeWidgetItem* into);
