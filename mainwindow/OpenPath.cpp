@@ -13,6 +13,7 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
@@ -171,6 +172,10 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 }
             } else if (extension == ".QEL") {
                 if (auto file = ReadProjectFile(path, message, unread)) {
+                    // One file, one loaded copy: nodes of the project tree
+                    // that hold it let it go, so no older copy writes over
+                    // what is changed here.
+                    ProjectTree->ReleaseCopiesOf(path);
                     SetDeviceFile(std::move(file));
                     result = true;
                 }

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -550,6 +551,8 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     QTreeWidgetItem* node = SelectedNode(tree);
     if (!node)
         return false;
+    if (tree && tree == deviceTree_ && !TakeBackDeviceCopy())
+        return false;
     std::vector<int> path;
     // A node that is no field node keeps the field node selected before.
     QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
@@ -580,6 +583,10 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         if (!filePath)
             return false;
         UnloadOtherNodesOf(*filePath, node);
+        // The device-data view's copy of the same file takes in what this
+        // copy writes before it is used again.
+        if (const CQelDatei* device = host_.ImportedDeviceFile(); device && NodeNamesFile(node, device->FileName))
+            staleDeviceCopy_ = device;
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
@@ -714,6 +721,37 @@ void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWi
         AddLinkedPath(fileName, node);
         CollapseFully(node);
     }
+}
+
+void CProjectTreePart::ReleaseCopiesOf(const std::string& path)
+{
+    UnloadOtherNodesOf(path, nullptr);
+    staleDeviceCopy_ = nullptr;
+}
+
+bool CProjectTreePart::TakeBackDeviceCopy()
+{
+    CQelDatei* device = host_.ImportedDeviceFile();
+    if (!device || device->FileName.empty())
+        return true;
+    // Copies in this tree wrote what they changed at once: they go and are
+    // read again when next used.
+    UnloadOtherNodesOf(device->FileName, nullptr);
+    if (staleDeviceCopy_ != device)
+        return true;
+    staleDeviceCopy_ = nullptr;
+    ReloadFromFile(device);
+    // The view's field nodes stand for the fields by position: they take
+    // the names the file holds now; when fields came or went, the command
+    // waits for the nodes rebuilt from the file.
+    QTreeWidgetItem* root = deviceTree_ ? deviceTree_->topLevelItem(0) : nullptr;
+    if (root && root->childCount() == static_cast<int>(device->Fields.size())) {
+        for (int i = 0; i < root->childCount(); ++i)
+            SetNodeText(root->child(i), device->Fields[static_cast<std::size_t>(i)]->Name);
+        return true;
+    }
+    QTimer::singleShot(0, this, [this] { host_.RefillDeviceDataTree(); });
+    return false;
 }
 
 // --- buttons
