@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,6 +143,47 @@ protected:
         TFormatMessfeldForm& d = Open(f);
         EditFirstCell(d);
         return d;
+    }
+
+    // A click of button on cell (col, row) of the table preview.
+    static void ClickCell(TFormatMessfeldForm& d, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        TStringGrid* grid = d.LayerValueTable;
+        UserClick(grid->viewport(), grid->CellRect(col, row).center(), button);
+    }
+
+    // The table's popup shown by a right click on cell (col, row), and entry
+    // clicked in it (an entry of a submenu after a click on the submenu).
+    static QMenu* ShowPopup(TFormatMessfeldForm& d, int col, int row)
+    {
+        ClickCell(d, col, row, Qt::RightButton);
+        QMenu* menu = d.TablePreview->ActivePopup;
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+    static void ChooseFromPopup(TFormatMessfeldForm& d, int col, int row, QAction* entry)
+    {
+        QMenu* menu = ShowPopup(d, col, row);
+        ASSERT_TRUE(menu);
+        if (auto* sub = qobject_cast<QMenu*>(entry->parent()); sub && sub != menu) {
+            UserClick(menu, menu->actionGeometry(sub->menuAction()).center());
+            ASSERT_TRUE(sub->isVisible());
+            menu = sub;
+        }
+        ASSERT_TRUE(entry->isEnabled());
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+    }
+
+    // A double click on data cell (col, row), the number typed, then Enter.
+    static void TypeIntoCell(TFormatMessfeldForm& d, int col, int row, const QString& text)
+    {
+        TStringGrid* grid = d.LayerValueTable;
+        UserDoubleClick(grid->viewport(), grid->CellRect(col, row).center());
+        ASSERT_TRUE(d.TablePreview->ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), d.TablePreview->ValueEdit);
+        for (QChar c : text)
+            UserKey(d.TablePreview->ValueEdit, Qt::Key(c.toUpper().unicode()));
+        UserKey(d.TablePreview->ValueEdit, Qt::Key_Return);
     }
 
     std::vector<int> Saved;
@@ -669,6 +711,37 @@ TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
     d.ComboBox_LayerwahlChange();
     EXPECT_EQ(f.CurrentLayerIndex, 1);
     EXPECT_FALSE(d.TablePreview->ValuesChanged);
+}
+
+// Enter while "move cell content" waits for its target changes no value:
+// the block's first cell keeps its number (not the number typed before
+// anywhere else), and nothing new is offered for saving.
+TEST_F(FormatDialog, EnterWhileAMovedBlockWaitsForItsTargetChangesNoValue)
+{
+    CMessfeld f;
+    Field2D(f); // 3 x 2: 1, 2 / 11, 12 / 21, 22
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    TStringGrid* grid = d.LayerValueTable;
+    TypeIntoCell(d, 4, 3, "77");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+
+    ClickCell(d, 2, 2);
+    ChooseFromPopup(d, 2, 2, table.Item_MoveContent);
+    ASSERT_TRUE(table.MoveMode);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    UserKey(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->Cell(2, 2), "1");
+    EXPECT_FALSE(table.ValuesChanged);
+    EXPECT_FALSE(d.Button_Save->isEnabled());
+    ASSERT_TRUE(table.MoveMode) << "the move still waits for its target";
+    UserKey(grid, Qt::Key_Escape); // the move ends; the dialog stays
+    EXPECT_FALSE(table.MoveMode);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 1);
+    EXPECT_EQ(f.Layers[0]->Values[2][1], 77);
 }
 
 // --- ruler edits in the table preview --------------------------------------
