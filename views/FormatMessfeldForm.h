@@ -245,7 +245,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What opening the dialog may write into the field, put back by Cancel.
+    // What opening the dialog may write into the field, and the counts and
+    // record texts that the table's commands change in the field at once,
+    // put back by Cancel.
     struct FieldSnapshot {
         int Type = 0;
         uint32_t SensorHeadId = 0;
@@ -254,6 +256,8 @@ private:
         int LayerQuantity = 0;
         std::string QuantityName, QuantityUnit, QuantityDescription;
         double DryDensity = 0, Equilibrium = 0, Saturation = 0;
+        int Columns = 0, Rows = 0, Steps = 0;
+        TStringList ColumnTexts;
     };
     void TakeSnapshot();
     void RestoreSnapshot();

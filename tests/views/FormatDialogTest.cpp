@@ -744,6 +744,47 @@ TEST_F(FormatDialog, EnterWhileAMovedBlockWaitsForItsTargetChangesNoValue)
     EXPECT_EQ(f.Layers[0]->Values[2][1], 77);
 }
 
+// Cancel after a row or column went or came, or rows and columns were
+// swapped, puts the field back whole: its counts with its values, so that
+// the field reopened shows what it showed before.
+TEST_F(FormatDialog, CancelAfterADeleteAnInsertOrASwapPutsTheFieldBackWhole)
+{
+    const struct {
+        const char* what;
+        int col, row; // the header cell clicked to select
+        QAction* CMessfeldTable::*entry;
+    } cases[] = {
+        {"delete row", 1, 3, &CMessfeldTable::Item_DeleteRow},
+        {"delete column", 3, 1, &CMessfeldTable::Item_DeleteColumn},
+        {"insert row", 1, 3, &CMessfeldTable::Item_InsertBefore},
+        {"insert column", 3, 1, &CMessfeldTable::Item_InsertBehind},
+        {"swap", 1, 1, &CMessfeldTable::Item_SwapRowsColumns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessfeld f;
+        Field2D(f);
+        const CDoubleVectorVector values = f.Layers[0]->Values;
+        TFormatMessfeldForm& d = Open(f);
+        ClickCell(d, c.col, c.row);
+        ChooseFromPopup(d, c.col, c.row, (*d.TablePreview).*c.entry);
+        ASSERT_TRUE(d.Button_Save->isEnabled());
+        // The question of Cancel: its right button goes on.
+        WhenShown user(ControlBox, [](QWidget* box) { UserClick(static_cast<TControlBox*>(box)->Button_Right); });
+        UserClick(d.Button_Cancel);
+        ASSERT_FALSE(d.isVisible());
+        EXPECT_EQ(f.Columns, 3);
+        EXPECT_EQ(f.Rows, 2);
+        EXPECT_EQ(f.Layers[0]->Values, values);
+        // Opened again, the dialog's table shows the field as it was.
+        TFormatMessfeldForm& again = Open(f);
+        EXPECT_EQ(again.LayerValueTable->ColCount(), 3 + 2);
+        EXPECT_EQ(again.LayerValueTable->RowCount(), 2 + 2);
+        EXPECT_EQ(again.LayerValueTable->Cell(4, 3), "22");
+        CloseFormatMessfeldForm();
+    }
+}
+
 // --- ruler edits in the table preview --------------------------------------
 
 class FormatRulers : public FormatDialog {
