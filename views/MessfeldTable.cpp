@@ -968,6 +968,27 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
     if (Layout) {
         if (f.ColumnTexts.Count() == 0 || ColumnTextItems.empty())
             return;
+        // The editable value columns (past date and time, which the ruler
+        // write-back reads): what the user typed there is stored; a cell
+        // still showing its value keeps it unrounded.
+        for (int d = 0; d < Layout->TextItemRecord && d < static_cast<int>(Layout->ColumnIndex.size()); ++d) {
+            const int g = Layout->ColumnIndex[d];
+            if (g <= 2)
+                continue;
+            for (int h = 0; h < dataRows && h < static_cast<int>(f.Values.size()); ++h) {
+                CDoubleVector& record = f.Values[static_cast<std::size_t>(h)];
+                if (d >= static_cast<int>(record.size()))
+                    continue;
+                const double before = record[static_cast<std::size_t>(d)];
+                const std::string t = Grid->Cell(g - 1, fr + h);
+                if (t == FormatFloat(kValueFormat, before) || (before == MF_NO_VALUE && t == kNoValue)) {
+                    if (IsDefinedValue(before))
+                        note(before);
+                    continue;
+                }
+                record[static_cast<std::size_t>(d)] = t == kNoValue || t.empty() ? MF_NO_VALUE : number(t, before);
+            }
+        }
         f.ColumnTexts.Clear();
         const int records = static_cast<int>(Layout->ColumnIndex.size());
         for (int h = 0; h < dataRows; ++h) {

@@ -785,6 +785,37 @@ TEST_F(FormatDialog, CancelAfterADeleteAnInsertOrASwapPutsTheFieldBackWhole)
     }
 }
 
+// A value typed into a column layout's value column is what the save
+// stores, not the value the column showed before.
+TEST_F(FormatDialog, AValueTypedIntoALayoutsValueColumnIsSaved)
+{
+    CMessfeld f;
+    MakeTimeVector(f, {6, 7, 2, 25}, 2, true); // record 0 holds 2.25
+    Finish(f, 0, 0, "Zeit");
+    Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#3|Value|[0..100]|0#4|Info|0|0");
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_TRUE(d.TablePreview->Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    ASSERT_EQ(grid->Cell(2, 2), "2,25");
+    ClickCell(d, 2, 2);
+    QLineEdit* edit = d.TablePreview->ValueEdit;
+    ASSERT_TRUE(edit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    UserKey(edit, Qt::Key_5);
+    UserKey(edit, Qt::Key_0);
+    UserKey(edit, Qt::Key_Return);
+    ASSERT_EQ(grid->Cell(2, 2), "50");
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(grid->Cell(2, 2), "50");
+    CMessfeld back;
+    ReadBack(f, back);
+    ASSERT_EQ(back.Layers.size(), 1u);
+    EXPECT_EQ(back.Layers[0]->Values[0][2], 50);
+    EXPECT_EQ(back.Layers[0]->Values[1][2], 12.25);
+}
+
 // --- ruler edits in the table preview --------------------------------------
 
 class FormatRulers : public FormatDialog {
