@@ -139,7 +139,7 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
         return;
     }
     if (TablePreview)
-        TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+        TablePreview->ForgetChanges();
     ColorProfileChanged = false;
     TransformPending = false;
     Messfeld->SelectLayer(-1);
@@ -178,7 +178,7 @@ void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
             return;
         }
         if (TablePreview)
-            TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+            TablePreview->ForgetChanges();
         ColorProfileChanged = false;
     }
     sender->setChecked(true);

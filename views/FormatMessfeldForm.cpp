@@ -353,7 +353,7 @@ void TFormatMessfeldForm::Button_CancelClick()
     }
     // The dropped edits are no unsaved values the table still holds.
     if (TablePreview)
-        TablePreview->ValuesChanged = TablePreview->RulersChanged = false;
+        TablePreview->ForgetChanges();
     if (PlotPreview)
         PlotPreview->Changed = false;
     hide();

@@ -107,6 +107,9 @@ public:
     bool CheckRulers();
     void HideEditors();
     void HideAll();
+    // The owner saved or dropped the table's edits: nothing is left unsaved,
+    // and "undo all changes" has nothing to go back to.
+    void ForgetChanges();
 
     // In-place editing.
     void EditChange(QWidget* sender);

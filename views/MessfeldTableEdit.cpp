@@ -256,6 +256,12 @@ bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
 
 void CMessfeldTable::EnableUndo() { Item_UndoAll->setEnabled(RulersChanged || ValuesChanged); }
 
+void CMessfeldTable::ForgetChanges()
+{
+    RulersChanged = ValuesChanged = false;
+    EnableUndo();
+}
+
 void CMessfeldTable::GridKeyDown(int& key)
 {
     if (key == Qt::Key_Escape) {

@@ -713,6 +713,44 @@ TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
     EXPECT_FALSE(d.TablePreview->ValuesChanged);
 }
 
+// "Undo all changes" is offered exactly while the table holds edits not yet
+// saved: a save, a change of layer and a change of view leave none.
+TEST_F(FormatDialog, UndoAllGoesGreyOnceTheEditsAreSavedOrDropped)
+{
+    enum class Then { Save, OtherLayer, OtherView };
+    for (const Then then : {Then::Save, Then::OtherLayer, Then::OtherView}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        CMessfeld f;
+        Field2D(f, MF_TYPE_2D_LAYERS, 2);
+        TFormatMessfeldForm& d = Open(f);
+        CMessfeldTable& table = *d.TablePreview;
+        TypeIntoCell(d, 3, 2, "77");
+        ASSERT_EQ(d.LayerValueTable->Cell(3, 2), "77");
+        ASSERT_TRUE(table.Item_UndoAll->isEnabled());
+        dialogs.AnswerButton(MsgAnswer::Ok); // the change of layer or view: go on
+        switch (then) {
+        case Then::Save: UserClick(d.Button_Save); break;
+        case Then::OtherLayer:
+            FocusOn(d.ComboBox_Layerwahl);
+            UserKey(d.ComboBox_Layerwahl, Qt::Key_Down);
+            ASSERT_EQ(f.CurrentLayerIndex, 1);
+            break;
+        case Then::OtherView:
+            UserClick(d.RadioButton_2DPlot);
+            ASSERT_TRUE(d.RadioButton_2DPlot->isChecked());
+            UserClick(d.RadioButton_Table);
+            ASSERT_TRUE(d.LayerValueTable->isVisible());
+            break;
+        }
+        EXPECT_FALSE(table.RulersChanged || table.ValuesChanged);
+        QMenu* popup = ShowPopup(d, 2, 2);
+        ASSERT_TRUE(popup);
+        EXPECT_FALSE(table.Item_UndoAll->isEnabled());
+        UserKey(popup, Qt::Key_Escape);
+        CloseFormatMessfeldForm();
+    }
+}
+
 // Enter while "move cell content" waits for its target changes no value:
 // the block's first cell keeps its number (not the number typed before
 // anywhere else), and nothing new is offered for saving.
