@@ -141,6 +141,11 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
     if (TablePreview)
         TablePreview->ForgetChanges();
     ColorProfileChanged = false;
+    // An applied transformation rewrote the layer itself: the question said
+    // the changes are lost, so the layer goes back to its values before it
+    // (and the reload below takes them into the working matrix).
+    if (TransformPending)
+        RestoreTransformedLayer();
     TransformPending = false;
     Messfeld->SelectLayer(-1);
     Messfeld->SelectLayer(chosen);

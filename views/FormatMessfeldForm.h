@@ -259,6 +259,19 @@ private:
         int Columns = 0, Rows = 0, Steps = 0;
         TStringList ColumnTexts;
     };
+    // The current layer before the first applied transformation since the
+    // last save or change of layer: a change of layer drops the
+    // transformation, as its question says.
+    struct TransformedLayer {
+        bool Taken = false;
+        int Layer = -1;
+        CDoubleVectorVector Values;
+        int Quantity = 0;
+        std::string QuantityName, QuantityUnit;
+    };
+    void TakeTransformedLayer();
+    // Puts the transformed layer back; the working matrix is reloaded after.
+    void RestoreTransformedLayer();
     void TakeSnapshot();
     void RestoreSnapshot();
 
@@ -303,6 +316,7 @@ private:
     // The layers, counts and rulers before the first edge function or
     // applied transformation since the last save, put back by Cancel.
     FieldEditSnapshot editSnapshot_;
+    TransformedLayer transformedLayer_;
     // The edge grids as last filled.
     EdgeGrids edgeGrids_;
     // Runs the transformation page's exit handlers on focus changes; cut
