@@ -133,7 +133,7 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     editors_[1].reset(SecondEdit);
     editors_[2].reset(ChoiceBox);
     HookEvents();
-    BuildPopup(owner);
+    BuildPopup();
     FillRulers();
     FillValues();
     UpdatePopupMenu();
@@ -197,7 +197,7 @@ void CMessfeldTable::UnhookGrid()
     Grid->OnDrawCell = nullptr;
 }
 
-void CMessfeldTable::BuildPopup(QWidget* owner)
+void CMessfeldTable::BuildPopup()
 {
     TablePopup = std::make_unique<QMenu>();
     ActivePopup = TablePopup.get();
@@ -230,11 +230,11 @@ void CMessfeldTable::BuildPopup(QWidget* owner)
     Item_CopyTable = entry(m, 5119);
     Item_CopyTable->setEnabled(false);
     Item_CopyTable->setVisible(ReportMenu != nullptr);
-    if (Optionen) {
-        if (owner)
-            Optionen->LocaliseControls(owner);
+    // Only the table's own entries: the owner's controls carry captions of
+    // their own state (a pressed pause button's "continue"), which their
+    // owners set and relabel.
+    if (Optionen)
         Optionen->LocaliseControls(TablePopup.get());
-    }
     const std::pair<QAction*, void (CMessfeldTable::*)()> commands[] = {
         {Item_MarkUnmeasured, &CMessfeldTable::MarkUnmeasuredClick},
         {Item_FillDiagonally, &CMessfeldTable::FillDiagonallyClick},

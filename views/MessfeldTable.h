@@ -83,9 +83,10 @@ class CMessfeldTable {
 public:
     static constexpr long long MaxTableCells = 1'000'000;
 
-    // owner: owns the editors' and menu's captions for relabelling; parent:
-    // the control the in-place editors lie on; reportSourceSlot and
-    // reportMenu may be null.
+    // owner: the window the table shows in (building the table relabels
+    // only the table's own popup, never the owner's controls); parent: the
+    // control the in-place editors lie on; reportSourceSlot and reportMenu
+    // may be null.
     CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* grid, CMessfeld* field,
                    QWidget** reportSourceSlot = nullptr, QMenu* reportMenu = nullptr);
     ~CMessfeldTable();
@@ -247,7 +248,9 @@ private:
     bool ReadRulers(bool write);
     bool FillTimeVectorLayout();
     void FillTimeVectorDefault();
-    void BuildPopup(QWidget* owner);
+    void BuildPopup();
+    // The header's caption cells (or the reason a field is not shown).
+    void WriteCaptions();
     void UpdateDryWetTag();
     void HookEvents();
     // Places an editor over cell (col, row) and shows it with text.
