@@ -103,6 +103,11 @@ public:
     void SetViewOptions(unsigned char flags, int backgroundColour, TableChangeCallback callback, int columnWidth);
     void FitCellSizes();
     void FillRulers();
+    // After a switch of the language: the popup's entries and the header's
+    // caption cells in the new language; values, rulers and edits stay.
+    void Relabel();
+    // Relabel for every table alive.
+    static void RelabelAll();
     // False for a field type without a table (4, -1) and for a refused field.
     bool FillValues();
     bool CheckRulers();
