@@ -121,6 +121,25 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(form->ReportSourceControl.Control(), grid);
 }
 
+// A switch of the language from its menu gives the table's header cells
+// the new language at once, not only at the next rebuild.
+TEST_F(FieldDisplay, TheTablesHeaderFollowsASwitchOfTheLanguage)
+{
+    MakeProject({MF_TYPE_2D});
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
+    SetActiveSheet(form->Views->PageTable);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->TableView, nullptr);
+    TStringGrid* grid = form->Views->MainTable;
+    for (int language : {1, 2}) { // English, then German again
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        EXPECT_EQ(grid->Cell(0, 1), Optionen->GetText(5115)) << language;
+        EXPECT_EQ(grid->Cell(1, 0), Optionen->GetText(5116)) << language;
+        EXPECT_EQ(grid->Cell(1, 1), Optionen->GetText(5123)) << language;
+    }
+}
+
 TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
 {
     form->Button_Table_ExportClick(); // no table view: nothing happens

@@ -12,6 +12,7 @@
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
@@ -108,6 +109,37 @@ TEST_F(TableRecordingWiring, AFieldSavedIntoALoadedProjectStaysWhenTheTreeWrites
     EXPECT_EQ(reread.Fields[1]->Name, recorded);
     EXPECT_EQ(reread.Fields[1]->Type, 3);
     EXPECT_EQ(reread.Fields[1]->Columns, 2);
+}
+
+// A full table pauses the recording; its save dialog saves and clears, and
+// the next table is built while the pause stands: the pressed pause button
+// still says that a press continues, not what its released state does.
+TEST_F(TableRecordingWiring, ThePressedPauseButtonStillSaysContinueOnceTheNextTableIsBuilt)
+{
+    CMonitorPart& monitor = *form->Monitor;
+    int dialogs = 0;
+    monitor.Views.ExecDialog = [&](QDialog& shown) {
+        auto& dialog = static_cast<TMonitorControlForm&>(shown);
+        if (++dialogs > 1)
+            return 3; // the dialog at the end: nothing more to keep
+        SetText(dialog.CB_Project, "Halle");
+        SetText(dialog.Edit_Ablageort, projects_);
+        dialog.Button_saveandclear->click();
+        return dialog.result();
+    };
+    std::string whilePaused;
+    clock.When([&] {
+        return dialogs == 1 && form->Recording->MonitorState.Current == CRecordingState::StatePaused
+               && monitor.RecordedTable && monitor.Button_MonitorPause->isEnabled();
+    },
+               [&] {
+                   whilePaused = GetCaption(monitor.Button_MonitorPause);
+                   monitor.Button_MonitorBreakClick();
+               });
+    monitor.Button_MonitorRunClick();
+    clock.EndWatches();
+    ASSERT_GE(dialogs, 1);
+    EXPECT_EQ(whilePaused, Optionen->GetText(1522));
 }
 
 } // namespace
