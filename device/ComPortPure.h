@@ -169,6 +169,9 @@ private:
     bool FailConnect(const std::string& logText, bool threadFailed);
     // Drops what the physical port's input holds (the transport is open).
     void PurgeLineInput();
+    // The same before a request goes out, logged in the vuz only when it
+    // fails.
+    void DropLateAnswer();
 
     // The steps of a transaction (SendReceive).
     bool IsFramed(int mode) const;
