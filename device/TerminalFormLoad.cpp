@@ -261,17 +261,19 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
         AskForProgress->start();
         const bool read = Converter->Convert(nullptr);
         AskForProgress->stop();
-        if (read) {
+        // A raw stream that ended before every announced data set arrived
+        // gave only the data sets read whole: they are kept, but the
+        // download failed, the user is told so (never that it succeeded),
+        // and the dialog stays open.
+        const bool cut = read && Converter->Mode == ConverterRawHandheld && !Converter->LastStreamComplete;
+        if (cut) {
+            MemoSetLast(terminal::Text(2009) + " ?? %");
+            StoreResults();
+            MemoAdd(terminal::Text(2011));
+        } else if (read) {
             MemoSetLast(terminal::Text(2009) + " 100 %");
             MemoAdd(terminal::Text(2010));
             finished = StoreResults();
-            // A raw stream that ended before every announced data set
-            // arrived gave only the data sets read whole: the user is told,
-            // and the dialog stays open.
-            if (Converter->Mode == ConverterRawHandheld && !Converter->LastStreamComplete) {
-                MemoAdd(terminal::Text(2011));
-                finished = false;
-            }
         } else {
             MemoSetLast(terminal::Text(2009) + " ?? %");
             // What a failed or cancelled read received whole is kept like a

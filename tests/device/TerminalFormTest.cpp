@@ -10,6 +10,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
 #include "tests/device/PortTestClock.h"
@@ -566,6 +567,58 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
     EXPECT_EQ(lines.back(), T(2011));
     EXPECT_FALSE(form->AutoHide->isActive());
+}
+
+// The device stops in the middle of its last data set and the line falls
+// silent: the download failed. The memo never says it succeeded, and only
+// the data sets that arrived whole reach the buffer file (the cut one would
+// be a field without values or serial number). A stream cut inside its first
+// data set keeps nothing and says the download failed, not that the device
+// is empty.
+TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWholeDataSets)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = RawStreamBuilder()
+                           .Add("A", "Feuchteindex", 0x4711, {{1, 2}})
+                           .Add("B", "Feuchteindex", 0x4711, {{3}})
+                           .Add("C", "Feuchteindex", 0x4711, {{4, 5, 6}})
+                           .Build();
+    struct Case {
+        const char* name;
+        int cutAt;
+        size_t fields;
+    };
+    const Case cases[] = {{"inside the last data set", static_cast<int>(full.size()) - 4, 2}, {"inside the first", 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+        device.SetMemory(full);
+        device.CutStreamAfter(c.cutAt);
+        Prepare(0);
+        // The stream ends when the line has been silent for the time-out.
+        PortTestClock clock;
+        clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                                && port.GetReceivedCount() >= c.cutAt; },
+                   [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        const std::vector<std::string> lines = form->MemoLines();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+        EXPECT_EQ(lines.back(), T(2011));
+        EXPECT_FALSE(form->AutoHide->isActive());
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), c.fields);
+        for (const auto& field : file->Fields) {
+            EXPECT_GT(field->Columns, 0) << field->Name;
+            EXPECT_EQ(field->SensorHeadId, 0x4711) << field->Name;
+        }
+    }
 }
 
 TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
