@@ -192,4 +192,9 @@ private:
     // and data sets), compared with the device before an erase.
     std::vector<uint8_t> downloadedStream_;
     std::vector<uint8_t> checkedStream_;
+    // The check before an erase: CheckDevice, read a second time when a raw
+    // stream differs from the download. checkFailed_ tells that no
+    // trustworthy answer came (none whole, or two that differ).
+    bool ConfirmDeviceForErase();
+    bool checkFailed_ = false;
 };

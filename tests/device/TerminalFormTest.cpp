@@ -520,6 +520,67 @@ TEST_F(DialogDeviceTest, AskClearDeviceByDeviceType)
     EXPECT_EQ(form->Converter->Status, ConverterNothing);
 }
 
+// Before an erase the device's stream is read again and compared with the
+// download. The line may spoil that check answer: read a second time, the
+// device's own data confirm the erase; two answers that differ are a check
+// that failed, said so, with nothing erased, and never that the handheld
+// holds no measurement array.
+TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = TwoGrids();
+    PortTestClock clock;
+    // A raw answer ends when the line falls silent: once the device has said
+    // all it will, the clock moves by the silence.
+    clock.When(
+        [&] {
+            const Bytes requests = sim.ReceivedBytes();
+            if (requests.empty() || port.CurrentMode() != TransactionUnwrapped || port.ExpectedCount() != -1)
+                return false;
+            const int length = requests.back() == 0x87 ? 1 : static_cast<int>(device.Memory().size());
+            if (port.GetReceivedCount() >= length)
+                clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+            return false;
+        },
+        [] {});
+    struct Case {
+        const char* name;
+        std::vector<int> flips; // in the check answers
+        bool erased;
+    };
+    const Case cases[] = {
+        {"spoiled once", {20, -1}, true},
+        {"spoiled twice, differently", {20, 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.SetMemory(full);
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+        Prepare(0);
+        UserClick(form->Button_load);
+        ASSERT_FALSE(form->MemoLines().empty());
+        ASSERT_EQ(form->MemoLines().back(), T(2010));
+        form->AutoHide->stop();
+        form->hide();
+        device.FlipInStreams(c.flips);
+        const int erasesBefore = device.EraseCount();
+        dialogs.Clear();
+        dialogs.AnswerButton(MsgAnswer::Yes); // only all arrays together: erase them?
+        dialogs.AnswerButton(MsgAnswer::Yes); // the erase's own question
+        WhenShown closer(form.get(), [](QWidget* window) { UserCloseWindow(window); });
+        EXPECT_EQ(form->AskClearDevice(), c.erased);
+        bool toldCheckFailed = false;
+        for (const auto& asked : dialogs.Asked()) {
+            EXPECT_NE(asked.Text, T(2015)) << "the handheld holds its arrays";
+            toldCheckFailed = toldCheckFailed || asked.Text == T(2011);
+        }
+        EXPECT_EQ(toldCheckFailed, !c.erased);
+        EXPECT_EQ(device.EraseCount() - erasesBefore, c.erased ? 1 : 0);
+        EXPECT_FALSE(port.Connected);
+    }
+}
+
 TEST_F(DialogDeviceTest, RawHandheldWrongAnswerLeavesThePortClosed)
 {
     devsim::RawHandheld device(sim);
