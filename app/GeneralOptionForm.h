@@ -135,6 +135,9 @@ private:
     void ChooseFolderInto(QLineEdit* edit, int captionId);
     // A typed folder that differs from the stored one must be writable.
     bool TypedFolderAccepted(QLineEdit* edit, const std::string& stored);
+    // The typed pause is no longer than a line can need; otherwise the
+    // user is told the maximum and nothing is saved.
+    bool TypedPauseAccepted();
 };
 
 extern TGeneralOptionForm* GeneralOptionForm;

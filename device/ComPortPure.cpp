@@ -484,7 +484,7 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         // A relay whose parent failed has sent nothing.
         if (!result)
             return false;
-        SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
+        SleepMs(static_cast<uint32_t>(std::clamp(DelayIfNoReceive, 0, MaxDelayIfNoReceiveMs)));
         return true;
     }
     result = WaitForAnswer(start, timeout, result);

@@ -168,6 +168,22 @@ TEST_F(SimulatedDevice, DisconnectFromAMessageShownDuringAHandOverDoesNotHang)
     EXPECT_TRUE(Serial());
 }
 
+// A pause from a settings store that no dialog checked (the window thread
+// sleeps it after each send without answer) stays within what a line can
+// need.
+TEST_F(SimulatedDevice, ThePauseAfterASendWithoutAnswerIsBounded)
+{
+    const std::pair<int, uint64_t> cases[] = {{2000000000, 2000}, {-5, 0}, {35, 35}};
+    for (const auto& [pause, slept] : cases) {
+        SCOPED_TRACE(pause);
+        EXPECT_EQ(port.SetDelayIfNoReceive(pause), pause == static_cast<int>(slept));
+        const uint64_t start = clock.TickMs();
+        Put(port, {0x73});
+        ASSERT_TRUE(port.SendReceive(1, 0, 0, -1));
+        EXPECT_EQ(clock.TickMs() - start, slept);
+    }
+}
+
 TEST_F(SimulatedDevice, SendOnlyDoesNotResumeTheReader)
 {
     Put(port, {0x4D, 0x01, 0x00, 0x05});
