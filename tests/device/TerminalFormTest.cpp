@@ -226,6 +226,52 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// The field is a full matrix: one long line over many short ones asks for
+// far more cells than the text holds. Such a table is refused with its size
+// and the most it may be, before its matrix grows, and the buffer file keeps
+// what it held.
+TEST_F(DialogSettingsTest, ATextTableFarLargerThanItsTextIsRefusedWithItsSize)
+{
+    constexpr int columns = 2100;
+    constexpr int rows = 2101; // 4.4 million cells from a text of 8 KB
+    std::string text;
+    for (int c = 0; c < columns; ++c)
+        text += c ? ";1" : "1";
+    text += "\r\n";
+    for (int r = 1; r < rows; ++r)
+        text += "2\r\n";
+    const std::string table = Tmp / "ragged.csv";
+    WriteTestFile(table, text);
+    WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceTextFile);
+    dialogs.AnswerFile(table);
+    UserClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines().back(),
+              T(2048) + "(" + std::to_string(columns) + "x" + std::to_string(rows) + ") " + T(971) + "4194304");
+    EXPECT_EQ(form.Converter->Status, ConverterNoTable);
+    EXPECT_TRUE(form.Converter->Results.empty());
+    EXPECT_FALSE(form.AutoHide->isActive());
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, kept));
+    EXPECT_TRUE(kept == "322 0\r\n") << "the buffer file now holds " << kept.size() << " bytes";
+
+    // A full table of the same text size is read whole.
+    text.clear();
+    for (int r = 0; r < 300; ++r)
+        text += "1;2;3;4;5;6;7;8;9\r\n";
+    WriteTestFile(table, text);
+    dialogs.AnswerFile(table);
+    UserClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines().back(), T(2010));
+    ASSERT_TRUE(form.DeviceFile);
+    ASSERT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(form.DeviceFile->Fields[0]->Columns, 9);
+}
+
 TEST_F(DialogSettingsTest, TextFileImportLetsMessagesThroughWhileWritingAndReadingBack)
 {
     constexpr int columns = 12;
