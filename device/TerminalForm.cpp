@@ -233,7 +233,16 @@ bool TTerminalForm::StoreResults()
     }
     DeviceFile = std::move(file);
     resultsStored_ = true;
+    BufferStoredInProject = false;
     return true;
+}
+
+bool TTerminalForm::BufferHoldsUnstoredData() const
+{
+    // A project file that the open routine loaded here is stored already;
+    // only the terminal buffer file is overwritten by an import.
+    return DeviceFile && !DeviceFile->Fields.empty() && Optionen && DeviceFile->FileName == Optionen->TerminalBuffer
+           && !BufferStoredInProject;
 }
 
 // ---- showing and choosing

@@ -129,6 +129,10 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     }
     if (!Converter)
         NewConverter(source < 0 ? ConverterTextTable : ChosenMode());
+    // Every showing and every source choice makes a fresh converter, so its
+    // own results cannot tell whether an earlier import would be lost: the
+    // buffer file does.
+    Converter->ReplacesKeptData = BufferHoldsUnstoredData();
 
     bool clearEnabled = Button_clear->isEnabled();
     const bool typeEnabled = ComboBox_Terminaltype->isEnabled();

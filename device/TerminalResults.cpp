@@ -19,7 +19,7 @@ bool CTerminalConverter::CommitFields()
         Status = ConverterNothing;
         return false;
     }
-    if (!Results.empty()
+    if ((!Results.empty() || ReplacesKeptData)
         && MessageBox(terminal::Text(2021), terminal::Text(2009), MsgButtons::YesNo, MsgIcon::Question)
                != MsgAnswer::Yes) {
         Status = ConverterDeclined; // both lists stay as they are

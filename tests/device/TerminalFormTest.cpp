@@ -193,6 +193,43 @@ TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
     EXPECT_FALSE(form.AutoHide->isActive());
 }
 
+// Each showing of the dialog starts a fresh converter; an import not stored
+// in a project is still in the buffer file, and the next import asks before
+// it replaces it. No keeps it; Yes replaces it.
+TEST_F(DialogSettingsTest, ASecondImportAsksBeforeItReplacesTheFirst)
+{
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    const auto importClipboard = [&](const char* text) {
+        form.show();
+        ChooseSource(form, TTerminalForm::SourceClipboard);
+        QApplication::clipboard()->setText(text);
+        UserClick(form.Button_load);
+        form.AutoHide->stop();
+        form.hide();
+    };
+    const auto bufferValue = [&] {
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, *std::make_unique<int>().get()));
+        return file && file->Fields.size() == 1 ? file->Fields[0]->Layers[0]->Values[0][0] : NV;
+    };
+    importClipboard("1;2\n3;4");
+    EXPECT_TRUE(dialogs.Asked().empty()) << "nothing to lose yet";
+    EXPECT_EQ(bufferValue(), 1);
+
+    dialogs.AnswerButton(MsgAnswer::No);
+    importClipboard("7;8\n9;10");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2021));
+    EXPECT_EQ(form.MemoLines().back(), T(2020));
+    EXPECT_EQ(bufferValue(), 1) << "the first import is kept";
+
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    importClipboard("7;8\n9;10");
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(bufferValue(), 7);
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
 {
     TTerminalForm form;
@@ -442,6 +479,16 @@ protected:
                 return true;
         return false;
     }
+    // The next import replaces the fields of an earlier one that the buffer
+    // file holds: the user lets it (the question 2021 is answered Yes).
+    // Returns whether it was to be asked.
+    bool LetReplaceTheEarlierImport()
+    {
+        const bool holds = form->DeviceFile && !form->DeviceFile->Fields.empty();
+        if (holds)
+            dialogs.AnswerButton(MsgAnswer::Yes);
+        return holds;
+    }
 
     ScopedDialogScript dialogs;
     std::unique_ptr<TTerminalForm> form;
@@ -604,6 +651,7 @@ TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
         form = std::make_unique<TTerminalForm>();
         form->SetPorts(&port, nullptr);
         Prepare(0);
+        LetReplaceTheEarlierImport();
         UserClick(form->Button_load);
         ASSERT_FALSE(form->MemoLines().empty());
         ASSERT_EQ(form->MemoLines().back(), T(2010));
@@ -803,6 +851,7 @@ TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
     EXPECT_EQ(form->DeviceText, "");
 
     handheld.SetDataSets({set});
+    LetReplaceTheEarlierImport();
     form->Button_loadClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     const std::string device = "Kelmo640 V3(S-Nr:4711)@COM7";
@@ -820,6 +869,7 @@ TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
     form->ComboBox_TerminalPort->setCurrentIndex(clipboard);
     Q_EMIT form->ComboBox_TerminalPort->activated(clipboard);
     QApplication::clipboard()->setText("1;2\n3;4");
+    EXPECT_TRUE(LetReplaceTheEarlierImport());
     form->Button_loadClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     EXPECT_EQ(form->DeviceText, "");
@@ -964,9 +1014,13 @@ TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
         }, 400);
         const size_t before = sim.Requests().size();
         Prepare(1);
+        dialogs.Clear();
+        const bool replaces = LetReplaceTheEarlierImport();
         form->Button_loadClick(form->Button_load);
         EXPECT_EQ(form->MemoLines().back(), T(2010));
-        EXPECT_TRUE(dialogs.Asked().empty());
+        ASSERT_EQ(dialogs.Asked().size(), replaces ? 1u : 0u) << "only the question before an earlier import is replaced";
+        if (replaces)
+            EXPECT_EQ(dialogs.Last().Text, T(2021));
         EXPECT_FALSE(port.Connected);
         ASSERT_TRUE(form->DeviceFile);
         std::vector<std::pair<std::string, int>> fields;
