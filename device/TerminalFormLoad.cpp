@@ -225,7 +225,9 @@ void TTerminalForm::LoadText(int source, bool& finished)
                 MemoSetLast(terminal::Text(2009) + " " + IntToStr(percent) + " %");
             });
             finished = StoreResults();
-            MemoSetLast(terminal::Text(2010));
+            // Results that could not be stored (the user was told why) are
+            // no successful import.
+            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(2009) + " ?? %");
         } else {
             MemoAdd(terminal::Text(2010));
             finished = true;
@@ -275,9 +277,12 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             StoreResults();
             MemoAdd(terminal::Text(2011));
         } else if (read) {
-            MemoSetLast(terminal::Text(2009) + " 100 %");
-            MemoAdd(terminal::Text(2010));
             finished = StoreResults();
+            // Results that could not be stored (the user was told why) are
+            // no successful download.
+            MemoSetLast(terminal::Text(2009) + (finished ? " 100 %" : " ?? %"));
+            if (finished)
+                MemoAdd(terminal::Text(2010));
         } else {
             MemoSetLast(terminal::Text(2009) + " ?? %");
             // What a failed or cancelled read received whole is kept like a

@@ -445,6 +445,52 @@ TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
     EXPECT_EQ(third.DeviceFile->Fields.size(), 1u);
 }
 
+// A damaged buffer file may hold an earlier import: it is replaced only
+// once a copy is kept, and the user is told where the copy is. When no copy
+// can be made (here every name for one is taken), the file stays as it is,
+// an import does not overwrite it either, and the user is told why.
+TEST_F(DialogSettingsTest, ADamagedBufferFileIsNeverOverwrittenWithoutItsCopy)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    const std::string damaged = "322 garbage that is no project\r\n";
+    WriteTestFile(path, damaged);
+    WriteTestFile(path + ".bak", "an older copy\r\n");
+    for (int n = 2; n < 1000; ++n)
+        WriteTestFile(path + ".bak" + std::to_string(n), "an older copy\r\n");
+    const auto fileNow = [&] {
+        std::string text;
+        EXPECT_TRUE(ReadWholeFile(path, text));
+        return text;
+    };
+
+    TTerminalForm form;
+    EXPECT_EQ(fileNow(), damaged);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text.rfind(T(2058) + "\n\n" + path + "\n\n" + T(6212), 0), 0u) << dialogs.Last().Text;
+
+    // An import would overwrite it: the import is not stored.
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceClipboard);
+    QApplication::clipboard()->setText("1;2");
+    UserClick(form.Button_load);
+    EXPECT_EQ(fileNow(), damaged);
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_NE(form.MemoLines().back(), T(2010));
+    form.hide();
+
+    // Once a name is free, the copy is made there and named to the user.
+    ::remove((path + ".bak7").c_str());
+    dialogs.Clear();
+    TTerminalForm later;
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak7", kept));
+    EXPECT_EQ(kept, damaged);
+    EXPECT_EQ(fileNow(), "322 0\r\n");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + T(2052) + "\n\n" + path + ".bak7");
+}
+
 // ---------------------------------------------------------------- devices
 
 class DialogDeviceTest : public ImportDeviceTest {
