@@ -141,6 +141,9 @@ private:
     // language menu too, so the edit is brought up to date at each showing
     // while nobody typed into it, and Save takes it only when it was typed.
     std::string shownLanguageFile_;
+    // The typed pause is no longer than a line can need; otherwise the
+    // user is told the maximum and nothing is saved.
+    bool TypedPauseAccepted();
 };
 
 extern TGeneralOptionForm* GeneralOptionForm;
