@@ -644,13 +644,21 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
     CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR, decimal
     ASSERT_NE(kr, nullptr);
     const std::string before = GetNodeText(kr->Node);
-    Type(*kr, "12a");
-    EXPECT_EQ(GetCaption(kr->Editor->Label), kr->GetCaption() + " " + Optionen->GetText(5887));
-    EXPECT_EQ(GetNodeText(kr->Node), before);
-    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    // A refused value shows as refused and marks nothing changed: not a
+    // number, and a number the word's unsigned bits cannot hold (typed key
+    // by key, each key an edit).
+    for (const char* refused : {"x", "-5"}) {
+        SCOPED_TRACE(refused);
+        KeyIn(*kr, refused);
+        EXPECT_EQ(GetCaption(kr->Editor->Label), kr->GetCaption() + " " + Optionen->GetText(5887));
+        EXPECT_EQ(GetNodeText(kr->Node), before);
+        EXPECT_EQ(GetKeyValue("Para_TEMP_KR", set.ParaLines), "100");
+        EXPECT_TRUE(set.ChangedAddresses.empty());
+    }
     Type(*kr, "150");
     EXPECT_EQ(GetNodeText(kr->Node), kr->GetCaption() + "150");
     EXPECT_EQ(GetKeyValue("Para_TEMP_KR", set.ParaLines), "150");
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
 
     // The name of curve 1: a '#' is refused, a plain name renames the node.
     QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
@@ -667,16 +675,18 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
 
     // A decimal value outside its catalogue range is stored, with the
     // editor's warning naming the end it passed; one that does not fit the
-    // parameter's 16 bits is refused, never cut. Typed key by key as a user
-    // types, each key an edit: of "70000" the last key is refused.
+    // parameter's 16 bits is refused, never cut, and marked not valid.
+    // Typed key by key as a user types, each key an edit: of "70000" the
+    // last key is refused.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
+    const std::string notValid = Optionen->GetText(5887);
     const struct {
         const char* typed;
         int stored;
         const char* warning;
-    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, "700"}, {"250", 250, nullptr},
-                     {"-1", 250, "0"}};
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, notValid.c_str()},
+                     {"250", 250, nullptr}, {"-1", 250, notValid.c_str()}};
     for (const auto& c : setPoints) {
         SCOPED_TRACE(c.typed);
         KeyIn(*setPoint, c.typed);
