@@ -739,6 +739,48 @@ TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
     EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
 }
 
+// The parameter file and the ".hex" written together name the same curve
+// count, after curves were deleted from or added to a set from files; the
+// set opens again from them with its curves.
+TEST_F(DeviceSetupEditTest, FilesWrittenTogetherNameTheSameCurveCount)
+{
+    CParaSet& source = OpenFile("source", {"Kalk", "Gips"}, 0);
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1);
+    const std::string path = set.FilePath;
+    part_->DeviceSetup_TreeView->window()->show();
+    auto saveAndRead = [&] {
+        UserClick(part_->DeviceSetupButton_Write2File);
+        TStringList hex, mkp;
+        EXPECT_TRUE(hex.LoadFromFile(Tmp / "beton.hex"));
+        EXPECT_TRUE(mkp.LoadFromFile(path));
+        EXPECT_EQ(GetKeyValue("Para_CAL_SET_COUNT", mkp), std::to_string(set.CalibrationSet->Curves.Count()));
+    };
+
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+    saveAndRead();
+
+    for (int k = 0; k < 2; ++k) {
+        QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1 + k);
+        part_->DeviceSetup_TreeView->setCurrentItem(dragged);
+        part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, set.CalibrationNode, dragged);
+    }
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    saveAndRead();
+
+    CParaSet* reopened = OpenStored(path);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->CalibrationSet, nullptr);
+    std::vector<std::string> names;
+    for (int k = 0; k < reopened->CalibrationSet->Curves.Count(); ++k)
+        names.push_back(reopened->CalibrationSet->Curves[k]);
+    EXPECT_EQ(names, (std::vector<std::string> {"Estrich", "Kalk", "Gips"}));
+}
+
 // Writing into a simulated sensor.
 class DeviceSetupWriteTest : public DeviceSetupPageTest {
 protected:
