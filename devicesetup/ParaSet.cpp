@@ -300,7 +300,9 @@ void CParaSet::ReadCurves()
         }
     }
     // The count the device reported, less the curves that could not be
-    // read; curves past the last one asked for still count.
+    // read; curves past the last one asked for still count. The curves left
+    // out are kept in mind: the set is not the device's whole set.
+    UnreadCurves = failed;
     CalibrationSet->CurveCount = static_cast<unsigned>(count - failed);
     if (CalibrationSet->CurveCount > 0) {
         CalibrationSet->State = 1;

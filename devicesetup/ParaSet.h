@@ -202,6 +202,10 @@ public:
     int32_t SetParaNodeCount = 0;
     uint16_t CalSetRevision = 1;
     uint16_t CalSetCount = 0;
+    // The curves the device reported that could not be read: the set's
+    // calibration set is then not the device's whole set and is never
+    // written back into it.
+    int UnreadCurves = 0;
     TStringList ParaLines;
     std::vector<int32_t> Words;
     int32_t BlockStart = -1;

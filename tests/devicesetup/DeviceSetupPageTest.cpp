@@ -985,6 +985,46 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
     EXPECT_EQ(part_->ShownDeviceSetupNode, set.IdentificationNode);
 }
 
+// A curve the device does not answer for while its set is read: the set
+// says it was not read whole, and a later write sends the edited words but
+// never the part that was read as if it were the device's whole set.
+TEST_F(DeviceSetupWriteTest, ASetNotReadWholeSaysSoAndIsNeverWrittenBackAsWhole)
+{
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.unansweredRequests = {{'e', 2, 0}}; });
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 2);
+    const std::string notWhole = Optionen->GetText(6241) + " 1";
+    EXPECT_TRUE(std::any_of(dialogs_.Asked().begin(), dialogs_.Asked().end(), [&](const DialogRecord& asked) {
+        return asked.Kind == DialogKind::Message && asked.Text == notWhole;
+    }));
+
+    // The user renames curve 1 and changes a measuring condition, then writes.
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    CPara* name = set.FindParaByAddress(-7, curve1);
+    ASSERT_NE(name, nullptr);
+    KeyIn(*name, "Lehm");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    KeyIn(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2Device->window()->show();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    EXPECT_NE(Memo().find(Optionen->GetText(6242)), std::string::npos) << Memo();
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "the set's changes are not written";
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+    // Only the condition's word went into the device: no count, no jump
+    // table, no curve.
+    const auto writes = Writes(0x10);
+    ASSERT_FALSE(writes.empty());
+    for (const auto& write : writes)
+        EXPECT_EQ(write.address, set.BlockStart + 12) << "write at 0x" << std::hex << write.address;
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
+}
+
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 {
     // Curve 3 of three measures; deleting curve 1 makes it curve 2.
