@@ -49,6 +49,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -737,6 +739,50 @@ TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
     EXPECT_TRUE(target.Modified);
     EXPECT_EQ(GetNodeText(target.CalibrationNode->child(target.SetParaNodeCount + 3)), "Beton3");
     EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
+}
+
+// A dry/wet conversion rebuilds the curve's branch so that its node shows
+// the new quantity; Undo still goes back to the curve as it was shown, with
+// its quantity, across that commit and a later one.
+TEST_F(DeviceSetupEditTest, UndoAfterADryWetConversionGoesBackToTheCurveAsShown)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 1);
+    CCalibrationCurve& curve = *set.CalibrationSet->Curve(0);
+    const std::vector<int> shownX = {0, 10, 25, 50};
+    const std::vector<int> shownY = {0, 1000, 2000, 4095};
+    curve.SecondaryValues = shownX;
+    curve.PrimaryValues = shownY;
+    curve.PointCount = 4;
+    curve.LanguageWord = 2 << 2 | 2; // mass moisture [%] on dry base
+    part_->DeviceSetup_TreeView->window()->resize(1000, 700);
+    part_->DeviceSetup_TreeView->window()->show();
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    CCurvePage& page = *part_->CurvePage;
+    QTabWidget* pages = part_->DeviceSetupViewPages;
+    pages->window()->resize(1000, 700);
+    pages->window()->show();
+    const int curveTab = pages->indexOf(part_->DeviceSetupCurveViewPage);
+    ASSERT_GE(curveTab, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(curveTab).center());
+    ASSERT_TRUE(page.isVisible());
+    TStringGrid* table = page.Table_Curve_Values;
+    auto selectAll = [&] { UserClick(table->viewport(), table->CellRect(0, 0).center()); };
+
+    selectAll();
+    page.CurveChange_wet_togle_dry->trigger();
+    EXPECT_EQ(curve.SecondaryValues, (std::vector<int> {0, 9, 20, 50}));
+    EXPECT_EQ((curve.LanguageWord >> 2) & 0xFF, 3);
+    EXPECT_TRUE(page.Button_DeviceSetupRollBack->isEnabled());
+    selectAll();
+    page.CurveChange_12togle16->trigger();
+    EXPECT_EQ(curve.PrimaryValues.back(), 65535);
+
+    ASSERT_TRUE(page.Button_DeviceSetupRollBack->isEnabled());
+    UserClick(page.Button_DeviceSetupRollBack);
+    EXPECT_EQ(curve.SecondaryValues, shownX);
+    EXPECT_EQ(curve.PrimaryValues, shownY);
+    EXPECT_EQ((curve.LanguageWord >> 2) & 0xFF, 2);
+    EXPECT_FALSE(page.Button_DeviceSetupRollBack->isEnabled());
 }
 
 // The parameter file and the ".hex" written together name the same curve
