@@ -52,6 +52,14 @@ CParaSet::~CParaSet()
     DropProbeData();
 }
 
+bool CParaSet::InCurveJumpTable(int address) const
+{
+    if (!HasCalibrationSet || !CalibrationSet || address < CurveJumpTableAddress)
+        return false;
+    const int curves = std::max(1, CalibrationSet->Curves.Count() + UnreadCurves);
+    return address <= CurveJumpTableAddress + 2 * curves;
+}
+
 void CParaSet::NoteChangedAddress(uint32_t address)
 {
     if (std::find(ChangedAddresses.begin(), ChangedAddresses.end(), address) == ChangedAddresses.end())

@@ -159,6 +159,11 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         const int address = static_cast<int32_t>(changed);
         if (setNotWhole && (address == DeviceWriteCountAddress || address == DeviceWriteRevisionAddress))
             continue;
+        // The jump table is written with the calibration set; a parameter
+        // the catalogue puts on one of its words never overwrites a curve's
+        // address.
+        if (set.InCurveJumpTable(address))
+            continue;
         const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
         const CPara* para = DeviceWritePara(set, address);
         // An edited parameter that a rebuild removed (its parent took a

@@ -1031,6 +1031,39 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
     EXPECT_EQ(part_->ShownDeviceSetupNode, set.IdentificationNode);
 }
 
+// The catalogue puts the DAC factor and offset on block words 26 and 28,
+// where a device with a calibration set keeps its curve jump table: they
+// show the curve addresses read-only, and a write leaves the table as the
+// device holds it.
+TEST_F(DeviceSetupWriteTest, ParametersOnTheCurveJumpTableAreReadOnlyAndNeverWritten)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const uint16_t blockEndCurve = DeviceWord(0x10, set.BlockStart + 26);
+    const uint16_t firstCurve = DeviceWord(0x10, set.BlockStart + 28);
+    Click(set.ConditionsNode);
+    for (int address : {26, 28}) {
+        CPara* dac = set.FindParaByAddress(address, set.ConditionsNode);
+        ASSERT_NE(dac, nullptr) << address;
+        EXPECT_EQ(NodePicture(dac->Node), ParaPictureReadOnly) << dac->Name;
+        if (dac->Editor) {
+            EXPECT_FALSE(dac->Editor->Combo->isEnabled()) << dac->Name;
+            KeyIn(*dac, "1000");
+        }
+    }
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    KeyIn(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 26), blockEndCurve);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 28), firstCurve);
+    for (const auto& write : Writes(0x10))
+        EXPECT_EQ(write.address, set.BlockStart + 12) << "write at 0x" << std::hex << write.address;
+}
+
 // A curve the device does not answer for while its set is read: the set
 // says it was not read whole, and a later write sends the edited words but
 // never the part that was read as if it were the device's whole set.
