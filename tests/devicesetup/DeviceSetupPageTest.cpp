@@ -37,6 +37,11 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QFontMetrics>
@@ -525,6 +530,60 @@ TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
     EXPECT_TRUE(asked_.size() == 1u) << "no question before the dialog";
     EXPECT_TRUE(part_->DeviceSetup_TreeView->isVisibleTo(part_->PageDeviceSetupChoose));
     EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
+}
+
+// The program's own file dialog, shown while the connect holds the user's
+// input: the name is typed key by key, its completion list opens after the
+// first letter and takes the keys that follow, and Enter opens the file.
+TEST_F(DeviceSetupPageTest, TheParameterFileDialogTakesATypedNameWhileTheConnectHoldsInput)
+{
+    WriteTestFile(Tmp / "beton.mkp", "HQT720 1.4.0 2.1 1.4.0\r\nPara_SNR=14\r\nPara_TEMP_KR=1\r\n");
+    Optionen->LastConnectedDevice = Tmp / "old.mkp";
+    part_->ResetDeviceSetupPage();
+    answers_ = {{5804, PressRight}};
+    DialogProvider* script = SetDialogProvider(nullptr);
+    part_->Button_DeviceSetupConnect->window()->show();
+
+    // The user types the first letter once the dialog has listed its
+    // folder, and again (after a backspace) until the completion list shows,
+    // as the dialog fills its list on a thread of its own.
+    bool popupShown = false;
+    bool stuck = false;
+    int tries = 0;
+    QTimer user;
+    user.setInterval(2);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!model || !name || model->rowCount(model->index(AnsiToQString(Tmp.Path()))) == 0)
+            return;
+        if (!name->text().isEmpty())
+            UserKey(name, Qt::Key_Backspace);
+        UserKey(name, Qt::Key_B);
+        QCompleter* completer = name->completer();
+        popupShown = completer && completer->popup()->isVisible();
+        if (!popupShown && ++tries < 1000)
+            return;
+        user.stop();
+        for (Qt::Key key : {Qt::Key_E, Qt::Key_T, Qt::Key_O, Qt::Key_N, Qt::Key_Period, Qt::Key_M, Qt::Key_K,
+                            Qt::Key_P, Qt::Key_Return})
+            UserKey(name, key);
+        // A dialog that did not take the keys is closed here, so that the
+        // test ends.
+        if (dialog->isVisible()) {
+            stuck = true;
+            dialog->reject();
+        }
+    });
+    user.start();
+    UserClick(part_->Button_DeviceSetupConnect);
+    SetDialogProvider(script);
+    EXPECT_TRUE(popupShown);
+    EXPECT_FALSE(stuck);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->FilePath, Tmp / "beton.mkp");
+    EXPECT_EQ(part_->CurrentParaSet->SerialNumber, 14u);
 }
 
 // A parameter file with a calibration set of three curves, curve 2 measured.
