@@ -1096,7 +1096,7 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
 // device holds it.
 TEST_F(DeviceSetupWriteTest, ParametersOnTheCurveJumpTableAreReadOnlyAndNeverWritten)
 {
-    CParaSet& set = Connect("hqt720");
+    CParaSet& set = Connect("pqt720");
     ASSERT_NE(set.CalibrationSet, nullptr);
     const uint16_t blockEndCurve = DeviceWord(0x10, set.BlockStart + 26);
     const uint16_t firstCurve = DeviceWord(0x10, set.BlockStart + 28);
