@@ -1484,7 +1484,15 @@ TEST_F(DeviceSetupWriteTest, TheProbeMeasurementIsOfferedForADevicesSetOnly)
     ASSERT_TRUE(FileExists(path));
     Click(set.CalibrationNode);
     ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    // Without a probe set there is nothing to measure; with a probe the
+    // device's set offers the measurement.
     ASSERT_EQ(set.ProbeSet, nullptr);
+    EXPECT_FALSE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+    ProbeSetHeader header;
+    header.name = "Ton";
+    header.frequencies = SweepGrid(3000, 3500);
+    AddProbe(*set.AdoptProbeSet(CreateProbeSet(header)), 1, nullptr, "Probe");
+    part_->CurveGenerator->refresh_NewCurveControls(nullptr);
     EXPECT_TRUE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
 
     Optionen->LastConnectedDevice = path;
