@@ -1095,6 +1095,60 @@ TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
     EXPECT_EQ(probe.Values.size(), 5u);
 }
 
+// A probe measured again while the line fails: the sweeps of the earlier
+// measurement do not stand in for the ones that failed; the probe shows
+// "???", is not used and gives the new curve nothing.
+TEST_F(DeviceSetupWriteTest, AProbeMeasuredAgainWhenASweepFailsIsNotUsed)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.sensor.probe = devsim::ProbeResonance {}; });
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.ProbeSet_ProbeMeasurement->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    ProbeSetHeader header;
+    header.name = "Lehm";
+    header.heaterSetPoint = -1;
+    header.sweepsPerProbe = 2;
+    header.frequencies = SweepGrid(3000, 3500);
+    CMessfeld& probes = *set.AdoptProbeSet(CreateProbeSet(header));
+    AddProbe(probes, 1, nullptr, "Probe");
+    page.refresh_NewCurveControls(nullptr);
+    auto press = [](QPushButton* TControlBox::*button) {
+        return [button](TControlBox& box) { (box.*button)->click(); };
+    };
+
+    // Measured in one go: usable.
+    answers_ = {{5908, press(&TControlBox::Button_Left)}};
+    UserClick(page.ProbeSet_ProbeMeasurement);
+    ASSERT_TRUE(answers_.empty());
+    probes.ZRuler[0] = 10000;
+    page.refresh_NewCurveControls(nullptr);
+    EXPECT_EQ(page.ProbeList->Cell(3, 0), "X");
+
+    // Again shot by shot; the sensor stops answering sweeps before the
+    // second shot.
+    answers_ = {{5908, press(&TControlBox::Button_Middle)},
+                {5908, press(&TControlBox::Button_Middle)},
+                {5908, [this](TControlBox& box) {
+                     sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.sweepHigh = 2000; });
+                     box.Button_Middle->click();
+                 }}};
+    UserClick(page.ProbeSet_ProbeMeasurement);
+    ASSERT_TRUE(answers_.empty());
+    EXPECT_EQ(page.ProbeList->Cell(1, 0), "???");
+    EXPECT_EQ(page.ProbeList->Cell(3, 0), "");
+    EXPECT_EQ(probes.ZRuler[0], -10000);
+    const CLayer& probe = *probes.Layers[0];
+    ASSERT_EQ(probe.Values.size(), 2u);
+    EXPECT_NE(probe.Values[0][0], MF_NO_VALUE) << "the first shot is kept";
+    EXPECT_EQ(probe.Values[1][0], MF_NO_VALUE) << "the failed shot holds nothing of the earlier measurement";
+}
+
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
 {
     CParaSet& set = Connect("hqt720");
