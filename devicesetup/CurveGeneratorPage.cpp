@@ -781,7 +781,12 @@ void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
     std::vector<int> entries = probes->ZRuler;
     const ProbeRows rows = BuildProbeRows(inputs, entries, std::max(0, NewCurve_Divisor->currentIndex()),
                                           [this](int earlier, int row) { return AskDuplicateReference(earlier, row); });
-    probes->ZRuler = entries;
+    // Probes without valid sweeps and the losers of a duplicate question
+    // are kept as not used: a change the probe file has yet to store.
+    if (entries != probes->ZRuler) {
+        probes->ZRuler = entries;
+        probes->Modified = true;
+    }
     ProbeList->SetRowCount(std::max<int>(1, static_cast<int>(count)));
     for (size_t w = 0; w < count; ++w)
         for (int c = 0; c < 5; ++c)
@@ -986,6 +991,7 @@ void CCurveGeneratorPage::ProbeListCellClick(int col, int row)
             if (static_cast<size_t>(row) < probes->ZRuler.size()
                 && HasReference(probes->ZRuler[static_cast<size_t>(row)])) {
                 probes->ZRuler[static_cast<size_t>(row)] = ToggleReferenceUse(probes->ZRuler[static_cast<size_t>(row)]);
+                probes->Modified = true;
                 refresh_NewCurveControls(nullptr);
             }
             break;

@@ -8,6 +8,7 @@
 #include "device/ServiceAccess.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ParaSetDeviceWrite.h"
+#include "devicesetup/ProbeFile.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
@@ -97,7 +98,9 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
             CurrentParaSet = chosen;
     }
     if (CParaSet* set = CurrentParaSet) {
-        if (!set->ChangedAddresses.empty() || set->Modified) {
+        // Probe work not stored in a probe file goes with the set as well.
+        if (!set->ChangedAddresses.empty() || set->Modified
+            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get())) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
                                    {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             // While a question waits the window goes on: a set removed or

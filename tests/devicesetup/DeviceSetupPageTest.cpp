@@ -1149,6 +1149,73 @@ TEST_F(DeviceSetupWriteTest, AProbeMeasuredAgainWhenASweepFailsIsNotUsed)
     EXPECT_EQ(probe.Values[1][0], MF_NO_VALUE) << "the failed shot holds nothing of the earlier measurement";
 }
 
+// Probe work is work of the set: remove and read again ask before they drop
+// a probe not stored in a probe file, and only then.
+TEST_F(DeviceSetupWriteTest, RemoveAndReadAgainAskBeforeTheyDropUnsavedProbes)
+{
+    CParaSet& set = Connect("pqt720");
+    ASSERT_TRUE(set.ChangedAddresses.empty());
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.ProbeSet_CreateProbe->window(), part_->DeviceSetupButton_Delete->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    page.NewCurve_Divisor->setCurrentIndex(0);
+    page.refresh_NewCurveControls(nullptr);
+    ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
+    auto type = [](const std::string& text) {
+        return [text](TControlBox& box) {
+            box.StringInput->setText(AnsiToQString(text));
+            box.Button_Left->click();
+        };
+    };
+    auto chooseFirst = [](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        box.Button_Middle->click();
+    };
+    answers_ = {{5976, [](TControlBox& box) { box.Button_Middle->click(); }}, {5912, chooseFirst}, {6000, chooseFirst},
+                {5989, [](TControlBox& box) {
+                     box.CheckBoxes[0]->setChecked(true);
+                     box.Button_Middle->click();
+                 }}};
+    UserClick(page.ProbeSet_CreateProbe);
+    ASSERT_TRUE(answers_.empty());
+    ASSERT_NE(set.ProbeSet, nullptr);
+    ASSERT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "no parameter changed";
+
+    // Remove and read again, each answered "no": the set and its probe stay.
+    Click(set.RootNode);
+    for (QPushButton* button : {part_->DeviceSetupButton_Delete, part_->DeviceSetupButton_ReadNew}) {
+        ASSERT_TRUE(button->isEnabled());
+        answers_ = {{5876, PressLeft}};
+        asked_.clear();
+        UserClick(button);
+        EXPECT_EQ(asked_, (std::vector<int> {5876})) << GetCaption(button);
+        ASSERT_EQ(part_->CurrentParaSet, &set);
+        ASSERT_NE(set.ProbeSet, nullptr);
+        EXPECT_EQ(set.ProbeSet->Layers.size(), 1u);
+    }
+
+    // Stored in a probe file, the probe is safe: remove asks nothing.
+    ForceDirectories(Tmp / "projects");
+    Optionen->ProjectPath = Tmp / "projects/";
+    Click(set.CalibrationNode);
+    dialogs_.AnswerButton(MsgAnswer::Yes);
+    answers_ = {{5997, type("Lehm_prb.qel")}};
+    UserClick(page.Button_ProbeFile);
+    ASSERT_TRUE(answers_.empty());
+    ASSERT_NE(set.ProbeFile, nullptr);
+    Click(set.RootNode);
+    asked_.clear();
+    UserClick(part_->DeviceSetupButton_Delete);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(FileExists(Tmp / "projects/Lehm_prb.qel"));
+}
+
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
 {
     CParaSet& set = Connect("hqt720");
