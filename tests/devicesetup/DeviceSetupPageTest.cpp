@@ -862,6 +862,35 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
 }
 
+// The memo of a device write speaks the language of the interface, the
+// closing line of the calibration set's image among it.
+TEST_F(DeviceSetupWriteTest, TheMemoOfADeviceWriteFollowsTheLanguage)
+{
+    CParaSet& set = Connect("hqt720");
+    QPushButton* write = part_->DEviceSetupButton_Write2Device;
+    write->window()->resize(1200, 900);
+    write->window()->show();
+    const struct {
+        int language;
+        const char* name;
+        const char* closing;
+        const char* other;
+    } cases[] = {{CTexts::English, "Neu", "writing complete", "Reset des Sensors"},
+                 {CTexts::German, "Alt", "Reset des Sensors", "writing complete"}};
+    for (const auto& c : cases) {
+        Optionen->Language = c.language;
+        QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+        Click(curve1);
+        Type(*set.FindParaByAddress(-7, curve1), c.name);
+        ASSERT_TRUE(write->isEnabled());
+        UserClick(write);
+        EXPECT_FALSE(set.Modified) << c.name;
+        const std::string memo = Memo();
+        EXPECT_NE(memo.find(c.closing), std::string::npos) << memo;
+        EXPECT_EQ(memo.find(c.other), std::string::npos) << memo;
+    }
+}
+
 TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWriteEnds)
 {
     CParaSet& set = Connect("pqt720");
