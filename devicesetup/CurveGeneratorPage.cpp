@@ -21,6 +21,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/InputHold.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Dialogs.h"
@@ -740,6 +741,11 @@ void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
     if (top.Automatic() || top.Minimum() != f.front() || top.Maximum() != f.back()) {
         top.SetAutomatic(false);
         top.SetMinMax(f.front(), f.back());
+        // The chart takes its new axis before the rows are built. The user's
+        // clicks and keys wait meanwhile: one handled here (closing the
+        // probe file, choosing another probe set) would free the probe set
+        // this refresh goes on to read.
+        const UserInputHold hold;
         ProcessPendingMessages();
     }
     NewCurve_FrequenceTrackBarChange(nullptr);
@@ -1075,12 +1081,15 @@ void CCurveGeneratorPage::NewCurve_BeamActionClick()
     QTreeWidgetItem* node = index < static_cast<int>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr;
     if (!node || !OnShowCurveNode)
         return;
+    // Showing the curve node lets pending messages run, which may delete or
+    // replace the curve: its divisor is taken before.
+    const int divisor = curve->Divisor;
     CChartSeries* points = OnShowCurveNode(node);
     if (!points)
         return;
     points->Clear();
     for (int i = 0; i < NewCalibCurvePoints->Count(); ++i)
-        points->AddXY(NewCalibCurvePoints->XValue(i) * curve->Divisor, NewCalibCurvePoints->YValue(i), {},
+        points->AddXY(NewCalibCurvePoints->XValue(i) * divisor, NewCalibCurvePoints->YValue(i), {},
                       GeneratorMagenta);
     points->SetActive(true);
 }

@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QLabel>
@@ -485,6 +486,26 @@ TEST_F(CurveGeneratorPageTest, TheProbeSetStaysWhileAProbeIsMeasured)
     paraSet_->Port = nullptr;
     port.Disconnect();
     ::unsetenv("KELMO_COM_MAP");
+}
+
+// The refresh lets the chart take a new frequency axis before it builds the
+// probe rows: a click on "close probe file" that comes meanwhile (and would
+// be answered No, discarding the probe set) is held back, and the rows are
+// built from the set that is still there.
+TEST_F(CurveGeneratorPageTest, AClickWhileTheRefreshSetsTheFrequencyAxisIsHeldBack)
+{
+    Range("0", "40");
+    CMessfeld& set = MakeProbeSet(2);
+    ASSERT_NE(page_->NewCurveChart->TopAxis().Maximum(), set.YRuler.back()) << "the axis is set anew";
+    Dialogs.AnswerButton(MsgAnswer::No); // "save before closing?" if it were asked
+    QTimer::singleShot(0, page_.get(), [this] { UserClick(page_->Button_ProbeFile); });
+    Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paraSet_->ProbeSet, &set);
+    EXPECT_EQ(Dialogs.PendingAnswers(), 1);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    EXPECT_EQ(Cell(0, 1), "Probe_2");
+    Dialogs.Clear();
 }
 
 TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoints)
