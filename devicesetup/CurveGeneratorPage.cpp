@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -172,6 +173,8 @@ CCurveGeneratorPage::CCurveGeneratorPage(QWidget* parent, QWidget* probeButtonsP
     Connect();
     LayoutControls();
     built_ = true;
+    if (DeviceSetup_ProbeButtonsPanel)
+        DeviceSetup_ProbeButtonsPanel->installEventFilter(this);
 }
 
 CCurveGeneratorPage::~CCurveGeneratorPage() = default;
@@ -393,17 +396,42 @@ void CCurveGeneratorPage::LayoutControls()
     const int chartTop = std::max(y, ry) + 4;
     NewCurveChart->setGeometry(4, chartTop, w - 8, h - chartTop - 34);
     NewCurve_FrequenceTrackBar->setGeometry(4, h - 30, w - 8, 26);
-    if (DeviceSetup_ProbeButtonsPanel) {
-        int x = 0;
-        for (QWidget* control : std::initializer_list<QWidget*> {Button_ProbeFile, ComboBox_ProbeMaterial,
-                                                                 ProbeSet_CreateProbe, ProbeSet_ClearProbe,
-                                                                 ProbeSet_ProbeMeasurement, ProbeSet_SetReference}) {
-            control->setGeometry(x, 0, control == ComboBox_ProbeMaterial ? 160 : 110, 26);
-            x += control->width() + 4;
-        }
-        DeviceSetup_ProbeButtonsPanel->resize(x, 28);
-    }
+    LayoutProbeButtons();
     NewCurveChartResize();
+}
+
+void CCurveGeneratorPage::LayoutProbeButtons()
+{
+    QWidget* panel = DeviceSetup_ProbeButtonsPanel;
+    if (!panel)
+        return;
+    const std::initializer_list<QWidget*> controls {Button_ProbeFile,      ComboBox_ProbeMaterial,
+                                                    ProbeSet_CreateProbe,  ProbeSet_ClearProbe,
+                                                    ProbeSet_ProbeMeasurement, ProbeSet_SetReference};
+    constexpr int gap = 4;
+    constexpr int buttonWidth = 110;
+    constexpr int listWidth = 160;
+    const int gaps = gap * (static_cast<int>(controls.size()) - 1);
+    const int full = listWidth + buttonWidth * (static_cast<int>(controls.size()) - 1) + gaps;
+    // A panel of its own takes the whole row. In the device-setup page's
+    // row the panel has the width the row leaves it: the controls share it,
+    // so that none lies beyond the panel, under the button beside it.
+    if (panel->isWindow())
+        panel->resize(full, 28);
+    const double share = std::clamp(static_cast<double>(panel->width() - gaps) / (full - gaps), 0.5, 1.0);
+    int x = 0;
+    for (QWidget* control : controls) {
+        const int width = static_cast<int>((control == ComboBox_ProbeMaterial ? listWidth : buttonWidth) * share);
+        control->setGeometry(x, 0, width, 26);
+        x += width + gap;
+    }
+}
+
+bool CCurveGeneratorPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DeviceSetup_ProbeButtonsPanel && event->type() == QEvent::Resize && built_)
+        LayoutProbeButtons();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCurveGeneratorPage::resizeEvent(QResizeEvent* event)

@@ -805,8 +805,12 @@ TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
         UserClick(page.ProbeSet_ProbeMeasurement);
         ASSERT_TRUE(answers_.empty()) << row;
         answers_ = {{5916, Enter(moistures[row])}};
-        // The reference by a click into the probe's reference cell.
-        UserClick(page.ProbeList, page.ProbeList->CellRect(2, row).center());
+        // The reference: by the button, and by a click into the probe's
+        // reference cell.
+        if (row % 2 == 0)
+            UserClick(page.ProbeSet_SetReference);
+        else
+            UserClick(page.ProbeList, page.ProbeList->CellRect(2, row).center());
         ASSERT_TRUE(answers_.empty()) << row;
         EXPECT_NE(page.ProbeList->Cell(1, row), "???") << row;
         EXPECT_EQ(page.ProbeList->Cell(3, row), "X") << row;
