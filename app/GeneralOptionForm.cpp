@@ -136,6 +136,10 @@ void TGeneralOptionForm::resizeEvent(QResizeEvent* event)
 
 void TGeneralOptionForm::showEvent(QShowEvent* event)
 {
+    if (Optionen && GetText(Edit_externLanguage) == shownLanguageFile_) {
+        shownLanguageFile_ = Optionen->LanguageFilePath;
+        SetText(Edit_externLanguage, shownLanguageFile_);
+    }
     TFormDialog::showEvent(event);
     FormActivate();
 }
@@ -198,7 +202,8 @@ void TGeneralOptionForm::LoadOptions()
     Label_externLanguagepath->setEnabled(true);
     Edit_externLanguage->setEnabled(true);
     Button_ExternLanguage->setEnabled(true);
-    SetText(Edit_externLanguage, settings.LanguageFilePath);
+    shownLanguageFile_ = settings.LanguageFilePath;
+    SetText(Edit_externLanguage, shownLanguageFile_);
 
     SetText(Edit_projectpath, settings.ProjectPath);
     SetText(Edit_exportpath, settings.ExportPath);
@@ -219,10 +224,10 @@ void TGeneralOptionForm::LoadOptions()
     Button_Save->setEnabled(false);
 }
 
-bool TGeneralOptionForm::TypedFolderAccepted(QLineEdit* edit, const std::string& stored)
+bool TGeneralOptionForm::TypedFolderAccepted(QLineEdit* edit, const std::string& stored, bool mayBeEmpty)
 {
     const std::string folder = GetText(edit);
-    if (folder == stored || IsDirectoryWritable(folder))
+    if (folder == stored || (mayBeEmpty && folder.empty()) || IsDirectoryWritable(folder))
         return true;
     MessageBox(Text(1201) + "\r\n\r\n" + folder, GetCaption(this), MsgButtons::Ok, MsgIcon::Warning);
     edit->setFocus();
@@ -235,12 +240,14 @@ void TGeneralOptionForm::Button_SaveClick()
         return;
     COptionen& settings = *Optionen;
     if (!TypedFolderAccepted(Edit_projectpath, settings.ProjectPath)
-        || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath))
+        || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath, true))
         return;
 
     settings.ProjectPath = GetText(Edit_projectpath);
+    // An empty export folder is the setting of a new installation.
     settings.ExportPath = GetText(Edit_exportpath);
-    settings.LanguageFilePath = GetText(Edit_externLanguage);
+    if (GetText(Edit_externLanguage) != shownLanguageFile_)
+        settings.LanguageFilePath = GetText(Edit_externLanguage);
 
     settings.PortIndex = ComboBox_Port->currentIndex();
     settings.BaudIndex = ComboBox_Baud->currentIndex();
@@ -366,7 +373,8 @@ void TGeneralOptionForm::Button_ExternLanguageClick()
     if (!Optionen || !Optionen->ChooseLanguageFile())
         return;
     COptionen& settings = *Optionen;
-    SetText(Edit_externLanguage, settings.LanguageFilePath);
+    shownLanguageFile_ = settings.LanguageFilePath;
+    SetText(Edit_externLanguage, shownLanguageFile_);
     const int external = settings.LanguageList.Count() - 1;
     if (settings.Language == external && Host)
         Host->ApplyLanguageItem(static_cast<QObject*>(settings.LanguageList.Objects(external)));

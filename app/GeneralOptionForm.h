@@ -133,8 +133,14 @@ private:
     void EnablePortControls();
     // The folder choice for a path edit, with the caption text id.
     void ChooseFolderInto(QLineEdit* edit, int captionId);
-    // A typed folder that differs from the stored one must be writable.
-    bool TypedFolderAccepted(QLineEdit* edit, const std::string& stored);
+    // A typed folder that differs from the stored one must be writable;
+    // with mayBeEmpty an emptied edit is taken too.
+    bool TypedFolderAccepted(QLineEdit* edit, const std::string& stored, bool mayBeEmpty = false);
+
+    // The language file the edit last showed: the file is chosen from the
+    // language menu too, so the edit is brought up to date at each showing
+    // while nobody typed into it, and Save takes it only when it was typed.
+    std::string shownLanguageFile_;
 };
 
 extern TGeneralOptionForm* GeneralOptionForm;

@@ -67,7 +67,7 @@ bool WriteHelpOverview(const COptionen& settings, int language)
     BuildHelpOverview(settings, language, lines);
     const std::string path =
         AddTrailingBackslash(AddTrailingBackslash(settings.ProgPath) + LanguageFolder(language)) + kPageName;
-    if (FileExists(path))
-        DeleteFile(path);
+    // The new page takes the older one's place only once it is complete:
+    // on a full disk the older page stays.
     return lines.SaveToFile(path) && FileExists(path);
 }

@@ -89,6 +89,12 @@ COptionen::COptionen()
     // The language list and the id maps were built with the text table.
     MaterialRecords.AddBuiltInRecords();
 
+    // A store that exists but cannot be read looks like an empty one: say
+    // so before a first run is offered over it (its file is never written
+    // over while it could not be read).
+    if (const std::string readError = SettingsStore->ReadErrorText(); !readError.empty())
+        ShowMessage(readError);
+
     FirstRun = SettingsStore->ReadInteger("defaults", "firstrun", 1);
     if (FirstRun != 0 && FirstRun != 1) {
         // A damaged value would keep the program from ever starting again:

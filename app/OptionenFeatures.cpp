@@ -97,6 +97,20 @@ std::string ProfileKey(const std::string& name, std::set<std::string>& used)
     return key;
 }
 
+// The number of a key "patch<n>" (any case, n written as "patch" plus n
+// writes it); -1 for every other key.
+int PatchNumber(const std::string& key)
+{
+    constexpr std::string_view kPrefix = "patch";
+    if (key.size() <= kPrefix.size() || key.size() > kPrefix.size() + 9 ||
+        !SameTextCI(key.substr(0, kPrefix.size()), std::string(kPrefix)))
+        return -1;
+    const std::string digits = key.substr(kPrefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    return std::stoi(digits);
+}
+
 } // namespace
 
 void COptionen::LoadAnalysis(const SettingsReader& in)
@@ -183,7 +197,16 @@ void COptionen::LoadViewsAndPools(const SettingsReader& in)
     ReadSettingsKeys(*this, in, SettingsKeyGroup::DeviceSetupCounts);
     PatchCount = in.Integer("devicesetup", kPatchCountKey, 0);
     DeviceSetupPatches.Clear();
-    for (int n = 0; n < PatchCount; ++n) {
+    // The patches below the count that the section holds, in their order; a
+    // count far beyond the keys (an edited file) costs nothing.
+    TStringList sourceKeys, storeKeys;
+    in.Keys("devicesetup", sourceKeys, storeKeys);
+    std::set<int> numbers;
+    for (const TStringList* keys : {&sourceKeys, &storeKeys})
+        for (int i = 0; i < keys->Count(); ++i)
+            if (const int n = PatchNumber((*keys)[i]); n >= 0 && n < PatchCount)
+                numbers.insert(n);
+    for (int n : numbers) {
         const std::string line = in.Text("devicesetup", "patch" + std::to_string(n), "");
         if (!line.empty())
             DeviceSetupPatches.Add(line);

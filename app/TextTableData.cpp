@@ -911,8 +911,8 @@ const TextTableEntry TextTable[TextTableSize] = {
     {5549, "Raster:", "grid:"}, // 902
     {5550, "(Ausschnitt)", "(detail view)"}, // 903
     {5551, "Die Darstellung mu\xDF \xFC" "ber die Auswahl des entsprechenden Messfeldes neu generiert werden!", "The view has to be recreated by selecting a measurement array!"}, // 904
-    {5552, "auf Reportseite einf\xFCgen", "insert on report page"}, // 905
-    {5553, "in Reportelementablage einf\xFCgen", "insert into pool of report elements"}, // 906
+    {5552, "auf Reportseite einf\xFCgen", "insert in report page"}, // 905
+    {5553, "in Reportelementablage einf\xFCgen", "insert in report element clipboard"}, // 906
     {5554, "in die Windows Zwischenablage kopieren", "copy to windows clipboard"}, // 907
     {5555, "Infoblatt", "info screen"}, // 908
     {5556, "rot", "red"}, // 909
@@ -939,7 +939,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {5578, "Lineale anzeigen", "show rule"}, // 930
     {5579, "Export", "export"}, // 931
     {5580, "in eine Exportdatei kopieren", "copy to export file"}, // 932
-    {5581, "Folgende Exportdatei wurde angelegt:", "The following export file was created:"}, // 933
+    {5581, "Folgende Exportdatei wurde angelegt:", "following export file was created:"}, // 933
     {5582, "Exportdatei", "export file"}, // 934
     {5583, "Wegen ung\xFCltigem Exportverzeichnis:[", "Caused by the unvalid export-folder ["}, // 935
     {5584, "] konnte keine Exportdatei abgelegt werden. Bestimmen Sie ein g\xFCltiges unter Optionen->Allgemeine Einstellungen. Daten werden statt dessen in die Zwischenablage kopiert.", "] the export file could not be created. Choose a valid folder under options->general options. A copy of the data will be stored in the windows clipboard."}, // 936
@@ -950,7 +950,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {5589, "als Bild", "as picture"}, // 941
     {5590, "als Zahlenliste", "as value list"}, // 942
     {5591, "Diagrammexport", "export diagram"}, // 943
-    {5592, "an exterene Dokumentvorlage \xFC" "bergeben", "pass to external document template"}, // 944
+    {5592, "an exterene Dokumentvorlage \xFC" "bergeben", "transfer to extern document template"}, // 944
     {5593, "MF-Eigenschaften ablegen", "copy MF-properties"}, // 945
     {5600, "Signatur \xE4ndern", "change signature"}, // 946
     {5601, "\xDC" "bernehmen", "Accept"}, // 947

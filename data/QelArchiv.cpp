@@ -1,8 +1,11 @@
 #include "data/QelArchiv.h"
+
+#include "platform/FileIO.h"
 #include "data/FieldTextRules.h"
 
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
@@ -38,6 +41,20 @@ bool NameIsNumber(const std::string& name, double& value)
 bool LoadLines(const std::string& path, TStringList& lines)
 {
     return lines.LoadFromFile(path);
+}
+
+// The first lines of an archive file: the start-up reads lines 0 to 5 of
+// each linked archive's first and last file, never a whole file (an archive
+// file can be large, or damaged into gigabytes without a line break).
+bool LoadHeadLines(const std::string& path, TStringList& lines)
+{
+    constexpr size_t kHeadLines = 6;
+    constexpr size_t kHeadBytes = size_t(64) << 20;
+    std::string text;
+    if (!ReadFileHead(path, text, kHeadBytes, kHeadLines))
+        return false;
+    lines.SetText(text);
+    return true;
 }
 
 TStringList Pieces(const std::string& line, char separator)
@@ -171,7 +188,7 @@ void CQelArchiv::ReadFirstAndLast()
     try {
         State = MaxFieldsState;
         TStringList lines;
-        if (!LoadLines(Files[0], lines)) {
+        if (!LoadHeadLines(Files[0], lines)) {
             State = ARCHIVE_UNREADABLE;
             return;
         }
@@ -186,7 +203,7 @@ void CQelArchiv::ReadFirstAndLast()
             Company = head[6];
             Editor = head[7];
         }
-        if (!LoadLines(Files[Files.Count() - 1], lines)) {
+        if (!LoadHeadLines(Files[Files.Count() - 1], lines)) {
             State = ARCHIVE_UNREADABLE;
             return;
         }

@@ -1,6 +1,7 @@
 #include "devicesetup/CalibrationSet.h"
 
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 
 #include <algorithm>
 
@@ -134,8 +135,17 @@ void CCalibrationSet::SetCurveCount(int count)
 CCalibrationSet* CCalibrationSet::CreateFromFile(const std::string& path, TStringList& lines)
 {
     lines.Clear();
-    if (!lines.LoadFromFile(path))
+    // A set describes a sensor's calibration memory: a few kilobytes as
+    // text. The list of sets is read at every start, so a file far beyond
+    // that (damaged, or another file under the name) is refused unread.
+    constexpr size_t kLargestSetFile = size_t(16) << 20;
+    std::string text;
+    bool tooLarge = false;
+    if (!ReadFileHead(path, text, kLargestSetFile, SIZE_MAX, &tooLarge))
         throw Exception("cannot read the calibration-set file " + path);
+    if (tooLarge)
+        throw Exception("the calibration-set file " + path + " is larger than any calibration set");
+    lines.SetText(text);
     auto set = std::make_unique<CCalibrationSet>();
     set->FilePath = path;
     set->ReadFromLines(lines, true, nullptr);

@@ -86,6 +86,13 @@ public:
     void DEviceSetupButton_Write2DeviceClick(QObject* sender);
     void DeviceSetupButton_Write2FileClick(QObject* sender);
     void DeviceSetupCloseCOMPortClick(QObject* sender);
+    // Whether a set of the tree holds work written nowhere yet: changed
+    // parameters or curves (what removing the set asks about), or a
+    // measured probe set that no probe file holds.
+    bool HasUnsavedWork() const;
+    // Before the program ends: unsaved work is asked about with the question
+    // of removing a set; false when the user keeps it (nothing is dropped).
+    bool MayDropUnsavedWork();
 
     // The first result sweep mode and the second simulated sweep range.
     // The control sheet, the visualisation and the device chooser.

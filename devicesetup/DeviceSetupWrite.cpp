@@ -4,6 +4,7 @@
 #include "devicesetup/DeviceSetupPart.h"
 
 #include "app/Optionen.h"
+#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
 #include "devicesetup/ParaSet.h"
@@ -238,4 +239,32 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         return;
     }
     Info(Optionen->GetText(SaveOkayTextId));
+}
+
+bool CDeviceSetupPart::HasUnsavedWork() const
+{
+    std::vector<const QTreeWidgetItem*> pending;
+    for (int i = 0; i < DeviceSetup_TreeView->topLevelItemCount(); ++i)
+        pending.push_back(DeviceSetup_TreeView->topLevelItem(i));
+    while (!pending.empty()) {
+        const QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+        const CParaSet* set = NodeParaSet(node);
+        if (!set)
+            continue;
+        if (!set->ChangedAddresses.empty() || set->Modified)
+            return true;
+        if (set->OwnProbeSet && set->OwnProbeSet->Modified)
+            return true;
+    }
+    return false;
+}
+
+bool CDeviceSetupPart::MayDropUnsavedWork()
+{
+    if (!HasUnsavedWork())
+        return true;
+    return Ask(5876, Optionen->GetText(5874), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)}) == 2;
 }

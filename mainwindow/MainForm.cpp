@@ -56,6 +56,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 TMainForm* MainForm = nullptr;
 
@@ -460,6 +461,8 @@ bool TMainForm::FormCloseQuery()
         Application->ProcessMessages();
         return false;
     }
+    if (!UnsavedOptionEditsMayGo())
+        return false;
     switch (Mode) {
     case 1:
         Monitor->Button_MonitorBreakClick();
@@ -470,11 +473,36 @@ bool TMainForm::FormCloseQuery()
     case 3:
         Reports->Button_CloseReportClick(nullptr);
         break;
+    case 4:
+        // Device setup stays open for the user's answer; the mode needs no
+        // ending, only its unsaved work a question.
+        return DeviceSetup->MayDropUnsavedWork();
     default:
         return true;
     }
     Application->ProcessMessages();
     return Mode == 0;
+}
+
+bool TMainForm::UnsavedOptionEditsMayGo()
+{
+    // A settings dialog whose Save is enabled holds edits not stored, also
+    // when the frame's close only hid it: it is shown and asks its own
+    // cancel question. Cancel keeps the dialog with its edits, and the main
+    // window with it; Continue drops the edits.
+    auto mayGo = [](QWidget* dialog, const QPushButton* save, const std::function<void()>& cancel) {
+        if (!dialog || !save || !save->isEnabled())
+            return true;
+        dialog->show();
+        dialog->raise();
+        cancel();
+        return !dialog->isVisible();
+    };
+    TGeneralOptionForm* general = GeneralOptionForm;
+    if (general && !mayGo(general, general->Button_Save, [general] { general->Button_AbbortClick(); }))
+        return false;
+    TMonitorOptionForm* recording = MonitorOptionForm;
+    return !recording || mayGo(recording, recording->Button_Save, [recording] { recording->Button_AbbortClick(); });
 }
 
 void TMainForm::FormClose()

@@ -151,6 +151,9 @@ public:
     void xxx_Submenu_BeendenClick(QObject* sender);
     // Whether the window may close now; asks running work to end first.
     bool FormCloseQuery();
+    // Each settings dialog holding unsaved edits asks its own cancel
+    // question; false when the user keeps its edits.
+    bool UnsavedOptionEditsMayGo();
     // Disconnects the ports.
     void FormClose();
     // Switches to the language whose entry of the settings' language list

@@ -121,11 +121,11 @@ std::string CMemoProtocol::SavedMemoFileName() const
 
 bool CMemoProtocol::WriteLines(const std::string& path) const
 {
-    if (GetLines(memo_).SaveToFile(path))
+    std::string reason;
+    if (GetLines(memo_).SaveToFile(path, &reason))
         return true;
-    const int error = GetLastOSError();
     if (Application)
-        Application->ShowException(Exception(GetWinErrorText(path + ": ", static_cast<unsigned>(error))));
+        Application->ShowException(Exception(path + ": " + reason));
     return false;
 }
 
@@ -181,15 +181,24 @@ void CMemoProtocol::AddLines()
     if (block == 0 && lines > 0)
         ReplaceLastLine(IntToStr(lines + RemovedLines) + ") " + Line(lines - 1));
 
-    if (MaxLines > 0 && lines > MaxLines) {
+    if (MaxLines > 0 && lines > MaxLines && lines >= RetryPageAt) {
         // Several page boundaries within one change give the same page
         // number and the same lines: one file is enough.
+        bool written = true;
         for (int k = lines - MaxLines; k >= 0; --k) {
             if ((RemovedLines + k) % MaxLines == 0 && PrefixFolderExists()) {
-                WriteLines(PageFileName((lines + RemovedLines) / MaxLines));
+                written = WriteLines(PageFileName((lines + RemovedLines) / MaxLines));
                 break;
             }
         }
+        if (!written) {
+            // The lines stay in the memo until a page holding them is
+            // written; the next try (and message) comes a page later.
+            RetryPageAt = lines + MaxLines;
+            Busy = false;
+            return;
+        }
+        RetryPageAt = 0;
         const QuietMemo quiet(memo_);
         while (LineCount() > MaxLines) {
             DeleteFirstLine();
@@ -215,4 +224,5 @@ void CMemoProtocol::Clear()
     Busy = wasBusy;
     RemovedLines = 0;
     RepeatCount = 0;
+    RetryPageAt = 0;
 }

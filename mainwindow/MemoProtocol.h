@@ -36,6 +36,9 @@ public:
     std::string SavedMemoFileName() const;
 
     int RemovedLines = 0;
+    // After a page file could not be written: the line count at which the
+    // next page is tried (0: none pending).
+    int RetryPageAt = 0;
     int RepeatCount = 0;
     bool Busy = false;
     std::string FirstRepeatTime;
@@ -53,7 +56,7 @@ private:
     void ReplaceLastLine(const std::string& line);
     bool PrefixFolderExists() const;
     // Writes the memo's lines to path; a failure is shown in the standard
-    // error display.
+    // error display with the file and the system's reason.
     bool WriteLines(const std::string& path) const;
     void AddCounterLine();
 

@@ -13,11 +13,15 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/InputHold.h"
+#include "platform/MessagePulse.h"
+#include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 #include "views/IsoBandPainter.h"
@@ -37,6 +41,8 @@ constexpr int kTextTableMode = 9;
 constexpr int kNoValidFileTextId = 1246;
 // The reader's code for text that does not convert into a number.
 constexpr int kConvertError = 10048;
+// How often the window gets its turn while a table is opened.
+constexpr uint32_t kOpenPulseIntervalMs = 50;
 
 TextTableImporter& InstalledImporter()
 {
@@ -162,15 +168,54 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                 break;
             }
             if (table) {
-                TStringList lines;
-                if (lines.LoadFromFile(path) && ImportTextTable(lines)) {
-                    if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message, unread)) {
-                        SetDeviceFile(std::move(file));
-                        result = true;
+                // Reading a big table, converting it, writing the buffer file
+                // and reading that back take a while: the window repaints in
+                // between and the device-data tree's first line shows how far
+                // the work is, while the user's input waits for its end.
+                // A tree without a first line gets one for the time of the work.
+                QTreeWidgetItem* first = Terminal_TreeView->topLevelItem(0);
+                const std::string caption = first ? GetNodeText(first) : std::string();
+                QTreeWidgetItem* progressLine = nullptr;
+                if (!first) {
+                    progressLine = new QTreeWidgetItem;
+                    Terminal_TreeView->addTopLevelItem(progressLine);
+                }
+                {
+                    const UserInputHold hold;
+                    const MessagePulse pulse(kOpenPulseIntervalMs, [this](int percent) {
+                        if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0))
+                            SetNodeText(shown, Optionen->GetText(kReadingDataTextId) + " " + IntToStr(percent) + " %");
+                    });
+                    TStringList lines;
+                    bool imported = false;
+                    {
+                        const ProgressSpan reading(0, 30);
+                        imported = lines.LoadFromFile(path);
+                    }
+                    if (imported) {
+                        const ProgressSpan converting(30, 75);
+                        imported = ImportTextTable(lines);
+                    }
+                    lines.Clear();
+                    if (imported) {
+                        const ProgressSpan rereading(75, 100);
+                        if (auto file = ReadProjectFile(Optionen->TerminalBuffer, message, unread)) {
+                            SetDeviceFile(std::move(file));
+                            result = true;
+                        }
                     }
                 }
+                // The tree may have been rebuilt meanwhile, the line with it.
+                if (progressLine && Terminal_TreeView->indexOfTopLevelItem(progressLine) >= 0)
+                    delete progressLine;
+                else if (!progressLine) if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0); shown && !result)
+                    SetNodeText(shown, caption);
             } else if (extension == ".QEL") {
                 if (auto file = ReadProjectFile(path, message, unread)) {
+                    // One file, one loaded copy: nodes of the project tree
+                    // that hold it let it go, so no older copy writes over
+                    // what is changed here.
+                    ProjectTree->ReleaseCopiesOf(path);
                     SetDeviceFile(std::move(file));
                     result = true;
                 }

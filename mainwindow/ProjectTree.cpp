@@ -27,12 +27,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
+
+// Captions of the new-project/remove button.
+constexpr int kNewProjectTextId = 1711;
+constexpr int kRemoveTextId = 1705;
 
 std::string WithoutTrailingDelimiter(std::string path)
 {
@@ -46,17 +52,27 @@ std::string WithoutTrailingDelimiter(std::string path)
 bool ReadFirstLines(const std::string& path, int maxLines, std::vector<std::string>& lines)
 {
     lines.clear();
+    // Only a regular file: a named pipe under a project's name would block
+    // the open (and with it the start), a device would never end.
+    struct stat st {};
+    if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     std::ifstream in(NativePath(path), std::ios::binary);
     if (!in)
         return false;
     std::string current;
     bool pendingCr = false;
     char buffer[16384];
-    while (static_cast<int>(lines.size()) < maxLines) {
+    // The head lines of a project are short; a damaged file without line
+    // breaks is not read on for gigabytes.
+    constexpr std::streamsize kLongestHead = std::streamsize(64) << 20;
+    std::streamsize total = 0;
+    while (static_cast<int>(lines.size()) < maxLines && total < kLongestHead) {
         in.read(buffer, sizeof buffer);
         const std::streamsize got = in.gcount();
         if (got <= 0)
             break;
+        total += got;
         for (std::streamsize i = 0; i < got && static_cast<int>(lines.size()) < maxLines; ++i) {
             const char c = buffer[i];
             if (pendingCr) {
@@ -176,6 +192,9 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
         QObject::connect(unlinkOrNew_, &QPushButton::clicked, this, [this] { Button_UnlinkOrNewFileOrFolderClick(); });
     if (closeAllNodes_)
         QObject::connect(closeAllNodes_, &QPushButton::clicked, this, [this] { Button_CloseAllNodesClick(); });
+    // The new-project/remove button names what a click on it does, for the
+    // selection as it stands: changed by the mouse, the keys or a rebuild.
+    QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { FollowSelection(); });
     // Whoever closes the open field, its node shows it closed (a node of
     // the device-data tree is that tree's own).
     subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
@@ -251,6 +270,12 @@ void CProjectTreePart::ProcessMessages() const
 int CProjectTreePart::AskPrompt()
 {
     return WaitForPrompt ? WaitForPrompt() : 0;
+}
+
+void CProjectTreePart::FollowSelection()
+{
+    QTreeWidgetItem* node = SelectedNode(tree_);
+    SetUnlinkButton(!node || node == Root() ? kNewProjectTextId : kRemoveTextId);
 }
 
 void CProjectTreePart::SetUnlinkButton(int textId)
@@ -415,6 +440,8 @@ void CProjectTreePart::FillProjectTree(QTreeWidgetItem* node)
     }
     tree_->setRootIsDecorated(false);
     ExpandOneLevel(root);
+    // A rebuild leaves nothing selected.
+    FollowSelection();
 }
 
 bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStringList* paths)
@@ -535,6 +562,8 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
     QTreeWidgetItem* node = SelectedNode(tree);
     if (!node)
         return false;
+    if (tree && tree == deviceTree_ && !TakeBackDeviceCopy())
+        return false;
     std::vector<int> path;
     // A node that is no field node keeps the field node selected before.
     QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
@@ -565,6 +594,10 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         if (!filePath)
             return false;
         UnloadOtherNodesOf(*filePath, node);
+        // The device-data view's copy of the same file takes in what this
+        // copy writes before it is used again.
+        if (const CQelDatei* device = host_.ImportedDeviceFile(); device && NodeNamesFile(node, device->FileName))
+            staleDeviceCopy_ = device;
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
@@ -701,6 +734,37 @@ void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWi
     }
 }
 
+void CProjectTreePart::ReleaseCopiesOf(const std::string& path)
+{
+    UnloadOtherNodesOf(path, nullptr);
+    staleDeviceCopy_ = nullptr;
+}
+
+bool CProjectTreePart::TakeBackDeviceCopy()
+{
+    CQelDatei* device = host_.ImportedDeviceFile();
+    if (!device || device->FileName.empty())
+        return true;
+    // Copies in this tree wrote what they changed at once: they go and are
+    // read again when next used.
+    UnloadOtherNodesOf(device->FileName, nullptr);
+    if (staleDeviceCopy_ != device)
+        return true;
+    staleDeviceCopy_ = nullptr;
+    ReloadFromFile(device);
+    // The view's field nodes stand for the fields by position: they take
+    // the names the file holds now; when fields came or went, the command
+    // waits for the nodes rebuilt from the file.
+    QTreeWidgetItem* root = deviceTree_ ? deviceTree_->topLevelItem(0) : nullptr;
+    if (root && root->childCount() == static_cast<int>(device->Fields.size())) {
+        for (int i = 0; i < root->childCount(); ++i)
+            SetNodeText(root->child(i), device->Fields[static_cast<std::size_t>(i)]->Name);
+        return true;
+    }
+    QTimer::singleShot(0, this, [this] { host_.RefillDeviceDataTree(); });
+    return false;
+}
+
 // --- buttons
 
 void CProjectTreePart::Button_LinkFolderClick()
@@ -795,25 +859,21 @@ void CProjectTreePart::Button_CloseAllNodesClick()
 
 void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
 {
+    // The click does what the button says; the caption follows the
+    // selection, so both name the same node.
+    const bool offersNew = !unlinkOrNew_ || GetTag(unlinkOrNew_) != kRemoveTextId;
     QTreeWidgetItem* node = SelectedNode(tree_);
     QTreeWidgetItem* root = Root();
+    if (offersNew) {
+        if (Optionen && root && NewProjectIn(Optionen->ProjectPath, root, true)) {
+            root->setExpanded(true);
+            UpdateProjectTreeNode();
+        }
+        FollowSelection();
+        return;
+    }
     if (!node || node == root) {
-        if (!Optionen || !root)
-            return;
-        const std::string path = NewProjectPath(Optionen->ProjectPath);
-        if (path.empty())
-            return;
-        int errorCode = 0;
-        std::unique_ptr<CQelDatei> project(CQelDatei::Open(path, errorCode));
-        if (!project)
-            return;
-        CTreeNode* added =
-            AddTreeNode(tree_, root, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
-        added->Project = ws_.AdoptProjectFile(std::move(project));
-        root->setExpanded(true);
-        Optionen->ProjectFileList.Add(path);
-        Optionen->Save(false);
-        UpdateProjectTreeNode();
+        FollowSelection();
         return;
     }
     if (node->parent() == root) {
@@ -829,15 +889,16 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
             Optionen->Save(false);
         }
         DeleteNode(node);
+        // The removed node's neighbour is not taken for the next removal.
+        SelectNode(tree_, nullptr);
         SetRootCaption();
         if (kind == TreeNodeKind::Folder) {
             MessageBox(GetText(1715), GetText(1717), MsgButtons::Ok);
         } else if (kind == TreeNodeKind::ProjectFile) {
-            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+            if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok)
                 DeleteFile(filePath);
-                SetUnlinkButton(1711);
-            }
         }
+        FollowSelection();
         return;
     }
     const bool loaded = LoadSelectedProjectFile(tree_);
@@ -845,6 +906,7 @@ void CProjectTreePart::Button_UnlinkOrNewFileOrFolderClick()
         PRJ_ClearClick();
     else if (loaded)
         MMFD_LoeschenClick();
+    FollowSelection();
 }
 
 // --- mouse
@@ -854,15 +916,13 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
     QTreeWidgetItem* node = tree_->itemAt(position);
     if (!node) {
         SelectNode(tree_, nullptr);
-        SetUnlinkButton(1711);
+        FollowSelection();
         return;
     }
     SelectNode(tree_, node);
-    if (node == Root()) {
-        SetUnlinkButton(1711);
+    FollowSelection();
+    if (node == Root())
         return;
-    }
-    SetUnlinkButton(1705);
     if (button != Qt::RightButton || NodeKind(node) == TreeNodeKind::Folder)
         return;
     const int mode = Mode();
@@ -906,7 +966,7 @@ void CProjectTreePart::QELFiles_TreeViewDblClick()
         return;
     }
     ExpandOneLevel(Root());
-    SetUnlinkButton(1711);
+    FollowSelection();
 }
 
 // --- opening

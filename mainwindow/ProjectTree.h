@@ -28,6 +28,7 @@
 class CMessfeld;
 class CQelArchiv;
 class CQelDatei;
+class CTreeNode;
 class CWorkspace;
 class QAction;
 class QMenu;
@@ -66,6 +67,10 @@ public:
     // a command: SelectedNodePath, SelectedFieldNode, SelectedProjectFile,
     // loading the project file when needed.
     bool LoadSelectedProjectFile(QTreeWidget* tree);
+    // The project file at path was loaded elsewhere (the device-data view):
+    // nodes of this tree that hold it go back to unloaded ones, so that a
+    // file is loaded once wherever it is shown.
+    void ReleaseCopiesOf(const std::string& path);
 
     // --- buttons and mouse (ProjectTree.cpp)
     void Button_LinkFolderClick();
@@ -169,6 +174,13 @@ private:
     void Vuz(const std::string& line) const;
     void ProcessMessages() const;
     void SetUnlinkButton(int textId);
+    // Gives the new-project/remove button the caption of what it does for
+    // the selected node: "new project" for none or the root, else "remove".
+    void FollowSelection();
+    // Writes an empty project under the first free name in folder and adds
+    // its loaded node below parent (linked when link). A write that fails is
+    // reported with the file and the system's reason; null then.
+    CTreeNode* NewProjectIn(const std::string& folder, QTreeWidgetItem* parent, bool link);
     QTreeWidgetItem* Root() const;
     // Adds the node of a linked path below the root (or fills node).
     void AddLinkedPath(const std::string& path, QTreeWidgetItem* into);
@@ -190,6 +202,11 @@ private:
     // unloaded nodes: a file is held by one node at a time, so that an older
     // copy never writes over changes made through another node.
     void UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep);
+    // Before the device-data view's project file is used: copies of the same
+    // file in this tree are let go, and when this tree loaded the file since,
+    // the view's copy takes in what the file holds now. False when the view's
+    // nodes no longer match its fields (they are rebuilt right after).
+    bool TakeBackDeviceCopy();
     // Whether node stands for the project file at path (loaded or not).
     static bool NodeNamesFile(const QTreeWidgetItem* node, const std::string& path);
     // The field node's project node (a project-file node of either tree).
@@ -229,4 +246,7 @@ private:
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;
     double hoverStamp_ = 0;
+    // The device-data view's project file when this tree loaded the same
+    // file after it: the view's copy no longer holds what the file holds.
+    const CQelDatei* staleDeviceCopy_ = nullptr;
 };

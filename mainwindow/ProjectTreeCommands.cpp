@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
@@ -66,6 +67,13 @@ std::string RefusedSaveReason(const CQelDatei& project)
                       "Sie bleibt unver\xE4ndert:",
                       "The project file was not read completely; writing over it would lose data. It stays as it is:");
     return reason + "\r\n" + project.FileName;
+}
+
+// A file that could not be written, with the system's reason.
+std::string NotWrittenText(const std::string& path, const std::string& reason)
+{
+    return OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
+           + "\r\n" + reason;
 }
 
 std::string Parenthesised(const std::string& text)
@@ -321,7 +329,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
     ForgetLoadedProject(own);
     SelectNode(tree_, own);
     FillProjectTree(own);
-    SetUnlinkButton(1705);
+    FollowSelection();
     QELFiles_TreeViewDblClick();
     ExpandOneLevel(own);
 }
@@ -401,17 +409,33 @@ void CProjectTreePart::TreeViewNodeNameEdited(QTreeWidget* tree, QTreeWidgetItem
 bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S)
 {
     CQelDatei* project = ws_.SelectedProjectFile();
+    const std::string oldPath = project->FileName;
+    // The parentheses around the caption of a project without fields are
+    // the tree's decoration, never part of its name.
+    while (S.size() >= 2 && S.front() == '(' && S.back() == ')')
+        S = S.substr(1, S.size() - 2);
     if (S.size() < 4 || UpperCase1252(S.substr(S.size() - 4)) != ".QEL")
         S += ".qel";
-    const std::string oldPath = project->FileName;
     const std::string newPath = ExtractFilePath(oldPath) + S;
-    bool moved = newPath == oldPath;
+    // An unchanged name renames nothing and leaves the link alone.
+    if (newPath == oldPath) {
+        if (project->Fields.empty())
+            S = Parenthesised(S);
+        return false;
+    }
+    bool moved = false;
     // A name is a name: no folder part. On this system a rename replaces an
     // existing file silently, so an existing target is refused.
     if (!moved && S.find(kPathDelimiter) == std::string::npos && !FileExists(newPath) && !DirectoryExists(newPath)) {
         std::error_code error;
         std::filesystem::rename(NativePath(oldPath), NativePath(newPath), error);
         moved = !error;
+        // A folder that cannot be written keeps the file under its old name;
+        // the user is told which file and why.
+        if (error)
+            MessageBox(OwnText("Die Projektdatei konnte nicht umbenannt werden:", "The project file could not be renamed:")
+                           + "\r\n" + oldPath + "\r\n-> " + S + "\r\n" + SystemErrorText(static_cast<unsigned>(error.value())),
+                       GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     }
     if (moved) {
         project->FileName = newPath;
@@ -510,21 +534,36 @@ void CProjectTreePart::PRJ_NewClick()
     } else {
         return;
     }
+    if (NewProjectIn(folder, node->parent(), levelOne) && levelOne)
+        SetRootCaption();
+}
+
+CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidgetItem* parent, bool link)
+{
     const std::string path = NewProjectPath(folder);
-    if (path.empty())
-        return;
-    int errorCode = 0;
-    CQelDatei* project = CQelDatei::Open(path, errorCode).release();
-    if (!project)
-        return;
-    CTreeNode* added =
-        AddTreeNode(tree_, node->parent(), ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
-    added->Project = ws_.AdoptProjectFile(std::unique_ptr<CQelDatei>(project));
-    if (levelOne) {
+    if (path.empty()) {
+        MessageBox(NotWrittenText(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
+                                  OwnText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
+                                          "Every name for a new project is taken.")),
+                   GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        return nullptr;
+    }
+    // The empty project is written first: a folder that cannot be written,
+    // or a full disk, is named with the system's reason and adds no node.
+    auto project = std::make_unique<CQelDatei>("");
+    std::string reason;
+    if (!WriteFileAtomic(path, IntToStr(project->Version) + " 0\r\n", &reason)) {
+        MessageBox(NotWrittenText(path, reason), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        return nullptr;
+    }
+    project->FileName = path;
+    CTreeNode* added = AddTreeNode(tree_, parent, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
+    added->Project = ws_.AdoptProjectFile(std::move(project));
+    if (link) {
         Optionen->ProjectFileList.Add(path);
         Optionen->Save(false);
-        SetRootCaption();
     }
+    return added;
 }
 
 void CProjectTreePart::PRJ_aus_TerminalClick()
@@ -532,8 +571,13 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
     if (!Optionen || !Root())
         return;
     const std::string path = NewProjectPath(Optionen->ProjectPath);
-    if (path.empty() || !CopyFile(Optionen->TerminalBuffer, path, true))
+    if (path.empty() || !FileExists(Optionen->TerminalBuffer))
         return;
+    if (!CopyFile(Optionen->TerminalBuffer, path, true)) {
+        MessageBox(NotWrittenText(path, SystemErrorText(static_cast<unsigned>(GetLastOSError()))),
+                   GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     LinkNewProjectFile(path);
 }
 
@@ -648,7 +692,7 @@ void CProjectTreePart::PRJ_ClearClick()
         if (MessageBox(GetText(1715) + " " + GetText(1718), GetText(1717), MsgButtons::OkCancel) == MsgAnswer::Ok) {
             if (FileExists(filePath))
                 DeleteFile(filePath);
-            SetUnlinkButton(1711);
+            FollowSelection();
         }
         return;
     }
@@ -659,7 +703,7 @@ void CProjectTreePart::PRJ_ClearClick()
     DeleteNode(node);
     if (FileExists(filePath)) {
         DeleteFile(filePath);
-        SetUnlinkButton(1711);
+        FollowSelection();
     }
 }
 

@@ -4,13 +4,53 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 
 #include <stdexcept>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Debian 12's Qt (6.4.2) crashes when a paste key reaches an editable text
+// edit while nothing owns the clipboard (it reads null mime data). Such a
+// paste would insert nothing: the key is taken before the edit sees it.
+class EmptyPasteGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) || !IsEditableText(watched))
+            return false;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && !data->formats().isEmpty())
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    static bool IsEditableText(QObject* object)
+    {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+            return !plain->isReadOnly();
+        if (auto* rich = qobject_cast<QTextEdit*>(object))
+            return !rich->isReadOnly();
+        return false;
+    }
+};
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -23,6 +63,7 @@ TApplication::TApplication(int& argc, char** argv)
     // The loop ends when the main form closes, not when the last window does:
     // the prompt box or a tool window may still be open.
     setQuitOnLastWindowClosed(false);
+    installEventFilter(new EmptyPasteGuard(this));
 }
 
 TApplication::~TApplication()

@@ -21,35 +21,99 @@ std::string NativePath(const std::string& ansiPath)
     return AnsiToFileName(ansiPath);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data)
+namespace {
+
+// Opens path for reading when it is a regular file. A named pipe, a device
+// or a folder under a data file's name would block the open, never end or
+// not read at all: those are refused with errno set.
+int OpenRegularFile(const std::string& path, struct stat& st)
 {
-    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return false;
+        errno = error;
+        return -1;
     }
-    std::string out;
-    out.reserve(static_cast<size_t>(st.st_size));
+    return fd;
+}
+
+// Reads from fd until the end, maxBytes or the lineBreaks-th '\n'.
+bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, size_t lineBreaks, bool& cut)
+{
+    cut = false;
+    const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    out.reserve(std::min(size, maxBytes));
     char buf[65536];
+    size_t breaks = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const size_t want = std::min(sizeof buf, maxBytes - out.size());
+        if (want == 0) {
+            char probe;
+            cut = ::read(fd, &probe, 1) > 0;
+            return true;
+        }
+        const ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             return false;
         }
         if (n == 0)
-            break;
+            return true;
         out.append(buf, static_cast<size_t>(n));
+        if (lineBreaks != SIZE_MAX) {
+            breaks += static_cast<size_t>(std::count(buf, buf + n, '\n'));
+            if (breaks >= lineBreaks) {
+                cut = true; // what follows was not needed
+                return true;
+            }
+        }
         if ((out.size() & ((size_t(1) << 20) - 1)) < static_cast<size_t>(n))
             PulseProgress(out.size(), static_cast<uint64_t>(st.st_size)); // every megabyte or so
-
     }
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& data)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
+    std::string out;
+    bool cut = false;
+    const bool read = ReadFrom(fd, st, out, SIZE_MAX, SIZE_MAX, cut);
+    const int error = errno;
     ::close(fd);
+    if (!read) {
+        errno = error;
+        return false;
+    }
+    data = std::move(out);
+    return true;
+}
+
+bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, size_t lineBreaks, bool* cut)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
+    std::string out;
+    bool stopped = false;
+    const bool read = ReadFrom(fd, st, out, maxBytes, lineBreaks, stopped);
+    const int error = errno;
+    ::close(fd);
+    if (!read) {
+        errno = error;
+        return false;
+    }
+    if (cut)
+        *cut = stopped;
     data = std::move(out);
     return true;
 }

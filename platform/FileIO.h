@@ -1,13 +1,22 @@
 #pragma once
 // Whole-file reads and writes of raw bytes. Paths are 1252 texts; they are
 // turned into the file system's names here, nowhere else.
+#include <cstdint>
 #include <string>
 
 // The file system's name of a 1252 path (AnsiToFileName, platform/Cp1252.h);
 // names the system gives back are read with FileNameToAnsi.
 std::string NativePath(const std::string& ansiPath);
 
+// Reads a regular file whole; false (errno set) for anything else, so that a
+// named pipe or a device under a file's name never blocks or fills memory.
 bool ReadWholeFile(const std::string& path, std::string& data);
+
+// Reads the start of a regular file: up to maxBytes, and no further than the
+// lineBreaks-th line break (SIZE_MAX: no such stop). cut (when given) tells
+// whether the file goes on behind what was read.
+bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, size_t lineBreaks = SIZE_MAX,
+                  bool* cut = nullptr);
 
 // Writes data into a temporary file beside path (CreateTemporaryBeside, which
 // also clears away what interrupted saves of path left), flushes and syncs

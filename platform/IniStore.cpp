@@ -69,8 +69,10 @@ IniStore::IniStore(const std::string& path) : path_(path)
 
 void IniStore::Parse(const std::string& text)
 {
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    byteOrderMark_ = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark;
     TStringList lines;
-    lines.SetText(text);
+    lines.SetText(byteOrderMark_ ? text.substr(kByteOrderMark.size()) : text);
     Section* target = nullptr;
     for (int i = 0; i < lines.Count(); ++i) {
         Line line;
@@ -261,7 +263,7 @@ void IniStore::DeleteKey(const std::string& section, const std::string& ident)
 std::string IniStore::Text() const
 {
     std::string text;
-    size_t size = 0;
+    size_t size = byteOrderMark_ ? 3 : 0;
     for (const Line& line : preamble_)
         size += line.raw.size() + 2;
     for (const Section& s : sections_) {
@@ -270,6 +272,8 @@ std::string IniStore::Text() const
             size += line.raw.size() + 2;
     }
     text.reserve(size);
+    if (byteOrderMark_)
+        text.append("\xEF\xBB\xBF");
     for (const Line& line : preamble_)
         text.append(line.raw).append("\r\n");
     for (const Section& s : sections_) {
@@ -278,6 +282,11 @@ std::string IniStore::Text() const
             text.append(line.raw).append("\r\n");
     }
     return text;
+}
+
+std::string IniStore::ReadErrorText() const
+{
+    return readError_ ? path_ + ": " + std::strerror(readError_) : std::string();
 }
 
 bool IniStore::UpdateFile(std::string* errorText)

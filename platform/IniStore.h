@@ -47,6 +47,10 @@ public:
     // when it could not be written; what was stored before is then unchanged
     // and the changes stay pending for another try.
     virtual bool UpdateFile(std::string* errorText = nullptr) = 0;
+
+    // Why the stored text could not be read ("path: reason"); empty when it
+    // was read or did not exist yet.
+    virtual std::string ReadErrorText() const { return std::string(); }
     // The ini file's path or the registry key's path.
     virtual std::string FileName() const = 0;
 };
@@ -77,6 +81,7 @@ public:
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& ident) override;
     bool UpdateFile(std::string* errorText = nullptr) override;
+    std::string ReadErrorText() const override;
     std::string FileName() const override { return path_; }
 
     // The file as UpdateFile writes it.
@@ -125,4 +130,7 @@ private:
     bool existed_ = false;
     int readError_ = 0;
     bool modified_ = false;
+    // The file began with a UTF-8 byte-order mark (an editor's save): it is
+    // skipped when reading and written back in front of the text.
+    bool byteOrderMark_ = false;
 };

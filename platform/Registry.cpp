@@ -276,7 +276,8 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
     auto root = std::make_unique<RegKey>();
     damaged = false;
     RegKey* current = nullptr;
-    size_t start = 0;
+    // A UTF-8 byte-order mark that an editor put in front is no key line.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)

@@ -240,9 +240,9 @@ bool TStringList::LoadFromFile(const std::string& path)
     return true;
 }
 
-bool TStringList::SaveToFile(const std::string& path) const
+bool TStringList::SaveToFile(const std::string& path, std::string* errorText) const
 {
-    return WriteFileAtomic(path, Text());
+    return WriteFileAtomic(path, Text(), errorText);
 }
 
 std::vector<std::string> TStringList::Lines() const

@@ -58,8 +58,9 @@ public:
     // Reads the file's bytes as lines (SetText); false when it cannot be read.
     bool LoadFromFile(const std::string& path);
     // Writes Text() byte for byte. The file is replaced only once the new
-    // content is complete on disk; false when that failed.
-    bool SaveToFile(const std::string& path) const;
+    // content is complete on disk; false when that failed, with the system's
+    // reason in errorText when given.
+    bool SaveToFile(const std::string& path, std::string* errorText = nullptr) const;
 
     std::vector<std::string> Lines() const;
 

@@ -3,6 +3,9 @@
 // missing folder failing only its own language.
 #include "app/HelpOverview.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/FullDisk.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +72,21 @@ TEST_F(HelpOverviewTest, APageThatCannotBeWrittenIsAFailure)
     // file nor replaced.
     ForceDirectories(Page("doc_german"));
     EXPECT_FALSE(WriteHelpOverview(*settings, 2));
+}
+
+TEST_F(HelpOverviewTest, AFullDiskKeepsTheOlderPage)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs a full disk (root mounts one)";
+    auto settings = Settings();
+    ForceDirectories(ProgDir);
+    disk.Free();
+    WriteTestFile(disk / "help_overview.html", "older page\r\n");
+    disk.Fill();
+    ASSERT_EQ(::symlink(disk.Path().c_str(), (ProgDir + "doc_english").c_str()), 0);
+    EXPECT_FALSE(WriteHelpOverview(*settings, 1));
+    EXPECT_EQ(ReadTestFile(Page("doc_english")), "older page\r\n");
 }
 
 } // namespace

@@ -80,6 +80,24 @@ TEST_F(SettingsTest, DeviceSetupPatchesSkipEmptyLinesAndDevicesSplitAtHash)
     EXPECT_EQ(settings->ConnectedDevices.Lines(), (std::vector<std::string>{"5806", "5810"}));
 }
 
+TEST_F(SettingsTest, DeviceSetupPatchesFollowTheirNumbersWhateverTheCount)
+{
+    struct Case {
+        const char* count;
+        std::vector<std::string> patches;
+    };
+    // A count far beyond the keys (an edited file) reads the keys there are,
+    // at once; keys at or above a small count stay unread.
+    const Case cases[] = {{"2000000000", {"10001=a", "10003=c", "10004=d"}}, {"11", {"10001=a", "10003=c"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        WriteNormalIni("", std::string("[devicesetup]\r\npatchcount=") + c.count +
+                               "\r\nPatch12=10004=d\r\npatch0=10001=a\r\npatch07=x\r\npatch7=10003=c\r\n");
+        auto settings = Construct();
+        EXPECT_EQ(settings->DeviceSetupPatches.Lines(), c.patches);
+    }
+}
+
 TEST_F(SettingsTest, FixedFilterCountDefaultsToTheFiltersLoadedAtMostSixteen)
 {
     for (int filters : {3, 16, 20}) {

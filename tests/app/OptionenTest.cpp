@@ -128,6 +128,33 @@ TEST_F(SettingsTest, FirstRunValueDecidesTheStart)
     }
 }
 
+TEST_F(SettingsTest, AByteOrderMarkInFrontOfTheSettingsIsNoFirstRun)
+{
+    // An editor that saves as UTF-8 puts a byte-order mark in front.
+    WriteIni("\xEF\xBB\xBF[defaults]\r\nfirstrun=0\r\nprojectpath=" + ProjectDir + "\r\n");
+    bool offered = false;
+    COptionen::Hooks().FirstRunOffer = [&](COptionen&) { return offered = true; };
+    COptionen::Hooks().FirstRunSetUp = [&](COptionen&) { offered = true; };
+    auto settings = Construct();
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(settings->Ready);
+    EXPECT_EQ(settings->ProjectPath.substr(0, ProjectDir.size()), ProjectDir);
+    EXPECT_EQ(ReadIni().substr(0, 13), "\xEF\xBB\xBF[defaults]");
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeReadSaysSoBeforeTheFirstRunIsOffered)
+{
+    ForceDirectories(IniPath()); // a folder where the settings file should be
+    size_t toldBeforeOffer = 0;
+    COptionen::Hooks().FirstRunOffer = [&](COptionen&) {
+        toldBeforeOffer = Dialogs.Asked().size();
+        return false;
+    };
+    auto settings = Construct();
+    ASSERT_EQ(toldBeforeOffer, 1u);
+    EXPECT_NE(Dialogs.Asked()[0].Text.find(IniPath()), std::string::npos);
+}
+
 TEST_F(SettingsTest, DefaultFirstRunLoadsAndStartsWithoutWriting)
 {
     const std::string stored = "[defaults]\r\nprojectpath=" + ProjectDir + "\r\n[filelocations]\r\nfile0=/a.qel\r\n";

@@ -61,6 +61,7 @@ public:
         return inner_->UpdateFile(errorText);
     }
     std::string FileName() const override { return inner_->FileName(); }
+    std::string ReadErrorText() const override { return inner_->ReadErrorText(); }
 
     static inline int Updates = 0;
     static inline bool FailUpdates = false;

@@ -234,6 +234,10 @@ TEST(TextTable, QuotedTextsStandByteForByte)
         {1903, "Modul ", "module "},
         {5521, "2DPlot#Diagramm#Tabelle#3DPlot#Bild#Text#Bezeichner#Diagrammausschnitt#Signatur",
             "2D plot#diagram#table#3D plot#picture#text#label#diagram section#signature"},
+        {5552, "auf Reportseite einf\xFCgen", "insert in report page"},
+        {5553, "in Reportelementablage einf\xFCgen", "insert in report element clipboard"},
+        {5581, "Folgende Exportdatei wurde angelegt:", "following export file was created:"},
+        {5592, "an exterene Dokumentvorlage \xFC" "bergeben", "transfer to extern document template"},
         {5895,
             "Umwandlung nicht m\xF6glich! \r\n   \xDC" "berpr\xFC" "fen Sie den sekund\xE4ren Messgr\xF6\xDF"
             "enindex!\r\n   on dry base: Werte >=100%?",

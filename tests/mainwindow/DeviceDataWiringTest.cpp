@@ -134,4 +134,63 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
 }
 
+// A project file opened from the command line while the project tree links
+// it is loaded once: renames through either tree reach the file, and
+// neither copy writes over what the other changed.
+TEST_F(DeviceDataWiringTest, AProjectOpenedFromTheCommandLineAndLinkedInTheTreeIsOneLoadedCopy)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    const std::string path = projects_ + "/shared.qel";
+    {
+        CQelDatei file(path);
+        ASSERT_TRUE(file.AddField());
+        ASSERT_TRUE(file.AddField());
+    }
+    WriteSettings("[filelocations]\r\nfile0=" + path + "\r\n");
+    TMainForm* form = Create();
+    Application->CreateForm(TerminalForm);
+    form->CommandLinePath = path;
+    Show();
+    dialogs_.Clear();
+    ASSERT_NE(form->DeviceFile(), nullptr);
+    ASSERT_EQ(form->DeviceFile()->FileName, path);
+    SetActiveSheet(form->PageFileChoose);
+    QApplication::processEvents();
+
+    // F2 on a node, a letter for its new name, Enter.
+    auto rename = [](QTreeWidget* tree, QTreeWidgetItem* node, Qt::Key letter) {
+        tree->scrollToItem(node);
+        UserClick(tree->viewport(), tree->visualItemRect(node).center());
+        UserKey(tree, Qt::Key_F2);
+        UserKey(tree, letter);
+        UserKey(tree, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    auto namesOnDisk = [&path] {
+        std::vector<std::string> names;
+        CQelDatei file(path);
+        for (const CMessfeld* field : file.Fields)
+            names.push_back(field->Name);
+        return names;
+    };
+    const std::vector<std::string> first = namesOnDisk();
+    ASSERT_EQ(first.size(), 2u);
+    QTreeWidget* projects = form->QELFiles_TreeView;
+    QTreeWidget* device = form->Terminal_TreeView;
+    QTreeWidgetItem* linked = projects->topLevelItem(0)->child(0);
+    ASSERT_EQ(linked->childCount(), 2);
+    linked->setExpanded(true);
+    rename(projects, linked->child(0), Qt::Key_P);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", first[1]}));
+    rename(device, device->topLevelItem(0)->child(1), Qt::Key_D);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", "d"}));
+    linked = projects->topLevelItem(0)->child(0);
+    linked->setExpanded(true);
+    rename(projects, linked->child(1), Qt::Key_Q);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", "q"}));
+    rename(device, device->topLevelItem(0)->child(0), Qt::Key_E);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"e", "q"}));
+    EXPECT_TRUE(dialogs_.Problems().empty());
+}
+
 } // namespace

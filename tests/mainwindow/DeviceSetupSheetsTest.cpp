@@ -2,6 +2,10 @@
 // languages: every control inside its parent (nothing to find by dragging a
 // splitter), the view tabs named, and the info memo in the language shown.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "devicesetup/Para.h"
+#include "views/InputValue.h"
+#include "modules/CControlBoxForm.h"
+#include "tests/support/UserInput.h"
 
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurvePage.h"
@@ -17,6 +21,8 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -176,6 +182,47 @@ TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
             << "language " << language;
     }
     MainForm->SetMode(0);
+}
+
+// A parameter typed in device-setup mode and not written anywhere: closing
+// the window asks as removing the set does; No keeps the window and the set.
+TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    const std::string file = ReadTestFile(tmp_ / "beton.mkp");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    ASSERT_NE(kr->Editor, nullptr);
+    QLineEdit* line = kr->Editor->Combo->lineEdit();
+    ASSERT_NE(line, nullptr);
+    UserClick(line);
+    UserKey(line, Qt::Key_End);
+    UserKey(line, Qt::Key_5);
+    ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+
+    std::vector<std::string> asked;
+    QPushButton* TControlBox::*answer = &TControlBox::Button_Left; // No
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        UserClick(box->*answer);
+    });
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(part->CurrentParaSet, &set);
+    EXPECT_EQ(ReadTestFile(tmp_ / "beton.mkp"), file);
+
+    answer = &TControlBox::Button_Right; // Yes
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(MainForm->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The main window's construction, its first paint and its end.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "modules/CControlBoxForm.h"
+#include "tests/support/UserInput.h"
 
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
@@ -334,6 +336,47 @@ TEST_F(MainWindowTest, ClosingDisconnectsBothPorts)
     EXPECT_FALSE(form->SecondPort->Connected);
     EXPECT_FALSE(CComPort::ReaderExists());
     ::unsetenv("KELMO_COM_MAP");
+}
+
+// Edits of a settings dialog that the frame's close button only hid are
+// asked about at exit with the dialog's own cancel question: Cancel keeps the
+// dialog with its edits and the program open, Continue drops them.
+TEST_F(MainWindowTest, SettingsEditsHiddenByTheFrameAreAskedAboutAtExit)
+{
+    TMainForm* form = CreateAndShow();
+    TGeneralOptionForm* options = GeneralOptionForm;
+    const std::string settings = ReadSettings();
+    options->show();
+    QApplication::processEvents();
+    UserClick(options->Edit_delay_ifnoreceive);
+    UserKey(options->Edit_delay_ifnoreceive, Qt::Key_End);
+    UserKey(options->Edit_delay_ifnoreceive, Qt::Key_7);
+    const std::string typed = GetText(options->Edit_delay_ifnoreceive);
+    ASSERT_TRUE(options->Button_Save->isEnabled());
+    UserCloseWindow(options);
+    QApplication::processEvents();
+    ASSERT_FALSE(options->isVisible());
+
+    std::vector<std::string> asked;
+    int button = 1; // the left one: Cancel
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        UserClick(button == 1 ? box->Button_Left : box->Button_Right);
+    });
+    UserCloseWindow(form);
+    QApplication::processEvents();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(1210));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(options->isVisible()) << "the edits are shown again";
+    EXPECT_EQ(GetText(options->Edit_delay_ifnoreceive), typed);
+
+    button = 2; // Continue
+    int exitCode = -1;
+    EXPECT_TRUE(ExitEndsTheLoop([&] { UserCloseWindow(form); }, exitCode));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ReadSettings(), settings);
 }
 
 } // namespace

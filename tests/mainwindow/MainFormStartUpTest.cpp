@@ -5,6 +5,7 @@
 #include "app/Optionen.h"
 #include "app/SplashScreen.h"
 #include "app/StartUp.h"
+#include "data/QelArchiv.h"
 #include "device/ComPortQEL2.h"
 #include "mainwindow/MainForm.h"
 #include "modules/CControlBoxForm.h"
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +139,29 @@ TEST_F(MainFormStartUp, ReadyStartCreatesSettingsCaptionPortsAndAppliesTheLangua
     EXPECT_FALSE(SplashScreen->isModal());
     EXPECT_EQ(GetCaption(SplashScreen->Button_close), "Schlie\xDF" "en");
     EXPECT_EQ(GetCaption(SplashScreen->Label0), "3.25.2");
+}
+
+TEST_F(MainFormStartUp, NamedPipesUnderDataFileNamesNeitherBlockNorStopTheStart)
+{
+    // A pipe has no end and its open waits for a writer: read as a file, it
+    // would hold the start before the window shows.
+    const std::string archive = tmp_ / "20130521_143005_Estrich";
+    std::filesystem::create_directories(archive + "/000000");
+    ASSERT_EQ(::mkfifo((archive + "/000000/000000.qel").c_str(), 0600), 0);
+    const std::string projects = tmp_ / "linked";
+    std::filesystem::create_directories(projects);
+    ASSERT_EQ(::mkfifo((projects + "/a.qel").c_str(), 0600), 0);
+    WriteTestFile(projects + "/b.qel", "322 0\r\n\r\n");
+    WriteSettings("firstrun=0\r\n[archivlocations]\r\narchiv0=" + archive + "\r\n[filelocations]\r\nfile0=" +
+                  projects + "\r\n");
+    ASSERT_TRUE(CreateControlBox());
+    Application->CreateForm(MainForm);
+    MainForm->show();
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+    EXPECT_TRUE(MainForm->isVisible());
+    ASSERT_EQ(Optionen->ArchiveList.Count(), 1);
+    EXPECT_EQ(static_cast<const CQelArchiv*>(Optionen->ArchiveList.Objects(0))->State, ARCHIVE_UNREADABLE);
 }
 
 TEST_F(MainFormStartUp, SplashHidesAtTheFirstTickAfterItsTimeOnceTheMainWindowStartedTheTimer)

@@ -2,7 +2,9 @@
 // limit with its page files, and saving.
 #include "mainwindow/MemoProtocol.h"
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FullDisk.h"
 
+#include "platform/DialogScript.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
@@ -122,6 +124,35 @@ TEST_F(Memo, WithoutAFolderNoPageIsWrittenButLinesStillGo)
     EXPECT_EQ(Lines().size(), 10u);
     EXPECT_FALSE(DirectoryExists(folder / "missing"));
     EXPECT_FALSE(protocol->SaveToFile());
+}
+
+TEST_F(Memo, APageThatCannotBeWrittenSaysWhyAndKeepsItsLines)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs a full disk (root mounts one)";
+    ScopedDialogScript dialogs;
+    Start(10, 0, disk / "TextMemo");
+    for (int i = 1; i <= 11; ++i)
+        Add("L" + std::to_string(i));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Last().Text.find(disk / "TextMemo_1x10.vuz"), std::string::npos);
+    EXPECT_NE(dialogs.Last().Text.find("No space left on device"), std::string::npos) << dialogs.Last().Text;
+    EXPECT_EQ(Lines().size(), 11u) << "no line scrolls out unwritten";
+
+    // No message for every further line; once there is room again, the
+    // next page holds every line kept.
+    for (int i = 12; i <= 15; ++i)
+        Add("L" + std::to_string(i));
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    disk.Free();
+    for (int i = 16; i <= 21; ++i)
+        Add("L" + std::to_string(i));
+    TStringList page;
+    ASSERT_TRUE(page.LoadFromFile(disk / "TextMemo_2x10.vuz"));
+    EXPECT_EQ(page[0], "1) L1");
+    EXPECT_EQ(page[page.Count() - 1], "21) L21");
+    EXPECT_EQ(Lines().size(), 10u);
 }
 
 TEST_F(Memo, SaveNamesTheLinesReceived)

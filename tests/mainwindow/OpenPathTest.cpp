@@ -7,11 +7,15 @@
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
+#include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
 #include "tests/support/LocaleGuard.h"
 
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -275,6 +279,59 @@ TEST_F(OpenPath, TextTablesGoThroughTheTerminalConverter)
     EXPECT_FALSE(Open(table, message));
     EXPECT_EQ(MainForm->DeviceFile(), device);
     EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), before);
+}
+
+// A clock that moves a second at every look: every chance of a turn is one.
+class LeapingClock : public ManualClock {
+public:
+    uint64_t TickMs() override
+    {
+        Advance(1000);
+        return ManualClock::TickMs();
+    }
+};
+
+// A big table opened from the command line: the window gets its turns while
+// the table is read, converted, stored and read back, and the device-data
+// tree's first line shows how far the work is; at the end it names the file.
+TEST_F(OpenPath, ABigTextTableShowsItsProgressWhileTheWindowAnswers)
+{
+    LocaleGuard locale(FormatSettings::English());
+    const std::string table = projects_ + "/big.csv";
+    std::string text;
+    for (int row = 0; row < 1000; ++row) {
+        for (int column = 0; column < 200; ++column)
+            text += (column ? ";" : "") + std::to_string(row % 97) + "." + std::to_string(column % 10);
+        text += "\r\n";
+    }
+    WriteTestFile(table, text);
+    std::vector<std::string> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown.empty() || shown.back() != TreeCaption())
+            shown.push_back(TreeCaption());
+    });
+    watch.start(0);
+    LeapingClock clock;
+    SetClockSource(&clock);
+    std::string message;
+    const bool opened = Open(table, message);
+    SetClockSource(nullptr);
+    watch.stop();
+    ASSERT_TRUE(opened) << message;
+    EXPECT_EQ(TreeCaption(), "terminal.qel");
+    ASSERT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+    EXPECT_EQ(MainForm->DeviceFile()->Fields[0]->Columns, 200);
+    // Each stage let the window show its progress, rising.
+    const std::string reading = Optionen->GetText(2009) + " ";
+    std::vector<int> percents;
+    for (const std::string& caption : shown)
+        if (caption.rfind(reading, 0) == 0)
+            percents.push_back(std::stoi(caption.substr(reading.size())));
+    ASSERT_GE(percents.size(), 3u) << "captions seen: " << shown.size();
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_LT(percents.front(), 30);
+    EXPECT_GE(percents.back(), 75);
 }
 
 TEST_F(OpenPath, ReplacingTheImportedDataAsksFirstAndTheImportDialogKeepsTheConverter)

@@ -2,6 +2,7 @@
 // and projects, new projects, a project from the imported data, new empty
 // fields with their dimension check, joining and the format dialog.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "views/FormatMessfeldForm.h"
 
@@ -45,6 +46,18 @@ protected:
         std::string S = text;
         Part->TreeViewNodeNameEdited(Tree.get(), node, S);
         return S;
+    }
+    // F2 on a node clicked first, the keys into its editor, then Enter.
+    void EditName(QTreeWidgetItem* node, const std::vector<Qt::Key>& keys)
+    {
+        if (!Tree->isVisible())
+            Tree->show();
+        UserClick(Tree->viewport(), Tree->visualItemRect(node).center());
+        UserKey(Tree.get(), Qt::Key_F2);
+        for (Qt::Key key : keys)
+            UserKey(Tree.get(), key);
+        UserKey(Tree.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
     std::string path_;
 };
@@ -556,6 +569,59 @@ TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAn
     Part->MMFD_FormatierenClick();
     EXPECT_EQ(ReadTestFile(path_), before);
     CloseFormatMessfeldForm();
+}
+
+TEST_F(ProjectTreeCommands, TheParenthesesOfAnEmptyProjectAreNoPartOfItsNameAndAnUnchangedNameRenamesNothing)
+{
+    const std::string empty = ProjectDir + "/new_project1.qel";
+    WriteTestFile(empty, "322 0\r\n");
+    Link(empty);
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(Caption(Level1(0)), "(new_project1.qel)");
+    const std::string settings = ReadTestFile(ProgDir + COptionen::SettingsFileName);
+    auto editWith = [this](const std::vector<Qt::Key>& keys) { EditName(Level1(0), keys); };
+    // Twice unchanged: the file, its link and the caption stay.
+    for (int i = 0; i < 2; ++i) {
+        editWith({});
+        EXPECT_TRUE(FileExists(empty));
+        EXPECT_EQ(Optionen->ProjectFileList[0], empty);
+        EXPECT_EQ(Caption(Level1(0)), "(new_project1.qel)");
+    }
+    EXPECT_EQ(ReadTestFile(ProgDir + COptionen::SettingsFileName), settings);
+    // A typed name renames the file without taking the parentheses along.
+    editWith({Qt::Key_A, Qt::Key_End, Qt::Key_Backspace, Qt::Key_B});
+    EXPECT_FALSE(FileExists(empty));
+    EXPECT_EQ(Optionen->ProjectFileList[0], ProjectDir + "/b.qel");
+    EXPECT_TRUE(FileExists(ProjectDir + "/b.qel"));
+    EXPECT_EQ(Caption(Level1(0)), "(b.qel)");
+}
+
+TEST_F(ProjectTreeCommands, WritesOfTheTreeThatFailNameTheFileAndTheSystemsReasonAndKeepWhatWasThere)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    const std::string before = ReadTestFile(path_);
+    Dialogs.Clear();
+    // A name longer than any the file system takes, typed over the old one.
+    EditName(project, std::vector<Qt::Key>(260, Qt::Key_N));
+    EXPECT_EQ(Caption(project), "p.qel");
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("File name too long"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(path_), before);
+    EXPECT_EQ(Optionen->ProjectFileList[0], path_);
+
+    // A project from the imported data into a project folder that is a file.
+    Optionen->TerminalBuffer = MakeProject(Tmp / "buffer.qel", {"D1"});
+    const std::string blocked = Tmp / "not_a_folder";
+    WriteTestFile(blocked, "kept");
+    Optionen->ProjectPath = blocked;
+    Part->PRJ_aus_Terminal->trigger();
+    ASSERT_EQ(Dialogs.Asked().size(), 2u);
+    EXPECT_NE(Dialogs.Last().Text.find(blocked + "/new_project.qel"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("Not a directory"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(Root()->childCount(), 1);
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(ReadTestFile(blocked), "kept");
 }
 
 } // namespace

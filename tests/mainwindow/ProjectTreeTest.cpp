@@ -2,6 +2,7 @@
 // first lines only, loading a project on first use, linking, unlinking, new
 // projects, the mouse and opening a field.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/UserInput.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -34,7 +35,22 @@ TEST(ProjectTreeRules, LinkCaptionsShowPathsBelowTheRootInFullAndDeeperOnesByThe
     EXPECT_EQ(CProjectTreePart::FolderCaption("B", false), "(../B)");
 }
 
-class ProjectTree : public TreeFixture {};
+class ProjectTree : public TreeFixture {
+protected:
+    // The tree on the screen with its buttons below the nodes, as in the window.
+    void ShowTree()
+    {
+        int x = 0;
+        for (QPushButton* button : {LinkFile, LinkFolder, UnlinkOrNew, CloseAll}) {
+            button->setGeometry(x, 740, 95, 30);
+            x += 100;
+        }
+        Tree->show();
+        QCoreApplication::processEvents();
+    }
+    void ClickNode(QTreeWidgetItem* node) { UserClick(Tree->viewport(), Tree->visualItemRect(node).center()); }
+    std::string ButtonCaption() const { return GetCaption(UnlinkOrNew); }
+};
 
 TEST_F(ProjectTree, HeaderPeekReadsOnlyTheFirstLinesAndShowsOldFilesAsVersion250)
 {
@@ -627,6 +643,65 @@ TEST_F(ProjectTree, ClicksNeverStartARenameOnlyTheRenameCommandsDo)
     Part->MMFD_UmbenennenClick();
     EXPECT_TRUE(editing(Tree.get()));
     hints->setMouseDoubleClickInterval(interval);
+}
+
+TEST_F(ProjectTree, TheNewOrRemoveButtonNamesWhatItDoesForTheSelectionHoweverItChanges)
+{
+    const std::string a = MakeProject(ProjectDir + "/a.qel", {"F"});
+    Link(a);
+    Part->FillProjectTree(nullptr);
+    ShowTree();
+    const std::string newProject = Optionen->GetText(1711);
+    const std::string remove = Optionen->GetText(1705);
+
+    // From the root to the project with the arrow key: the button offers the
+    // removal, and a click removes the link (the file stays on Cancel).
+    ClickNode(Root());
+    EXPECT_EQ(ButtonCaption(), newProject);
+    UserKey(Tree.get(), Qt::Key_Down);
+    ASSERT_EQ(SelectedNode(Tree.get()), Level1(0));
+    EXPECT_EQ(ButtonCaption(), remove);
+    Dialogs.AnswerButton(MsgAnswer::Cancel);
+    UserClick(UnlinkOrNew);
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 0);
+    EXPECT_TRUE(FileExists(a));
+    EXPECT_EQ(ButtonCaption(), newProject);
+
+    // A linked folder rebuilds the tree with nothing selected: the button
+    // offers a new project, and a click makes one.
+    ForceDirectories(Tmp / "dir");
+    Link(a);
+    Part->FillProjectTree(nullptr);
+    ClickNode(Level1(0));
+    EXPECT_EQ(ButtonCaption(), remove);
+    Answer(1);
+    Dialogs.AnswerFolder(Tmp / "dir");
+    UserClick(LinkFolder);
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 2);
+    EXPECT_EQ(SelectedNode(Tree.get()), nullptr);
+    EXPECT_EQ(ButtonCaption(), newProject);
+    UserClick(UnlinkOrNew);
+    EXPECT_TRUE(FileExists(ProjectDir + "/new_project.qel"));
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 3);
+    EXPECT_TRUE(FileExists(a));
+}
+
+TEST_F(ProjectTree, ANewProjectThatCannotBeWrittenNamesTheFileAndTheReasonAndAddsNothing)
+{
+    // A project folder that is a file: no user, root included, can write into it.
+    const std::string blocked = Tmp / "not_a_folder";
+    WriteTestFile(blocked, "kept");
+    Optionen->ProjectPath = blocked;
+    Part->FillProjectTree(nullptr);
+    ShowTree();
+    ClickNode(Root());
+    UserClick(UnlinkOrNew);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(blocked + "/new_project.qel"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("Not a directory"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(Root()->childCount(), 0);
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 0);
+    EXPECT_EQ(ReadTestFile(blocked), "kept");
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "modules/DebugTools.h"
 
 #include "platform/Application.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QThread>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +73,26 @@ TEST_F(DebugToolsTest, LinesReachTheMemoWhileMessagesAreProcessed)
         Application->ProcessMessages();
     }
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("shown soon"));
+}
+
+TEST_F(DebugToolsTest, APasteKeyWithNothingOnTheClipboardChangesNothingOnADisplay)
+{
+    DebugPrint("RX 06");
+    TDebug_Screen* screen = DebugScreen();
+    ASSERT_NE(screen, nullptr);
+    QGuiApplication::clipboard()->clear();
+    screen->activateWindow();
+    screen->Memo->setFocus();
+    UserKey(screen->Memo, Qt::Key_V, Qt::ControlModifier);
+    UserKey(screen->Memo, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Lines(), Lines_t({"RX 06"}));
+
+    // With text on the clipboard the key pastes as ever.
+    QGuiApplication::clipboard()->setText(QStringLiteral("typed"));
+    screen->Memo->moveCursor(QTextCursor::End);
+    UserKey(screen->Memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Lines(), Lines_t({"RX 06typed"}));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(DebugToolsTest, WritesByMode)

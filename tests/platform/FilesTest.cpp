@@ -101,6 +101,45 @@ TEST(Files, ListedNamesOpenTheFileTheyCameFrom)
     EXPECT_EQ(contents, expected);
 }
 
+TEST(Files, ReadersTakeRegularFilesOnlyAndHeadsStopWhereAsked)
+{
+    TempDir dir;
+    std::string data = "kept";
+    const std::string pipe = dir / "a.qel";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0); // its open would wait for a writer
+    EXPECT_FALSE(ReadWholeFile(pipe, data));
+    EXPECT_FALSE(ReadFileHead(pipe, data, 100));
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", data)); // would never end
+    EXPECT_FALSE(ReadWholeFile(dir.Path(), data));
+    EXPECT_EQ(data, "kept");
+
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    const std::string file = dir / "long.qel";
+    WriteTestFile(file, text);
+    struct Case {
+        size_t maxBytes;
+        size_t lineBreaks;
+        bool cut;
+        size_t atLeast, atMost;
+    };
+    const Case cases[] = {
+        {SIZE_MAX, 3, true, text.find("line 3"), 65536},
+        {100, SIZE_MAX, true, 100, 100},
+        {SIZE_MAX, 200000, false, text.size(), text.size()},
+        {text.size(), SIZE_MAX, false, text.size(), text.size()},
+    };
+    for (const Case& c : cases) {
+        bool cut = !c.cut;
+        ASSERT_TRUE(ReadFileHead(file, data, c.maxBytes, c.lineBreaks, &cut));
+        EXPECT_EQ(cut, c.cut) << c.maxBytes << " " << c.lineBreaks;
+        EXPECT_GE(data.size(), c.atLeast);
+        EXPECT_LE(data.size(), c.atMost);
+        EXPECT_EQ(text.compare(0, data.size(), data), 0);
+    }
+}
+
 TEST(Files, SavesClearWhatInterruptedSavesLeft)
 {
     TempDir dir;

@@ -60,6 +60,22 @@ TEST(IniStore, SaveLoadSaveIsByteIdenticalAndKeepsCommentsAndOrder)
     EXPECT_EQ(ReadTestFile(path), first);
 }
 
+TEST(IniStore, AByteOrderMarkIsSkippedAndWrittenBack)
+{
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    WriteTestFile(path, "\xEF\xBB\xBF" + kFixture);
+    IniStore store(path);
+    EXPECT_EQ(store.ReadString("defaults", "firstrun", "1"), "0");
+    TStringList sections;
+    store.ReadSections(sections);
+    EXPECT_EQ(Names(sections), (std::vector<std::string>{"defaults", "filelocations"}));
+    ASSERT_TRUE(store.WriteString("defaults", "firstrun", "0 "));
+    ASSERT_TRUE(store.WriteString("defaults", "firstrun", "0"));
+    ASSERT_TRUE(store.UpdateFile());
+    EXPECT_EQ(ReadTestFile(path), "\xEF\xBB\xBF" + kFixture);
+}
+
 TEST(IniStore, IntegerAndBooleanReads)
 {
     TempDir dir;

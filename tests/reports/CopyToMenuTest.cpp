@@ -149,7 +149,7 @@ TEST_F(CopyToMenu, AnExportFileIsNamedAndAMissingFolderFallsBackToTheClipboard)
     Part->Menue_copyto_ClipboardClick(source, context, true);
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Dialogs.Asked()[0].Caption, "copy to export file");
-    EXPECT_EQ(Messages()[1], "The following export file was created:\r\n" + folder + "/ExportTable0002.txt");
+    EXPECT_EQ(Messages()[1], "following export file was created:\r\n" + folder + "/ExportTable0002.txt");
     EXPECT_EQ(ReadTestFile(folder + "/ExportTable0002.txt"), "2.3\t3.3\r\n2.4\t3.4\r\n");
     EXPECT_EQ(ReadTestFile(folder + "/ExportTable0001.txt"), "older");
 
