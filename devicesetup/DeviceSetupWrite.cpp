@@ -4,7 +4,6 @@
 #include "devicesetup/DeviceSetupPart.h"
 
 #include "app/Optionen.h"
-#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
 #include "devicesetup/ParaSet.h"
@@ -254,9 +253,8 @@ bool CDeviceSetupPart::HasUnsavedWork() const
         const CParaSet* set = NodeParaSet(node);
         if (!set)
             continue;
-        if (!set->ChangedAddresses.empty() || set->Modified)
-            return true;
-        if (set->OwnProbeSet && set->OwnProbeSet->Modified)
+        if (!set->ChangedAddresses.empty() || set->Modified
+            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get()))
             return true;
     }
     return false;
