@@ -1,6 +1,7 @@
 // The composite operations of the device port that run many commands in a
 // row: writing a calibration set's memory image, reading one calibration
 // curve, and finding the frequency range the device can sweep.
+#include "app/Optionen.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ComPortQEL2.h"
 #include "modules/BasisDefs.h"
@@ -65,14 +66,27 @@ void AddMemoLine(QPlainTextEdit* memo, const std::string& line)
         memo->appendPlainText(AnsiToQString(line));
 }
 
+// A memo line in the language of the user interface: English when it is
+// chosen, else German.
+std::string MemoText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == CTexts::English ? english : german;
+}
+
 std::string BlockErrorText(int error)
 {
     switch (error) {
-    case ErrorCode::Timeout: return "-> Abbruch! Timeout!";
-    case ErrorCode::WrongEcho: return "-> Falsche Reaktion des Sensors! Schreiben abgebrochen!";
-    case ErrorCode::AnswerOutOfRange: return "-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!";
-    case ErrorCode::ParametersRefused: return "-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!";
-    default: return "-> Fehler! Nr.:" + std::to_string(error);
+    case ErrorCode::Timeout: return MemoText("-> Abbruch! Timeout!", "-> aborted! Timeout!");
+    case ErrorCode::WrongEcho:
+        return MemoText("-> Falsche Reaktion des Sensors! Schreiben abgebrochen!",
+                        "-> Wrong reaction of the sensor! Writing aborted!");
+    case ErrorCode::AnswerOutOfRange:
+        return MemoText("-> Abbruch! Antwortdaten au\xDF" "erhalb des Wertebereichs!",
+                        "-> aborted! Answer data out of range!");
+    case ErrorCode::ParametersRefused:
+        return MemoText("-> Abbruch! \xDC" "bergebene Parameter des Befehles waren fehlerhaft!",
+                        "-> aborted! The parameters passed with the command were faulty!");
+    default: return MemoText("-> Fehler! Nr.:", "-> error! No.:") + std::to_string(error);
     }
 }
 
@@ -163,8 +177,10 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
             const size_t at = 3 * static_cast<size_t>(i);
             const int value = HexDigits(pending, at, 2);
             if (value < 0 || at + 2 >= pending.size() || pending[at + 2] != ' ') {
-                AddMemoLine(memo, "   -> Senden abgebrochen:\xFC" "bergebene Zeichenkette aus HEX-File-Puffer nicht "
-                                  "korrekt (leerzeichenseparierte HEX-Bytes)");
+                AddMemoLine(memo, MemoText("   -> Senden abgebrochen:\xFC" "bergebene Zeichenkette aus HEX-File-Puffer "
+                                           "nicht korrekt (leerzeichenseparierte HEX-Bytes)",
+                                           "   -> sending aborted: the text from the HEX file buffer is not correct "
+                                           "(HEX bytes separated by blanks)"));
                 return false;
             }
             progress += pending.substr(at, 2) + " ";
@@ -197,14 +213,18 @@ bool CComPortQEL2::WriteHexImage(const TStringList& lines, QPlainTextEdit* memo,
     int error = 0;
     int status = 0;
     if (!WriteBlock(error, 0xFFFF, 255, nullptr, status)) {
-        AddMemoLine(memo, "   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!");
+        AddMemoLine(memo, MemoText("   -> Vorgang abgebrochen! Falche Reaktion! Siehe DebugScreen mit Kommunikation=on!",
+                                   "   -> operation aborted! Wrong reaction! See the debug screen with "
+                                   "communication=on!"));
         return false;
     }
     if (status != 6) {
-        AddMemoLine(memo, "   -> Abschlu\xDF" "befehl wurde falsch beantwortet!");
+        AddMemoLine(memo, MemoText("   -> Abschlu\xDF" "befehl wurde falsch beantwortet!",
+                                   "   -> the finishing command was answered wrongly!"));
         return false;
     }
-    AddMemoLine(memo, "   -> Schreiben vollst\xE4ndig; Reset des Sensors wird ausgef\xFChrt! ca. 30sek warten!");
+    AddMemoLine(memo, MemoText("   -> Schreiben vollst\xE4ndig; Reset des Sensors wird ausgef\xFChrt! ca. 30sek warten!",
+                               "   -> writing complete; the sensor is reset! Please wait about 30 s!"));
     return true;
 }
 

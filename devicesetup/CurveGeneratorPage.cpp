@@ -21,6 +21,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/InputHold.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Dialogs.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -171,6 +173,8 @@ CCurveGeneratorPage::CCurveGeneratorPage(QWidget* parent, QWidget* probeButtonsP
     Connect();
     LayoutControls();
     built_ = true;
+    if (DeviceSetup_ProbeButtonsPanel)
+        DeviceSetup_ProbeButtonsPanel->installEventFilter(this);
 }
 
 CCurveGeneratorPage::~CCurveGeneratorPage() = default;
@@ -392,17 +396,42 @@ void CCurveGeneratorPage::LayoutControls()
     const int chartTop = std::max(y, ry) + 4;
     NewCurveChart->setGeometry(4, chartTop, w - 8, h - chartTop - 34);
     NewCurve_FrequenceTrackBar->setGeometry(4, h - 30, w - 8, 26);
-    if (DeviceSetup_ProbeButtonsPanel) {
-        int x = 0;
-        for (QWidget* control : std::initializer_list<QWidget*> {Button_ProbeFile, ComboBox_ProbeMaterial,
-                                                                 ProbeSet_CreateProbe, ProbeSet_ClearProbe,
-                                                                 ProbeSet_ProbeMeasurement, ProbeSet_SetReference}) {
-            control->setGeometry(x, 0, control == ComboBox_ProbeMaterial ? 160 : 110, 26);
-            x += control->width() + 4;
-        }
-        DeviceSetup_ProbeButtonsPanel->resize(x, 28);
-    }
+    LayoutProbeButtons();
     NewCurveChartResize();
+}
+
+void CCurveGeneratorPage::LayoutProbeButtons()
+{
+    QWidget* panel = DeviceSetup_ProbeButtonsPanel;
+    if (!panel)
+        return;
+    const std::initializer_list<QWidget*> controls {Button_ProbeFile,      ComboBox_ProbeMaterial,
+                                                    ProbeSet_CreateProbe,  ProbeSet_ClearProbe,
+                                                    ProbeSet_ProbeMeasurement, ProbeSet_SetReference};
+    constexpr int gap = 4;
+    constexpr int buttonWidth = 110;
+    constexpr int listWidth = 160;
+    const int gaps = gap * (static_cast<int>(controls.size()) - 1);
+    const int full = listWidth + buttonWidth * (static_cast<int>(controls.size()) - 1) + gaps;
+    // A panel of its own takes the whole row. In the device-setup page's
+    // row the panel has the width the row leaves it: the controls share it,
+    // so that none lies beyond the panel, under the button beside it.
+    if (panel->isWindow())
+        panel->resize(full, 28);
+    const double share = std::clamp(static_cast<double>(panel->width() - gaps) / (full - gaps), 0.5, 1.0);
+    int x = 0;
+    for (QWidget* control : controls) {
+        const int width = static_cast<int>((control == ComboBox_ProbeMaterial ? listWidth : buttonWidth) * share);
+        control->setGeometry(x, 0, width, 26);
+        x += width + gap;
+    }
+}
+
+bool CCurveGeneratorPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DeviceSetup_ProbeButtonsPanel && event->type() == QEvent::Resize && built_)
+        LayoutProbeButtons();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCurveGeneratorPage::resizeEvent(QResizeEvent* event)
@@ -740,6 +769,11 @@ void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
     if (top.Automatic() || top.Minimum() != f.front() || top.Maximum() != f.back()) {
         top.SetAutomatic(false);
         top.SetMinMax(f.front(), f.back());
+        // The chart takes its new axis before the rows are built. The user's
+        // clicks and keys wait meanwhile: one handled here (closing the
+        // probe file, choosing another probe set) would free the probe set
+        // this refresh goes on to read.
+        const UserInputHold hold;
         ProcessPendingMessages();
     }
     NewCurve_FrequenceTrackBarChange(nullptr);
@@ -781,7 +815,12 @@ void CCurveGeneratorPage::RefreshProbeRows(int& usable, int& fast)
     std::vector<int> entries = probes->ZRuler;
     const ProbeRows rows = BuildProbeRows(inputs, entries, std::max(0, NewCurve_Divisor->currentIndex()),
                                           [this](int earlier, int row) { return AskDuplicateReference(earlier, row); });
-    probes->ZRuler = entries;
+    // Probes without valid sweeps and the losers of a duplicate question
+    // are kept as not used: a change the probe file has yet to store.
+    if (entries != probes->ZRuler) {
+        probes->ZRuler = entries;
+        probes->Modified = true;
+    }
     ProbeList->SetRowCount(std::max<int>(1, static_cast<int>(count)));
     for (size_t w = 0; w < count; ++w)
         for (int c = 0; c < 5; ++c)
@@ -986,6 +1025,7 @@ void CCurveGeneratorPage::ProbeListCellClick(int col, int row)
             if (static_cast<size_t>(row) < probes->ZRuler.size()
                 && HasReference(probes->ZRuler[static_cast<size_t>(row)])) {
                 probes->ZRuler[static_cast<size_t>(row)] = ToggleReferenceUse(probes->ZRuler[static_cast<size_t>(row)]);
+                probes->Modified = true;
                 refresh_NewCurveControls(nullptr);
             }
             break;
@@ -1069,12 +1109,15 @@ void CCurveGeneratorPage::NewCurve_BeamActionClick()
     QTreeWidgetItem* node = index < static_cast<int>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr;
     if (!node || !OnShowCurveNode)
         return;
+    // Showing the curve node lets pending messages run, which may delete or
+    // replace the curve: its divisor is taken before.
+    const int divisor = curve->Divisor;
     CChartSeries* points = OnShowCurveNode(node);
     if (!points)
         return;
     points->Clear();
     for (int i = 0; i < NewCalibCurvePoints->Count(); ++i)
-        points->AddXY(NewCalibCurvePoints->XValue(i) * curve->Divisor, NewCalibCurvePoints->YValue(i), {},
+        points->AddXY(NewCalibCurvePoints->XValue(i) * divisor, NewCalibCurvePoints->YValue(i), {},
                       GeneratorMagenta);
     points->SetActive(true);
 }

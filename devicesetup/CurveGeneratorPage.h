@@ -149,6 +149,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Lays the probe buttons out again when their panel changes its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What follows the texts of the mode, quality and slope labels, kept so
@@ -163,6 +165,7 @@ private:
     void BuildChart();
     void Connect();
     void LayoutControls();
+    void LayoutProbeButtons();
 
     // The destination item (-1 for none or "[none]") and its curve.
     int DestinationIndex() const;

@@ -46,6 +46,8 @@ namespace {
 constexpr int ProbesOkText = 5848;
 constexpr int ProbesCancelText = 5813;
 constexpr int ProbesNotSavedText = 5978;
+// "The text must not contain the '|'-character!"
+constexpr int ProbesNoBarText = 1263;
 
 // The sweep-range search is asked this often before the choice gives up.
 constexpr int ProbesRangeSearches = 3;
@@ -89,10 +91,25 @@ bool CCurveGeneratorPage::AskProbeSetHeader(ProbeSetHeader& header)
     if (curve)
         ApplyDestinationCurve(header, *curve, QStringToAnsi(NewCurve_BeamDestination->currentText()), GetText(6009));
     if (DeviceSetup_ProbeButtonsPanel && DeviceSetup_ProbeButtonsPanel->isVisible()) {
-        ProbesOneButtonPrompt(*box, 5976);
-        box->AskInput(GetText(5975), header.name, 0);
-        AskProbesBox();
-        header.name = ProbesInput();
+        // '|' separates the fields of the probe file: a name holding one is
+        // asked again with the reason, and an emptied one with the default.
+        std::string prefix;
+        for (std::string entry = header.name;;) {
+            ProbesOneButtonPrompt(*box, 5976);
+            box->AskInput(prefix + GetText(5975), entry, 0);
+            AskProbesBox();
+            entry = ProbesInput();
+            if (!entry.empty() && IsValidProbeLabel(entry)) {
+                header.name = entry;
+                break;
+            }
+            if (entry.empty()) {
+                entry = header.name;
+            } else {
+                std::erase(entry, '|');
+                prefix = GetText(ProbesNoBarText) + "\r\n\r\n";
+            }
+        }
     }
     if (!curve) {
         ProbesOneButtonPrompt(*box, 5912);
@@ -305,15 +322,19 @@ void CCurveGeneratorPage::EditProbe(int row)
     TControlBox* box = ControlBox;
     if (editRow_ < 0 || !probes || !box)
         return;
-    for (;;) {
+    std::string prefix;
+    for (std::string entry = ProbeList->Cell(0, editRow_);;) {
         box->SetTitle(GetText(5985));
         box->ShowText("");
         box->ShowTwoButtons(GetText(ProbesOkText), GetText(ProbesCancelText));
-        box->AskInput(GetText(5986), ProbeList->Cell(0, editRow_), 0);
+        box->AskInput(prefix + GetText(5986), entry, 0);
         if (AskProbesBox() == 2)
             return;
-        if (SetProbeLabel(*probes, ProbesInput()))
+        entry = ProbesInput();
+        if (SetProbeLabel(*probes, entry))
             break;
+        // Asked again, saying why.
+        prefix = GetText(ProbesNoBarText) + "\r\n\r\n";
     }
     refresh_NewCurveControls(nullptr);
     editRow_ = -2;
@@ -514,7 +535,20 @@ void CCurveGeneratorPage::ComboBox_ProbeMaterialChange()
     --filling_;
     const int count = ComboBox_ProbeMaterial->count();
     const int index = ComboBox_ProbeMaterial->currentIndex();
-    const std::string text = QStringToAnsi(ComboBox_ProbeMaterial->currentText());
+    std::string text = QStringToAnsi(ComboBox_ProbeMaterial->currentText());
+    if (text.find('|') != std::string::npos && ComboBox_ProbeMaterial->isEditable()) {
+        // '|' separates the fields of the probe file: it is taken out of a
+        // typed name at once (also from a pasted one) and the user is told.
+        QLineEdit* edit = ComboBox_ProbeMaterial->lineEdit();
+        const int cursor = edit ? std::max(0, edit->cursorPosition() - 1) : 0;
+        std::erase(text, '|');
+        ++filling_;
+        ComboBox_ProbeMaterial->setEditText(AnsiToQString(text));
+        if (edit)
+            edit->setCursorPosition(std::min(cursor, static_cast<int>(edit->text().size())));
+        --filling_;
+        ShowMessage(GetText(ProbesNoBarText));
+    }
     const bool lastChosen = index == count - 1 && text == ItemText(ComboBox_ProbeMaterial, count - 1);
     if (lastChosen && count > 1) {
         for (int c = 0; c < 4; ++c)

@@ -87,8 +87,8 @@ public:
     void DeviceSetupButton_Write2FileClick(QObject* sender);
     void DeviceSetupCloseCOMPortClick(QObject* sender);
     // Whether a set of the tree holds work written nowhere yet: changed
-    // parameters or curves (what removing the set asks about), or a
-    // measured probe set that no probe file holds.
+    // parameters or curves, or probe work that no probe file holds (what
+    // removing the set asks about).
     bool HasUnsavedWork() const;
     // Before the program ends: unsaved work is asked about with the question
     // of removing a set; false when the user keeps it (nothing is dropped).

@@ -671,10 +671,6 @@ void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)
         CurveGenerator->CurrentParaSet = CurrentParaSet;
         CurveGenerator->refresh_NewCurveControls(nullptr);
     }
-    // Probes are measured with the device the set was read from; a set
-    // from a parameter file has none.
-    if (CurrentParaSet)
-        CurveGenerator->ProbeSet_ProbeMeasurement->setEnabled(!CurrentParaSet->FromFile);
     QTreeWidgetItem* selected = DeviceSetup_TreeView->currentItem();
     if (selected && NodePicture(selected) == CalibrationPicture)
         InfoLines({generator ? 5935 : 5864});

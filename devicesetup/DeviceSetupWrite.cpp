@@ -4,11 +4,11 @@
 #include "devicesetup/DeviceSetupPart.h"
 
 #include "app/Optionen.h"
-#include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ParaSetDeviceWrite.h"
+#include "devicesetup/ProbeFile.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
@@ -99,7 +99,9 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
             CurrentParaSet = chosen;
     }
     if (CParaSet* set = CurrentParaSet) {
-        if (!set->ChangedAddresses.empty() || set->Modified) {
+        // Probe work not stored in a probe file goes with the set as well.
+        if (!set->ChangedAddresses.empty() || set->Modified
+            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get())) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
                                    {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             // While a question waits the window goes on: a set removed or
@@ -257,9 +259,8 @@ bool CDeviceSetupPart::HasUnsavedWork() const
         const CParaSet* set = NodeParaSet(node);
         if (!set)
             continue;
-        if (!set->ChangedAddresses.empty() || set->Modified)
-            return true;
-        if (set->OwnProbeSet && set->OwnProbeSet->Modified)
+        if (!set->ChangedAddresses.empty() || set->Modified
+            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get()))
             return true;
     }
     return false;

@@ -52,9 +52,10 @@ bool MeasureProbeSweeps(std::vector<std::vector<double>>& fi, const std::vector<
                         int fullScale, const std::function<bool(int sweep)>& beforeSweep,
                         const ProbeSweepCommand& sweep)
 {
-    fi.resize(static_cast<size_t>(std::max(sweeps, 0)));
-    for (auto& column : fi)
-        column.resize(frequencies.size(), MF_NO_VALUE);
+    // A new measurement starts from an empty matrix: a sweep that fails
+    // leaves its values and those of the sweeps after it unmeasured, never
+    // the ones of an earlier measurement beside the new ones.
+    fi.assign(static_cast<size_t>(std::max(sweeps, 0)), std::vector<double>(frequencies.size(), MF_NO_VALUE));
     const std::vector<ProbeSweepBlock> blocks = ProbeSweepBlocks(frequencies);
     for (int s = 0; s < sweeps; ++s) {
         if (beforeSweep && !beforeSweep(s))

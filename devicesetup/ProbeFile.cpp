@@ -93,6 +93,10 @@ bool WriteProbeFile(CQelDatei& file, CMessfeld* extra, Write write)
                 marked.emplace_back(set, i);
             }
     const bool written = write();
+    // What the file holds now is what its sets hold.
+    if (written)
+        for (CMessfeld* set : file.Fields)
+            set->Modified = false;
     // A set that the write removed from the file is gone with it.
     for (const auto& [set, i] : marked)
         if (set == extra || std::find(file.Fields.begin(), file.Fields.end(), set) != file.Fields.end())
@@ -117,4 +121,13 @@ bool SaveProbeSetIntoFile(CQelDatei& file, CMessfeld* set)
 bool DeleteProbeSetFromFile(CQelDatei& file, const std::string& name)
 {
     return WriteProbeFile(file, nullptr, [&file, &name] { return file.DeleteField(name); });
+}
+
+bool ProbeWorkUnsaved(const CQelDatei* file, const CMessfeld* setInNoFile)
+{
+    if (setInNoFile)
+        return true;
+    if (!file)
+        return false;
+    return std::any_of(file->Fields.begin(), file->Fields.end(), [](const CMessfeld* set) { return set->Modified; });
 }

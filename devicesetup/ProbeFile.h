@@ -43,3 +43,9 @@ bool DeleteProbeSetFromFile(CQelDatei& file, const std::string& name);
 // Both writes store a probe of reference 0 that is not used (in memory
 // ReferenceZeroUnused) as 0, the only form of that reference a probe file
 // has: after reading it back the probe is in use again.
+
+// Whether dropping the probe data now loses probe work: a probe set that is
+// in no file, or a probe set of the file changed since the file was last
+// written (probes added, deleted, measured, labelled, given a reference or
+// marked used or not used, or the set renamed).
+bool ProbeWorkUnsaved(const CQelDatei* file, const CMessfeld* setInNoFile);

@@ -148,6 +148,7 @@ CLayer* AddProbe(CMessfeld& set, int quantity, const CFarbProfil* profile, const
     set.CurrentLayerIndex = -1;
     set.CurrentLayer = nullptr;
     set.SelectLayer(static_cast<int>(set.Layers.size()) - 1);
+    set.Modified = true;
     return layer;
 }
 
@@ -155,7 +156,10 @@ bool DeleteCurrentProbe(CMessfeld& set, int selectedRow)
 {
     if (selectedRow < 0 || selectedRow != set.CurrentLayerIndex)
         return false;
-    return set.DeleteLayer(selectedRow);
+    if (!set.DeleteLayer(selectedRow))
+        return false;
+    set.Modified = true;
+    return true;
 }
 
 bool SetProbeLabel(CMessfeld& set, const std::string& label)
@@ -163,6 +167,7 @@ bool SetProbeLabel(CMessfeld& set, const std::string& label)
     if (!IsValidProbeLabel(label) || !set.CurrentLayer)
         return false;
     set.CurrentLayer->QuantityName = label;
+    set.Modified = true;
     return true;
 }
 
@@ -178,6 +183,7 @@ bool RenameProbeSet(CMessfeld& set, const std::string& name)
     if (name.empty() || !IsValidProbeLabel(name))
         return false;
     set.Name = name;
+    set.Modified = true;
     return true;
 }
 
@@ -204,6 +210,7 @@ bool SetProbeReference(CMessfeld& set, int entry)
     if (set.ZRuler.size() < set.Layers.size())
         set.ZRuler.resize(set.Layers.size(), MF_UNDEF_INT);
     set.ZRuler[static_cast<size_t>(row)] = entry;
+    set.Modified = true;
     return true;
 }
 
@@ -220,6 +227,7 @@ void StoreProbeSweeps(CMessfeld& set, int row, const std::vector<std::vector<dou
         return;
     set.Layers[static_cast<size_t>(row)]->Values = fi;
     set.SelectLayer(-1);
+    set.Modified = true;
 }
 
 bool IsFastProbe(const CLayer& layer)

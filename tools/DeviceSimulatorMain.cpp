@@ -27,9 +27,15 @@
 // one write). A streaming bus says at its end how many blocks and data sets
 // it sent.
 //
+// A sensor (--kind sensor or --profile) has a probe in front of its head
+// for the curve generator: its sweeps and readings follow the probe's
+// moisture, 10 unless --probe gives another. While it runs, a moisture typed
+// on its standard input (a number and Enter) puts the next probe in front of
+// the head, so that each probe measured gets a sweep of its own.
+//
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N] [--version TEXT]
-//                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME]
+//                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--probe MOISTURE]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
 #include "tools/DeviceSimulator.h"
@@ -48,6 +54,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -105,7 +112,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "usage: kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]\n"
                  "                    [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N]\n"
                  "                    [--version TEXT]\n"
-                 "                    [--ident TEXT] [--sweep LOW-HIGH]\n"
+                 "                    [--ident TEXT] [--sweep LOW-HIGH] [--probe MOISTURE]\n"
                  "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
@@ -128,6 +135,10 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
                  "  --serial  the serial number (of a sensor bus: the first, id N + id)\n"
+                 "  --probe   a sensor's probe: its moisture (0 to 100, default 10); its sweeps and"
+                 " readings\n"
+                 "            follow it. While it runs, type another moisture and Enter for the next"
+                 " probe\n"
                  "A sensor bus (--kind bus) for the archive recording, every id a sensor:\n"
                  "  --ids            hex ids and ranges, e.g. 10-13,20 (default 10-13; ids ending in F are"
                  " left out)\n"
@@ -150,6 +161,70 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  " sets)\n");
     return asked ? 0 : 2;
 }
+
+// The moisture of a probe: a number from 0 to 100, '.' or ',' before the
+// decimals, blanks around it allowed.
+bool ReadMoisture(std::string text, double& moisture)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    text = text.substr(first, last - first + 1);
+    std::replace(text.begin(), text.end(), ',', '.');
+    char* end = nullptr;
+    errno = 0;
+    moisture = std::strtod(text.c_str(), &end);
+    return *end == '\0' && errno == 0 && moisture >= 0 && moisture <= 100;
+}
+
+// Places a probe of that moisture in front of the sensor's head; its noise
+// is drawn afresh.
+void PlaceProbe(devsim::DeviceSimulator& simulator, uint8_t sensorId, double moisture)
+{
+    simulator.Configure(sensorId, [moisture](devsim::SimDevice& device) {
+        if (!device.sensor.probe)
+            device.sensor.probe = devsim::ProbeResonance {};
+        device.sensor.probe->probeValue = moisture;
+        device.sensor.noiseDraws = 0;
+    });
+}
+
+// The lines typed on standard input, each a probe's moisture.
+class ProbeInput {
+public:
+    // Waits up to timeoutMs for input; the complete lines that came.
+    std::vector<std::string> Lines(int timeoutMs)
+    {
+        std::vector<std::string> lines;
+        if (!open_) {
+            ::usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+            return lines;
+        }
+        pollfd in {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, timeoutMs) <= 0)
+            return lines;
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            // Input ended (or none can be read): the probe stays as it is.
+            open_ = got < 0 && (errno == EINTR || errno == EAGAIN);
+            return lines;
+        }
+        pending_.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
+            lines.push_back(pending_.substr(0, end));
+        // A line without end that grows past any moisture is no moisture.
+        if (pending_.size() > 64)
+            pending_.clear();
+        return lines;
+    }
+    void Close() { open_ = false; }
+
+private:
+    bool open_ = true;
+    std::string pending_;
+};
 
 bool ReadNumber(const char* text, unsigned long low, unsigned long high, unsigned long& value, int base = 10)
 {
@@ -192,6 +267,8 @@ int main(int argc, char** argv)
     bool fieldsGiven = false;
     bool setsGiven = false;
     bool sweepGiven = false;
+    double probeMoisture = 10;
+    bool probeGiven = false;
     devsim::SensorProfile profile;
     bool profileGiven = false;
     devsim::SensorBusProfile bus;
@@ -289,6 +366,10 @@ int main(int argc, char** argv)
                 return Usage("--stored takes 0 to 60000");
             bus.storedSets = static_cast<int>(number);
             busOptionGiven = true;
+        } else if (arg == "--probe") {
+            if (!ReadMoisture(value, probeMoisture))
+                return Usage("--probe takes a moisture from 0 to 100");
+            probeGiven = true;
         } else if (arg == "--ident") {
             ident = value;
         } else if (arg == "--sweep") {
@@ -324,6 +405,8 @@ int main(int argc, char** argv)
         return Usage("--fields applies to the Kelmo640 and the KelmoLab (a Kelmo520 data set holds one measurement)");
     if ((sweepGiven || !ident.empty()) && !sensor)
         return Usage("--sweep and --ident apply to the sensor");
+    if (probeGiven && !sensor)
+        return Usage("--probe applies to the sensor");
     if (content.unreadableSingle && kind != devsim::StockKind::FramedHandheld)
         return Usage("--unreadable-single applies to the Kelmo640");
     if (!unanswered.empty() && kind != devsim::StockKind::FramedHandheld)
@@ -364,6 +447,7 @@ int main(int argc, char** argv)
             device.sensor.sweepLow = static_cast<uint16_t>(sweepLow);
             device.sensor.sweepHigh = static_cast<uint16_t>(sweepHigh);
         });
+        PlaceProbe(simulator, busId, probeMoisture);
     }
 
     std::signal(SIGINT, OnSignal);
@@ -382,12 +466,26 @@ int main(int argc, char** argv)
         std::printf(" holding %d data sets,", content.empty ? 0 : content.dataSets);
     std::printf(" on %s\n", simulator.SlavePath().c_str());
     std::printf("Start the program with: KELMO_COM_MAP=COM%lu=%s\n", com, simulator.SlavePath().c_str());
+    if (sensor)
+        std::printf("Probe of moisture %g in front of the sensor; type the next probe's moisture and Enter\n",
+                    probeMoisture);
     std::fflush(stdout);
+    ProbeInput probeInput;
+    if (!sensor)
+        probeInput.Close();
     size_t seen = 0;
     size_t seenBytes = 0;
     BusClock busClock;
     while (!g_stop) {
-        ::usleep(100000);
+        for (const std::string& line : probeInput.Lines(100)) {
+            double moisture = 0;
+            if (ReadMoisture(line, moisture)) {
+                PlaceProbe(simulator, busId, moisture);
+                std::printf("Probe of moisture %g in front of the sensor\n", moisture);
+            } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+                std::printf("Not a moisture from 0 to 100: %s\n", line.c_str());
+            }
+        }
         if (onBus)
             busClock.Tick(simulator, bus);
         if (raw) {

@@ -22,6 +22,7 @@
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CatalogueSettingsTest.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tests/support/RedPixels.h"
@@ -29,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QLabel>
@@ -118,8 +120,9 @@ protected:
         box_ = std::make_unique<TControlBox>();
         ControlBox = box_.get();
         panel_ = std::make_unique<QWidget>();
-        panel_->show();
         page_ = std::make_unique<CCurveGeneratorPage>(nullptr, panel_.get());
+        // Shown with the controls the page put on it, as the window shows it.
+        panel_->show();
         page_->resize(900, 620);
         page_->show();
         paraSet_ = std::make_unique<CParaSet>(ParaSetSource::Device, "PQT720 1.3.50 2.1 1.3.50", 1, nullptr, nullptr);
@@ -485,6 +488,26 @@ TEST_F(CurveGeneratorPageTest, TheProbeSetStaysWhileAProbeIsMeasured)
     ::unsetenv("KELMO_COM_MAP");
 }
 
+// The refresh lets the chart take a new frequency axis before it builds the
+// probe rows: a click on "close probe file" that comes meanwhile (and would
+// be answered No, discarding the probe set) is held back, and the rows are
+// built from the set that is still there.
+TEST_F(CurveGeneratorPageTest, AClickWhileTheRefreshSetsTheFrequencyAxisIsHeldBack)
+{
+    Range("0", "40");
+    CMessfeld& set = MakeProbeSet(2);
+    ASSERT_NE(page_->NewCurveChart->TopAxis().Maximum(), set.YRuler.back()) << "the axis is set anew";
+    Dialogs.AnswerButton(MsgAnswer::No); // "save before closing?" if it were asked
+    QTimer::singleShot(0, page_.get(), [this] { UserClick(page_->Button_ProbeFile); });
+    Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paraSet_->ProbeSet, &set);
+    EXPECT_EQ(Dialogs.PendingAnswers(), 1);
+    EXPECT_EQ(page_->ProbeList->RowCount(), 2);
+    EXPECT_EQ(Cell(0, 1), "Probe_2");
+    Dialogs.Clear();
+}
+
 TEST_F(CurveGeneratorPageTest, DestinationCurveSetsRangeMethodAndValidationPoints)
 {
     LocaleGuard guard(FormatSettings::German());
@@ -669,6 +692,38 @@ TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
     ASSERT_NE(paraSet_->ProbeSet, nullptr);
     EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
     EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+}
+
+// '|' separates the fields of the probe file: typed into the probe set's
+// name it is taken out at once and the user is told; the set takes the name
+// the list shows.
+TEST_F(CurveGeneratorPageTest, ABarTypedIntoTheProbeSetNameIsTakenOutAndSaidSo)
+{
+    CMessfeld& set = MakeProbeSet(1);
+    Range("0", "40");
+    Refresh();
+    QComboBox* names = page_->ComboBox_ProbeMaterial;
+    ASSERT_EQ(names->currentText(), "Beton");
+    FocusOn(names->lineEdit());
+    KeyToFocus(Qt::Key_End);
+    TypeKeys("|x");
+    EXPECT_EQ(names->currentText(), "Betonx");
+    EXPECT_EQ(set.Name, "Betonx");
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, GetText(1263));
+    Dialogs.Clear();
+
+    // The name of a new set is asked again, saying why, with the '|' taken out.
+    DiscardProbes();
+    Refresh();
+    answers_ = {GeneratorType(5976, "Ton|1"), GeneratorPress(5976, 1), GeneratorChoose(5912, 0),
+                GeneratorChoose(6000, 0), GeneratorTick(5989, 0)};
+    page_->ProbeSet_CreateProbe->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_EQ(paraSet_->ProbeSet->Name, "Ton1");
+    ASSERT_GE(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].rfind(GetText(1263), 0), 0u) << messages_[1];
+    EXPECT_EQ(inputs_[1], "Ton1");
 }
 
 TEST_F(CurveGeneratorPageTest, ProbeSetNamesInAFile)

@@ -1019,6 +1019,35 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
 }
 
+// The memo of a device write speaks the language of the interface, the
+// closing line of the calibration set's image among it.
+TEST_F(DeviceSetupWriteTest, TheMemoOfADeviceWriteFollowsTheLanguage)
+{
+    CParaSet& set = Connect("hqt720");
+    QPushButton* write = part_->DEviceSetupButton_Write2Device;
+    write->window()->resize(1200, 900);
+    write->window()->show();
+    const struct {
+        int language;
+        const char* name;
+        const char* closing;
+        const char* other;
+    } cases[] = {{CTexts::English, "Neu", "writing complete", "Reset des Sensors"},
+                 {CTexts::German, "Alt", "Reset des Sensors", "writing complete"}};
+    for (const auto& c : cases) {
+        Optionen->Language = c.language;
+        QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+        Click(curve1);
+        Type(*set.FindParaByAddress(-7, curve1), c.name);
+        ASSERT_TRUE(write->isEnabled());
+        UserClick(write);
+        EXPECT_FALSE(set.Modified) << c.name;
+        const std::string memo = Memo();
+        EXPECT_NE(memo.find(c.closing), std::string::npos) << memo;
+        EXPECT_EQ(memo.find(c.other), std::string::npos) << memo;
+    }
+}
+
 TEST_F(DeviceSetupWriteTest, ReadAgainClickedDuringTheWriteIsHeldBackAndTheWriteEnds)
 {
     CParaSet& set = Connect("pqt720");
@@ -1323,6 +1352,127 @@ TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
     EXPECT_EQ(probe.Conditions.size(), 1u);
     EXPECT_NE(page.ProbeList->Cell(1, 0), "???");
     EXPECT_EQ(probe.Values.size(), 5u);
+}
+
+// A probe measured again while the line fails: the sweeps of the earlier
+// measurement do not stand in for the ones that failed; the probe shows
+// "???", is not used and gives the new curve nothing.
+TEST_F(DeviceSetupWriteTest, AProbeMeasuredAgainWhenASweepFailsIsNotUsed)
+{
+    LocaleGuard guard(FormatSettings::German());
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.sensor.probe = devsim::ProbeResonance {}; });
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.ProbeSet_ProbeMeasurement->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    ProbeSetHeader header;
+    header.name = "Lehm";
+    header.heaterSetPoint = -1;
+    header.sweepsPerProbe = 2;
+    header.frequencies = SweepGrid(3000, 3500);
+    CMessfeld& probes = *set.AdoptProbeSet(CreateProbeSet(header));
+    AddProbe(probes, 1, nullptr, "Probe");
+    page.refresh_NewCurveControls(nullptr);
+    auto press = [](QPushButton* TControlBox::*button) {
+        return [button](TControlBox& box) { (box.*button)->click(); };
+    };
+
+    // Measured in one go: usable.
+    answers_ = {{5908, press(&TControlBox::Button_Left)}};
+    UserClick(page.ProbeSet_ProbeMeasurement);
+    ASSERT_TRUE(answers_.empty());
+    probes.ZRuler[0] = 10000;
+    page.refresh_NewCurveControls(nullptr);
+    EXPECT_EQ(page.ProbeList->Cell(3, 0), "X");
+
+    // Again shot by shot; the sensor stops answering sweeps before the
+    // second shot.
+    answers_ = {{5908, press(&TControlBox::Button_Middle)},
+                {5908, press(&TControlBox::Button_Middle)},
+                {5908, [this](TControlBox& box) {
+                     sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.sweepHigh = 2000; });
+                     box.Button_Middle->click();
+                 }}};
+    UserClick(page.ProbeSet_ProbeMeasurement);
+    ASSERT_TRUE(answers_.empty());
+    EXPECT_EQ(page.ProbeList->Cell(1, 0), "???");
+    EXPECT_EQ(page.ProbeList->Cell(3, 0), "");
+    EXPECT_EQ(probes.ZRuler[0], -10000);
+    const CLayer& probe = *probes.Layers[0];
+    ASSERT_EQ(probe.Values.size(), 2u);
+    EXPECT_NE(probe.Values[0][0], MF_NO_VALUE) << "the first shot is kept";
+    EXPECT_EQ(probe.Values[1][0], MF_NO_VALUE) << "the failed shot holds nothing of the earlier measurement";
+}
+
+// Probe work is work of the set: remove and read again ask before they drop
+// a probe not stored in a probe file, and only then.
+TEST_F(DeviceSetupWriteTest, RemoveAndReadAgainAskBeforeTheyDropUnsavedProbes)
+{
+    CParaSet& set = Connect("pqt720");
+    ASSERT_TRUE(set.ChangedAddresses.empty());
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.ProbeSet_CreateProbe->window(), part_->DeviceSetupButton_Delete->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    page.NewCurve_Divisor->setCurrentIndex(0);
+    page.refresh_NewCurveControls(nullptr);
+    ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
+    auto type = [](const std::string& text) {
+        return [text](TControlBox& box) {
+            box.StringInput->setText(AnsiToQString(text));
+            box.Button_Left->click();
+        };
+    };
+    auto chooseFirst = [](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        box.Button_Middle->click();
+    };
+    answers_ = {{5976, [](TControlBox& box) { box.Button_Middle->click(); }}, {5912, chooseFirst}, {6000, chooseFirst},
+                {5989, [](TControlBox& box) {
+                     box.CheckBoxes[0]->setChecked(true);
+                     box.Button_Middle->click();
+                 }}};
+    UserClick(page.ProbeSet_CreateProbe);
+    ASSERT_TRUE(answers_.empty());
+    ASSERT_NE(set.ProbeSet, nullptr);
+    ASSERT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "no parameter changed";
+
+    // Remove and read again, each answered "no": the set and its probe stay.
+    Click(set.RootNode);
+    for (QPushButton* button : {part_->DeviceSetupButton_Delete, part_->DeviceSetupButton_ReadNew}) {
+        ASSERT_TRUE(button->isEnabled());
+        answers_ = {{5876, PressLeft}};
+        asked_.clear();
+        UserClick(button);
+        EXPECT_EQ(asked_, (std::vector<int> {5876})) << GetCaption(button);
+        ASSERT_EQ(part_->CurrentParaSet, &set);
+        ASSERT_NE(set.ProbeSet, nullptr);
+        EXPECT_EQ(set.ProbeSet->Layers.size(), 1u);
+    }
+
+    // Stored in a probe file, the probe is safe: remove asks nothing.
+    ForceDirectories(Tmp / "projects");
+    Optionen->ProjectPath = Tmp / "projects/";
+    Click(set.CalibrationNode);
+    dialogs_.AnswerButton(MsgAnswer::Yes);
+    answers_ = {{5997, type("Lehm_prb.qel")}};
+    UserClick(page.Button_ProbeFile);
+    ASSERT_TRUE(answers_.empty());
+    ASSERT_NE(set.ProbeFile, nullptr);
+    Click(set.RootNode);
+    asked_.clear();
+    UserClick(part_->DeviceSetupButton_Delete);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_TRUE(FileExists(Tmp / "projects/Lehm_prb.qel"));
 }
 
 TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
@@ -1714,7 +1864,15 @@ TEST_F(DeviceSetupWriteTest, TheProbeMeasurementIsOfferedForADevicesSetOnly)
     ASSERT_TRUE(FileExists(path));
     Click(set.CalibrationNode);
     ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
+    // Without a probe set there is nothing to measure; with a probe the
+    // device's set offers the measurement.
     ASSERT_EQ(set.ProbeSet, nullptr);
+    EXPECT_FALSE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
+    ProbeSetHeader header;
+    header.name = "Ton";
+    header.frequencies = SweepGrid(3000, 3500);
+    AddProbe(*set.AdoptProbeSet(CreateProbeSet(header)), 1, nullptr, "Probe");
+    part_->CurveGenerator->refresh_NewCurveControls(nullptr);
     EXPECT_TRUE(part_->CurveGenerator->ProbeSet_ProbeMeasurement->isEnabled());
 
     Optionen->LastConnectedDevice = path;

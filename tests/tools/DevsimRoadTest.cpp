@@ -19,14 +19,28 @@
 #include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "app/Texts.h"
+#include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurveGeneratorPage.h"
+#include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/ParaSet.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/ChartSeries.h"
+#include "platform/StringGrid.h"
+#include "platform/Tags.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 #include "platform/Cp1252.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +50,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,6 +95,18 @@ public:
         process_.terminate();
         process_.waitForFinished(5000);
         return process_.readAllStandardOutput().toStdString();
+    }
+    // Types a line into its terminal and waits until it printed awaited.
+    bool Type(const std::string& line, const std::string& awaited)
+    {
+        process_.write((line + "\n").c_str());
+        std::string out;
+        while (out.find(awaited) == std::string::npos) {
+            if (!process_.waitForReadyRead(5000))
+                return false;
+            out += process_.readAllStandardOutput().toStdString();
+        }
+        return true;
     }
     // Runs it with options it refuses: its exit code and complaint.
     int Refused(const QStringList& arguments, std::string& complaint)
@@ -231,7 +259,8 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--kind", "bus", "--stream", "03-01"}, {"--ids", "10-12", "--kind", "sensor"},
         {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"},
         {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
-        {"--unanswered", ""}};
+        {"--unanswered", ""}, {"--probe", "5"}, {"--kind", "bus", "--probe", "5"}, {"--kind", "sensor", "--probe", "101"},
+        {"--kind", "sensor", "--probe", "nass"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -616,6 +645,201 @@ TEST_F(DevsimArchiveRoad, TransmissivePairsRecordTheReceiversOverTheirSenders)
     }
     EXPECT_EQ(form->Archive_TreeView->topLevelItem(0)->childCount(), 2);
     form->MainPort->Disconnect();
+}
+
+} // namespace
+
+namespace {
+
+// The README's road to a new calibration curve: kelmo-devsim as a sensor of
+// a profile, its probe's moisture typed into its terminal before each probe
+// is measured; in the program's device-setup mode the sensor's set, a probe
+// set on the curve generator, four probes measured and given their
+// references, and the curve they give added to the calibration set.
+class DevsimCurveRoad : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        answerer_.setInterval(2);
+        QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
+        answerer_.start();
+    }
+    void TearDown() override
+    {
+        answerer_.stop();
+        EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
+        ::unsetenv("KELMO_COM_MAP");
+        MainWindowTest::TearDown();
+    }
+    // Answers the prompt box's questions in order, each by its title; one
+    // nobody expected is cancelled after a while and noted.
+    void Answer()
+    {
+        if (!box_ || !box_->isVisible()) {
+            ticks_ = 0;
+            return;
+        }
+        const std::string title = QStringToAnsi(box_->windowTitle());
+        if (answers_.empty() || title != Optionen->GetText(answers_.front().first)) {
+            if (++ticks_ > 2500) {
+                ticks_ = 0;
+                for (QPushButton* button : {box_->Button_Right, box_->Button_Middle, box_->Button_Left})
+                    if (button->isVisible() && button->isEnabled()) {
+                        unexpected_.push_back(title);
+                        button->click();
+                        break;
+                    }
+            }
+            return;
+        }
+        ticks_ = 0;
+        const auto act = answers_.front().second;
+        answers_.pop_front();
+        act(*box_);
+    }
+    static std::function<void(TControlBox&)> Press(QPushButton* TControlBox::*button)
+    {
+        return [button](TControlBox& box) { (box.*button)->click(); };
+    }
+    static std::function<void(TControlBox&)> Choose(int item)
+    {
+        return [item](TControlBox& box) {
+            box.AuswahlInput->setCurrentIndex(item);
+            box.Button_Middle->click();
+        };
+    }
+    static std::function<void(TControlBox&)> Enter(const std::string& text)
+    {
+        return [text](TControlBox& box) {
+            box.StringInput->setText(AnsiToQString(text));
+            box.Button_Left->click();
+        };
+    }
+    // Types text into an edit as keys, replacing what it held.
+    static void TypeInto(QLineEdit* edit, const std::string& text)
+    {
+        FocusOn(edit);
+        edit->selectAll();
+        TypeKeys(AnsiToQString(text));
+    }
+
+    Devsim devsim;
+    TControlBox* box_ = nullptr;
+    QTimer answerer_;
+    std::deque<std::pair<int, std::function<void(TControlBox&)>>> answers_;
+    std::vector<std::string> unexpected_;
+    int ticks_ = 0;
+};
+
+TEST_F(DevsimCurveRoad, ProbesOfTypedMoisturesGiveANewCurve)
+{
+    ASSERT_TRUE(devsim.Start({"--profile", "hqt720", "--probe", "0"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CreateAndShow();
+    box_ = ControlBox;
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CDeviceSetupPart& part = *MainForm->DeviceSetup;
+
+    // The sensor's set, read through the connect button on COM3.
+    SetCaption(part.Label_lastDeviceSetupDestination, "HQT720 @ 9600 baud ID(hex): 10");
+    SetTag(part.Label_lastDeviceSetupDestination, 0);
+    answers_ = {{5814, [](TControlBox& box) {
+                     for (int i = 0; i < box.AuswahlInput->count(); ++i)
+                         if (box.AuswahlInput->itemText(i).endsWith("COM3"))
+                             box.AuswahlInput->setCurrentIndex(i);
+                     box.Button_Left->click();
+                 }}};
+    ASSERT_TRUE(part.Button_DeviceSetupConnect->isVisible());
+    UserClick(part.Button_DeviceSetupConnect);
+    ASSERT_TRUE(answers_.empty());
+    CParaSet* set = part.CurrentParaSet;
+    ASSERT_NE(set, nullptr) << QStringToAnsi(part.DeviceSetup_InfoMemo->toPlainText());
+    ASSERT_NE(set->CalibrationSet, nullptr);
+    const int curves = set->CalibrationSet->Curves.Count();
+
+    // The calibration node shows the curve generator.
+    QTreeWidget* tree = part.DeviceSetup_TreeView;
+    tree->scrollToItem(set->CalibrationNode);
+    int depth = 0;
+    for (QTreeWidgetItem* up = set->CalibrationNode->parent(); up; up = up->parent())
+        ++depth;
+    // On the node's text, which the left panel shows, not the middle of its
+    // row, which may lie beyond the panel.
+    const QRect row = tree->visualItemRect(set->CalibrationNode);
+    UserClick(tree->viewport(), QPoint(row.left() + tree->indentation() * (depth + 1) + 8, row.center().y()));
+    Application->ProcessMessages();
+    ASSERT_EQ(part.DeviceSetupViewPages->currentWidget(), part.DeviceSetupCurveGeneratorPage);
+    CCurveGeneratorPage& page = *part.CurveGenerator;
+    page.NewCurve_Divisor->setCurrentIndex(1);
+    TypeInto(page.NewCurve_From, "0");
+    TypeInto(page.NewCurve_To, "20");
+    ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
+
+    // A probe set "Lehm" of the moisture on dry mass, no heater, swept from
+    // 2200 to 3800.
+    answers_ = {{5976, [](TControlBox& box) {
+                     box.StringInput->setText("Lehm");
+                     box.Button_Middle->click();
+                 }},
+                {5912, Choose(0)},
+                {6000, Choose(0)},
+                {5989, [](TControlBox& box) {
+                     for (QCheckBox* option : box.CheckBoxes)
+                         option->setChecked(option == box.CheckBoxes[0]);
+                     box.Button_Middle->click();
+                 }}};
+    UserClick(page.ProbeSet_CreateProbe);
+    ASSERT_TRUE(answers_.empty());
+    ASSERT_NE(set->ProbeSet, nullptr);
+    ASSERT_EQ(set->ProbeSet->YRuler.size(), 161u);
+
+    const char* moistures[] = {"0", "5", "10", "15"};
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0)
+            UserClick(page.ProbeSet_CreateProbe);
+        ASSERT_EQ(set->ProbeSet->Layers.size(), static_cast<size_t>(row + 1));
+        ASSERT_TRUE(devsim.Type(moistures[row], std::string("Probe of moisture ") + moistures[row] + " in front"));
+        answers_ = {{5908, Press(&TControlBox::Button_Left)}};
+        UserClick(page.ProbeSet_ProbeMeasurement);
+        ASSERT_TRUE(answers_.empty()) << row;
+        answers_ = {{5916, Enter(moistures[row])}};
+        // The reference: by the button, and by a click into the probe's
+        // reference cell.
+        if (row % 2 == 0)
+            UserClick(page.ProbeSet_SetReference);
+        else
+            UserClick(page.ProbeList, page.ProbeList->CellRect(2, row).center());
+        ASSERT_TRUE(answers_.empty()) << row;
+        EXPECT_NE(page.ProbeList->Cell(1, row), "???") << row;
+        EXPECT_EQ(page.ProbeList->Cell(3, row), "X") << row;
+    }
+
+    // The resonance minimum of each probe gives a point: four points that
+    // fall with the moisture, as the typed probes were wetter.
+    // On its round mark, which takes the click.
+    UserClick(page.NewCurve_Minimummethode, QPoint(8, page.NewCurve_Minimummethode->height() / 2));
+    ASSERT_TRUE(page.NewCurve_Minimummethode->isChecked());
+    TypeInto(page.NewCurve_Name->lineEdit(), "Lehm");
+    ASSERT_TRUE(page.NewCalibCurve->Active());
+    ASSERT_EQ(page.NewCalibCurvePoints->Count(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(page.NewCalibCurvePoints->YValue(i), page.NewCalibCurvePoints->YValue(i - 1) - 50) << i;
+
+    ASSERT_TRUE(page.NewCurve_AddToCalibSet->isEnabled());
+    UserClick(page.NewCurve_AddToCalibSet);
+    ASSERT_EQ(set->CalibrationSet->Curves.Count(), curves + 1);
+    const CCalibrationCurve& added = *set->CalibrationSet->Curve(curves);
+    EXPECT_EQ(added.Name, "Lehm");
+    EXPECT_EQ(added.MeasuringMode, 10);
+    EXPECT_EQ(added.CurveInfo, 1) << "falling";
+    // The four probes and the two ends at least, in rising FI.
+    ASSERT_GE(added.PointCount, 6);
+    ASSERT_EQ(added.PrimaryValues.size(), static_cast<size_t>(added.PointCount));
+    for (size_t k = 1; k < added.PrimaryValues.size(); ++k)
+        EXPECT_LT(added.PrimaryValues[k - 1], added.PrimaryValues[k]) << k;
+    EXPECT_EQ(GetNodeText(set->CalibrationNode->child(set->CalibrationNode->childCount() - 1)), "Lehm");
 }
 
 } // namespace
