@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <vector>
@@ -80,9 +83,18 @@ void SendMouse(QWindow* window, QPointF local, QEvent::Type type, Qt::MouseButto
         QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
 }
 
-// Runs steps one after another from the event loop. Each step first asks for
-// the next, so that a step which enters a loop of its own (QDrag::exec) finds
-// the following steps running inside that loop.
+// Whether a drag of Qt runs its loop now.
+bool DragRunning()
+{
+    QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    QPlatformDrag* drag = platform ? platform->drag() : nullptr;
+    return drag && drag->currentDrag();
+}
+
+// Runs steps one after another from the event loop, as a hand moves: a step
+// comes only when the program has handled the one before, also where that
+// handling runs the loop itself. Only a drag's own loop, which waits for the
+// hand, runs the following steps inside a step (the move that began it).
 class StepChain : public QObject {
 public:
     explicit StepChain(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
@@ -95,8 +107,24 @@ public:
     }
 
 private:
+    bool HandIsFree()
+    {
+        if (busy_ == 0)
+            return true;
+        if (!DragRunning())
+            return false;
+        if (dragDepth_ == 0)
+            dragDepth_ = busy_;
+        return busy_ == dragDepth_;
+    }
+
     void Next()
     {
+        if (!HandIsFree()) {
+            waiting_ = true;
+            return;
+        }
+        waiting_ = false;
         if (next_ >= steps_.size()) {
             done_ = true;
             loop_.quit();
@@ -104,11 +132,23 @@ private:
         }
         std::function<void()> step = steps_[next_++];
         QTimer::singleShot(0, this, [this] { Next(); });
+        ++busy_;
         step();
+        --busy_;
+        if (busy_ < dragDepth_)
+            dragDepth_ = 0;
+        if (waiting_ && HandIsFree()) {
+            waiting_ = false;
+            QTimer::singleShot(0, this, [this] { Next(); });
+        }
     }
 
     std::vector<std::function<void()>> steps_;
     std::size_t next_ = 0;
+    int busy_ = 0;
+    // The depth of steps at which a drag's loop runs (0: no drag).
+    int dragDepth_ = 0;
+    bool waiting_ = false;
     bool done_ = false;
     QEventLoop loop_;
 };
