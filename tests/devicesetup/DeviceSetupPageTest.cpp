@@ -884,6 +884,37 @@ TEST_F(DeviceSetupEditTest, FilesWrittenTogetherNameTheSameCurveCount)
     for (int k = 0; k < reopened->CalibrationSet->Curves.Count(); ++k)
         names.push_back(reopened->CalibrationSet->Curves[k]);
     EXPECT_EQ(names, (std::vector<std::string> {"Estrich", "Kalk", "Gips"}));
+
+// The same drop with the user's mouse: Qt's own drag, which begins over the
+// pressed curve and ends over the other set's calibration node.
+class DeviceSetupUserDrag : public DeviceSetupEditTest {};
+
+TEST_F(DeviceSetupUserDrag, ACurveDraggedOntoAnotherSetsCalibrationIsCopiedThere)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
+    CParaSet& source = OpenFile("source", {"Kalk"}, 0);
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    // Tall enough for both branches, as in a window enlarged by the user.
+    tree->window()->setGeometry(20, 20, 400, 960);
+    tree->resize(380, 940);
+    tree->window()->show();
+    QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1);
+    for (QTreeWidgetItem* node : {dragged, target.CalibrationNode})
+        for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
+            above->setExpanded(true);
+    tree->scrollToItem(dragged);
+    QCoreApplication::processEvents();
+    const QRect to = tree->visualItemRect(target.CalibrationNode);
+    ASSERT_TRUE(tree->viewport()->rect().contains(to)) << "both nodes in view";
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    UserDrag(tree->viewport(), tree->visualItemRect(dragged).center(), tree->viewport(), to.center(),
+             [&shape] { shape = UserDragCursor(); });
+    EXPECT_NE(shape, Qt::ForbiddenCursor);
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
+    EXPECT_EQ(target.CalibrationSet->Curves[2], "Kalk");
+    EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
 }
 
 // Writing into a simulated sensor.
