@@ -15,10 +15,12 @@
 #include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "reports/DiagramExport.h"
 #include "reports/ReportPart.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
@@ -26,6 +28,9 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QImage>
@@ -484,6 +489,39 @@ std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool 
             field.Values[c][r] = r * 10 + c;
     }
     return made;
+}
+
+// The diagram page lays itself out at its own size: after the window was
+// made larger or smaller while another page was in front, the chart reaches
+// the page's right and bottom edges once the user brings the diagram to front.
+TEST_F(FieldDisplay, TheDiagramFollowsAWindowResizedWhileItWasBehind)
+{
+    // The recording mode shows the view pages with the diagram.
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    ASSERT_EQ(form->Mode, 1);
+    QTabWidget* pages = form->Pages_Visualisation;
+    QWidget* diagram = form->Monitor->PageDiagram;
+    auto bringToFront = [&](QWidget* page) {
+        const int index = pages->indexOf(page);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(pages->isTabVisible(index));
+        UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+        Application->ProcessMessages();
+        ASSERT_EQ(pages->currentWidget(), page);
+    };
+    const QSize first = form->size();
+    for (const QSize& size : {first + QSize(400, 300), first - QSize(100, 80)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        bringToFront(diagram);
+        bringToFront(form->PageMemo);
+        form->resize(size);
+        Application->ProcessMessages();
+        bringToFront(diagram);
+        const QRect chart = form->Monitor->MainChart->geometry();
+        EXPECT_EQ(chart.right() + 1, diagram->width());
+        EXPECT_EQ(chart.bottom() + 1, diagram->height());
+    }
 }
 
 TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)
