@@ -333,5 +333,8 @@ void CViewPages::EditDrawProfile(const CMessfeld* field, const std::function<voi
         FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, profile, 0.0, 0.0, refresh,
                                             &Optionen->ActiveColorProfileIndex);
     FarbOptionForm->exec();
+    // A profile put into the pool ("temporär ->Pool") is kept for the next start.
+    if (FarbOptionForm && FarbOptionForm->PoolChanged)
+        Optionen->Save(false);
     DrawColorLegend(ImageFarbprofil, *profile);
 }
