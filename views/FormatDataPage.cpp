@@ -201,6 +201,10 @@ void TFormatMessfeldForm::FarbProfilImageClick()
     FarbOptionForm->SetupForMessfeld(Optionen ? &Optionen->ColorProfiles : nullptr, &field.ColorProfile,
                                      field.GetMinValue(), field.GetMaxValue());
     FarbOptionForm->exec();
+    // A profile saved into the pool ("im Pool speichern") is kept for the
+    // next start.
+    if (FarbOptionForm && FarbOptionForm->PoolChanged && Optionen)
+        Optionen->Save(false);
     if (FarbOptionForm && FarbOptionForm->Changed) {
         ColorProfileChanged = true;
         Enable_Save();

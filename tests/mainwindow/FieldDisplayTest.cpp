@@ -26,8 +26,12 @@
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTabWidget>
@@ -103,6 +107,82 @@ TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
     EXPECT_EQ(form->TableView->Field, project->Fields[0]);
     EXPECT_EQ(form->TableOptions, 12);
     EXPECT_FALSE(form->Views->MainTable->isHidden());
+}
+
+// The user's click on a sheet's tab.
+void ClickTab(QWidget* sheet)
+{
+    QTabWidget* pages = PageControlOf(sheet);
+    ASSERT_NE(pages, nullptr);
+    const int index = pages->indexOf(sheet);
+    ASSERT_GE(index, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+    ASSERT_TRUE(IsActiveSheet(sheet));
+}
+
+TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
+{
+    // 50 columns: 15 pixels a cell need 750 pixels, more than the map had
+    // before the window grew.
+    project = std::make_unique<CQelDatei>(projects_ + "/p.qel");
+    auto* field = new CMessfeld();
+    field->Init(MF_TYPE_2D, 50, 20, 1, nullptr, false);
+    field->SetDimensions(5000, 2000, 0, 0);
+    unsigned code = 0;
+    field->CheckConsistency(code);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    CViewPages& views = *form->Views;
+    // The report mode shows the views of the open field.
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(views.Page2DPlot);
+    WaitForRebuild();
+
+    // The map's box takes the sheet but for the legend at its right and the
+    // file-mark strip under it; the table takes its sheet below the buttons.
+    auto expectMapFills = [&](const char* size) {
+        QWidget* sheet = views.Page2DPlot;
+        const QRect box = views.BigImageScrollBox->geometry();
+        EXPECT_EQ(box.topLeft(), QPoint(0, 30)) << size;
+        EXPECT_EQ(views.ImageFarbprofil->geometry().right(), sheet->width() - 1) << size;
+        EXPECT_LT(box.right(), views.ImageFarbprofil->x()) << size;
+        EXPECT_GE(box.right(), views.ImageFarbprofil->x() - 11) << size;
+        EXPECT_GT(views.ImageFileSize->y(), box.bottom()) << size;
+        EXPECT_EQ(views.ImageFileSize->geometry().bottom(), sheet->height() - 3) << size;
+    };
+    auto expectTableFills = [&](const char* size) {
+        EXPECT_EQ(views.MainTable->geometry(), QRect(0, 30, views.PageTable->width(), views.PageTable->height() - 30))
+            << size;
+    };
+
+    // Larger: the 50 columns fit with 15 pixels each, nothing scrolls and
+    // full view is not offered; the picture fills the box.
+    form->resize(1250, 1000);
+    WaitForRebuild();
+    ASSERT_GT(views.Page2DPlot->width(), 900);
+    expectMapFills("larger");
+    const QSize viewport = views.BigImageScrollBox->viewport()->size();
+    EXPECT_GE(viewport.width(), 750);
+    EXPECT_EQ(views.SingleImage->size(), viewport);
+    EXPECT_EQ(views.SingleImage->pixmap().size(), viewport);
+    EXPECT_FALSE(views.CB_Vollbild->isVisible());
+    EXPECT_FALSE(views.BigImageScrollBox->horizontalScrollBar()->isVisible());
+    // The table's sheet was resized behind the map: shown, it fills it.
+    ClickTab(views.PageTable);
+    expectTableFills("larger");
+
+    // Smaller: everything stays inside the sheets, and the map scrolls.
+    ClickTab(views.Page2DPlot);
+    form->resize(760, 520);
+    WaitForRebuild();
+    expectMapFills("smaller");
+    EXPECT_TRUE(views.CB_Vollbild->isVisible());
+    EXPECT_EQ(views.SingleImage->width(), 750);
+    EXPECT_TRUE(views.BigImageScrollBox->horizontalScrollBar()->isVisible());
+    ClickTab(views.PageTable);
+    expectTableFills("smaller");
 }
 
 TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)

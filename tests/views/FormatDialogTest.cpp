@@ -1075,6 +1075,30 @@ TEST_F(FormatColourProfile, TakingTheProfileOverIsSavedIntoTheLayer)
     EXPECT_EQ(Optionen->ColorProfiles.size(), poolSize);
 }
 
+TEST_F(FormatColourProfile, AProfileSavedIntoThePoolIsThereAtTheNextStart)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    TFormatMessfeldForm& d = Open(f);
+    WhileShown([this] {
+        // A pool profile chosen from the list, then "im Pool speichern".
+        QListWidget* list = editor.FarbProfilListBox;
+        UserClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        dialogs.AnswerInput("Dachprofil");
+        UserClick(editor.Button_tempAnwenden); // "im Pool speichern"
+        UserClick(editor.Abbrechen);
+    });
+    UserClick(d.Button_FormatFarbprofil);
+    ASSERT_TRUE(shownModal);
+    ASSERT_EQ(Optionen->ColorProfiles.size(), poolSize + 1);
+    // The next start reads the pool with the new profile.
+    auto next = Construct();
+    const auto& pool = next->ColorProfiles;
+    const auto found = std::find_if(pool.begin(), pool.end(), [](const auto& p) { return p->PoolKey == "Dachprofil"; });
+    ASSERT_NE(found, pool.end());
+    EXPECT_EQ((*found)->ToText(), "Dachprofil|" + Optionen->ColorProfiles.front()->ToText());
+}
+
 TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)
 {
     for (char mode : {0, 1}) {
