@@ -33,7 +33,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QEventLoop>
