@@ -99,6 +99,7 @@ bool CArchiveFiles::CreateFolder(double startTime)
 {
     state_.ArchiveFileNumber = 0;
     ResetFlags();
+    lastWindowStart_ = -1;
     if (!Writes())
         return true;
     label_.ShowNextArchiveFile(FileNumberText(0) + ".qel", ArchiveLabelColour::Blue);
@@ -263,6 +264,7 @@ bool CArchiveFiles::WriteFile(int window, int start)
         return false;
     }
     state_.ArchiveFileNumber = number + 1;
+    lastWindowStart_ = start;
     flags_[window] = true;
     ++filesWritten_;
     ArchiveLabelColour colour = window == 1 ? ArchiveLabelColour::Red

@@ -87,6 +87,11 @@ public:
     // True when a file was written during this recording (the archive is
     // then linked at the end).
     bool AnyFileWritten() const { return filesWritten_ > 0; }
+    // The ring position of the window written last since the start or since
+    // ForgetLastWindow (-1: none): the data sets from the next window on are
+    // not in a file yet.
+    int LastWindowStart() const { return lastWindowStart_; }
+    void ForgetLastWindow() { lastWindowStart_ = -1; }
     bool Flag(int window) const { return flags_[window]; }
     const std::string& FolderName() const { return folderName_; }
     // The name of file number (six digits, more from 1 000 000 on).
@@ -111,6 +116,7 @@ private:
     std::string subFolderName_;
     bool flags_[3] = {true, true, true};
     int filesWritten_ = 0;
+    int lastWindowStart_ = -1;
     int quantity_ = 0;
     std::string firstPart_;
     std::string listTail_;

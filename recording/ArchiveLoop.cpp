@@ -1,5 +1,6 @@
 #include "recording/ArchiveLoop.h"
 
+#include "modules/DblVec.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
@@ -275,12 +276,43 @@ void CArchiveLoop::Resume()
     view_.EnableViewMenus(false);
     state_.FreshStart = true;
     state_.PausePending = false;
+    // Triggered block reads: the data sets taken since the last file go
+    // into the files after the resume (the sensor does not send them again);
+    // any other data of the interrupted ring pass are dropped.
+    if ((state_.MeasuringConfiguration & 0xFFF0) == 0x1110)
+        acquisition_.HoldForResume(UnfiledDataSets());
+    files_.ForgetLastWindow();
     files_.ResetFlags();
     files_.SetProfileLine(view_.ProfileText());
-    // The data of the interrupted ring pass are dropped.
     state_.PrepareColumns(state_.RingLength, settings_.Geometry.DimY);
     if (settings_.Geometry.Visualisation == 2)
         view_.SetChannelPanels(false, true);
+}
+
+std::vector<CDataSetAcquisition::HeldDataSet> CArchiveLoop::UnfiledDataSets() const
+{
+    std::vector<CDataSetAcquisition::HeldDataSet> held;
+    const int length = std::min(state_.RingLength, CRecordingState::RingSlots);
+    if (length < 1 || !files_.Writes())
+        return held;
+    // From the window after the one written last (its shared lines
+    // included), or from the ring's start when none was written yet, up to
+    // the newest data set.
+    const int last = files_.LastWindowStart();
+    const int from = last < 0 ? 0 : (last + state_.RingMark1) % length;
+    const int count = (state_.RingIndex - from + length) % length;
+    for (int k = 0; k < count; ++k) {
+        const int slot = (from + k) % length;
+        const CDblVec* column = state_.RingColumns[static_cast<size_t>(slot)].get();
+        if (!column)
+            continue;
+        CDataSetAcquisition::HeldDataSet set;
+        set.time = state_.RingTimes[static_cast<size_t>(slot)];
+        for (int i = 0; i < column->Size(); ++i)
+            set.values.push_back(column->Get(static_cast<unsigned>(i)));
+        held.push_back(std::move(set));
+    }
+    return held;
 }
 
 void CArchiveLoop::Finish()

@@ -5,16 +5,17 @@
 // left for the archive, and wait for the next trigger period (start to
 // start). Pause, resume and stop come from the recording buttons as
 // requested states and are honoured between the steps.
+#include "recording/DataSetAcquisition.h"
 #include "recording/RecordingGeometry.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CArchiveFiles;
 class CArchiveRecordingView;
 class CArchiveStart;
-class CDataSetAcquisition;
 class CRecordingState;
 class CTuningPage;
 
@@ -54,6 +55,8 @@ private:
     void DataSetStored(int slot);
     void Paused();
     void Resume();
+    // Copies of the data sets of the ring that no file holds yet.
+    std::vector<CDataSetAcquisition::HeldDataSet> UnfiledDataSets() const;
     void Finish();
     void Memo(int textId);
 

@@ -278,14 +278,36 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         Refuse();
         return 0;
     }
-    if (state_.FreshStart && state_.RingIndex == 0) {
-        blockFlags_ = 0x40;
-        setsPerRequest_ = kDataSetBlockCapacity / perSet;
-    }
     const int limit = settings_.Sensors.Geometry.DimX / 3;
     const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
                                              : CRecordingState::RingSlots;
     int result = 0;
+    if (state_.FreshStart && state_.RingIndex == 0) {
+        // The first request after a start or resume; it also acknowledges
+        // the block the last request brought (0x80 stays), so that the
+        // sensor does not send those data sets a second time.
+        blockFlags_ = 0x40 | (blockFlags_ & 0x80);
+        setsPerRequest_ = kDataSetBlockCapacity / perSet;
+        // The data sets taken before the pause that no file holds go first.
+        std::vector<HeldDataSet> held;
+        held.swap(held_);
+        for (const HeldDataSet& set : held) {
+            const int slot = state_.RingIndex;
+            CDblVec* column = OpenColumn(false);
+            if (state_.RingIndex >= length) {
+                state_.RingIndex = 0;
+                ++state_.RingWrapped;
+            }
+            if (!column)
+                continue;
+            state_.RingTimes[static_cast<size_t>(slot)] = set.time;
+            for (size_t i = 0; i < set.values.size(); ++i)
+                column->Set(static_cast<unsigned>(i), set.values[i]);
+            ++result;
+            if (stored_)
+                stored_(slot);
+        }
+    }
     bool again = false;
     do {
         int pending = 0;

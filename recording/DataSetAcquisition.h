@@ -81,6 +81,16 @@ public:
     // success, 0 after a failure); they last across recordings.
     int BlockFlags() const { return blockFlags_; }
 
+    // Data sets a block read took before a pause that no file holds yet
+    // (their time and values): the first block read after the resume stores
+    // them first, as if they came then, since the sensor, told that they
+    // arrived, does not send them again.
+    struct HeldDataSet {
+        double time = 0;
+        std::vector<double> values;
+    };
+    void HoldForResume(std::vector<HeldDataSet> held) { held_ = std::move(held); }
+
 private:
     int ReadSingle(bool calibrated);
     int ReadRange();
@@ -115,4 +125,5 @@ private:
     int setsPerRequest_ = 0;
     std::minstd_rand random_;
     std::function<void(int slot)> stored_;
+    std::vector<HeldDataSet> held_;
 };

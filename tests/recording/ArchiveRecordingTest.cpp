@@ -370,6 +370,72 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
 }
 
+// Block reads of the data sets a sensor keeps (triggered), paused and
+// resumed: every data set lands in the archive once and in time order, also
+// those of the block that the pause interrupted, and the first request
+// after the resume acknowledges the block the program took before it.
+TEST_F(ArchiveRecording, APausedBlockReadArchivesEveryDataSetOnceInOrder)
+{
+    COptionen& o = *Optionen;
+    o.SubSensorIdFirst = 1;
+    o.SubSensorIdLast = 3;
+    o.Methode = 0x12;
+    o.MonitorTrigger = 0;
+    o.MonitorTriggerValue = -1;
+    o.DimX = 10;
+    o.DimY = 3;
+    // Blocks shorter than a file, and full blocks of 19 data sets.
+    for (int measured : {7, 19}) {
+        SCOPED_TRACE(measured);
+        sim.Configure(0x01, [measured](devsim::SimDevice& device) {
+            device.MakeSensor();
+            device.sensor.storedSets = devsim::SensorModel::StoredSets {};
+            device.sensor.storedSets->measuredPerRequest = measured;
+        });
+        Connect();
+        bool pressed = false;
+        int pausedPasses = 0;
+        OnCycle = [&] {
+            if (recording.ArchiveFileNumber >= 2 && !pressed) {
+                pressed = true;
+                part->Button_MonitorPause->click();
+            }
+            if (pausedPasses >= 2 && recording.ArchiveFileNumber >= 7)
+                part->Button_MonitorBreak->click();
+        };
+        OnPaused = [&] {
+            if (++pausedPasses == 2)
+                part->Button_MonitorPause->click();
+        };
+        part->Button_MonitorRun->click();
+        ASSERT_GE(pausedPasses, 2);
+        const std::string archive = ArchiveFolder();
+        const std::vector<std::vector<int>> files = ArchivedDataSets();
+        ASSERT_GE(files.size(), 7u);
+        for (size_t f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE("file " + std::to_string(f));
+            for (size_t line = 0; line < files[f].size(); ++line) {
+                if (f > 0 || line > 0)
+                    EXPECT_EQ(files[f][line], (line == 0 ? files[f - 1].back() : files[f][line - 1]) + 1)
+                        << "line " << line;
+            }
+        }
+        std::vector<uint8_t> flags;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { flags = device.sensor.storedSets->requestFlags; });
+        EXPECT_NE(std::find(flags.begin() + 1, flags.end(), uint8_t(0xC0)), flags.end())
+            << "the first request after the resume acknowledges";
+
+        // The next case starts on a fresh page and data folder.
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        std::filesystem::remove_all(archive);
+        links.clear();
+        memo.clear();
+        cycles = 0;
+        OnPaused = nullptr;
+    }
+}
+
 // An archive file that cannot be written (a folder of its name stands in
 // the way) ends the recording with a memo line that names the file and the
 // system's reason, not as a folder that could not be made.
