@@ -4,6 +4,7 @@
 // band borders are quartered deeply.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "views/FieldImageSizing.h"
 #include "views/Messfeld2DPlot.h"
 
 #include <benchmark/benchmark.h>
@@ -87,5 +88,18 @@ void BM_A4PageAt600Dpi(benchmark::State& state)
     DrawField(state, *field, image);
 }
 BENCHMARK(BM_A4PageAt600Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The largest field the table takes (1000 x 1000) on the main window's 2D
+// page: the picture the page makes for it (scrolling, at most the page's
+// picture limit), drawn whole.
+void BM_Field1000OnThe2DPage(benchmark::State& state)
+{
+    auto field = HillField(1000, 1000, 40);
+    const FieldImageSize size = FieldImageSizeFor(1000, 1000, 735, 450, false);
+    QImage image(size.Width, size.Height, QImage::Format_RGB32);
+    DrawField(state, *field, image);
+    state.counters["pixels"] = static_cast<double>(size.Width) * size.Height;
+}
+BENCHMARK(BM_Field1000OnThe2DPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

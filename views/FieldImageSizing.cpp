@@ -3,10 +3,31 @@
 #include "data/FarbProfil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Fewer pixels per cell make values and grid unreadable.
 constexpr int kMinCellPixels = 15;
+
+// A picture that scrolls is kept within what can be held and drawn at once:
+// past it, a large field's cells get fewer pixels instead.
+void LimitScrolledPicture(FieldImageSize& size, int boxWidth, int boxHeight)
+{
+    size.Width = std::min(size.Width, std::max(boxWidth, kMaxFieldImageSide));
+    size.Height = std::min(size.Height, std::max(boxHeight, kMaxFieldImageSide));
+    auto area = [&] { return static_cast<double>(size.Width) * size.Height; };
+    if (area() <= kMaxFieldImagePixels)
+        return;
+    if (size.Width > boxWidth && size.Height > boxHeight) {
+        const double factor = std::sqrt(kMaxFieldImagePixels / area());
+        size.Width = std::max(boxWidth, static_cast<int>(size.Width * factor));
+        size.Height = std::max(boxHeight, static_cast<int>(size.Height * factor));
+    }
+    if (area() > kMaxFieldImagePixels && size.Width > boxWidth)
+        size.Width = std::max(boxWidth, static_cast<int>(kMaxFieldImagePixels / std::max(size.Height, 1)));
+    if (area() > kMaxFieldImagePixels && size.Height > boxHeight)
+        size.Height = std::max(boxHeight, static_cast<int>(kMaxFieldImagePixels / std::max(size.Width, 1)));
+}
 } // namespace
 
 FieldImageSize RecordingImageSize(int rasterX, int rasterY, int dimX, int dimY, int pageWidth, int pageHeight,
@@ -40,6 +61,7 @@ FieldImageSize FieldImageSizeFor(int columns, int rows, int boxWidth, int boxHei
     };
     fit(boxWidth, columns, size.Width);
     fit(boxHeight, rows, size.Height);
+    LimitScrolledPicture(size, boxWidth, boxHeight);
     return size;
 }
 

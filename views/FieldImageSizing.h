@@ -3,10 +3,16 @@
 // keeps the proportions of the recorded field (line and sensor spacing
 // times their counts) and fills the scroll box in one direction; otherwise
 // a cell gets at least 15 pixels, and a field too large for that either
-// scrolls or, with the full-view switch, is squeezed into the box.
+// scrolls or, with the full-view switch, is squeezed into the box. A
+// picture that scrolls stays within kMaxFieldImageSide on either side and
+// kMaxFieldImagePixels in all (never smaller than the box): the cells of a
+// very large field then get fewer pixels.
 #include <vector>
 
 class CFarbProfil;
+
+constexpr int kMaxFieldImageSide = 8192;
+constexpr double kMaxFieldImagePixels = 4096.0 * 4096.0;
 
 struct FieldImageSize {
     int Width = 0;

@@ -3,9 +3,11 @@
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
+#include "modules/ErrorTexts.h"
 #include "modules/FontSizer.h"
 #include "modules/PainterFontCanvas.h"
 #include "modules/QuantityCatalogue.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "platform/Cp1252.h"
@@ -14,6 +16,7 @@
 #include "views/IsoBandPainter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +25,22 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <set>
 
 namespace {
+
+// The 2D page's caption, which names the picture in a message.
+constexpr int kPlot2DTextId = 1602;
+
+// The wait cursor while a picture is drawn.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // Colour of an edit's text: black, or red for a value that is not accepted.
 void SetEditRed(QLineEdit* edit, bool red)
@@ -231,12 +246,31 @@ void CMessfeld2DPlot::Draw(int flags, PlotChangeCallback callback, CFarbProfil* 
         if (!target)
             Image->show();
         if (area.width() > 0 && area.height() > 0) {
+            // The label lets go of its picture while it is drawn on: a
+            // picture held twice would be copied whole by the first stroke.
             QPixmap picture = Image->pixmap();
+            Image->setPixmap(QPixmap());
             if (picture.size() != Image->size()) {
+                picture = QPixmap();
                 picture = QPixmap(Image->size());
-                picture.fill(Image->palette().color(QPalette::Window));
+                if (!picture.isNull())
+                    picture.fill(Image->palette().color(QPalette::Window));
             }
-            QPainter painter(&picture);
+            // A picture whose memory was not to be had cannot be painted on
+            // (the pixmap may still claim its size): nothing is drawn, and
+            // the user is told once, not at every redraw.
+            QPainter painter;
+            if (picture.isNull() || !painter.begin(&picture)) {
+                Drawing = false;
+                if (!PictureFailed) {
+                    PictureFailed = true;
+                    ShowMessage(GetWinErrorText(
+                        (Optionen ? Optionen->GetText(kPlot2DTextId) : std::string("2D - Plot")) + ": ", ENOMEM));
+                }
+                return;
+            }
+            PictureFailed = false;
+            const BusyCursor busy;
             painter.setBrush(Sheet ? Sheet->palette().color(QPalette::Window) : QColor(Qt::white));
             if (OwnerForm)
                 painter.setFont(OwnerForm->font());

@@ -106,6 +106,9 @@ public:
     double EditedRight = -1;
     double EditedBottom = -1;
     bool Drawing = false;
+    // The picture of the field could not be made (the memory for it was not
+    // to be had): the user was told once, and nothing is drawn.
+    bool PictureFailed = false;
     QRect PlotRect;
     int MarginLeft = 80;
     int MarginBottom = 40;

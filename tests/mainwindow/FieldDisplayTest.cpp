@@ -23,6 +23,7 @@
 #include "tests/support/UserInput.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
+#include "views/FieldImageSizing.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
@@ -41,7 +42,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -182,6 +187,88 @@ TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
     EXPECT_TRUE(views.BigImageScrollBox->horizontalScrollBar()->isVisible());
     ClickTab(views.PageTable);
     expectTableFills("smaller");
+}
+
+// A field of 400 x 400 points open in the report mode with the 2D sheet in
+// front: 15 pixels a cell would make a picture of 6000 x 6000.
+void OpenLargeFieldOnThe2DSheet(TMainForm* form, std::unique_ptr<CQelDatei>& project, const std::string& folder)
+{
+    project = std::make_unique<CQelDatei>(folder + "/p.qel");
+    auto* field = new CMessfeld();
+    field->Init(MF_TYPE_2D, 400, 400, 1, nullptr, false);
+    for (int c = 0; c < 400; ++c)
+        for (int r = 0; r < 400; ++r)
+            field->Values[c][r] = (c + r) % 100;
+    field->SetDimensions(40000, 40000, 0, 0);
+    unsigned code = 0;
+    field->CheckConsistency(code);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    UserClick(form->ModeButton_Report);
+    ClickTab(form->Views->Page2DPlot);
+}
+
+TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOnClose)
+{
+    OpenLargeFieldOnThe2DSheet(form, project, projects_);
+    CViewPages& views = *form->Views;
+    form->resize(1000, 800);
+    WaitForRebuild();
+
+    // The picture scrolls, within what the page may hold, and is drawn.
+    ASSERT_NE(form->Plot2D, nullptr);
+    const QSize viewport = views.BigImageScrollBox->viewport()->size();
+    const QPixmap picture = views.SingleImage->pixmap();
+    EXPECT_EQ(picture.size(), views.SingleImage->size());
+    EXPECT_GT(picture.width(), viewport.width());
+    EXPECT_GT(picture.height(), viewport.height());
+    EXPECT_LE(static_cast<double>(picture.width()) * picture.height(), kMaxFieldImagePixels);
+    EXPECT_TRUE(views.CB_Vollbild->isVisible());
+    const QImage drawn = picture.toImage();
+    const QColor page = views.Page2DPlot->palette().color(QPalette::Window);
+    EXPECT_NE(drawn.pixelColor(drawn.width() / 2 + 3, drawn.height() / 2 + 3), page) << "cells are painted";
+
+    // Closed, the page keeps no more picture than its box shows.
+    UserClick(views.Button_Close_2DPlot);
+    WaitForRebuild();
+    EXPECT_EQ(form->Plot2D, nullptr);
+    const QSize box = views.BigImageScrollBox->viewport()->size();
+    EXPECT_LE(views.SingleImage->width(), box.width());
+    EXPECT_LE(views.SingleImage->height(), box.height());
+    EXPECT_LE(views.SingleImage->pixmap().width(), box.width());
+    EXPECT_LE(views.SingleImage->pixmap().height(), box.height());
+}
+
+TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingIsDrawn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OpenLargeFieldOnThe2DSheet(form, project, projects_);
+    // A machine with a few megabytes left: the picture of 64 MB cannot be
+    // made when the window's new size rebuilds the map.
+    auto rebuildWithLittleMemory = [&] {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t left = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (24u << 20);
+        const rlimit limit {left, left};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            std::_Exit(3);
+        form->resize(1000, 800);
+        WaitForRebuild();
+        // Told once, with the system's reason; the map's picture is empty.
+        int told = 0;
+        for (const DialogRecord& asked : dialogs_.Asked())
+            if (asked.Kind == DialogKind::Message && asked.Text.find(std::strerror(ENOMEM)) != std::string::npos)
+                ++told;
+        const bool blank = form->Views->SingleImage->pixmap().width() * form->Views->SingleImage->pixmap().height()
+            < 4096 * 4096;
+        std::_Exit(told == 1 && blank ? 0 : 1);
+    };
+    EXPECT_EXIT(rebuildWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)

@@ -28,6 +28,25 @@ TEST(FieldImageSizing, SmallCellsOfferTheFullView)
     }
 }
 
+TEST(FieldImageSizing, AVeryLargeFieldScrollsWithinThePictureLimit)
+{
+    const struct {
+        int columns, rows;
+    } fields[] = {{1000, 1000}, {2000, 2000}, {1000, 10}, {10, 5000}, {40000, 3}};
+    for (const auto& f : fields) {
+        const FieldImageSize size = FieldImageSizeFor(f.columns, f.rows, 735, 450, false);
+        EXPECT_TRUE(size.FullViewOffered) << f.columns << " x " << f.rows;
+        EXPECT_GE(size.Width, 735) << f.columns << " x " << f.rows;
+        EXPECT_GE(size.Height, 450) << f.columns << " x " << f.rows;
+        EXPECT_LE(size.Width, kMaxFieldImageSide) << f.columns << " x " << f.rows;
+        EXPECT_LE(size.Height, kMaxFieldImageSide) << f.columns << " x " << f.rows;
+        EXPECT_LE(static_cast<double>(size.Width) * size.Height, kMaxFieldImagePixels) << f.columns << " x " << f.rows;
+    }
+    // A field that needs less keeps its 15 pixels a cell; full view still squeezes.
+    EXPECT_EQ(FieldImageSizeFor(200, 10, 735, 450, false).Width, 3000);
+    EXPECT_EQ(FieldImageSizeFor(1000, 1000, 735, 450, true).Width, 735);
+}
+
 TEST(FieldImageSizing, RecordingPictureKeepsTheFieldsProportions)
 {
     struct Case {
