@@ -3,6 +3,7 @@
 #include "app/FirstRun.h"
 #include "app/Optionen.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/LineTiming.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -240,7 +241,7 @@ void TGeneralOptionForm::Button_SaveClick()
         return;
     COptionen& settings = *Optionen;
     if (!TypedFolderAccepted(Edit_projectpath, settings.ProjectPath)
-        || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath, true))
+        || !TypedFolderAccepted(Edit_exportpath, settings.ExportPath, true) || !TypedPauseAccepted())
         return;
 
     settings.ProjectPath = GetText(Edit_projectpath);
@@ -270,6 +271,26 @@ void TGeneralOptionForm::Button_SaveClick()
     settings.Save(false);
     hide();
     LoadOptions();
+}
+
+bool TGeneralOptionForm::TypedPauseAccepted()
+{
+    // The port sleeps the pause on the window thread after every send that
+    // expects no answer: a pause longer than a line can need would freeze
+    // the program. Such a number is refused, nothing is saved, and the edit
+    // keeps it for the user to correct.
+    // A text that is no whole number is stored as the default; digits
+    // beyond the range of a number are too long as well.
+    const std::string text = GetText(Edit_delay_ifnoreceive);
+    const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    int delay = 0;
+    const bool tooLong = TryStrToInt(text, delay) ? delay > MaxDelayIfNoReceiveMs : digitsOnly;
+    if (!tooLong)
+        return true;
+    MessageBox(Text(971) + IntToStr(MaxDelayIfNoReceiveMs), GetCaption(this), MsgButtons::Ok, MsgIcon::Warning);
+    Edit_delay_ifnoreceive->setFocus();
+    Edit_delay_ifnoreceive->selectAll();
+    return false;
 }
 
 void TGeneralOptionForm::Button_AbbortClick()

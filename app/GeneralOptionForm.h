@@ -136,6 +136,9 @@ private:
     // A typed folder that differs from the stored one must be writable;
     // with mayBeEmpty an emptied edit is taken too.
     bool TypedFolderAccepted(QLineEdit* edit, const std::string& stored, bool mayBeEmpty = false);
+    // The typed pause is no longer than a line can need; otherwise the
+    // user is told the maximum and nothing is saved.
+    bool TypedPauseAccepted();
 
     // The language file the edit last showed: the file is chosen from the
     // language menu too, so the edit is brought up to date at each showing

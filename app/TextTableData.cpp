@@ -66,8 +66,8 @@ const TextTableEntry TextTable[TextTableSize] = {
     {754, "Weiter", "continue"}, // 57
     {755, "qel-Dateiverkn\xFCpfung", "qel-file-link"}, // 58
     {0, "", ""}, // 59
-    {0, "", ""}, // 60
-    {0, "", ""}, // 61
+    {6241, "Nicht alle Kalibrierkurven des Ger\xE4ts konnten gelesen werden; das Kalibrierkurvenset ist unvollst\xE4ndig und wird nicht in das Ger\xE4t geschrieben. Bitte neu lesen. Nicht gelesene Kurven:", "Not all calibration curves of the device could be read; the calibration set is incomplete and is not written into the device. Please read again. Curves not read:"}, // 60
+    {6242, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig gelesen und wird nicht in das Ger\xE4t geschrieben; bitte neu lesen.", "The calibration set was not read completely and is not written into the device; please read again."}, // 61
     {0, "", ""}, // 62
     {0, "", ""}, // 63
     {761, "Anzahl Wobbelungen je Probe", "sweep-count per sample"}, // 64

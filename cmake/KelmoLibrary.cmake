@@ -113,3 +113,18 @@ function(kelmo_folder_tests lib)
     kelmo_test(test_${lib} SOURCES ${TEST_SOURCES} LINKS ${lib})
   endif()
 endfunction()
+
+# kelmo_display_tests(<target> <filter>)
+# The cases of the GoogleTest binary <target> matching <filter> once more
+# under a virtual X server with the xcb platform: what only a display runs
+# (a drag of Qt, with the window system's drag protocol). The same cases skip
+# in the offscreen run of their suites.
+function(kelmo_display_tests target filter)
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${target}_display
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}> --gtest_filter=${filter})
+    set_tests_properties(${target}_display PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8" RESOURCE_LOCK xvfb)
+  endif()
+endfunction()

@@ -27,6 +27,9 @@ int ColourFromToken(const std::string& token)
 // would make this threshold equal to a different neighbour's (small AutoScale
 // steps) it gets the decimals that put it within a hundredth of the gap to its
 // nearest neighbour, so that a copy through the text keeps the bands apart.
+// The neighbours looked at are the nearest different thresholds on either
+// side, past any run of equal ones: equal thresholds see the same neighbours
+// and so are written alike, and every other pair keeps its order.
 // Any reader takes the longer number as it stands.
 std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t k)
 {
@@ -34,12 +37,20 @@ std::string ThresholdText(const std::vector<CFarbProfilEintrag>& entries, size_t
     const std::string text = FormatFloat("0.##", t);
     bool collides = false;
     double gap = Highest;
-    for (size_t n : {k - 1, k + 1}) {
-        if (n < 1 || n >= entries.size() || entries[n].Threshold == t)
-            continue;
+    auto look = [&](size_t n) {
         gap = std::min(gap, std::fabs(entries[n].Threshold - t));
         collides = collides || FormatFloat("0.##", entries[n].Threshold) == text;
-    }
+    };
+    size_t below = k;
+    while (below > 1 && entries[below - 1].Threshold == t)
+        --below;
+    if (below > 1)
+        look(below - 1);
+    size_t above = k;
+    while (above + 1 < entries.size() && entries[above + 1].Threshold == t)
+        ++above;
+    if (above + 1 < entries.size())
+        look(above + 1);
     if (!collides)
         return text;
     std::string pattern = "0.###";

@@ -426,6 +426,13 @@ bool CComPort::StopReceive()
     return true;
 }
 
+void CComPort::DropLateAnswer()
+{
+    int error = 0;
+    if (!SharedReadState().transport->PurgeInput(error))
+        Vuz(" RX-Purge Error :" + SerialErrorText(error));
+}
+
 void CComPort::PurgeLineInput()
 {
     ReadState& state = SharedReadState();
@@ -477,7 +484,7 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         // A relay whose parent failed has sent nothing.
         if (!result)
             return false;
-        SleepMs(static_cast<uint32_t>(std::max(DelayIfNoReceive, 0)));
+        SleepMs(static_cast<uint32_t>(std::clamp(DelayIfNoReceive, 0, MaxDelayIfNoReceiveMs)));
         return true;
     }
     result = WaitForAnswer(start, timeout, result);
@@ -544,10 +551,16 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     currentMode_ = mode;
     if (!parent_) {
         const bool listening = state.keepFollowingFrames.load();
-        // The rest of a stream that the last listen left on the line is no
-        // answer to anything but the next listen.
-        if (!listening && state.StreamOnLine() && state.transport) {
-            PurgeLineInput();
+        // Whatever the line holds before the request goes out answers no
+        // request of this transaction: the rest of a stream that the last
+        // listen left, or the late answer of an earlier request that timed
+        // out (a word read's answer carries no address, so it would pass
+        // every test of the frame). Only a listen takes what is there.
+        if (!listening && state.transport) {
+            if (state.StreamOnLine())
+                PurgeLineInput();
+            else
+                DropLateAnswer();
             state.SetStreamOnLine(false);
         }
         state.ResetReceive(listening);

@@ -17,7 +17,9 @@
 // each other; a parent going away detaches its tunnels.
 #include "device/ProtocolQEL2.h"
 #include "modules/ErrorCodes.h"
+#include "modules/LineTiming.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -93,10 +95,14 @@ public:
     void ClearBroadcast();
 
     void SetShowErrors(bool on) { ShowErrors = on; }
+    // The pause after a send that expects no answer. The port sleeps it on
+    // the window thread: a pause below 0 or above what a line can need
+    // (MaxDelayIfNoReceiveMs) is brought within those bounds, and the
+    // result tells whether it was within them.
     bool SetDelayIfNoReceive(int ms)
     {
-        DelayIfNoReceive = ms;
-        return true;
+        DelayIfNoReceive = std::clamp(ms, 0, MaxDelayIfNoReceiveMs);
+        return DelayIfNoReceive == ms;
     }
     int GetDelayIfNoReceive() const { return DelayIfNoReceive; }
     // The default time-out in ms; 0 or less listens without time-out.
@@ -169,6 +175,9 @@ private:
     bool FailConnect(const std::string& logText, bool threadFailed);
     // Drops what the physical port's input holds (the transport is open).
     void PurgeLineInput();
+    // The same before a request goes out, logged in the vuz only when it
+    // fails.
+    void DropLateAnswer();
 
     // The steps of a transaction (SendReceive).
     bool IsFramed(int mode) const;

@@ -161,6 +161,11 @@ public:
     bool LastStreamComplete = false;
     // The result list has been written since it was last committed.
     bool ResultsSaved = false;
+    // New results would replace imported data that are kept nowhere else
+    // (the terminal buffer file of an earlier import, not stored in a
+    // project): committing them asks first, as for results of this
+    // converter's own.
+    bool ReplacesKeptData = false;
     // The silence on the line that ends the raw stream (the device sends its
     // memory without a length).
     int RawSilenceMs = 2000;
@@ -192,4 +197,9 @@ private:
     // and data sets), compared with the device before an erase.
     std::vector<uint8_t> downloadedStream_;
     std::vector<uint8_t> checkedStream_;
+    // The check before an erase: CheckDevice, read a second time when a raw
+    // stream differs from the download. checkFailed_ tells that no
+    // trustworthy answer came (none whole, or two that differ).
+    bool ConfirmDeviceForErase();
+    bool checkFailed_ = false;
 };

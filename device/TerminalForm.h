@@ -96,6 +96,10 @@ public:
     std::string DeviceText;
     std::unique_ptr<CTerminalConverter> Converter;
     std::unique_ptr<CQelDatei> DeviceFile;
+    // The main window sets this when it has stored the terminal buffer
+    // file's fields in a project; a new import then replaces them without a
+    // question. Every import that stores new fields clears it.
+    bool BufferStoredInProject = false;
 
     CComPortQEL2* MainPort = nullptr;
     CComPortQEL2* SecondPort = nullptr;
@@ -111,6 +115,10 @@ private:
     void BuildControls();
     void OpenDeviceFile();
     void RelocateBufferFile();
+    // Keeps a copy of the buffer file at path that could not be read whole
+    // and tells the user where it is; false (the user told why) when no
+    // copy could be made: the file must then stay as it is.
+    bool KeepUnreadableBuffer(const std::string& path);
     void FillSources();
     // The number of the chosen source item; 0 when none is chosen.
     int ChosenSource() const;
@@ -119,6 +127,9 @@ private:
     void NewConverter(int mode);
     // Writes the result list as the terminal buffer file and reloads it.
     bool StoreResults();
+    // The terminal buffer file holds imported fields that are not stored
+    // in a project: a new import would lose them.
+    bool BufferHoldsUnstoredData() const;
     void LoadText(int source, bool& finished);
     void LoadDevice(bool& finished, bool& clearEnabled);
 

@@ -129,6 +129,10 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     }
     if (!Converter)
         NewConverter(source < 0 ? ConverterTextTable : ChosenMode());
+    // Every showing and every source choice makes a fresh converter, so its
+    // own results cannot tell whether an earlier import would be lost: the
+    // buffer file does.
+    Converter->ReplacesKeptData = BufferHoldsUnstoredData();
 
     bool clearEnabled = Button_clear->isEnabled();
     const bool typeEnabled = ComboBox_Terminaltype->isEnabled();
@@ -221,7 +225,9 @@ void TTerminalForm::LoadText(int source, bool& finished)
                 MemoSetLast(terminal::Text(2009) + " " + IntToStr(percent) + " %");
             });
             finished = StoreResults();
-            MemoSetLast(terminal::Text(2010));
+            // Results that could not be stored (the user was told why) are
+            // no successful import.
+            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(2009) + " ?? %");
         } else {
             MemoAdd(terminal::Text(2010));
             finished = true;
@@ -261,17 +267,22 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
         AskForProgress->start();
         const bool read = Converter->Convert(nullptr);
         AskForProgress->stop();
-        if (read) {
-            MemoSetLast(terminal::Text(2009) + " 100 %");
-            MemoAdd(terminal::Text(2010));
+        // A raw stream that ended before every announced data set arrived
+        // gave only the data sets read whole: they are kept, but the
+        // download failed, the user is told so (never that it succeeded),
+        // and the dialog stays open.
+        const bool cut = read && Converter->Mode == ConverterRawHandheld && !Converter->LastStreamComplete;
+        if (cut) {
+            MemoSetLast(terminal::Text(2009) + " ?? %");
+            StoreResults();
+            MemoAdd(terminal::Text(2011));
+        } else if (read) {
             finished = StoreResults();
-            // A raw stream that ended before every announced data set
-            // arrived gave only the data sets read whole: the user is told,
-            // and the dialog stays open.
-            if (Converter->Mode == ConverterRawHandheld && !Converter->LastStreamComplete) {
-                MemoAdd(terminal::Text(2011));
-                finished = false;
-            }
+            // Results that could not be stored (the user was told why) are
+            // no successful download.
+            MemoSetLast(terminal::Text(2009) + (finished ? " 100 %" : " ?? %"));
+            if (finished)
+                MemoAdd(terminal::Text(2010));
         } else {
             MemoSetLast(terminal::Text(2009) + " ?? %");
             // What a failed or cancelled read received whole is kept like a

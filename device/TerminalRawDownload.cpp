@@ -332,13 +332,13 @@ bool CTerminalConverter::ParseRawStream(int count, bool checkOnly, bool& verdict
             verdict = SameDevice && (valueCount > 0 || announced > 1);
             return complete;
         }
-        if (f == 0)
-            DeviceSerial = static_cast<uint32_t>(set.head);
         if (!set.complete) {
             complete = false;
             if (wholeOnly)
                 break; // the stream was cut inside this data set
         }
+        if (f == 0)
+            DeviceSerial = static_cast<uint32_t>(set.head);
         sets.push_back(std::move(set));
     }
 
@@ -414,8 +414,19 @@ bool CTerminalConverter::ConvertRawStream(int count)
     count = std::clamp(count, 0, ReceiveBufferSize);
     ClearWorkingList();
     bool verdict = false;
-    const bool complete = ParseRawStream(count, false, verdict, false);
+    // Only the data sets that arrived whole become fields: a data set cut by
+    // the end of the stream would be a field of missing values and no
+    // serial number.
+    const bool complete = ParseRawStream(count, false, verdict, true);
     std::vector<uint8_t> stream = StreamDataPart(count);
+    if (!complete && WorkingList.empty()) {
+        // The stream ended before any data set was whole: a failed
+        // download, not an empty device.
+        LastStreamComplete = false;
+        downloadedStream_.clear();
+        Status = ConverterFailed;
+        return false;
+    }
     const bool committed = CommitFields();
     if (committed) {
         LastStreamComplete = complete;

@@ -19,7 +19,7 @@ bool CTerminalConverter::CommitFields()
         Status = ConverterNothing;
         return false;
     }
-    if (!Results.empty()
+    if ((!Results.empty() || ReplacesKeptData)
         && MessageBox(terminal::Text(2021), terminal::Text(2009), MsgButtons::YesNo, MsgIcon::Question)
                != MsgAnswer::Yes) {
         Status = ConverterDeclined; // both lists stay as they are
@@ -123,6 +123,30 @@ bool CTerminalConverter::CheckDevice()
     }
 }
 
+bool CTerminalConverter::ConfirmDeviceForErase()
+{
+    checkFailed_ = false;
+    if (CheckDevice())
+        return true;
+    if (Mode != ConverterRawHandheld || downloadedStream_.empty())
+        return false;
+    if (checkedStream_.empty()) {
+        checkFailed_ = true; // no whole answer to the check
+        return false;
+    }
+    if (static_cast<int8_t>(checkedStream_[0]) <= 0)
+        return false; // the device reported no data sets
+    // The raw stream carries no check sum: an answer that differs from the
+    // download may have been spoiled on the line. A second reading tells:
+    // the same answer again is what the device holds, another one means the
+    // line cannot be trusted.
+    const std::vector<uint8_t> first = checkedStream_;
+    if (CheckDevice())
+        return true;
+    checkFailed_ = checkedStream_.empty() || checkedStream_ != first;
+    return false;
+}
+
 bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data sets*/)
 {
     // Only the raw-stream handheld has an erase command; nothing is offered
@@ -137,13 +161,18 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
         Status = ConverterEraseNotSent;
         return false;
     }
-    if (!CheckDevice()) {
+    if (!ConfirmDeviceForErase()) {
         // Without a whole download of its own (none yet, or one that broke
         // off) the converter cannot compare; it says the device is empty only
         // when the device itself reported no data sets.
         const bool reportedEmpty = !checkedStream_.empty() && static_cast<int8_t>(checkedStream_[0]) <= 0;
-        if (downloadedStream_.empty() && !reportedEmpty) {
+        if ((downloadedStream_.empty() || checkFailed_) && !reportedEmpty) {
+            // A check that could not be read says nothing about what the
+            // device holds: the erase is not sent, and the user learns that
+            // the communication failed, never that the device is empty.
             Status = ConverterEraseNotSent;
+            if (checkFailed_)
+                MessageBox(terminal::Text(2011), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
             return false;
         }
         Status = ConverterNothing;

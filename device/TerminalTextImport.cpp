@@ -27,6 +27,14 @@ namespace {
 // How long the import works between two looks at the window messages.
 constexpr uint64_t MessageIntervalMs = 40;
 
+// The field is a full matrix of columns x rows, however few cells the lines
+// fill: one long line over many short ones would take memory far beyond
+// what the text holds. The matrix may hold this many cells in any case, and
+// beyond that four per byte of the text (each cell of the text takes at
+// least a digit and a separator, so a full table stays well within it).
+constexpr uint64_t FreeTableCells = uint64_t(1) << 22;
+constexpr uint64_t TableCellsPerTextByte = 4;
+
 // The separator that comes first in the line; 0 when it holds none.
 char FindSeparator(std::string_view line)
 {
@@ -192,6 +200,10 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     auto* layer = field->Layers.push_back(std::make_unique<CLayer>());
     std::vector<CDoubleVector>& columns = layer->Values;
     const size_t rows = lines.size();
+    uint64_t textBytes = 0;
+    for (std::string_view line : lines)
+        textBytes += line.size() + 1;
+    const uint64_t cellLimit = std::max(FreeTableCells, TableCellsPerTextByte * textBytes);
 
     // Columns appear as the lines name them; a column that a later line
     // opens holds no value in the rows before.
@@ -199,6 +211,14 @@ bool CTerminalConverter::ImportTableLines(const std::vector<std::string_view>& l
     uint64_t lastLook = TickMs();
     for (size_t r = 0; r < rows; ++r) {
         SplitTokens(lines[r], separator, tokens);
+        if (tokens.size() > columns.size() && static_cast<uint64_t>(tokens.size()) * rows > cellLimit) {
+            // Refused before the matrix grows: the size and the most it may be.
+            ProgressText = terminal::Text(2048) + "(" + IntToStr(static_cast<long long>(tokens.size())) + "x"
+                           + IntToStr(static_cast<long long>(rows)) + ") " + terminal::Text(971)
+                           + IntToStr(static_cast<long long>(cellLimit));
+            Status = ConverterNoTable;
+            return false;
+        }
         while (columns.size() < tokens.size()) {
             columns.emplace_back();
             columns.back().reserve(rows);

@@ -168,6 +168,12 @@ uint32_t CCurveEditModel::RangeHigh() const
 
 void CCurveEditModel::Show(CCalibrationSet* set, CParaSet* paraSet, int curveInFocus)
 {
+    // The curve shown again by the rebuild of its branch after a commit
+    // keeps the way back to the curve as it was first shown.
+    const bool again = reshowing_ && set && set == set_ && paraSet == paraSet_ && curveInFocus == curveInFocus_;
+    std::vector<CurvePoint> shownFirst = again ? Original : std::vector<CurvePoint>();
+    const int shownLanguageWord = originalLanguageWord_;
+    const bool undoEnabled = UndoEnabled;
     // A change still pending belongs to the curve shown so far.
     if (Pending != CurveOp::Idle)
         Change(CurveSender::OkButton);
@@ -204,7 +210,13 @@ void CCurveEditModel::Show(CCalibrationSet* set, CParaSet* paraSet, int curveInF
         InsertCurvePointByX(Original, {static_cast<double>(curve->SecondaryValues[j]),
                                        static_cast<double>(curve->PrimaryValues[j])});
     }
+    originalLanguageWord_ = curve->LanguageWord;
     Undo();
+    if (again) {
+        Original = std::move(shownFirst);
+        originalLanguageWord_ = shownLanguageWord;
+        UndoEnabled = undoEnabled;
+    }
 }
 
 void CCurveEditModel::ShowRange()
@@ -268,8 +280,13 @@ void CCurveEditModel::Undo()
             curve->SecondaryValues.push_back(static_cast<int>(row.Secondary));
         }
     }
-    if (curve)
+    // The secondary quantity goes back too: the points as shown are values
+    // of the quantity as shown; the curve's node then shows it again.
+    const bool quantityBack = curve && curve->LanguageWord != originalLanguageWord_;
+    if (curve) {
         curve->PointCount = static_cast<int>(m);
+        curve->LanguageWord = originalLanguageWord_;
+    }
     // The measuring range has no curve object: a committed change lives in
     // the parameter set, which goes back to the range as shown, so that the
     // write carries what the table shows.
@@ -284,6 +301,8 @@ void CCurveEditModel::Undo()
     UndoEnabled = false;
     Pending = CurveOp::Idle;
     Change(CurveSender::OkButton);
+    if (quantityBack)
+        ReturnToIdle(true);
 }
 
 int CCurveEditModel::InsertByX(CurvePoint point)
@@ -543,8 +562,11 @@ void CCurveEditModel::Change(CurveSender sender, int itemTag)
 
 void CCurveEditModel::ReturnToIdle(bool rebuildNode)
 {
-    if (rebuildNode)
+    if (rebuildNode) {
+        reshowing_ = true;
         host_->RebuildCalibrationNode();
+        reshowing_ = false;
+    }
     OkEnabled = UpEnabled = DownEnabled = false;
     TrackMax = 9;
     TrackPosition = std::min(TrackPosition, TrackMax);

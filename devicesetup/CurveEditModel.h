@@ -110,7 +110,7 @@ public:
     // on its own (then the range is 0 .. 4095 and level 3 is assumed).
     void Show(CCalibrationSet* set, CParaSet* paraSet, int curveInFocus);
     // Puts the curve as shown back into the table, the working curve and the
-    // curve object; returns to idle.
+    // curve object (its points and its secondary quantity); returns to idle.
     void Undo();
 
     // --- selection
@@ -206,6 +206,13 @@ private:
 
     CurveEditHost* host_;
     CurveEditHost noHost_;
+    // The shown curve's language word as it was shown (its secondary
+    // quantity), which Undo puts back with the points.
+    int originalLanguageWord_ = 0;
+    // Set while the branch is rebuilt after a commit: the curve shown again
+    // then is the one being edited, and the way back to the curve as it was
+    // first shown stays.
+    bool reshowing_ = false;
     CCalibrationSet* set_ = nullptr;
     CParaSet* paraSet_ = nullptr;
     int curveInFocus_ = -1;

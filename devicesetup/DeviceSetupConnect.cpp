@@ -30,6 +30,7 @@ namespace {
 constexpr int ConnectSearchTextId = 5806;
 constexpr int ConnectFileTextId = 5810;
 constexpr int ConnectNoParametersTextId = 6213;
+constexpr int ConnectCurvesUnreadTextId = 6241;
 constexpr int ConnectDefaultTimeoutMs = 2000;
 constexpr int ConnectSearchTimeoutMs = 250;
 
@@ -382,6 +383,14 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const std::string& i
                                           static_cast<int8_t>(Optionen->UserLevel), node, MainPort);
     set->SerialNumber = serial;
     CurrentParaSet = SetNodeParaSet(node, std::move(set));
+    // Curves that could not be read are missing from the set shown: the
+    // user hears of it at once, not when a write has lost them.
+    if (CurrentParaSet && CurrentParaSet->UnreadCurves > 0) {
+        const std::string text = Optionen->GetText(ConnectCurvesUnreadTextId) + " "
+                                 + IntToStr(CurrentParaSet->UnreadCurves);
+        Info(text);
+        ShowMessage(text);
+    }
 }
 
 void CDeviceSetupPart::OpenParameterFile()

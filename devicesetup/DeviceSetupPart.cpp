@@ -75,8 +75,19 @@ protected:
             // press for a drag.
             return false;
         }
-        case QEvent::DragEnter:
+        case QEvent::DragEnter: {
+            // A drag begins over the dragged curve, which takes nothing, and
+            // Qt sends no move or drop of a drag whose enter was refused:
+            // the enter of the tree's own drags is taken, each move decides.
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (drag->source() == tree_)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
         case QEvent::DragMove: {
+            // Refused here: the pointer shows that nothing can be dropped.
             auto* drag = static_cast<QDragMoveEvent*>(event);
             QTreeWidgetItem* target = tree_->itemAt(drag->position().toPoint());
             if (drag->source() == tree_ && part_.DeviceSetup_TreeViewDragOver(tree_, target))

@@ -513,7 +513,6 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
         return;
     CPara& para = *found;
     CInputValue& editor = *para.Editor;
-    MarkChanged(para);
 
     const std::string caption = para.GetCaption();
     const std::string text = QStringToAnsi(editor.Combo->currentText());
@@ -530,10 +529,13 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             FreeParaEditors(ShownDeviceSetupNode);
             ShownDeviceSetupNode = nullptr;
         }
+        MarkChanged(para);
         set.HandleSpecialPara(4, &para, nullptr, value);
         ShowCalibrationCurve(nullptr, nullptr);
         chosen = value;
     } else {
+        // Only a value that is stored marks its word changed: a refused one
+        // shows as refused and leaves the word as it was.
         const std::string bad = " " + Optionen->GetText(TreeValueNotValidTextId);
         try {
             switch (para.ValueType) {
@@ -541,6 +543,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 TreeMarkEditor(editor, caption, "");
                 hexstring2long(text);
                 set.StoreParaValue(para.Address, &para, text, true);
+                MarkChanged(para);
                 SetNodeText(para.Node, caption + text);
                 break;
             case ParaTypeString:
@@ -550,6 +553,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, text, true);
+                MarkChanged(para);
                 SetNodeText(para.Node, caption + text);
                 if (para.Address == -7 && para.Node && para.Node->parent()
                     && para.Node->parent() != set.CurrentCurveNode) {
@@ -566,20 +570,21 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 // A decimal value outside its catalogue range is stored all
                 // the same: the label's warning says which end it passed.
                 // One that does not fit the parameter's bits is refused,
-                // never cut.
+                // never cut, and marked so in place of the range warning.
                 const bool decimal = para.ValueType == ParaTypeDez || para.ValueType == ParaTypeSignedDez;
-                const bool inRange = !decimal || editor.CheckValue();
+                if (decimal)
+                    editor.CheckValue();
                 int value = 0;
                 if (!editor.GetInt(value)) {
                     TreeMarkEditor(editor, caption, bad);
                     break;
                 }
                 if (decimal && !TreeValueFitsBits(para, value)) {
-                    if (inRange)
-                        TreeMarkEditor(editor, caption, bad);
+                    TreeMarkEditor(editor, caption, bad);
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, IntToStr(value), true);
+                MarkChanged(para);
                 int index = -1;
                 SetNodeText(para.Node, caption + para.GetValueText(IntToStr(value), index));
                 chosen = value;

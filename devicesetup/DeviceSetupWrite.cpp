@@ -13,6 +13,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/WidgetText.h"
@@ -211,6 +212,11 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         }
         set->SetFileValue("Para_CAL_SET_NAME", set->CalibrationSetName);
         set->CalibrationSet->UpdateOffsets();
+        // The parameter file names the curve count the ".hex" holds, as
+        // curves were added or deleted since the set was read: a reader
+        // loads the ".hex" by that count.
+        set->CalSetCount = static_cast<uint16_t>(set->CalibrationSet->CurveCount);
+        set->SetFileValue("Para_CAL_SET_COUNT", IntToStr(set->CalSetCount));
         TStringList lines;
         if (!set->CalibrationSet->WriteToLines(lines, set->CalibrationSetAddress)) {
             Info(Optionen->GetText(SaveCancelledTextId));

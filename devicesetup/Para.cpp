@@ -244,7 +244,9 @@ std::string CPara::GetValueText(const std::string& value, int& index) const
 
 bool CPara::Editable() const
 {
-    return Level != ParaLevelNone && Owner && Owner->UserLevel >= Level;
+    // A word of the set's curve jump table holds a curve's address, whatever
+    // the catalogue calls it: an edit would point the device at no curve.
+    return Level != ParaLevelNone && Owner && Owner->UserLevel >= Level && !Owner->InCurveJumpTable(Address);
 }
 
 bool CPara::RebuildChildren(int value)

@@ -52,6 +52,14 @@ CParaSet::~CParaSet()
     DropProbeData();
 }
 
+bool CParaSet::InCurveJumpTable(int address) const
+{
+    if (!HasCalibrationSet || !CalibrationSet || address < CurveJumpTableAddress)
+        return false;
+    const int curves = std::max(1, CalibrationSet->Curves.Count() + UnreadCurves);
+    return address <= CurveJumpTableAddress + 2 * curves;
+}
+
 void CParaSet::NoteChangedAddress(uint32_t address)
 {
     if (std::find(ChangedAddresses.begin(), ChangedAddresses.end(), address) == ChangedAddresses.end())
@@ -300,7 +308,9 @@ void CParaSet::ReadCurves()
         }
     }
     // The count the device reported, less the curves that could not be
-    // read; curves past the last one asked for still count.
+    // read; curves past the last one asked for still count. The curves left
+    // out are kept in mind: the set is not the device's whole set.
+    UnreadCurves = failed;
     CalibrationSet->CurveCount = static_cast<unsigned>(count - failed);
     if (CalibrationSet->CurveCount > 0) {
         CalibrationSet->State = 1;

@@ -87,6 +87,13 @@ public:
     bool FindGroupRow(int firstId, TStringList& fields) const;
     // Whether the matching row of the block has a parameter count of 1 or more.
     bool RowHasParameters(int firstId) const;
+    // The jump table of a set with a calibration set: from block address 26
+    // one curve address per entry, the block-end curve first, then one per
+    // curve (room for at least one kept). Some catalogue rows put parameters
+    // there (the DAC factor and offset at 26 and 28); the table wins: those
+    // are shown read-only and never written as parameter words.
+    static constexpr int CurveJumpTableAddress = 26;
+    bool InCurveJumpTable(int address) const;
     // The fields of the derivate block's row of DerivateName.
     bool FindDerivateRow(TStringList& fields) const;
 
@@ -202,6 +209,10 @@ public:
     int32_t SetParaNodeCount = 0;
     uint16_t CalSetRevision = 1;
     uint16_t CalSetCount = 0;
+    // The curves the device reported that could not be read: the set's
+    // calibration set is then not the device's whole set and is never
+    // written back into it.
+    int UnreadCurves = 0;
     TStringList ParaLines;
     std::vector<int32_t> Words;
     int32_t BlockStart = -1;

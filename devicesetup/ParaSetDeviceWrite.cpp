@@ -23,6 +23,11 @@ constexpr int DeviceWriteOkayTextId = 5881;
 constexpr int DeviceWriteCancelledTextId = 5883;
 constexpr int DeviceWriteRefusedServiceTextId = 6209;
 constexpr int DeviceWriteImageFailedTextId = 6211;
+constexpr int DeviceWriteSetNotWholeTextId = 6242;
+// The calibration set's own words in the parameter block: its revision and
+// its curve count (the jump table after them is written with the set).
+constexpr int DeviceWriteRevisionAddress = 20;
+constexpr int DeviceWriteCountAddress = 24;
 constexpr int DeviceWriteImageBlockBytes = 64;
 constexpr int DeviceWriteImageRecordBytes = 16;
 
@@ -145,9 +150,20 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         return DeviceWriteResult::Failed;
     };
     const std::string write = GetText(DeviceWriteWriteTextId);
+    // A calibration set that was not read whole would overwrite the device's
+    // whole set with the part that was read: neither the set nor its count
+    // and revision words are written then.
+    const bool setNotWhole = set.UnreadCurves > 0;
 
     for (uint32_t changed : set.ChangedAddresses) {
         const int address = static_cast<int32_t>(changed);
+        if (setNotWhole && (address == DeviceWriteCountAddress || address == DeviceWriteRevisionAddress))
+            continue;
+        // The jump table is written with the calibration set; a parameter
+        // the catalogue puts on one of its words never overwrites a curve's
+        // address.
+        if (set.InCurveJumpTable(address))
+            continue;
         const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
         const CPara* para = DeviceWritePara(set, address);
         // An edited parameter that a rebuild removed (its parent took a
@@ -203,6 +219,13 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     }
 
     CCalibrationSet* calibration = set.CalibrationSet.get();
+    if (setNotWhole && set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
+        // The changes of the set stay, to tell of them again; they can be
+        // written once the set is read whole.
+        line(GetText(DeviceWriteSetNotWholeTextId));
+        leave();
+        return DeviceWriteResult::Failed;
+    }
     if (set.HasCalibrationSet && calibration && (set.Modified || calibration->State == 2)) {
         calibration->UpdateOffsets();
         calibration->Name = set.DeviceType + "_" + std::to_string(set.SerialNumber);

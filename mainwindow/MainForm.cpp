@@ -688,6 +688,9 @@ void TMainForm::RelabelComposedTexts()
     for (CFeaturePart* part : FeatureParts())
         if (part)
             part->LanguageChanged();
+    // The tables' header captions are cells, which relabelling the controls
+    // does not reach.
+    CMessfeldTable::RelabelAll();
     if (!(MainPort && MainPort->Connected))
         DeviceSetup->ShowDisconnected();
 }

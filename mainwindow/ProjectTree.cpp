@@ -1094,8 +1094,22 @@ bool CProjectTreePart::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         QELFiles_TreeViewDblClick();
         return true;
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // A drag begins over its own node, which takes nothing, and Qt sends
+        // no move or drop of a drag whose enter was refused: the enter of
+        // every drag of the two trees is taken, and each move decides.
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        auto* source = qobject_cast<QTreeWidget*>(drag->source());
+        if (source && (source == tree_ || source == deviceTree_) && SelectedNode(source)) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
     case QEvent::DragMove: {
+        // Refused here: the pointer shows that nothing can be dropped.
         auto* drag = static_cast<QDragMoveEvent*>(event);
         auto* source = qobject_cast<QTreeWidget*>(drag->source());
         if (QELFiles_TreeViewsDragOver(source, drag->position().toPoint())) {

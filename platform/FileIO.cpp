@@ -78,25 +78,6 @@ bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, 
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& data)
-{
-    struct stat st {};
-    const int fd = OpenRegularFile(path, st);
-    if (fd < 0)
-        return false;
-    std::string out;
-    bool cut = false;
-    const bool read = ReadFrom(fd, st, out, SIZE_MAX, SIZE_MAX, cut);
-    const int error = errno;
-    ::close(fd);
-    if (!read) {
-        errno = error;
-        return false;
-    }
-    data = std::move(out);
-    return true;
-}
-
 bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, size_t lineBreaks, bool* cut)
 {
     struct stat st {};
@@ -116,6 +97,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
         *cut = stopped;
     data = std::move(out);
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data)
+{
+    return ReadFileHead(path, data, SIZE_MAX);
 }
 
 namespace {

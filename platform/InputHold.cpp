@@ -107,16 +107,36 @@ bool UserInputHold::Active()
     return !Holds().empty();
 }
 
+namespace {
+
+// The window that carries window: its parent's window; for a popup without
+// a parent (a line edit's completion list, as in the file dialog's name
+// field) the window of the widget it completes for, which it takes its
+// focus from, else the window that has the keyboard while it is open.
+const QWidget* CarrierOf(const QWidget* window)
+{
+    if (const QWidget* parent = window->parentWidget())
+        return parent->window();
+    if (window->windowType() != Qt::Popup)
+        return nullptr;
+    const QWidget* owner = window->focusProxy() ? window->focusProxy()->window() : QApplication::activeWindow();
+    return owner != window ? owner : nullptr;
+}
+
+} // namespace
+
 bool UserInputHold::Refuses(const QWidget* widget)
 {
     if (Holds().empty())
         return false;
     if (!widget)
         return true;
-    // A popup (a menu, a combo box's list) belongs to the window it opened
-    // from: walk up through the windows that carry it.
-    for (const QWidget* window = widget->window(); window;
-         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+    // A popup (a menu, a combo box's list, a completion list) belongs to the
+    // window it opened from: walk up through the windows that carry it.
+    // Refused, a popup would take every key and click first and freeze the
+    // window the user must answer.
+    int depth = 0;
+    for (const QWidget* window = widget->window(); window && depth < 32; window = CarrierOf(window), ++depth) {
         bool open = true;
         for (const UserInputHold* hold : Holds()) {
             const bool named = std::find(hold->open_.begin(), hold->open_.end(), window) != hold->open_.end();

@@ -4,7 +4,8 @@
 // the windows repaint and timers run, but clicks, keys, wheel turns,
 // shortcuts, drops and close requests reach only the windows the hold leaves
 // open and windows shown modally while it lasts (the prompt box, a message
-// the waiting handler shows). Everything else is refused with the system's
+// or a file dialog the waiting handler shows), with the popups these open
+// (a combo box's list, a file name's completion list). Everything else is refused with the system's
 // beep, so nothing the waiting handler holds is closed, deleted or changed
 // under it. Holds nest; input flows freely again when the last one ends.
 #include <QPointer>

@@ -40,7 +40,8 @@ void CAcquisition::ReadFailed(int row, int error)
 void CAcquisition::AcquireCycle()
 {
     state_.AcquisitionRunning = true;
-    state_.RingIndex = 0;
+    // The lines of the cycle follow those of the cycle before in the ring,
+    // so that the live view finds the recent ones behind the newest.
     const unsigned config = state_.MeasuringConfiguration & 0xFFF0;
     const bool transmissive = settings_.Transmitiv > 0;
     const int calibratedType = state_.MeasurementType == 10 || state_.MeasurementType == 2 ? state_.MeasurementType : 1;

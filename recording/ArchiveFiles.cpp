@@ -3,6 +3,7 @@
 #include "modules/DblVec.h"
 #include "modules/TextLookup.h"
 #include "platform/DateTime.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -15,6 +16,7 @@ constexpr const char* kArchiveCrLf = "\r\n";
 constexpr int kArchiveFieldNameTextId = 1562;
 constexpr int kArchiveLayerTextId = 1810;
 constexpr int kArchiveFolderFailedTextId = 1227;
+constexpr int kArchiveFileFailedTextId = 6212;
 constexpr int kArchiveFormatVersion = 322;
 constexpr const char* kArchiveNotMeasured = "|2147483649";
 // Same-named folders of recordings started in one second get a suffix.
@@ -248,16 +250,19 @@ bool CArchiveFiles::WriteFile(int window, int start)
                        + FloatToStr(Now()) + headerEnd_ + FormatRecordLine(start);
     if (settings_.Geometry.Visualisation < 4)
         text += profileLine_ + kArchiveCrLf + QuantityLine();
-    state_.ArchiveFileNumber = number + 1;
     TStringList lines;
     lines.SetText(text);
     const std::string path =
         ArchiveJoinWithDelimiter(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_), numberText + ".qel");
-    if (!lines.SaveToFile(path)) {
+    std::string reason;
+    if (!WriteFileAtomic(path, lines.Text(), &reason)) {
+        // The folders are there: the file itself could not be written. The
+        // line names it and the system's reason; the number stays for it.
         state_.StopRequested = true;
-        host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFolderFailedTextId));
+        host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFileFailedTextId) + path + " (" + reason + ")");
         return false;
     }
+    state_.ArchiveFileNumber = number + 1;
     flags_[window] = true;
     ++filesWritten_;
     ArchiveLabelColour colour = window == 1 ? ArchiveLabelColour::Red

@@ -46,7 +46,10 @@ CLiveFieldImage::Geometry CLiveFieldImage::Measure(const Settings& s, const QPix
     g.cellHeight = picture.height() / (s.Geometry.DimY - 1);
     g.xOffset = (picture.width() % (s.Geometry.DimX - 1)) / 2;
     g.yOffset = (picture.height() % (s.Geometry.DimY - 1)) / 2;
-    g.ringLength = 3 * (s.Geometry.DimX - s.Geometry.Overlap);
+    // The recording's own ring (single files run through all its slots),
+    // else the archive's three fields.
+    g.ringLength = recording_.RingLength > 0 ? std::min(recording_.RingLength, CRecordingState::RingSlots)
+                                             : 3 * (s.Geometry.DimX - s.Geometry.Overlap);
     g.newestRight = s.StartPoint == 2 || s.StartPoint == 3;
     g.firstAtBottom = s.StartPoint == 1 || s.StartPoint == 3;
     return g;
@@ -98,7 +101,8 @@ void CLiveFieldImage::PaintLine(QPainter& canvas, QPainter& marks, int k, int la
     // File marks: which third of the ring the line's slot lies in.
     const bool pausedAfterFile = recording_.FieldWritten
                                  && recording_.MonitorState.Requested == CRecordingState::StatePaused;
-    if (pausedAfterFile || recording_.MonitorState.Current == CRecordingState::StateStopped)
+    // A ring without file thirds (single files) marks nothing.
+    if (pausedAfterFile || recording_.MonitorState.Current == CRecordingState::StateStopped || recording_.RingMark2 <= 0)
         return;
     const int f = CRecordingState::LineSlot(recording_.RingIndex, k, g.ringLength);
     const int x1 = x;

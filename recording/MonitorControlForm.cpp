@@ -493,6 +493,7 @@ void TMonitorControlForm::ShowLineInputs(CMessfeld*, CTablePatcher* layout)
             edit->setFrame(false);
             SetText(edit, layout->Default(k));
             QObject::connect(edit, &QLineEdit::textChanged, this, [this, edit] { LineInputChange(edit); });
+            QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit] { LineInputFinished(edit); });
             edit->installEventFilter(this);
             input = edit;
         } else if (!rule.Choices.empty()) {
@@ -554,34 +555,58 @@ void TMonitorControlForm::MoveFocusAfter(QWidget* input)
     Button_AceptInput->setFocus();
 }
 
+const CTableConstraint* TMonitorControlForm::LineInputRule(QLineEdit* edit) const
+{
+    if (!LinePatcher || !edit || !edit->isVisibleTo(this))
+        return nullptr;
+    const int record = GetTag(edit);
+    if (record < 0 || record >= static_cast<int>(LinePatcher->ConstraintRules.size()))
+        return nullptr;
+    return &LinePatcher->ConstraintRules[static_cast<size_t>(record)];
+}
+
+namespace {
+// The marker texts a line input keeps as typed.
+bool IsLineInputMarker(const std::string& text)
+{
+    return text == "?/?" || text.empty() || text == "?/!";
+}
+} // namespace
+
 void TMonitorControlForm::LineInputChange(QWidget* input)
 {
     if (!LinePatcher || !input)
         return;
     if (auto* edit = qobject_cast<QLineEdit*>(input)) {
-        if (!edit->isVisibleTo(this))
+        // Each keystroke only shows whether the text reads as a number: "2"
+        // on the way to "25" is no input of its own, so the range waits for
+        // the finished input.
+        if (!LineInputRule(edit))
             return;
-        const int record = GetTag(edit);
-        if (record < 0 || record >= static_cast<int>(LinePatcher->ConstraintRules.size()))
-            return;
-        const CTableConstraint& rule = LinePatcher->ConstraintRules[static_cast<size_t>(record)];
         const std::string text = GetText(edit);
-        if (text == "?/?" || text.empty() || text == "?/!")
+        if (IsLineInputMarker(text))
             return;
         double value = 0;
-        if (!TryStrToFloatAnySep(text, value)) {
-            ControlFontColour(edit, Qt::red);
-            return;
-        }
-        ControlFontColour(edit, Qt::black);
-        if (rule.HasRange && value < rule.Low)
-            SetText(edit, FormatFloat("0.###", rule.Low));
-        else if (rule.HasRange && value > rule.High)
-            SetText(edit, FormatFloat("0.###", rule.High));
+        ControlFontColour(edit, TryStrToFloatAnySep(text, value) ? Qt::black : Qt::red);
         return;
     }
     if (qobject_cast<QComboBox*>(input))
         MoveFocusAfter(input);
+}
+
+void TMonitorControlForm::LineInputFinished(QLineEdit* edit)
+{
+    const CTableConstraint* rule = LineInputRule(edit);
+    if (!rule || !rule->HasRange)
+        return;
+    const std::string text = GetText(edit);
+    double value = 0;
+    if (IsLineInputMarker(text) || !TryStrToFloatAnySep(text, value))
+        return;
+    if (value < rule->Low)
+        SetText(edit, FormatFloat("0.###", rule->Low));
+    else if (value > rule->High)
+        SetText(edit, FormatFloat("0.###", rule->High));
 }
 
 bool TMonitorControlForm::LineInputKeyDown(QWidget* input, int key)
@@ -594,5 +619,9 @@ bool TMonitorControlForm::LineInputKeyDown(QWidget* input, int key)
 
 void TMonitorControlForm::Button_AceptInputClick()
 {
+    // Accept finishes every input, also one the focus never left.
+    for (QWidget* input : InputControls)
+        if (auto* edit = qobject_cast<QLineEdit*>(input))
+            LineInputFinished(edit);
     Finish(ResultSavedAndCleared);
 }

@@ -28,6 +28,7 @@
 class CMessfeld;
 class CMessfeldTable;
 class CTablePatcher;
+struct CTableConstraint;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -64,7 +65,11 @@ public:
     void CB_ProjectChange();
     void Button_choose_FolderClick();
     void Button_AceptInputClick();
+    // While the user types: a text that is no number turns red.
     void LineInputChange(QWidget* input);
+    // The finished input (Enter, the focus leaving it, accept): a number
+    // outside the record's range becomes the nearest bound.
+    void LineInputFinished(QLineEdit* edit);
     // True when the key moved the focus (Enter).
     bool LineInputKeyDown(QWidget* input, int key);
     // Escape aborts as the face's abort button does, and only while that
@@ -122,6 +127,8 @@ private:
     void Finish(int result);
     void ClearLineInputs();
     void MoveFocusAfter(QWidget* input);
+    // The record's range of a visible line-input edit, or null.
+    const CTableConstraint* LineInputRule(QLineEdit* edit) const;
     // The project file of the current choice, or empty (the input red).
     bool ProjectPath(std::string& path);
     // The index of the project chosen in CB_Project; below 0 for a typed name.

@@ -23,6 +23,7 @@
 #include "platform/WidgetText.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +38,28 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+
+namespace {
+// Runs a layout whenever the watched page's own size changes: a page that
+// was behind another while the window changed size gets its new size when it
+// comes to front, and lays itself out then.
+class PageSizeFollower : public QObject {
+public:
+    PageSizeFollower(QWidget* page, std::function<void()> layout) : QObject(page), layout_(std::move(layout))
+    {
+        page->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            layout_();
+        return false;
+    }
+
+private:
+    std::function<void()> layout_;
+};
+} // namespace
 
 namespace {
 constexpr int kCloseTextId = 2105;
@@ -171,6 +194,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
+    diagramFollower_ = new PageSizeFollower(PageDiagram, [this] { PlaceDiagram(false); });
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
     QObject::connect(Button_Close_Diagram, &QPushButton::clicked, Button_Close_Diagram, [this] { CloseDiagramView(); });
     Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
@@ -301,6 +325,8 @@ CChartSeries* CMonitorPart::ChannelSeries(int channel) const
 
 CMonitorPart::~CMonitorPart()
 {
+    // The page may outlive the part: its layout no longer calls back.
+    delete diagramFollower_.data();
     // The table view refers to the field: it goes first.
     RecordedTable.reset();
     RecordedField.reset();
@@ -753,9 +779,19 @@ void CMonitorPart::RunOnlineAnalyse(int mode)
 
 void CMonitorPart::LayoutDiagramPage()
 {
+    PlaceDiagram(true);
+}
+
+void CMonitorPart::PlaceDiagram(bool resetMeans)
+{
     const int count = DiagramChannelCount();
-    if (count < 0)
+    if (count < 0) {
+        // No channels to place: the chart keeps its top and fills the rest
+        // of the page.
+        const int top = MainChart->y();
+        MainChart->setGeometry(0, top, std::max(0, PageDiagram->width()), std::max(0, PageDiagram->height() - top));
         return;
+    }
     int top = 26;
     const int shown = std::min(count, ChannelCount);
     for (int p = 0; p < static_cast<int>(GraphControls.size()); ++p) {
@@ -764,7 +800,8 @@ void CMonitorPart::LayoutDiagramPage()
             top += panel.Layout(shown, p, top);
         else
             panel.Hide();
-        panel.ResetMean();
+        if (resetMeans)
+            panel.ResetMean();
     }
     MainChart->setGeometry(0, top + 5, std::max(0, PageDiagram->width()), std::max(0, PageDiagram->height() - top - 5));
 }
@@ -799,7 +836,9 @@ void CMonitorPart::Start()
 
 void CMonitorPart::Resized()
 {
-    LayoutDiagramPage();
+    // The diagram page follows its own size (PageSizeFollower); a page in
+    // front is placed again here as well, without losing the panels' means.
+    PlaceDiagram(false);
 }
 
 void CMonitorPart::ClearDiagram()

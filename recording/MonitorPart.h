@@ -24,6 +24,7 @@
 #include "workspace/ModeHost.h"
 
 #include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -320,6 +321,11 @@ private:
     void MakePortUsers();
     int WindowMode() const { return modes_.WindowMode(); }
     void BuildMainChart();
+    // Splits PageDiagram as LayoutDiagramPage does; resetMeans also starts
+    // the panels' running means anew (a new layout, not a new size).
+    void PlaceDiagram(bool resetMeans);
+    // Lays the diagram page out whenever its size changes.
+    QPointer<QObject> diagramFollower_;
     // The limit lines from origin to end at the settings' limits.
     void RebuildLimitLines(double origin, double end);
 

@@ -27,6 +27,7 @@ constexpr int kFieldTextId = 1562;
 constexpr int kInitFailedTextId = 1221;
 constexpr int kNoFolderTextId = 1227;
 constexpr int kNoSpaceTextId = 1228;
+constexpr int kFileFailedTextId = 6212;
 constexpr int kStartedTextId = 1230;
 constexpr int kInterruptedTextId = 1231;
 constexpr int kResumedTextId = 1232;
@@ -102,7 +103,8 @@ void CSingleFileRecording::Run()
         // The end of the pass: a pause waits for a written file.
         CRecordingState::State& s = state.MonitorState;
         if (s.Requested == CRecordingState::StatePaused && s.Current != CRecordingState::StatePaused) {
-            if (state.FieldWritten) {
+            // No line waits for a file: the field was written, or none came.
+            if (state.FieldWritten || lines_[0].empty()) {
                 state.FieldWritten = false;
                 s.Current = CRecordingState::StatePaused;
                 part_.MemoText(kInterruptedTextId);
@@ -118,10 +120,13 @@ void CSingleFileRecording::Initialise(CAcquisition& acquisition)
 {
     CRecordingState& state = part_.Recording;
     const COptionen& options = *Optionen;
-    // Single files keep no ring: each cycle's lines fill the slots from 0,
-    // whatever ring an archive recording before left.
-    state.RingLength = state.RingWrapAt = 0;
+    // Single files run the lines through all slots of the ring, whatever
+    // ring an archive recording before left: the live view shows the
+    // newest dim_x of them, and no third of the ring is a file of its own.
+    state.RingLength = CRecordingState::RingSlots;
+    state.RingWrapAt = 0;
     state.RingMark1 = state.RingMark2 = 0;
+    writeFailed_ = false;
     if (!acquisition.CheckSensors())
         return;
     state.FileCounter = 0;
@@ -199,7 +204,8 @@ void CSingleFileRecording::PrepareFileHead()
 void CSingleFileRecording::RunCycle(CAcquisition& acquisition)
 {
     CRecordingState& state = part_.Recording;
-    state.RingIndex = 0;
+    const int firstSlot = state.RingIndex;
+    const int wrappedBefore = state.RingWrapped;
     const uint64_t start = TickMs();
     const uint64_t gap = start - lastWaitEnd_;
     state.AcquisitionRunning = true;
@@ -208,19 +214,24 @@ void CSingleFileRecording::RunCycle(CAcquisition& acquisition)
         part_.ShowMonitorState(CRecordingState::StateRunning);
     acquisition.AcquireCycle();
     state.AcquisitionRunning = false;
-    AddLines();
-    if (state.FieldEnd && state.RingIndex > 0 && !lines_[0].empty())
+    const int lines = (state.RingWrapped - wrappedBefore) * CRecordingState::RingSlots + state.RingIndex - firstSlot;
+    AddLines(firstSlot, lines);
+    // A pause the user asked for ends the field as a failed read does: its
+    // lines go into a file, then the pause takes effect.
+    const bool pauseAsked = state.MonitorState.Requested == CRecordingState::StatePaused;
+    if (((state.FieldEnd && lines > 0) || pauseAsked) && !lines_[0].empty())
         WriteFieldFile();
     ShowStatus(start);
     acquisition.WaitForTrigger(start, gap, period_);
     lastWaitEnd_ = TickMs();
 }
 
-void CSingleFileRecording::AddLines()
+void CSingleFileRecording::AddLines(int first, int count)
 {
     const CRecordingState& state = part_.Recording;
     const int perLayer = geometry_.DimY / layers_;
-    for (int slot = 0; slot < state.RingIndex && slot < CRecordingState::RingSlots; ++slot) {
+    for (int n = 0; n < count && n < CRecordingState::RingSlots; ++n) {
+        const int slot = (first + n) % CRecordingState::RingSlots;
         const CDblVec* vector = state.RingColumns[static_cast<size_t>(slot)].get();
         if (!vector)
             continue;
@@ -246,11 +257,14 @@ std::string CSingleFileRecording::FieldText(int k, double time) const
 {
     const std::string counter = std::to_string(k);
     std::string text = head1_ + counter + head2_ + counter + head3_ + FloatToStr(time) + head4_;
+    // A plane field needs two X positions: a field that ended after one
+    // line gets a second position without values ("d" cells).
+    const int ny = geometry_.DimY / layers_;
+    const bool oneLine = visualisation_ != kDiagram && lines_[0].size() == 1;
     if (visualisation_ != kDiagram) {
         // The X ruler has a position per line of the file, the Y ruler one
         // per value of a line.
-        const int w = static_cast<int>(lines_[0].size());
-        const int ny = geometry_.DimY / layers_;
+        const int w = oneLine ? 2 : static_cast<int>(lines_[0].size());
         text += std::to_string((w - 1) * geometry_.RasterX) + " " + std::to_string((ny - 1) * geometry_.RasterY)
                 + " 0 0" + kCrLf;
         for (int i = 0; i < w; ++i)
@@ -260,8 +274,11 @@ std::string CSingleFileRecording::FieldText(int k, double time) const
             text += std::to_string(geometry_.RasterY * i) + (i > 0 ? " " : "");
         text += kCrLf;
     }
+    std::string noValues;
+    for (int v = 0; v < ny; ++v)
+        noValues += v > 0 ? " d" : "d";
     for (int layer = 0; layer < layers_; ++layer)
-        text += SingleFileJoined(lines_[layer]) + profile_ + quantityText_;
+        text += SingleFileJoined(lines_[layer]) + (oneLine ? noValues + kCrLf : std::string()) + profile_ + quantityText_;
     return text;
 }
 
@@ -280,7 +297,8 @@ void CSingleFileRecording::WriteFieldFile()
         // The lines stay for the next file; a folder that cannot take files
         // ends the recording.
         state.StopRequested = true;
-        part_.MemoLine(part_.DateTimeText() + GetText(kNoSpaceTextId) + " " + reason);
+        writeFailed_ = true;
+        part_.MemoLine(part_.DateTimeText() + GetText(kFileFailedTextId) + folder + name + " (" + reason + ")");
         return;
     }
     ++state.FileCounter;
@@ -394,6 +412,10 @@ void CSingleFileRecording::Resume()
 
 void CSingleFileRecording::End()
 {
+    // A stop ends the field: the lines since the last file are written as
+    // a file of their own (not again after a write that failed).
+    if (!lines_[0].empty() && !writeFailed_)
+        WriteFieldFile();
     part_.ResetLoopLabels("???");
     part_.MemoText(kLeftTextId);
     if (SingleFileWithPlot(visualisation_)) {

@@ -40,7 +40,8 @@ private:
     void Initialise(CAcquisition& acquisition);
     void PrepareFileHead();
     void RunCycle(CAcquisition& acquisition);
-    void AddLines();
+    // The text lines of the count ring slots from first on (this cycle's).
+    void AddLines(int first, int count);
     void WriteFieldFile();
     std::string FieldText(int k, double time) const;
     void ShowStatus(uint64_t cycleStart);
@@ -63,6 +64,8 @@ private:
     std::string head1_, head2_, head3_, head4_, profile_, quantityText_;
     // The lines of each layer since the last file.
     std::vector<std::string> lines_[3];
+    // A field file could not be written: the end writes no other.
+    bool writeFailed_ = false;
     uint64_t lastWaitEnd_ = 0;
     unsigned highestLoad_ = 0;
     int overloads_ = 0;

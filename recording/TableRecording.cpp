@@ -67,7 +67,6 @@ void CTableRecording::Run()
     state.MonitorState.Current = state.MonitorState.Requested;
     afterStructure_ = CRecordingState::StateRunning;
     while (state.MonitorState.Current != CRecordingState::StateStopped && !state.StopRequested) {
-        lastState_ = state.MonitorState.Current;
         switch (state.MonitorState.Current) {
         case CRecordingState::StateInitialising: Initialise(); break;
         case CRecordingState::StateResuming:
@@ -342,12 +341,13 @@ std::string CTableRecording::ItemText(const uint8_t* const* record) const
     return text;
 }
 
-void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
+bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, bool askLineInputs)
 {
     CMessfeld* field = part_.RecordedField.get();
     CMessfeldTable* table = part_.RecordedTable.get();
+    bool asked = false;
     if (!field)
-        return;
+        return asked;
     const int firstRow = table ? table->Grid->FixedRows() : 1;
     const int measurement = row_ - firstRow;
     const uint8_t* const* record = channels.data();
@@ -361,7 +361,10 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
                 break;
             }
             double value = MF_NO_VALUE;
-            ColumnText(c, record, &value);
+            // A reading the device's lists cannot convert (a moisture of a
+            // curve it does not list) has no text, and no value either.
+            if (ColumnText(c, record, &value).empty())
+                value = MF_NO_VALUE;
             if (measurement >= 0 && measurement < static_cast<int>(field->Values.size())
                 && c < field->Values[static_cast<size_t>(measurement)].size())
                 field->Values[static_cast<size_t>(measurement)][c] = value;
@@ -371,7 +374,8 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
         table->FillValues();
         // The fill looks the layout up again; a record whose texts no layout
         // names leaves the table without one.
-        if (MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
+        if (askLineInputs && MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
+            asked = true;
             Beep();
             MonitorControlForm->ShowLineInputs(field, table->Layout.get());
             if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared) {
@@ -423,6 +427,24 @@ void CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels)
         }
     }
     ++row_;
+    return asked;
+}
+
+bool CTableRecording::StopOrPauseRequested() const
+{
+    const CRecordingState& state = part_.Recording;
+    return state.StopRequested || state.MonitorState.Requested == CRecordingState::StatePaused;
+}
+
+void CTableRecording::RestAfterLineInputs()
+{
+    const uint64_t from = TickMs();
+    const uint64_t rest = static_cast<uint64_t>(std::max(period_, LineInputRestMs));
+    while (!StopOrPauseRequested() && TickMs() - from < rest) {
+        part_.ProcessMessages();
+        SleepMs(1);
+    }
+    lastWaitEnd_ = TickMs();
 }
 
 void CTableRecording::RunCycle()
@@ -432,6 +454,7 @@ void CTableRecording::RunCycle()
     const uint64_t start = TickMs();
     const uint64_t gap = start - lastWaitEnd_;
     unsaved_ = true;
+    rowsNotSaved_ = true;
     CMessfeldTable* table = part_.RecordedTable.get();
     const int rows = table ? table->Grid->RowCount() : 0;
     const int firstRow = table ? table->Grid->FixedRows() : 1;
@@ -467,7 +490,25 @@ void CTableRecording::RunCycle()
             records.push_back(std::move(bytes));
         }
     }
+    bool askLineInputs = true;
+    bool askedLineInputs = false;
     for (size_t n = 0; n < records.size(); ++n) {
+        if (askedLineInputs) {
+            // The user had the previous record's inputs in front: stop and
+            // pause can be reached before the next record asks again.
+            RestAfterLineInputs();
+            if (state.StopRequested) {
+                // The records of this answer still go into the table; their
+                // inputs keep the layout's defaults.
+                askLineInputs = false;
+            } else if (StopOrPauseRequested()) {
+                // A pause: they wait for the rows after the resume.
+                pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n), records.end());
+                pendingKinds_ = kinds_;
+                askedLineInputs = false;
+                break;
+            }
+        }
         // The channel pointers into the record's own bytes.
         std::vector<const uint8_t*> fields;
         size_t offset = 0;
@@ -475,7 +516,7 @@ void CTableRecording::RunCycle()
             fields.push_back(records[n].data() + offset);
             offset += static_cast<size_t>(std::max(QuantityRawWidth(kinds_[j]), 0));
         }
-        EnterRecord(fields);
+        askedLineInputs = EnterRecord(fields, askLineInputs);
         if (row_ >= rows) {
             // The table is full: the user saves or clears it; the records
             // not entered wait for the next field.
@@ -509,6 +550,12 @@ void CTableRecording::RunCycle()
             grid.SetTopRow(row_ - grid.VisibleRowCount());
     }
     part_.ResetLoopLabels();
+    if (askedLineInputs) {
+        // The period of the next record counts from the user's inputs, not
+        // from the start of the cycle they took.
+        RestAfterLineInputs();
+        return;
+    }
     while (period_ > 0 && !state.StopRequested
            && static_cast<int64_t>(start + static_cast<uint64_t>(period_) - gap) - static_cast<int64_t>(TickMs()) > 0) {
         part_.ProcessMessages();
@@ -573,6 +620,10 @@ void CTableRecording::Pause()
                 afterStructure_ = CRecordingState::StateRunning;
             }
             SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+            // Aborted, the rows stay unsaved: the end offers them again.
+            if (result == TMonitorControlForm::ResultSavedAndCleared || result == TMonitorControlForm::ResultSaved
+                || result == TMonitorControlForm::ResultCleared)
+                rowsNotSaved_ = false;
         }
         unsaved_ = false;
     } else {
@@ -596,8 +647,9 @@ void CTableRecording::OpenTable(CMessfeldTable& table)
 void CTableRecording::End()
 {
     CMessfeldTable* table = part_.RecordedTable.get();
-    const bool rowsLeft = (lastState_ == CRecordingState::StateRunning || lastState_ == CRecordingState::StateStopped)
-                          && table && row_ > table->Grid->FixedRows() && unsaved_;
+    // Rows that no dialog saved or cleared, also when the recording was
+    // stopped while paused after the pause's dialog was aborted.
+    const bool rowsLeft = table && row_ > table->Grid->FixedRows() && rowsNotSaved_;
     // Without an archive the table is the only copy of the rows: whatever
     // the archiving mode, and also when the recording stopped before a row
     // came after a resume, the table stays open to the user.

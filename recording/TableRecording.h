@@ -37,6 +37,8 @@ public:
     void Run();
 
     static constexpr int MaxChannels = 60;
+    // The least time between a record's line inputs and the next record's.
+    static constexpr int LineInputRestMs = 1000;
 
 private:
     void Initialise();
@@ -45,7 +47,15 @@ private:
     bool BuildColumns();
     void BuildField();
     void RunCycle();
-    void EnterRecord(const std::vector<const uint8_t*>& channels);
+    // Enters a record at the current row; true when the user was asked for
+    // its line inputs (never while askLineInputs is false).
+    bool EnterRecord(const std::vector<const uint8_t*>& channels, bool askLineInputs = true);
+    // After a record's line inputs: the window is the user's for the trigger
+    // period (at least LineInputRestMs) before the next record asks again,
+    // so that stop and pause can be clicked between two records. Ends early
+    // when either is.
+    void RestAfterLineInputs();
+    bool StopOrPauseRequested() const;
     // The text (and value) of a table column for a record.
     std::string ColumnText(size_t column, const uint8_t* const* record, double* value) const;
     // The record's text items joined by ';', one group per text-item channel.
@@ -82,9 +92,11 @@ private:
     int row_ = 1;
     int firstCurve_ = -1;
     bool structureChanged_ = true;
+    // Rows came in since the last save dialog (it shows once per pause).
     bool unsaved_ = false;
+    // Rows of the table that no dialog saved or cleared: the end offers them.
+    bool rowsNotSaved_ = false;
     int afterStructure_ = 1;
-    int lastState_ = 3;
     // Records of a full table, kept for the next rows, and the channel kinds
     // they were read with.
     std::vector<std::vector<uint8_t>> pending_;

@@ -6,6 +6,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
@@ -14,6 +15,8 @@
 #include <QCursor>
 #include <QMenu>
 #include <QTableWidget>
+
+#include <algorithm>
 
 int ElementOptionTextId(int kind)
 {
@@ -219,9 +222,13 @@ void CReportElement::EditColumnCount()
     AskWithAcceptCancel(*box, emtColumnCountTitle);
     box->AskInput(GetText(emtColumnCountMessage), IntToStr(ExtraParameters[0]), 0);
     if (box->WaitForResult() == 1) {
-        // Anything but a whole number counts as one column.
-        ExtraParameters[0] = StrToIntDef(box->GetInput(), 1);
+        // Anything but a whole number counts as one column; more columns
+        // than a block can draw are refused down to the most it takes.
+        const int columns = StrToIntDef(box->GetInput(), 1);
+        ExtraParameters[0] = std::min(columns, MaxPropertyColumns);
         NeedsRepaint = true;
+        if (columns > MaxPropertyColumns)
+            MessageBox(GetText(emtMaximumValue) + " " + IntToStr(MaxPropertyColumns), "");
     }
 }
 

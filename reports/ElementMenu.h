@@ -6,8 +6,9 @@
 
 class TStringList;
 
-// Text ids of the prompt box's captions for the element editors.
+// Text ids of the element editors' prompts and messages.
 enum ElementMenuText : int {
+    emtMaximumValue = 1222,
     emtChangeSignature = 5600,
     emtAccept = 5601,
     emtCancel = 5602,

@@ -395,7 +395,7 @@ bool CReportElement::PaintPropertiesBlock(QPainter& canvas)
     Background(canvas, Rect, Parameter1);
     if (ExtraParameters.empty())
         ExtraParameters.push_back(1);
-    const int columns = std::max(1, ExtraParameters[0]);
+    const int columns = std::clamp(ExtraParameters[0], 1, MaxPropertyColumns);
     ExtraParameters[0] = columns;
     const int count = static_cast<int>(items->size());
     const int columnWidth = Rect.Width() / columns;

@@ -185,7 +185,7 @@ bool CReportElement::FromText(const std::string& line, const std::string& baseFo
         int columns = 0;
         if (TruncatedNumber(Parameters[0], Parameter1) && Parameters.size() >= 2
             && TruncatedNumber(Parameters[1], columns))
-            ExtraParameters.push_back(columns);
+            ExtraParameters.push_back(std::min(columns, MaxPropertyColumns));
     }
     return true;
 }

@@ -228,6 +228,10 @@ public:
     std::vector<std::string> Parameters;
     std::uint16_t EdgeFlags = 0;
     std::vector<int> ExtraParameters;
+    // The most columns a field-properties block takes (ExtraParameters entry
+    // 0): painting draws each column, at every repaint and print, and no
+    // block on a page can show more.
+    static constexpr int MaxPropertyColumns = 100;
     int Parameter1 = -1;
     std::unique_ptr<CAttributeList> AttributeList;
     ReportContent Content;

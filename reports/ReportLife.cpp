@@ -104,9 +104,10 @@ bool CReportPart::SaveReport()
     bool saved = false;
     // A failure names the folder the save wanted to write.
     std::string target = CurrentReport->SavedFolder();
+    std::string made;
     if (CurrentReport->Folder.empty()) {
         std::string attempted;
-        CurrentReport->Folder = MakeReportFolder(CurrentReport->Name, attempted);
+        CurrentReport->Folder = made = MakeReportFolder(CurrentReport->Name, attempted);
         // No number left or the folder could not be made: said, and the
         // report stays as it is.
         target = attempted.empty() ? Optionen->ReportFolder : attempted;
@@ -124,8 +125,10 @@ bool CReportPart::SaveReport()
             CurrentReport->Date = before;
         }
     }
-    if (!saved)
+    if (!saved) {
+        ForgetUnfilledFolder(made);
         MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + target, Optionen->GetText(ReportTextId::ErrorCaption));
+    }
     Button_SaveReport->setEnabled(true);
     return saved;
 }

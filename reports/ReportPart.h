@@ -113,6 +113,11 @@ public:
     // the disk. Empty when no number is left or the folder can't be made;
     // attempted then holds the folder tried (empty when none was left).
     std::string MakeReportFolder(const std::string& name, std::string& attempted);
+    // A folder made for the open report that its save could not fill is
+    // removed, and the report keeps no folder (its next save makes one): a
+    // folder without root.rpt lists as no report and would keep its number
+    // taken, and the report would be offered for import as a foreign one.
+    void ForgetUnfilledFolder(const std::string& folder);
 
     // --- the open report --------------------------------------------------------
     // Closes the open report, shows the report sheet and opens the report

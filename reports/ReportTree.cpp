@@ -183,7 +183,24 @@ std::string CReportPart::MakeReportFolder(const std::string& name, std::string& 
         return {};
     const std::string digits = "000" + IntToStr(highest + 1);
     attempted = AddTrailingBackslash(TreeReportFolder()) + "Report" + digits.substr(digits.size() - 4) + "_" + name;
-    return CreateDir(attempted) ? attempted : std::string();
+    if (CreateDir(attempted))
+        return attempted;
+    // An empty folder of that name (left by a report whose first save
+    // failed) lists as no report, so the number stays the next: it is taken
+    // again, or no new report could ever be made. Only an empty folder can
+    // be removed.
+    if (RemoveDir(attempted) && CreateDir(attempted))
+        return attempted;
+    return {};
+}
+
+void CReportPart::ForgetUnfilledFolder(const std::string& folder)
+{
+    if (folder.empty() || !CurrentReport || CurrentReport->Folder != folder
+        || FileExists(AddTrailingBackslash(folder) + CReport::RootFileName))
+        return;
+    if (RemoveDir(folder))
+        CurrentReport->Folder.clear();
 }
 
 void CReportPart::Button_NewDeleteReportClick()
@@ -206,7 +223,8 @@ void CReportPart::Button_NewDeleteReportClick()
         report->Folder = folder;
         CurrentReport = std::move(report);
         ShowReport(0);
-        SaveReport();
+        if (!SaveReport())
+            ForgetUnfilledFolder(folder);
         return;
     }
 

@@ -172,6 +172,9 @@ struct DeviceSimulator::Impl {
 
     std::atomic<bool> stop {false};
     std::atomic<bool> stopTrickle {false};
+    std::atomic<bool> holding {false};
+    std::atomic<bool> releaseHeld {false};
+    uint64_t heldSent = 0; // held answers sent so far (under m)
     int wakeFd = -1;
     int slaveHold = -1;
     std::thread thread;
@@ -203,14 +206,41 @@ struct DeviceSimulator::Impl {
     {
         if (reaction.delayMs > 0 && Pause(reaction.delayMs))
             return;
+        if (reaction.kind == Reaction::Held) {
+            {
+                std::unique_lock<std::mutex> l(m);
+                holding = true;
+                cv.notify_all();
+                cv.wait(l, [&] { return stop.load() || releaseHeld.load(); });
+                holding = false;
+                releaseHeld = false;
+            }
+            if (stop)
+                return;
+        }
+        struct HeldSent {
+            Impl* impl;
+            bool held;
+            ~HeldSent()
+            {
+                if (!held)
+                    return;
+                {
+                    std::lock_guard<std::mutex> l(impl->m);
+                    ++impl->heldSent;
+                }
+                impl->cv.notify_all();
+            }
+        } heldSent {this, reaction.kind == Reaction::Held};
         size_t at = 0;
-        for (size_t piece = 0; at < bytes.size() && !stop; ++piece) {
-            size_t size = bytes.size() - at;
+        const size_t end = reaction.cutAt >= 0 ? std::min(bytes.size(), static_cast<size_t>(reaction.cutAt)) : bytes.size();
+        for (size_t piece = 0; at < end && !stop; ++piece) {
+            size_t size = end - at;
             if (piece < reaction.chunks.size())
                 size = std::min(size, static_cast<size_t>(std::max(reaction.chunks[piece], 0)));
             Write(fd, bytes.data() + at, size);
             at += size;
-            if (at < bytes.size() && reaction.gapMs > 0 && Pause(reaction.gapMs))
+            if (at < end && reaction.gapMs > 0 && Pause(reaction.gapMs))
                 return;
         }
     }
@@ -546,6 +576,22 @@ bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
     if (!burst.empty())
         Inject(burst);
     return sent == frames && frames > 0;
+}
+
+void DeviceSimulator::ReleaseHeld()
+{
+    std::unique_lock<std::mutex> l(impl_->m);
+    if (!impl_->holding)
+        return;
+    const uint64_t sent = impl_->heldSent;
+    impl_->releaseHeld = true;
+    impl_->cv.notify_all();
+    impl_->cv.wait(l, [&] { return impl_->stop.load() || impl_->heldSent > sent; });
+}
+
+bool DeviceSimulator::Holding() const
+{
+    return impl_->holding.load();
 }
 
 void DeviceSimulator::StopTrickle()

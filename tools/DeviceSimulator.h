@@ -23,7 +23,8 @@
 //
 // Tests script how it misbehaves (silent, slow, in chunks with gaps, a wrong
 // echo, a bad CRC, a missing ETX, a foreign source, an error answer, an
-// endless trickle) and read back every request it got. Thread-safe: one
+// endless trickle, an answer held back until the test lets it go) and read
+// back every request it got. Thread-safe: one
 // thread of its own serves the line.
 #include <cstdint>
 #include <deque>
@@ -70,6 +71,7 @@ struct Reaction {
         ErrorAnswer,   // payload 0x00 and code
         Raw,           // bytes sent as they are, in place of the answer
         Trickle,       // a frame announcing 255 payload bytes that never ends: one byte per gapMs
+        Held,          // the whole answer, sent only when the test releases it (a device that stalls)
     };
     Kind kind = Normal;
     int delayMs = 0;         // before the first byte
@@ -78,6 +80,7 @@ struct Reaction {
     uint8_t code = 0;
     Bytes raw;
     bool inner = false;      // for tunnel frames: spoil the tunnel device's frame instead
+    int cutAt = -1;          // 0 or more: only that many bytes of the answer are sent
 
     static Reaction Of(Kind kind, uint8_t code = 0)
     {
@@ -335,6 +338,11 @@ public:
     bool SendStreamed(uint8_t id, int frames = 1);
     // Ends a trickle now.
     void StopTrickle();
+    // Sends the answer a Held reaction keeps back, now, and returns once it
+    // is on the line; the simulator reads no request while it holds one.
+    void ReleaseHeld();
+    // Whether an answer is held back now.
+    bool Holding() const;
     // Closes the master side: the program's port hangs up.
     void HangUp();
 

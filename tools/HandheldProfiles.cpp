@@ -129,6 +129,7 @@ struct RawHandheld::State {
     bool erased = false;
     int erases = 0;
     int streams = 0;
+    std::deque<int> flips; // per stream answer to come: the byte flipped, or -1
 
     Bytes Respond(const Bytes& received)
     {
@@ -144,7 +145,14 @@ struct RawHandheld::State {
                 size_t n = memory.size();
                 if (cutAfter >= 0)
                     n = std::min(n, static_cast<size_t>(cutAfter));
+                const size_t start = reply.size();
                 reply.insert(reply.end(), memory.begin(), memory.begin() + static_cast<long>(n));
+                if (!flips.empty()) {
+                    const int at = flips.front();
+                    flips.pop_front();
+                    if (at >= 0 && static_cast<size_t>(at) < n)
+                        reply[start + static_cast<size_t>(at)] ^= 0xFF;
+                }
                 break;
             }
             case 0x87:
@@ -189,6 +197,12 @@ void RawHandheld::CutStreamAfter(int bytes)
 {
     std::lock_guard<std::mutex> l(state_->m);
     state_->cutAfter = bytes;
+}
+
+void RawHandheld::FlipInStreams(const std::vector<int>& positions)
+{
+    std::lock_guard<std::mutex> l(state_->m);
+    state_->flips.assign(positions.begin(), positions.end());
 }
 
 void RawHandheld::SilentAfterErase(bool on)

@@ -60,6 +60,9 @@ public:
     // Faults: the stream breaks off after bytes (-1: whole); the device says
     // nothing any more after an erase; an erase leaves the memory as it is.
     void CutStreamAfter(int bytes);
+    // The line spoils the next stream answers: in the n-th one the byte at
+    // positions[n] arrives with its bits flipped (-1: that answer comes whole).
+    void FlipInStreams(const std::vector<int>& positions);
     void SilentAfterErase(bool on);
     void IgnoreErase(bool on);
     int EraseCount() const;

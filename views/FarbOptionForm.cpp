@@ -268,6 +268,7 @@ void TFarbOptionForm::PrepareSetup(FarbProfilPool* pool, CFarbProfil* profile, d
     ActiveIndex = activeIndex;
     // A take-over of an earlier showing is no unsaved change of this one.
     Changed = false;
+    PoolChanged = false;
     setWindowTitle(DisplayText(GetText(kCaptionTextId) + GetText(suffixTextId)));
     FarbProfilListBox->clear();
     if (Pool)
@@ -651,6 +652,7 @@ bool TFarbOptionForm::AskNameAndAppend()
     }
     Profile->PoolKey = name;
     Pool->push_back(PoolCopy(*Profile, name));
+    PoolChanged = true;
     AddItem(FarbProfilListBox, name);
     SetSelectedRow(FarbProfilListBox->count() - 1);
     return true;
@@ -698,6 +700,7 @@ void TFarbOptionForm::ProfilSpeichernClick()
                 Pool->push_back(PoolCopy(*Profile, kAnimated));
                 AddItem(FarbProfilListBox, kAnimated);
             }
+            PoolChanged = true;
         }
         ProfilSpeichern->hide();
         return;
@@ -725,6 +728,7 @@ void TFarbOptionForm::ProfilLoeschenClick()
     if (row < kFirstDeletablePoolIndex || row >= static_cast<int>(Pool->size()))
         return;
     Pool->erase(Pool->begin() + row);
+    PoolChanged = true;
     RemoveRow(FarbProfilListBox, row);
     ProfilSpeichern->setEnabled(false);
     Changed = false;

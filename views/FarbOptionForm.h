@@ -113,6 +113,10 @@ public:
     int RangeSource = 1;
     int DistributionMode = 0;
     bool Changed = false;
+    // The pool gained, replaced or lost a profile during this showing; the
+    // caller then has the settings written, so that the pool is the same at
+    // the next start.
+    bool PoolChanged = false;
     int Scale = 1;
     std::string ValueFormat = "0";
     double MinValue = 0.0;

@@ -139,8 +139,13 @@ void TFormatMessfeldForm::ComboBox_LayerwahlChange()
         return;
     }
     if (TablePreview)
-        TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+        TablePreview->ForgetChanges();
     ColorProfileChanged = false;
+    // An applied transformation rewrote the layer itself: the question said
+    // the changes are lost, so the layer goes back to its values before it
+    // (and the reload below takes them into the working matrix).
+    if (TransformPending)
+        RestoreTransformedLayer();
     TransformPending = false;
     Messfeld->SelectLayer(-1);
     Messfeld->SelectLayer(chosen);
@@ -178,7 +183,7 @@ void TFormatMessfeldForm::RadioButton_ChangeViewClick(QRadioButton* sender)
             return;
         }
         if (TablePreview)
-            TablePreview->RulersChanged = TablePreview->ValuesChanged = false;
+            TablePreview->ForgetChanges();
         ColorProfileChanged = false;
     }
     sender->setChecked(true);
@@ -196,6 +201,10 @@ void TFormatMessfeldForm::FarbProfilImageClick()
     FarbOptionForm->SetupForMessfeld(Optionen ? &Optionen->ColorProfiles : nullptr, &field.ColorProfile,
                                      field.GetMinValue(), field.GetMaxValue());
     FarbOptionForm->exec();
+    // A profile saved into the pool ("im Pool speichern") is kept for the
+    // next start.
+    if (FarbOptionForm && FarbOptionForm->PoolChanged && Optionen)
+        Optionen->Save(false);
     if (FarbOptionForm && FarbOptionForm->Changed) {
         ColorProfileChanged = true;
         Enable_Save();

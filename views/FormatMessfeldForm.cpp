@@ -343,15 +343,17 @@ void TFormatMessfeldForm::Button_CancelClick()
         SaveCallback(0);
     if (Messfeld) {
         Messfeld->SelectLayer(-1);
-        RestoreSnapshot();
         // Edge edits and an applied transformation changed the layers in
         // place: the question promised to drop them.
         RestoreFieldEditSnapshot(*Messfeld, editSnapshot_);
         editSnapshot_ = {};
+        // Last: the counts of the layers as they were saved, also where a
+        // row or column went or came in the table before an edge edit.
+        RestoreSnapshot();
     }
     // The dropped edits are no unsaved values the table still holds.
     if (TablePreview)
-        TablePreview->ValuesChanged = TablePreview->RulersChanged = false;
+        TablePreview->ForgetChanges();
     if (PlotPreview)
         PlotPreview->Changed = false;
     hide();
@@ -386,6 +388,10 @@ void TFormatMessfeldForm::TakeSnapshot()
         snapshot_.QuantityUnit = layer.QuantityUnit;
         snapshot_.QuantityDescription = layer.QuantityDescription;
     }
+    snapshot_.Columns = Messfeld->Columns;
+    snapshot_.Rows = Messfeld->Rows;
+    snapshot_.Steps = Messfeld->Steps;
+    snapshot_.ColumnTexts = Messfeld->ColumnTexts;
 }
 
 void TFormatMessfeldForm::RestoreSnapshot()
@@ -403,6 +409,10 @@ void TFormatMessfeldForm::RestoreSnapshot()
         layer.QuantityUnit = snapshot_.QuantityUnit;
         layer.QuantityDescription = snapshot_.QuantityDescription;
     }
+    Messfeld->Columns = snapshot_.Columns;
+    Messfeld->Rows = snapshot_.Rows;
+    Messfeld->Steps = snapshot_.Steps;
+    Messfeld->ColumnTexts = snapshot_.ColumnTexts;
 }
 
 bool TFormatMessfeldForm::eventFilter(QObject* watched, QEvent* event)

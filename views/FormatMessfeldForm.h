@@ -245,7 +245,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What opening the dialog may write into the field, put back by Cancel.
+    // What opening the dialog may write into the field, and the counts and
+    // record texts that the table's commands change in the field at once,
+    // put back by Cancel.
     struct FieldSnapshot {
         int Type = 0;
         uint32_t SensorHeadId = 0;
@@ -254,7 +256,22 @@ private:
         int LayerQuantity = 0;
         std::string QuantityName, QuantityUnit, QuantityDescription;
         double DryDensity = 0, Equilibrium = 0, Saturation = 0;
+        int Columns = 0, Rows = 0, Steps = 0;
+        TStringList ColumnTexts;
     };
+    // The current layer before the first applied transformation since the
+    // last save or change of layer: a change of layer drops the
+    // transformation, as its question says.
+    struct TransformedLayer {
+        bool Taken = false;
+        int Layer = -1;
+        CDoubleVectorVector Values;
+        int Quantity = 0;
+        std::string QuantityName, QuantityUnit;
+    };
+    void TakeTransformedLayer();
+    // Puts the transformed layer back; the working matrix is reloaded after.
+    void RestoreTransformedLayer();
     void TakeSnapshot();
     void RestoreSnapshot();
 
@@ -299,6 +316,7 @@ private:
     // The layers, counts and rulers before the first edge function or
     // applied transformation since the last save, put back by Cancel.
     FieldEditSnapshot editSnapshot_;
+    TransformedLayer transformedLayer_;
     // The edge grids as last filled.
     EdgeGrids edgeGrids_;
     // Runs the transformation page's exit handlers on focus changes; cut

@@ -175,7 +175,7 @@ void TFormatMessfeldForm::Button_SaveClick()
     editSnapshot_ = {};
     if (SaveCallback && SaveCallback(flags)) {
         if (TablePreview) {
-            TablePreview->ValuesChanged = TablePreview->RulersChanged = false;
+            TablePreview->ForgetChanges();
             TablePreview->FillRulers();
         }
         if (PlotPreview) {

@@ -488,6 +488,8 @@ void TFormatMessfeldForm::Button_TransformClick()
     // Applying changes the layer at once; Cancel promises to drop that.
     if (!editSnapshot_.Taken)
         editSnapshot_ = TakeFieldEditSnapshot(*Messfeld);
+    if (!TransformPending)
+        TakeTransformedLayer();
     TransformLayer(nullptr, 1, true);
     TransformPending = true;
     UpdateSaveButton(0);
@@ -505,4 +507,31 @@ void TFormatMessfeldForm::Button_TransformClick()
         FillFromMessfeld(false);
         UpdateSaveButton(0);
     }
+}
+
+void TFormatMessfeldForm::TakeTransformedLayer()
+{
+    transformedLayer_ = {};
+    const CLayer* layer = Messfeld->CurrentLayer;
+    if (!layer)
+        return;
+    transformedLayer_.Taken = true;
+    transformedLayer_.Layer = Messfeld->CurrentLayerIndex;
+    transformedLayer_.Values = layer->Values;
+    transformedLayer_.Quantity = layer->Quantity;
+    transformedLayer_.QuantityName = layer->QuantityName;
+    transformedLayer_.QuantityUnit = layer->QuantityUnit;
+}
+
+void TFormatMessfeldForm::RestoreTransformedLayer()
+{
+    const TransformedLayer kept = std::move(transformedLayer_);
+    transformedLayer_ = {};
+    if (!kept.Taken || kept.Layer < 0 || kept.Layer >= static_cast<int>(Messfeld->Layers.size()))
+        return;
+    CLayer& layer = *Messfeld->Layers[static_cast<std::size_t>(kept.Layer)];
+    layer.Values = kept.Values;
+    layer.Quantity = kept.Quantity;
+    layer.QuantityName = kept.QuantityName;
+    layer.QuantityUnit = kept.QuantityUnit;
 }

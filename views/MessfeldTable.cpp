@@ -113,7 +113,18 @@ bool IsWetBaseMoisture(int q) { return q == 3 || q == 49 || q == 55 || q == 69; 
 
 // --- life -------------------------------------------------------------------
 
-CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* grid, CMessfeld* field,
+namespace {
+
+// The tables alive, for a switch of the language.
+std::vector<CMessfeldTable*>& LiveTables()
+{
+    static std::vector<CMessfeldTable*> tables;
+    return tables;
+}
+
+} // namespace
+
+CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid* grid, CMessfeld* field,
                                QWidget** reportSourceSlot, QMenu* reportMenu)
     : Grid(grid), ReportSourceSlot(reportSourceSlot), ReportMenu(reportMenu), BackgroundColour(clBtnFace),
       Field(field), parent_(parent)
@@ -132,8 +143,9 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     editors_[0].reset(ValueEdit);
     editors_[1].reset(SecondEdit);
     editors_[2].reset(ChoiceBox);
+    LiveTables().push_back(this);
     HookEvents();
-    BuildPopup(owner);
+    BuildPopup();
     FillRulers();
     FillValues();
     UpdatePopupMenu();
@@ -143,8 +155,28 @@ CMessfeldTable::CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* gri
     CheckRulers();
 }
 
+void CMessfeldTable::RelabelAll()
+{
+    for (CMessfeldTable* table : LiveTables())
+        table->Relabel();
+}
+
+void CMessfeldTable::Relabel()
+{
+    if (Optionen)
+        Optionen->LocaliseControls(TablePopup.get());
+    if (Optionen && GetTag(Item_DryWetBase) != 0)
+        SetCaption(Item_DryWetBase, Optionen->GetText(GetTag(Item_DryWetBase)));
+    // A column layout writes its own titles over the whole header.
+    if (!Field || (Field->Type == MF_TYPE_TIME_VECTOR && Layout))
+        return;
+    WriteCaptions();
+    Grid->viewport()->update();
+}
+
 CMessfeldTable::~CMessfeldTable()
 {
+    std::erase(LiveTables(), this);
     if (ReportMenu)
         if (QAction* templates = ReportMenuEntry(ReportMenu, kTemplateEntry))
             templates->setVisible(false);
@@ -197,7 +229,7 @@ void CMessfeldTable::UnhookGrid()
     Grid->OnDrawCell = nullptr;
 }
 
-void CMessfeldTable::BuildPopup(QWidget* owner)
+void CMessfeldTable::BuildPopup()
 {
     TablePopup = std::make_unique<QMenu>();
     ActivePopup = TablePopup.get();
@@ -230,11 +262,11 @@ void CMessfeldTable::BuildPopup(QWidget* owner)
     Item_CopyTable = entry(m, 5119);
     Item_CopyTable->setEnabled(false);
     Item_CopyTable->setVisible(ReportMenu != nullptr);
-    if (Optionen) {
-        if (owner)
-            Optionen->LocaliseControls(owner);
+    // Only the table's own entries: the owner's controls carry captions of
+    // their own state (a pressed pause button's "continue"), which their
+    // owners set and relabel.
+    if (Optionen)
         Optionen->LocaliseControls(TablePopup.get());
-    }
     const std::pair<QAction*, void (CMessfeldTable::*)()> commands[] = {
         {Item_MarkUnmeasured, &CMessfeldTable::MarkUnmeasuredClick},
         {Item_FillDiagonally, &CMessfeldTable::FillDiagonallyClick},
@@ -372,10 +404,27 @@ bool CMessfeldTable::HasTimePointRow() const
     return Field->RowQuantities.size() > 2 && Field->RowQuantities[2] == QUANTITY_TIME_STAMP;
 }
 
-void CMessfeldTable::FillRulers()
+namespace {
+
+long long FieldCells(const CMessfeld& f)
 {
-    CMessfeld& f = *Field;
-    Refused = false;
+    long long cells = 0;
+    for (const CDoubleVector& column : f.Values)
+        cells += static_cast<long long>(column.size());
+    return cells;
+}
+
+} // namespace
+
+void CMessfeldTable::WriteCaptions()
+{
+    const CMessfeld& f = *Field;
+    if (Refused) {
+        Grid->SetCell(0, 0, Language("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
+                                IntToStr(FieldCells(f)) + Language(" Werte (h\xf6" "chstens ", " values (at most ") +
+                                IntToStr(MaxTableCells) + ").");
+        return;
+    }
     std::string caption;
     switch (Unit()) {
     case 10: caption = LookupQuantityText(14, 2, 0); break;
@@ -385,18 +434,37 @@ void CMessfeldTable::FillRulers()
     default: break;
     }
     auto text = [](int id) { return Optionen ? Optionen->GetText(id) : std::string(); };
-    long long cells = 0;
-    for (const CDoubleVector& column : f.Values)
-        cells += static_cast<long long>(column.size());
-    if (cells > MaxTableCells) {
+    if (IsPlanar(f.Type)) {
+        Grid->SetCell(0, 0, caption);
+        Grid->SetCell(0, 1, text(5115));
+        Grid->SetCell(1, 0, text(5116));
+        Grid->SetCell(1, 1, text(5123));
+    } else if (f.Type == MF_TYPE_3D_POINTS) {
+        Grid->SetCell(0, 0, caption);
+        Grid->SetCell(1, 0, caption);
+        Grid->SetCell(2, 0, text(5122));
+        Grid->SetCell(0, 1, text(5116));
+        Grid->SetCell(1, 1, text(5115));
+        Grid->SetCell(2, 1, text(5123));
+    } else if (f.Type == MF_TYPE_TIME_VECTOR) {
+        Grid->SetCell(0, 0, text(5113));
+        Grid->SetCell(1, 0, text(5114));
+        Grid->SetCell(0, 1, text(5124));
+        Grid->SetCell(1, 1, text(5125));
+    }
+}
+
+void CMessfeldTable::FillRulers()
+{
+    CMessfeld& f = *Field;
+    Refused = false;
+    if (FieldCells(f) > MaxTableCells) {
         Refused = true;
         Grid->OnDrawCell = nullptr;
         Grid->SetFixedCols(0);
         Grid->SetFixedRows(0);
         Grid->SetSize(1, 1);
-        Grid->SetCell(0, 0, Language("Das Messfeld ist zu gro\xdf f\xfcr die Tabelle: ", "The field is too large for the table: ") +
-                                IntToStr(cells) + Language(" Werte (h\xf6" "chstens ", " values (at most ") +
-                                IntToStr(MaxTableCells) + ").");
+        WriteCaptions();
         FitCellSizes();
         return;
     }
@@ -407,10 +475,7 @@ void CMessfeldTable::FillRulers()
         Grid->SetSize(cols + 2, rows + 2);
         Grid->SetFixedCols(2);
         Grid->SetFixedRows(2);
-        Grid->SetCell(0, 0, caption);
-        Grid->SetCell(0, 1, text(5115));
-        Grid->SetCell(1, 0, text(5116));
-        Grid->SetCell(1, 1, text(5123));
+        WriteCaptions();
         const bool mirrorX = f.Flags & 1;
         const bool mirrorY = f.Flags & 2;
         for (int j = 0; j < cols; ++j) {
@@ -425,12 +490,7 @@ void CMessfeldTable::FillRulers()
         Grid->SetSize(f.Steps + 3, f.Columns + 2);
         Grid->SetFixedCols(3);
         Grid->SetFixedRows(2);
-        Grid->SetCell(0, 0, caption);
-        Grid->SetCell(1, 0, caption);
-        Grid->SetCell(2, 0, text(5122));
-        Grid->SetCell(0, 1, text(5116));
-        Grid->SetCell(1, 1, text(5115));
-        Grid->SetCell(2, 1, text(5123));
+        WriteCaptions();
         for (int p = 0; p < f.Columns; ++p) {
             Grid->SetCell(2, p + 2, IntToStr(p));
             if (p < static_cast<int>(f.XRuler.size()) && p < static_cast<int>(f.YRuler.size())) {
@@ -453,10 +513,7 @@ void CMessfeldTable::FillRulers()
         }
         Grid->SetFixedCols(2);
         Grid->SetFixedRows(2);
-        Grid->SetCell(0, 0, text(5113));
-        Grid->SetCell(1, 0, text(5114));
-        Grid->SetCell(0, 1, text(5124));
-        Grid->SetCell(1, 1, text(5125));
+        WriteCaptions();
     }
     // The first data cell is the current cell until the user picks another,
     // so that an export right after opening has a cell to take.
@@ -968,6 +1025,27 @@ void CMessfeldTable::StoreValuesToField(double& smallest, double& largest)
     if (Layout) {
         if (f.ColumnTexts.Count() == 0 || ColumnTextItems.empty())
             return;
+        // The editable value columns (past date and time, which the ruler
+        // write-back reads): what the user typed there is stored; a cell
+        // still showing its value keeps it unrounded.
+        for (int d = 0; d < Layout->TextItemRecord && d < static_cast<int>(Layout->ColumnIndex.size()); ++d) {
+            const int g = Layout->ColumnIndex[d];
+            if (g <= 2)
+                continue;
+            for (int h = 0; h < dataRows && h < static_cast<int>(f.Values.size()); ++h) {
+                CDoubleVector& record = f.Values[static_cast<std::size_t>(h)];
+                if (d >= static_cast<int>(record.size()))
+                    continue;
+                const double before = record[static_cast<std::size_t>(d)];
+                const std::string t = Grid->Cell(g - 1, fr + h);
+                if (t == FormatFloat(kValueFormat, before) || (before == MF_NO_VALUE && t == kNoValue)) {
+                    if (IsDefinedValue(before))
+                        note(before);
+                    continue;
+                }
+                record[static_cast<std::size_t>(d)] = t == kNoValue || t.empty() ? MF_NO_VALUE : number(t, before);
+            }
+        }
         f.ColumnTexts.Clear();
         const int records = static_cast<int>(Layout->ColumnIndex.size());
         for (int h = 0; h < dataRows; ++h) {

@@ -83,9 +83,10 @@ class CMessfeldTable {
 public:
     static constexpr long long MaxTableCells = 1'000'000;
 
-    // owner: owns the editors' and menu's captions for relabelling; parent:
-    // the control the in-place editors lie on; reportSourceSlot and
-    // reportMenu may be null.
+    // owner: the window the table shows in (building the table relabels
+    // only the table's own popup, never the owner's controls); parent: the
+    // control the in-place editors lie on; reportSourceSlot and reportMenu
+    // may be null.
     CMessfeldTable(QWidget* owner, QWidget* parent, TStringGrid* grid, CMessfeld* field,
                    QWidget** reportSourceSlot = nullptr, QMenu* reportMenu = nullptr);
     ~CMessfeldTable();
@@ -102,11 +103,19 @@ public:
     void SetViewOptions(unsigned char flags, int backgroundColour, TableChangeCallback callback, int columnWidth);
     void FitCellSizes();
     void FillRulers();
+    // After a switch of the language: the popup's entries and the header's
+    // caption cells in the new language; values, rulers and edits stay.
+    void Relabel();
+    // Relabel for every table alive.
+    static void RelabelAll();
     // False for a field type without a table (4, -1) and for a refused field.
     bool FillValues();
     bool CheckRulers();
     void HideEditors();
     void HideAll();
+    // The owner saved or dropped the table's edits: nothing is left unsaved,
+    // and "undo all changes" has nothing to go back to.
+    void ForgetChanges();
 
     // In-place editing.
     void EditChange(QWidget* sender);
@@ -244,7 +253,9 @@ private:
     bool ReadRulers(bool write);
     bool FillTimeVectorLayout();
     void FillTimeVectorDefault();
-    void BuildPopup(QWidget* owner);
+    void BuildPopup();
+    // The header's caption cells (or the reason a field is not shown).
+    void WriteCaptions();
     void UpdateDryWetTag();
     void HookEvents();
     // Places an editor over cell (col, row) and shows it with text.

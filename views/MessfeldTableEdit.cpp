@@ -256,6 +256,12 @@ bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
 
 void CMessfeldTable::EnableUndo() { Item_UndoAll->setEnabled(RulersChanged || ValuesChanged); }
 
+void CMessfeldTable::ForgetChanges()
+{
+    RulersChanged = ValuesChanged = false;
+    EnableUndo();
+}
+
 void CMessfeldTable::GridKeyDown(int& key)
 {
     if (key == Qt::Key_Escape) {
@@ -267,6 +273,10 @@ void CMessfeldTable::GridKeyDown(int& key)
     if (!IsEnter(key) || EditRow == -1)
         return;
     key = 0;
+    // A block being moved waits for its target: EditCol and EditRow hold its
+    // source, and no editor is open whose text Enter could take.
+    if (MoveMode)
+        return;
     InputRefused = false;
     const int type = Field->Type;
     double smallest = 0, largest = 0;

@@ -20,6 +20,7 @@
 #include "platform/WidgetText.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -36,6 +37,38 @@ constexpr int kTableExportTextId = 5121;
 constexpr int kPlot2DExportTextId = 5700;
 constexpr int kColorButtonTextId = 5701;
 constexpr int kPlot3DExportTextId = 5215;
+
+// The sheets' content below the row of buttons.
+constexpr int kContentTop = 30;
+// The 2D sheet: the colour legend at the right of the scroll box, the
+// file-mark strip under it.
+constexpr int kLegendWidth = 90;
+constexpr int kLegendGap = 10;
+constexpr int kLegendHeight = 300;
+constexpr int kFileMarksGap = 2;
+constexpr int kFileMarksHeight = 21;
+
+// Runs a layout whenever a sheet's own size changes. A sheet resized while
+// another sheet is in front gets its resize when it is shown, so it is laid
+// out before anything is drawn on it.
+class SizeFollower : public QObject {
+public:
+    SizeFollower(QWidget* sheet, std::function<void()> layout) : QObject(sheet), layout_(std::move(layout))
+    {
+        sheet->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            layout_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> layout_;
+};
 
 // A button of a sheet's top row with its text; the tag relabels it with the
 // language.
@@ -119,12 +152,38 @@ CViewPages::CViewPages()
     Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
     Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
 
+    // The table and the map fill their sheets, whatever the window's size.
+    new SizeFollower(PageTable, [this] { LayOutTableSheet(); });
+    new SizeFollower(Page2DPlot, [this] { LayOut2DSheet(); });
+
     // Each close button closes its own view of the open field.
     for (QPushButton* close : {Button_Close_TableView, Button_Close_2DPlot, Button_Close_3DPlot})
         QObject::connect(close, &QPushButton::clicked, close, [this, close] {
             if (host_)
                 host_->CloseFieldView(close);
         });
+}
+
+void CViewPages::LayOutTableSheet()
+{
+    MainTable->setGeometry(0, kContentTop, std::max(1, PageTable->width()),
+                           std::max(1, PageTable->height() - kContentTop));
+}
+
+void CViewPages::LayOut2DSheet()
+{
+    const int boxWidth = std::max(1, Page2DPlot->width() - kLegendWidth - kLegendGap);
+    const int boxHeight =
+        std::max(1, Page2DPlot->height() - kContentTop - 2 * kFileMarksGap - kFileMarksHeight);
+    BigImageScrollBox->setGeometry(0, kContentTop, boxWidth, boxHeight);
+    ImageFileSize->setGeometry(0, kContentTop + boxHeight + kFileMarksGap, std::max(1, boxWidth - 20),
+                               kFileMarksHeight);
+    const QSize legendBefore = ImageFarbprofil->size();
+    ImageFarbprofil->setGeometry(boxWidth + kLegendGap, kContentTop, kLegendWidth,
+                                 std::min(kLegendHeight, boxHeight));
+    // A legend of another height is drawn anew at its size.
+    if (ImageFarbprofil->size() != legendBefore && Optionen && Optionen->ActiveColorProfile)
+        DrawColorLegend(ImageFarbprofil, *Optionen->ActiveColorProfile);
 }
 
 void CViewPages::PlaceSheets(CSheetHost& host)
@@ -333,5 +392,8 @@ void CViewPages::EditDrawProfile(const CMessfeld* field, const std::function<voi
         FarbOptionForm->SetupForProfilePool(&Optionen->ColorProfiles, profile, 0.0, 0.0, refresh,
                                             &Optionen->ActiveColorProfileIndex);
     FarbOptionForm->exec();
+    // A profile put into the pool ("temporär ->Pool") is kept for the next start.
+    if (FarbOptionForm && FarbOptionForm->PoolChanged)
+        Optionen->Save(false);
     DrawColorLegend(ImageFarbprofil, *profile);
 }

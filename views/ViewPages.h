@@ -125,5 +125,11 @@ public:
     void EditDrawProfile(const CMessfeld* field, const std::function<void(int)>& refresh);
 
 private:
+    // The table fills its sheet below the buttons; the map's scroll box
+    // takes the 2D sheet but for the legend at its right and the file-mark
+    // strip under it. Run whenever the sheet's size changes.
+    void LayOutTableSheet();
+    void LayOut2DSheet();
+
     CViewHost* host_ = nullptr;
 };

@@ -178,6 +178,44 @@ TEST_F(GeneralOptionFormTest, APauseThatIsNoWholeNonNegativeNumberIsStoredAs20)
     }
 }
 
+// The port sleeps the pause on the window thread after every send that
+// expects no answer: a pause longer than a line can need is refused with the
+// maximum, and nothing is saved or pushed to the port.
+TEST_F(GeneralOptionFormTest, APauseLongerThanALineCanNeedIsRefusedWithTheMaximum)
+{
+    struct Case {
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {{"2000000000", true}, {"99999999999", true}, {"2001", true}, {"2000", false}};
+    Form->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Dialogs.Clear();
+        Host.Delays.clear();
+        const int before = Optionen->DelayIfNoReceive;
+        UserClick(Form->Edit_delay_ifnoreceive);
+        UserKey(Form->Edit_delay_ifnoreceive, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.typed; *key; ++key)
+            UserKey(Form->Edit_delay_ifnoreceive, static_cast<Qt::Key>(*key));
+        ASSERT_EQ(GetText(Form->Edit_delay_ifnoreceive), c.typed);
+        UserClick(Form->Button_Save);
+        if (c.refused) {
+            ASSERT_EQ(Dialogs.Asked().size(), 1u);
+            EXPECT_EQ(Dialogs.Asked()[0].Text, T(971) + "2000");
+            EXPECT_TRUE(Form->isVisible());
+            EXPECT_EQ(Optionen->DelayIfNoReceive, before);
+            EXPECT_TRUE(Host.Delays.empty());
+            EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), c.typed) << "kept for the user to correct";
+        } else {
+            EXPECT_TRUE(Dialogs.Asked().empty());
+            EXPECT_EQ(Optionen->DelayIfNoReceive, 2000);
+            EXPECT_EQ(Host.Delays, std::vector<int> {2000});
+            EXPECT_EQ(Stored("delay_ifnoreceive"), "2000");
+        }
+    }
+}
+
 TEST_F(GeneralOptionFormTest, ATypedFolderThatCannotBeWrittenIsNotSaved)
 {
     Form->show();

@@ -206,3 +206,65 @@ TEST(FarbProfil, CopiesKeepSmallAutoScaleStepsApartUnderBothSeparators)
     }
 }
 } // namespace
+
+namespace {
+
+// A copy through the text keeps every threshold in its place: equal ones stay
+// equal, the others keep their order, so each value between two thresholds
+// falls into the same band as in the original.
+void ExpectCopyKeepsTheBands(const CFarbProfil& original, const std::string& label)
+{
+    CFarbProfil copy;
+    copy.Assign(original);
+    ASSERT_EQ(copy.Count, original.Count) << label;
+    for (unsigned k = 2; k < original.Count; ++k) {
+        const double a = original.Entries[k - 1].Threshold, b = original.Entries[k].Threshold;
+        const double ca = copy.Entries[k - 1].Threshold, cb = copy.Entries[k].Threshold;
+        if (a == b) {
+            EXPECT_EQ(ca, cb) << label << " entries " << k - 1 << ", " << k;
+        } else {
+            ASSERT_LT(ca, cb) << label << " entries " << k - 1 << ", " << k << ": " << copy.ToText();
+            const double between = a + (b - a) / 2;
+            EXPECT_EQ(copy.FindLevel(between), original.FindLevel(between)) << label << " value " << between;
+        }
+    }
+    // A copy of the copy reads the same text.
+    CFarbProfil again;
+    again.Assign(copy);
+    EXPECT_EQ(again.ToText(), copy.ToText()) << label;
+}
+
+TEST(FarbProfil, ACopyKeepsEqualThresholdsTogetherAndTheRestInOrder)
+{
+    const std::vector<std::vector<double>> cases = {
+        {0, 5.006, 5.006, 5.007},
+        {5.006, 5.006, 5.007, 5.007, 9},
+        {1, 1.004, 1.004, 1.004, 1.0049, 1.0051, 1.006},
+        {-2.0049, -2.0049, -2.0041, 0},
+    };
+    for (const auto& settings : {FormatSettings::English(), FormatSettings::German()}) {
+        LocaleGuard guard(settings);
+        for (const auto& thresholds : cases) {
+            CFarbProfil p;
+            int colour = 1;
+            for (double t : thresholds)
+                p.InsertThreshold(t, colour++);
+            ExpectCopyKeepsTheBands(p, p.ToText());
+        }
+    }
+    // Close and repeated thresholds of every kind.
+    std::mt19937 random(82);
+    std::uniform_int_distribution<int> step(0, 12);
+    for (int round = 0; round < 200; ++round) {
+        CFarbProfil p;
+        double t = 3.0;
+        for (int k = 1; k < 9; ++k) {
+            const int s = step(random);
+            t += s < 4 ? 0.0 : s * 0.0007;
+            p.InsertThreshold(t, k);
+        }
+        ExpectCopyKeepsTheBands(p, p.ToText());
+    }
+}
+
+} // namespace

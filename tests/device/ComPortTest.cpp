@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/SerialPort.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/support/SpoiledAnswers.h"
 #include "tools/DeviceSimulator.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,22 @@ TEST_F(SimulatedDevice, DisconnectFromAMessageShownDuringAHandOverDoesNotHang)
     EXPECT_TRUE(Serial());
 }
 
+// A pause from a settings store that no dialog checked (the window thread
+// sleeps it after each send without answer) stays within what a line can
+// need.
+TEST_F(SimulatedDevice, ThePauseAfterASendWithoutAnswerIsBounded)
+{
+    const std::pair<int, uint64_t> cases[] = {{2000000000, 2000}, {-5, 0}, {35, 35}};
+    for (const auto& [pause, slept] : cases) {
+        SCOPED_TRACE(pause);
+        EXPECT_EQ(port.SetDelayIfNoReceive(pause), pause == static_cast<int>(slept));
+        const uint64_t start = clock.TickMs();
+        Put(port, {0x73});
+        ASSERT_TRUE(port.SendReceive(1, 0, 0, -1));
+        EXPECT_EQ(clock.TickMs() - start, slept);
+    }
+}
+
 TEST_F(SimulatedDevice, SendOnlyDoesNotResumeTheReader)
 {
     Put(port, {0x4D, 0x01, 0x00, 0x05});
@@ -189,6 +206,30 @@ TEST_F(SimulatedDevice, SilenceEndsWithTheTimeOutAfterTwoSeconds)
     EXPECT_FALSE(CComPort::ReaderRunning());
     // No stale bytes reach the next transaction.
     ASSERT_TRUE(Serial());
+}
+
+// A device that stalls past the time-out answers the old request later; that
+// answer is on the line when the next request goes out, and it must not be
+// taken for the next word's value (which would then be cached and written
+// back as the device's).
+TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
+{
+    sim.Configure(16, [](devsim::SimDevice& d) {
+        d.MakeSensor();
+        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
+        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
+    });
+    sim.QueueReaction(spoiled::Stalled());
+    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    int error = 0;
+    uint16_t value = 0;
+    EXPECT_FALSE(port.ReadWord(error, 26, value));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+    sim.ReleaseHeld(); // the answer of the first read arrives now
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
+    ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
+    EXPECT_EQ(value, 470);
 }
 
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)

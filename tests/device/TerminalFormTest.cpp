@@ -10,6 +10,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
 #include "tests/device/PortTestClock.h"
@@ -192,6 +193,43 @@ TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
     EXPECT_FALSE(form.AutoHide->isActive());
 }
 
+// Each showing of the dialog starts a fresh converter; an import not stored
+// in a project is still in the buffer file, and the next import asks before
+// it replaces it. No keeps it; Yes replaces it.
+TEST_F(DialogSettingsTest, ASecondImportAsksBeforeItReplacesTheFirst)
+{
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    const auto importClipboard = [&](const char* text) {
+        form.show();
+        ChooseSource(form, TTerminalForm::SourceClipboard);
+        QApplication::clipboard()->setText(text);
+        UserClick(form.Button_load);
+        form.AutoHide->stop();
+        form.hide();
+    };
+    const auto bufferValue = [&] {
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, *std::make_unique<int>().get()));
+        return file && file->Fields.size() == 1 ? file->Fields[0]->Layers[0]->Values[0][0] : NV;
+    };
+    importClipboard("1;2\n3;4");
+    EXPECT_TRUE(dialogs.Asked().empty()) << "nothing to lose yet";
+    EXPECT_EQ(bufferValue(), 1);
+
+    dialogs.AnswerButton(MsgAnswer::No);
+    importClipboard("7;8\n9;10");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2021));
+    EXPECT_EQ(form.MemoLines().back(), T(2020));
+    EXPECT_EQ(bufferValue(), 1) << "the first import is kept";
+
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    importClipboard("7;8\n9;10");
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(bufferValue(), 7);
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
 {
     TTerminalForm form;
@@ -223,6 +261,52 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_FALSE(form.AutoHide->isActive());
     EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
     EXPECT_TRUE(dialogs.Problems().empty());
+}
+
+// The field is a full matrix: one long line over many short ones asks for
+// far more cells than the text holds. Such a table is refused with its size
+// and the most it may be, before its matrix grows, and the buffer file keeps
+// what it held.
+TEST_F(DialogSettingsTest, ATextTableFarLargerThanItsTextIsRefusedWithItsSize)
+{
+    constexpr int columns = 2100;
+    constexpr int rows = 2101; // 4.4 million cells from a text of 8 KB
+    std::string text;
+    for (int c = 0; c < columns; ++c)
+        text += c ? ";1" : "1";
+    text += "\r\n";
+    for (int r = 1; r < rows; ++r)
+        text += "2\r\n";
+    const std::string table = Tmp / "ragged.csv";
+    WriteTestFile(table, text);
+    WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+
+    TTerminalForm form;
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceTextFile);
+    dialogs.AnswerFile(table);
+    UserClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines().back(),
+              T(2048) + "(" + std::to_string(columns) + "x" + std::to_string(rows) + ") " + T(971) + "4194304");
+    EXPECT_EQ(form.Converter->Status, ConverterNoTable);
+    EXPECT_TRUE(form.Converter->Results.empty());
+    EXPECT_FALSE(form.AutoHide->isActive());
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, kept));
+    EXPECT_TRUE(kept == "322 0\r\n") << "the buffer file now holds " << kept.size() << " bytes";
+
+    // A full table of the same text size is read whole.
+    text.clear();
+    for (int r = 0; r < 300; ++r)
+        text += "1;2;3;4;5;6;7;8;9\r\n";
+    WriteTestFile(table, text);
+    dialogs.AnswerFile(table);
+    UserClick(form.Button_load);
+    EXPECT_EQ(form.MemoLines().back(), T(2010));
+    ASSERT_TRUE(form.DeviceFile);
+    ASSERT_EQ(form.DeviceFile->Fields.size(), 1u);
+    EXPECT_EQ(form.DeviceFile->Fields[0]->Columns, 9);
 }
 
 TEST_F(DialogSettingsTest, TextFileImportLetsMessagesThroughWhileWritingAndReadingBack)
@@ -361,6 +445,52 @@ TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)
     EXPECT_EQ(third.DeviceFile->Fields.size(), 1u);
 }
 
+// A damaged buffer file may hold an earlier import: it is replaced only
+// once a copy is kept, and the user is told where the copy is. When no copy
+// can be made (here every name for one is taken), the file stays as it is,
+// an import does not overwrite it either, and the user is told why.
+TEST_F(DialogSettingsTest, ADamagedBufferFileIsNeverOverwrittenWithoutItsCopy)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    const std::string damaged = "322 garbage that is no project\r\n";
+    WriteTestFile(path, damaged);
+    WriteTestFile(path + ".bak", "an older copy\r\n");
+    for (int n = 2; n < 1000; ++n)
+        WriteTestFile(path + ".bak" + std::to_string(n), "an older copy\r\n");
+    const auto fileNow = [&] {
+        std::string text;
+        EXPECT_TRUE(ReadWholeFile(path, text));
+        return text;
+    };
+
+    TTerminalForm form;
+    EXPECT_EQ(fileNow(), damaged);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text.rfind(T(2058) + "\n\n" + path + "\n\n" + T(6212), 0), 0u) << dialogs.Last().Text;
+
+    // An import would overwrite it: the import is not stored.
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    form.show();
+    ChooseSource(form, TTerminalForm::SourceClipboard);
+    QApplication::clipboard()->setText("1;2");
+    UserClick(form.Button_load);
+    EXPECT_EQ(fileNow(), damaged);
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_NE(form.MemoLines().back(), T(2010));
+    form.hide();
+
+    // Once a name is free, the copy is made there and named to the user.
+    ::remove((path + ".bak7").c_str());
+    dialogs.Clear();
+    TTerminalForm later;
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".bak7", kept));
+    EXPECT_EQ(kept, damaged);
+    EXPECT_EQ(fileNow(), "322 0\r\n");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + T(2052) + "\n\n" + path + ".bak7");
+}
+
 // ---------------------------------------------------------------- devices
 
 class DialogDeviceTest : public ImportDeviceTest {
@@ -394,6 +524,16 @@ protected:
             if (l == line)
                 return true;
         return false;
+    }
+    // The next import replaces the fields of an earlier one that the buffer
+    // file holds: the user lets it (the question 2021 is answered Yes).
+    // Returns whether it was to be asked.
+    bool LetReplaceTheEarlierImport()
+    {
+        const bool holds = form->DeviceFile && !form->DeviceFile->Fields.empty();
+        if (holds)
+            dialogs.AnswerButton(MsgAnswer::Yes);
+        return holds;
     }
 
     ScopedDialogScript dialogs;
@@ -519,6 +659,68 @@ TEST_F(DialogDeviceTest, AskClearDeviceByDeviceType)
     EXPECT_EQ(form->Converter->Status, ConverterNothing);
 }
 
+// Before an erase the device's stream is read again and compared with the
+// download. The line may spoil that check answer: read a second time, the
+// device's own data confirm the erase; two answers that differ are a check
+// that failed, said so, with nothing erased, and never that the handheld
+// holds no measurement array.
+TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = TwoGrids();
+    PortTestClock clock;
+    // A raw answer ends when the line falls silent: once the device has said
+    // all it will, the clock moves by the silence.
+    clock.When(
+        [&] {
+            const Bytes requests = sim.ReceivedBytes();
+            if (requests.empty() || port.CurrentMode() != TransactionUnwrapped || port.ExpectedCount() != -1)
+                return false;
+            const int length = requests.back() == 0x87 ? 1 : static_cast<int>(device.Memory().size());
+            if (port.GetReceivedCount() >= length)
+                clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+            return false;
+        },
+        [] {});
+    struct Case {
+        const char* name;
+        std::vector<int> flips; // in the check answers
+        bool erased;
+    };
+    const Case cases[] = {
+        {"spoiled once", {20, -1}, true},
+        {"spoiled twice, differently", {20, 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.SetMemory(full);
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+        Prepare(0);
+        LetReplaceTheEarlierImport();
+        UserClick(form->Button_load);
+        ASSERT_FALSE(form->MemoLines().empty());
+        ASSERT_EQ(form->MemoLines().back(), T(2010));
+        form->AutoHide->stop();
+        form->hide();
+        device.FlipInStreams(c.flips);
+        const int erasesBefore = device.EraseCount();
+        dialogs.Clear();
+        dialogs.AnswerButton(MsgAnswer::Yes); // only all arrays together: erase them?
+        dialogs.AnswerButton(MsgAnswer::Yes); // the erase's own question
+        WhenShown closer(form.get(), [](QWidget* window) { UserCloseWindow(window); });
+        EXPECT_EQ(form->AskClearDevice(), c.erased);
+        bool toldCheckFailed = false;
+        for (const auto& asked : dialogs.Asked()) {
+            EXPECT_NE(asked.Text, T(2015)) << "the handheld holds its arrays";
+            toldCheckFailed = toldCheckFailed || asked.Text == T(2011);
+        }
+        EXPECT_EQ(toldCheckFailed, !c.erased);
+        EXPECT_EQ(device.EraseCount() - erasesBefore, c.erased ? 1 : 0);
+        EXPECT_FALSE(port.Connected);
+    }
+}
+
 TEST_F(DialogDeviceTest, RawHandheldWrongAnswerLeavesThePortClosed)
 {
     devsim::RawHandheld device(sim);
@@ -566,6 +768,58 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
     EXPECT_EQ(lines.back(), T(2011));
     EXPECT_FALSE(form->AutoHide->isActive());
+}
+
+// The device stops in the middle of its last data set and the line falls
+// silent: the download failed. The memo never says it succeeded, and only
+// the data sets that arrived whole reach the buffer file (the cut one would
+// be a field without values or serial number). A stream cut inside its first
+// data set keeps nothing and says the download failed, not that the device
+// is empty.
+TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWholeDataSets)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = RawStreamBuilder()
+                           .Add("A", "Feuchteindex", 0x4711, {{1, 2}})
+                           .Add("B", "Feuchteindex", 0x4711, {{3}})
+                           .Add("C", "Feuchteindex", 0x4711, {{4, 5, 6}})
+                           .Build();
+    struct Case {
+        const char* name;
+        int cutAt;
+        size_t fields;
+    };
+    const Case cases[] = {{"inside the last data set", static_cast<int>(full.size()) - 4, 2}, {"inside the first", 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+        device.SetMemory(full);
+        device.CutStreamAfter(c.cutAt);
+        Prepare(0);
+        // The stream ends when the line has been silent for the time-out.
+        PortTestClock clock;
+        clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                                && port.GetReceivedCount() >= c.cutAt; },
+                   [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        const std::vector<std::string> lines = form->MemoLines();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+        EXPECT_EQ(lines.back(), T(2011));
+        EXPECT_FALSE(form->AutoHide->isActive());
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), c.fields);
+        for (const auto& field : file->Fields) {
+            EXPECT_GT(field->Columns, 0) << field->Name;
+            EXPECT_EQ(field->SensorHeadId, 0x4711) << field->Name;
+        }
+    }
 }
 
 TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
@@ -643,6 +897,7 @@ TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
     EXPECT_EQ(form->DeviceText, "");
 
     handheld.SetDataSets({set});
+    LetReplaceTheEarlierImport();
     form->Button_loadClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     const std::string device = "Kelmo640 V3(S-Nr:4711)@COM7";
@@ -660,6 +915,7 @@ TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
     form->ComboBox_TerminalPort->setCurrentIndex(clipboard);
     Q_EMIT form->ComboBox_TerminalPort->activated(clipboard);
     QApplication::clipboard()->setText("1;2\n3;4");
+    EXPECT_TRUE(LetReplaceTheEarlierImport());
     form->Button_loadClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     EXPECT_EQ(form->DeviceText, "");
@@ -804,9 +1060,13 @@ TEST_F(DialogDeviceTest, FramedHandheldKeepsTheDefaultOfAnUnansweredRequest)
         }, 400);
         const size_t before = sim.Requests().size();
         Prepare(1);
+        dialogs.Clear();
+        const bool replaces = LetReplaceTheEarlierImport();
         form->Button_loadClick(form->Button_load);
         EXPECT_EQ(form->MemoLines().back(), T(2010));
-        EXPECT_TRUE(dialogs.Asked().empty());
+        ASSERT_EQ(dialogs.Asked().size(), replaces ? 1u : 0u) << "only the question before an earlier import is replaced";
+        if (replaces)
+            EXPECT_EQ(dialogs.Last().Text, T(2021));
         EXPECT_FALSE(port.Connected);
         ASSERT_TRUE(form->DeviceFile);
         std::vector<std::pair<std::string, int>> fields;

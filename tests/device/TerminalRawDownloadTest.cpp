@@ -195,7 +195,8 @@ TEST_F(RawDownloadTest, StreamsWithoutDataSetsAndShortStreams)
         }
     }
 
-    // A value whose second byte is the first one behind the stream has no value.
+    // A data set cut inside a value is no data set: nothing arrived whole,
+    // and the download failed.
     Bytes cut = RawStreamBuilder().Add("A", "Feuchteindex", 1, {{5, 6}}).Add("L", "Feuchteindex", 1, {{1}}).Build();
     // Header 3, then name 14, material 13, 2 unused, head 2, 1 unused, K, R, 2 values.
     cut.resize(3 + 14 + 13 + 2 + 2 + 1 + 1 + 1 + 4 - 1);
@@ -203,9 +204,9 @@ TEST_F(RawDownloadTest, StreamsWithoutDataSetsAndShortStreams)
     device->SetMemory(cut);
     CTerminalConverter fresh(&port, nullptr, ConverterRawHandheld, nullptr, 0, 0);
     fresh.RawSilenceMs = 300;
-    ASSERT_TRUE(fresh.Convert(nullptr));
-    ASSERT_EQ(fresh.Results.size(), 1u);
-    EXPECT_EQ(fresh.Results[0]->Layers[0]->Values[0], (CDoubleVector {5, NV}));
+    EXPECT_FALSE(fresh.Convert(nullptr));
+    EXPECT_TRUE(fresh.Results.empty());
+    EXPECT_EQ(fresh.Status, ConverterFailed);
     EXPECT_FALSE(fresh.LastStreamComplete);
 }
 

@@ -37,6 +37,11 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QFontMetrics>
@@ -49,6 +54,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -525,6 +532,60 @@ TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
     EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
 }
 
+// The program's own file dialog, shown while the connect holds the user's
+// input: the name is typed key by key, its completion list opens after the
+// first letter and takes the keys that follow, and Enter opens the file.
+TEST_F(DeviceSetupPageTest, TheParameterFileDialogTakesATypedNameWhileTheConnectHoldsInput)
+{
+    WriteTestFile(Tmp / "beton.mkp", "HQT720 1.4.0 2.1 1.4.0\r\nPara_SNR=14\r\nPara_TEMP_KR=1\r\n");
+    Optionen->LastConnectedDevice = Tmp / "old.mkp";
+    part_->ResetDeviceSetupPage();
+    answers_ = {{5804, PressRight}};
+    DialogProvider* script = SetDialogProvider(nullptr);
+    part_->Button_DeviceSetupConnect->window()->show();
+
+    // The user types the first letter once the dialog has listed its
+    // folder, and again (after a backspace) until the completion list shows,
+    // as the dialog fills its list on a thread of its own.
+    bool popupShown = false;
+    bool stuck = false;
+    int tries = 0;
+    QTimer user;
+    user.setInterval(2);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!model || !name || model->rowCount(model->index(AnsiToQString(Tmp.Path()))) == 0)
+            return;
+        if (!name->text().isEmpty())
+            UserKey(name, Qt::Key_Backspace);
+        UserKey(name, Qt::Key_B);
+        QCompleter* completer = name->completer();
+        popupShown = completer && completer->popup()->isVisible();
+        if (!popupShown && ++tries < 1000)
+            return;
+        user.stop();
+        for (Qt::Key key : {Qt::Key_E, Qt::Key_T, Qt::Key_O, Qt::Key_N, Qt::Key_Period, Qt::Key_M, Qt::Key_K,
+                            Qt::Key_P, Qt::Key_Return})
+            UserKey(name, key);
+        // A dialog that did not take the keys is closed here, so that the
+        // test ends.
+        if (dialog->isVisible()) {
+            stuck = true;
+            dialog->reject();
+        }
+    });
+    user.start();
+    UserClick(part_->Button_DeviceSetupConnect);
+    SetDialogProvider(script);
+    EXPECT_TRUE(popupShown);
+    EXPECT_FALSE(stuck);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->FilePath, Tmp / "beton.mkp");
+    EXPECT_EQ(part_->CurrentParaSet->SerialNumber, 14u);
+}
+
 // A parameter file with a calibration set of three curves, curve 2 measured.
 class DeviceSetupEditTest : public DeviceSetupPageTest {
 protected:
@@ -644,13 +705,21 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
     CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR, decimal
     ASSERT_NE(kr, nullptr);
     const std::string before = GetNodeText(kr->Node);
-    Type(*kr, "12a");
-    EXPECT_EQ(GetCaption(kr->Editor->Label), kr->GetCaption() + " " + Optionen->GetText(5887));
-    EXPECT_EQ(GetNodeText(kr->Node), before);
-    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    // A refused value shows as refused and marks nothing changed: not a
+    // number, and a number the word's unsigned bits cannot hold (typed key
+    // by key, each key an edit).
+    for (const char* refused : {"x", "-5"}) {
+        SCOPED_TRACE(refused);
+        KeyIn(*kr, refused);
+        EXPECT_EQ(GetCaption(kr->Editor->Label), kr->GetCaption() + " " + Optionen->GetText(5887));
+        EXPECT_EQ(GetNodeText(kr->Node), before);
+        EXPECT_EQ(GetKeyValue("Para_TEMP_KR", set.ParaLines), "100");
+        EXPECT_TRUE(set.ChangedAddresses.empty());
+    }
     Type(*kr, "150");
     EXPECT_EQ(GetNodeText(kr->Node), kr->GetCaption() + "150");
     EXPECT_EQ(GetKeyValue("Para_TEMP_KR", set.ParaLines), "150");
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
 
     // The name of curve 1: a '#' is refused, a plain name renames the node.
     QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
@@ -667,16 +736,18 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
 
     // A decimal value outside its catalogue range is stored, with the
     // editor's warning naming the end it passed; one that does not fit the
-    // parameter's 16 bits is refused, never cut. Typed key by key as a user
-    // types, each key an edit: of "70000" the last key is refused.
+    // parameter's 16 bits is refused, never cut, and marked not valid.
+    // Typed key by key as a user types, each key an edit: of "70000" the
+    // last key is refused.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
+    const std::string notValid = Optionen->GetText(5887);
     const struct {
         const char* typed;
         int stored;
         const char* warning;
-    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, "700"}, {"250", 250, nullptr},
-                     {"-1", 250, "0"}};
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, notValid.c_str()},
+                     {"250", 250, nullptr}, {"-1", 250, notValid.c_str()}};
     for (const auto& c : setPoints) {
         SCOPED_TRACE(c.typed);
         KeyIn(*setPoint, c.typed);
@@ -726,6 +797,123 @@ TEST_F(DeviceSetupEditTest, ADroppedCurveTakesTheFirstFreeName)
     EXPECT_EQ(target.CalibrationSet->State, 2);
     EXPECT_TRUE(target.Modified);
     EXPECT_EQ(GetNodeText(target.CalibrationNode->child(target.SetParaNodeCount + 3)), "Beton3");
+    EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
+}
+
+// A dry/wet conversion rebuilds the curve's branch so that its node shows
+// the new quantity; Undo still goes back to the curve as it was shown, with
+// its quantity, across that commit and a later one.
+TEST_F(DeviceSetupEditTest, UndoAfterADryWetConversionGoesBackToTheCurveAsShown)
+{
+    CParaSet& set = OpenFile("beton", {"Beton"}, 1);
+    CCalibrationCurve& curve = *set.CalibrationSet->Curve(0);
+    const std::vector<int> shownX = {0, 10, 25, 50};
+    const std::vector<int> shownY = {0, 1000, 2000, 4095};
+    curve.SecondaryValues = shownX;
+    curve.PrimaryValues = shownY;
+    curve.PointCount = 4;
+    curve.LanguageWord = 2 << 2 | 2; // mass moisture [%] on dry base
+    part_->DeviceSetup_TreeView->window()->resize(1000, 700);
+    part_->DeviceSetup_TreeView->window()->show();
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    CCurvePage& page = *part_->CurvePage;
+    QTabWidget* pages = part_->DeviceSetupViewPages;
+    pages->window()->resize(1000, 700);
+    pages->window()->show();
+    const int curveTab = pages->indexOf(part_->DeviceSetupCurveViewPage);
+    ASSERT_GE(curveTab, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(curveTab).center());
+    ASSERT_TRUE(page.isVisible());
+    TStringGrid* table = page.Table_Curve_Values;
+    auto selectAll = [&] { UserClick(table->viewport(), table->CellRect(0, 0).center()); };
+
+    selectAll();
+    page.CurveChange_wet_togle_dry->trigger();
+    EXPECT_EQ(curve.SecondaryValues, (std::vector<int> {0, 9, 20, 50}));
+    EXPECT_EQ((curve.LanguageWord >> 2) & 0xFF, 3);
+    EXPECT_TRUE(page.Button_DeviceSetupRollBack->isEnabled());
+    selectAll();
+    page.CurveChange_12togle16->trigger();
+    EXPECT_EQ(curve.PrimaryValues.back(), 65535);
+
+    ASSERT_TRUE(page.Button_DeviceSetupRollBack->isEnabled());
+    UserClick(page.Button_DeviceSetupRollBack);
+    EXPECT_EQ(curve.SecondaryValues, shownX);
+    EXPECT_EQ(curve.PrimaryValues, shownY);
+    EXPECT_EQ((curve.LanguageWord >> 2) & 0xFF, 2);
+    EXPECT_FALSE(page.Button_DeviceSetupRollBack->isEnabled());
+}
+
+// The parameter file and the ".hex" written together name the same curve
+// count, after curves were deleted from or added to a set from files; the
+// set opens again from them with its curves.
+TEST_F(DeviceSetupEditTest, FilesWrittenTogetherNameTheSameCurveCount)
+{
+    CParaSet& source = OpenFile("source", {"Kalk", "Gips"}, 0);
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1);
+    const std::string path = set.FilePath;
+    part_->DeviceSetup_TreeView->window()->show();
+    auto saveAndRead = [&] {
+        UserClick(part_->DeviceSetupButton_Write2File);
+        TStringList hex, mkp;
+        EXPECT_TRUE(hex.LoadFromFile(Tmp / "beton.hex"));
+        EXPECT_TRUE(mkp.LoadFromFile(path));
+        EXPECT_EQ(GetKeyValue("Para_CAL_SET_COUNT", mkp), std::to_string(set.CalibrationSet->Curves.Count()));
+    };
+
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+    saveAndRead();
+
+    for (int k = 0; k < 2; ++k) {
+        QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1 + k);
+        part_->DeviceSetup_TreeView->setCurrentItem(dragged);
+        part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, set.CalibrationNode, dragged);
+    }
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    saveAndRead();
+
+    CParaSet* reopened = OpenStored(path);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->CalibrationSet, nullptr);
+    std::vector<std::string> names;
+    for (int k = 0; k < reopened->CalibrationSet->Curves.Count(); ++k)
+        names.push_back(reopened->CalibrationSet->Curves[k]);
+    EXPECT_EQ(names, (std::vector<std::string> {"Estrich", "Kalk", "Gips"}));
+
+// The same drop with the user's mouse: Qt's own drag, which begins over the
+// pressed curve and ends over the other set's calibration node.
+class DeviceSetupUserDrag : public DeviceSetupEditTest {};
+
+TEST_F(DeviceSetupUserDrag, ACurveDraggedOntoAnotherSetsCalibrationIsCopiedThere)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    CParaSet& target = OpenFile("target", {"Beton", "Beton2"}, 0);
+    CParaSet& source = OpenFile("source", {"Kalk"}, 0);
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    // Tall enough for both branches, as in a window enlarged by the user.
+    tree->window()->setGeometry(20, 20, 400, 960);
+    tree->resize(380, 940);
+    tree->window()->show();
+    QTreeWidgetItem* dragged = source.CalibrationNode->child(source.SetParaNodeCount + 1);
+    for (QTreeWidgetItem* node : {dragged, target.CalibrationNode})
+        for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
+            above->setExpanded(true);
+    tree->scrollToItem(dragged);
+    QCoreApplication::processEvents();
+    const QRect to = tree->visualItemRect(target.CalibrationNode);
+    ASSERT_TRUE(tree->viewport()->rect().contains(to)) << "both nodes in view";
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    UserDrag(tree->viewport(), tree->visualItemRect(dragged).center(), tree->viewport(), to.center(),
+             [&shape] { shape = UserDragCursor(); });
+    EXPECT_NE(shape, Qt::ForbiddenCursor);
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
+    EXPECT_EQ(target.CalibrationSet->Curves[2], "Kalk");
     EXPECT_EQ(source.CalibrationSet->Curves.Count(), 1);
 }
 
@@ -960,6 +1148,79 @@ TEST_F(DeviceSetupWriteTest, ReadAgainClickedWhileANodeAsksTheDeviceIsHeldBack)
     EXPECT_TRUE(clicked) << "the device was asked";
     EXPECT_EQ(part_->CurrentParaSet, &set);
     EXPECT_EQ(part_->ShownDeviceSetupNode, set.IdentificationNode);
+}
+
+// The catalogue puts the DAC factor and offset on block words 26 and 28,
+// where a device with a calibration set keeps its curve jump table: they
+// show the curve addresses read-only, and a write leaves the table as the
+// device holds it.
+TEST_F(DeviceSetupWriteTest, ParametersOnTheCurveJumpTableAreReadOnlyAndNeverWritten)
+{
+    CParaSet& set = Connect("pqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const uint16_t blockEndCurve = DeviceWord(0x10, set.BlockStart + 26);
+    const uint16_t firstCurve = DeviceWord(0x10, set.BlockStart + 28);
+    Click(set.ConditionsNode);
+    for (int address : {26, 28}) {
+        CPara* dac = set.FindParaByAddress(address, set.ConditionsNode);
+        ASSERT_NE(dac, nullptr) << address;
+        EXPECT_EQ(NodePicture(dac->Node), ParaPictureReadOnly) << dac->Name;
+        if (dac->Editor) {
+            EXPECT_FALSE(dac->Editor->Combo->isEnabled()) << dac->Name;
+            KeyIn(*dac, "1000");
+        }
+    }
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    KeyIn(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 26), blockEndCurve);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 28), firstCurve);
+    for (const auto& write : Writes(0x10))
+        EXPECT_EQ(write.address, set.BlockStart + 12) << "write at 0x" << std::hex << write.address;
+}
+
+// A curve the device does not answer for while its set is read: the set
+// says it was not read whole, and a later write sends the edited words but
+// never the part that was read as if it were the device's whole set.
+TEST_F(DeviceSetupWriteTest, ASetNotReadWholeSaysSoAndIsNeverWrittenBackAsWhole)
+{
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) { d.unansweredRequests = {{'e', 2, 0}}; });
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 2);
+    const std::string notWhole = Optionen->GetText(6241) + " 1";
+    EXPECT_TRUE(std::any_of(dialogs_.Asked().begin(), dialogs_.Asked().end(), [&](const DialogRecord& asked) {
+        return asked.Kind == DialogKind::Message && asked.Text == notWhole;
+    }));
+
+    // The user renames curve 1 and changes a measuring condition, then writes.
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    CPara* name = set.FindParaByAddress(-7, curve1);
+    ASSERT_NE(name, nullptr);
+    KeyIn(*name, "Lehm");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    KeyIn(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2Device->window()->show();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    EXPECT_NE(Memo().find(Optionen->GetText(6242)), std::string::npos) << Memo();
+    EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "the set's changes are not written";
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + 12), 120);
+    // Only the condition's word went into the device: no count, no jump
+    // table, no curve.
+    const auto writes = Writes(0x10);
+    ASSERT_FALSE(writes.empty());
+    for (const auto& write : writes)
+        EXPECT_EQ(write.address, set.BlockStart + 12) << "write at 0x" << std::hex << write.address;
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
 }
 
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)

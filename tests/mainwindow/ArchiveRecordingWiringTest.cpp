@@ -12,6 +12,7 @@
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "platform/WidgetText.h"
+#include "modules/DblVec.h"
 #include "tools/DeviceSimulator.h"
 
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -218,6 +220,39 @@ TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
     };
     form->Monitor->Button_MonitorRunClick();
     EXPECT_EQ(cycles, 1 + o.DimX);
+}
+
+// Single files with the 2D view of a sensor range: the live map and its
+// range follow the lines as they come, cycle after cycle, not a column the
+// ring held before the recording.
+TEST_F(ArchiveRecordingWiring, SingleFilesShowTheirLinesInTheLiveRange)
+{
+    Choose(1, "Estrich");
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 2;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    o.DimX = 10;
+    int cycles = 0;
+    std::vector<std::string> wrong;
+    OnCycle = [&] {
+        const CRecordingState& state = *form->Recording;
+        // The range this cycle drew takes in its line.
+        if (++cycles >= 2 && state.RingIndex >= 1) {
+            const CDblVec* newest = state.RingColumns[static_cast<size_t>(state.RingIndex - 1)].get();
+            if (!newest || state.LiveFieldMin == MF_NO_VALUE || state.LiveFieldMin > std::min(newest->Get(0), newest->Get(1))
+                || state.LiveFieldMax < std::max(newest->Get(0), newest->Get(1)) || state.LiveFieldMax == 0)
+                wrong.push_back("cycle " + std::to_string(cycles) + ": " + GetCaption(form->Monitor->Label_Min) + " "
+                                + GetCaption(form->Monitor->Label_Max));
+        }
+        if (cycles == 6)
+            form->Monitor->Button_MonitorBreak->click();
+    };
+    form->Monitor->Button_MonitorRunClick();
+    EXPECT_EQ(cycles, 6);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 
 } // namespace

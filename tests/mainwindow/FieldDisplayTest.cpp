@@ -15,17 +15,25 @@
 #include "recording/GraphControl.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "reports/DiagramExport.h"
 #include "reports/ReportPart.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QImage>
@@ -100,6 +108,82 @@ TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
     EXPECT_FALSE(form->Views->MainTable->isHidden());
 }
 
+// The user's click on a sheet's tab.
+void ClickTab(QWidget* sheet)
+{
+    QTabWidget* pages = PageControlOf(sheet);
+    ASSERT_NE(pages, nullptr);
+    const int index = pages->indexOf(sheet);
+    ASSERT_GE(index, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+    ASSERT_TRUE(IsActiveSheet(sheet));
+}
+
+TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
+{
+    // 50 columns: 15 pixels a cell need 750 pixels, more than the map had
+    // before the window grew.
+    project = std::make_unique<CQelDatei>(projects_ + "/p.qel");
+    auto* field = new CMessfeld();
+    field->Init(MF_TYPE_2D, 50, 20, 1, nullptr, false);
+    field->SetDimensions(5000, 2000, 0, 0);
+    unsigned code = 0;
+    field->CheckConsistency(code);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    form->Workspace.SetCurrentProjectFile(project.get());
+    form->Workspace.SetCurrentMessfeld(field);
+    CViewPages& views = *form->Views;
+    // The report mode shows the views of the open field.
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(views.Page2DPlot);
+    WaitForRebuild();
+
+    // The map's box takes the sheet but for the legend at its right and the
+    // file-mark strip under it; the table takes its sheet below the buttons.
+    auto expectMapFills = [&](const char* size) {
+        QWidget* sheet = views.Page2DPlot;
+        const QRect box = views.BigImageScrollBox->geometry();
+        EXPECT_EQ(box.topLeft(), QPoint(0, 30)) << size;
+        EXPECT_EQ(views.ImageFarbprofil->geometry().right(), sheet->width() - 1) << size;
+        EXPECT_LT(box.right(), views.ImageFarbprofil->x()) << size;
+        EXPECT_GE(box.right(), views.ImageFarbprofil->x() - 11) << size;
+        EXPECT_GT(views.ImageFileSize->y(), box.bottom()) << size;
+        EXPECT_EQ(views.ImageFileSize->geometry().bottom(), sheet->height() - 3) << size;
+    };
+    auto expectTableFills = [&](const char* size) {
+        EXPECT_EQ(views.MainTable->geometry(), QRect(0, 30, views.PageTable->width(), views.PageTable->height() - 30))
+            << size;
+    };
+
+    // Larger: the 50 columns fit with 15 pixels each, nothing scrolls and
+    // full view is not offered; the picture fills the box.
+    form->resize(1250, 1000);
+    WaitForRebuild();
+    ASSERT_GT(views.Page2DPlot->width(), 900);
+    expectMapFills("larger");
+    const QSize viewport = views.BigImageScrollBox->viewport()->size();
+    EXPECT_GE(viewport.width(), 750);
+    EXPECT_EQ(views.SingleImage->size(), viewport);
+    EXPECT_EQ(views.SingleImage->pixmap().size(), viewport);
+    EXPECT_FALSE(views.CB_Vollbild->isVisible());
+    EXPECT_FALSE(views.BigImageScrollBox->horizontalScrollBar()->isVisible());
+    // The table's sheet was resized behind the map: shown, it fills it.
+    ClickTab(views.PageTable);
+    expectTableFills("larger");
+
+    // Smaller: everything stays inside the sheets, and the map scrolls.
+    ClickTab(views.Page2DPlot);
+    form->resize(760, 520);
+    WaitForRebuild();
+    expectMapFills("smaller");
+    EXPECT_TRUE(views.CB_Vollbild->isVisible());
+    EXPECT_EQ(views.SingleImage->width(), 750);
+    EXPECT_TRUE(views.BigImageScrollBox->horizontalScrollBar()->isVisible());
+    ClickTab(views.PageTable);
+    expectTableFills("smaller");
+}
+
 TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
 {
     MakeProject({MF_TYPE_2D});
@@ -119,6 +203,25 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(grid->Cell(4, 3), FormatFloat("0.###", 12.5));
     EXPECT_EQ(grid->Cell(2, 2), "?/?");
     EXPECT_EQ(form->ReportSourceControl.Control(), grid);
+}
+
+// A switch of the language from its menu gives the table's header cells
+// the new language at once, not only at the next rebuild.
+TEST_F(FieldDisplay, TheTablesHeaderFollowsASwitchOfTheLanguage)
+{
+    MakeProject({MF_TYPE_2D});
+    form->Workspace.SetCurrentMessfeld(project->Fields[0]);
+    SetActiveSheet(form->Views->PageTable);
+    form->LateRefeshTimerTimer();
+    ASSERT_NE(form->TableView, nullptr);
+    TStringGrid* grid = form->Views->MainTable;
+    for (int language : {1, 2}) { // English, then German again
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        EXPECT_EQ(grid->Cell(0, 1), Optionen->GetText(5115)) << language;
+        EXPECT_EQ(grid->Cell(1, 0), Optionen->GetText(5116)) << language;
+        EXPECT_EQ(grid->Cell(1, 1), Optionen->GetText(5123)) << language;
+    }
 }
 
 TEST_F(FieldDisplay, TheTableExportButtonHandsTheGridToTheReportMenu)
@@ -465,6 +568,39 @@ std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool 
             field.Values[c][r] = r * 10 + c;
     }
     return made;
+}
+
+// The diagram page lays itself out at its own size: after the window was
+// made larger or smaller while another page was in front, the chart reaches
+// the page's right and bottom edges once the user brings the diagram to front.
+TEST_F(FieldDisplay, TheDiagramFollowsAWindowResizedWhileItWasBehind)
+{
+    // The recording mode shows the view pages with the diagram.
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    ASSERT_EQ(form->Mode, 1);
+    QTabWidget* pages = form->Pages_Visualisation;
+    QWidget* diagram = form->Monitor->PageDiagram;
+    auto bringToFront = [&](QWidget* page) {
+        const int index = pages->indexOf(page);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(pages->isTabVisible(index));
+        UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+        Application->ProcessMessages();
+        ASSERT_EQ(pages->currentWidget(), page);
+    };
+    const QSize first = form->size();
+    for (const QSize& size : {first + QSize(400, 300), first - QSize(100, 80)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        bringToFront(diagram);
+        bringToFront(form->PageMemo);
+        form->resize(size);
+        Application->ProcessMessages();
+        bringToFront(diagram);
+        const QRect chart = form->Monitor->MainChart->geometry();
+        EXPECT_EQ(chart.right() + 1, diagram->width());
+        EXPECT_EQ(chart.bottom() + 1, diagram->height());
+    }
 }
 
 TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)

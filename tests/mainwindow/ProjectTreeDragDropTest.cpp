@@ -445,4 +445,99 @@ TEST_F(ProjectTreeDragDrop, HoveringAFieldOverAFolderOpensAndClosesIt)
     SetClockSource(nullptr);
 }
 
+// The same drags with the user's mouse: Qt's own drag, started over the
+// dragged node, through the window system to the drop. The device-data tree
+// stands above the project tree, as in the main window, so that a field
+// dragged straight down enters the project tree over its root.
+class ProjectTreeUserDrag : public ProjectTreeDragDrop {
+protected:
+    void SetUp() override
+    {
+        ProjectTreeDragDrop::SetUp();
+        SetClockSource(&clock_);
+        for (QPushButton* button : {LinkFile, LinkFolder, UnlinkOrNew, CloseAll})
+            button->hide();
+        DeviceTree->setGeometry(40, 40, 300, 160);
+        Tree->setGeometry(40, 240, 300, 500);
+        DeviceTree->show();
+        Tree->show();
+    }
+    void TearDown() override
+    {
+        SetClockSource(nullptr);
+        ProjectTreeDragDrop::TearDown();
+    }
+    // Drags node with the mouse onto target (a node of the project tree) and
+    // returns the drag's pointer over the target before the release.
+    Qt::CursorShape MouseDrag(QTreeWidgetItem* node, QTreeWidgetItem* target)
+    {
+        QTreeWidget* from = node->treeWidget();
+        from->scrollToItem(node);
+        Tree->scrollToItem(target);
+        QApplication::processEvents();
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        UserDrag(from->viewport(), from->visualItemRect(node).center(), Tree->viewport(),
+                 Tree->visualItemRect(target).center(), [&shape] { shape = UserDragCursor(); });
+        return shape;
+    }
+    ManualClock clock_;
+};
+
+TEST_F(ProjectTreeUserDrag, AFieldDraggedOntoAnotherProjectIsCopiedThere)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    TwoProjects({NewField("A", 2, 1), NewField("B", 2, 1)}, {NewField("T", 2, 1)});
+    Answer(1);
+    EXPECT_EQ(MouseDrag(Level1(0)->child(1), Level1(1)), Qt::DragCopyCursor);
+    CQelDatei reread(dst_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[1]->Name, "B");
+    EXPECT_EQ(Level1(1)->childCount(), 2);
+    EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+}
+
+TEST_F(ProjectTreeUserDrag, AProjectFileDraggedOntoAFolderIsCopiedIntoIt)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    ForceDirectories(Tmp / "dir");
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    Answer(1);
+    MouseDrag(Level1(1), Level1(2));
+    EXPECT_TRUE(FileExists(Tmp / "dir/dst.qel"));
+    EXPECT_TRUE(FileExists(dst_));
+}
+
+TEST_F(ProjectTreeUserDrag, AFieldOfTheDeviceDataDraggedDownIntoAProjectIsCopiedWithoutAPrompt)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
+    CQelDatei device(buffer);
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+    SetNodeDeviceFile(root, &device);
+    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    root->setExpanded(true);
+    MouseDrag(root->child(1), Level1(1));
+    CQelDatei reread(dst_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[1]->Name, "D2");
+    EXPECT_EQ(root->childCount(), 2);
+}
+
+TEST_F(ProjectTreeUserDrag, AFieldOverANodeThatTakesNoFieldShowsTheForbiddenPointerAndDropsNothing)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    TwoProjects({NewField("A", 2, 1), NewField("B", 2, 1)}, {NewField("T", 2, 1)});
+    EXPECT_EQ(MouseDrag(Level1(0)->child(1), Level1(1)->child(0)), Qt::ForbiddenCursor);
+    EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
+    EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+}
+
 } // namespace

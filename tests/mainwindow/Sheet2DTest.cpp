@@ -2,6 +2,7 @@
 // colour button and the legend with the colour profile editor, and the
 // captions of the views' buttons in both languages.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/UserInput.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
 #include <cstdlib>
@@ -153,6 +155,37 @@ TEST_F(Sheet2D, TheColourButtonTriesTheDrawingProfileOnTheOpenFieldAndAnimatesIt
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Temporary);
     EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+}
+
+TEST_F(Sheet2D, AnAnimatedProfilePutIntoThePoolIsThereAtTheNextStart)
+{
+    // The map of the open field in the report mode.
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    SetActiveSheet(form->Views->Page2DPlot);
+    OpenField();
+    ASSERT_TRUE(form->Refresh2DPlot(3));
+    ASSERT_TRUE(form->Views->ImageFarbprofil->isVisible());
+    ASSERT_EQ(ReadSettings().find("animated_color"), std::string::npos);
+    bool saved = false;
+    WhileShown([&](TFarbOptionForm& editor) {
+        // Animate, start, stop, then "temporär ->Pool" and close.
+        UserClick(editor.CB_animate);
+        UserClick(editor.Button_tempAnwenden);
+        UserClick(editor.Button_tempAnwenden);
+        ASSERT_TRUE(editor.ProfilSpeichern->isEnabled());
+        UserClick(editor.ProfilSpeichern);
+        saved = editor.ProfilSpeichern->isHidden();
+        UserClick(editor.Abbrechen);
+    });
+    UserClick(form->Views->ImageFarbprofil, QPoint(5, 5));
+    ASSERT_TRUE(shownModal);
+    EXPECT_TRUE(saved);
+    // The settings file the next start reads holds the pool's new profile.
+    const std::string stored = ReadSettings();
+    const auto section = stored.find("[colorprofiles]");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_NE(stored.find("\nanimated_color=", section), std::string::npos) << stored.substr(section);
 }
 
 TEST_F(Sheet2D, WithoutAFieldTheLegendEditsThePoolAndWhileRecordingNothing)

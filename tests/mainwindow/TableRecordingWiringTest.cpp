@@ -1,7 +1,8 @@
 // The table recording in the whole main window, offscreen, against a
 // simulated data-set device behind a COM name: a field recorded into a
 // project that the project tree has loaded shows in the tree and stays in
-// the file when the tree writes that project again.
+// the file when the tree writes that project again; the user's clicks and
+// keys in the save and line-input dialog and on the recording buttons.
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "data/Messfeld.h"
@@ -9,19 +10,26 @@
 #include "device/ComPortQEL2.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
+#include "modules/BasisDefs.h"
+#include "platform/Clock.h"
 #include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorPart.h"
+#include "recording/RecordingState.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 #include "tools/DeviceSimulator.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,10 +60,29 @@ protected:
     }
 
     LocaleGuard locale{FormatSettings::German()};
-    PortTestClock clock;
+    recordingtest::SteppingClock clock;
     devsim::DeviceSimulator sim;
     std::unique_ptr<devsim::DataSetRecorder> device;
     TMainForm* form = nullptr;
+
+    // The dialog's two faces as the user sees them.
+    static bool LineInputFace(QWidget* dialog)
+    {
+        return static_cast<TMonitorControlForm*>(dialog)->GB_MF_Line_Inputs->isVisibleTo(dialog);
+    }
+    // The user names a new project in the projects folder and clicks save
+    // and clear.
+    void SaveAndClearInto(const std::string& project)
+    {
+        SetText(MonitorControlForm->CB_Project, project);
+        SetText(MonitorControlForm->Edit_Ablageort, projects_);
+        UserClick(MonitorControlForm->Button_saveandclear);
+    }
+    bool Paused() const
+    {
+        return form->Monitor->Recording.MonitorState.Current == CRecordingState::StatePaused;
+    }
+    bool Recording() const { return form->Monitor->Button_MonitorBreak->isEnabled(); }
 };
 
 TEST_F(TableRecordingWiring, AFieldSavedIntoALoadedProjectStaysWhenTheTreeWritesItAgain)
@@ -108,6 +135,135 @@ TEST_F(TableRecordingWiring, AFieldSavedIntoALoadedProjectStaysWhenTheTreeWrites
     EXPECT_EQ(reread.Fields[1]->Name, recorded);
     EXPECT_EQ(reread.Fields[1]->Type, 3);
     EXPECT_EQ(reread.Fields[1]->Columns, 2);
+}
+
+// A full table pauses the recording; its save dialog saves and clears, and
+// the next table is built while the pause stands: the pressed pause button
+// still says that a press continues, not what its released state does.
+TEST_F(TableRecordingWiring, ThePressedPauseButtonStillSaysContinueOnceTheNextTableIsBuilt)
+{
+    CMonitorPart& monitor = *form->Monitor;
+    int dialogs = 0;
+    monitor.Views.ExecDialog = [&](QDialog& shown) {
+        auto& dialog = static_cast<TMonitorControlForm&>(shown);
+        if (++dialogs > 1)
+            return 3; // the dialog at the end: nothing more to keep
+        SetText(dialog.CB_Project, "Halle");
+        SetText(dialog.Edit_Ablageort, projects_);
+        dialog.Button_saveandclear->click();
+        return dialog.result();
+    };
+    std::string whilePaused;
+    clock.When([&] {
+        return dialogs == 1 && form->Recording->MonitorState.Current == CRecordingState::StatePaused
+               && monitor.RecordedTable && monitor.Button_MonitorPause->isEnabled();
+    },
+               [&] {
+                   whilePaused = GetCaption(monitor.Button_MonitorPause);
+                   monitor.Button_MonitorBreakClick();
+               });
+    monitor.Button_MonitorRunClick();
+    clock.EndWatches();
+    ASSERT_GE(dialogs, 1);
+    EXPECT_EQ(whilePaused, Optionen->GetText(1522));
+}
+
+// After a record's line inputs the window is the user's before the next
+// record asks again: a stop or a pause clicked 0.3 s after accepting (the
+// inputs took longer than the trigger period) takes effect before the next
+// record's inputs. The depth typed key by key is stored as typed, and the
+// moisture of a curve the device does not list as no value.
+TEST_F(TableRecordingWiring, StopAndPauseReachTheRecordingBetweenTwoRecordsWithLineInputs)
+{
+    device->SetChannels({18, 19, 22, 2});
+    device->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}});
+    Optionen->AddTablePatch("6|7|8|22|2|25-2",
+                            "1|Datum||#2|Zeit||#3|Temp||#0|||#4|Wert||#5|Name||#6|Text||#7|Tiefe|[10..100]|0");
+    Optionen->MonitorTriggerValue = 100;
+    Optionen->DimX = 5;
+    QPushButton* stop = form->Monitor->Button_MonitorBreak;
+    QPushButton* pause = form->Monitor->Button_MonitorPause;
+    for (QPushButton* button : {stop, pause}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const std::string project = "Lines" + button->objectName().toStdString();
+        int lineInputs = 0;
+        int saves = 0;
+        uint64_t acceptedAt = 0;
+        bool clicked = false;
+        WhenShown user(MonitorControlForm, [&](QWidget* dialog) {
+            if (!LineInputFace(dialog)) {
+                ++saves;
+                SaveAndClearInto(project);
+                return;
+            }
+            if (++lineInputs == 1) {
+                clock.Advance(2000); // the user takes two seconds
+                QLineEdit* depth = qobject_cast<QLineEdit*>(MonitorControlForm->InputControls[0]);
+                ASSERT_TRUE(depth);
+                ASSERT_EQ(MonitorControlForm->focusWidget(), depth) << "the first input takes the keys";
+                UserKey(depth, Qt::Key_A, Qt::ControlModifier);
+                UserKey(depth, Qt::Key_2);
+                UserKey(depth, Qt::Key_5);
+            }
+            UserClick(MonitorControlForm->Button_AceptInput);
+            acceptedAt = TickMs();
+        });
+        clock.Step = [&] {
+            if (!clicked && lineInputs > 0 && TickMs() >= acceptedAt + 300) {
+                clicked = true;
+                ASSERT_TRUE(button->isVisible() && button->isEnabled());
+                UserClick(button);
+            } else if (clicked && button == pause && saves > 0 && Paused() && Recording()) {
+                UserClick(stop);
+            }
+        };
+        form->Monitor->Button_MonitorRunClick();
+        clock.Step = nullptr;
+        EXPECT_EQ(lineInputs, 1) << "no record asked for its inputs after the click";
+        ASSERT_EQ(saves, 1);
+        CQelDatei saved(projects_ + "/" + project + ".qel", CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(saved.Fields.size(), 1u);
+        const CMessfeld& field = *saved.Fields[0];
+        TStringList items;
+        SplitString(field.ColumnTexts[0], ';', items);
+        ASSERT_EQ(items.Count(), 3) << field.ColumnTexts[0];
+        EXPECT_EQ(items[2], "25") << "the depth as typed";
+        const auto moisture = std::find(field.RowQuantities.begin(), field.RowQuantities.end(), 2);
+        ASSERT_NE(moisture, field.RowQuantities.end());
+        EXPECT_EQ(field.Values[0][static_cast<size_t>(moisture - field.RowQuantities.begin())], MF_NO_VALUE)
+            << "the device lists no curve of that number";
+    }
+}
+
+// The pause's save dialog aborted ("Abbrechen"): the rows are still unsaved,
+// so the stop that follows offers to save them.
+TEST_F(TableRecordingWiring, RowsKeptByAnAbortedPauseAreOfferedAtTheStop)
+{
+    Optionen->MonitorTriggerValue = 100;
+    Optionen->DimX = 5;
+    QPushButton* stop = form->Monitor->Button_MonitorBreak;
+    QPushButton* pause = form->Monitor->Button_MonitorPause;
+    int saves = 0;
+    WhenShown user(MonitorControlForm, [&](QWidget*) {
+        if (++saves == 1)
+            UserClick(MonitorControlForm->Button_abort);
+        else
+            SaveAndClearInto("Kept");
+    });
+    bool paused = false;
+    clock.Step = [&] {
+        if (!paused && device->RecordRequests() >= 2 && pause->isEnabled()) {
+            paused = true;
+            UserClick(pause);
+        } else if (saves == 1 && Paused() && Recording()) {
+            UserClick(stop);
+        }
+    };
+    form->Monitor->Button_MonitorRunClick();
+    clock.Step = nullptr;
+    ASSERT_EQ(saves, 2) << "the stop offers the rows the pause kept";
+    CQelDatei saved(projects_ + "/Kept.qel", CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(saved.Fields.size(), 1u);
 }
 
 } // namespace

@@ -28,7 +28,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -366,6 +368,33 @@ TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
     const std::string archive = ArchiveFolder();
     EXPECT_EQ(links, std::vector<std::string> {archive});
     EXPECT_TRUE(FileExists(archive + "/000000/000001.qel")) << "the file numbers go on after the resume";
+}
+
+// An archive file that cannot be written (a folder of its name stands in
+// the way) ends the recording with a memo line that names the file and the
+// system's reason, not as a folder that could not be made.
+TEST_F(ArchiveRecording, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    std::string blocked;
+    OnCycle = [&] {
+        if (blocked.empty()) {
+            blocked = ArchiveFolder() + "/000000/" + ArchiveFileName(0);
+            ASSERT_TRUE(ForceDirectories(blocked));
+        }
+        if (cycles > 40)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ExpectPageAtRest();
+    EXPECT_LT(MemoAt(1227), 0) << "the folders were made";
+    const int at = MemoAt(6212);
+    ASSERT_GE(at, 0);
+    const std::string& line = memo[static_cast<size_t>(at)];
+    EXPECT_NE(line.find(blocked), std::string::npos) << line;
+    EXPECT_NE(line.find(std::strerror(EISDIR)), std::string::npos) << line;
+    EXPECT_LT(cycles, 40) << "the failed write ended the recording";
 }
 
 // A settings file edited by hand with a field longer than the ring holds

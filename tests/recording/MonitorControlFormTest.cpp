@@ -345,9 +345,13 @@ TEST_F(SaveDialog, LineInputsKeepToTheirRangesRowsAndOrder)
     EXPECT_EQ(edit->y(), 2 * step + 40) << "row 2: the read-only record keeps row 1 empty";
     EXPECT_EQ(GetCaption(form->InputLabels[1]), "A [10..100]");
 
+    // The range applies to the finished input, not to each keystroke on
+    // the way to it.
     const std::pair<std::string, std::string> typed[] = {{"5", "10"}, {"250", "100"}, {"?/?", "?/?"}, {"55", "55"}};
     for (const auto& [in, out] : typed) {
         SetText(edit, in);
+        EXPECT_EQ(GetText(edit), in) << "while typing";
+        form->LineInputFinished(edit);
         EXPECT_EQ(GetText(edit), out) << in;
     }
     SetText(edit, "abc");

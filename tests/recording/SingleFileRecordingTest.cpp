@@ -220,42 +220,66 @@ TEST_F(SingleFiles, SettingsSavedDuringTheRecordingLeaveItsFilesWhole)
     EXPECT_NE(text.find("\r\n0 50 100 150\r\n0\r\n100\r\n100\r\n100\r\n100\r\n"), std::string::npos) << text;
 }
 
-TEST_F(SingleFiles, APauseWaitsForTheNextFileAndAStopAlwaysEnds)
+// A pause and a stop end the field, also with a sensor that always answers:
+// its lines are written as a file, then the recording pauses or ends.
+TEST_F(SingleFiles, APauseAndAStopEndTheFieldAndWriteItsLines)
 {
-    OnCycle = [this](int cycle) {
-        if (cycle == 2)
-            part->Button_MonitorPause->click();
-        if (cycle == 3)
-            FailNextRead();
-        if (cycle == 5) {
-            // The pause took effect after the file of cycle 5.
-            EXPECT_EQ(recording.MonitorState.Requested, CRecordingState::StatePaused);
-        }
+    struct Case {
+        bool pause;
+        int clickAt;
     };
-    clock.When([this] { return recording.MonitorState.Current == CRecordingState::StatePaused; },
-               [this] { part->Button_MonitorBreakClick(); });
-    Record();
-    EXPECT_EQ(cycles, 5);
-    EXPECT_EQ(Files().size(), 1u);
-    EXPECT_TRUE(MemoHas(1231));
+    for (const Case& c : {Case {true, 2}, Case {false, 4}}) {
+        SCOPED_TRACE(c.pause ? "pause" : "stop");
+        memo.clear();
+        cycles = 0;
+        for (const std::string& name : Files())
+            DeleteFile(folder / name);
+        OnCycle = [this, c](int cycle) {
+            if (cycle == c.clickAt) {
+                if (c.pause)
+                    part->Button_MonitorPause->click();
+                else
+                    part->Button_MonitorBreakClick();
+            }
+            if (cycle == 20)
+                part->Button_MonitorBreakClick(); // a pause that never took effect
+        };
+        clock.When([this] { return recording.MonitorState.Current == CRecordingState::StatePaused; },
+                   [this] { part->Button_MonitorBreakClick(); });
+        Record();
+        clock.EndWatches();
+        // The pause clicked in cycle 2 takes effect after cycle 3.
+        EXPECT_EQ(cycles, c.pause ? 3 : 4);
+        EXPECT_EQ(MemoHas(1231), c.pause);
+        const std::vector<std::string> files = Files();
+        ASSERT_EQ(files.size(), 1u);
+        CQelDatei project(folder / files[0], CQelDatei::UnreadReport::Keep);
+        ASSERT_EQ(project.Fields.size(), 1u);
+        EXPECT_EQ(project.Fields[0]->Columns, c.pause ? 3 : 4) << "every line recorded";
+    }
+}
 
-    // A sensor that always answers writes no file: the pause never takes
-    // effect, but the stop button ends the recording.
-    memo.clear();
-    cycles = 0;
-    for (const std::string& name : Files())
-        DeleteFile(folder / name);
-    OnCycle = [this](int cycle) {
-        if (cycle == 2)
-            part->Button_MonitorPause->click();
-        if (cycle == 6)
-            part->Button_MonitorBreakClick();
-    };
-    Record();
-    EXPECT_EQ(cycles, 6);
-    EXPECT_TRUE(Files().empty());
-    EXPECT_FALSE(MemoHas(1231));
-    EXPECT_TRUE(MemoHas(1233));
+// A field that ends after one line reads back whole: two X positions, the
+// second without values.
+TEST_F(SingleFiles, AFieldOfOneLineReadsBackConsistent)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.DimY = 2;
+    const std::string file = RecordOneField(0, 1);
+    ASSERT_FALSE(file.empty());
+    CQelDatei project(file, CQelDatei::UnreadReport::Keep);
+    ASSERT_EQ(project.Fields.size(), 1u);
+    CMessfeld& read = *project.Fields[0];
+    unsigned code = 0;
+    EXPECT_TRUE(read.CheckConsistency(code)) << code;
+    EXPECT_TRUE(read.Consistent);
+    ASSERT_EQ(read.Columns, 2);
+    EXPECT_EQ(read.XRuler, (std::vector<int> {0, 50}));
+    EXPECT_NE(read.Layers[0]->Values[0][0], MF_NO_VALUE) << "the line";
+    EXPECT_EQ(read.Layers[0]->Values[1][0], MF_NO_VALUE) << "the position without values";
 }
 
 TEST_F(SingleFiles, ASlowCycleShowsOnlyItsOverload)

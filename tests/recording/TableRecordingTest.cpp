@@ -28,26 +28,7 @@
 
 namespace {
 
-// The port tests' clock that also runs a step of the test whenever the
-// window thread sleeps on it: the recording's waits (the trigger period, the
-// pause) sleep between two device requests, so a step never lands inside a
-// transaction, and no wall time has to pass for it.
-class SteppingClock : public PortTestClock {
-public:
-    void SleepMs(uint32_t ms) override
-    {
-        PortTestClock::SleepMs(ms);
-        if (!Step || stepping_ || QThread::currentThread() != QCoreApplication::instance()->thread())
-            return;
-        stepping_ = true;
-        Step();
-        stepping_ = false;
-    }
-    std::function<void()> Step;
-
-private:
-    bool stepping_ = false;
-};
+using recordingtest::SteppingClock;
 
 class TableRecording : public DesktopSettingsTest {
 protected:

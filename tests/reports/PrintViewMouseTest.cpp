@@ -2,19 +2,25 @@
 // selecting the topmost element, dragging and dropping, resizing by an
 // edge, the print elements menu and the double click; the resize and drop
 // rules as tables.
+#include "modules/CControlBoxForm.h"
+#include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
 #include "reports/ElementMenu.h"
 #include "reports/PrintView.h"
 #include "reports/Report.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/reports/SamplePage.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -217,6 +223,56 @@ TEST_F(PrintViewMouse, RightClickMenusAndDoubleClick)
     EXPECT_EQ(GetCaption(view->Menu_PrintElements_Props), "properties");
     EXPECT_FALSE(view->Menu_PrintElements_Props->isEnabled());
     view->Menu_PrintElements->hide();
+}
+
+// A title block's column count typed far beyond what a block can draw is
+// taken down to the most it takes, and the user is told; painting draws no
+// more columns than that.
+TEST_F(PrintViewMouse, ATitleBlockTakesNoMoreColumnsThanItCanDraw)
+{
+    ASSERT_TRUE(CreateControlBox());
+    ScopedDialogScript dialogs;
+    CReportElement& block = Add("256|s||10|10|300|110|0|3|2");
+    block.AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(
+        CTextItemVector {{"Ort", "Halle"}, {"Datum", "1.2.2026"}})));
+    block.DataLoaded = true;
+    sheet->resize(800, 600);
+    sheet->show();
+    UserClick(view->PrintPageImage, QPoint(50, 50));
+    ASSERT_EQ(page->SelectedElement, &block);
+    UserClick(view->PrintPageImage, QPoint(50, 50), Qt::RightButton);
+    ASSERT_TRUE(view->Menu_PrintElements->isVisible());
+    UserClick(view->Menu_PrintElements, view->Menu_PrintElements->actionGeometry(view->Menu_PrintElements_Props).center());
+    ASSERT_TRUE(view->Menu_ElementProperties->isVisible());
+    ASSERT_GE(block.MenuItems.size(), 5u);
+    WhenShown typing(ControlBox, [](QWidget* shown) {
+        auto* box = static_cast<TControlBox*>(shown);
+        UserClick(box->StringInput);
+        UserKey(box->StringInput, Qt::Key_A, Qt::ControlModifier);
+        for (Qt::Key digit : {Qt::Key_2, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0,
+                              Qt::Key_0, Qt::Key_0})
+            UserKey(box->StringInput, digit);
+        UserClick(box->Button_Left);
+    });
+    UserClick(view->Menu_ElementProperties, view->Menu_ElementProperties->actionGeometry(block.MenuItems[4]).center());
+    EXPECT_EQ(block.ExtraParameters, std::vector<int>{100});
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, "The maximum value for this entry is 100");
+    EXPECT_NE(block.ToText().find("|100"), std::string::npos) << block.ToText();
+
+    // Read from a report file, and painted: bounded the same.
+    auto read = ElementOf("256|s||10|10|300|110|0|3|2000000000");
+    EXPECT_EQ(read->ExtraParameters, std::vector<int>{100});
+    read->ExtraParameters[0] = 100000;
+    read->AdoptContent(ReportContent::OfProperties(std::make_unique<CTextItemVector>(CTextItemVector {{"a", "b"}})));
+    read->DataLoaded = true;
+    QImage canvas(300, 100, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    read->Rect = {0, 0, 300, 100};
+    read->Paint(painter, 1, 0, 0);
+    EXPECT_EQ(read->ExtraParameters[0], 100);
+    delete ControlBox;
+    ControlBox = nullptr;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
 #include "reports/Report.h"
+#include "reports/ReportTextIds.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -101,6 +103,49 @@ TEST_F(ReportTree, NewReportNumbersFromOneStopsAtTheEndAndSaysWhenTheFolderCanno
             EXPECT_TRUE(Dialogs.Asked().empty());
         }
     }
+}
+
+// A new report whose first save failed (the disk full) and that the user
+// then closed without saving: once space is free, the next new report is
+// made and saved under the same number. An empty numbered folder that an
+// earlier run left is taken again.
+TEST_F(ReportTree, ANewReportWhoseFirstSaveFailedDoesNotBlockTheNext)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "a full disk is made only by root";
+    const std::string reports = disk.Path();
+    Optionen->ReportFolder = reports;
+    Part->FillReportsTree();
+    auto click = [](QWidget* button) {
+        button->window()->resize(1200, 900);
+        button->window()->show();
+        UserClick(button);
+    };
+    Select("");
+    click(Part->Button_NewDeleteReport);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(1725) + reports + "/Report0001_"});
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_FALSE(DirectoryExists(reports + "/Report0001_"));
+    // Not offered for import as a report from elsewhere: only the save.
+    Answer(2);
+    click(Part->Button_CloseReport);
+    ASSERT_FALSE(Part->CurrentReport);
+    EXPECT_EQ(Prompts, std::vector<std::string>{Text(ReportTextId::AskSave)});
+
+    disk.Free();
+    for (const char* next : {"Report0001_", "Report0002_"}) {
+        SCOPED_TRACE(next);
+        Select("");
+        click(Part->Button_NewDeleteReport);
+        ASSERT_TRUE(Part->CurrentReport);
+        EXPECT_EQ(Part->CurrentReport->Folder, reports + "/" + next);
+        EXPECT_TRUE(FileExists(reports + "/" + next + "/root.rpt"));
+        click(Part->Button_CloseReport);
+        ForceDirectories(reports + "/Report0002_");
+    }
+    EXPECT_EQ(Messages().size(), 1u) << Messages().back();
+    EXPECT_EQ(ChildTexts(), (std::vector<std::string>{"Report0001_", "Report0002_"}));
 }
 
 TEST_F(ReportTree, DeleteAsksAndRemovesOnlyTheReportsOwnFilesNeverTheOpenReport)

@@ -6,6 +6,8 @@
 #include <Qt>
 #include <QPoint>
 
+#include <functional>
+
 class QWidget;
 
 // A left click (press and release) at a point of widget, by default its middle.
@@ -17,6 +19,24 @@ void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 // The close button of the window frame around widget, as the window manager
 // reports it.
 void UserCloseWindow(QWidget* widget);
+
+// --- Drags with the mouse
+// A drag with the left button: pressed at a point of from (by default its
+// middle), moved in small steps over that point first (so that a drag the
+// widget starts begins over its own source, as a user's does) and then on to
+// a point of to (a widget of the same or another window of the program), and
+// released there. The moves and the release are the window system's own, so
+// a QDrag the widget starts runs its own loop and delivers DragEnter,
+// DragMove and Drop as with the user's mouse. atTarget, when given, runs
+// while the button is still held over the target (after the drag's answer to
+// the last move), e.g. to read the drag cursor.
+void UserDrag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, const std::function<void()>& atTarget = {});
+// Whether the platform runs a drag: under a display (xcb) it does; the
+// offscreen platform ends every drag at once. A drag test skips without it.
+bool UserDragRuns();
+// The pointer's shape a running drag shows (the forbidden sign over a place
+// that refuses the drop), or Qt::ArrowCursor when no drag shows one.
+Qt::CursorShape UserDragCursor();
 
 #include <QObject>
 

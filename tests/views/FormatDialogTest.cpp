@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,6 +143,47 @@ protected:
         TFormatMessfeldForm& d = Open(f);
         EditFirstCell(d);
         return d;
+    }
+
+    // A click of button on cell (col, row) of the table preview.
+    static void ClickCell(TFormatMessfeldForm& d, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        TStringGrid* grid = d.LayerValueTable;
+        UserClick(grid->viewport(), grid->CellRect(col, row).center(), button);
+    }
+
+    // The table's popup shown by a right click on cell (col, row), and entry
+    // clicked in it (an entry of a submenu after a click on the submenu).
+    static QMenu* ShowPopup(TFormatMessfeldForm& d, int col, int row)
+    {
+        ClickCell(d, col, row, Qt::RightButton);
+        QMenu* menu = d.TablePreview->ActivePopup;
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+    static void ChooseFromPopup(TFormatMessfeldForm& d, int col, int row, QAction* entry)
+    {
+        QMenu* menu = ShowPopup(d, col, row);
+        ASSERT_TRUE(menu);
+        if (auto* sub = qobject_cast<QMenu*>(entry->parent()); sub && sub != menu) {
+            UserClick(menu, menu->actionGeometry(sub->menuAction()).center());
+            ASSERT_TRUE(sub->isVisible());
+            menu = sub;
+        }
+        ASSERT_TRUE(entry->isEnabled());
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+    }
+
+    // A double click on data cell (col, row), the number typed, then Enter.
+    static void TypeIntoCell(TFormatMessfeldForm& d, int col, int row, const QString& text)
+    {
+        TStringGrid* grid = d.LayerValueTable;
+        UserDoubleClick(grid->viewport(), grid->CellRect(col, row).center());
+        ASSERT_TRUE(d.TablePreview->ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), d.TablePreview->ValueEdit);
+        for (QChar c : text)
+            UserKey(d.TablePreview->ValueEdit, Qt::Key(c.toUpper().unicode()));
+        UserKey(d.TablePreview->ValueEdit, Qt::Key_Return);
     }
 
     std::vector<int> Saved;
@@ -671,6 +713,147 @@ TEST_F(FormatDialog, ChoosingALayerAsksWhenTheTableHoldsUnsavedEdits)
     EXPECT_FALSE(d.TablePreview->ValuesChanged);
 }
 
+// "Undo all changes" is offered exactly while the table holds edits not yet
+// saved: a save, a change of layer and a change of view leave none.
+TEST_F(FormatDialog, UndoAllGoesGreyOnceTheEditsAreSavedOrDropped)
+{
+    enum class Then { Save, OtherLayer, OtherView };
+    for (const Then then : {Then::Save, Then::OtherLayer, Then::OtherView}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        CMessfeld f;
+        Field2D(f, MF_TYPE_2D_LAYERS, 2);
+        TFormatMessfeldForm& d = Open(f);
+        CMessfeldTable& table = *d.TablePreview;
+        TypeIntoCell(d, 3, 2, "77");
+        ASSERT_EQ(d.LayerValueTable->Cell(3, 2), "77");
+        ASSERT_TRUE(table.Item_UndoAll->isEnabled());
+        dialogs.AnswerButton(MsgAnswer::Ok); // the change of layer or view: go on
+        switch (then) {
+        case Then::Save: UserClick(d.Button_Save); break;
+        case Then::OtherLayer:
+            FocusOn(d.ComboBox_Layerwahl);
+            UserKey(d.ComboBox_Layerwahl, Qt::Key_Down);
+            ASSERT_EQ(f.CurrentLayerIndex, 1);
+            break;
+        case Then::OtherView:
+            UserClick(d.RadioButton_2DPlot);
+            ASSERT_TRUE(d.RadioButton_2DPlot->isChecked());
+            UserClick(d.RadioButton_Table);
+            ASSERT_TRUE(d.LayerValueTable->isVisible());
+            break;
+        }
+        EXPECT_FALSE(table.RulersChanged || table.ValuesChanged);
+        QMenu* popup = ShowPopup(d, 2, 2);
+        ASSERT_TRUE(popup);
+        EXPECT_FALSE(table.Item_UndoAll->isEnabled());
+        UserKey(popup, Qt::Key_Escape);
+        CloseFormatMessfeldForm();
+    }
+}
+
+// Enter while "move cell content" waits for its target changes no value:
+// the block's first cell keeps its number (not the number typed before
+// anywhere else), and nothing new is offered for saving.
+TEST_F(FormatDialog, EnterWhileAMovedBlockWaitsForItsTargetChangesNoValue)
+{
+    CMessfeld f;
+    Field2D(f); // 3 x 2: 1, 2 / 11, 12 / 21, 22
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    TStringGrid* grid = d.LayerValueTable;
+    TypeIntoCell(d, 4, 3, "77");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+
+    ClickCell(d, 2, 2);
+    ChooseFromPopup(d, 2, 2, table.Item_MoveContent);
+    ASSERT_TRUE(table.MoveMode);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    UserKey(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->Cell(2, 2), "1");
+    EXPECT_FALSE(table.ValuesChanged);
+    EXPECT_FALSE(d.Button_Save->isEnabled());
+    ASSERT_TRUE(table.MoveMode) << "the move still waits for its target";
+    UserKey(grid, Qt::Key_Escape); // the move ends; the dialog stays
+    EXPECT_FALSE(table.MoveMode);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(f.Layers[0]->Values[0][0], 1);
+    EXPECT_EQ(f.Layers[0]->Values[2][1], 77);
+}
+
+// Cancel after a row or column went or came, or rows and columns were
+// swapped, puts the field back whole: its counts with its values, so that
+// the field reopened shows what it showed before.
+TEST_F(FormatDialog, CancelAfterADeleteAnInsertOrASwapPutsTheFieldBackWhole)
+{
+    const struct {
+        const char* what;
+        int col, row; // the header cell clicked to select
+        QAction* CMessfeldTable::*entry;
+    } cases[] = {
+        {"delete row", 1, 3, &CMessfeldTable::Item_DeleteRow},
+        {"delete column", 3, 1, &CMessfeldTable::Item_DeleteColumn},
+        {"insert row", 1, 3, &CMessfeldTable::Item_InsertBefore},
+        {"insert column", 3, 1, &CMessfeldTable::Item_InsertBehind},
+        {"swap", 1, 1, &CMessfeldTable::Item_SwapRowsColumns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessfeld f;
+        Field2D(f);
+        const CDoubleVectorVector values = f.Layers[0]->Values;
+        TFormatMessfeldForm& d = Open(f);
+        ClickCell(d, c.col, c.row);
+        ChooseFromPopup(d, c.col, c.row, (*d.TablePreview).*c.entry);
+        ASSERT_TRUE(d.Button_Save->isEnabled());
+        // The question of Cancel: its right button goes on.
+        WhenShown user(ControlBox, [](QWidget* box) { UserClick(static_cast<TControlBox*>(box)->Button_Right); });
+        UserClick(d.Button_Cancel);
+        ASSERT_FALSE(d.isVisible());
+        EXPECT_EQ(f.Columns, 3);
+        EXPECT_EQ(f.Rows, 2);
+        EXPECT_EQ(f.Layers[0]->Values, values);
+        // Opened again, the dialog's table shows the field as it was.
+        TFormatMessfeldForm& again = Open(f);
+        EXPECT_EQ(again.LayerValueTable->ColCount(), 3 + 2);
+        EXPECT_EQ(again.LayerValueTable->RowCount(), 2 + 2);
+        EXPECT_EQ(again.LayerValueTable->Cell(4, 3), "22");
+        CloseFormatMessfeldForm();
+    }
+}
+
+// A value typed into a column layout's value column is what the save
+// stores, not the value the column showed before.
+TEST_F(FormatDialog, AValueTypedIntoALayoutsValueColumnIsSaved)
+{
+    CMessfeld f;
+    MakeTimeVector(f, {6, 7, 2, 25}, 2, true); // record 0 holds 2.25
+    Finish(f, 0, 0, "Zeit");
+    Optionen->AddTablePatch("6|7|2|25-2", "1|Date|0|0#2|Time|0|0#3|Value|[0..100]|0#4|Info|0|0");
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_TRUE(d.TablePreview->Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    ASSERT_EQ(grid->Cell(2, 2), "2,25");
+    ClickCell(d, 2, 2);
+    QLineEdit* edit = d.TablePreview->ValueEdit;
+    ASSERT_TRUE(edit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    UserKey(edit, Qt::Key_5);
+    UserKey(edit, Qt::Key_0);
+    UserKey(edit, Qt::Key_Return);
+    ASSERT_EQ(grid->Cell(2, 2), "50");
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(grid->Cell(2, 2), "50");
+    CMessfeld back;
+    ReadBack(f, back);
+    ASSERT_EQ(back.Layers.size(), 1u);
+    EXPECT_EQ(back.Layers[0]->Values[0][2], 50);
+    EXPECT_EQ(back.Layers[0]->Values[1][2], 12.25);
+}
+
 // --- ruler edits in the table preview --------------------------------------
 
 class FormatRulers : public FormatDialog {
@@ -890,6 +1073,30 @@ TEST_F(FormatColourProfile, TakingTheProfileOverIsSavedIntoTheLayer)
     EXPECT_EQ(Saved, std::vector<int>{1});
     EXPECT_EQ(f.Layers[0]->ColorProfile.Entries.size(), 6u);
     EXPECT_EQ(Optionen->ColorProfiles.size(), poolSize);
+}
+
+TEST_F(FormatColourProfile, AProfileSavedIntoThePoolIsThereAtTheNextStart)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    TFormatMessfeldForm& d = Open(f);
+    WhileShown([this] {
+        // A pool profile chosen from the list, then "im Pool speichern".
+        QListWidget* list = editor.FarbProfilListBox;
+        UserClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        dialogs.AnswerInput("Dachprofil");
+        UserClick(editor.Button_tempAnwenden); // "im Pool speichern"
+        UserClick(editor.Abbrechen);
+    });
+    UserClick(d.Button_FormatFarbprofil);
+    ASSERT_TRUE(shownModal);
+    ASSERT_EQ(Optionen->ColorProfiles.size(), poolSize + 1);
+    // The next start reads the pool with the new profile.
+    auto next = Construct();
+    const auto& pool = next->ColorProfiles;
+    const auto found = std::find_if(pool.begin(), pool.end(), [](const auto& p) { return p->PoolKey == "Dachprofil"; });
+    ASSERT_NE(found, pool.end());
+    EXPECT_EQ((*found)->ToText(), "Dachprofil|" + Optionen->ColorProfiles.front()->ToText());
 }
 
 TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)

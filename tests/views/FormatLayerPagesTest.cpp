@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogScript.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -625,6 +628,60 @@ TEST_F(LayerPagesDialog, CancellingTheDialogDropsAnAppliedTransformation)
     EXPECT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{10}, {20}, {30}, {40}}));
     EXPECT_EQ(f.Values[3][0], 40);
     EXPECT_EQ(f.Layers[0]->Quantity, 8);
+}
+
+// A change of layer after an applied transformation asks with the text that
+// the changes will be lost; OK drops the transformation, so that a later
+// save of another layer's edit writes the first layer as it was.
+TEST_F(LayerPagesDialog, AChangeOfLayerAfterAnAppliedTransformationDropsIt)
+{
+    CMessfeld f;
+    f.Init(MF_TYPE_2D_LAYERS, 4, 2, 2, nullptr, false);
+    f.XRuler = {0, 100, 200, 300};
+    f.YRuler = {0, 50};
+    const CDoubleVectorVector first = {{10, 10}, {20, 20}, {30, 30}, {40, 40}};
+    f.SelectLayer(1);
+    f.Values = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    f.SelectLayer(0);
+    f.Values = first;
+    f.SelectLayer(0);
+    f.SetDimensions(300, 50, 0, 0);
+    f.Version = 322;
+    f.Name = "Schichten";
+    unsigned code = 0;
+    f.Consistent = f.CheckConsistency(code);
+    ASSERT_TRUE(f.Consistent) << code;
+    TFormatMessfeldForm& d = OpenOn(f, &TFormatMessfeldForm::LayerTransformPage);
+    SetText(d.Edit_To, "80");
+    d.Edit_ToExit(); // the identity becomes doubling
+    UserClick(d.Button_Transform);
+    ASSERT_EQ(f.Layers[0]->Values, (CDoubleVectorVector{{20, 20}, {40, 40}, {60, 60}, {80, 80}}));
+
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    FocusOn(d.ComboBox_Layerwahl);
+    UserKey(d.ComboBox_Layerwahl, Qt::Key_Down);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, ::GetText(5076));
+    ASSERT_EQ(f.CurrentLayerIndex, 1);
+    EXPECT_EQ(f.Layers[0]->Values, first);
+    EXPECT_FALSE(d.TransformPending);
+
+    auto* tabs = d.FormatPages->findChild<QTabBar*>();
+    UserClick(tabs, tabs->tabRect(d.FormatPages->indexOf(d.DataFormatPage)).center());
+    TStringGrid* grid = d.LayerValueTable;
+    ASSERT_TRUE(grid->isVisible());
+    UserDoubleClick(grid->viewport(), grid->CellRect(2, 2).center());
+    ASSERT_TRUE(d.TablePreview->ValueEdit->isVisible());
+    UserKey(d.TablePreview->ValueEdit, Qt::Key_7);
+    UserKey(d.TablePreview->ValueEdit, Qt::Key_Return);
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    UserClick(d.Button_Save);
+    ASSERT_EQ(saved, std::vector<int>{1});
+    CMessfeld back;
+    ReadBack(f, back);
+    ASSERT_EQ(back.Layers.size(), 2u);
+    EXPECT_EQ(back.Layers[0]->Values, first);
+    EXPECT_EQ(back.Layers[1]->Values, (CDoubleVectorVector{{7, 1}, {2, 2}, {3, 3}, {4, 4}}));
 }
 
 TEST_F(LayerPagesDialog, AFlatCurveWritesNoNaN)
