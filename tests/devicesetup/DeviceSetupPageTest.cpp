@@ -884,6 +884,7 @@ TEST_F(DeviceSetupEditTest, FilesWrittenTogetherNameTheSameCurveCount)
     for (int k = 0; k < reopened->CalibrationSet->Curves.Count(); ++k)
         names.push_back(reopened->CalibrationSet->Curves[k]);
     EXPECT_EQ(names, (std::vector<std::string> {"Estrich", "Kalk", "Gips"}));
+}
 
 // The same drop with the user's mouse: Qt's own drag, which begins over the
 // pressed curve and ends over the other set's calibration node.
