@@ -411,17 +411,26 @@ void CCurveGeneratorPage::LayoutProbeButtons()
     constexpr int gap = 4;
     constexpr int buttonWidth = 110;
     constexpr int listWidth = 160;
+    // Each button as wide as its caption needs, at least the usual width.
+    std::vector<int> wanted;
+    int full = gap * (static_cast<int>(controls.size()) - 1);
+    for (QWidget* control : controls) {
+        wanted.push_back(control == ComboBox_ProbeMaterial ? listWidth
+                                                           : std::max(buttonWidth, control->sizeHint().width()));
+        full += wanted.back();
+    }
     const int gaps = gap * (static_cast<int>(controls.size()) - 1);
-    const int full = listWidth + buttonWidth * (static_cast<int>(controls.size()) - 1) + gaps;
     // A panel of its own takes the whole row. In the device-setup page's
-    // row the panel has the width the row leaves it: the controls share it,
-    // so that none lies beyond the panel, under the button beside it.
+    // row the panel has the width the row leaves it: the controls share it
+    // by what they need, so that none lies beyond the panel, under the
+    // button beside it.
     if (panel->isWindow())
         panel->resize(full, 28);
     const double share = std::clamp(static_cast<double>(panel->width() - gaps) / (full - gaps), 0.5, 1.0);
     int x = 0;
+    size_t k = 0;
     for (QWidget* control : controls) {
-        const int width = static_cast<int>((control == ComboBox_ProbeMaterial ? listWidth : buttonWidth) * share);
+        const int width = static_cast<int>(wanted[k++] * share);
         control->setGeometry(x, 0, width, 26);
         x += width + gap;
     }
@@ -555,8 +564,11 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     else
         NewCurve_Name->setEditText(typedName);
 
-    // 5. Probe file and probe set.
-    if (!RefreshProbeFile())
+    // 5. Probe file and probe set. The probe buttons share their row by
+    // their captions, which follow the probe file and the probe set.
+    const bool probeSetShown = RefreshProbeFile();
+    LayoutProbeButtons();
+    if (!probeSetShown)
         return;
 
     // 6. Measuring range and divisor.
@@ -571,6 +583,7 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     // 7. Probe rows.
     int usable = 0, fast = 0;
     RefreshProbeRows(usable, fast);
+    LayoutProbeButtons();
 
     // 8. to 12. Method controls and the points of the new curve.
     NewCalibCurveWobbelPoints->Clear();

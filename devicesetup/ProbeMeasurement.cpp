@@ -243,6 +243,14 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
             SetProbeCondition(layer, 2, ids.frequency, fastResult.frequency);
             SetProbeCondition(layer, 3, 81, fastResult.spread);
             spread = fastResult.spread;
+        } else if (choice.method != ProbeMethodChoice::None) {
+            // Not one reading came: the probe has no result. An earlier
+            // result, fast or swept, does not stand in for this measurement;
+            // the probe shows "???" and is not used.
+            DropConditionsAfterFirst(layer);
+            for (auto& column : layer.Values)
+                std::fill(column.begin(), column.end(), MF_NO_VALUE);
+            probes->SelectLayer(-1);
         }
         if (!choice.useFilter) {
             // The readings chose the curve's working point: the device goes

@@ -1377,6 +1377,20 @@ TEST_F(DeviceSetupWriteTest, AFastProbeAtTheDestinationCurveWithoutHeater)
     EXPECT_EQ(cell.substr(cell.size() - 6), "@3300]") << cell;
     EXPECT_EQ(page.ProbeList->Cell(4, 0), "???");
 
+    // Measured again while no reading comes: the earlier result does not
+    // stand in; the probe has none and is not used.
+    page.ProbeSet_ProbeMeasurement->window()->resize(1200, 900);
+    page.ProbeSet_ProbeMeasurement->window()->show();
+    set.ProbeSet->ZRuler[0] = 5000;
+    page.refresh_NewCurveControls(nullptr);
+    ASSERT_EQ(page.ProbeList->Cell(3, 0), "X");
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.sweepHigh = 2000; });
+    UserClick(page.ProbeSet_ProbeMeasurement);
+    EXPECT_EQ(probe.Conditions.size(), 1u);
+    EXPECT_EQ(page.ProbeList->Cell(1, 0), "???");
+    EXPECT_EQ(page.ProbeList->Cell(3, 0), "");
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.sensor.sweepHigh = 4000; });
+
     // Full sweeps afterwards keep only the head temperature.
     page.CB_NoWobbel->setChecked(false);
     answers_ = {{5908, PressLeft}};
