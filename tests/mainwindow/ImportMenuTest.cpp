@@ -65,9 +65,12 @@ TEST_F(ImportMenu, TheClipboardEntryImportsIntoTheDeviceFileAndTheTreeShowsIt)
     ASSERT_TRUE(root);
     EXPECT_EQ(root->childCount(), 1);
 
-    // The tree's popup entry takes the same road.
+    // The tree's popup entry takes the same road; the import replaces the
+    // first one, which no project stores, once the user lets it.
     QApplication::clipboard()->setText("5;6\n7;8");
+    dialogs_.AnswerButton(MsgAnswer::Yes);
     EXPECT_EQ(SourceShownBy(MainForm->DeviceDataTree->TML_Clipboard_Load), TTerminalForm::SourceClipboard);
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(2021));
 }
 
 TEST_F(ImportMenu, ABigClipboardTableLoadsInsideTheModalDialogWhileTheMainWindowWaits)
@@ -101,8 +104,9 @@ TEST_F(ImportMenu, ABigClipboardTableLoadsInsideTheModalDialogWhileTheMainWindow
     ASSERT_TRUE(TerminalForm->DeviceFile);
     ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 1u);
 
-    // A later import runs as the first did.
+    // A later import runs as the first did (replacing it once the user lets it).
     QApplication::clipboard()->setText("1;2\n3;4");
+    dialogs_.AnswerButton(MsgAnswer::Yes);
     EXPECT_EQ(SourceShownBy(MainForm->Terminal_Submenu_WinClipboard_Load), TTerminalForm::SourceClipboard);
     ASSERT_TRUE(TerminalForm->DeviceFile);
     EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 1u);

@@ -36,6 +36,12 @@ protected:
         delete Optionen;
         Optionen = nullptr;
         WriteSettings("");
+        // The terminal buffer file lies in the user's application data by
+        // default, which all tests of the run share: each test starts
+        // without the import of an earlier one.
+        std::string appData;
+        if (GetSpecialFolderPath(SpecialFolder::AppData, false, appData))
+            DeleteFile(appData + "/Quendra/KelmoTools/LastReadedTerminal.qel");
     }
     void TearDown() override
     {
