@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,14 @@ protected:
     {
         MainWindowTest::SetUp();
         form = CreateAndShow();
+        // The first paint arms the deferred view rebuild; on a busy machine
+        // it would fire during the test and close the mode the user chose,
+        // which in real use it never does that late.
+        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         Application->CreateForm(FarbOptionForm);
         FarbOptionForm->ScreenHeight = 1024;
         field.Init(MF_TYPE_2D, 3, 2, 1, nullptr, false);
