@@ -222,6 +222,9 @@ private:
     void RenameLayer(QTreeWidgetItem* node, std::string& S);
     void DropLayer(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     void DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
+    // Tells the user that a file could not be written, with the system's
+    // reason.
+    void TellNotWritten(const std::string& path, const std::string& reason) const;
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
     void BuildMenus();

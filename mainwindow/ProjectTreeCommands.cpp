@@ -132,6 +132,11 @@ void RemoveBars(std::string& text)
 
 } // namespace
 
+void CProjectTreePart::TellNotWritten(const std::string& path, const std::string& reason) const
+{
+    MessageBox(NotWrittenText(path, reason), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
 {
     tree->setItemDelegate(new NodeNameDelegate(this, tree));

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 
@@ -235,7 +236,13 @@ void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, 
     const bool sameFile = destination == sourcePath;
     const bool levelOne = s->parent() == Root();
     const bool copied = !sameFile && CopyFile(sourcePath, destination, true);
-    if (!copied && !(sameFile && levelOne))
+    if (!sameFile && !copied) {
+        // A folder that cannot be written, a full disk or a file of that
+        // name already there: said, and the dragged file stays where it is.
+        TellNotWritten(destination, SystemErrorText(static_cast<unsigned>(GetLastOSError())));
+        return;
+    }
+    if (!copied && !levelOne)
         return;
     // A copy leaves the dragged node and its link as they are; only a move
     // takes the node, and with it its link, away, so that the level-1 nodes

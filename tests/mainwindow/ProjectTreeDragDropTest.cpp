@@ -2,6 +2,7 @@
 // version rules, layers into empty layers, project files into folders, and
 // drags from the device-data tree that always copy.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include "platform/Clock.h"
 #include "tests/support/UserInput.h"
@@ -509,6 +510,27 @@ TEST_F(ProjectTreeUserDrag, AProjectFileDraggedOntoAFolderIsCopiedIntoIt)
     MouseDrag(Level1(1), Level1(2));
     EXPECT_TRUE(FileExists(Tmp / "dir/dst.qel"));
     EXPECT_TRUE(FileExists(dst_));
+}
+
+TEST_F(ProjectTreeUserDrag, AProjectFileDroppedIntoAFolderOnAFullDiskIsNamedWithTheReasonAndStays)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs a full disk (root mounts one)";
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(disk.Path());
+    Part->FillProjectTree(nullptr);
+    Answer(2); // move
+    MouseDrag(Level1(1), Level1(2));
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_NE(told.find(disk / "dst.qel"), std::string::npos) << told;
+    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+    EXPECT_TRUE(FileExists(dst_));
+    EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
+    EXPECT_EQ(Optionen->ProjectFileList[1], dst_);
 }
 
 TEST_F(ProjectTreeUserDrag, AFieldOfTheDeviceDataDraggedDownIntoAProjectIsCopiedWithoutAPrompt)
