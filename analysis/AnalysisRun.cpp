@@ -9,6 +9,7 @@
 #include "data/QelArchiv.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
@@ -37,6 +38,44 @@ void ProcessPendingMessages()
 {
     QCoreApplication::processEvents();
 }
+
+// While a run adds points record by record, its chart is painted at most
+// every so often on the program's clock, with messages running after each
+// record meanwhile. A painting draws every point so far: painting after
+// each record would cost the square of the records. The pause after a
+// painting is a multiple of what the painting took, so that painting keeps
+// a bounded share of the run however many points the chart holds.
+class PacedChartPainting {
+public:
+    explicit PacedChartPainting(CChart& chart) : chart_(chart), due_(TickMs() + kLeastPauseMs)
+    {
+        chart_.setUpdatesEnabled(false);
+    }
+    ~PacedChartPainting() { chart_.setUpdatesEnabled(true); }
+    PacedChartPainting(const PacedChartPainting&) = delete;
+    PacedChartPainting& operator=(const PacedChartPainting&) = delete;
+
+    // After a record: messages run, and the chart is painted when due.
+    void Step()
+    {
+        const uint64_t start = TickMs();
+        if (start < due_) {
+            ProcessPendingMessages();
+            return;
+        }
+        chart_.setUpdatesEnabled(true); // asks for a painting of the whole chart
+        ProcessPendingMessages();
+        chart_.setUpdatesEnabled(false);
+        const uint64_t end = TickMs();
+        due_ = end + std::max<uint64_t>(kLeastPauseMs, kPauseFactor * (end - start));
+    }
+
+private:
+    static constexpr uint64_t kLeastPauseMs = 250;
+    static constexpr uint64_t kPauseFactor = 4;
+    CChart& chart_;
+    uint64_t due_;
+};
 
 std::string RunText(int id)
 {
@@ -163,18 +202,21 @@ void CAnalysisRun::AverageVariance(int first, int last)
     // points and stays out of the sums.
     RecordSeriesSummary summary;
     COfflineAnalysePart::Statistics lastWithValues;
-    for (int r = first; r <= last; ++r) {
-        p.VisitRecord(r);
-        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
-        if (s.Count <= 0)
-            continue;
-        lastWithValues = s;
-        summary.Add(s.Minimum, s.Mean, s.Maximum);
-        if (first != last) {
-            p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
-            p.Series_MIN->AddXY(r, s.Minimum, {}, Qt::blue);
-            p.Series_MAX->AddXY(r, s.Maximum, {}, Qt::red);
-            ProcessPendingMessages();
+    {
+        PacedChartPainting painting(*p.OfflineAnalyse_Chart);
+        for (int r = first; r <= last; ++r) {
+            p.VisitRecord(r);
+            const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+            if (s.Count <= 0)
+                continue;
+            lastWithValues = s;
+            summary.Add(s.Minimum, s.Mean, s.Maximum);
+            if (first != last) {
+                p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
+                p.Series_MIN->AddXY(r, s.Minimum, {}, Qt::blue);
+                p.Series_MAX->AddXY(r, s.Maximum, {}, Qt::red);
+                painting.Step();
+            }
         }
     }
     summary.Finish();
