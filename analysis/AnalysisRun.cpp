@@ -22,6 +22,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -221,15 +222,17 @@ void CAnalysisRun::AverageVariance(int first, int last)
     }
     summary.Finish();
     const bool values = summary.Records > 0;
-    const std::string none = RunText(kNotAvailableTextId);
     if (first == last) {
-        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+        const COfflineAnalysePart::Statistics s = p.LayerStatistics;
         p.OfflineAnalyse_InfoPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? Two(s.Minimum) : none));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? Two(s.Maximum) : none));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": "
-                                      + (values ? Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":" + Two(s.StdDev) + ")"
-                                                : none));
+        p.ResultTexts = [&p, s, values] {
+            const std::string none = RunText(kNotAvailableTextId);
+            SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? Two(s.Minimum) : none));
+            SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? Two(s.Maximum) : none));
+            SetCaption(p.Label_Green,
+                       RunText(kAverageTextId) + ": "
+                           + (values ? Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":" + Two(s.StdDev) + ")" : none));
+        };
     } else {
         // A closing point gives the last stair its width.
         if (values) {
@@ -238,17 +241,20 @@ void CAnalysisRun::AverageVariance(int first, int last)
             p.Series_MAX->AddXY(last + 1, lastWithValues.Maximum, {}, Qt::red);
         }
         p.OfflineAnalyse_DiagramPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? SummaryRange(summary.Minimum) : none));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? SummaryRange(summary.Maximum) : none));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + (values ? SummaryRange(summary.Mean) : none));
+        p.ResultTexts = [&p, summary, values] {
+            const std::string none = RunText(kNotAvailableTextId);
+            SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? SummaryRange(summary.Minimum) : none));
+            SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? SummaryRange(summary.Maximum) : none));
+            SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + (values ? SummaryRange(summary.Mean) : none));
+        };
     }
+    p.ResultTexts();
     ProcessPendingMessages();
 }
 
 void CAnalysisRun::Histogram(int first, int last, int method)
 {
     COfflineAnalysePart& p = page_;
-    const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
     p.Series_MAX->SetStairs(false);
     p.Series_MAX->SetMarksVisible(true);
     p.Series_MW->SetStairs(false);
@@ -301,23 +307,33 @@ void CAnalysisRun::Histogram(int first, int last, int method)
                            Qt::green);
     for (size_t k = 0; k < sums.size(); ++k)
         p.Series_MAX->AddXY(k + 0.5, sums[k], HistogramBarLabel(sums[k], total), Qt::red);
-    SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
-                                + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
-                                + IntToStr(static_cast<long long>(cells)) + ")");
-    std::string markers = methodText + "->";
-    const double values[] = {minimum, mean, maximum};
-    for (int j = 0; j < 3; ++j) {
-        const std::string text = RunText(kMinimumTextId + j) + "("
-                                 + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
-        if (withValues > 0) {
+    const std::array<double, 3> values = {minimum, mean, maximum};
+    // The marks of minimum, mean and maximum: their points of the mean series.
+    std::array<int, 3> marks = {-1, -1, -1};
+    if (withValues > 0)
+        for (size_t j = 0; j < 3; ++j) {
             const double place = HistogramMarkerPlace(profile, values[j]);
             p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
-            p.Series_MW->AddXY(place, (j + 1) * largest / 3, text, Qt::green);
+            marks[j] = p.Series_MW->AddXY(place, (static_cast<double>(j) + 1) * largest / 3, {}, Qt::green);
             p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
         }
-        markers += text + (j < 2 ? " / " : "");
-    }
-    SetCaption(p.Label_Green, markers);
+    CChartSeries* markSeries = p.Series_MW.get();
+    p.ResultTexts = [&p, markSeries, method, total, cells, withValues, values, marks] {
+        const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
+        SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
+                                    + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
+                                    + IntToStr(static_cast<long long>(cells)) + ")");
+        std::string markers = methodText + "->";
+        for (size_t j = 0; j < 3; ++j) {
+            const std::string text = RunText(kMinimumTextId + static_cast<int>(j)) + "("
+                                     + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
+            if (marks[j] >= 0)
+                markSeries->SetLabel(marks[j], text);
+            markers += text + (j < 2 ? " / " : "");
+        }
+        SetCaption(p.Label_Green, markers);
+    };
+    p.ResultTexts();
     p.OfflineAnalyse_DiagramPanel->raise();
 }
 
