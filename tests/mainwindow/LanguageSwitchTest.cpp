@@ -10,6 +10,7 @@
 #include "tests/support/UserInput.h"
 #include "views/InputValue.h"
 #include "views/ViewPages.h"
+#include "recording/MonitorPart.h"
 
 #include "app/TextTable.h"
 #include "data/QelDatei.h"
@@ -462,6 +463,58 @@ TEST_F(LanguageSwitch, TheAnalysisPageFollowsTheLanguageWithEachMethodAndAfterAR
             for (const std::string& leftOver : ForeignAmong(language, pageTexts()))
                 ADD_FAILURE() << "language " << language << ": " << leftOver;
         }
+    }
+    page.Unload();
+}
+
+// The line a value-vector filter writes names the method (and the PBA
+// filter's mode) in the language chosen after the run.
+TEST_F(LanguageSwitch, AValueVectorFilterLineFollowsTheLanguage)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/vektor.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisVector(*field, {6, 7, 1, 1}, 10);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Monitor->PageDiagram);
+    COfflineAnalysePart& page = *MainForm->Analyse;
+    ASSERT_TRUE(page.LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    for (int method : {1, 3}) {
+        SCOPED_TRACE(method);
+        Switch(kGerman);
+        QComboBox* methods = page.OfflineAnalyse_ComboboxMethodes;
+        methods->setFocus();
+        for (int k = 0; methods->currentIndex() != method && k < 10; ++k)
+            UserKey(methods, methods->currentIndex() < method ? Qt::Key_Down : Qt::Key_Up);
+        Application->ProcessMessages();
+        ASSERT_EQ(methods->currentIndex(), method);
+        if (method == 1) {
+            // A window of three values: the user types it over the row's fifty.
+            QComboBox* window = page.ParamEditors.at(1)->Combo;
+            window->setFocus();
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+            UserKey(window, Qt::Key_3);
+            ASSERT_EQ(GetText(window), "3");
+        }
+        ASSERT_TRUE(page.Button_StartOfflineAnalyse->isEnabled());
+        UserClick(page.Button_StartOfflineAnalyse);
+        Application->ProcessMessages();
+        const std::string german = GetCaption(page.Label_Green);
+        ASSERT_EQ(german.rfind(ItemText(methods, method), 0), 0u) << german;
+        for (int language : {kEnglish, kGerman}) {
+            MainForm->SpracheSubMenue_x[language]->trigger();
+            Application->ProcessMessages();
+            const std::string line = GetCaption(page.Label_Green);
+            EXPECT_EQ(line.rfind(ItemText(methods, method), 0), 0u) << language << ": " << line;
+            std::vector<Shown> texts{{"Label_Green", line}};
+            for (const std::string& leftOver : ForeignAmong(language, texts))
+                ADD_FAILURE() << "language " << language << ": " << leftOver;
+        }
+        EXPECT_EQ(GetCaption(page.Label_Green), german) << "back in German, the line reads as before";
     }
     page.Unload();
 }
