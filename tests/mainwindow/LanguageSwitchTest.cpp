@@ -464,7 +464,11 @@ TEST_F(LanguageSwitch, TheAnalysisPageFollowsTheLanguageWithEachMethodAndAfterAR
                 ADD_FAILURE() << "language " << language << ": " << leftOver;
         }
     }
+    // Unloaded, the page keeps no result that a switch would bring back.
     page.Unload();
+    const std::string empty = GetCaption(page.Label_Green);
+    Switch(kEnglish);
+    EXPECT_EQ(GetCaption(page.Label_Green), empty);
 }
 
 // The line a value-vector filter writes names the method (and the PBA
