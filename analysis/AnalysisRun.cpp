@@ -9,6 +9,7 @@
 #include "data/QelArchiv.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -37,6 +39,44 @@ void ProcessPendingMessages()
 {
     QCoreApplication::processEvents();
 }
+
+// While a run adds points record by record, its chart is painted at most
+// every so often on the program's clock, with messages running after each
+// record meanwhile. A painting draws every point so far: painting after
+// each record would cost the square of the records. The pause after a
+// painting is a multiple of what the painting took, so that painting keeps
+// a bounded share of the run however many points the chart holds.
+class PacedChartPainting {
+public:
+    explicit PacedChartPainting(CChart& chart) : chart_(chart), due_(TickMs() + kLeastPauseMs)
+    {
+        chart_.setUpdatesEnabled(false);
+    }
+    ~PacedChartPainting() { chart_.setUpdatesEnabled(true); }
+    PacedChartPainting(const PacedChartPainting&) = delete;
+    PacedChartPainting& operator=(const PacedChartPainting&) = delete;
+
+    // After a record: messages run, and the chart is painted when due.
+    void Step()
+    {
+        const uint64_t start = TickMs();
+        if (start < due_) {
+            ProcessPendingMessages();
+            return;
+        }
+        chart_.setUpdatesEnabled(true); // asks for a painting of the whole chart
+        ProcessPendingMessages();
+        chart_.setUpdatesEnabled(false);
+        const uint64_t end = TickMs();
+        due_ = end + std::max<uint64_t>(kLeastPauseMs, kPauseFactor * (end - start));
+    }
+
+private:
+    static constexpr uint64_t kLeastPauseMs = 250;
+    static constexpr uint64_t kPauseFactor = 4;
+    CChart& chart_;
+    uint64_t due_;
+};
 
 std::string RunText(int id)
 {
@@ -163,31 +203,36 @@ void CAnalysisRun::AverageVariance(int first, int last)
     // points and stays out of the sums.
     RecordSeriesSummary summary;
     COfflineAnalysePart::Statistics lastWithValues;
-    for (int r = first; r <= last; ++r) {
-        p.VisitRecord(r);
-        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
-        if (s.Count <= 0)
-            continue;
-        lastWithValues = s;
-        summary.Add(s.Minimum, s.Mean, s.Maximum);
-        if (first != last) {
-            p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
-            p.Series_MIN->AddXY(r, s.Minimum, {}, Qt::blue);
-            p.Series_MAX->AddXY(r, s.Maximum, {}, Qt::red);
-            ProcessPendingMessages();
+    {
+        PacedChartPainting painting(*p.OfflineAnalyse_Chart);
+        for (int r = first; r <= last; ++r) {
+            p.VisitRecord(r);
+            const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+            if (s.Count <= 0)
+                continue;
+            lastWithValues = s;
+            summary.Add(s.Minimum, s.Mean, s.Maximum);
+            if (first != last) {
+                p.Series_MW->AddXY(r, s.Mean, {}, Qt::green);
+                p.Series_MIN->AddXY(r, s.Minimum, {}, Qt::blue);
+                p.Series_MAX->AddXY(r, s.Maximum, {}, Qt::red);
+                painting.Step();
+            }
         }
     }
     summary.Finish();
     const bool values = summary.Records > 0;
-    const std::string none = RunText(kNotAvailableTextId);
     if (first == last) {
-        const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
+        const COfflineAnalysePart::Statistics s = p.LayerStatistics;
         p.OfflineAnalyse_InfoPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? Two(s.Minimum) : none));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? Two(s.Maximum) : none));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": "
-                                      + (values ? Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":" + Two(s.StdDev) + ")"
-                                                : none));
+        p.ResultTexts = [&p, s, values] {
+            const std::string none = RunText(kNotAvailableTextId);
+            SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? Two(s.Minimum) : none));
+            SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? Two(s.Maximum) : none));
+            SetCaption(p.Label_Green,
+                       RunText(kAverageTextId) + ": "
+                           + (values ? Two(s.Mean) + " (" + RunText(kStdDevTextId) + ":" + Two(s.StdDev) + ")" : none));
+        };
     } else {
         // A closing point gives the last stair its width.
         if (values) {
@@ -196,17 +241,20 @@ void CAnalysisRun::AverageVariance(int first, int last)
             p.Series_MAX->AddXY(last + 1, lastWithValues.Maximum, {}, Qt::red);
         }
         p.OfflineAnalyse_DiagramPanel->raise();
-        SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? SummaryRange(summary.Minimum) : none));
-        SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? SummaryRange(summary.Maximum) : none));
-        SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + (values ? SummaryRange(summary.Mean) : none));
+        p.ResultTexts = [&p, summary, values] {
+            const std::string none = RunText(kNotAvailableTextId);
+            SetCaption(p.Label_Blue, RunText(kMinimumTextId) + ": " + (values ? SummaryRange(summary.Minimum) : none));
+            SetCaption(p.Label_Red, RunText(kMaximumTextId) + ": " + (values ? SummaryRange(summary.Maximum) : none));
+            SetCaption(p.Label_Green, RunText(kAverageTextId) + ": " + (values ? SummaryRange(summary.Mean) : none));
+        };
     }
+    p.ResultTexts();
     ProcessPendingMessages();
 }
 
 void CAnalysisRun::Histogram(int first, int last, int method)
 {
     COfflineAnalysePart& p = page_;
-    const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
     p.Series_MAX->SetStairs(false);
     p.Series_MAX->SetMarksVisible(true);
     p.Series_MW->SetStairs(false);
@@ -259,23 +307,33 @@ void CAnalysisRun::Histogram(int first, int last, int method)
                            Qt::green);
     for (size_t k = 0; k < sums.size(); ++k)
         p.Series_MAX->AddXY(k + 0.5, sums[k], HistogramBarLabel(sums[k], total), Qt::red);
-    SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
-                                + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
-                                + IntToStr(static_cast<long long>(cells)) + ")");
-    std::string markers = methodText + "->";
-    const double values[] = {minimum, mean, maximum};
-    for (int j = 0; j < 3; ++j) {
-        const std::string text = RunText(kMinimumTextId + j) + "("
-                                 + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
-        if (withValues > 0) {
+    const std::array<double, 3> values = {minimum, mean, maximum};
+    // The marks of minimum, mean and maximum: their points of the mean series.
+    std::array<int, 3> marks = {-1, -1, -1};
+    if (withValues > 0)
+        for (size_t j = 0; j < 3; ++j) {
             const double place = HistogramMarkerPlace(profile, values[j]);
             p.Series_MW->AddXY(place - 0.001, 0.2 * strip, " ", Qt::green);
-            p.Series_MW->AddXY(place, (j + 1) * largest / 3, text, Qt::green);
+            marks[j] = p.Series_MW->AddXY(place, (static_cast<double>(j) + 1) * largest / 3, {}, Qt::green);
             p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
         }
-        markers += text + (j < 2 ? " / " : "");
-    }
-    SetCaption(p.Label_Green, markers);
+    CChartSeries* markSeries = p.Series_MW.get();
+    p.ResultTexts = [&p, markSeries, method, total, cells, withValues, values, marks] {
+        const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
+        SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
+                                    + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
+                                    + IntToStr(static_cast<long long>(cells)) + ")");
+        std::string markers = methodText + "->";
+        for (size_t j = 0; j < 3; ++j) {
+            const std::string text = RunText(kMinimumTextId + static_cast<int>(j)) + "("
+                                     + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
+            if (marks[j] >= 0)
+                markSeries->SetLabel(marks[j], text);
+            markers += text + (j < 2 ? " / " : "");
+        }
+        SetCaption(p.Label_Green, markers);
+    };
+    p.ResultTexts();
     p.OfflineAnalyse_DiagramPanel->raise();
 }
 

@@ -9,6 +9,8 @@
 #include "data/QelArchiv.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/StringList.h"
+#include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
@@ -23,6 +25,35 @@ namespace {
 constexpr int kSequenceColumns = 8;
 constexpr int kFilterPanelHeight = 215;
 constexpr int kDegreeOfMoistureQuantity = 44;
+constexpr int kMoistureRowsMethod = 3;
+constexpr int kFilterRowsMethod = 4;
+constexpr int kSequenceRowsMethod = 6;
+constexpr int kFirstFilterEditorRow = 5;
+constexpr int kSaveRowCaptionId = 1848;
+constexpr int kSaveNothingTextId = 1849;
+constexpr int kNormalRangeLayerTextId = 1889;
+constexpr int kSequenceResultTextId = 2309;
+
+// Gives the items of combo the texts of list ('#'-separated) when it holds
+// as many, keeping the item chosen and a text the user typed over it.
+void RelabelItems(QComboBox* combo, const std::string& list)
+{
+    TStringList items;
+    SplitString(list, '#', items);
+    if (items.Count() != combo->count() || items.Count() == 0)
+        return;
+    const int chosen = combo->currentIndex();
+    const QString shown = combo->currentText();
+    const bool typed = combo->isEditable() && (chosen < 0 || shown != combo->itemText(chosen));
+    for (int i = 0; i < items.Count(); ++i)
+        SetItemText(combo, i, items[i]);
+    if (!combo->isEditable())
+        return;
+    if (typed)
+        combo->setEditText(shown);
+    else if (chosen >= 0)
+        combo->setEditText(combo->itemText(chosen));
+}
 
 } // namespace
 
@@ -219,6 +250,7 @@ void COfflineAnalysePart::BuildSequence()
     }
     SetCell(table, 0, n + 1, "[+]");
     CreateRows(SequenceRows(n, currentField_, OfflineDataKind));
+    sequenceSaveStep_ = n - 1;
 }
 
 void COfflineAnalysePart::WriteStepTableHeads()
@@ -254,6 +286,63 @@ void COfflineAnalysePart::LanguageChanged()
     // stay as they are.
     if (!attributesShown_.empty() && GetCaption(Label_ArchivAttributes) == attributesShown_)
         ShowAttributes(attributeValues_, attributeKindTextId_);
+    RelabelComposedRows();
+    if (ResultTexts)
+        ResultTexts();
+}
+
+void COfflineAnalysePart::RelabelComposedRows()
+{
+    if (ParamEditors.empty() || (lastKind_ != MF_TYPE_2D && lastKind_ != MF_TYPE_2D_LAYERS))
+        return;
+    const auto relabel = [this](size_t row, const std::string& list) {
+        if (row < ParamEditors.size() && GetTag(ParamEditors[row]->Combo) == 0)
+            RelabelItems(ParamEditors[row]->Combo, list);
+    };
+    const auto isSaveRow = [this](size_t row) {
+        return row < ParamEditors.size() && GetTag(ParamEditors[row]->Label) == kSaveRowCaptionId;
+    };
+    const std::string doNotSave = Optionen->GetText(kSaveNothingTextId);
+    switch (lastMethod_) {
+    case kMoistureRowsMethod: {
+        // The save row closes the rows: after the saturation row it offers
+        // the degree of moisture, after the four range rows the normal range.
+        const size_t save = ParamEditors.size() - 1;
+        if (isSaveRow(save))
+            relabel(save, doNotSave + "#"
+                              + (save == 1 ? Optionen->GetQuantityText(kDegreeOfMoistureQuantity, 1)
+                                           : Optionen->GetText(kNormalRangeLayerTextId)));
+        break;
+    }
+    case kFilterRowsMethod: {
+        relabel(0, FilterChoiceList(Optionen->SpatialFilters));
+        // The result layer is offered under the filter's name, as choosing
+        // the filter proposed it.
+        if (isSaveRow(1) && ParamEditors[1]->Combo->count() >= 2) {
+            std::string layerName = ComboBox_ShowLayer->isVisible() ? GetText(ComboBox_ShowLayer) + "@" : std::string();
+            layerName += GetText(ParamEditors[0]->Combo);
+            relabel(1, doNotSave + "#" + layerName);
+        } else if (isSaveRow(1)) {
+            relabel(1, doNotSave);
+        }
+        if (CurrentFilter) {
+            const std::vector<MethodRow> rows = FilterEditorRows(true);
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].ListId == 0)
+                    relabel(kFirstFilterEditorRow + i, rows[i].List);
+        }
+        break;
+    }
+    case kSequenceRowsMethod:
+        if (isSaveRow(0))
+            relabel(0, doNotSave
+                           + (sequenceSaveStep_ >= 0
+                                  ? "#" + Optionen->GetText(kSequenceResultTextId) + " " + IntToStr(sequenceSaveStep_)
+                                  : std::string()));
+        break;
+    default:
+        break;
+    }
 }
 
 void COfflineAnalysePart::FillSequenceRow(int row, const CSequenceStep& step, bool last)

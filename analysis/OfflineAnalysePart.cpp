@@ -236,6 +236,8 @@ void COfflineAnalysePart::ResetSheet()
         control->hide();
     for (QLabel* label : {Label_Blue, Label_Red, Label_Green, Label_ArchivAttributes, Label_ArchivLocation})
         SetCaption(label, kNothingShown);
+    // No result stays to be written again in another language.
+    ResultTexts = nullptr;
 
     {
         // Only a loaded archive follows the track bar.

@@ -127,8 +127,12 @@ public:
     // meanwhile (Running), so that nothing unloads the record under it.
     void Button_StartOfflineAnalyseClick(QObject* sender);
     bool Running = false;
-    // The three result labels show "---" in blue, red and green.
+    // The three result labels show "---" in blue, red and green, and no
+    // result texts are kept.
     void ClearInfoLabels();
+    // Writes the result lines (and the chart's marks) of the last run in the
+    // program's language; the run sets it, a switch of language calls it.
+    std::function<void()> ResultTexts;
     // Shows record r as the track bar and the choose button would, so that
     // the user sees each record a run goes through on the 2D map.
     void VisitRecord(int record);
@@ -288,6 +292,12 @@ private:
     // Parameter edits.
     void EditSpatialFilter(int row);
     void CreateFilterEditors(bool withKind);
+    // The rows of the chosen filter: its formula (withKind), parameters
+    // and mask weights.
+    std::vector<MethodRow> FilterEditorRows(bool withKind) const;
+    // The rows whose choices are composed of texts get them in the
+    // program's language (a list of one text id is relabelled by the window).
+    void RelabelComposedRows();
     void ShowFilterButton(int textId, bool enabled);
     void ApplyStepCell(CInputValue& editor);
     // Step table.
@@ -306,6 +316,8 @@ private:
     std::unique_ptr<CMessfeld> resultField_;
     // The run itself visits a record: the choose operation goes ahead.
     bool visiting_ = false;
+    // The step whose result the sequence's save row offers, -1 none.
+    int sequenceSaveStep_ = -1;
     int lastMethod_ = -1;
     int lastKind_ = -1;
     // The archive record the single-file label names; -1 for a project field.

@@ -377,6 +377,7 @@ void COfflineAnalysePart::FillValueVectorDiagram()
 
 void COfflineAnalysePart::ClearInfoLabels()
 {
+    ResultTexts = nullptr;
     // A value-vector filter writes the green label in its channel's colour.
     const std::pair<QLabel*, const char*> labels[] = {
         {Label_Blue, "blue"}, {Label_Red, "red"}, {Label_Green, "green"}};

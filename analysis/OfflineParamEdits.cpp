@@ -178,6 +178,11 @@ void COfflineAnalysePart::EditSpatialFilter(int row)
 
 void COfflineAnalysePart::CreateFilterEditors(bool withKind)
 {
+    CreateRows(FilterEditorRows(withKind));
+}
+
+std::vector<MethodRow> COfflineAnalysePart::FilterEditorRows(bool withKind) const
+{
     const CFilter& filter = *CurrentFilter;
     const int width = filter.GetMaskWidth();
     const int left = width * 40 + 195;
@@ -186,11 +191,9 @@ void COfflineAnalysePart::CreateFilterEditors(bool withKind)
         rows.push_back(MethodRowAt(x, y, w, captionId, 0, std::move(list), std::move(value), false));
     };
     if (withKind) {
-        const TStringList& kinds = filter.GetKindList();
-        std::string list;
-        for (int i = 0; i < kinds.Count(); ++i)
-            list += (i ? "#" : "") + kinds[i];
-        add(left, 20, 180, 1856, list, "index" + IntToStr(filter.GetKind()));
+        // The formulas in the program's language now (the filter keeps those
+        // of its making).
+        add(left, 20, 180, 1856, Optionen->GetText(kFormulaListTextId), "index" + IntToStr(filter.GetKind()));
     }
     const std::string to = Optionen->GetText(kToTextId);
     for (int i = 0; i < filter.GetParamCount(); ++i)
@@ -202,7 +205,7 @@ void COfflineAnalysePart::CreateFilterEditors(bool withKind)
             const double weight = index < filter.Weights.size() ? filter.Weights[index] : 0;
             add(a * 40 + 190, b * 20 + 20, 40, a == 0 && b == 0 ? 1855 : 0, "-10#" + to + "#10", FloatToStr(weight));
         }
-    CreateRows(rows);
+    return rows;
 }
 
 void COfflineAnalysePart::ApplyStepCell(CInputValue& editor)

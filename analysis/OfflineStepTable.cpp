@@ -80,6 +80,7 @@ void COfflineAnalysePart::SetSaveChoices(int lastStep)
     if (ParamEditors.empty())
         return;
     QComboBox* save = ParamEditors[0]->Combo;
+    sequenceSaveStep_ = lastStep;
     save->clear();
     AddItem(save, StepText(kDoNotSaveId));
     if (lastStep >= 0)

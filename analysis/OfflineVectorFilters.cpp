@@ -83,10 +83,23 @@ void COfflineAnalysePart::RunVectorFilter(int method)
     }
     SetVectorLabelColour(Label_Green, view.Colour);
     const int valueCount = static_cast<int>(view.Y.size());
-    const std::string label = VectorFilterLabel(method, ItemText(OfflineAnalyse_ComboboxMethodes, method), result,
-                                                valueCount, view.Name, modeText);
+    // The line is written again in another language: the method's and the
+    // mode's items give their names then.
+    VectorFilterResult figures = result;
+    figures.StartUp.clear();
+    figures.Filtered.clear();
+    const int modeItem = method == VectorPba && ParamEditors.size() > 2 ? ParamEditors[2]->Combo->currentIndex() : -1;
+    const std::string channelName = view.Name;
+    const auto label = [this, method, figures, valueCount, channelName, modeText, modeItem] {
+        const std::string mode = modeItem >= 0 && ParamEditors.size() > 2 && modeItem < ParamEditors[2]->Combo->count()
+                                     ? ItemText(ParamEditors[2]->Combo, modeItem)
+                                     : modeText;
+        return VectorFilterLabel(method, ItemText(OfflineAnalyse_ComboboxMethodes, method), figures, valueCount,
+                                 channelName, mode);
+    };
     if (!VectorFilterEnoughValues(result.Period, valueCount))
-        ShowMessage(label);
-    SetCaption(Label_Green, label);
+        ShowMessage(label());
+    ResultTexts = [this, label] { SetCaption(Label_Green, label()); };
+    ResultTexts();
     OfflineAnalyse_InfoPanel->raise();
 }

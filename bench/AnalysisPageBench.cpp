@@ -13,6 +13,7 @@
 #include "mainwindow/PageControls.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
+#include "platform/Chart.h"
 #include "platform/DateTime.h"
 #include "platform/TrackBar.h"
 #include "reports/ReportPart.h"
@@ -140,5 +141,36 @@ void BM_AnalysisStatisticsRun(benchmark::State& state)
     state.counters["cells"] = static_cast<double>(shape.Records) * shape.Columns * shape.Rows;
 }
 BENCHMARK(BM_AnalysisStatisticsRun)->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Average variance over a long archive of small records: the run grows with
+// the records, not their square (the chart is painted every so often, not
+// after each record). The time per record stays the same from 500 to 2000
+// records; the counters show the chart's paintings and the points they drew.
+void BM_AverageVarianceLongArchive(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    AnalysisPageBench bench(records, 4, 3);
+    if (!bench.Loaded) {
+        state.SkipWithError("the archive did not load");
+        return;
+    }
+    COfflineAnalysePart& page = bench.Page();
+    const CChart& chart = *page.OfflineAnalyse_Chart;
+    const long long paintings = chart.ScreenPaintings();
+    const long long points = chart.ScreenPaintedPoints();
+    // The method chosen shows the chart, which the run then fills.
+    page.OfflineAnalyse_ComboboxMethodes->setCurrentIndex(1);
+    page.OfflineAnalyse_ComboboxMethodesChange(page.OfflineAnalyse_ComboboxMethodes);
+    for (auto _ : state) {
+        page.Button_StartOfflineAnalyseClick(page.Button_StartOfflineAnalyse);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["records"] = records;
+    state.counters["ms_per_record"] = benchmark::Counter(runs * records * 1e-3, benchmark::Counter::kIsRate
+                                                                                 | benchmark::Counter::kInvert);
+    state.counters["paintings"] = static_cast<double>(chart.ScreenPaintings() - paintings) / runs;
+    state.counters["painted_points"] = static_cast<double>(chart.ScreenPaintedPoints() - points) / runs;
+}
+BENCHMARK(BM_AverageVarianceLongArchive)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

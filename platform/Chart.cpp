@@ -347,6 +347,10 @@ void CChart::paintEvent(QPaintEvent*)
         QPainter painter(this);
         Draw(painter, rect());
     }
+    ++screenPaintings_;
+    for (const CChartSeries* series : series_)
+        if (series->Active())
+            screenPaintedPoints_ += series->Count();
     if (OnAfterDraw)
         OnAfterDraw();
 }

@@ -98,6 +98,10 @@ public:
     std::function<void(const ChartMouse&)> OnMouseUp;
     // After every painting on the screen.
     std::function<void()> OnAfterDraw;
+    // Paintings on the screen so far, and the points of the active series
+    // they drew together: what keeping the chart on view has cost.
+    long long ScreenPaintings() const { return screenPaintings_; }
+    long long ScreenPaintedPoints() const { return screenPaintedPoints_; }
 
     // The chart's state for one target rectangle (used by painting and by
     // the axes' pixel conversions).
@@ -151,4 +155,6 @@ private:
     QColor textBackground_;
     mutable Layout screen_;
     mutable bool screenStale_ = true;
+    long long screenPaintings_ = 0;
+    long long screenPaintedPoints_ = 0;
 };

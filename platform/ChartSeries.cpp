@@ -183,6 +183,14 @@ std::string CChartSeries::Label(int index) const
     return labels_[static_cast<size_t>(index)];
 }
 
+void CChartSeries::SetLabel(int index, std::string_view label)
+{
+    if (index < 0 || index >= Count())
+        return;
+    labels_[static_cast<size_t>(index)] = std::string(label);
+    Changed();
+}
+
 QColor CChartSeries::PointColor(int index) const
 {
     if (index < 0 || index >= Count() || colors_[static_cast<size_t>(index)] == 0)

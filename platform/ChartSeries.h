@@ -82,6 +82,8 @@ public:
     void SetXValue(int index, double value);
     void SetYValue(int index, double value);
     std::string Label(int index) const;
+    // Changes the text written at one point (the program's language changed).
+    void SetLabel(int index, std::string_view label);
     // The point's own colour, or the series' colour.
     QColor PointColor(int index) const;
     const CChartValueList& XValues() const { return x_; }

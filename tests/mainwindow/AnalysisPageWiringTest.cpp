@@ -18,6 +18,9 @@
 #include "modules/CControlBoxForm.h"
 #include "tests/support/UserInput.h"
 
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
@@ -67,7 +70,7 @@ protected:
             CQelDatei file("");
             auto* field = new CMessfeld();
             make(*field, i);
-            field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14, 31 + i, 0, 0);
+            field->Date = EncodeDate(2013, 5, 21) + EncodeTime(14 + (31 + i) / 60, (31 + i) % 60, 0, 0);
             file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
             EXPECT_TRUE(file.Save(folder + name));
         }
@@ -425,6 +428,88 @@ TEST_F(AnalysisWiring, TheResultFieldStaysWhileTheMapsPictureQuestionWaits)
     EXPECT_EQ(MainForm->AnalysisResultField, result);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// A clock that moves on by a step each time it is read, as real time does
+// while the program works.
+class SteppingClock : public ManualClock {
+public:
+    explicit SteppingClock(uint64_t step) : step_(step) {}
+    uint64_t TickMs() override
+    {
+        const uint64_t now = ManualClock::TickMs();
+        SleepMs(static_cast<uint32_t>(step_));
+        return now;
+    }
+
+private:
+    uint64_t step_;
+};
+
+// "Average variance" over every record of an archive, chosen and started
+// with the keyboard and the mouse: the chart shows the minimum, mean and
+// maximum of each record. Painting the chart after each record would cost
+// the square of the records; it is painted at most every so often.
+TEST_F(AnalysisWiring, AverageVarianceOverAnArchivePaintsTheChartAtAPace)
+{
+    constexpr int kRecords = 80;
+    struct Case {
+        uint64_t step; // ms the clock moves on per reading; 0 holds it
+        int mostPaintings; // of the chart while the run goes on
+        bool paintedMeanwhile;
+    };
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    const std::string folder = WriteArchive(kRecords, [](CMessfeld& f, int i) {
+        MakeAnalysisField(f, 4, 3, 1, [i](int c, int r) { return 20 + i % 7 + c * 3 + r * 2; });
+    });
+    CQelArchiv archive(folder);
+    ASSERT_EQ(archive.CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(&archive);
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    QComboBox* methods = Page().OfflineAnalyse_ComboboxMethodes;
+    methods->setFocus();
+    while (methods->currentIndex() < 1)
+        UserKey(methods, Qt::Key_Down);
+    ASSERT_EQ(methods->currentIndex(), 1);
+    Application->ProcessMessages();
+
+    CChart& chart = *Page().OfflineAnalyse_Chart;
+    for (const Case& c : {Case{0, 3, false}, Case{20, kRecords / 4, true}}) {
+        SCOPED_TRACE(c.step);
+        std::unique_ptr<ManualClock> clock =
+            c.step == 0 ? std::make_unique<ManualClock>() : std::make_unique<SteppingClock>(c.step);
+        SetClockSource(clock.get());
+        const long long paintings = chart.ScreenPaintings();
+        const long long points = chart.ScreenPaintedPoints();
+        long long paintingsMeanwhile = 0;
+        bool partlyDrawn = false; // a painting showed some records, not all
+        chart.OnAfterDraw = [&] {
+            if (Page().Running) {
+                ++paintingsMeanwhile;
+                const int shown = Page().Series_MW->Count();
+                partlyDrawn = partlyDrawn || (shown > 0 && shown < kRecords);
+            }
+        };
+        ASSERT_TRUE(Page().Button_StartOfflineAnalyse->isVisible() && Page().Button_StartOfflineAnalyse->isEnabled());
+        UserClick(Page().Button_StartOfflineAnalyse);
+        Application->ProcessMessages();
+        chart.OnAfterDraw = nullptr;
+        SetClockSource(nullptr);
+
+        ASSERT_EQ(Page().Series_MW->Count(), kRecords + 1) << "a stair per record and the closing point";
+        EXPECT_LE(paintingsMeanwhile, c.mostPaintings);
+        EXPECT_EQ(partlyDrawn, c.paintedMeanwhile) << "the chart grows on view while the run goes on";
+        EXPECT_GT(chart.ScreenPaintings(), paintings) << "the finished chart is on view";
+        // Each painting draws every point so far: a few paintings of the
+        // whole chart, not one per record.
+        const long long whole = 3 * (kRecords + 1) + 2;
+        EXPECT_LE(chart.ScreenPaintedPoints() - points, (c.mostPaintings + 2) * whole);
+    }
     Page().Unload();
     MainForm->Workspace.SetOfflineArchive(nullptr);
 }

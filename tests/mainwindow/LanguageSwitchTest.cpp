@@ -3,6 +3,15 @@
 // labels and tree tabs show their texts whole, in both languages.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "analysis/OfflineAnalysePart.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "tests/analysis/AnalysisFields.h"
+#include "tests/support/UserInput.h"
+#include "views/InputValue.h"
+#include "views/ViewPages.h"
+#include "recording/MonitorPart.h"
+
 #include "app/TextTable.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
@@ -258,12 +267,27 @@ protected:
         Application->ProcessMessages();
     }
 
-    // The left-overs of the other language in the current mode.
-    std::vector<std::string> LeftOvers(int shown)
+    // The texts of the other language among texts.
+    static std::vector<std::string> ForeignAmong(int shown, const std::vector<Shown>& texts)
     {
         static const ForeignTexts english(kEnglish);
         static const ForeignTexts german(kGerman);
         const ForeignTexts& foreign = shown == kEnglish ? english : german;
+        std::vector<std::string> found;
+        for (const Shown& shownText : texts) {
+            // Paths are the user's names, in no language of the program.
+            if (shownText.text.find('/') == 0)
+                continue;
+            const std::string hit = foreign.Find(shownText.text);
+            if (!hit.empty())
+                found.push_back(shownText.where + ": \"" + shownText.text + "\" (" + hit + ")");
+        }
+        return found;
+    }
+
+    // The left-overs of the other language in the current mode.
+    std::vector<std::string> LeftOvers(int shown)
+    {
         std::vector<Shown> texts;
         Collect(MainForm, texts);
         // The popup menus of trees and buttons.
@@ -275,16 +299,7 @@ protected:
                 for (const QObject* child : dialog->children())
                     if (child->isWidgetType())
                         Collect(static_cast<const QWidget*>(child), texts);
-        std::vector<std::string> found;
-        for (const Shown& shownText : texts) {
-            // Paths are the user's names, in no language of the program.
-            if (shownText.text.find('/') == 0)
-                continue;
-            const std::string hit = foreign.Find(shownText.text);
-            if (!hit.empty())
-                found.push_back(shownText.where + ": \"" + shownText.text + "\" (" + hit + ")");
-        }
-        return found;
+        return ForeignAmong(shown, texts);
     }
 };
 
@@ -379,6 +394,133 @@ TEST_F(LanguageSwitch, LabelsAndTreeTabsFitAtTheWindowsSizeInBothLanguages)
         }
     }
     MainForm->SetMode(0);
+}
+
+// The analysis page after a switch of the language menu, with each method of
+// a 2D field chosen and after the runs that write result lines: the method
+// list, the parameter rows with their choices (the save rows, the filter's
+// formula and ranges), the result lines and the marks of the chart read in
+// the chosen language only.
+TEST_F(LanguageSwitch, TheAnalysisPageFollowsTheLanguageWithEachMethodAndAfterARun)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("1853 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 1;
+    Optionen->OfflineAnalysisSteps.Clear();
+    Optionen->OfflineAnalysisSteps.Add("far|0|1|3|1|0|0");
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/sprachen.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 4, 3, 2, [](int c, int r) { return 20 + c * 3 + r * 2; });
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    COfflineAnalysePart& page = *MainForm->Analyse;
+    ASSERT_TRUE(page.LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+
+    // The user picks an item of a list with the arrow keys.
+    const auto pick = [](QComboBox* combo, int item) {
+        combo->setFocus();
+        for (int k = 0; combo->currentIndex() != item && k < 20; ++k)
+            UserKey(combo, combo->currentIndex() < item ? Qt::Key_Down : Qt::Key_Up);
+        Application->ProcessMessages();
+        return combo->currentIndex() == item;
+    };
+    const auto pageTexts = [&page] {
+        std::vector<Shown> texts;
+        Collect(page.PageOfflineAnalyse, texts);
+        const CChart& chart = *page.OfflineAnalyse_Chart;
+        for (int i = 0; i < chart.SeriesCount(); ++i)
+            for (int k = 0; k < chart.Series(i)->Count(); ++k)
+                texts.push_back({"chart mark", chart.Series(i)->Label(k)});
+        return texts;
+    };
+    struct Case {
+        int method;
+        bool run;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}, Case{6, false}}) {
+        SCOPED_TRACE(c.method);
+        Switch(kGerman);
+        ASSERT_TRUE(pick(page.OfflineAnalyse_ComboboxMethodes, c.method));
+        if (c.method == 4) {
+            // A filter chosen brings its formula, parameter and weight rows.
+            ASSERT_FALSE(page.ParamEditors.empty());
+            ASSERT_TRUE(pick(page.ParamEditors[0]->Combo, 0));
+            ASSERT_GT(page.ParamEditors.size(), 6u);
+        }
+        if (c.run) {
+            UserClick(page.Button_StartOfflineAnalyse);
+            Application->ProcessMessages();
+            ASSERT_NE(GetCaption(page.Label_Green), "---");
+        }
+        for (int language : {kEnglish, kGerman}) {
+            MainForm->SpracheSubMenue_x[language]->trigger();
+            Application->ProcessMessages();
+            for (const std::string& leftOver : ForeignAmong(language, pageTexts()))
+                ADD_FAILURE() << "language " << language << ": " << leftOver;
+        }
+    }
+    // Unloaded, the page keeps no result that a switch would bring back.
+    page.Unload();
+    const std::string empty = GetCaption(page.Label_Green);
+    Switch(kEnglish);
+    EXPECT_EQ(GetCaption(page.Label_Green), empty);
+}
+
+// The line a value-vector filter writes names the method (and the PBA
+// filter's mode) in the language chosen after the run.
+TEST_F(LanguageSwitch, AValueVectorFilterLineFollowsTheLanguage)
+{
+    CreateAndShow();
+    MainForm->resize(1000, 760);
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/vektor.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisVector(*field, {6, 7, 1, 1}, 10);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Monitor->PageDiagram);
+    COfflineAnalysePart& page = *MainForm->Analyse;
+    ASSERT_TRUE(page.LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    for (int method : {1, 3}) {
+        SCOPED_TRACE(method);
+        Switch(kGerman);
+        QComboBox* methods = page.OfflineAnalyse_ComboboxMethodes;
+        methods->setFocus();
+        for (int k = 0; methods->currentIndex() != method && k < 10; ++k)
+            UserKey(methods, methods->currentIndex() < method ? Qt::Key_Down : Qt::Key_Up);
+        Application->ProcessMessages();
+        ASSERT_EQ(methods->currentIndex(), method);
+        if (method == 1) {
+            // A window of three values: the user types it over the row's fifty.
+            QComboBox* window = page.ParamEditors.at(1)->Combo;
+            window->setFocus();
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+            UserKey(window, Qt::Key_3);
+            ASSERT_EQ(GetText(window), "3");
+        }
+        ASSERT_TRUE(page.Button_StartOfflineAnalyse->isEnabled());
+        UserClick(page.Button_StartOfflineAnalyse);
+        Application->ProcessMessages();
+        const std::string german = GetCaption(page.Label_Green);
+        ASSERT_EQ(german.rfind(ItemText(methods, method), 0), 0u) << german;
+        for (int language : {kEnglish, kGerman}) {
+            MainForm->SpracheSubMenue_x[language]->trigger();
+            Application->ProcessMessages();
+            const std::string line = GetCaption(page.Label_Green);
+            EXPECT_EQ(line.rfind(ItemText(methods, method), 0), 0u) << language << ": " << line;
+            std::vector<Shown> texts{{"Label_Green", line}};
+            for (const std::string& leftOver : ForeignAmong(language, texts))
+                ADD_FAILURE() << "language " << language << ": " << leftOver;
+        }
+        EXPECT_EQ(GetCaption(page.Label_Green), german) << "back in German, the line reads as before";
+    }
+    page.Unload();
 }
 
 } // namespace
