@@ -551,16 +551,10 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     currentMode_ = mode;
     if (!parent_) {
         const bool listening = state.keepFollowingFrames.load();
-        // Whatever the line holds before the request goes out answers no
-        // request of this transaction: the rest of a stream that the last
-        // listen left, or the late answer of an earlier request that timed
-        // out (a word read's answer carries no address, so it would pass
-        // every test of the frame). Only a listen takes what is there.
-        if (!listening && state.transport) {
-            if (state.StreamOnLine())
-                PurgeLineInput();
-            else
-                DropLateAnswer();
+        // The rest of a stream that the last listen left on the line is no
+        // answer to anything but the next listen.
+        if (!listening && state.StreamOnLine() && state.transport) {
+            PurgeLineInput();
             state.SetStreamOnLine(false);
         }
         state.ResetReceive(listening);
@@ -666,6 +660,13 @@ bool CComPort::RelayThroughParent(int sendCount, int expectedLength, int timeout
 bool CComPort::WriteToLine(int sendCount, int timeout, bool nothingExpected, const ByteMask& sentHidden)
 {
     ReadState& state = SharedReadState();
+    // Whatever the line holds when a request goes out answers no request of
+    // this transaction: it is the late answer of an earlier request that
+    // timed out, and a word read's answer, which carries no address, would
+    // pass every test of the frame. Dropped at the last moment before the
+    // send (the reader is still suspended); a listen takes what is there.
+    if (timeout > 0 && !state.keepFollowingFrames.load())
+        DropLateAnswer();
     if (!nothingExpected) {
         state.reader->Resume();
         VuzAppend("(RX Resumed)");

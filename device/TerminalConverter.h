@@ -114,6 +114,9 @@ public:
 
     // Erasing a raw-stream handheld.
     bool CanClearDevice() const { return Mode == ConverterRawHandheld; }
+    // This converter downloaded the device's data whole, so an erase can
+    // compare the device with them.
+    bool HasDownloadToCompare() const { return !downloadedStream_.empty(); }
     bool CheckDevice();
     bool SendClearCommand();
     bool ClearDevice(int dataSet);

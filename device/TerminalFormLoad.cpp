@@ -294,7 +294,10 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
             case ConverterNothing: MemoAdd(terminal::Text(2015)); break;
             case ConverterDeclined:
                 MemoAdd(terminal::Text(2020));
-                clearEnabled = true; // the earlier results were kept; the device may be erased now
+                // The earlier results were kept; the device may be erased
+                // now, when this converter has a download to compare it with
+                // (a dialog shown again starts without one).
+                clearEnabled = Converter->HasDownloadToCompare();
                 break;
             default: MemoAdd(terminal::Text(2011)); break;
             }

@@ -608,6 +608,28 @@ TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// The dialog shown again has not downloaded yet: when the user keeps the
+// earlier import, the erase is not offered (it would have nothing to
+// compare the device with and end in a failure).
+TEST_F(DialogDeviceTest, KeepingTheEarlierImportInADialogShownAgainOffersNoErase)
+{
+    devsim::RawHandheld device(sim);
+    device.SetMemory(TwoGrids());
+    Prepare(0);
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    form->AutoHide->stop();
+    form->hide();
+
+    Prepare(0);
+    dialogs.AnswerButton(MsgAnswer::No); // keep the earlier import
+    UserClick(form->Button_load);
+    EXPECT_EQ(dialogs.Last().Text, T(2021));
+    EXPECT_EQ(form->MemoLines().back(), T(2020));
+    EXPECT_FALSE(form->Button_clear->isEnabled());
+    EXPECT_EQ(device.EraseCount(), 0);
+}
+
 TEST_F(DialogDeviceTest, ShownAgainTheDialogOffersNoEraseUntilItDownloaded)
 {
     devsim::RawHandheld device(sim);
