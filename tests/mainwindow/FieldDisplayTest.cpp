@@ -27,6 +27,7 @@
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QToolButton>
 #include <QLabel>
@@ -89,6 +90,9 @@ protected:
             QTimer::singleShot(10, &loop, &QEventLoop::quit);
             loop.exec();
         }
+        // The layouts the rebuild asked for (a scroll box's bars) are posted.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
     }
 
     TMainForm* form = nullptr;
