@@ -5,6 +5,7 @@
 
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
+#include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
@@ -583,6 +584,10 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
                    GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
+    // The imported fields are in a project now: the next import may replace
+    // the buffer without asking.
+    if (TerminalForm)
+        TerminalForm->BufferStoredInProject = true;
     LinkNewProjectFile(path);
 }
 

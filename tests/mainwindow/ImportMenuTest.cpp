@@ -73,6 +73,22 @@ TEST_F(ImportMenu, TheClipboardEntryImportsIntoTheDeviceFileAndTheTreeShowsIt)
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(2021));
 }
 
+TEST_F(ImportMenu, AnImportStoredAsAProjectIsReplacedWithoutAQuestion)
+{
+    QApplication::clipboard()->setText("1;2\n3;4");
+    EXPECT_EQ(SourceShownBy(MainForm->Terminal_Submenu_WinClipboard_Load), TTerminalForm::SourceClipboard);
+    ASSERT_TRUE(MainForm->Projekt_Submenu_PRJ_aus_Terminal->isEnabled());
+    MainForm->Projekt_Submenu_PRJ_aus_Terminal->trigger();
+    const size_t asked = dialogs_.Asked().size();
+
+    QApplication::clipboard()->setText("5;6\n7;8");
+    EXPECT_EQ(SourceShownBy(MainForm->Terminal_Submenu_WinClipboard_Load), TTerminalForm::SourceClipboard);
+    for (size_t i = asked; i < dialogs_.Asked().size(); ++i)
+        EXPECT_NE(dialogs_.Asked()[i].Text, Optionen->GetText(2021));
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 1u);
+}
+
 TEST_F(ImportMenu, ABigClipboardTableLoadsInsideTheModalDialogWhileTheMainWindowWaits)
 {
     const int rows = 300, columns = 40;
