@@ -5,6 +5,7 @@
 #include "app/SettingsKeys.h"
 
 #include "modules/FolderHelpers.h"
+#include "modules/LineTiming.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -20,6 +21,10 @@ bool COptionen::Load(IniInterface& source)
     ProgVersion = 325;
 
     ReadSettingsKeys(*this, in, Group::Defaults);
+    // The pause after a send that expects no answer is waited on the window
+    // thread by the ports and the recording: an edited file gets the range
+    // the general options allow.
+    DelayIfNoReceive = std::clamp(DelayIfNoReceive, 0, MaxDelayIfNoReceiveMs);
     ReadSettingsKeys(*this, in, Group::Names);
     if (!DirectoryExists(ProjectPath) && !KeepMissingProjectFolder())
         ChooseRootDirectory();

@@ -100,6 +100,17 @@ const char* const kDefaultStore =
     "showonlychangable=1\r\n"
     "sweepsperprobe=5\r\n";
 
+TEST_F(SettingsTest, AnEditedPauseAfterASendIsTakenIntoTheRangeTheOptionsAllow)
+{
+    // The ports and the recording wait this pause on the window thread.
+    const std::pair<const char*, int> cases[] = {{"2000000000", 2000}, {"-5", 0}, {"35", 35}};
+    for (const auto& [stored, loaded] : cases) {
+        SCOPED_TRACE(stored);
+        WriteNormalIni(std::string("delay_ifnoreceive=") + stored + "\r\n");
+        EXPECT_EQ(Construct()->DelayIfNoReceive, loaded);
+    }
+}
+
 TEST_F(SettingsTest, DefaultStoreMatchesTheGoldenFile)
 {
     LocaleGuard locale(FormatSettings::German());
