@@ -87,7 +87,8 @@ public:
     // Writes the whole store at once. Nothing while NoSave is set (unless
     // forced). False, with the reason in LastSaveError and shown to the
     // user, when the store could not be written; the stored file or key is
-    // then unchanged.
+    // then unchanged. The same failure again (a full disk at every later
+    // save) is not shown again until a save went through.
     bool Save(bool force = false);
     std::string LastSaveError;
 
@@ -282,6 +283,9 @@ private:
     static std::string UnusedMaterialKey(const std::vector<std::pair<std::string, std::string>>& entries);
     // Values left out of the store that the user has been told of.
     std::set<std::string> reportedLeftOut_;
+    // The failure of the last save that the user was told of; empty once a
+    // save went through again.
+    std::string reportedSaveFailure_;
 
     // Saves for the language operations.
     class Host : public LanguageHost {

@@ -108,10 +108,16 @@ bool COptionen::Save(bool force)
 
     std::string error;
     if (!out.Finish(error)) {
-        LastSaveError = error;
-        ShowMessage(error);
+        LastSaveError = GetText(6212) + error;
+        // Settings are saved after every change of mode, page and option:
+        // the user hears of a failure once, not at each of those saves.
+        if (error != reportedSaveFailure_) {
+            reportedSaveFailure_ = error;
+            ShowMessage(LastSaveError);
+        }
         return false;
     }
+    reportedSaveFailure_.clear();
     // What the store could not take was left out and the rest written; the
     // user hears of each such value once, not at every save.
     LastSaveError = out.LeftOut();

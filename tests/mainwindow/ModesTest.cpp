@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include "tests/support/FocusKeys.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/UserInput.h"
 #include <QTabBar>
 
 #include <memory>
@@ -367,4 +369,50 @@ TEST_F(Modes, TheKeyboardCannotReachTheModeButtonsUnderThePanels)
     for (QToolButton* button : {form->ModeButton_Terminal, form->ModeButton_Monitor, form->ModeButton_Analyse,
                                 form->ModeButton_Report, form->ModeButton_Setup})
         EXPECT_TRUE(button->isVisible()) << qPrintable(button->objectName());
+}
+
+// The settings are saved at every change of sheet. With the disk full the
+// program starts and runs on; the user is told of the failed save once, not
+// at each click, and the stored settings stay whole. Once space is free the
+// next click saves, and a disk that fills up again is told again.
+TEST_F(MainWindowTest, AFullDiskIsToldOnceWhileTheUserSwitchesSheets)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    prog_ = disk / "prog";
+    ForceDirectories(prog_);
+    SetProgramFilePath(prog_ + "/KelmoTools");
+    WriteSettings("lastaktivfeatures=18\r\n");
+    const std::string stored = ReadSettings();
+    disk.Fill();
+
+    TMainForm* form = CreateAndShow();
+    auto failures = [this] {
+        int count = 0;
+        for (const DialogRecord& asked : dialogs_.Asked())
+            count += asked.Text.find("No space left on device") != std::string::npos;
+        return count;
+    };
+    auto clickTab = [form](QWidget* sheet) {
+        QTabBar* tabs = form->Pages_FileChoose->tabBar();
+        UserClick(tabs, tabs->tabRect(form->Pages_FileChoose->indexOf(sheet)).center());
+    };
+    for (QWidget* sheet : {form->PageArchiveChoose, form->PageFileChoose, form->PageArchiveChoose})
+        clickTab(sheet);
+    EXPECT_EQ(Optionen->LastActiveFeatures, 0x22);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_NE(dialogs_.Asked().back().Text.find(Optionen->GetText(6212)), std::string::npos);
+    EXPECT_EQ(ReadSettings(), stored);
+
+    disk.Free();
+    clickTab(form->PageFileChoose);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_NE(ReadSettings().find("lastaktivfeatures=18\r\n"), std::string::npos) << ReadSettings();
+    EXPECT_NE(ReadSettings(), stored);
+
+    disk.Fill();
+    clickTab(form->PageArchiveChoose);
+    EXPECT_EQ(failures(), 2);
 }
