@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +73,16 @@ QTableWidget* NewElementTable(QWidget* parent, const char* name, int x, int y)
     grid->setGeometry(x, y, 200, 110);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Column 1 is as wide as the screen, and the view's own scrolling to a
+    // current cell of it shows that column's far end: a blank grid. A row
+    // that becomes current (by click, key or the program) is brought into
+    // view from the grid's left edge instead, kind and caption in sight.
+    grid->setAutoScroll(false);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+                     [grid](const QModelIndex& current) {
+                         if (current.isValid())
+                             grid->scrollTo(grid->model()->index(current.row(), 0));
+                     });
     return grid;
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollBar>
 
 namespace {
 
@@ -374,3 +375,26 @@ TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
 }
 
 } // namespace
+
+// The caption column is as wide as the screen: walking the element table
+// with the arrow keys keeps the kinds and the captions' starts in sight,
+// not the far, blank end of that column.
+TEST_F(PageTable, ArrowKeysInTheElementTableKeepKindAndCaptionInSight)
+{
+    Part->PreparePrinterControls();
+    QTableWidget* table = Part->Table_OnPageElements;
+    Part->PageReport->resize(900, 200);
+    Part->PageReport->show();
+    OpenPages(1, 4);
+    QApplication::processEvents();
+    ASSERT_GT(table->columnWidth(1), table->viewport()->width());
+    UserClick(table->viewport(), QPoint(table->columnViewportPosition(1) + 20, table->rowViewportPosition(1) + 5));
+    for (int row = 2; row <= 4; ++row) {
+        UserKey(table, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(table->currentRow(), row);
+        EXPECT_EQ(table->columnViewportPosition(0), 0) << "row " << row;
+        const QRect cell = table->visualItemRect(table->item(row, 0));
+        EXPECT_TRUE(table->viewport()->rect().contains(cell.center())) << "row " << row;
+    }
+}
