@@ -276,8 +276,10 @@ TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
     o.Methode = 0x12;
     o.DimY = 2;
     o.DimX = 5;
-    o.RasterX = 100;
-    o.RasterY = 100;
+    // A field a little flatter than the small window's box (and than its
+    // page, which also holds the buttons, the legend and the file marks).
+    o.RasterX = 101;
+    o.RasterY = 146;
     form->resize(1000, 800);
     Application->ProcessMessages();
     CViewPages& views = *form->Views;
@@ -291,6 +293,21 @@ TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
         EXPECT_EQ(picture, label);
         EXPECT_TRUE(label.width() == box.width() || label.height() == box.height())
             << label.width() << "x" << label.height() << " in " << box.width() << "x" << box.height();
+        // Within the box: no scroll bars over the map.
+        EXPECT_LE(label.width(), box.width()) << label.height() << " in " << box.height();
+        EXPECT_LE(label.height(), box.height()) << label.width() << " in " << box.width();
+    };
+    // The user drags the window to a new size; the map is rebuilt once the
+    // window has kept that size for a moment.
+    const auto resizeTo = [&](int width, int height) {
+        form->resize(width, height);
+        for (int i = 0; i < 50 && !form->LateRefeshTimer->isActive(); ++i)
+            Application->ProcessMessages();
+        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     };
     int cycles = 0;
     QSize before;
@@ -299,22 +316,18 @@ TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
         if (cycles == 3) {
             fillsTheBox("first lines");
             before = views.SingleImage->size();
-            form->resize(1400, 1100);
-            for (int i = 0; i < 50 && !form->LateRefeshTimer->isActive(); ++i)
-                Application->ProcessMessages();
-            for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i) {
-                QEventLoop loop;
-                QTimer::singleShot(10, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
+            resizeTo(1400, 1100);
         } else if (cycles == 5) {
             EXPECT_NE(views.SingleImage->size(), before);
             fillsTheBox("after the window grew");
+            resizeTo(700, 560);
+        } else if (cycles == 7) {
+            fillsTheBox("after the window shrank");
             form->Monitor->Button_MonitorBreak->click();
         }
     };
     form->Monitor->Button_MonitorRunClick();
-    EXPECT_EQ(cycles, 5);
+    EXPECT_EQ(cycles, 7);
 }
 
 } // namespace
