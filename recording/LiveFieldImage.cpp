@@ -264,8 +264,13 @@ void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
         }
         return;
     }
-    if (cache_.isNull()) {
-        cache_ = QPixmap(std::max(pages_.SingleImage->width(), 1), std::max(pages_.SingleImage->height(), 1));
+    // The picture follows the map's size: one made for another size (before
+    // the page was laid out, or before the window was resized) is made anew
+    // and every line in view painted on it.
+    const QSize pictureSize(std::max(pages_.SingleImage->width(), 1), std::max(pages_.SingleImage->height(), 1));
+    const bool resized = !cache_.isNull() && cache_.size() != pictureSize;
+    if (cache_.isNull() || resized) {
+        cache_ = QPixmap(pictureSize);
         cache_.fill(ButtonFace(pages_.SingleImage));
     }
     if (!Applies(s))
@@ -286,6 +291,8 @@ void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
     rememberedSlot_ = newest < 0 ? newest + g.ringLength : newest;
     // More new lines than columns (a long stall): every column is new.
     n = std::clamp(n, 0, s.Geometry.DimX - 1);
+    if (resized)
+        n = s.Geometry.DimX - 1;
     newLines_ = n;
     SetGridCellSize(g.cellWidth, g.cellHeight);
     QPixmap marksPicture = pages_.ImageFileSize->pixmap();

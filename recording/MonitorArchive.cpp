@@ -184,8 +184,10 @@ void CMonitorPart::PrepareView(int visualisation, std::vector<std::string>& chan
     if (visualisation == kNoView) {
         showPage(0);
     } else if (visualisation == kOneLayer || visualisation == kTwoLayers || visualisation == kThreeLayers) {
-        host_.SizeFieldImage();
+        // The map's page in front first: its box then has the size it shows
+        // the map in, which the picture is made to fit.
         showPage(1);
+        host_.SizeFieldImage();
     } else if (visualisation == kDiagram) {
         LayoutDiagramPage();
         const int shown = std::min(Optionen ? Optionen->DimY : 0, ChannelCount);

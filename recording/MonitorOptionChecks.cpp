@@ -152,7 +152,7 @@ void TMonitorOptionForm::ComboBox_TriggerChange(bool byControl)
     case 2:
         Edit_Triggervalue->setEnabled(true);
         SetText(Edit_Triggervalue, IntToStr(stored));
-        SetCaption(Label_Speed, "[" + IntToStr(StrToIntDef(GetText(Edit_RasterX), 0) / 100) + " m/s]");
+        SetCaption(Label_Speed, "[" + SpeedText(stored) + " m/s]");
         break;
     default: break;
     }
@@ -258,6 +258,16 @@ void TMonitorOptionForm::CheckInteger(QLineEdit* edit)
         MarkValid(edit);
     }
     ShowSpeed(edit);
+}
+
+std::string TMonitorOptionForm::SpeedText(double period) const
+{
+    // The material moves one raster step (mm) per trigger period (ms): mm per
+    // ms is m/s. A period of 0 or less has no speed.
+    double raster = 0;
+    if (period <= 0 || !ReadNumber(Edit_RasterX, raster))
+        return "??";
+    return FloatToStr(raster / period).substr(0, 4);
 }
 
 void TMonitorOptionForm::ShowSpeed(QLineEdit* edit)

@@ -130,6 +130,8 @@ private:
     void LimitVisualisationOnIdChange(int count);
     void WriteIdColumn(int first, int last);
     void ShowSpeed(QLineEdit* edit);
+    // The material speed shown for a trigger period in ms and the raster x.
+    std::string SpeedText(double period) const;
     bool ProjectFolderMissing() const;
     std::string SelectedTrigger() const;
     // The widgets the multi-value method hides.

@@ -30,15 +30,17 @@ void LimitScrolledPicture(FieldImageSize& size, int boxWidth, int boxHeight)
 }
 } // namespace
 
-FieldImageSize RecordingImageSize(int rasterX, int rasterY, int dimX, int dimY, int pageWidth, int pageHeight,
-                                  int legendWidth, int fileMarksHeight, int boxWidth, int boxHeight)
+FieldImageSize RecordingImageSize(int rasterX, int rasterY, int dimX, int dimY, int boxWidth, int boxHeight)
 {
     FieldImageSize size;
     const double across = static_cast<double>(std::max(rasterX - 1, 1)) * std::max(dimX, 1);
     const double along = static_cast<double>(std::max(rasterY - 1, 1)) * std::max(dimY, 1);
     const double ratio = along / across;
-    const double pageRatio = static_cast<double>(pageHeight - fileMarksHeight) / std::max(pageWidth - legendWidth, 1);
-    if (ratio >= pageRatio) {
+    // The box's own proportions decide which side the picture fills (the
+    // page around the box also holds the row of buttons, the legend and the
+    // file-mark strip, so the page's proportions would let it overflow).
+    const double boxRatio = static_cast<double>(std::max(boxHeight, 1)) / std::max(boxWidth, 1);
+    if (ratio >= boxRatio) {
         size.Height = boxHeight;
         size.Width = static_cast<int>(boxHeight / ratio);
     } else {

@@ -21,12 +21,11 @@ struct FieldImageSize {
     bool FullViewOffered = false;
 };
 
-// The recording picture in a scroll box of boxWidth x boxHeight on a page
-// of pageWidth x pageHeight, beside a legend legendWidth wide and under a
-// file-mark strip fileMarksHeight high. A spacing of 1 mm (or less) counts
-// as 2, so that neither direction of the ratio becomes 0.
-FieldImageSize RecordingImageSize(int rasterX, int rasterY, int dimX, int dimY, int pageWidth, int pageHeight,
-                                  int legendWidth, int fileMarksHeight, int boxWidth, int boxHeight);
+// The recording picture in a scroll box of boxWidth x boxHeight, with the
+// field's proportions: it fills the side of the box that the proportions
+// reach first, so that it never overflows the box. A spacing of 1 mm (or
+// less) counts as 2, so that neither direction of the ratio becomes 0.
+FieldImageSize RecordingImageSize(int rasterX, int rasterY, int dimX, int dimY, int boxWidth, int boxHeight);
 
 // The picture of a field of columns x rows (none: 0 x 0, the whole box).
 FieldImageSize FieldImageSizeFor(int columns, int rows, int boxWidth, int boxHeight, bool fullView);

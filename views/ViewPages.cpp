@@ -259,9 +259,8 @@ void CViewPages::SizeFieldImage(bool recording, int columns, int rows)
     const QSize box = BigImageScrollBox->viewport()->size();
     FieldImageSize size;
     if (recording && Optionen) {
-        size = RecordingImageSize(Optionen->RasterX, Optionen->RasterY, Optionen->DimX, Optionen->DimY,
-                                  Page2DPlot->width(), Page2DPlot->height(), ImageFarbprofil->width(),
-                                  ImageFileSize->height(), box.width(), box.height());
+        size = RecordingImageSize(Optionen->RasterX, Optionen->RasterY, Optionen->DimX, Optionen->DimY, box.width(),
+                                  box.height());
     } else {
         size = FieldImageSizeFor(columns, rows, box.width(), box.height(), CB_Vollbild->isChecked());
         CB_Vollbild->setVisible(size.FullViewOffered);

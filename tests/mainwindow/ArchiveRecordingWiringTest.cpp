@@ -14,10 +14,14 @@
 #include "platform/WidgetText.h"
 #include "modules/DblVec.h"
 #include "tools/DeviceSimulator.h"
+#include "views/ViewPages.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QEventLoop>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -253,6 +257,77 @@ TEST_F(ArchiveRecordingWiring, SingleFilesShowTheirLinesInTheLiveRange)
     form->Monitor->Button_MonitorRunClick();
     EXPECT_EQ(cycles, 6);
     EXPECT_TRUE(wrong.empty()) << wrong.front();
+}
+
+} // namespace
+
+namespace {
+
+// The live map of a 2D recording fills the box of its page from the first
+// lines on, and after the user makes the window larger the lines that follow
+// are drawn at the new size, not on the picture of the old one.
+TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
+{
+    Choose(1, "Estrich");
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    o.DimX = 5;
+    // A field a little flatter than the small window's box (and than its
+    // page, which also holds the buttons, the legend and the file marks).
+    o.RasterX = 101;
+    o.RasterY = 146;
+    form->resize(1000, 800);
+    Application->ProcessMessages();
+    CViewPages& views = *form->Views;
+    // The picture as the user sees it: the label's size, and one side as
+    // long as the box's.
+    const auto fillsTheBox = [&views](const char* when) {
+        SCOPED_TRACE(when);
+        const QSize box = views.BigImageScrollBox->viewport()->size();
+        const QSize label = views.SingleImage->size();
+        const QSize picture = views.SingleImage->pixmap().size();
+        EXPECT_EQ(picture, label);
+        EXPECT_TRUE(label.width() == box.width() || label.height() == box.height())
+            << label.width() << "x" << label.height() << " in " << box.width() << "x" << box.height();
+        // Within the box: no scroll bars over the map.
+        EXPECT_LE(label.width(), box.width()) << label.height() << " in " << box.height();
+        EXPECT_LE(label.height(), box.height()) << label.width() << " in " << box.width();
+    };
+    // The user drags the window to a new size; the map is rebuilt once the
+    // window has kept that size for a moment.
+    const auto resizeTo = [&](int width, int height) {
+        form->resize(width, height);
+        for (int i = 0; i < 50 && !form->LateRefeshTimer->isActive(); ++i)
+            Application->ProcessMessages();
+        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    int cycles = 0;
+    QSize before;
+    OnCycle = [&] {
+        ++cycles;
+        if (cycles == 3) {
+            fillsTheBox("first lines");
+            before = views.SingleImage->size();
+            resizeTo(1400, 1100);
+        } else if (cycles == 5) {
+            EXPECT_NE(views.SingleImage->size(), before);
+            fillsTheBox("after the window grew");
+            resizeTo(700, 560);
+        } else if (cycles == 7) {
+            fillsTheBox("after the window shrank");
+            form->Monitor->Button_MonitorBreak->click();
+        }
+    };
+    form->Monitor->Button_MonitorRunClick();
+    EXPECT_EQ(cycles, 7);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "recording/RecordingState.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -331,6 +332,38 @@ TEST_F(MonitorOptionFormTest, LengthAndOverlapLimits)
             EXPECT_EQ(Hint(), r.hint);
             EXPECT_EQ(Form->ErrorCount, 1);
         }
+    }
+}
+
+// The speed shown next to a periodic trigger is one raster step per period,
+// whether the dialog opens with that trigger or the user chooses it.
+TEST_F(MonitorOptionFormTest, ThePeriodicTriggerShowsTheSpeedOfItsPeriod)
+{
+    struct Case {
+        int period;
+        int raster;
+        double speed;
+    };
+    for (const Case& c : {Case{1000, 100, 0.1}, Case{500, 250, 0.5}, Case{100, 300, 3}}) {
+        SCOPED_TRACE(std::to_string(c.period) + " ms, " + std::to_string(c.raster) + " mm");
+        const std::string shown = "[" + FloatToStr(c.speed) + " m/s]";
+        Load([&](COptionen& o) {
+            o.MonitorTrigger = 2;
+            o.MonitorTriggerValue = c.period;
+            o.RasterX = c.raster;
+        });
+        ShowActive();
+        EXPECT_EQ(GetCaption(Form->Label_Speed), shown);
+        Form->hide();
+
+        Load([&](COptionen& o) { o.MonitorTrigger = 1; });
+        ShowActive();
+        EXPECT_EQ(GetCaption(Form->Label_Speed), "[?? m/s ]");
+        Form->ComboBox_Trigger->setFocus(Qt::TabFocusReason);
+        UserKey(Form->ComboBox_Trigger, Qt::Key_Down);
+        ASSERT_EQ(Form->ComboBox_Trigger->currentIndex(), 2);
+        EXPECT_EQ(GetCaption(Form->Label_Speed), shown);
+        Form->hide();
     }
 }
 

@@ -52,15 +52,18 @@ TEST(FieldImageSizing, RecordingPictureKeepsTheFieldsProportions)
     struct Case {
         int rasterX, rasterY, dimX, dimY, width, height;
     };
-    // Page 600 x 500 with a legend 100 wide and file marks 21 high: ratio 0.958.
+    // A box of 480 x 380 (ratio 0.79) on a page of 600 x 500 with a legend
+    // 100 wide and file marks 21 high (ratio 0.958).
     const Case cases[] = {
         {101, 101, 10, 5, 480, 240},  // wide field: the box's width
         {101, 101, 5, 10, 190, 380},  // tall field: the box's height
         {1, 101, 10, 5, 7, 380},      // a spacing of 1 counts as 2: never a division by 0
         {101, 1, 10, 5, 480, 2},
+        // Taller than the box (380 / 480) but not than the page: the box's height.
+        {101, 101, 10, 9, 422, 380},
     };
     for (const Case& c : cases) {
-        const FieldImageSize size = RecordingImageSize(c.rasterX, c.rasterY, c.dimX, c.dimY, 600, 500, 100, 21, 480, 380);
+        const FieldImageSize size = RecordingImageSize(c.rasterX, c.rasterY, c.dimX, c.dimY, 480, 380);
         EXPECT_EQ(size.Width, c.width) << c.rasterX << "/" << c.rasterY;
         EXPECT_EQ(size.Height, c.height) << c.rasterX << "/" << c.rasterY;
     }
