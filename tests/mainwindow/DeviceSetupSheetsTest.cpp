@@ -225,4 +225,40 @@ TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
     EXPECT_FALSE(MainForm->isVisible());
 }
 
+// The same edit after the user left device-setup mode from its menu: the set
+// stays in the device-setup tree, and closing the window in the start mode
+// asks before it goes.
+TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWork)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    ASSERT_NE(kr->Editor, nullptr);
+    QLineEdit* line = kr->Editor->Combo->lineEdit();
+    ASSERT_NE(line, nullptr);
+    UserClick(line);
+    UserKey(line, Qt::Key_End);
+    UserKey(line, Qt::Key_5);
+    ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    MainForm->DeviceSetup_Submenu_ModusBeenden->trigger();
+    Application->ProcessMessages();
+    ASSERT_EQ(MainForm->Mode, 0);
+
+    std::vector<std::string> asked;
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        UserClick(box->Button_Left); // No
+    });
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(set.ChangedAddresses.empty());
+}
+
 } // namespace
