@@ -159,6 +159,44 @@ TEST_F(DeviceSetupSheets, TheDestinationFileAndTheShownCurveOutliveASwitch)
     MainForm->SetMode(0);
 }
 
+// A curve's divisor is the number its values are divided by (1, 10, 100,
+// 1000): the curve's editor shows the divisor 10 as "1:10", the next choice
+// stores 100 into the curve, and the saved calibration-set file holds 100.
+TEST_F(DeviceSetupSheets, ACurveDivisorIsShownAndChosenAsTheNumberItDividesBy)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    QTreeWidgetItem* node = set.CalibrationNode->child(set.SetParaNodeCount + 2);
+    Click(node);
+    ASSERT_GE(set.CurveInFocus, 1);
+    CCalibrationCurve* curve = set.CalibrationSet->Curve(set.CurveInFocus - 1);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->Divisor, 10);
+    CPara* divisor = set.FindParaByAddress(-35, node);
+    ASSERT_NE(divisor, nullptr);
+    ASSERT_NE(divisor->Editor, nullptr);
+    QComboBox* combo = divisor->Editor->Combo;
+    EXPECT_EQ(QStringToAnsi(combo->currentText()), "1:10");
+    EXPECT_FALSE(divisor->Editor->IsRed());
+
+    UserClick(combo);
+    UserKey(combo, Qt::Key_Down);
+    Application->ProcessMessages();
+    EXPECT_EQ(QStringToAnsi(combo->currentText()), "1:100");
+    EXPECT_EQ(curve->Divisor, 100);
+
+    UserClick(part->DeviceSetupButton_Write2File);
+    Application->ProcessMessages();
+    TStringList lines;
+    ASSERT_TRUE(lines.LoadFromFile(tmp_ / "beton.hex"));
+    CCalibrationSet saved;
+    ASSERT_TRUE(saved.ReadFromLines(lines, false, nullptr));
+    ASSERT_NE(saved.Curve(set.CurveInFocus - 1), nullptr);
+    EXPECT_EQ(saved.Curve(set.CurveInFocus - 1)->Divisor, 100);
+    MainForm->SetMode(0);
+}
+
 TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
 {
     MainForm->SetMode(4);
