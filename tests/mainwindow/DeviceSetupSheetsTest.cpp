@@ -197,6 +197,23 @@ TEST_F(DeviceSetupSheets, ACurveDivisorIsShownAndChosenAsTheNumberItDividesBy)
     MainForm->SetMode(0);
 }
 
+// In a window smaller than the curve generator's controls need, the page
+// scrolls: its chart and rows stay within reach instead of being cut off.
+TEST_F(DeviceSetupSheets, TheCurveGeneratorScrollsInASmallWindow)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part->DeviceSetupViewPages->currentWidget(), part->DeviceSetupCurveGeneratorPage);
+    MainForm->resize(800, 600);
+    Application->ProcessMessages();
+    ASSERT_TRUE(part->DeviceSetupCurveGeneratorPage->isVisible());
+    EXPECT_LT(part->DeviceSetupCurveGeneratorPage->height(), 520) << "the window is small enough to cut the page";
+    EXPECT_EQ(ControlsOutside(part->DeviceSetupCurveGeneratorPage), std::vector<std::string>{});
+    MainForm->SetMode(0);
+}
+
 TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
 {
     MainForm->SetMode(4);
