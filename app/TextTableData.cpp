@@ -1322,7 +1322,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13000, "13038#Profi_String#-7#Para_FI_NAME#31##FI", "13038#Profi_String#-7#Para_FI_NAME#31##FI"}, // 1313
     {13001, "13044#Profi_IndexHex#-25#Para_FI_LANGUAGE#03FC#13045#0", "13044#Profi_IndexHex#-25#Para_FI_LANGUAGE#03FC#13045#0"}, // 1314
     {13002, "13046#Profi_IndexHex#-25#Para_FI_LANGUAGE#FC00#13047#0", "13046#Profi_IndexHex#-25#Para_FI_LANGUAGE#FC00#13047#0"}, // 1315
-    {13003, "13039#Profi_IndexDez#-35#Para_FI_DIVISOR#FFFF#13040#0", "13039#Profi_IndexDez#-35#Para_FI_DIVISOR#FFFF#13040#0"}, // 1316
+    {13003, "13039#Profi_IndexDez#-35#Para_FI_DIVISOR#FFFF#13040#1", "13039#Profi_IndexDez#-35#Para_FI_DIVISOR#FFFF#13040#1"}, // 1316
     {13004, "13041#Profi_String#-5#Para_FI_UNIT#31##[]", "13041#Profi_String#-5#Para_FI_UNIT#31##[]"}, // 1317
     {13005, "13042#Profi_IndexHex#-25#Para_FI_LANGUAGE#0003#13043#0", "13042#Profi_IndexHex#-25#Para_FI_LANGUAGE#0003#13043#0"}, // 1318
     {13006, "13048#Profi_IndexHex#-41#Para_FI_MESSMODE#FF00#13049#0#13200", "13048#Profi_IndexHex#-41#Para_FI_MESSMODE#FF00#13049#0#13200"}, // 1319
@@ -1340,7 +1340,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {13037, "13057#Master_IndexBit#-27#Para_FI_CURVEINFO#0004#13056#0", "13057#Master_IndexBit#-27#Para_FI_CURVEINFO#0004#13056#0"}, // 1331
     {13038, "Kurvenname:#Name der Kalibrierkurve (h\xF6" "chstens 31 Zeichen).", "curve name:#Name of the calibration curve (at most 31 characters)."}, // 1332
     {13039, "Divisor:#Teiler, durch den der Kurvenwert f\xFCr die Anzeige geteilt wird.", "divisor:#Divisor by which the curve value is divided for display."}, // 1333
-    {13040, "1:1#0#1:10#1#1:100#2#1:1000#3", "1:1#0#1:10#1#1:100#2#1:1000#3"}, // 1334
+    {13040, "1:1#1#1:10#10#1:100#100#1:1000#1000", "1:1#1#1:10#10#1:100#100#1:1000#1000"}, // 1334
     {13041, "Einheit:#Einheit der sekund\xE4ren Messgr\xF6\xDF" "e (h\xF6" "chstens 31 Zeichen).", "unit:#Unit of the secondary measurand (at most 31 characters)."}, // 1335
     {13042, "Sprache der Kurventexte:#Sprache, in der Name und Einheit der Kurve geschrieben sind.", "language of curve texts:#Language in which name and unit of the curve are written."}, // 1336
     {13043, "undefiniert#0#Englisch#1#Deutsch#2#selbstdefiniert#3", "undefined#0#English#1#German#2#self-defined#3"}, // 1337

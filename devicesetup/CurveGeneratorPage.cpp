@@ -357,8 +357,8 @@ void CCurveGeneratorPage::Connect()
 
 void CCurveGeneratorPage::LayoutControls()
 {
-    const int w = std::max(width(), 760);
-    const int h = std::max(height(), 520);
+    const int w = std::max(width(), LeastWidth);
+    const int h = std::max(height(), LeastHeight);
     // Each column at least as wide as its heading, which stands above it.
     int x = 0;
     for (size_t c = 0; c < ProbeListHeads.size(); ++c) {

@@ -45,6 +45,9 @@ class CCurveGeneratorPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int SweepSeriesCount = 20;
+    // The least size the rows, the chart and the track bar are laid out in.
+    static constexpr int LeastWidth = 760;
+    static constexpr int LeastHeight = 520;
 
     CCurveGeneratorPage(QWidget* parent, QWidget* probeButtonsPanel);
     ~CCurveGeneratorPage() override;

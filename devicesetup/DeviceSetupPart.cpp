@@ -177,8 +177,17 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupCurveGeneratorPage = NewSheet("DeviceSetupCurveGeneratorPage", PageCurveGeneratorTextId);
     CurvePage = new CCurvePage(DeviceSetupCurveViewPage);
     (new QVBoxLayout(DeviceSetupCurveViewPage))->addWidget(CurvePage);
-    CurveGenerator = new CCurveGeneratorPage(DeviceSetupCurveGeneratorPage, DeviceSetup_ProbeButtonsPanel);
-    (new QVBoxLayout(DeviceSetupCurveGeneratorPage))->addWidget(CurveGenerator);
+    // The generator's rows and chart need a least size; in a smaller window
+    // the page scrolls instead of cutting them off.
+    auto* generatorScroll = NewControl<QScrollArea>(DeviceSetupCurveGeneratorPage, "DeviceSetupCurveGeneratorScroll");
+    generatorScroll->setWidgetResizable(true);
+    generatorScroll->setFrameShape(QFrame::NoFrame);
+    CurveGenerator = new CCurveGeneratorPage(generatorScroll, DeviceSetup_ProbeButtonsPanel);
+    CurveGenerator->setMinimumSize(CCurveGeneratorPage::LeastWidth, CCurveGeneratorPage::LeastHeight);
+    generatorScroll->setWidget(CurveGenerator);
+    auto* generatorLayout = new QVBoxLayout(DeviceSetupCurveGeneratorPage);
+    generatorLayout->setContentsMargins(0, 0, 0, 0);
+    generatorLayout->addWidget(generatorScroll);
     // The tree's popup menu is the curve page's move menu with one more item.
     DeviceSetupCalibCurveMoveMenu = CurvePage->DeviceSetupCalibCurveMoveMenu;
     CalibCurveUp = CurvePage->CalibCurveUp;

@@ -473,15 +473,14 @@ bool TMainForm::FormCloseQuery()
     case 3:
         Reports->Button_CloseReportClick(nullptr);
         break;
-    case 4:
-        // Device setup stays open for the user's answer; the mode needs no
-        // ending, only its unsaved work a question.
-        return DeviceSetup->MayDropUnsavedWork();
     default:
-        return true;
+        // Device setup needs no ending, only its unsaved work a question. Its
+        // sets stay in the device-setup tree when the mode is left, so the
+        // question comes in every mode.
+        return DeviceSetup->MayDropUnsavedWork();
     }
     Application->ProcessMessages();
-    return Mode == 0;
+    return Mode == 0 && DeviceSetup->MayDropUnsavedWork();
 }
 
 bool TMainForm::UnsavedOptionEditsMayGo()

@@ -222,6 +222,7 @@ void LayOutParameterBlock(SensorModel& s, const ParameterBlockLayout& layout)
     const size_t header = end - 41;
     PutLe16(s, header + 2, static_cast<uint16_t>(end - 5));
     PutLe16(s, header + 4, static_cast<uint16_t>(end - 7));
+    PutLe16(s, header + 6, 1); // divisor: values shown as they are
     PutLe16(s, header + 28, 2);
     PutLe16(s, header + 30, static_cast<uint16_t>(end - 3));
     PutLe16(s, header + 32, static_cast<uint16_t>(end - 3));

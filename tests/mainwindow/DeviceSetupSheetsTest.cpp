@@ -159,6 +159,61 @@ TEST_F(DeviceSetupSheets, TheDestinationFileAndTheShownCurveOutliveASwitch)
     MainForm->SetMode(0);
 }
 
+// A curve's divisor is the number its values are divided by (1, 10, 100,
+// 1000): the curve's editor shows the divisor 10 as "1:10", the next choice
+// stores 100 into the curve, and the saved calibration-set file holds 100.
+TEST_F(DeviceSetupSheets, ACurveDivisorIsShownAndChosenAsTheNumberItDividesBy)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    QTreeWidgetItem* node = set.CalibrationNode->child(set.SetParaNodeCount + 2);
+    Click(node);
+    ASSERT_GE(set.CurveInFocus, 1);
+    CCalibrationCurve* curve = set.CalibrationSet->Curve(set.CurveInFocus - 1);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->Divisor, 10);
+    CPara* divisor = set.FindParaByAddress(-35, node);
+    ASSERT_NE(divisor, nullptr);
+    ASSERT_NE(divisor->Editor, nullptr);
+    QComboBox* combo = divisor->Editor->Combo;
+    EXPECT_EQ(QStringToAnsi(combo->currentText()), "1:10");
+    EXPECT_FALSE(divisor->Editor->IsRed());
+
+    UserClick(combo);
+    UserKey(combo, Qt::Key_Down);
+    Application->ProcessMessages();
+    EXPECT_EQ(QStringToAnsi(combo->currentText()), "1:100");
+    EXPECT_EQ(curve->Divisor, 100);
+
+    UserClick(part->DeviceSetupButton_Write2File);
+    Application->ProcessMessages();
+    TStringList lines;
+    ASSERT_TRUE(lines.LoadFromFile(tmp_ / "beton.hex"));
+    CCalibrationSet saved;
+    ASSERT_TRUE(saved.ReadFromLines(lines, false, nullptr));
+    ASSERT_NE(saved.Curve(set.CurveInFocus - 1), nullptr);
+    EXPECT_EQ(saved.Curve(set.CurveInFocus - 1)->Divisor, 100);
+    MainForm->SetMode(0);
+}
+
+// In a window smaller than the curve generator's controls need, the page
+// scrolls: its chart and rows stay within reach instead of being cut off.
+TEST_F(DeviceSetupSheets, TheCurveGeneratorScrollsInASmallWindow)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part->DeviceSetupViewPages->currentWidget(), part->DeviceSetupCurveGeneratorPage);
+    MainForm->resize(800, 600);
+    Application->ProcessMessages();
+    ASSERT_TRUE(part->DeviceSetupCurveGeneratorPage->isVisible());
+    EXPECT_LT(part->DeviceSetupCurveGeneratorPage->height(), 520) << "the window is small enough to cut the page";
+    EXPECT_EQ(ControlsOutside(part->DeviceSetupCurveGeneratorPage), std::vector<std::string>{});
+    MainForm->SetMode(0);
+}
+
 TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
 {
     MainForm->SetMode(4);
@@ -223,6 +278,42 @@ TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
     Application->ProcessMessages();
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+// The same edit after the user left device-setup mode from its menu: the set
+// stays in the device-setup tree, and closing the window in the start mode
+// asks before it goes.
+TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWork)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    ASSERT_NE(kr->Editor, nullptr);
+    QLineEdit* line = kr->Editor->Combo->lineEdit();
+    ASSERT_NE(line, nullptr);
+    UserClick(line);
+    UserKey(line, Qt::Key_End);
+    UserKey(line, Qt::Key_5);
+    ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    MainForm->DeviceSetup_Submenu_ModusBeenden->trigger();
+    Application->ProcessMessages();
+    ASSERT_EQ(MainForm->Mode, 0);
+
+    std::vector<std::string> asked;
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        UserClick(box->Button_Left); // No
+    });
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(set.ChangedAddresses.empty());
 }
 
 } // namespace
