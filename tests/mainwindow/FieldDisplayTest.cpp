@@ -25,8 +25,10 @@
 #include "views/IsoBandPainter.h"
 #include "views/FieldImageSizing.h"
 #include "views/ViewPages.h"
+#include "mainwindow/ProjectTree.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QToolButton>
 #include <QLabel>
@@ -290,6 +292,36 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(grid->Cell(4, 3), FormatFloat("0.###", 12.5));
     EXPECT_EQ(grid->Cell(2, 2), "?/?");
     EXPECT_EQ(form->ReportSourceControl.Control(), grid);
+}
+
+// A field opened on the table sheet in the analysis mode gets rows that
+// fill the sheet's height, as its columns fill its width, at each size of the
+// window.
+TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
+{
+    MakeProject({MF_TYPE_2D});
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ClickTab(form->Views->PageTable);
+    WaitForRebuild();
+    TStringGrid* grid = form->Views->MainTable;
+    auto expectRowsFill = [&](const char* size) {
+        QApplication::processEvents();
+        ASSERT_NE(form->TableView, nullptr) << size;
+        const int rows = grid->RowCount();
+        ASSERT_EQ(rows, 4 + 2) << size;
+        EXPECT_EQ(grid->DefaultRowHeight(), std::max((grid->ClientHeight() - rows - 2) / rows, 18)) << size;
+        EXPECT_GT(grid->DefaultRowHeight(), 18) << size;
+    };
+    // The user's double click on the field in the tree opens it.
+    form->Workspace.SetSelectedProjectFile(project.get());
+    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
+    form->ProjectTree->MMFD_OeffnenClick();
+    WaitForRebuild();
+    expectRowsFill("default");
+    form->resize(1250, 1000);
+    WaitForRebuild();
+    expectRowsFill("larger");
 }
 
 // A switch of the language from its menu gives the table's header cells
