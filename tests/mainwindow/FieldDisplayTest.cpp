@@ -20,6 +20,7 @@
 #include "reports/DiagramExport.h"
 #include "reports/ReportPart.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
@@ -660,6 +661,32 @@ TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
     EXPECT_TRUE(IsActiveSheet(form->Views->Page3DPlot));
     ASSERT_NE(form->Plot3D, nullptr);
     EXPECT_EQ(form->Plot3D->Field, project->Fields[1]);
+}
+
+// The 3D sheet's buttons show their whole texts in both languages, with the
+// animation switched on and off.
+TEST_F(FieldDisplay, TheThreeDSheetsButtonTextsFitInBothLanguages)
+{
+    MakeProject({MF_TYPE_3D_POINTS});
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(form->Views->Page3DPlot);
+    form->ShowDeviceFileField(0, -1);
+    WaitForRebuild();
+    ASSERT_TRUE(IsActiveSheet(form->Views->Page3DPlot));
+    ASSERT_NE(form->Plot3D, nullptr);
+    QPushButton* turn = form->Views->Button_3DPlot_ChangeView;
+    for (int language : {1, 2}) { // English, then German again
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        for (const char* state : {"off", "on", "off again"}) {
+            QApplication::processEvents();
+            for (const std::string& cut : CutTexts(form->Views->Page3DPlot))
+                ADD_FAILURE() << "language " << language << ", animation " << state << ": " << cut;
+            UserClick(turn);
+        }
+        UserClick(turn); // back to off
+    }
 }
 
 std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool textRow)
