@@ -177,6 +177,7 @@ void CViewPages::LayOut2DSheet()
     const int boxWidth = std::max(1, Page2DPlot->width() - kLegendWidth - kLegendGap);
     const int boxHeight =
         std::max(1, Page2DPlot->height() - kContentTop - 2 * kFileMarksGap - kFileMarksHeight);
+    const QSize boxBefore = BigImageScrollBox->size();
     BigImageScrollBox->setGeometry(0, kContentTop, boxWidth, boxHeight);
     ImageFileSize->setGeometry(0, kContentTop + boxHeight + kFileMarksGap, std::max(1, boxWidth - 20),
                                kFileMarksHeight);
@@ -186,6 +187,10 @@ void CViewPages::LayOut2DSheet()
     // A legend of another height is drawn anew at its size.
     if (ImageFarbprofil->size() != legendBefore && Optionen && Optionen->ActiveColorProfile)
         DrawColorLegend(ImageFarbprofil, *Optionen->ActiveColorProfile);
+    // The map was sized for the box as it was; a sheet laid out after the
+    // map was drawn (or resized on its own) has it drawn again.
+    if (BigImageScrollBox->size() != boxBefore && host_)
+        host_->Plot2DSheetResized();
 }
 
 void CViewPages::PlaceSheets(CSheetHost& host)

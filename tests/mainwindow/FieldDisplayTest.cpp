@@ -325,6 +325,32 @@ TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
     expectRowsFill("larger");
 }
 
+// Likewise the map of a field opened on the 2D sheet covers the sheet's box.
+TEST_F(FieldDisplay, TheMapOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
+{
+    MakeProject({MF_TYPE_2D});
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ClickTab(form->Views->Page2DPlot);
+    WaitForRebuild();
+    CViewPages& views = *form->Views;
+    auto expectMapFills = [&](const char* size) {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            WaitForRebuild();
+        }
+        ASSERT_NE(form->Plot2D, nullptr) << size;
+        EXPECT_EQ(views.SingleImage->size(), views.BigImageScrollBox->viewport()->size()) << size;
+        EXPECT_EQ(views.SingleImage->pixmap().size(), views.SingleImage->size()) << size;
+    };
+    form->Workspace.SetSelectedProjectFile(project.get());
+    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
+    form->ProjectTree->MMFD_OeffnenClick();
+    expectMapFills("default");
+    form->resize(1250, 1000);
+    expectMapFills("larger");
+}
+
 // A switch of the language from its menu gives the table's header cells
 // the new language at once, not only at the next rebuild.
 TEST_F(FieldDisplay, TheTablesHeaderFollowsASwitchOfTheLanguage)
