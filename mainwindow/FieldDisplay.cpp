@@ -138,6 +138,17 @@ void TMainForm::FormResize()
     }
 }
 
+void TMainForm::Plot2DSheetResized()
+{
+    // The deferred rebuild draws the map at the sheet's new size, once for a
+    // burst of sizes; the map drawn before stays in view until then. A size
+    // taken while the rebuild runs is the one it draws at.
+    QWidget* sheet = SheetOf(FeatureSheet::Plot2D);
+    if (!Optionen || rebuildRunning || LateRefeshTimer->isActive() || !IsActiveSheet(sheet))
+        return;
+    LateRefeshTimer->start();
+}
+
 void TMainForm::LateRefeshTimerTimer()
 {
     if (rebuildRunning) {

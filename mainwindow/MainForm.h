@@ -295,6 +295,7 @@ public:
     // --- what the views' sheets ask of the window (CViewHost, ViewHost.cpp)
     void CloseFieldView(QObject* closeButton) override;
     void FullViewChanged() override;
+    void Plot2DSheetResized() override;
     void ColorProfileClicked() override;
     void Export2DPlot(QObject* button) override;
     void ExportTable() override;

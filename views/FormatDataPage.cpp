@@ -41,12 +41,14 @@ void TFormatMessfeldForm::BuildDataFormatPage()
     QWidget* p = DataFormatPage;
     Label24 = NewControl<QLabel>(p, "Label24", 5056, 8, 8, 130, 16);
     MakeBold(Label24);
-    ComboBox_Layerwahl = NewControl<QComboBox>(p, "ComboBox_Layerwahl", 0, 140, 5, 300, 21);
-    RadioButton_2DPlot = NewControl<QRadioButton>(p, "RadioButton_2DPlot", 5083, 460, 6, 100, 18);
-    RadioButton_Table = NewControl<QRadioButton>(p, "RadioButton_Table", 5082, 560, 6, 110, 18);
-    RadioButton_TableMiniSquare = NewControl<QRadioButton>(p, "RadioButton_TableMiniSquare", 4998, 670, 6, 115, 18);
+    // The view choices and the colour button are wide enough for their
+    // German and English texts.
+    ComboBox_Layerwahl = NewControl<QComboBox>(p, "ComboBox_Layerwahl", 0, 140, 5, 240, 21);
+    RadioButton_2DPlot = NewControl<QRadioButton>(p, "RadioButton_2DPlot", 5083, 390, 6, 110, 18);
+    RadioButton_Table = NewControl<QRadioButton>(p, "RadioButton_Table", 5082, 500, 6, 125, 18);
+    RadioButton_TableMiniSquare = NewControl<QRadioButton>(p, "RadioButton_TableMiniSquare", 4998, 625, 6, 150, 18);
     RadioButton_Table->setChecked(true);
-    Button_FormatFarbprofil = NewControl<QPushButton>(p, "Button_FormatFarbprofil", 5088, 712, 34, 66, 23);
+    Button_FormatFarbprofil = NewControl<QPushButton>(p, "Button_FormatFarbprofil", 5088, 710, 34, 78, 23);
     FarbProfilImage = NewControl<QLabel>(p, "FarbProfilImage", 0, 712, 60, 66, 457);
     Image_FormatMF2DPlot = NewControl<QLabel>(p, "Image_FormatMF2DPlot", 0, 0, 34, 708, 469);
     LayerValueTable = NewControl<TStringGrid>(p, "LayerValueTable", 0, 0, 34, 708, 469);

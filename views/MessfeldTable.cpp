@@ -16,12 +16,14 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -122,6 +124,32 @@ std::vector<CMessfeldTable*>& LiveTables()
     return tables;
 }
 
+// Runs a table's cell fitting whenever the grid's visible area takes a new
+// size: a grid that was hidden or not yet laid out when the table filled it
+// reports its final size only later, and the cells are to fill it then.
+class GridSizeFollower : public QObject {
+public:
+    GridSizeFollower(QWidget* viewport, std::function<void()> fit) : QObject(viewport), fit_(std::move(fit))
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && !fitting_) {
+            fitting_ = true;
+            fit_();
+            fitting_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fit_;
+    bool fitting_ = false;
+};
+
 } // namespace
 
 CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid* grid, CMessfeld* field,
@@ -153,6 +181,10 @@ CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid*
     BackgroundColour = clBtnFace;
     ChangeCallback = nullptr;
     CheckRulers();
+    sizeFollower_.reset(new GridSizeFollower(Grid->viewport(), [this] {
+        if (Field)
+            FitCellSizes();
+    }));
 }
 
 void CMessfeldTable::RelabelAll()
@@ -176,6 +208,7 @@ void CMessfeldTable::Relabel()
 
 CMessfeldTable::~CMessfeldTable()
 {
+    sizeFollower_.reset();
     std::erase(LiveTables(), this);
     if (ReportMenu)
         if (QAction* templates = ReportMenuEntry(ReportMenu, kTemplateEntry))

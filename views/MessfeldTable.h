@@ -302,6 +302,8 @@ private:
     std::unique_ptr<QObject> keyFilter_;
     // The editors lie on the caller's control, which may go first.
     OwnedChild<QWidget> editors_[3];
+    // Fits the cells again whenever the grid's visible area changes size.
+    OwnedChild<QObject> sizeFollower_;
 };
 
 // Quantity ids of mass moisture on dry and on wet base.

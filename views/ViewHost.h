@@ -15,6 +15,9 @@ public:
     // The 2D sheet's full-view box changed: the map is drawn again as it was
     // last asked for.
     virtual void FullViewChanged() {}
+    // The 2D sheet's box took another size: the map is to be drawn again at
+    // it.
+    virtual void Plot2DSheetResized() {}
     // The colour legend or the colour button was clicked.
     virtual void ColorProfileClicked() {}
     // The export buttons of the 2D and the table sheet.

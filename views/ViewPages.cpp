@@ -72,18 +72,18 @@ private:
 
 // A button of a sheet's top row with its text; the tag relabels it with the
 // language.
-QPushButton* NewSheetButton(QWidget* parent, const char* name, int textId, int x)
+QPushButton* NewSheetButton(QWidget* parent, const char* name, int textId, int x, int width = 100)
 {
-    QPushButton* button = NewButton(parent, name, textId, x, 2, 100, 25);
+    QPushButton* button = NewButton(parent, name, textId, x, 2, width, 25);
     if (Optionen)
         SetCaption(button, Optionen->GetText(textId));
     return button;
 }
 
 // Export and view buttons wait for a field.
-QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x)
+QPushButton* NewViewButton(QWidget* parent, const char* name, int textId, int x, int width = 100)
 {
-    QPushButton* button = NewSheetButton(parent, name, textId, x);
+    QPushButton* button = NewSheetButton(parent, name, textId, x, width);
     button->setEnabled(false);
     return button;
 }
@@ -149,8 +149,10 @@ CViewPages::CViewPages()
 
     Page3DPlot = NewSheet("Page3DPlot", 1615);
     Button_3DPlot_Export = NewViewButton(Page3DPlot, "Button_3DPlot_Export", kPlot3DExportTextId, 0);
-    Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110);
-    Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 220);
+    // The animation switch holds the longer of its two texts ("Animation
+    // ausschalten") in either language.
+    Button_3DPlot_ChangeView = NewViewButton(Page3DPlot, "Button_3DPlot_ChangeView", 5202, 110, 140);
+    Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 260);
 
     // The table and the map fill their sheets, whatever the window's size.
     new SizeFollower(PageTable, [this] { LayOutTableSheet(); });
@@ -175,6 +177,7 @@ void CViewPages::LayOut2DSheet()
     const int boxWidth = std::max(1, Page2DPlot->width() - kLegendWidth - kLegendGap);
     const int boxHeight =
         std::max(1, Page2DPlot->height() - kContentTop - 2 * kFileMarksGap - kFileMarksHeight);
+    const QSize boxBefore = BigImageScrollBox->size();
     BigImageScrollBox->setGeometry(0, kContentTop, boxWidth, boxHeight);
     ImageFileSize->setGeometry(0, kContentTop + boxHeight + kFileMarksGap, std::max(1, boxWidth - 20),
                                kFileMarksHeight);
@@ -184,6 +187,10 @@ void CViewPages::LayOut2DSheet()
     // A legend of another height is drawn anew at its size.
     if (ImageFarbprofil->size() != legendBefore && Optionen && Optionen->ActiveColorProfile)
         DrawColorLegend(ImageFarbprofil, *Optionen->ActiveColorProfile);
+    // The map was sized for the box as it was; a sheet laid out after the
+    // map was drawn (or resized on its own) has it drawn again.
+    if (BigImageScrollBox->size() != boxBefore && host_)
+        host_->Plot2DSheetResized();
 }
 
 void CViewPages::PlaceSheets(CSheetHost& host)

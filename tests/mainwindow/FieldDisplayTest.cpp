@@ -20,11 +20,13 @@
 #include "reports/DiagramExport.h"
 #include "reports/ReportPart.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
 #include "views/FieldImageSizing.h"
 #include "views/ViewPages.h"
+#include "mainwindow/ProjectTree.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -294,6 +296,62 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
     EXPECT_EQ(grid->Cell(4, 3), FormatFloat("0.###", 12.5));
     EXPECT_EQ(grid->Cell(2, 2), "?/?");
     EXPECT_EQ(form->ReportSourceControl.Control(), grid);
+}
+
+// A field opened on the table sheet in the analysis mode gets rows that
+// fill the sheet's height, as its columns fill its width, at each size of the
+// window.
+TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
+{
+    MakeProject({MF_TYPE_2D});
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ClickTab(form->Views->PageTable);
+    WaitForRebuild();
+    TStringGrid* grid = form->Views->MainTable;
+    auto expectRowsFill = [&](const char* size) {
+        QApplication::processEvents();
+        ASSERT_NE(form->TableView, nullptr) << size;
+        const int rows = grid->RowCount();
+        ASSERT_EQ(rows, 4 + 2) << size;
+        EXPECT_EQ(grid->DefaultRowHeight(), std::max((grid->ClientHeight() - rows - 2) / rows, 18)) << size;
+        EXPECT_GT(grid->DefaultRowHeight(), 18) << size;
+    };
+    // The user's double click on the field in the tree opens it.
+    form->Workspace.SetSelectedProjectFile(project.get());
+    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
+    form->ProjectTree->MMFD_OeffnenClick();
+    WaitForRebuild();
+    expectRowsFill("default");
+    form->resize(1250, 1000);
+    WaitForRebuild();
+    expectRowsFill("larger");
+}
+
+// Likewise the map of a field opened on the 2D sheet covers the sheet's box.
+TEST_F(FieldDisplay, TheMapOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
+{
+    MakeProject({MF_TYPE_2D});
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ClickTab(form->Views->Page2DPlot);
+    WaitForRebuild();
+    CViewPages& views = *form->Views;
+    auto expectMapFills = [&](const char* size) {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            WaitForRebuild();
+        }
+        ASSERT_NE(form->Plot2D, nullptr) << size;
+        EXPECT_EQ(views.SingleImage->size(), views.BigImageScrollBox->viewport()->size()) << size;
+        EXPECT_EQ(views.SingleImage->pixmap().size(), views.SingleImage->size()) << size;
+    };
+    form->Workspace.SetSelectedProjectFile(project.get());
+    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
+    form->ProjectTree->MMFD_OeffnenClick();
+    expectMapFills("default");
+    form->resize(1250, 1000);
+    expectMapFills("larger");
 }
 
 // A switch of the language from its menu gives the table's header cells
@@ -632,6 +690,32 @@ TEST_F(FieldDisplay, ShowingAFieldOfTheProjectFile)
     EXPECT_TRUE(IsActiveSheet(form->Views->Page3DPlot));
     ASSERT_NE(form->Plot3D, nullptr);
     EXPECT_EQ(form->Plot3D->Field, project->Fields[1]);
+}
+
+// The 3D sheet's buttons show their whole texts in both languages, with the
+// animation switched on and off.
+TEST_F(FieldDisplay, TheThreeDSheetsButtonTextsFitInBothLanguages)
+{
+    MakeProject({MF_TYPE_3D_POINTS});
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(form->Views->Page3DPlot);
+    form->ShowDeviceFileField(0, -1);
+    WaitForRebuild();
+    ASSERT_TRUE(IsActiveSheet(form->Views->Page3DPlot));
+    ASSERT_NE(form->Plot3D, nullptr);
+    QPushButton* turn = form->Views->Button_3DPlot_ChangeView;
+    for (int language : {1, 2}) { // English, then German again
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        for (const char* state : {"off", "on", "off again"}) {
+            QApplication::processEvents();
+            for (const std::string& cut : CutTexts(form->Views->Page3DPlot))
+                ADD_FAILURE() << "language " << language << ", animation " << state << ": " << cut;
+            UserClick(turn);
+        }
+        UserClick(turn); // back to off
+    }
 }
 
 std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool textRow)

@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -435,6 +436,26 @@ TEST_F(FormatDialog, ThePropertyPageItsDatesAndTheButtonsReadWholeInBothLanguage
         }
     }
     QLocale::setDefault(before);
+}
+
+// The data-format page's view choices, its colour button and the table's
+// header read whole in both languages.
+TEST_F(FormatDialog, TheDataFormatPageReadsWholeInBothLanguages)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        for (int type : {MF_TYPE_2D, MF_TYPE_3D_POINTS}) {
+            CMessfeld f;
+            if (type == MF_TYPE_3D_POINTS)
+                MakePoints(f);
+            else
+                Field2D(f);
+            TFormatMessfeldForm& d = Open(f);
+            ASSERT_EQ(d.FormatPages->currentWidget(), d.DataFormatPage);
+            for (const std::string& cut : CutTexts(d.DataFormatPage))
+                ADD_FAILURE() << "language " << language << ", field type " << type << ": " << cut;
+        }
+    }
 }
 
 TEST_F(FormatDialog, AFieldWithoutDateShowsTodayAtNoonAndKeepsItsZero)
