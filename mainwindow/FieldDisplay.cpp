@@ -143,8 +143,9 @@ void TMainForm::Plot2DSheetResized()
     // The deferred rebuild draws the map at the sheet's new size, once for a
     // burst of sizes; the map drawn before stays in view until then. A size
     // taken while the rebuild runs is the one it draws at.
+    // The recording's live map is sized anew by the recording itself.
     QWidget* sheet = SheetOf(FeatureSheet::Plot2D);
-    if (!Optionen || rebuildRunning || LateRefeshTimer->isActive() || !IsActiveSheet(sheet))
+    if (!Optionen || Mode == 1 || rebuildRunning || LateRefeshTimer->isActive() || !IsActiveSheet(sheet))
         return;
     LateRefeshTimer->start();
 }
