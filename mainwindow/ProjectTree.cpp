@@ -611,6 +611,12 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
             ShowMessage(why + (reason.empty() ? "" : "\r\n" + reason));
             return false;
         }
+        // A file whose first line is no number (random bytes) is no project
+        // file: it is not shown as an empty project.
+        if (!opened->FirstLineRead) {
+            ShowMessage(*filePath + "\r\n" + GetText(kNoValidFileTextId));
+            return false;
+        }
         auto* own = static_cast<CTreeNode*>(node);
         own->HasPath = false;
         own->Path.clear();

@@ -231,13 +231,14 @@ TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
 }
 
 // A double click on a field of a damaged project (a start line that does not
-// read, a file cut before its index line) says that the file is no valid
+// read, a file cut before its index line) or on a file that is no project
+// file at all (its first line no number) says that the file is no valid
 // file, as opening it from the command line does, and names it; the file
 // stays as it was.
 TEST_F(ProjectTree, ADamagedProjectOpenedByDoubleClickIsNoValidFile)
 {
     const std::string noValidFile = Optionen->GetText(1246);
-    for (const char* bytes : {"322 1\r\nA|99999999999|\r\nline\r\n", "322 1\r\n"}) {
+    for (const char* bytes : {"322 1\r\nA|99999999999|\r\nline\r\n", "322 1\r\n", "\x7f" "ELF\x02\x01\r\n\x01"}) {
         WriteTestFile(ProjectDir + "/bad.qel", bytes);
         Optionen->ProjectFileList.Clear();
         Link(ProjectDir + "/bad.qel");
