@@ -43,6 +43,13 @@ std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& err
         errorCode = 10048;
         if (reason)
             *reason = e.what();
+    } catch (const ERangeError& e) {
+        // A line the structure needs is missing (an empty file, a count
+        // without its index line): the file is cut short, so it is no
+        // project file, as one whose numbers do not read.
+        errorCode = 10048;
+        if (reason)
+            *reason = e.what();
     } catch (const std::exception& e) {
         errorCode = 65535;
         if (reason)

@@ -39,7 +39,8 @@ public:
     CQelDatei& operator=(const CQelDatei&) = delete;
 
     // The constructor without exceptions: null and an error code (10048 for
-    // a number that does not read, 65535 otherwise; reason gets the detail).
+    // a number that does not read or a line the structure needs that is
+    // missing, 65535 otherwise; reason gets the detail).
     static std::unique_ptr<CQelDatei> Open(const std::string& fileName, int& errorCode, std::string* reason = nullptr,
                            UnreadReport report = UnreadReport::Show);
 

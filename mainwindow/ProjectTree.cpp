@@ -39,6 +39,9 @@ namespace {
 // Captions of the new-project/remove button.
 constexpr int kNewProjectTextId = 1711;
 constexpr int kRemoveTextId = 1705;
+// A file whose structure or numbers do not read is no project file.
+constexpr int kNoValidFileTextId = 1246;
+constexpr int kConvertError = 10048;
 
 std::string WithoutTrailingDelimiter(std::string path)
 {
@@ -603,7 +606,15 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
         if (!opened) {
             // The node stays unloaded with its path.
-            ShowMessage(GetErrorText(*filePath + "\r\n", errorCode) + (reason.empty() ? "" : "\r\n" + reason));
+            const std::string why = errorCode == kConvertError ? *filePath + "\r\n" + GetText(kNoValidFileTextId)
+                                                               : GetErrorText(*filePath + "\r\n", errorCode);
+            ShowMessage(why + (reason.empty() ? "" : "\r\n" + reason));
+            return false;
+        }
+        // A file whose first line is no number (random bytes) is no project
+        // file: it is not shown as an empty project.
+        if (!opened->FirstLineRead) {
+            ShowMessage(*filePath + "\r\n" + GetText(kNoValidFileTextId));
             return false;
         }
         auto* own = static_cast<CTreeNode*>(node);

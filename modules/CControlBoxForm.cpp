@@ -723,6 +723,16 @@ int TControlBox::WaitForResult()
     show();
     raise();
     activateWindow();
+    // A question asked while the box was hidden gave no focus: the user
+    // types the answer as soon as the box is up, so a shown input takes it.
+    for (QWidget* input : {static_cast<QWidget*>(StringInput), static_cast<QWidget*>(AuswahlInput),
+                           static_cast<QWidget*>(TextInput), static_cast<QWidget*>(TableInput)}) {
+        if (IsShown(input)) {
+            if (!input->hasFocus())
+                input->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     int code = 0;
     while ((code = TakeResult()) == 0) {
         ProcessMessages();

@@ -241,6 +241,23 @@ TEST_F(JoinFormTest, PlacedWithTheMouseAndAddedToTheProject)
     EXPECT_TRUE(services.messages.empty());
 }
 
+// The name asked for is typed as soon as the question shows: the keys go
+// into the name's input, and Enter takes it.
+TEST_F(JoinFormTest, TheNameTypedAtTheQuestionNamesTheJoinedField)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    prompts.TypeKeys("wand sued");
+    f.Button_CreateJoinField->click();
+    ASSERT_EQ(prompts.Asked.size(), 1u);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    CQelDatei reread(path);
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    EXPECT_EQ(reread.Fields[2]->Name, "wand sued");
+}
+
 // When the joined field cannot be added, the user is told, the project
 // stays as it was and the dialog stays open for another try.
 TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)

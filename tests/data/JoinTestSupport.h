@@ -35,6 +35,7 @@ inline void MakeFlatField(CMessfeld& f, int columns, int rows, double v, int lay
 
 #include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,11 @@ public:
 
     // The text to type at the next question with an input.
     void Type(const std::string& text) { typed_.push_back(text); }
+    // The text to type with the keys at the next question with an input, as
+    // a user does once the box is up: all of the input selected, the text,
+    // then Enter (small letters and blanks only). The keys go to the box's window
+    // and so to its focus.
+    void TypeKeys(const std::string& text) { keys_.push_back(text); }
 
     std::vector<Question> Asked;
 
@@ -82,6 +88,19 @@ private:
             Question q{GetCaption(box), box->Message->isVisible() ? GetText(box->Message) : "", std::nullopt};
             if (box->StringInput->isVisible()) {
                 q.Input = GetText(box->StringInput);
+                if (!keys_.empty()) {
+                    Asked.push_back(q);
+                    UserKey(box, Qt::Key_A, Qt::ControlModifier);
+                    for (const char c : keys_.front()) {
+                        if (c >= 'a' && c <= 'z')
+                            UserKey(box, static_cast<Qt::Key>(Qt::Key_A + (c - 'a')));
+                        else if (c == ' ')
+                            UserKey(box, Qt::Key_Space);
+                    }
+                    keys_.pop_front();
+                    UserKey(box, Qt::Key_Return);
+                    return;
+                }
                 if (!typed_.empty()) {
                     SetText(box->StringInput, typed_.front());
                     typed_.pop_front();
@@ -103,4 +122,5 @@ private:
 
     QTimer timer_;
     std::deque<std::string> typed_;
+    std::deque<std::string> keys_;
 };

@@ -127,6 +127,28 @@ TEST_F(OpenPath, DamagedProjectFileIsReportedAndKeepsTheDeviceFile)
     EXPECT_EQ(MainForm->DeviceFile(), device);
 }
 
+// A file cut short before its structure is complete (empty, a count without
+// its index line, an old-format count without its fields) is no project
+// file, as random bytes are: the message says so, not that nothing more can
+// be said.
+TEST_F(OpenPath, FilesCutBeforeTheirIndexAreNoProjectFiles)
+{
+    const std::string kept = Project("kept.qel", 1);
+    std::string message;
+    ASSERT_TRUE(Open(kept, message));
+    CQelDatei* device = MainForm->DeviceFile();
+    for (const char* bytes : {"", "322 2\r\n", "322\r\n", "5\r\nx\r\n"}) {
+        const std::string cut = projects_ + "/cut.qel";
+        WriteTestFile(cut, bytes);
+        message.clear();
+        EXPECT_FALSE(Open(cut, message)) << bytes;
+        EXPECT_EQ(message.rfind(Optionen->GetText(1246), 0), 0u) << bytes << ": " << message;
+        EXPECT_EQ(MainForm->DeviceFile(), device);
+        // The file stays as it was.
+        EXPECT_EQ(ReadTestFile(cut), bytes);
+    }
+}
+
 // A file that is not (or not wholly) a project file: one message that names
 // what could not be read, and "loaded" only for what was.
 TEST_F(OpenPath, RandomOrTruncatedFilesNameWhatCouldNotBeRead)

@@ -230,6 +230,36 @@ TEST_F(ProjectTree, AProjectThatCannotBeReadIsReportedAndStaysUnloaded)
     EXPECT_NE(Dialogs.Last().Text.find("bad.qel"), std::string::npos);
 }
 
+// A double click on a field of a damaged project (a start line that does not
+// read, a file cut before its index line) or on a file that is no project
+// file at all (its first line no number) says that the file is no valid
+// file, as opening it from the command line does, and names it; the file
+// stays as it was.
+TEST_F(ProjectTree, ADamagedProjectOpenedByDoubleClickIsNoValidFile)
+{
+    const std::string noValidFile = Optionen->GetText(1246);
+    for (const char* bytes : {"322 1\r\nA|99999999999|\r\nline\r\n", "322 1\r\n", "\x7f" "ELF\x02\x01\r\n\x01"}) {
+        WriteTestFile(ProjectDir + "/bad.qel", bytes);
+        Optionen->ProjectFileList.Clear();
+        Link(ProjectDir + "/bad.qel");
+        Part->FillProjectTree(nullptr);
+        ShowTree();
+        QTreeWidgetItem* project = Level1(0);
+        ASSERT_NE(project, nullptr);
+        QTreeWidgetItem* target = project->childCount() > 0 ? project->child(0) : project;
+        Tree->expandItem(project);
+        QCoreApplication::processEvents();
+        Dialogs.Clear();
+        ClickNode(target);
+        UserDoubleClick(Tree->viewport(), Tree->visualItemRect(target).center());
+        ASSERT_EQ(Dialogs.Asked().size(), 1u) << bytes;
+        const std::string& text = Dialogs.Last().Text;
+        EXPECT_NE(text.find(noValidFile), std::string::npos) << bytes << ": " << text;
+        EXPECT_NE(text.find("bad.qel"), std::string::npos) << text;
+        EXPECT_EQ(ReadTestFile(ProjectDir + "/bad.qel"), bytes);
+    }
+}
+
 TEST_F(ProjectTree, NewProjectTakesTheFirstFreeNameAndIsLinked)
 {
     WriteTestFile(ProjectDir + "/new_project.qel", "322 0\r\n");
