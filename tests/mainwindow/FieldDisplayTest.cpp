@@ -54,6 +54,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 class FieldDisplay : public MainWindowTest {
 protected:
     void SetUp() override
@@ -248,6 +260,8 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
 
 TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingIsDrawn)
 {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     OpenLargeFieldOnThe2DSheet(form, project, projects_);
     // A machine with a few megabytes left: the picture of 64 MB cannot be
