@@ -17,6 +17,7 @@
 #include "platform/DateTime.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/ResizeFollower.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Tags.h"
@@ -38,28 +39,6 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
-
-namespace {
-// Runs a layout whenever the watched page's own size changes: a page that
-// was behind another while the window changed size gets its new size when it
-// comes to front, and lays itself out then.
-class PageSizeFollower : public QObject {
-public:
-    PageSizeFollower(QWidget* page, std::function<void()> layout) : QObject(page), layout_(std::move(layout))
-    {
-        page->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && watched == parent())
-            layout_();
-        return false;
-    }
-
-private:
-    std::function<void()> layout_;
-};
-} // namespace
 
 namespace {
 constexpr int kCloseTextId = 2105;
@@ -194,7 +173,7 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
 
     PageDiagram = NewSheet("PageDiagram", 1601);
     BuildMainChart();
-    diagramFollower_ = new PageSizeFollower(PageDiagram, [this] { PlaceDiagram(false); });
+    diagramFollower_ = FollowResize(PageDiagram, [this] { PlaceDiagram(false); });
     Button_Close_Diagram = NewButton(PageDiagram, "Button_Close_Diagram", kCloseTextId, 0, 0, 100, 25);
     QObject::connect(Button_Close_Diagram, &QPushButton::clicked, Button_Close_Diagram, [this] { CloseDiagramView(); });
     Button_Diagram_Export = NewButton(PageDiagram, "Button_Diagram_Export", kDiagramExportTextId, 104, 0, 200, 25);
@@ -836,7 +815,7 @@ void CMonitorPart::Start()
 
 void CMonitorPart::Resized()
 {
-    // The diagram page follows its own size (PageSizeFollower); a page in
+    // The diagram page follows its own size (FollowResize); a page in
     // front is placed again here as well, without losing the panels' means.
     PlaceDiagram(false);
 }

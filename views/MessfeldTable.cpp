@@ -11,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
+#include "platform/ResizeFollower.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -124,32 +125,6 @@ std::vector<CMessfeldTable*>& LiveTables()
     return tables;
 }
 
-// Runs a table's cell fitting whenever the grid's visible area takes a new
-// size: a grid that was hidden or not yet laid out when the table filled it
-// reports its final size only later, and the cells are to fill it then.
-class GridSizeFollower : public QObject {
-public:
-    GridSizeFollower(QWidget* viewport, std::function<void()> fit) : QObject(viewport), fit_(std::move(fit))
-    {
-        viewport->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && !fitting_) {
-            fitting_ = true;
-            fit_();
-            fitting_ = false;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> fit_;
-    bool fitting_ = false;
-};
-
 } // namespace
 
 CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid* grid, CMessfeld* field,
@@ -181,7 +156,9 @@ CMessfeldTable::CMessfeldTable(QWidget* /*owner*/, QWidget* parent, TStringGrid*
     BackgroundColour = clBtnFace;
     ChangeCallback = nullptr;
     CheckRulers();
-    sizeFollower_.reset(new GridSizeFollower(Grid->viewport(), [this] {
+    // A grid that was hidden or not yet laid out when the table filled it
+    // reports its final size only later: the cells are fitted again then.
+    sizeFollower_.reset(FollowResize(Grid->viewport(), [this] {
         if (Field)
             FitCellSizes();
     }));

@@ -15,6 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
+#include "platform/ResizeFollower.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -47,28 +48,6 @@ constexpr int kLegendGap = 10;
 constexpr int kLegendHeight = 300;
 constexpr int kFileMarksGap = 2;
 constexpr int kFileMarksHeight = 21;
-
-// Runs a layout whenever a sheet's own size changes. A sheet resized while
-// another sheet is in front gets its resize when it is shown, so it is laid
-// out before anything is drawn on it.
-class SizeFollower : public QObject {
-public:
-    SizeFollower(QWidget* sheet, std::function<void()> layout) : QObject(sheet), layout_(std::move(layout))
-    {
-        sheet->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            layout_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> layout_;
-};
 
 // A button of a sheet's top row with its text; the tag relabels it with the
 // language.
@@ -155,8 +134,8 @@ CViewPages::CViewPages()
     Button_Close_3DPlot = NewCloseButton(Page3DPlot, "Button_Close_3DPlot", 260);
 
     // The table and the map fill their sheets, whatever the window's size.
-    new SizeFollower(PageTable, [this] { LayOutTableSheet(); });
-    new SizeFollower(Page2DPlot, [this] { LayOut2DSheet(); });
+    FollowResize(PageTable, [this] { LayOutTableSheet(); });
+    FollowResize(Page2DPlot, [this] { LayOut2DSheet(); });
 
     // Each close button closes its own view of the open field.
     for (QPushButton* close : {Button_Close_TableView, Button_Close_2DPlot, Button_Close_3DPlot})
