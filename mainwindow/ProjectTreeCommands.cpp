@@ -48,10 +48,12 @@ std::string OwnText(const char* german, const char* english)
     return Optionen && Optionen->Language == CTexts::German ? german : english;
 }
 
+// A project file that could not be saved, with the system's reason the
+// failed write left.
 std::string NotSavedText(const std::string& path)
 {
     return OwnText("Die Projektdatei konnte nicht gespeichert werden:", "The project file could not be saved:") + "\r\n"
-           + path;
+           + path + "\r\n" + LastOSErrorText();
 }
 
 // Why a project's own file is not written over, with the file's name;
@@ -607,6 +609,7 @@ void CProjectTreePart::LinkNewProjectFile(const std::string& path)
 
 bool CProjectTreePart::SaveProject(CQelDatei* project)
 {
+    SetLastOSError(0);
     if (project->Save())
         return true;
     const std::string reason = RefusedSaveReason(*project);
@@ -629,6 +632,7 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     if (!SaveFileDialog(request, choice) || choice.FileName.empty())
         return false;
     // The copy is a project of its own: its original stays as it is.
+    SetLastOSError(0);
     if (choice.FileName != project->FileName && project->Save(choice.FileName))
         LinkNewProjectFile(choice.FileName);
     else

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/MessagePulse.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,6 +168,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     std::string tmp;
     int fd = CreateTemporaryBeside(target, tmp);
     auto fail = [&](int err) {
+        SetLastOSError(err);
+        errno = err;
         if (errorText)
             *errorText = std::strerror(err);
         return false;

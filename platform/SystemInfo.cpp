@@ -64,6 +64,11 @@ void SetLastOSError(int code)
     t_lastError = code;
 }
 
+std::string LastOSErrorText()
+{
+    return t_lastError != 0 ? SystemErrorText(static_cast<unsigned>(t_lastError)) : std::string();
+}
+
 void Beep()
 {
     ++g_beepCount;

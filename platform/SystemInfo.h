@@ -23,6 +23,9 @@ std::string SystemErrorText(unsigned code);
 // local), for SystemErrorText.
 int GetLastOSError();
 void SetLastOSError(int code);
+// SystemErrorText of GetLastOSError(); empty while no failure is left there
+// (a caller clears it with SetLastOSError(0) before the calls it reports on).
+std::string LastOSErrorText();
 
 // The system's default beep. Every call is counted; a hook set by a test (or
 // by the window layer) replaces the sound.

@@ -2,6 +2,7 @@
 // and projects, new projects, a project from the imported data, new empty
 // fields with their dimension check, joining and the format dialog.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
 
 #include "views/FormatMessfeldForm.h"
@@ -258,7 +259,7 @@ TEST_F(ProjectTreeCommands, AFailedWriteIsReported)
     const std::string gone = ProjectDir + "/gone/p.qel";
     NodeProject(project)->FileName = gone;
     EXPECT_EQ(Rename(project->child(0), "New"), "A");
-    EXPECT_EQ(Dialogs.Last().Text, "The project file could not be saved:\r\n" + gone);
+    EXPECT_EQ(Dialogs.Last().Text, "The project file could not be saved:\r\n" + gone + "\r\nNo such file or directory\r\n");
     EXPECT_EQ(NodeProject(project)->Fields[0]->Name, "A");
 }
 
@@ -622,6 +623,55 @@ TEST_F(ProjectTreeCommands, WritesOfTheTreeThatFailNameTheFileAndTheSystemsReaso
     EXPECT_EQ(Root()->childCount(), 1);
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 1);
     EXPECT_EQ(ReadTestFile(blocked), "kept");
+}
+
+// A field renamed by the user in a project on a full disk: the message names
+// the file and the system's reason, the file stays as it was, and once there
+// is space again the next rename is saved. "Save as" onto the full disk is
+// told alike.
+TEST_F(ProjectTreeCommands, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheFile)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    path_ = MakeProject(disk / "p.qel", {"A"});
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Level1(0)->setExpanded(true);
+    const std::string before = ReadTestFile(path_);
+    disk.Fill();
+    Dialogs.Clear();
+    EditName(Level1(0)->child(0), {Qt::Key_B});
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("No space left on device"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(path_), before);
+    EXPECT_EQ(Caption(Level1(0)->child(0)), "A");
+
+    disk.Free();
+    EditName(Level1(0)->child(0), {Qt::Key_C});
+    EXPECT_EQ(Dialogs.Asked().size(), 1u) << Dialogs.Last().Text;
+    EXPECT_EQ(CQelDatei(path_).Fields[0]->Name, "c");
+
+    // A project that is only read, kept under a new name on the full disk.
+    const std::string kept = ProjectDir + "/kept.qel";
+    NotReadWhole(kept);
+    Optionen->ProjectFileList.Clear();
+    Link(kept);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Level1(0)->setExpanded(true);
+    disk.Fill();
+    Dialogs.Clear();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Dialogs.AnswerFile(disk / "copy.qel");
+    EditName(Level1(0)->child(0), {Qt::Key_D});
+    ASSERT_EQ(Dialogs.Asked().size(), 3u);
+    EXPECT_NE(Dialogs.Last().Text.find(disk / "copy.qel"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("No space left on device"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_FALSE(FileExists(disk / "copy.qel"));
 }
 
 } // namespace
