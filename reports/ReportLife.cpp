@@ -10,6 +10,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -101,6 +102,7 @@ bool CReportPart::SaveReport()
     if (!CurrentReport)
         return false;
     Button_SaveReport->setEnabled(false);
+    SetLastOSError(0);
     bool saved = false;
     // A failure names the folder the save wanted to write.
     std::string target = CurrentReport->SavedFolder();
@@ -127,7 +129,7 @@ bool CReportPart::SaveReport()
     }
     if (!saved) {
         ForgetUnfilledFolder(made);
-        MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + target, Optionen->GetText(ReportTextId::ErrorCaption));
+        TellFolderNotWritten(target);
     }
     Button_SaveReport->setEnabled(true);
     return saved;

@@ -118,6 +118,9 @@ public:
     // folder without root.rpt lists as no report and would keep its number
     // taken, and the report would be offered for import as a foreign one.
     void ForgetUnfilledFolder(const std::string& folder);
+    // Says that a report folder could not be made or written, with the
+    // system's reason the failed call left.
+    void TellFolderNotWritten(const std::string& folder) const;
 
     // --- the open report --------------------------------------------------------
     // Closes the open report, shows the report sheet and opens the report

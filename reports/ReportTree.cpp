@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
 #include "platform/TreePicture.h"
 #include "platform/WidgetText.h"
 #include "platform/Tags.h"
@@ -188,10 +189,20 @@ std::string CReportPart::MakeReportFolder(const std::string& name, std::string& 
     // An empty folder of that name (left by a report whose first save
     // failed) lists as no report, so the number stays the next: it is taken
     // again, or no new report could ever be made. Only an empty folder can
-    // be removed.
+    // be removed. When there is none, the first failure is the reason.
+    const int reason = GetLastOSError();
     if (RemoveDir(attempted) && CreateDir(attempted))
         return attempted;
+    if (!DirectoryExists(attempted))
+        SetLastOSError(reason);
     return {};
+}
+
+void CReportPart::TellFolderNotWritten(const std::string& folder) const
+{
+    const std::string reason = LastOSErrorText();
+    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + (reason.empty() ? "" : "\r\n" + reason),
+               Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)
@@ -214,10 +225,11 @@ void CReportPart::Button_NewDeleteReportClick()
         }
         auto report = std::make_unique<CReport>([this](int) { return ReportElementChanged(); });
         std::string attempted;
+        SetLastOSError(0);
         const std::string folder = MakeReportFolder(report->Name, attempted);
         if (folder.empty()) {
             if (!attempted.empty())
-                MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + attempted, Optionen->GetText(ReportTextId::ErrorCaption));
+                TellFolderNotWritten(attempted);
             return;
         }
         report->Folder = folder;

@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/FullDisk.h"
 
 #include <QClipboard>
 
@@ -231,6 +232,41 @@ TEST_F(ReportLife, ANamePastedWithALineBreakKeepsTheReportReadable)
     EXPECT_EQ(Part->CurrentReport->Name, "Estrich Nord");
     ASSERT_EQ(Part->CurrentReport->CurrentPage->Elements.size(), 1u);
     EXPECT_EQ(Part->CurrentReport->CurrentPage->Elements[0]->Caption, "note");
+}
+
+// A report renamed and saved on a full disk: the message names the folder
+// and the system's reason, the saved report stays as it was and the open one
+// keeps its change; once there is space the next click saves it.
+TEST_F(ReportLife, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheSavedReport)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "a full disk is made only by root";
+    disk.Free();
+    Optionen->ReportFolder = disk.Path();
+    const std::string folder = WriteReport(disk / "Report0001_name", {{ElementLine(32, "note")}});
+    const std::string root = ReadTestFile(folder + "/root.rpt");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    disk.Fill();
+    Part->Edit_ReportName->window()->show();
+    FocusOn(Part->Edit_ReportName);
+    KeyToFocus(Qt::Key_End);
+    KeyToFocus(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    UserClick(Part->Button_SaveReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages().back().find(folder + "b"), std::string::npos) << Messages().back();
+    EXPECT_NE(Messages().back().find("No space left on device"), std::string::npos) << Messages().back();
+    EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    EXPECT_TRUE(Part->Button_SaveReport->isEnabled());
+
+    disk.Free();
+    UserClick(Part->Button_SaveReport);
+    EXPECT_EQ(Messages().size(), 1u) << Messages().back();
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    ASSERT_TRUE(Part->OpenReport(folder + "b"));
+    EXPECT_EQ(Part->CurrentReport->Name, "nameb");
 }
 
 } // namespace

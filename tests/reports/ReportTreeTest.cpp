@@ -97,7 +97,7 @@ TEST_F(ReportTree, NewReportNumbersFromOneStopsAtTheEndAndSaysWhenTheFolderCanno
         }
         if (c.message) {
             ASSERT_EQ(Dialogs.Asked().size(), 1u);
-            EXPECT_EQ(Dialogs.Last().Text, Text(1725) + folder + "/gone/Report0001_");
+            EXPECT_EQ(Dialogs.Last().Text, Text(1725) + folder + "/gone/Report0001_\r\nNo such file or directory\r\n");
             EXPECT_EQ(Dialogs.Last().Caption, Text(1726));
         } else {
             EXPECT_TRUE(Dialogs.Asked().empty());
@@ -124,7 +124,7 @@ TEST_F(ReportTree, ANewReportWhoseFirstSaveFailedDoesNotBlockTheNext)
     };
     Select("");
     click(Part->Button_NewDeleteReport);
-    EXPECT_EQ(Messages(), std::vector<std::string>{Text(1725) + reports + "/Report0001_"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(1725) + reports + "/Report0001_\r\nNo space left on device\r\n"});
     ASSERT_TRUE(Part->CurrentReport);
     EXPECT_FALSE(DirectoryExists(reports + "/Report0001_"));
     // Not offered for import as a report from elsewhere: only the save.
