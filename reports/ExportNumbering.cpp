@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "reports/BitmapFile.h"
 
 #include <QImage>
@@ -15,9 +16,13 @@ namespace {
 constexpr int kExportNotWritableText = 718;
 constexpr int kLastExportNumber = 9999;
 
+// Names the file that could not be written (the folder when no number was
+// left) and the system's reason the failed write left.
 void ExportNumberingFailed(const std::string& path, const std::string& folder)
 {
-    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path));
+    const std::string reason = LastOSErrorText();
+    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path)
+                + (reason.empty() ? "" : "\r\n" + reason));
 }
 
 } // namespace
@@ -41,6 +46,7 @@ std::string NextExportFileName(std::string_view folder, std::string_view base, s
 bool WriteExportText(const std::string& folder, std::string_view base, const std::string& text, std::string& path)
 {
     path = NextExportFileName(folder, base, ".txt");
+    SetLastOSError(0);
     if (path.empty() || !WriteFileAtomic(path, text)) {
         ExportNumberingFailed(path, folder);
         return false;
@@ -51,6 +57,7 @@ bool WriteExportText(const std::string& folder, std::string_view base, const std
 bool WriteExportBitmap(const std::string& folder, std::string_view base, const QImage& image, std::string& path)
 {
     path = NextExportFileName(folder, base, ".bmp");
+    SetLastOSError(0);
     if (path.empty() || !WriteBitmapFile(image, path)) {
         ExportNumberingFailed(path, folder);
         return false;

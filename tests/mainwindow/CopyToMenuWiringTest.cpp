@@ -1,6 +1,7 @@
 // The main window's copy-to menu: its entries in order, and what the views
 // hand to it reaching a report page or an export file.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -118,6 +120,34 @@ TEST_F(CopyToWiring, AFreshTableExportsItsCurrentCell)
     form->Menue_copyto_File->trigger();
     ASSERT_EQ(dialogs_.Asked().size(), 2u) << "the export did nothing";
     EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), grid->Cell(c, r) + "\r\n");
+}
+
+// The table exported into a folder on a full disk: the message names the
+// file and the system's reason and nothing is left there; once there is
+// space the same export writes the file.
+TEST_F(CopyToWiring, ATableExportOntoAFullDiskNamesTheSystemsReasonAndLeavesNothing)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    Optionen->ExportPath = disk.Path();
+    ShowOn(form->Views->PageTable);
+    TStringGrid* grid = form->Views->MainTable;
+    const int c = grid->FixedCols(), r = grid->FixedRows();
+    const std::string file = disk / "ExportTable0001.txt";
+    dialogs_.AnswerButton(MsgAnswer::No);
+    form->Menue_copyto_File->trigger();
+    ASSERT_EQ(dialogs_.Asked().size(), 2u);
+    EXPECT_NE(dialogs_.Last().Text.find(file), std::string::npos) << dialogs_.Last().Text;
+    EXPECT_NE(dialogs_.Last().Text.find("No space left on device"), std::string::npos) << dialogs_.Last().Text;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 1) << "only the filler";
+
+    disk.Free();
+    dialogs_.Clear();
+    dialogs_.AnswerButton(MsgAnswer::No);
+    form->Menue_copyto_File->trigger();
+    ASSERT_EQ(dialogs_.Asked().size(), 2u);
+    EXPECT_EQ(ReadTestFile(file), grid->Cell(c, r) + "\r\n");
 }
 
 TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
