@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
@@ -228,11 +229,16 @@ void CReportPart::TellPoolRefused() const
                                       "bernommen werden; seine Datei lie\xDF sich im Reportordner nicht anlegen:"
                                     : "The element could not be added to the pool of report elements; its file "
                                       "could not be created in the report folder:";
-    MessageBox(text + "\r\n" + PoolFolder(), Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
+    // With the system's reason the failed write left (NamePoolResource
+    // clears it first).
+    const std::string reason = LastOSErrorText();
+    MessageBox(text + "\r\n" + PoolFolder() + (reason.empty() ? "" : "\r\n" + reason),
+               Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 
 bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
 {
+    SetLastOSError(0);
     if (!element || !Optionen)
         return false;
     const std::string folder = PoolFolder();

@@ -122,32 +122,48 @@ TEST_F(CopyToWiring, AFreshTableExportsItsCurrentCell)
     EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), grid->Cell(c, r) + "\r\n");
 }
 
-// The table exported into a folder on a full disk: the message names the
-// file and the system's reason and nothing is left there; once there is
-// space the same export writes the file.
-TEST_F(CopyToWiring, ATableExportOntoAFullDiskNamesTheSystemsReasonAndLeavesNothing)
+// The table exported into a numbered file or taken into the pool of report
+// elements, with their folder on a full disk: the message names the place
+// and the system's reason and nothing is left there; once there is space the
+// same entry writes the file.
+TEST_F(CopyToWiring, ATableCopiedOntoAFullDiskNamesTheSystemsReasonAndLeavesNothing)
 {
-    FullDisk disk;
-    if (!disk.Available())
-        GTEST_SKIP() << "needs root to mount a small file system";
-    Optionen->ExportPath = disk.Path();
     ShowOn(form->Views->PageTable);
     TStringGrid* grid = form->Views->MainTable;
-    const int c = grid->FixedCols(), r = grid->FixedRows();
-    const std::string file = disk / "ExportTable0001.txt";
-    dialogs_.AnswerButton(MsgAnswer::No);
-    form->Menue_copyto_File->trigger();
-    ASSERT_EQ(dialogs_.Asked().size(), 2u);
-    EXPECT_NE(dialogs_.Last().Text.find(file), std::string::npos) << dialogs_.Last().Text;
-    EXPECT_NE(dialogs_.Last().Text.find("No space left on device"), std::string::npos) << dialogs_.Last().Text;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 1) << "only the filler";
+    const std::string cell = grid->Cell(grid->FixedCols(), grid->FixedRows()) + "\r\n";
+    struct Case {
+        const char* name;
+        QAction* entry;
+        std::string COptionen::*folder;
+        const char* written;
+        size_t askedWhenWritten;
+    };
+    const Case cases[] = {
+        {"export file", form->Menue_copyto_File, &COptionen::ExportPath, "ExportTable0001.txt", 2},
+        {"element pool", form->Menue_copyto_ReportElementPool, &COptionen::ReportFolder, "resource0001.txt", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullDisk disk;
+        if (!disk.Available())
+            GTEST_SKIP() << "needs root to mount a small file system";
+        (*Optionen).*c.folder = disk.Path();
+        dialogs_.Clear();
+        dialogs_.AnswerButton(MsgAnswer::No);
+        c.entry->trigger();
+        ASSERT_EQ(dialogs_.Asked().size(), 2u);
+        const std::string told = dialogs_.Last().Text;
+        EXPECT_NE(told.find(c.askedWhenWritten == 2 ? disk / c.written : disk.Path()), std::string::npos) << told;
+        EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 1) << "only the filler";
 
-    disk.Free();
-    dialogs_.Clear();
-    dialogs_.AnswerButton(MsgAnswer::No);
-    form->Menue_copyto_File->trigger();
-    ASSERT_EQ(dialogs_.Asked().size(), 2u);
-    EXPECT_EQ(ReadTestFile(file), grid->Cell(c, r) + "\r\n");
+        disk.Free();
+        dialogs_.Clear();
+        dialogs_.AnswerButton(MsgAnswer::No);
+        c.entry->trigger();
+        EXPECT_EQ(dialogs_.Asked().size(), c.askedWhenWritten);
+        EXPECT_EQ(ReadTestFile(disk / c.written), cell);
+    }
 }
 
 TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
