@@ -29,6 +29,7 @@
 #include "platform/InputHold.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -73,6 +74,14 @@ std::string ProbesInput()
 std::string ProbesProjectFolder()
 {
     return Optionen ? Optionen->ProjectPath : std::string();
+}
+
+// The probe file that could not be written and the system's reason the
+// failed write left (cleared before the write).
+std::string ProbesNotSavedMessage(const std::string& path)
+{
+    const std::string reason = LastOSErrorText();
+    return GetText(ProbesNotSavedText) + "\r\n" + path + (reason.empty() ? "" : "\r\n" + reason);
 }
 
 } // namespace
@@ -218,8 +227,9 @@ void CCurveGeneratorPage::ProbeSet_CreateProbeClick(QObject*)
             return;
         set->AdoptProbeSet(std::move(created));
         if (set->ProbeFile) {
+            SetLastOSError(0);
             if (!set->SaveProbeSetInto(*set->ProbeFile)) {
-                ShowMessage(GetText(ProbesNotSavedText));
+                ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
                 set->ChooseProbeSet(nullptr);
                 return;
             }
@@ -262,8 +272,9 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
         refresh_NewCurveControls(nullptr);
     } else if (tag == 5984 && set->ProbeFile) {
         CQelDatei& file = *set->ProbeFile;
+        SetLastOSError(0);
         if (!DeleteProbeSetFromFile(file, probes->Name)) {
-            ShowMessage(GetText(ProbesNotSavedText));
+            ShowMessage(ProbesNotSavedMessage(file.FileName));
             return;
         }
         set->ChooseProbeSet(file.Fields.empty() ? nullptr : file.Fields.front());
@@ -499,8 +510,9 @@ bool CCurveGeneratorPage::SaveProbeData()
     if (set->ProbeFile) {
         // The file is closed only once it is written; a failed write keeps
         // everything open, so nothing measured is lost.
+        SetLastOSError(0);
         if (!set->SaveProbeSetInto(*set->ProbeFile)) {
-            ShowMessage(GetText(ProbesNotSavedText));
+            ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
             return false;
         }
         set->DropProbeData();
@@ -514,8 +526,9 @@ bool CCurveGeneratorPage::SaveProbeData()
         ShowMessage(ProbeFilePath(folder, name) + "\r\n" + reason);
         return false;
     }
+    SetLastOSError(0);
     if (!set->SaveProbeSetInto(*file)) {
-        ShowMessage(GetText(ProbesNotSavedText));
+        ShowMessage(ProbesNotSavedMessage(file->FileName));
         return false;
     }
     set->ProbeFile = std::move(file);

@@ -226,8 +226,9 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         if (listLines)
             for (int i = 0; i < lines.Count(); ++i)
                 Info(lines[i]);
-        if (!lines.SaveToFile(hexPath)) {
-            Info(Optionen->GetText(SaveSaveFailedTextId) + hexPath);
+        std::string reason;
+        if (!lines.SaveToFile(hexPath, &reason)) {
+            Info(Optionen->GetText(SaveSaveFailedTextId) + hexPath + " (" + reason + ")");
             return;
         }
         set->CalibrationSet->State = 1;
@@ -239,8 +240,9 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
     if (listLines)
         for (int i = 0; i < set->ParaLines.Count(); ++i)
             Info(set->ParaLines[i]);
-    if (!set->ParaLines.SaveToFile(set->FilePath)) {
-        Info(Optionen->GetText(SaveSaveFailedTextId) + set->FilePath);
+    std::string reason;
+    if (!set->ParaLines.SaveToFile(set->FilePath, &reason)) {
+        Info(Optionen->GetText(SaveSaveFailedTextId) + set->FilePath + " (" + reason + ")");
         return;
     }
     Info(Optionen->GetText(SaveOkayTextId));

@@ -23,6 +23,7 @@
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/CatalogueSettingsTest.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tests/support/RedPixels.h"
@@ -692,6 +693,51 @@ TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
     ASSERT_NE(paraSet_->ProbeSet, nullptr);
     EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
     EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+}
+
+// The probe file written over on a full disk: the message names the file
+// and the system's reason, the file stays as it was and the probes stay open;
+// once there is space the same click writes it.
+TEST_F(CurveGeneratorPageTest, AProbeFileWrittenOntoAFullDiskNamesTheSystemsReasonAndKeepsTheProbes)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    Optionen->ProjectPath = disk.Path();
+    CMessfeld& made = MakeProbeSet(2);
+    Range("0", "40");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
+    page_->Button_ProbeFile->click();
+    const std::string path = disk / "Beton_prb.qel";
+    const std::string before = ReadTestFile(path);
+    ASSERT_FALSE(before.empty());
+
+    made.ZRuler[0] = 15000;
+    disk.Fill();
+    Dialogs.Clear();
+    page_->Button_ProbeFile->show();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Dialogs.AnswerButton(MsgAnswer::Yes);
+        answers_ = {GeneratorType(5981, "Beton_prb.qel", 2)};
+        UserClick(page_->Button_ProbeFile);
+        if (attempt == 1)
+            break;
+        ASSERT_FALSE(Dialogs.Asked().empty());
+        EXPECT_NE(Dialogs.Last().Text.find(path), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_NE(Dialogs.Last().Text.find("No space left on device"), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(ReadTestFile(path), before);
+        ASSERT_NE(paraSet_->ProbeFile, nullptr);
+        EXPECT_EQ(paraSet_->ProbeSet, &made);
+        disk.Free();
+    }
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    int error = 0;
+    auto back = OpenProbeFile(path, error);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Fields[0]->ZRuler[0], 15000);
 }
 
 // '|' separates the fields of the probe file: typed into the probe set's

@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
@@ -589,8 +590,12 @@ TEST_F(DeviceSetupPageTest, TheParameterFileDialogTakesATypedNameWhileTheConnect
 // A parameter file with a calibration set of three curves, curve 2 measured.
 class DeviceSetupEditTest : public DeviceSetupPageTest {
 protected:
-    CParaSet& OpenFile(const std::string& name, const std::vector<std::string>& curves, int active)
+    // The set of a parameter file and its ".hex" written into folder (the
+    // test's own folder when empty), opened.
+    CParaSet& OpenFile(const std::string& name, const std::vector<std::string>& curves, int active,
+                       const std::string& folder = {})
     {
+        const std::string base = (folder.empty() ? std::string(Tmp.Path()) : folder) + "/" + name;
         CCalibrationSet calibration;
         for (size_t k = 0; k < curves.size(); ++k) {
             CCalibrationCurve* curve = DistinctCurve(static_cast<int>(k) + 1, "%", 3);
@@ -599,8 +604,8 @@ protected:
         }
         TStringList hex;
         calibration.WriteToLines(hex, 0x0400);
-        EXPECT_TRUE(hex.SaveToFile(Tmp / (name + ".hex")));
-        const std::string path = Tmp / (name + ".mkp");
+        EXPECT_TRUE(hex.SaveToFile(base + ".hex"));
+        const std::string path = base + ".mkp";
         WriteTestFile(path, "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=" + name + "\r\nPara_CAL_SET_COUNT="
                                 + std::to_string(curves.size()) + "\r\nPara_STOFF=" + std::to_string(active)
                                 + "\r\nPara_TEMP_KR=100\r\nPara_CH_OFF=0\r\nPara_DAC_MUL=1000\r\n");
@@ -1735,6 +1740,35 @@ TEST_F(DeviceSetupWriteTest, AFailedWordWriteStopsLeavesServiceModeAndKeepsTheCh
     part_->DEviceSetupButton_Write2DeviceClick(nullptr);
     EXPECT_TRUE(sim_.Requests().empty());
     EXPECT_EQ(Memo(), "");
+}
+
+// A set saved onto a full disk: the memo names the file and the system's
+// reason, the parameter file and the ".hex" stay as they were, and once there
+// is space the next click saves both.
+TEST_F(DeviceSetupEditTest, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsBothFiles)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
+    const std::string hex = ReadTestFile(disk / "beton.hex"), mkp = ReadTestFile(disk / "beton.mkp");
+    set.SetFileValue("Para_TEMP_KR", "120");
+    disk.Fill();
+    part_->DeviceSetup_TreeView->window()->show();
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_NE(Memo().find(disk / "beton.hex"), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
+    EXPECT_EQ(ReadTestFile(disk / "beton.mkp"), mkp);
+
+    disk.Free();
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_EQ(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
+    TStringList written;
+    ASSERT_TRUE(written.LoadFromFile(disk / "beton.mkp"));
+    EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), "120");
 }
 
 TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)
