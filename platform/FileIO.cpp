@@ -171,7 +171,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         SetLastOSError(err);
         errno = err;
         if (errorText)
-            *errorText = std::strerror(err);
+            *errorText = Utf8ToAnsi(std::strerror(err));
         return false;
     };
     if (fd < 0)

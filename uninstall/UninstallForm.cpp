@@ -305,9 +305,10 @@ void TUninstallForm::Button_AbortClick()
         request.InitialDir = HomeFolder();
         request.FileName = ProtocolFileName;
         FileChoice choice;
-        if (SaveFileDialog(request, choice) && !GetLines(Memo_Protokoll).SaveToFile(choice.FileName)) {
+        std::string reason;
+        if (SaveFileDialog(request, choice) && !GetLines(Memo_Protokoll).SaveToFile(choice.FileName, &reason)) {
             // The vuz stays on screen: the user can close again and choose another place.
-            ShowMessage(GetLangText(43) + "\n" + choice.FileName);
+            ShowMessage(GetLangText(43) + "\n" + choice.FileName + "\n" + reason);
             return;
         }
     }

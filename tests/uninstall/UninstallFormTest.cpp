@@ -11,7 +11,9 @@
 #include "platform/StringGrid.h"
 #include "platform/Translations.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -306,6 +308,42 @@ TEST_F(UninstallWindow, ClosingAfterAnUninstallOffersToSaveTheVuzFromTheHomeFold
     EXPECT_EQ(ReadTestFile(target).substr(0, 2), "\r\n");
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(form->isVisible());
+}
+
+// The vuz saved over an earlier one on a full disk: the message names the
+// file and the system's reason, the earlier vuz stays whole and the window
+// stays open; once there is space the next close saves it.
+TEST_F(UninstallWindow, AVuzSavedOntoAFullDiskNamesTheSystemsReasonAndKeepsTheEarlierOne)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    const std::string target = disk / "qel_unistall_protocol.txt";
+    WriteTestFile(target, "earlier vuz\r\n");
+    disk.Fill();
+    File("Start/KelmoTools");
+    AddInstallation("KelmoTools", "version325", start);
+    Open();
+    form->show();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    form->Button_StartUninstallClick();
+
+    dialogs.AnswerFile(target);
+    UserClick(form->Button_Abort);
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    EXPECT_NE(dialogs.Last().Text.find(target), std::string::npos) << dialogs.Last().Text;
+    EXPECT_NE(dialogs.Last().Text.find("No space left on device"), std::string::npos) << dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(target), "earlier vuz\r\n");
+    EXPECT_FALSE(Application->Terminated());
+
+    disk.Free();
+    dialogs.AnswerFile(target);
+    UserClick(form->Button_Abort);
+    TStringList saved;
+    ASSERT_TRUE(saved.LoadFromFile(target));
+    EXPECT_EQ(saved.Lines(), Lines());
+    EXPECT_TRUE(Application->Terminated());
 }
 
 TEST_F(UninstallWindow, ClosingWithoutAnUninstallEndsAtOnce)
