@@ -152,6 +152,24 @@ void RemoveLeftTemporaries(const std::string& target)
 
 } // namespace
 
+std::string ReplacedFile(const std::string& nativeTarget)
+{
+    std::string path = nativeTarget;
+    for (int hop = 0; hop < 40; ++hop) { // as many links as the system follows
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string leadsTo(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), leadsTo.data(), leadsTo.size());
+        if (n < 0 || static_cast<size_t>(n) >= leadsTo.size())
+            return path;
+        leadsTo.resize(static_cast<size_t>(n));
+        const size_t slash = path.find_last_of('/');
+        path = leadsTo.front() == '/' || slash == std::string::npos ? leadsTo : path.substr(0, slash + 1) + leadsTo;
+    }
+    return nativeTarget;
+}
+
 int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTemporary)
 {
     RemoveLeftTemporaries(nativeTarget);
@@ -164,7 +182,7 @@ int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTe
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
 {
-    const std::string target = NativePath(path);
+    const std::string target = ReplacedFile(NativePath(path));
     std::string tmp;
     int fd = CreateTemporaryBeside(target, tmp);
     auto fail = [&](int err) {

@@ -18,7 +18,8 @@ bool ReadWholeFile(const std::string& path, std::string& data);
 bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, size_t lineBreaks = SIZE_MAX,
                   bool* cut = nullptr);
 
-// Writes data into a temporary file beside path (CreateTemporaryBeside, which
+// Writes data into a temporary file beside path (beside the file it leads to,
+// ReplacedFile, when path is a symbolic link; CreateTemporaryBeside, which
 // also clears away what interrupted saves of path left), flushes and syncs
 // it, then renames it over path: a failed or interrupted write leaves the old
 // file whole. On failure errorText (when given) gets the system's reason (in
@@ -26,6 +27,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // (platform/SystemInfo.h), as the file functions of platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* errorText = nullptr);
+
+// The file a save of nativeTarget (a file-system name) replaces: the file a
+// symbolic link leads to, so that the link stays and the file it names gets
+// the new content; any other name is that file itself.
+std::string ReplacedFile(const std::string& nativeTarget);
 
 // Creates the temporary file a save of target (a file-system name) is
 // written to before it is renamed over target: "<target>.tmp" and six

@@ -205,7 +205,7 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     const int in = ::open(NativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Fail(errno);
-    const std::string native = NativePath(target);
+    const std::string native = ReplacedFile(NativePath(target));
     std::string tmp;
     const int out = CreateTemporaryBeside(native, tmp);
     if (out < 0) {

@@ -674,4 +674,23 @@ TEST_F(ProjectTreeCommands, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheFi
     EXPECT_FALSE(FileExists(disk / "copy.qel"));
 }
 
+// A project the user reaches through a symbolic link (kept elsewhere): a
+// saved rename goes into the file the link leads to, and the link stays.
+TEST_F(ProjectTreeCommands, ASaveThroughALinkWritesTheLinkedFileAndKeepsTheLink)
+{
+    ForceDirectories(Tmp / "elsewhere");
+    const std::string real = MakeProject(Tmp / "elsewhere/site.qel", {"A"});
+    path_ = ProjectDir + "/site.qel";
+    std::filesystem::create_symlink(real, path_);
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    Level1(0)->setExpanded(true);
+    Dialogs.Clear();
+    EditName(Level1(0)->child(0), {Qt::Key_B});
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(CQelDatei(real).Fields[0]->Name, "b");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -183,6 +184,44 @@ TEST(Files, BigSaveArrivesWholeInItsSlices)
     ASSERT_TRUE(ReadWholeFile(target, back));
     EXPECT_TRUE(back == data);
     EXPECT_EQ(Search(dir / "big.qel.tmp??????", 0), std::vector<std::string>{});
+}
+
+// A file reached through symbolic links (relative, absolute, in a chain, or
+// one that leads to no file yet) is saved or copied into the file the links
+// lead to, and every link stays a link.
+TEST(Files, SavesAndCopiesThroughLinksWriteTheLinkedFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir / "kept"));
+    WriteTestFile(dir / "source.txt", "copied");
+    const struct {
+        const char* name;
+        bool copy;
+    } ways[] = {{"saved", false}, {"copied", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string real = dir / "kept/real.qel";
+        WriteTestFile(real, "old");
+        const std::string rel = dir / "rel.qel", chain = dir / "chain.qel", loose = dir / "loose.qel";
+        std::filesystem::create_symlink("kept/real.qel", rel);
+        std::filesystem::create_symlink(rel, chain);
+        std::filesystem::create_symlink(dir / "kept/new.qel", loose);
+        for (const std::string& link : {rel, chain, loose}) {
+            WriteTestFile(real, "old");
+            if (way.copy)
+                ASSERT_TRUE(CopyFile(dir / "source.txt", link, false)) << link;
+            else
+                ASSERT_TRUE(WriteFileAtomic(link, "copied")) << link;
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+            EXPECT_EQ(ReadTestFile(link == loose ? dir / "kept/new.qel" : real), "copied") << link;
+        }
+        for (const std::string& link : {rel, chain, loose, dir / "kept/new.qel"})
+            std::filesystem::remove(link);
+    }
+    // A failed save leaves the system's error number for the message.
+    SetLastOSError(0);
+    EXPECT_FALSE(WriteFileAtomic(dir / "gone/file.qel", "x"));
+    EXPECT_EQ(GetLastOSError(), ENOENT);
 }
 
 TEST(Files, FoldersAreCreatedOneLevelOrWholeAndDeleted)
