@@ -183,8 +183,6 @@ int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTe
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
 {
     const std::string target = ReplacedFile(NativePath(path));
-    std::string tmp;
-    int fd = CreateTemporaryBeside(target, tmp);
     auto fail = [&](int err) {
         SetLastOSError(err);
         errno = err;
@@ -192,13 +190,22 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
             *errorText = Utf8ToAnsi(std::strerror(err));
         return false;
     };
-    if (fd < 0)
-        return fail(errno);
-    // Keep the permissions of the file being replaced; new files get the usual 0644.
+    // Keep the permissions of the file being replaced; new files get the
+    // usual 0644. A file its owner may not write is not replaced (as
+    // CopyFile refuses it): the user made it read-only to keep it.
     struct stat st {};
     mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0)
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (!(st.st_mode & S_IWUSR))
+            return fail(EACCES);
         mode = st.st_mode & 07777;
+    }
+    std::string tmp;
+    int fd = CreateTemporaryBeside(target, tmp);
+    if (fd < 0)
+        return fail(errno);
     ::fchmod(fd, mode);
 
     // Written in slices: a big file lets the window answer in between (while

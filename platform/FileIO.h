@@ -22,9 +22,11 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // ReplacedFile, when path is a symbolic link; CreateTemporaryBeside, which
 // also clears away what interrupted saves of path left), flushes and syncs
 // it, then renames it over path: a failed or interrupted write leaves the old
-// file whole. On failure errorText (when given) gets the system's reason (in
-// 1252), and the error number is left in GetLastOSError()
-// (platform/SystemInfo.h), as the file functions of platform/Files.h do.
+// file whole. A file without its owner's write permission is not replaced
+// (EACCES), as CopyFile refuses it. On failure errorText (when given) gets
+// the system's reason (in 1252), and the error number is left in
+// GetLastOSError() (platform/SystemInfo.h), as the file functions of
+// platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* errorText = nullptr);
 

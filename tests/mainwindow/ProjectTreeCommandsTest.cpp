@@ -13,6 +13,7 @@
 #include <QComboBox>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -691,6 +692,23 @@ TEST_F(ProjectTreeCommands, ASaveThroughALinkWritesTheLinkedFileAndKeepsTheLink)
     EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(CQelDatei(real).Fields[0]->Name, "b");
+}
+
+// A project file the user made read-only is not written over: the save is
+// refused with the system's reason and the file stays as it was.
+TEST_F(ProjectTreeCommands, AReadOnlyProjectFileIsNotWrittenOver)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    project->setExpanded(true);
+    ::chmod(path_.c_str(), 0444);
+    const std::string before = ReadTestFile(path_);
+    Dialogs.Clear();
+    EditName(project->child(0), {Qt::Key_B});
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("Permission denied"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(path_), before);
+    EXPECT_EQ(FileGetAttr(path_) & faReadOnly, faReadOnly);
 }
 
 } // namespace
