@@ -198,6 +198,18 @@ protected:
         }
         return *set;
     }
+    // Two probes kept by the user in a new probe file "Beton_prb.qel" of the
+    // project folder: the name must end in "_prb.qel"; "create" takes it.
+    CMessfeld& SaveTwoProbesInANewFile()
+    {
+        CMessfeld& made = MakeProbeSet(2);
+        Range("0", "40");
+        Refresh();
+        Dialogs.AnswerButton(MsgAnswer::Yes);
+        answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
+        page_->Button_ProbeFile->click();
+        return made;
+    }
     void Range(const std::string& from, const std::string& to, int divisor = 0)
     {
         page_->NewCurve_Divisor->setCurrentIndex(divisor);
@@ -637,13 +649,8 @@ TEST_F(CurveGeneratorPageTest, ProbeSetOfASerialNumberWithBit31)
 
 TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
 {
-    CMessfeld& made = MakeProbeSet(2);
-    Range("0", "40");
-    Refresh();
     // No file yet: the name must end in "_prb.qel"; "create" takes a new name.
-    Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
-    page_->Button_ProbeFile->click();
+    CMessfeld& made = SaveTwoProbesInANewFile();
     const std::string path = ProjectFile("Beton_prb.qel");
     ASSERT_TRUE(FileExists(path));
     ASSERT_NE(paraSet_->ProbeFile, nullptr);
@@ -705,12 +712,7 @@ TEST_F(CurveGeneratorPageTest, AProbeFileWrittenOntoAFullDiskNamesTheSystemsReas
         GTEST_SKIP() << "needs root to mount a small file system";
     disk.Free();
     Optionen->ProjectPath = disk.Path();
-    CMessfeld& made = MakeProbeSet(2);
-    Range("0", "40");
-    Refresh();
-    Dialogs.AnswerButton(MsgAnswer::Yes);
-    answers_ = {GeneratorType(5997, "Beton.qel"), GeneratorType(5981, "Beton_prb.qel", 1)};
-    page_->Button_ProbeFile->click();
+    CMessfeld& made = SaveTwoProbesInANewFile();
     const std::string path = disk / "Beton_prb.qel";
     const std::string before = ReadTestFile(path);
     ASSERT_FALSE(before.empty());
