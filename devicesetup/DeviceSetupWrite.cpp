@@ -12,6 +12,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Files.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +190,10 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         set->FilePath = AddTrailingBackslash(folder) + defaultName + ".mkp";
     }
     const bool listLines = Optionen->ShowOnlyChangeable == 0;
+    // A file that could not be written, with the system's reason.
+    auto failed = [this](const std::string& path, const std::string& reason) {
+        Info(Optionen->GetText(SaveSaveFailedTextId) + path + " (" + reason + ")");
+    };
     if (set->HasCalibrationSet && set->CalibrationSet) {
         Info(Optionen->GetText(5879));
         std::string hexPath;
@@ -222,18 +229,27 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
             Info(Optionen->GetText(SaveCancelledTextId));
             return;
         }
+        // The parameter file beside the ".hex" names its curves: one its
+        // owner made read-only would refuse the save after the ".hex" was
+        // written, and the two would disagree. Neither is written then.
+        const std::string paraPath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(set->FilePath);
+        const int paraAttributes = FileGetAttr(paraPath);
+        if (paraAttributes >= 0 && (paraAttributes & faReadOnly)) {
+            failed(paraPath, Utf8ToAnsi(std::strerror(EACCES)));
+            return;
+        }
         Info(hexPath);
         if (listLines)
             for (int i = 0; i < lines.Count(); ++i)
                 Info(lines[i]);
         std::string reason;
         if (!lines.SaveToFile(hexPath, &reason)) {
-            Info(Optionen->GetText(SaveSaveFailedTextId) + hexPath + " (" + reason + ")");
+            failed(hexPath, reason);
             return;
         }
         set->CalibrationSet->State = 1;
         Info(Optionen->GetText(SaveOkayTextId));
-        set->FilePath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(set->FilePath);
+        set->FilePath = paraPath;
     }
     Info(Optionen->GetText(5882));
     Info(set->FilePath);
@@ -242,7 +258,7 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
             Info(set->ParaLines[i]);
     std::string reason;
     if (!set->ParaLines.SaveToFile(set->FilePath, &reason)) {
-        Info(Optionen->GetText(SaveSaveFailedTextId) + set->FilePath + " (" + reason + ")");
+        failed(set->FilePath, reason);
         return;
     }
     Info(Optionen->GetText(SaveOkayTextId));

@@ -1771,6 +1771,27 @@ TEST_F(DeviceSetupEditTest, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsBothF
     EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), "120");
 }
 
+// A parameter file the user made read-only: the save is refused before its
+// ".hex" is written, so the two files keep naming the same curves.
+TEST_F(DeviceSetupEditTest, AReadOnlyParameterFileKeepsItsHexAsItWas)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1);
+    const std::string hex = ReadTestFile(Tmp / "beton.hex"), mkp = ReadTestFile(set.FilePath);
+    ::chmod(set.FilePath.c_str(), 0444);
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+    part_->DeviceSetup_TreeView->window()->show();
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_NE(Memo().find(set.FilePath), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find("Permission denied"), std::string::npos) << Memo();
+    EXPECT_EQ(ReadTestFile(Tmp / "beton.hex"), hex);
+    EXPECT_EQ(ReadTestFile(set.FilePath), mkp);
+}
+
 TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)
 {
     CParaSet& set = Connect("kelmo640");
