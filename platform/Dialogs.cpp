@@ -8,9 +8,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -21,12 +23,55 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
+// Types and icons of the entries a file dialog lists, told by their names
+// alone. Qt's own provider asks the MIME database, which reads a file whose
+// name it does not know to recognise it, in the window thread: a file whose
+// read never ends (a kernel file under /proc) would stop the program as soon
+// as a dialog lists its folder.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(info);
+        const QIcon themed = QIcon::fromTheme(ByName(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = ByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType ByName(const QFileInfo& info) const
+    {
+        return database_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase database_;
+};
+
+// Qt's file dialog with the entries typed by their names.
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(QWidget* parent, const QString& caption = QString())
+        : QFileDialog(parent, caption)
+    {
+        static NameOnlyIconProvider provider;
+        setIconProvider(&provider);
+    }
+};
+
 // Qt's folder dialog refuses a typed folder that does not exist; where the
 // caller offers to create one, such a folder is taken as it was typed.
-class FolderDialog : public QFileDialog {
+class FolderDialog : public FileDialog {
 public:
     FolderDialog(QWidget* parent, const QString& caption, bool takesNewFolder)
-        : QFileDialog(parent, caption)
+        : FileDialog(parent, caption)
         , takesNewFolder_(takesNewFolder)
     {
     }
@@ -98,7 +143,7 @@ public:
 
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override
     {
-        QFileDialog dialog(DialogParent());
+        FileDialog dialog(DialogParent());
         Prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
@@ -109,7 +154,7 @@ public:
 
     bool SaveFile(const FileDialogRequest& request, FileChoice& choice) override
     {
-        QFileDialog dialog(DialogParent());
+        FileDialog dialog(DialogParent());
         Prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
