@@ -66,12 +66,25 @@ public:
     }
 };
 
-// Qt's folder dialog refuses a typed folder that does not exist; where the
-// caller offers to create one, such a folder is taken as it was typed.
+// Whether path (cleaned) is root or lies below it.
+bool Within(const QString& path, const QString& root)
+{
+    if (root == QLatin1String("/") || path == root)
+        return true;
+    return path.startsWith(root + QLatin1Char('/'));
+}
+
+// The folder browser. It does not leave its root: a folder typed or chosen
+// outside it is not taken; the user is told as Qt's own dialog tells of a
+// folder it cannot find (in the program's language, from Qt's catalogue),
+// and the browser goes back to its root for another choice. Qt's dialog
+// refuses a typed folder that does not exist; where the caller offers to
+// create one, such a folder is taken as it was typed.
 class FolderDialog : public FileDialog {
 public:
-    FolderDialog(QWidget* parent, const QString& caption, bool takesNewFolder)
+    FolderDialog(QWidget* parent, const QString& caption, const QString& root, bool takesNewFolder)
         : FileDialog(parent, caption)
+        , root_(root)
         , takesNewFolder_(takesNewFolder)
     {
     }
@@ -79,6 +92,13 @@ public:
     void accept() override
     {
         const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !Within(QDir::cleanPath(chosen.first()), root_)) {
+            const QString notFound = QCoreApplication::translate("QFileDialog",
+                "%1\nDirectory not found.\nPlease verify the correct directory name was given.");
+            QMessageBox::warning(this, windowTitle(), notFound.arg(QDir::cleanPath(chosen.first())));
+            setDirectory(root_);
+            return;
+        }
         if (takesNewFolder_ && !chosen.isEmpty() && !QFileInfo::exists(chosen.first())) {
             QDialog::accept();
             return;
@@ -87,6 +107,7 @@ public:
     }
 
 private:
+    QString root_;
     bool takesNewFolder_;
 };
 
@@ -165,10 +186,10 @@ public:
 
     bool BrowseFolder(const FolderRequest& request, std::string& folder) override
     {
-        FolderDialog dialog(DialogParent(), DisplayText(request.Caption), !request.CreatePrompt.empty());
+        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
+        FolderDialog dialog(DialogParent(), DisplayText(request.Caption), root, !request.CreatePrompt.empty());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
         const QString start = request.InitialDir.empty() ? root : AnsiToQString(request.InitialDir);
         dialog.setDirectory(start);
         // The browser does not leave its root.
@@ -196,13 +217,6 @@ public:
     }
 
 private:
-    static bool Within(const QString& path, const QString& root)
-    {
-        if (root == QLatin1String("/") || path == root)
-            return true;
-        return path.startsWith(root + QLatin1Char('/'));
-    }
-
     static void Prepare(QFileDialog& dialog, const FileDialogRequest& request)
     {
         if (!request.Title.empty())

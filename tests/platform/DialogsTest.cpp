@@ -224,17 +224,46 @@ TEST_F(QtDialogs, FolderBrowserStaysBelowItsRoot)
 {
     TempDir root;
     std::filesystem::create_directories(root / "projekte/alt");
-    auto choose = [&](const std::string& pick) {
-        ModalUser user(std::function<void(QFileDialog*)>([pick](QFileDialog* dialog) {
-            dialog->setDirectory(QString::fromStdString(pick));
-            dialog->selectFile(QString::fromStdString(pick));
-            static_cast<QDialog*>(dialog)->accept();
-        }));
-        std::string folder;
-        return BrowseForFolder({"Projektordner", root.Path(), "", ""}, folder) ? folder : "(none)";
-    };
-    EXPECT_EQ(choose(root / "projekte/alt"), root / "projekte/alt");
-    EXPECT_EQ(choose("/"), "(none)");
+    std::filesystem::create_directories(root / "fremd");
+    const FolderRequest request{"Projektordner", root / "projekte", "", ""};
+    // A folder below the root is taken, typed or chosen.
+    ModalUser inside(std::function<void(QFileDialog*)>([](QFileDialog* dialog) {
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        UserClick(name);
+        UserType(name, "alt\r");
+    }));
+    std::string folder;
+    ASSERT_TRUE(BrowseForFolder(request, folder));
+    EXPECT_EQ(folder, root / "projekte/alt");
+
+    // One outside it is refused with a message that names it; the browser
+    // stays open at its root until the user cancels.
+    QTimer told;
+    QString message;
+    QString shownAfter;
+    ModalUser outside(std::function<void(QFileDialog*)>([&](QFileDialog* dialog) {
+        QObject::connect(&told, &QTimer::timeout, dialog, [&, dialog] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            told.stop();
+            message = box->text();
+            UserKey(box, Qt::Key_Return);
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                shownAfter = dialog->directory().absolutePath();
+                UserKey(dialog, Qt::Key_Escape);
+            });
+        });
+        told.start(5);
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        UserClick(name);
+        UserType(name, "../fremd\r");
+    }));
+    folder = "(none)";
+    EXPECT_FALSE(BrowseForFolder(request, folder));
+    EXPECT_EQ(folder, "(none)");
+    EXPECT_TRUE(message.startsWith(QString::fromStdString(root / "fremd\n"))) << message.toStdString();
+    EXPECT_EQ(shownAfter.toStdString(), root / "projekte");
 }
 
 TEST_F(QtDialogs, AFolderTypedThatDoesNotExistIsMadeAfterAYes)
@@ -291,13 +320,6 @@ private:
     int fd_;
 };
 
-// Typing into the name line of a dialog, key by key.
-void TypeKeys(QWidget* line, const std::string& text)
-{
-    for (const char c : text)
-        UserKey(line, c == '/' ? Qt::Key_Slash : static_cast<Qt::Key>(QChar(c).toUpper().unicode()));
-}
-
 // Every file dialog lists the folder a user types into it without reading
 // its files: a file whose read blocks (a kernel file under /proc) would stop
 // the program. A file without an ending is the one a content check reads.
@@ -331,7 +353,7 @@ TEST_F(QtDialogs, AFolderTypedIntoADialogIsListedWithoutReadingItsFiles)
             QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
             UserClick(name);
-            TypeKeys(name, "liste/");
+            UserType(name, "liste/");
             // The dialog lists the folder (for the completion of the name)
             // from a thread of its own, its files and folders in one go; the
             // user waits until it is there.
