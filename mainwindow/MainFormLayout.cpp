@@ -115,6 +115,9 @@ void TMainForm::BuildControls()
 
     RightPanel = new QWidget(SplitterMainVert);
     RightPanel->setObjectName("RightPanel");
+    // The splitter's least size holds on both of its sides: dragged to the
+    // window's edge, it leaves the right side (controls and views) in view.
+    RightPanel->setMinimumWidth(kSplitterMinSize);
     RightPanel->installEventFilter(this);
     SplitterMainVert->addWidget(FileChoosePanel);
     SplitterMainVert->addWidget(RightPanel);

@@ -8,9 +8,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -21,12 +23,68 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
-// Qt's folder dialog refuses a typed folder that does not exist; where the
-// caller offers to create one, such a folder is taken as it was typed.
-class FolderDialog : public QFileDialog {
+// Types and icons of the entries a file dialog lists, told by their names
+// alone. Qt's own provider asks the MIME database, which reads a file whose
+// name it does not know to recognise it, in the window thread: a file whose
+// read never ends (a kernel file under /proc) would stop the program as soon
+// as a dialog lists its folder.
+class NameOnlyIconProvider : public QFileIconProvider {
 public:
-    FolderDialog(QWidget* parent, const QString& caption, bool takesNewFolder)
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(info);
+        const QIcon themed = QIcon::fromTheme(ByName(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = ByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType ByName(const QFileInfo& info) const
+    {
+        return database_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase database_;
+};
+
+// Qt's file dialog with the entries typed by their names.
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(QWidget* parent, const QString& caption = QString())
         : QFileDialog(parent, caption)
+    {
+        static NameOnlyIconProvider provider;
+        setIconProvider(&provider);
+    }
+};
+
+// Whether path (cleaned) is root or lies below it.
+bool Within(const QString& path, const QString& root)
+{
+    if (root == QLatin1String("/") || path == root)
+        return true;
+    return path.startsWith(root + QLatin1Char('/'));
+}
+
+// The folder browser. It does not leave its root: a folder typed or chosen
+// outside it is not taken; the user is told as Qt's own dialog tells of a
+// folder it cannot find (in the program's language, from Qt's catalogue),
+// and the browser goes back to its root for another choice. Qt's dialog
+// refuses a typed folder that does not exist; where the caller offers to
+// create one, such a folder is taken as it was typed.
+class FolderDialog : public FileDialog {
+public:
+    FolderDialog(QWidget* parent, const QString& caption, const QString& root, bool takesNewFolder)
+        : FileDialog(parent, caption)
+        , root_(root)
         , takesNewFolder_(takesNewFolder)
     {
     }
@@ -34,6 +92,13 @@ public:
     void accept() override
     {
         const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !Within(QDir::cleanPath(chosen.first()), root_)) {
+            const QString notFound = QCoreApplication::translate("QFileDialog",
+                "%1\nDirectory not found.\nPlease verify the correct directory name was given.");
+            QMessageBox::warning(this, windowTitle(), notFound.arg(QDir::cleanPath(chosen.first())));
+            setDirectory(root_);
+            return;
+        }
         if (takesNewFolder_ && !chosen.isEmpty() && !QFileInfo::exists(chosen.first())) {
             QDialog::accept();
             return;
@@ -42,6 +107,7 @@ public:
     }
 
 private:
+    QString root_;
     bool takesNewFolder_;
 };
 
@@ -98,7 +164,7 @@ public:
 
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override
     {
-        QFileDialog dialog(DialogParent());
+        FileDialog dialog(DialogParent());
         Prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
@@ -109,7 +175,7 @@ public:
 
     bool SaveFile(const FileDialogRequest& request, FileChoice& choice) override
     {
-        QFileDialog dialog(DialogParent());
+        FileDialog dialog(DialogParent());
         Prepare(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -120,10 +186,10 @@ public:
 
     bool BrowseFolder(const FolderRequest& request, std::string& folder) override
     {
-        FolderDialog dialog(DialogParent(), DisplayText(request.Caption), !request.CreatePrompt.empty());
+        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
+        FolderDialog dialog(DialogParent(), DisplayText(request.Caption), root, !request.CreatePrompt.empty());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
         const QString start = request.InitialDir.empty() ? root : AnsiToQString(request.InitialDir);
         dialog.setDirectory(start);
         // The browser does not leave its root.
@@ -151,13 +217,6 @@ public:
     }
 
 private:
-    static bool Within(const QString& path, const QString& root)
-    {
-        if (root == QLatin1String("/") || path == root)
-            return true;
-        return path.startsWith(root + QLatin1Char('/'));
-    }
-
     static void Prepare(QFileDialog& dialog, const FileDialogRequest& request)
     {
         if (!request.Title.empty())

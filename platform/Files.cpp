@@ -191,8 +191,10 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     struct stat src {};
     if (!StatPath(source, src))
         return Fail(errno ? errno : ENOENT);
-    if (S_ISDIR(src.st_mode))
-        return Fail(EISDIR);
+    // Only a regular file is copied: a named pipe would block the open until
+    // a writer comes, a device would never end.
+    if (!S_ISREG(src.st_mode))
+        return Fail(S_ISDIR(src.st_mode) ? EISDIR : EINVAL);
     struct stat dst {};
     if (StatPath(target, dst)) {
         if (failIfExists)
@@ -202,7 +204,7 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
         if (!(dst.st_mode & S_IWUSR))
             return Fail(EACCES);
     }
-    const int in = ::open(NativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(NativePath(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return Fail(errno);
     const std::string native = ReplacedFile(NativePath(target));

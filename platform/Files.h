@@ -37,6 +37,7 @@ bool DeleteFile(const std::string& path);
 // failIfExists false an existing target is replaced, unless it is read-only
 // (as the system the program was written for refuses that too). The target
 // is written beside itself first, so a failed copy leaves it as it was.
+// Only regular files are copied (anything else: EINVAL, a folder: EISDIR).
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
 
 // The attribute bits of a file or folder, -1 when it does not exist.

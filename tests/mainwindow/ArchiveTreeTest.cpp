@@ -4,6 +4,15 @@
 
 #include "data/QelArchiv.h"
 #include "platform/DateTime.h"
+#include "tests/support/UserInput.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -162,6 +171,58 @@ TEST_F(ArchiveTree, LinkingRefusesInvalidFoldersAndUnlinkingRemovesOnlyTheChosen
     Archives->Button_UnlinkArchivClick();
     EXPECT_EQ(Optionen->ArchiveList.Count(), 0);
     EXPECT_EQ(Workspace.OfflineArchive()->Files.Count(), 1);
+}
+
+// The link button's folder browser stands in the project folder. An archive
+// typed there is linked; one typed outside it is refused with a message that
+// names it, and the browser stays open for another choice.
+TEST_F(ArchiveTree, AnArchiveTypedIntoTheLinkBrowserIsLinkedOnlyFromTheProjectFolder)
+{
+    const std::string outside = MakeArchive("20130521_143005_Estrich", {0.1}, 1);
+    const std::string inside = MakeArchive("projects/20130521_150000_Halle", {0.1}, 1);
+    DialogProvider* script = SetDialogProvider(nullptr);
+    ArchiveView->show();
+    Link->raise();
+    // The user answers each window as it comes up; a message box comes up
+    // while the browser still waits for its answer, so each has its own eye.
+    QString told;
+    int rounds = 0;
+    QTimer browserUser;
+    QObject::connect(&browserUser, &QTimer::timeout, [&] {
+        auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!browser)
+            return;
+        if (rounds++ == 0) {
+            QLineEdit* name = browser->findChild<QLineEdit*>("fileNameEdit");
+            UserClick(name);
+            UserType(name, "../20130521_143005_Estrich\r");
+            return;
+        }
+        // Back in the project folder: the archive there, clicked in the
+        // list, and the button that takes it.
+        auto* list = browser->findChild<QTreeView*>("treeView");
+        const auto* model = browser->findChild<QFileSystemModel*>();
+        const QModelIndex archive = model->index(QString::fromStdString(inside));
+        if (!archive.isValid() || list->visualRect(archive).isEmpty())
+            return; // not listed yet
+        UserClick(list->viewport(), list->visualRect(archive).center());
+        UserClick(browser->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open));
+    });
+    QTimer boxUser;
+    QObject::connect(&boxUser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            UserKey(box, Qt::Key_Return);
+        }
+    });
+    browserUser.start(5);
+    boxUser.start(5);
+    UserClick(Link);
+    SetDialogProvider(script);
+    EXPECT_GE(rounds, 2);
+    EXPECT_TRUE(told.startsWith(QString::fromStdString(outside + "\n"))) << told.toStdString();
+    ASSERT_EQ(Optionen->ArchiveList.Count(), 1);
+    EXPECT_EQ(static_cast<CQelArchiv*>(Optionen->ArchiveList.Objects(0))->FolderPath, inside);
 }
 
 TEST_F(ArchiveTree, AnArchiveWhoseFilesDisagreeIsBracketedAndNotLoaded)

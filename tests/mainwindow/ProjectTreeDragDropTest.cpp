@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ProjectTreeDragDrop : public TreeFixture {
@@ -531,6 +533,27 @@ TEST_F(ProjectTreeUserDrag, AProjectFileDroppedIntoAFolderOnAFullDiskIsNamedWith
     EXPECT_TRUE(FileExists(dst_));
     EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
     EXPECT_EQ(Optionen->ProjectFileList[1], dst_);
+}
+
+TEST_F(ProjectTreeUserDrag, ALinkedPipeDraggedOntoAFolderIsRefusedWithTheReason)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    // A named pipe linked under a project's name: its read would wait for a
+    // writer that never comes.
+    ForceDirectories(Tmp / "dir");
+    const std::string pipe = ProjectDir + "/pipe.qel";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Link(pipe);
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    Answer(1); // copy
+    MouseDrag(Level1(0), Level1(1));
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_NE(told.find(Tmp / "dir/pipe.qel"), std::string::npos) << told;
+    EXPECT_FALSE(FileExists(Tmp / "dir/pipe.qel"));
+    EXPECT_EQ(Optionen->ProjectFileList[0], pipe);
 }
 
 TEST_F(ProjectTreeUserDrag, AFieldOfTheDeviceDataDraggedDownIntoAProjectIsCopiedWithoutAPrompt)

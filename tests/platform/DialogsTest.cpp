@@ -5,6 +5,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,17 +224,46 @@ TEST_F(QtDialogs, FolderBrowserStaysBelowItsRoot)
 {
     TempDir root;
     std::filesystem::create_directories(root / "projekte/alt");
-    auto choose = [&](const std::string& pick) {
-        ModalUser user(std::function<void(QFileDialog*)>([pick](QFileDialog* dialog) {
-            dialog->setDirectory(QString::fromStdString(pick));
-            dialog->selectFile(QString::fromStdString(pick));
-            static_cast<QDialog*>(dialog)->accept();
-        }));
-        std::string folder;
-        return BrowseForFolder({"Projektordner", root.Path(), "", ""}, folder) ? folder : "(none)";
-    };
-    EXPECT_EQ(choose(root / "projekte/alt"), root / "projekte/alt");
-    EXPECT_EQ(choose("/"), "(none)");
+    std::filesystem::create_directories(root / "fremd");
+    const FolderRequest request{"Projektordner", root / "projekte", "", ""};
+    // A folder below the root is taken, typed or chosen.
+    ModalUser inside(std::function<void(QFileDialog*)>([](QFileDialog* dialog) {
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        UserClick(name);
+        UserType(name, "alt\r");
+    }));
+    std::string folder;
+    ASSERT_TRUE(BrowseForFolder(request, folder));
+    EXPECT_EQ(folder, root / "projekte/alt");
+
+    // One outside it is refused with a message that names it; the browser
+    // stays open at its root until the user cancels.
+    QTimer told;
+    QString message;
+    QString shownAfter;
+    ModalUser outside(std::function<void(QFileDialog*)>([&](QFileDialog* dialog) {
+        QObject::connect(&told, &QTimer::timeout, dialog, [&, dialog] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            told.stop();
+            message = box->text();
+            UserKey(box, Qt::Key_Return);
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                shownAfter = dialog->directory().absolutePath();
+                UserKey(dialog, Qt::Key_Escape);
+            });
+        });
+        told.start(5);
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        UserClick(name);
+        UserType(name, "../fremd\r");
+    }));
+    folder = "(none)";
+    EXPECT_FALSE(BrowseForFolder(request, folder));
+    EXPECT_EQ(folder, "(none)");
+    EXPECT_TRUE(message.startsWith(QString::fromStdString(root / "fremd\n"))) << message.toStdString();
+    EXPECT_EQ(shownAfter.toStdString(), root / "projekte");
 }
 
 TEST_F(QtDialogs, AFolderTypedThatDoesNotExistIsMadeAfterAYes)
@@ -255,6 +288,88 @@ TEST_F(QtDialogs, AFolderTypedThatDoesNotExistIsMadeAfterAYes)
     EXPECT_EQ(folder, typed);
     EXPECT_TRUE(std::filesystem::is_directory(typed));
     EXPECT_EQ(question.toStdString(), typed + "\n\nAnlegen?");
+}
+
+// The files of a folder that the dialogs opened (to read them), as the
+// kernel reports it for a watch on the folder.
+class FilesOpened {
+public:
+    explicit FilesOpened(const std::string& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~FilesOpened() { ::close(fd_); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0)
+                    names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+// Every file dialog lists the folder a user types into it without reading
+// its files: a file whose read blocks (a kernel file under /proc) would stop
+// the program. A file without an ending is the one a content check reads.
+TEST_F(QtDialogs, AFolderTypedIntoADialogIsListedWithoutReadingItsFiles)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "liste/unter");
+    WriteTestFile(root / "liste/daten", "%PDF-1.4\n");
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+        {"open", [&] {
+             FileChoice chosen;
+             FileDialogRequest request;
+             request.InitialDir = root.Path();
+             OpenFileDialog(request, chosen);
+         }},
+        {"save", [&] {
+             FileChoice chosen;
+             FileDialogRequest request;
+             request.InitialDir = root.Path();
+             SaveFileDialog(request, chosen);
+         }},
+        {"folder", [&] {
+             std::string folder;
+             BrowseForFolder({"Ordner", root.Path(), "", ""}, folder);
+         }},
+    };
+    for (const auto& [kind, show] : dialogs) {
+        FilesOpened opened(root / "liste");
+        bool listed = false;
+        ModalUser user(std::function<void(QFileDialog*)>([&](QFileDialog* dialog) {
+            QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            UserClick(name);
+            UserType(name, "liste/");
+            // The dialog lists the folder (for the completion of the name)
+            // from a thread of its own, its files and folders in one go; the
+            // user waits until it is there.
+            const auto* model = dialog->findChild<QFileSystemModel*>();
+            const QString shown = QString::fromStdString(root / "liste/unter");
+            for (int round = 0; round < 2000 && !model->index(shown).isValid(); ++round)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            listed = model->index(shown).isValid();
+            UserKey(name, Qt::Key_Escape);
+            if (dialog->isVisible())
+                UserKey(dialog, Qt::Key_Escape);
+        }));
+        show();
+        EXPECT_TRUE(listed) << kind;
+        EXPECT_EQ(opened.Names(), std::vector<std::string>()) << kind;
+    }
 }
 
 TEST_F(QtDialogs, WorkAgainAfterAProgramEndedBeforeItsLoop)

@@ -61,6 +61,14 @@ void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
         QTest::keyClick(window, key, modifiers);
 }
 
+void UserType(QWidget* widget, const std::string& text)
+{
+    if (QWindow* window = WindowOf(widget)) {
+        for (const char c : text)
+            QTest::keyClick(window, c);
+    }
+}
+
 // --- Drags with the mouse
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ void UserClick(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton butt
 void UserDoubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
 // A key press and release given to the window of widget.
 void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Text typed key by key into the window of widget (to its focus widget), one
+// press and release a character.
+void UserType(QWidget* widget, const std::string& text);
 // The close button of the window frame around widget, as the window manager
 // reports it.
 void UserCloseWindow(QWidget* widget);
