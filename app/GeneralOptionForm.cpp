@@ -301,6 +301,8 @@ void TGeneralOptionForm::Button_AbbortClick()
         return;
     }
     TControlBox* box = ControlBox;
+    // The box's own title: the one an earlier question set is not this one's.
+    box->SetTitle(Text(991));
     box->ShowText(Text(1210));
     box->ShowTwoButtons(Text(1004), Text(1034));
     box->show();

@@ -261,14 +261,18 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
             if (other != field)
                 other->CopySignature(field);
     }
+    // A file that could not be written (its reason told) leaves the dialog
+    // with its changes, so that Save can be pressed again.
+    bool written = true;
     if (project && (field->Modified || flags == 2 || flags == 6)) {
-        if (SaveProject(project))
+        written = SaveProject(project);
+        if (written)
             field->Modified = false;
     }
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
         SetNodeState(ws_.SelectedFieldNode(), FieldState(field->CheckConsistency(code)));
-    return true;
+    return written;
 }
 
 // --- deleting fields and layers

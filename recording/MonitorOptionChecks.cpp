@@ -43,6 +43,7 @@ constexpr int kTextSeparatorTextId = 1224;
 constexpr int kAbcInvalidTextId = 1225;
 constexpr int kRootFolderTextId = 1256;
 constexpr int kTooFewValuesTextId = 1573;
+constexpr int kPromptBoxTitleTextId = 991;
 constexpr int kLoseChangesTextId = 1210;
 constexpr int kCancelTextId = 1004;
 constexpr int kContinueTextId = 1034;
@@ -570,6 +571,8 @@ void TMonitorOptionForm::Button_AbbortClick()
 {
     if (Button_Save->isEnabled() && ControlBox) {
         TControlBox* box = ControlBox;
+        // The box's own title: the one an earlier question set is not this one's.
+        box->SetTitle(GetText(kPromptBoxTitleTextId));
         box->ShowText(GetText(kLoseChangesTextId));
         box->ShowTwoButtons(GetText(kCancelTextId), GetText(kContinueTextId));
         box->show();

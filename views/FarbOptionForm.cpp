@@ -65,6 +65,8 @@ constexpr int kTopPanelHeight = 330;
 constexpr int kBottomPanelHeight = 44;
 constexpr int kGrey = 8421504;
 constexpr int kArrowHeight = 11;
+// Room left for a window frame's caption and borders below the screen's height.
+constexpr int kFrameAllowance = 40;
 
 // A pool entry made from profile under name: the settings store a pool
 // profile under its name and carry the name in its text, so the name the
@@ -439,12 +441,19 @@ void TFarbOptionForm::DrawColorBar()
     std::snprintf(format, sizeof format, "%%%d.%dlf", digits, decimals);
     LabelFormat = format;
 
-    const int clientHeight = std::max(RowHeight * std::max(n + 1, 12) + kTopPanelHeight + kBottomPanelHeight + 120,
-                                      2 * kTopPanelHeight + kBottomPanelHeight);
+    const int barHeight = RowHeight * (n + 1);
+    // On a screen lower than this height the dialog gives up the empty room
+    // below its bar and controls first, so that its buttons stay on the
+    // screen; the bar's rows take half the screen's height at most.
+    const int neededHeight = std::max(kBarTop + barHeight + kArrowHeight, kTopPanelHeight) + kBottomPanelHeight;
+    const int clientHeight = std::max(
+        neededHeight, std::min(std::max(RowHeight * std::max(n + 1, 12) + kTopPanelHeight + kBottomPanelHeight + 120,
+                                        2 * kTopPanelHeight + kBottomPanelHeight),
+                               AvailableClientHeight(screen)));
     resize(width(), clientHeight);
     BottomPanel->setGeometry(0, clientHeight - kBottomPanelHeight, width(), kBottomPanelHeight);
+    KeepOnScreen();
 
-    const int barHeight = RowHeight * (n + 1);
     ImageFarben->setGeometry(kBarLeft, kBarTop, kBarWidth, std::max(barHeight, 1));
     QPixmap bar(kBarWidth, std::max(barHeight, 1));
     bar.fill(palette().color(QPalette::Window));
@@ -489,6 +498,30 @@ void TFarbOptionForm::DrawColorBar()
     // its modal loop has started.
     if (ImageFarben->isVisible())
         ImageFarben->repaint();
+}
+
+int TFarbOptionForm::AvailableClientHeight(int screenHeight) const
+{
+    const QScreen* shown = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // An injected screen height stands for the whole screen; the platform's
+    // screen tells what its panels leave.
+    const int available = ScreenHeight > 0 ? screenHeight
+                          : shown          ? shown->availableGeometry().height()
+                                           : screenHeight;
+    // The window frame's caption and borders, known once the dialog shows.
+    const int frame = isVisible() ? std::max(frameGeometry().height() - height(), 0) : kFrameAllowance;
+    return available - std::max(frame, kFrameAllowance);
+}
+
+void TFarbOptionForm::KeepOnScreen()
+{
+    const QScreen* shown = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!isVisible() || !shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.bottom() > area.bottom())
+        move(x(), std::max(area.top(), frame.top() - (frame.bottom() - area.bottom())));
 }
 
 void TFarbOptionForm::ImageFarbenMouseDown(Qt::MouseButton button, int x, int y)

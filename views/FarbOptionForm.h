@@ -186,6 +186,11 @@ private:
     void ReadFromTo(double& low, double& high) const;
     void ShowDetailLabels();
     void EndAnimation(int centre);
+    // The client height the screen leaves the dialog below its frame
+    // (screenHeight: the height the colour bar's rows were fitted to).
+    int AvailableClientHeight(int screenHeight) const;
+    // Moves a showing dialog up so far that its lower edge is on the screen.
+    void KeepOnScreen();
     // Set while the program moves the scroll bars, whose handlers answer
     // the user only.
     bool settingBars_ = false;

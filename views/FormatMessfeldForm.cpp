@@ -328,6 +328,8 @@ void TFormatMessfeldForm::Button_CancelClick()
     if (Button_Save->isEnabled()) {
         bool keepOpen;
         if (ControlBox) {
+            // The box's own title: the one an earlier question set is not this one's.
+            ControlBox->SetTitle(::GetText(991));
             ControlBox->ShowText(::GetText(1210));
             ControlBox->ShowTwoButtons(::GetText(1004), ::GetText(1034));
             cancelPromptOpen_ = true;

@@ -117,6 +117,9 @@ public:
     bool ColorProfileChanged = false;
     bool EdgeChanged = false;
     bool TransformPending = false;
+    // The last save reached the field but its caller could not write it
+    // (a full disk): Save stays offered until a save goes through.
+    bool SaveUnwritten = false;
     int ErrorCount = 0;
     int MaterialIndex = -1;
     // Edge page: per display column 1 when it holds only MF_NO_VALUE in

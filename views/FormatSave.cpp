@@ -54,7 +54,8 @@ bool TFormatMessfeldForm::UpdateSaveButton(int code)
 {
     if (code != 0)
         return false;
-    bool enable = HeaderChanged || ColorProfileChanged || EdgeChanged || CheckBox_eintraege_uebernehmen->isChecked()
+    bool enable = HeaderChanged || ColorProfileChanged || EdgeChanged || SaveUnwritten
+                  || CheckBox_eintraege_uebernehmen->isChecked()
                   // Checked alone, the defaults still have to reach the settings.
                   || CheckBox_SetDefault->isChecked();
     enable = enable || (PlotPreview && PlotPreview->Changed);
@@ -173,7 +174,9 @@ void TFormatMessfeldForm::Button_SaveClick()
     // What the field holds now is what a later cancel goes back to.
     TakeSnapshot();
     editSnapshot_ = {};
-    if (SaveCallback && SaveCallback(flags)) {
+    const bool written = SaveCallback && SaveCallback(flags);
+    SaveUnwritten = SaveCallback && !written;
+    if (written) {
         if (TablePreview) {
             TablePreview->ForgetChanges();
             TablePreview->FillRulers();

@@ -283,10 +283,13 @@ TEST_F(GeneralOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_TRUE(Dialogs.Asked().empty()) << "a button answered Enter";
     EXPECT_TRUE(Form->Button_Save->isEnabled());
 
+    // A question before this one left its own title on the prompt box.
+    ControlBox->SetTitle(T(1007));
     Prompts.Press(2);
     ASSERT_TRUE(EscapeKey());
     ASSERT_EQ(Prompts.Seen.size(), 1u);
     EXPECT_EQ(Prompts.Seen[0].Message, T(1210));
+    EXPECT_EQ(Prompts.Seen[0].Title, T(991));
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(GetText(Form->Edit_delay_ifnoreceive), stored);
     EXPECT_FALSE(Form->Button_Save->isEnabled());

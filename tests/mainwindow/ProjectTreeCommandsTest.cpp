@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -570,6 +571,58 @@ TEST_F(ProjectTreeCommands, FormatDialogWritesLocationAndTableValueIntoTheFileAn
     Part->RunFormatDialog = [](TFormatMessfeldForm&) {};
     Part->MMFD_FormatierenClick();
     EXPECT_EQ(ReadTestFile(path_), before);
+    CloseFormatMessfeldForm();
+}
+
+TEST_F(ProjectTreeCommands, AFormatSaveThatMeetsAFullDiskKeepsSaveOfferedUntilTheFileIsWritten)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "no full disk can be made here";
+    disk.Free();
+    path_ = MakeProject(disk / "p.qel", {"A", "B"});
+    disk.Fill();
+    const std::string before = ReadTestFile(path_);
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    ASSERT_TRUE(Prepare(Level1(0)));
+    ASSERT_TRUE(Prepare(Level1(0)->child(0)));
+
+    // The user types 7 into a value cell and presses Save, twice: once on
+    // the full disk, once after making room.
+    std::vector<bool> offered;
+    std::vector<std::string> files;
+    QTimer::singleShot(0, [&] {
+        TFormatMessfeldForm& form = *FormatMessfeldForm;
+        ASSERT_NE(form.TablePreview, nullptr);
+        TStringGrid* grid = form.TablePreview->Grid;
+        UserDoubleClick(grid->viewport(), grid->CellRect(3, 3).center());
+        UserKey(&form, Qt::Key_A, Qt::ControlModifier);
+        UserKey(&form, Qt::Key_7);
+        UserKey(&form, Qt::Key_Return);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            UserClick(form.Button_Save);
+            offered.push_back(form.Button_Save->isEnabled());
+            files.push_back(ReadTestFile(path_));
+            disk.Free();
+        }
+        UserClick(form.Button_Cancel);
+    });
+    Part->MMFD_Formatieren->trigger();
+
+    ASSERT_EQ(offered.size(), 2u);
+    // Told, the file as it was, and Save still there to be pressed again.
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(files[0], before);
+    EXPECT_TRUE(offered[0]);
+    // With room on the disk the same Save writes the file.
+    EXPECT_FALSE(offered[1]);
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    reread.Fields[0]->SelectLayer(0);
+    EXPECT_DOUBLE_EQ(reread.Fields[0]->Values[1][1], 7);
+    EXPECT_FALSE(NodeProject(Level1(0))->Fields[0]->Modified);
     CloseFormatMessfeldForm();
 }
 

@@ -25,12 +25,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,38 @@ TEST_F(Sheet2D, TheColourButtonTriesTheDrawingProfileOnTheOpenFieldAndAnimatesIt
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Temporary);
     EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+}
+
+TEST_F(Sheet2D, TheColourEditorKeepsItsButtonsOnTheScreenAlsoWhenItsBarGrows)
+{
+    // The screen the platform has, not the height the other tests fit the bar to.
+    FarbOptionForm->ScreenHeight = 0;
+    std::vector<bool> onScreen;
+    bool closed = false;
+    // Closing asks whether the changes may go: yes.
+    dialogs_.AnswerButton(MsgAnswer::Yes);
+    WhileShown([&](TFarbOptionForm& editor) {
+        auto reachable = [&editor] {
+            const QRect button(editor.Abbrechen->mapToGlobal(QPoint(0, 0)), editor.Abbrechen->size());
+            return editor.screen()->availableGeometry().contains(button);
+        };
+        onScreen.push_back(reachable());
+        // Intermediate values, twice: four times the rows.
+        UserClick(editor.Zwischenwerte);
+        UserClick(editor.Zwischenwerte);
+        onScreen.push_back(reachable());
+        UserClick(editor.Abbrechen);
+        closed = !editor.isVisible();
+        if (editor.isVisible())
+            editor.done(0);
+    });
+    form->SubMenu_Farbskala->trigger();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Pool);
+    ASSERT_EQ(onScreen.size(), 2u);
+    EXPECT_TRUE(onScreen[0]);
+    EXPECT_TRUE(onScreen[1]);
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(Sheet2D, AnAnimatedProfilePutIntoThePoolIsThereAtTheNextStart)

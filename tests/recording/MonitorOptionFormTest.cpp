@@ -604,7 +604,9 @@ TEST_F(MonitorOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_EQ(GetText(Form->Edit_Material), "Beton");
     EXPECT_TRUE(Prompts.Seen.empty());
 
-    // Escape takes the cancel road: the question, then the reload.
+    // Escape takes the cancel road: the question, then the reload. A
+    // question before it left its own title on the prompt box.
+    ControlBox->SetTitle(T(1007));
     Prompts.Press(1); // "cancel": keep editing
     ASSERT_TRUE(EscapeKey());
     EXPECT_TRUE(Form->isVisible());
@@ -615,6 +617,7 @@ TEST_F(MonitorOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_FALSE(Form->isVisible());
     ASSERT_EQ(Prompts.Seen.size(), 2u);
     EXPECT_EQ(Prompts.Seen[1].Message, T(1210));
+    EXPECT_EQ(Prompts.Seen[0].Title, T(991));
     EXPECT_EQ(GetText(Form->Edit_Material), "");
     EXPECT_FALSE(Form->Button_Save->isEnabled());
 

@@ -1445,12 +1445,14 @@ TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
         return SaveResult;
     }, 1);
     std::vector<std::string> asked;
+    std::vector<std::string> titles;
     bool reached = true;
     // The user answers the first cancel question with Enter and every other
     // question with a click on its right button.
     WhenShown user(ControlBox, [&](QWidget* window) {
         auto* box = static_cast<TControlBox*>(window);
         asked.push_back(GetText(box->Message));
+        titles.push_back(GetCaption(box));
         if (asked.size() == 2)
             UserKey(box, Qt::Key_Return);
         else
@@ -1476,6 +1478,8 @@ TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)
     d.exec();
     EXPECT_TRUE(reached);
     EXPECT_EQ(asked, (std::vector<std::string>{::GetText(5099), ::GetText(1210), ::GetText(1210)}));
+    // Each question has its own title, not the one a question before it had.
+    EXPECT_EQ(titles, (std::vector<std::string>{::GetText(1007), ::GetText(991), ::GetText(991)}));
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(f.Location, "");
 }
