@@ -149,7 +149,12 @@ void COfflineAnalysePart::OpenCellEditor(int column, int row)
     QTableWidget* table = OfflineAnalyseMethode_Table;
     QComboBox* combo = editor.Combo;
     const std::string cellText = GetCell(table, column, row);
-    const QRect cell = table->visualRect(table->model()->index(row, column));
+    // A cell shown only in part comes into view first, so that the editor
+    // lies over it whole; the table's own later scrolling to the clicked
+    // cell then finds it shown and leaves the editor where it is.
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    const QRect cell = table->visualRect(index);
     const QPoint corner = table->viewport()->mapTo(OfflineAnalyse_MethodParams, cell.topLeft());
     combo->setGeometry(corner.x() + 2, corner.y() + 2, std::max(cell.width(), 40), combo->height());
     combo->clear();
