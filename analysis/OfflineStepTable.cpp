@@ -51,7 +51,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress)
+        // A disabled table (while a run goes) takes no clicks; its event
+        // filter sees them all the same.
+        if (event->type() != QEvent::MouseButtonPress || !table_->isEnabled())
             return false;
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QModelIndex cell = table_->indexAt(at);
