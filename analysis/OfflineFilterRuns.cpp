@@ -97,6 +97,12 @@ void CAnalysisRun::WaitKeepingAlive(int ms)
     }
 }
 
+CMessfeld* CAnalysisRun::VisitedField() const
+{
+    CMessfeld* field = page_.CurrentField();
+    return field && !field->Layers.empty() && !field->Values.empty() ? field : nullptr;
+}
+
 std::unique_ptr<CLayer> CAnalysisRun::NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity)
 {
     return std::make_unique<CLayer>(&field, &profile, quantity, Optionen->Language, 0);
@@ -195,7 +201,7 @@ void CAnalysisRun::SpatialFilter()
     CResultRange range;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
         p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitedField();
         if (!field)
             continue;
         std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
@@ -229,7 +235,7 @@ void CAnalysisRun::Sequence()
     options.SaveLast = rows.Saving;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
         p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitedField();
         if (!field)
             continue;
         std::unique_ptr<CLayer> saved;

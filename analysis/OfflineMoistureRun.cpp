@@ -58,7 +58,7 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
     CFarbProfil& settings = *Optionen->ActiveColorProfile;
     for (int r = first; r <= last && !saveFailed_; ++r) {
         p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitedField();
         if (!field)
             continue;
         const std::string kept = settings.ToText();

@@ -51,7 +51,8 @@ void COfflineAnalysePart::RunPatchSkips()
             limit = read;
         const int neighbours = ParamEditors[2]->Combo->currentIndex();
         CMessfeld* field = currentField_;
-        if (!field)
+        // A record cut short before its first layer has nothing to correct.
+        if (!field || field->Layers.empty())
             return false;
         skips += PatchSkips(field->Values, definition, limit, neighbours, corrected);
         auto layer = std::make_unique<CLayer>(field, Optionen->ActiveColorProfile.get(), 0, Optionen->Language, 0);
@@ -89,9 +90,12 @@ void COfflineAnalysePart::RunPatchSkips()
             const std::vector<int> others =
                 PatchSkipsFollowingRecords(shownRecord, archive != nullptr, archive ? archive->Files.Count() : 0,
                                            archive ? archive->SelectionStart : -1, archive ? archive->SelectionEnd : -1);
-            for (int record : others)
-                if (!correct(record) || !write())
+            for (int record : others) {
+                if (!correct(record))
+                    continue;
+                if (!write())
                     break;
+            }
         }
     }
     host_.ShowAnalysisMap(3);

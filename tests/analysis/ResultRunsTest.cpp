@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <utility>
 
@@ -354,6 +356,44 @@ TEST_F(FilterRuns, AFailedSaveEndsTheRun)
     for (int record = 0; record < 3; ++record)
         EXPECT_EQ(ReadRecord(record)->Fields[0]->Layers.size(), 2u);
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
+}
+
+// A record file cut short within its values (the field's header and rulers
+// read, no layer): a saving run leaves that file as it is, with no empty
+// layer written into it, and saves the other records.
+TEST_F(FilterRuns, ARecordCutShortKeepsItsFile)
+{
+    const std::string path = RecordPath("20130521_143005_Estrich", 2);
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Cut in the middle of the first line of values, after the rulers.
+    size_t cut = 0;
+    for (int line = 0; line < 6; ++line)
+        cut = text.find('\n', cut) + 1;
+    ASSERT_GT(cut, 0u);
+    const std::string damaged = text.substr(0, cut + 3);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    Choose(1, 1);
+    Choose(2, 1);
+    Run(4);
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after, damaged);
+    }
+    for (int record = 0; record < 2; ++record) {
+        SCOPED_TRACE(record);
+        std::unique_ptr<CQelDatei> file = ReadRecord(record);
+        ASSERT_EQ(file->Fields[0]->Layers.size(), 3u);
+        ExpectGridNear(file->Fields[0]->Layers.back()->Values, MeanFiltered(ArchiveRecordValues(record)));
+    }
+    EXPECT_EQ(LayerNodes.size(), 2u);
 }
 
 class SequenceRuns : public ResultRuns {
