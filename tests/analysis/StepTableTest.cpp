@@ -10,6 +10,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Tags.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -217,6 +218,31 @@ TEST_F(StepTable, TheCellEditorLiesInsideTheTableOverTheCellItEdits)
             << "the editor of cell " << c.editColumn << "," << c.editRow << " reaches out of the table";
         EXPECT_TRUE(cell.contains(editor.center()))
             << "the editor of cell " << c.editColumn << "," << c.editRow << " lies beside it";
+        FocusOn(CellEditor());
+        ASSERT_TRUE(EscapeKey());
+    }
+}
+
+// The cell editor lies over a narrow cell; its list, once opened, is wide
+// enough to show every operation and every source whole.
+TEST_F(StepTable, TheCellEditorsListShowsItsItemsWhole)
+{
+    ChooseMethod(6);
+    AddStep();
+    AddStep();
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    table->window()->show();
+    for (const int column : {1, 2}) {
+        table->horizontalScrollBar()->setValue(0);
+        UserClick(table->viewport(), table->visualRect(table->model()->index(2, column)).center());
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        UserKey(CellEditor(), Qt::Key_F4);
+        QAbstractItemView* list = CellEditor()->view();
+        ASSERT_TRUE(list->isVisible()) << "the list did not open in column " << column;
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0))
+            << "the items of column " << column << " are cut";
+        UserKey(list, Qt::Key_Escape);
         FocusOn(CellEditor());
         ASSERT_TRUE(EscapeKey());
     }
