@@ -57,9 +57,17 @@ protected:
             return false;
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QModelIndex cell = table_->indexAt(at);
-        if (cell.isValid())
-            page_.StepTableClick(cell.column(), cell.row());
-        return false;
+        if (!cell.isValid())
+            return false;
+        const size_t steps = page_.OfflineSteps.size();
+        page_.StepTableClick(cell.column(), cell.row());
+        // A click that opened the cell editor, or added or removed a step,
+        // is the page's alone: the table neither makes the cell under the
+        // pointer its current one nor scrolls to it a moment later, which
+        // would move the cells from under the editor.
+        const bool editing = page_.ParamEditors.size() > static_cast<size_t>(kCellEditorRow)
+                             && !page_.ParamEditors[kCellEditorRow]->Combo->isHidden();
+        return editing || page_.OfflineSteps.size() != steps;
     }
 
 private:

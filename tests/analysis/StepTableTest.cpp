@@ -208,7 +208,12 @@ TEST_F(StepTable, TheCellEditorLiesInsideTheTableOverTheCellItEdits)
         table->horizontalScrollBar()->setValue(0);
         table->verticalScrollBar()->setValue(0);
         ASSERT_TRUE(cutOff(c.column, c.row)) << "cell " << c.column << "," << c.row << " is shown whole";
+        const QModelIndex current = table->currentIndex();
         UserClick(table->viewport(), cellAt(c.column, c.row).intersected(table->viewport()->rect()).center());
+        // The click is the editor's: the table does not take the cell under
+        // the pointer as its current one, to which it would scroll a moment
+        // later and so move the cells from under the editor.
+        EXPECT_EQ(table->currentIndex(), current) << "the table took the click on cell " << c.column << "," << c.row;
         ASSERT_FALSE(CellEditor()->isHidden()) << c.column;
         ASSERT_EQ(Page->StepEditColumn, c.editColumn);
         const QRect editor(table->viewport()->mapFrom(CellEditor()->parentWidget(), CellEditor()->pos()),
