@@ -240,7 +240,9 @@ void CAnalysisRun::AverageVariance(int first, int last)
     {
         PacedChartPainting painting(*p.OfflineAnalyse_Chart);
         for (int r = first; r <= last; ++r) {
-            p.VisitRecord(r);
+            // A record that could not be read does not count as the one before.
+            if (!p.VisitRecord(r))
+                continue;
             const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
             if (s.Count <= 0)
                 continue;
@@ -304,7 +306,8 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     // Minimum, mean and maximum come from the records that hold values.
     int withValues = 0;
     for (int r = first; r <= last; ++r) {
-        p.VisitRecord(r);
+        if (!p.VisitRecord(r))
+            continue;
         const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
         if (s.Count > 0) {
             minimum = withValues == 0 ? s.Minimum : std::min(minimum, s.Minimum);

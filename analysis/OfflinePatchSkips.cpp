@@ -43,8 +43,10 @@ void COfflineAnalysePart::RunPatchSkips()
 
     // Corrects the record on view and shows the result.
     const auto correct = [&](int record) {
-        VisitRecord(record);
+        const bool visited = VisitRecord(record);
         QCoreApplication::processEvents();
+        if (!visited)
+            return false;
         definition = ParamEditors[0]->Combo->currentIndex();
         double read = 0;
         if (ParamEditors[1]->GetFloat(read))

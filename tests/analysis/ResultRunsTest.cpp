@@ -358,42 +358,52 @@ TEST_F(FilterRuns, AFailedSaveEndsTheRun)
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
 }
 
-// A record file cut short within its values (the field's header and rulers
-// read, no layer): a saving run leaves that file as it is, with no empty
-// layer written into it, and saves the other records.
-TEST_F(FilterRuns, ARecordCutShortKeepsItsFile)
+// A damaged record file: one cut short within its values (the field's header
+// and rulers read, no layer), and one that cannot be read at all. A saving
+// run leaves that file as it is and writes no result for it into the record
+// shown before it; the other records get their own result once.
+TEST_F(FilterRuns, ADamagedRecordKeepsItsFileAndTheOthersTheirOwnResult)
 {
     const std::string path = RecordPath("20130521_143005_Estrich", 2);
-    std::string text;
+    std::string whole;
     {
         std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Cut in the middle of the first line of values, after the rulers.
     size_t cut = 0;
     for (int line = 0; line < 6; ++line)
-        cut = text.find('\n', cut) + 1;
+        cut = whole.find('\n', cut) + 1;
     ASSERT_GT(cut, 0u);
-    const std::string damaged = text.substr(0, cut + 3);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << damaged;
+    const std::string damages[] = {whole.substr(0, cut + 3), "kein Messfeld\r\n"};
+    for (const std::string& damaged : damages) {
+        SCOPED_TRACE(damaged.size());
+        Archive = Make2DArchive(3, 2);
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(1, 0));
+        ChooseMethod(4);
+        Choose(0, 0);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        LayerNodes.clear();
+        Choose(1, 1);
+        Choose(2, 1);
+        Run(4);
+        {
+            std::ifstream in(path, std::ios::binary);
+            const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(after, damaged);
+        }
+        for (int record = 0; record < 2; ++record) {
+            SCOPED_TRACE(record);
+            std::unique_ptr<CQelDatei> file = ReadRecord(record);
+            ASSERT_EQ(file->Fields[0]->Layers.size(), 3u);
+            ExpectGridNear(file->Fields[0]->Layers.back()->Values, MeanFiltered(ArchiveRecordValues(record)));
+        }
+        EXPECT_EQ(LayerNodes.size(), 2u);
+        Page->Unload();
     }
-    Choose(1, 1);
-    Choose(2, 1);
-    Run(4);
-    {
-        std::ifstream in(path, std::ios::binary);
-        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(after, damaged);
-    }
-    for (int record = 0; record < 2; ++record) {
-        SCOPED_TRACE(record);
-        std::unique_ptr<CQelDatei> file = ReadRecord(record);
-        ASSERT_EQ(file->Fields[0]->Layers.size(), 3u);
-        ExpectGridNear(file->Fields[0]->Layers.back()->Values, MeanFiltered(ArchiveRecordValues(record)));
-    }
-    EXPECT_EQ(LayerNodes.size(), 2u);
 }
 
 class SequenceRuns : public ResultRuns {
