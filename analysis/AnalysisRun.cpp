@@ -18,11 +18,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,34 @@ private:
     uint64_t due_;
 };
 
+// While a method runs, its parameter rows, the step table with its cell
+// editor and the filter button take no input: a choice there would replace
+// the filter or the steps that the run is working with. Each control gets
+// back the state it had.
+class HeldControls {
+public:
+    explicit HeldControls(std::initializer_list<QWidget*> controls)
+    {
+        for (QWidget* control : controls) {
+            if (!control)
+                continue;
+            held_.emplace_back(control, !control->testAttribute(Qt::WA_ForceDisabled));
+            control->setEnabled(false);
+        }
+    }
+    ~HeldControls()
+    {
+        for (const auto& [control, enabled] : held_)
+            if (control)
+                control->setEnabled(enabled);
+    }
+    HeldControls(const HeldControls&) = delete;
+    HeldControls& operator=(const HeldControls&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, bool>> held_;
+};
+
 std::string RunText(int id)
 {
     return Optionen->GetText(id);
@@ -110,6 +143,7 @@ void CAnalysisRun::Run()
         ShowMessage(RunText(kTooFewValuesTextId));
         return;
     }
+    const HeldControls held {page_.OfflineAnalyse_MethodParams, page_.Button_SaveNewAlgo};
     Prepare();
     const int method = page_.OfflineAnalyse_ComboboxMethodes->currentIndex();
     const int kind = page_.OfflineDataKind;
@@ -206,7 +240,9 @@ void CAnalysisRun::AverageVariance(int first, int last)
     {
         PacedChartPainting painting(*p.OfflineAnalyse_Chart);
         for (int r = first; r <= last; ++r) {
-            p.VisitRecord(r);
+            // A record that could not be read does not count as the one before.
+            if (!p.VisitRecord(r))
+                continue;
             const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
             if (s.Count <= 0)
                 continue;
@@ -270,7 +306,8 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     // Minimum, mean and maximum come from the records that hold values.
     int withValues = 0;
     for (int r = first; r <= last; ++r) {
-        p.VisitRecord(r);
+        if (!p.VisitRecord(r))
+            continue;
         const COfflineAnalysePart::Statistics& s = p.LayerStatistics;
         if (s.Count > 0) {
             minimum = withValues == 0 ? s.Minimum : std::min(minimum, s.Minimum);

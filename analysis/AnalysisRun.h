@@ -76,6 +76,11 @@ private:
     // After the record loop: the common scale when asked for, the settings'
     // profile given back.
     void EndResultRun(const ResultRows& rows, const CResultRange& range);
+    // Visits record r and returns its field, or nullptr when its file could
+    // not be read or its field holds no values to work on (a record file cut
+    // short before its first layer): a run shows and saves no result for
+    // such a record.
+    CMessfeld* VisitField(int record);
     // A new layer for field with a copy of profile, quantity and the
     // interface's language.
     static std::unique_ptr<CLayer> NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity);

@@ -134,8 +134,10 @@ public:
     // program's language; the run sets it, a switch of language calls it.
     std::function<void()> ResultTexts;
     // Shows record r as the track bar and the choose button would, so that
-    // the user sees each record a run goes through on the 2D map.
-    void VisitRecord(int record);
+    // the user sees each record a run goes through on the 2D map. False when
+    // the record's file could not be read: the field of the record shown
+    // before stays on view, and a run must not take it for record r.
+    bool VisitRecord(int record);
     CQelArchiv* Archive() const;
     ViewSheet ActiveViewSheet() const;
 

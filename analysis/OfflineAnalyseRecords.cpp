@@ -158,13 +158,17 @@ void COfflineAnalysePart::StepRecord(int step)
     Button_ChooseOfflineAnalyseClick(nullptr);
 }
 
-void COfflineAnalysePart::VisitRecord(int record)
+bool COfflineAnalysePart::VisitRecord(int record)
 {
+    CQelArchiv* archive = Archive();
+    const CQelDatei* before = archive ? archive->LoadedFile : nullptr;
     MoveTrackBar(record);
     OfflineAnalyse_TrackBarChange(nullptr);
     visiting_ = true;
     Button_ChooseOfflineAnalyseClick(nullptr);
     visiting_ = false;
+    // A record read anew brings a file object of its own.
+    return !archive || (Archive() == archive && archive->LoadedFile && archive->LoadedFile != before);
 }
 
 void COfflineAnalysePart::Button_ChooseOfflineAnalyseMinusClick(QObject*)

@@ -97,6 +97,14 @@ void CAnalysisRun::WaitKeepingAlive(int ms)
     }
 }
 
+CMessfeld* CAnalysisRun::VisitField(int record)
+{
+    if (!page_.VisitRecord(record))
+        return nullptr;
+    CMessfeld* field = page_.CurrentField();
+    return field && !field->Layers.empty() && !field->Values.empty() ? field : nullptr;
+}
+
 std::unique_ptr<CLayer> CAnalysisRun::NewResultLayer(const CMessfeld& field, const CFarbProfil& profile, int quantity)
 {
     return std::make_unique<CLayer>(&field, &profile, quantity, Optionen->Language, 0);
@@ -169,9 +177,8 @@ void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& rang
     if (!range.HasCommon())
         return;
     for (int r = first; r <= last && !saveFailed_; ++r) {
-        page_.VisitRecord(r);
-        CMessfeld* field = page_.CurrentField();
-        if (!field || field->Layers.empty())
+        CMessfeld* field = VisitField(r);
+        if (!field)
             continue;
         FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
         saveFailed_ = !page_.SaveAnalysedFile();
@@ -194,8 +201,7 @@ void CAnalysisRun::SpatialFilter()
     CFilterRun run;
     CResultRange range;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
-        p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitField(r);
         if (!field)
             continue;
         std::unique_ptr<CLayer> result = NewResultLayer(*field, *Optionen->ActiveColorProfile, 0);
@@ -228,8 +234,7 @@ void CAnalysisRun::Sequence()
     options.SingleRecord = rows.First == rows.Last;
     options.SaveLast = rows.Saving;
     for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
-        p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitField(r);
         if (!field)
             continue;
         std::unique_ptr<CLayer> saved;

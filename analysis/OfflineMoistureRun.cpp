@@ -57,8 +57,7 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
     const CFarbProfil profile = CDegreeOfMoisture::DegreeProfile();
     CFarbProfil& settings = *Optionen->ActiveColorProfile;
     for (int r = first; r <= last && !saveFailed_; ++r) {
-        p.VisitRecord(r);
-        CMessfeld* field = p.CurrentField();
+        CMessfeld* field = VisitField(r);
         if (!field)
             continue;
         const std::string kept = settings.ToText();

@@ -32,8 +32,8 @@ void COfflineAnalysePart::RunObjectCounter(int first, int last)
         return;
     CObjectCounter counter(mode, limit);
     for (int record = first; record <= last; ++record) {
-        VisitRecord(record);
-        if (currentField_)
+        // A record that could not be read is not counted as the one before.
+        if (VisitRecord(record) && currentField_)
             counter.AddRecord(currentField_->Values);
         QCoreApplication::processEvents();
     }

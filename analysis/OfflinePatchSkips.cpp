@@ -43,15 +43,18 @@ void COfflineAnalysePart::RunPatchSkips()
 
     // Corrects the record on view and shows the result.
     const auto correct = [&](int record) {
-        VisitRecord(record);
+        const bool visited = VisitRecord(record);
         QCoreApplication::processEvents();
+        if (!visited)
+            return false;
         definition = ParamEditors[0]->Combo->currentIndex();
         double read = 0;
         if (ParamEditors[1]->GetFloat(read))
             limit = read;
         const int neighbours = ParamEditors[2]->Combo->currentIndex();
         CMessfeld* field = currentField_;
-        if (!field)
+        // A record cut short before its first layer has nothing to correct.
+        if (!field || field->Layers.empty())
             return false;
         skips += PatchSkips(field->Values, definition, limit, neighbours, corrected);
         auto layer = std::make_unique<CLayer>(field, Optionen->ActiveColorProfile.get(), 0, Optionen->Language, 0);
@@ -89,9 +92,12 @@ void COfflineAnalysePart::RunPatchSkips()
             const std::vector<int> others =
                 PatchSkipsFollowingRecords(shownRecord, archive != nullptr, archive ? archive->Files.Count() : 0,
                                            archive ? archive->SelectionStart : -1, archive ? archive->SelectionEnd : -1);
-            for (int record : others)
-                if (!correct(record) || !write())
+            for (int record : others) {
+                if (!correct(record))
+                    continue;
+                if (!write())
                     break;
+            }
         }
     }
     host_.ShowAnalysisMap(3);

@@ -51,13 +51,23 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress)
+        // A disabled table (while a run goes) takes no clicks; its event
+        // filter sees them all the same.
+        if (event->type() != QEvent::MouseButtonPress || !table_->isEnabled())
             return false;
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QModelIndex cell = table_->indexAt(at);
-        if (cell.isValid())
-            page_.StepTableClick(cell.column(), cell.row());
-        return false;
+        if (!cell.isValid())
+            return false;
+        const size_t steps = page_.OfflineSteps.size();
+        page_.StepTableClick(cell.column(), cell.row());
+        // A click that opened the cell editor, or added or removed a step,
+        // is the page's alone: the table neither makes the cell under the
+        // pointer its current one nor scrolls to it a moment later, which
+        // would move the cells from under the editor.
+        const bool editing = page_.ParamEditors.size() > static_cast<size_t>(kCellEditorRow)
+                             && !page_.ParamEditors[kCellEditorRow]->Combo->isHidden();
+        return editing || page_.OfflineSteps.size() != steps;
     }
 
 private:
@@ -149,7 +159,12 @@ void COfflineAnalysePart::OpenCellEditor(int column, int row)
     QTableWidget* table = OfflineAnalyseMethode_Table;
     QComboBox* combo = editor.Combo;
     const std::string cellText = GetCell(table, column, row);
-    const QRect cell = table->visualRect(table->model()->index(row, column));
+    // A cell shown only in part comes into view first, so that the editor
+    // lies over it whole; the table's own later scrolling to the clicked
+    // cell then finds it shown and leaves the editor where it is.
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    const QRect cell = table->visualRect(index);
     const QPoint corner = table->viewport()->mapTo(OfflineAnalyse_MethodParams, cell.topLeft());
     combo->setGeometry(corner.x() + 2, corner.y() + 2, std::max(cell.width(), 40), combo->height());
     combo->clear();

@@ -7,6 +7,7 @@
 #include "platform/WidgetText.h"
 #include "platform/LabelAutoSize.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -50,6 +51,29 @@ private:
     const CInputValue& editor_;
 };
 
+// The list of a narrow combo box opens as wide as its widest item needs,
+// so that its items read whole instead of cut in the middle.
+class WideList : public QObject {
+public:
+    explicit WideList(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAbstractItemView* list = combo_->view();
+            QWidget* popup = list->window();
+            const int wanted = list->sizeHintForColumn(0) + popup->width() - list->viewport()->width();
+            if (popup->width() < wanted)
+                popup->resize(wanted, popup->height());
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+
 } // namespace
 
 CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
@@ -65,6 +89,7 @@ CInputValue* CInputValue::Create(QWidget* parent, int left, int top, int width)
     editor->Combo->setEditable(true);
     editor->Combo->setInsertPolicy(QComboBox::NoInsert);
     editor->Combo->setGeometry(left, top + lineHeight - 3, width, editor->Combo->sizeHint().height());
+    editor->Combo->view()->window()->installEventFilter(new WideList(editor->Combo));
     editor->Bottom = editor->Combo->y() + editor->Combo->height();
     editor->ownLabel_.reset(editor->Label);
     editor->ownCombo_.reset(editor->Combo);

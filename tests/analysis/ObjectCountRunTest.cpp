@@ -5,6 +5,8 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 
+#include <fstream>
+
 namespace {
 
 class ObjectCountRun : public AnalysisPageTest {
@@ -83,6 +85,27 @@ TEST_F(ObjectCountRun, AnObjectAcrossTwoRecordsCountsOnce)
         EXPECT_EQ(Page->Series_MW->Count(), c.points) << c.limit;
     }
     EXPECT_EQ(Page->Series_MW->Label(0), " ") << "no object: only the starting point";
+}
+
+// A record of the range that cannot be read is left out of the count, not
+// counted again as the record before it.
+TEST_F(ObjectCountRun, ARecordThatCannotBeReadIsNotCountedAsTheOneBefore)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto field = std::make_unique<CMessfeld>();
+        FillMask(*field, {"...", ".X.", "..."});
+        std::vector<std::unique_ptr<CMessfeld>> fields;
+        fields.push_back(std::move(field));
+        WriteRecord("20130521_143005_Estrich", i, std::move(fields));
+    }
+    Archive = OpenArchive("20130521_143005_Estrich");
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    {
+        std::ofstream out(RecordPath("20130521_143005_Estrich", 1), std::ios::binary | std::ios::trunc);
+        out << "kein Messfeld\r\n";
+    }
+    Count("5");
+    EXPECT_EQ(CountMessage(), T(1881) + "2");
 }
 
 } // namespace

@@ -180,4 +180,32 @@ TEST_F(PatchSkipsRun, ConsentWritesTheShownRecordThenTheRange)
     EXPECT_EQ(Messages().back(), "3x > 65000") << "every record's skip counted once";
 }
 
+// A record of the archive whose file is cut short within its values: the
+// correction after consent leaves that file as it is and goes on with the
+// records after it.
+TEST_F(PatchSkipsRun, ARecordCutShortKeepsItsFileAndTheOthersAreCorrected)
+{
+    Archive = MakePatchArchive(4);
+    const std::string cutPath = RecordPath("20130521_143005_Estrich", 2);
+    const std::string whole = FileBytes(cutPath);
+    size_t cut = 0;
+    for (int line = 0; line < 6; ++line)
+        cut = whole.find('\n', cut) + 1;
+    const std::string damaged = whole.substr(0, cut + 3);
+    {
+        std::ofstream out(cutPath, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    PromptAnswers answers({{2, ""}});
+    Start();
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(FileBytes(cutPath), damaged);
+    for (const int i : {0, 1, 3}) {
+        const CDoubleVectorVector saved = SavedValues(RecordPath("20130521_143005_Estrich", i));
+        ASSERT_EQ(saved.size(), 4u) << i;
+        EXPECT_DOUBLE_EQ(saved[1][1], i * 1000.0 + 111) << i;
+    }
+}
+
 } // namespace

@@ -7,15 +7,24 @@
 #include "analysis/FilterRun.h"
 #include "tests/analysis/AnalysisPageFixture.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/UserInput.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
 #include "platform/Clock.h"
 #include "platform/TrackBar.h"
 
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTableWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -349,6 +358,54 @@ TEST_F(FilterRuns, AFailedSaveEndsTheRun)
     EXPECT_TRUE(Page->Button_StartOfflineAnalyse->isEnabled());
 }
 
+// A damaged record file: one cut short within its values (the field's header
+// and rulers read, no layer), and one that cannot be read at all. A saving
+// run leaves that file as it is and writes no result for it into the record
+// shown before it; the other records get their own result once.
+TEST_F(FilterRuns, ADamagedRecordKeepsItsFileAndTheOthersTheirOwnResult)
+{
+    const std::string path = RecordPath("20130521_143005_Estrich", 2);
+    std::string whole;
+    {
+        std::ifstream in(path, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Cut in the middle of the first line of values, after the rulers.
+    size_t cut = 0;
+    for (int line = 0; line < 6; ++line)
+        cut = whole.find('\n', cut) + 1;
+    ASSERT_GT(cut, 0u);
+    const std::string damages[] = {whole.substr(0, cut + 3), "kein Messfeld\r\n"};
+    for (const std::string& damaged : damages) {
+        SCOPED_TRACE(damaged.size());
+        Archive = Make2DArchive(3, 2);
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(1, 0));
+        ChooseMethod(4);
+        Choose(0, 0);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        LayerNodes.clear();
+        Choose(1, 1);
+        Choose(2, 1);
+        Run(4);
+        {
+            std::ifstream in(path, std::ios::binary);
+            const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(after, damaged);
+        }
+        for (int record = 0; record < 2; ++record) {
+            SCOPED_TRACE(record);
+            std::unique_ptr<CQelDatei> file = ReadRecord(record);
+            ASSERT_EQ(file->Fields[0]->Layers.size(), 3u);
+            ExpectGridNear(file->Fields[0]->Layers.back()->Values, MeanFiltered(ArchiveRecordValues(record)));
+        }
+        EXPECT_EQ(LayerNodes.size(), 2u);
+        Page->Unload();
+    }
+}
+
 class SequenceRuns : public ResultRuns {
 protected:
     void SetUp() override
@@ -452,6 +509,62 @@ TEST_F(SequenceRuns, SavingOverAnArchiveEvaluatesEveryRecord)
     }
     EXPECT_EQ(FileSaves, 6);
     EXPECT_EQ(SettingsProfile(), settings);
+}
+
+// While the run waits for a step that shows its result for a while, the
+// user clicks "[-]" of the last step: the step table takes no clicks while a
+// run goes, so the sequence keeps its steps, the run ends with the last
+// step's result, and the table takes clicks again afterwards.
+TEST_F(SequenceRuns, TheStepTableTakesNoClicksWhileTheRunWaits)
+{
+    // A clock on which the user acts at the first pause of the run.
+    class ActingClock : public ManualClock {
+    public:
+        std::function<void()> User;
+        void SleepMs(uint32_t ms) override
+        {
+            if (std::function<void()> user = std::exchange(User, nullptr))
+                user();
+            ManualClock::SleepMs(ms);
+        }
+    } clock;
+    SetClockSource(&clock);
+    CMessfeld* field = ProjectField();
+    MakeAnalysisField(*field, 4, 3, 2, [](int c, int r) { return c * 10 + r; });
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    AddStep(7).Params = {2, 0, 0}; // shows its result for 2 s
+    ConstantY(AddStep(0), 5);
+    KeepSteps();
+    ChooseMethod(6);
+    ASSERT_EQ(Page->OfflineSteps.size(), 2u);
+    QWidget* window = Page->PageOfflineAnalyse->window();
+    window->resize(1000, 400);
+    window->show();
+    QTableWidget* table = Page->OfflineAnalyseMethode_Table;
+    const QRect minus = table->visualRect(table->model()->index(2, 0));
+    ASSERT_EQ(GetCell(table, 0, 2), "[-]");
+    ASSERT_TRUE(table->viewport()->rect().contains(minus.center()));
+    bool clicked = false;
+    clock.User = [&] {
+        clicked = true;
+        EXPECT_FALSE(Page->OfflineAnalyse_MethodParams->isEnabled());
+        UserClick(table->viewport(), minus.center());
+    };
+    PlotModes.clear();
+    UserClick(Page->Button_StartOfflineAnalyse);
+    EXPECT_TRUE(clicked) << "the run did not wait";
+    EXPECT_EQ(Page->OfflineSteps.size(), 2u);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 2);
+    EXPECT_EQ(ShownResults(), 2);
+    CDoubleVectorVector expected = field->Values;
+    for (CDoubleVector& column : expected)
+        for (double& cell : column)
+            cell += 5;
+    ExpectGridNear(ShownLayer().Values, expected);
+    EXPECT_TRUE(Page->OfflineAnalyse_MethodParams->isEnabled());
+    UserClick(table->viewport(), minus.center());
+    EXPECT_EQ(Page->OfflineSteps.size(), 1u) << "the table takes clicks again";
+    SetClockSource(&clock_);
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Tags.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -176,6 +178,79 @@ TEST_F(StepTable, EnterClosesTheEditorOfATypedValue)
     FocusOn(CellEditor());
     ASSERT_TRUE(EscapeKey());
     EXPECT_TRUE(CellEditor()->isHidden());
+}
+
+// A click on a cell that the table shows only in part brings that cell into
+// view: the cell editor then lies whole inside the table, over the cell it
+// edits, for a column cut at the right and for a new step whose row lies
+// below the rows shown (the table's own scrolling to the clicked cell follows
+// later and finds it shown).
+TEST_F(StepTable, TheCellEditorLiesInsideTheTableOverTheCellItEdits)
+{
+    ChooseMethod(6);
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    table->window()->show();
+    const auto cellAt = [table](int column, int row) { return table->visualRect(table->model()->index(row, column)); };
+    const auto cutOff = [&](int column, int row) {
+        const QRect shown = cellAt(column, row).intersected(table->viewport()->rect());
+        return !shown.isEmpty() && shown != cellAt(column, row);
+    };
+    // Steps until the row of "[+]" is cut at the bottom.
+    for (int n = 0; n < 8 && !cutOff(0, static_cast<int>(Page->OfflineSteps.size()) + 1); ++n)
+        AddStep();
+    const int plusRow = static_cast<int>(Page->OfflineSteps.size()) + 1;
+    struct Case {
+        int column, row;         // the cell clicked
+        int editColumn, editRow; // the cell the editor edits
+    };
+    for (const Case c : {Case {2, 1, 2, 1}, Case {0, plusRow, 1, plusRow}}) {
+        table->horizontalScrollBar()->setValue(0);
+        table->verticalScrollBar()->setValue(0);
+        ASSERT_TRUE(cutOff(c.column, c.row)) << "cell " << c.column << "," << c.row << " is shown whole";
+        const QModelIndex current = table->currentIndex();
+        UserClick(table->viewport(), cellAt(c.column, c.row).intersected(table->viewport()->rect()).center());
+        // The click is the editor's: the table does not take the cell under
+        // the pointer as its current one, to which it would scroll a moment
+        // later and so move the cells from under the editor.
+        EXPECT_EQ(table->currentIndex(), current) << "the table took the click on cell " << c.column << "," << c.row;
+        ASSERT_FALSE(CellEditor()->isHidden()) << c.column;
+        ASSERT_EQ(Page->StepEditColumn, c.editColumn);
+        const QRect editor(table->viewport()->mapFrom(CellEditor()->parentWidget(), CellEditor()->pos()),
+                           CellEditor()->size());
+        const QRect cell = cellAt(c.editColumn, c.editRow);
+        EXPECT_TRUE(table->viewport()->rect().contains(editor))
+            << "the editor of cell " << c.editColumn << "," << c.editRow << " reaches out of the table";
+        EXPECT_TRUE(cell.contains(editor.center()))
+            << "the editor of cell " << c.editColumn << "," << c.editRow << " lies beside it";
+        FocusOn(CellEditor());
+        ASSERT_TRUE(EscapeKey());
+    }
+}
+
+// The cell editor lies over a narrow cell; its list, once opened, is wide
+// enough to show every operation and every source whole.
+TEST_F(StepTable, TheCellEditorsListShowsItsItemsWhole)
+{
+    ChooseMethod(6);
+    AddStep();
+    AddStep();
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    table->window()->show();
+    for (const int column : {1, 2}) {
+        table->horizontalScrollBar()->setValue(0);
+        UserClick(table->viewport(), table->visualRect(table->model()->index(2, column)).center());
+        ASSERT_FALSE(CellEditor()->isHidden()) << column;
+        UserKey(CellEditor(), Qt::Key_F4);
+        QAbstractItemView* list = CellEditor()->view();
+        ASSERT_TRUE(list->isVisible()) << "the list did not open in column " << column;
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0))
+            << "the items of column " << column << " are cut";
+        UserKey(list, Qt::Key_Escape);
+        FocusOn(CellEditor());
+        ASSERT_TRUE(EscapeKey());
+    }
 }
 
 // An operand that is a constant opens its editor with the constant the cell
