@@ -224,6 +224,7 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
 void COfflineAnalysePart::ResetSheet()
 {
     OfflineDataKind = -1;
+    shownRecord_ = -1;
     OfflineAnalyse_InfoPanel->raise();
     for (QWidget* control : {static_cast<QWidget*>(Button_UnloadOfflineAnalyse), static_cast<QWidget*>(Button_ChooseOfflineAnalyse),
                              static_cast<QWidget*>(Button_RangeOfflineAnalyse), static_cast<QWidget*>(OfflineAnalyse_ComboboxMethodes),
@@ -379,6 +380,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
                                             OfflineAnalyse_TrackBar->Min(), OfflineAnalyse_TrackBar->Max());
         if (!LoadRecord(position))
             return false;
+        shownRecord_ = position;
         OfflineDataKind = kind;
         OfflineAnalyse_TrackBar->SetPosition(startRecord);
         OfflineAnalyse_TrackBarChange(nullptr);

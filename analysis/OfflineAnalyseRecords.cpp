@@ -191,8 +191,16 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
     if (archive) {
         const int position = OfflineAnalyse_TrackBar->Position();
         if (!LoadRecord(position)) {
-            // The record is gone or damaged: the page lets the archive go.
-            Unload();
+            // The record is gone or damaged (LoadRecord told the user): the
+            // record shown before stays, and the track bar with its times
+            // and buttons goes back to it, so that the rest of the archive
+            // stays at hand.
+            if (loadedFile_ && shownRecord_ >= 0) {
+                MoveTrackBar(shownRecord_);
+                OfflineAnalyse_TrackBarChange(nullptr);
+            } else {
+                Unload();
+            }
             return;
         }
         shownRecord_ = position;
