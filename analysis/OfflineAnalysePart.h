@@ -253,6 +253,9 @@ private:
     // A control shows the text of textId and keeps the id for relabelling.
     static void ShowTextId(QWidget* control, int textId);
     static void SetBold(QWidget* control, bool bold);
+    // Places the panels, their result lines and the slide bar across the
+    // page's width.
+    void LayoutPanels();
     // The empty sheet: buttons off, track bar at 0..1, no record file.
     void ResetSheet();
     void Vuz(const std::string& sourceName, const std::string& texts);

@@ -3,3 +3,4 @@ list(APPEND TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/AnalysisPageWiringTest.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/AnalysisPageWiringTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "KELMO_SCREENSHOT_FOLDER=\"${CMAKE_BINARY_DIR}/screenshots\"")
 list(APPEND TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/AnalysisResultsTest.cpp)
+list(APPEND TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/AnalysisPageLayoutTest.cpp)
