@@ -140,6 +140,7 @@ bool TMainForm::Refresh2DPlot(int mode)
         Plot2D.reset(Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
                                       menu ? Menu_AddReportElement : nullptr));
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
+        Views->ScrollToMap(Plot2D->PlotRect);
         Views->Plot2DOpened(true);
         Views->EnablePlot2DExport(plan.ExportEnabled);
         break;

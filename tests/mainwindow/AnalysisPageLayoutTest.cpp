@@ -14,16 +14,21 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "views/InputValue.h"
+#include "views/Messfeld2DPlot.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
+#include <QScrollArea>
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -162,6 +167,42 @@ TEST_F(AnalysisPageLayout, TheHistogramsMarksStayWithinItsChart)
         }
     }
     EXPECT_GT(marks, 3) << "bars, thresholds and the three markers";
+}
+
+// The 2D map of a field far larger than the box, drawn to scale in the
+// analysis mode: the box shows the map, not the empty picture around it.
+TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)
+{
+    CreateAndShow();
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/gross.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 400, 300, 1,
+                      [](int c, int r) { return 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0); });
+    field->CurrentLayer->ColorProfile.AutoScale(200, 1800, 0x0000FF, 0xFF0000);
+    field->SelectLayer(-1);
+    field->SetDimensions(39900, 14950, 0, 0);
+    unsigned error = 0;
+    field->Consistent = field->CheckConsistency(error);
+    ASSERT_TRUE(field->Consistent);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+
+    const QLabel* image = MainForm->Views->SingleImage;
+    const QSize box = MainForm->Views->BigImageScrollBox->viewport()->size();
+    const QRect seen(-image->x(), -image->y(), box.width(), box.height());
+    ASSERT_GT(image->height(), box.height()) << "the picture scrolls";
+    EXPECT_TRUE(seen.intersects(MainForm->Plot2D->PlotRect));
+    const QImage shown = image->pixmap().toImage().copy(seen);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u) << "the box shows the map's colours";
 }
 
 } // namespace
