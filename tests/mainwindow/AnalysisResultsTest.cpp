@@ -130,7 +130,9 @@ TEST_F(AnalysisResults, TheResultMapKeepsItsColourScaleWhenTheWindowIsResized)
 
     for (const QSize size : {QSize(1200, 900), QSize(900, 700)}) {
         MainForm->resize(size);
-        Application->ProcessMessages();
+        // The window system hands the new size over.
+        for (int i = 0; i < 50 && !MainForm->LateRefeshTimer->isActive(); ++i)
+            Application->ProcessMessages();
         ASSERT_TRUE(MainForm->LateRefeshTimer->isActive());
         RunDueRebuild();
         ASSERT_NE(MainForm->Plot2D, nullptr);
