@@ -468,7 +468,7 @@ void COfflineAnalysePart::ShowAttributes(const std::string& values, int kindText
     SetCaption(Label_ArchivAttributes, attributesShown_);
 }
 
-bool COfflineAnalysePart::LoadRecord(int position)
+bool COfflineAnalysePart::LoadRecord(int position, bool tell)
 {
     CQelArchiv* archive = Archive();
     if (!archive || position < 0 || position >= archive->Files.Count())
@@ -483,8 +483,8 @@ bool COfflineAnalysePart::LoadRecord(int position)
     }
     const int fieldIndex = archive->FieldIndex;
     if (!file || fieldIndex < 0 || fieldIndex >= static_cast<int>(file->Fields.size())) {
-        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kUnreadableRecordTextId));
-        Refuse(kUnreadableRecordTextId);
+        if (tell)
+            TellUnreadableRecord();
         return false;
     }
     // The views move to the new field before the old record file goes.
@@ -492,6 +492,13 @@ bool COfflineAnalysePart::LoadRecord(int position)
     loadedFile_ = std::move(file);
     archive->LoadedFile = loadedFile_.get();
     return true;
+}
+
+void COfflineAnalysePart::TellUnreadableRecord()
+{
+    if (CQelArchiv* archive = Archive())
+        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kUnreadableRecordTextId));
+    Refuse(kUnreadableRecordTextId);
 }
 
 void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)

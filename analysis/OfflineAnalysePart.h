@@ -263,7 +263,10 @@ private:
     // Reads the archive's record file at position into LoadedFile and
     // shows its field; false (and the record stays unloaded) when the file
     // is gone, does not read or lacks the analysed field.
-    bool LoadRecord(int position);
+    // With tell, an unreadable record is told at once; without, the caller
+    // tells it (TellUnreadableRecord) once the page shows what stays.
+    bool LoadRecord(int position, bool tell = true);
+    void TellUnreadableRecord();
     // Label_Einzeldateiauswahl: text 1823 with the chosen record's number.
     // Moves the track bar without running its change handler.
     void MoveTrackBar(int position);

@@ -4,10 +4,14 @@
 #include "tests/analysis/AnalysisPageFixture.h"
 
 #include "platform/ChartSeries.h"
+#include "platform/DialogScript.h"
 #include "platform/Files.h"
 #include "platform/TrackBar.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -168,6 +172,23 @@ TEST_F(AnalysisPageTest, UnloadWithASenderForgetsTheSourceWithoutKeepsIt)
     EXPECT_EQ(Page->OfflineAnalyse_ComboboxMethodes->count(), 0);
 }
 
+// Answers the dialogs as the script does and runs seen as each message
+// comes, while it is up; installed for its life.
+class MessageWatch : public DialogScript {
+public:
+    explicit MessageWatch(std::function<void()> seen) : seen_(std::move(seen)), before_(SetDialogProvider(this)) {}
+    ~MessageWatch() override { SetDialogProvider(before_); }
+    void ShowMessage(const std::string& text) override
+    {
+        seen_();
+        DialogScript::ShowMessage(text);
+    }
+
+private:
+    std::function<void()> seen_;
+    DialogProvider* before_;
+};
+
 // A record file that is gone or damaged is reported when the user steps onto
 // it, and never created or written in the archive: the record shown before
 // stays, the track bar and its times go back to it, and the records after it
@@ -187,8 +208,18 @@ TEST_F(AnalysisPageTest, AMissingOrDamagedRecordIsReportedAndTheArchiveStays)
         Page->PageOfflineAnalyse->show();
         CMessfeld* const first = Field;
         const std::string firstEnd = Caption(Page->Label_showindexend);
+        // What the track bar shows while the message is up.
+        int shownPosition = -1;
+        std::string shownEnd;
+        MessageWatch watch([&] {
+            shownPosition = Page->OfflineAnalyse_TrackBar->Position();
+            shownEnd = Caption(Page->Label_showindexend);
+        });
         UserClick(Page->Button_ChooseOfflineAnalysePlus);
-        EXPECT_EQ(LastMessage(Dialogs), T(1808));
+        ASSERT_EQ(watch.Asked().size(), 1u);
+        EXPECT_EQ(watch.Asked().front().Text, T(1808));
+        EXPECT_EQ(shownPosition, 0);
+        EXPECT_EQ(shownEnd, firstEnd);
         if (damaged)
             EXPECT_EQ(ReadTestFile(bad), badBytes);
         else
