@@ -17,6 +17,7 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -121,6 +122,23 @@ std::string Two(double value)
     return FormatFloat("0.00", value);
 }
 
+// The labels of a chart's marks stand above their points: the value axis
+// reaches above the tallest point by a label's height, so that the label of
+// the tallest bar or marker stays within the chart.
+void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled)
+{
+    CChartAxis& axis = chart.LeftAxis();
+    const double low = axis.Minimum();
+    const double high = axis.Maximum();
+    const int plot = chart.ChartRect().height();
+    const int room = QFontMetrics(labelled.TextMarks().Font).height() + 4;
+    if (!(high > low) || plot <= 2 * room)
+        return;
+    // The share of the plot's height that the label takes.
+    const double share = static_cast<double>(room) / plot;
+    axis.SetMinMax(low, (high - share * low) / (1 - share));
+}
+
 } // namespace
 
 void CAnalysisRun::RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last)
@@ -198,6 +216,8 @@ void CAnalysisRun::Prepare()
     // The chart keeps the size the page gave it, whatever it shows.
     chart.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     chart.LeftAxis().SetVisible(true);
+    // The value axis follows the points again (the histogram fixes it).
+    chart.LeftAxis().SetAutomatic(true);
     chart.BottomAxis().SetMinMax(p.OfflineAnalyse_TrackBar->Min(), p.OfflineAnalyse_TrackBar->Max());
     for (QWidget* control : {static_cast<QWidget*>(p.OfflineAnalyse_ComboboxMethodes),
                              static_cast<QWidget*>(p.OfflineAnalyse_TrackBar),
@@ -354,6 +374,7 @@ void CAnalysisRun::Histogram(int first, int last, int method)
             marks[j] = p.Series_MW->AddXY(place, (static_cast<double>(j) + 1) * largest / 3, {}, Qt::green);
             p.Series_MW->AddXY(place + 0.001, 0.2 * strip, " ", Qt::green);
         }
+    KeepMarkLabelsInChart(chart, *p.Series_MW);
     CChartSeries* markSeries = p.Series_MW.get();
     p.ResultTexts = [&p, markSeries, method, total, cells, withValues, values, marks] {
         const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);

@@ -17,6 +17,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/ResizeFollower.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -25,6 +26,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -44,6 +46,38 @@ constexpr int kSetStartTextId = 1820;
 constexpr int kUnknown = 0;
 const char* const kNoAttributes = "???";
 const char* const kNothingShown = "---";
+
+// The three panels lie on top of each other right of the button column and
+// are equally high, so that the one in front hides the others whole; the
+// slide-bar panel lies below them. They take the page's width; the method
+// parameters never less than their widest rows need.
+constexpr int kPanelLeft = 236;
+constexpr int kPanelHeight = 144;
+constexpr int kRowsLeastWidth = 460;
+constexpr int kPanelLeastWidth = 200;
+constexpr int kSlideBarTop = kPanelHeight + 2;
+constexpr int kSlideBarHeight = 40;
+constexpr int kLabelIndent = 4;
+constexpr int kLineHeight = 16;
+
+// A result line of the info panel: a text wider than the line shows its end
+// as "..." and whole as the line's tool tip, so that nothing is cut unseen.
+class CResultLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect area = contentsRect();
+        const QString whole = text();
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, area.width());
+        setToolTip(shown == whole ? QString() : whole);
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, static_cast<int>(alignment()), shown);
+    }
+};
 
 } // namespace
 
@@ -69,8 +103,8 @@ COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
 
     // The three panels lie on top of each other; the method brings one to
     // the front.
-    OfflineAnalyse_DiagramPanel = NewControl<QWidget>(page, "OfflineAnalyse_DiagramPanel", 0, 236, 0, 460, 104);
-    OfflineAnalyse_Chart = NewControl<CChart>(OfflineAnalyse_DiagramPanel, "OfflineAnalyse_Chart", 0, 0, 0, 460, 104);
+    OfflineAnalyse_DiagramPanel = NewControl<QWidget>(page, "OfflineAnalyse_DiagramPanel", 0);
+    OfflineAnalyse_Chart = NewControl<CChart>(OfflineAnalyse_DiagramPanel, "OfflineAnalyse_Chart", 0);
     Series_MW = std::make_unique<CChartSeries>(SeriesKind::Line, Qt::green);
     Series_MW->SetPenWidth(2);
     Series_MIN = std::make_unique<CChartSeries>(SeriesKind::Line, Qt::blue);
@@ -84,13 +118,13 @@ COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
     OfflineAnalyse_Chart->LeftAxis().SetLabelFormat("###0.#");
     OfflineAnalyse_Chart->BottomAxis().SetLabelsVisible(false);
 
-    OfflineAnalyse_MethodParams = NewControl<QGroupBox>(page, "OfflineAnalyse_MethodParams", 1834, 236, 0, 460, 144);
+    OfflineAnalyse_MethodParams = NewControl<QGroupBox>(page, "OfflineAnalyse_MethodParams", 1834);
     SetCaption(OfflineAnalyse_MethodParams, Optionen ? Optionen->GetText(1834) : std::string());
     OfflineAnalyseMethode_Table = NewGrid(OfflineAnalyse_MethodParams, "OfflineAnalyseMethode_Table", 8, 2);
     OfflineAnalyseMethode_Table->setGeometry(190, 14, 266, 126);
     OfflineAnalyseMethode_Table->hide();
 
-    OfflineAnalyse_InfoPanel = NewControl<QWidget>(page, "OfflineAnalyse_InfoPanel", 0, 236, 0, 460, 104);
+    OfflineAnalyse_InfoPanel = NewControl<QWidget>(page, "OfflineAnalyse_InfoPanel", 0);
     QWidget* info = OfflineAnalyse_InfoPanel;
     Label_LocBez = NewControl<QLabel>(info, "Label_LocBez", 1802, 4, 2, 150, 16);
     Label_ArchivLocation = NewControl<QLabel>(info, "Label_ArchivLocation", 0, 4, 18, 450, 16);
@@ -98,9 +132,11 @@ COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
     Label_ArchivAttributes = NewControl<QLabel>(info, "Label_ArchivAttributes", 0, 4, 52, 450, 16);
     Label_ArchivAttributes->setWordWrap(true);
     Label_Diagramlegende = NewControl<QLabel>(info, "Label_Diagramlegende", 1831, 4, 70, 150, 16);
-    Label_Blue = NewControl<QLabel>(info, "Label_Blue", 0, 4, 86, 140, 16);
-    Label_Red = NewControl<QLabel>(info, "Label_Red", 0, 150, 86, 140, 16);
-    Label_Green = NewControl<QLabel>(info, "Label_Green", 0, 296, 86, 140, 16);
+    // Each result line has a line of its own across the panel: the lines of
+    // a run (a range of values, a method's texts) are long.
+    Label_Blue = NewControl<CResultLine>(info, "Label_Blue", 0);
+    Label_Red = NewControl<CResultLine>(info, "Label_Red", 0);
+    Label_Green = NewControl<CResultLine>(info, "Label_Green", 0);
     Label_Blue->setStyleSheet("color: blue");
     Label_Red->setStyleSheet("color: red");
     Label_Green->setStyleSheet("color: green");
@@ -108,7 +144,7 @@ COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
     for (QWidget* panel : {OfflineAnalyse_DiagramPanel, static_cast<QWidget*>(OfflineAnalyse_MethodParams), info})
         panel->setAutoFillBackground(true);
 
-    OfflineAnalyse_SlideBarPanel = NewControl<QWidget>(page, "OfflineAnalyse_SlideBarPanel", 0, 236, 104, 460, 40);
+    OfflineAnalyse_SlideBarPanel = NewControl<QWidget>(page, "OfflineAnalyse_SlideBarPanel", 0);
     OfflineAnalyse_TrackBar = NewControl<CTrackBar>(OfflineAnalyse_SlideBarPanel, "OfflineAnalyse_TrackBar", 0, 0, 0,
                                                     460, 22);
     Label_showindex = NewControl<QLabel>(OfflineAnalyse_SlideBarPanel, "Label_showindex", 0, 0, 22, 70, 16);
@@ -134,6 +170,27 @@ COfflineAnalysePart::COfflineAnalysePart(CModeHost& modes, CAnalysisHost& host)
     OfflineAnalyse_TrackBar->OnChange = [this] { OfflineAnalyse_TrackBarChange(OfflineAnalyse_TrackBar); };
     ConnectStepTable();
     ConnectReportSources();
+    LayoutPanels();
+    FollowResize(PageOfflineAnalyse, [this] { LayoutPanels(); });
+}
+
+void COfflineAnalysePart::LayoutPanels()
+{
+    const int width = std::max(kPanelLeastWidth, PageOfflineAnalyse->width() - kPanelLeft - kLabelIndent);
+    OfflineAnalyse_MethodParams->setGeometry(kPanelLeft, 0, std::max(kRowsLeastWidth, width), kPanelHeight);
+    for (QWidget* panel : {OfflineAnalyse_DiagramPanel, OfflineAnalyse_InfoPanel})
+        panel->setGeometry(kPanelLeft, 0, width, kPanelHeight);
+    OfflineAnalyse_Chart->setGeometry(0, 0, width, kPanelHeight);
+    const int lineWidth = width - 2 * kLabelIndent;
+    for (QLabel* label : {Label_ArchivLocation, Label_ArchivAttributes})
+        label->resize(lineWidth, label->height());
+    int top = Label_Diagramlegende->y() + kLineHeight;
+    for (QLabel* label : {Label_Blue, Label_Red, Label_Green}) {
+        label->setGeometry(kLabelIndent, top, lineWidth, kLineHeight);
+        top += kLineHeight + 2;
+    }
+    OfflineAnalyse_SlideBarPanel->setGeometry(kPanelLeft, kSlideBarTop, width, kSlideBarHeight);
+    OfflineAnalyse_TrackBar->resize(width, OfflineAnalyse_TrackBar->height());
 }
 
 COfflineAnalysePart::~COfflineAnalysePart()
@@ -224,6 +281,7 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
 void COfflineAnalysePart::ResetSheet()
 {
     OfflineDataKind = -1;
+    shownRecord_ = -1;
     OfflineAnalyse_InfoPanel->raise();
     for (QWidget* control : {static_cast<QWidget*>(Button_UnloadOfflineAnalyse), static_cast<QWidget*>(Button_ChooseOfflineAnalyse),
                              static_cast<QWidget*>(Button_RangeOfflineAnalyse), static_cast<QWidget*>(OfflineAnalyse_ComboboxMethodes),
@@ -379,6 +437,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
                                             OfflineAnalyse_TrackBar->Min(), OfflineAnalyse_TrackBar->Max());
         if (!LoadRecord(position))
             return false;
+        shownRecord_ = position;
         OfflineDataKind = kind;
         OfflineAnalyse_TrackBar->SetPosition(startRecord);
         OfflineAnalyse_TrackBarChange(nullptr);
@@ -409,7 +468,7 @@ void COfflineAnalysePart::ShowAttributes(const std::string& values, int kindText
     SetCaption(Label_ArchivAttributes, attributesShown_);
 }
 
-bool COfflineAnalysePart::LoadRecord(int position)
+bool COfflineAnalysePart::LoadRecord(int position, bool tell)
 {
     CQelArchiv* archive = Archive();
     if (!archive || position < 0 || position >= archive->Files.Count())
@@ -424,8 +483,8 @@ bool COfflineAnalysePart::LoadRecord(int position)
     }
     const int fieldIndex = archive->FieldIndex;
     if (!file || fieldIndex < 0 || fieldIndex >= static_cast<int>(file->Fields.size())) {
-        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kUnreadableRecordTextId));
-        Refuse(kUnreadableRecordTextId);
+        if (tell)
+            TellUnreadableRecord();
         return false;
     }
     // The views move to the new field before the old record file goes.
@@ -433,6 +492,13 @@ bool COfflineAnalysePart::LoadRecord(int position)
     loadedFile_ = std::move(file);
     archive->LoadedFile = loadedFile_.get();
     return true;
+}
+
+void COfflineAnalysePart::TellUnreadableRecord()
+{
+    if (CQelArchiv* archive = Archive())
+        Vuz(archive->Caption, Optionen->GetText(kNotLoadedTextId) + Optionen->GetText(kUnreadableRecordTextId));
+    Refuse(kUnreadableRecordTextId);
 }
 
 void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)

@@ -255,6 +255,9 @@ private:
     // A control shows the text of textId and keeps the id for relabelling.
     static void ShowTextId(QWidget* control, int textId);
     static void SetBold(QWidget* control, bool bold);
+    // Places the panels, their result lines and the slide bar across the
+    // page's width.
+    void LayoutPanels();
     // The empty sheet: buttons off, track bar at 0..1, no record file.
     void ResetSheet();
     void Vuz(const std::string& sourceName, const std::string& texts);
@@ -262,7 +265,10 @@ private:
     // Reads the archive's record file at position into LoadedFile and
     // shows its field; false (and the record stays unloaded) when the file
     // is gone, does not read or lacks the analysed field.
-    bool LoadRecord(int position);
+    // With tell, an unreadable record is told at once; without, the caller
+    // tells it (TellUnreadableRecord) once the page shows what stays.
+    bool LoadRecord(int position, bool tell = true);
+    void TellUnreadableRecord();
     // Label_Einzeldateiauswahl: text 1823 with the chosen record's number.
     // Moves the track bar without running its change handler.
     void MoveTrackBar(int position);

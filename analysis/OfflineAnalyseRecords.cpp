@@ -194,9 +194,19 @@ void COfflineAnalysePart::Button_ChooseOfflineAnalyseClick(QObject*)
     };
     if (archive) {
         const int position = OfflineAnalyse_TrackBar->Position();
-        if (!LoadRecord(position)) {
-            // The record is gone or damaged: the page lets the archive go.
-            Unload();
+        if (!LoadRecord(position, false)) {
+            // The record is gone or damaged: the record shown before stays,
+            // and the track bar with its times and buttons goes back to it
+            // before the user is told, so that the rest of the archive stays
+            // at hand and the page never names another record than it shows.
+            if (loadedFile_ && shownRecord_ >= 0) {
+                MoveTrackBar(shownRecord_);
+                OfflineAnalyse_TrackBarChange(nullptr);
+                TellUnreadableRecord();
+            } else {
+                TellUnreadableRecord();
+                Unload();
+            }
             return;
         }
         shownRecord_ = position;

@@ -63,6 +63,12 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
     if (!field || !layer)
         return false;
     const std::string name = layer->QuantityName;
+    // A layer filled by a run has not been through the field's working
+    // matrix, which keeps the mark of a layer without values: the tree and
+    // the file take it from here.
+    layer->NoValue = std::none_of(layer->Values.begin(), layer->Values.end(), [](const CDoubleVector& column) {
+        return std::any_of(column.begin(), column.end(), IsDefinedValue);
+    });
     CLayer* added = field->Layers.push_back(std::move(layer));
     if (!SaveAnalysedFile()) {
         // Not in the file, so not in the field either: a later save of the

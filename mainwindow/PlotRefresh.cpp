@@ -105,12 +105,16 @@ bool TMainForm::Refresh2DPlot(int mode)
     SizeFieldImage();
     // Cells without values show the page's colour.
     const QColor page = SheetOf(FeatureSheet::Plot2D)->palette().color(QPalette::Window);
-    CFarbProfil* profile = Optionen->ActiveColorProfile.get();
-    profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
-
     CMessfeld* field = CurrentMessfeld();
     const PlotRefreshPlan plan =
         PlanPlotRefresh(Mode, mode, field != nullptr, field && field->Consistent, OfflineArchive() != nullptr);
+    // An analysis result keeps its own colour scale: once the run is over
+    // the settings' current profile is the analysed field's again, and a
+    // later drawing (a resize, a view option) must not take that one.
+    CFarbProfil* profile = plan.Action == PlotRefreshAction::ResultPlot && AnalysisResultField
+                               ? &AnalysisResultField->ColorProfile
+                               : Optionen->ActiveColorProfile.get();
+    profile->BackgroundColour = page.red() | page.green() << 8 | page.blue() << 16;
     switch (plan.Action) {
     case PlotRefreshAction::None:
         break;
@@ -136,6 +140,7 @@ bool TMainForm::Refresh2DPlot(int mode)
         Plot2D.reset(Views->New2DPlot(this, shown, menu ? ReportSourceControl.ControlSlot() : nullptr,
                                       menu ? Menu_AddReportElement : nullptr));
         Plot2D->Draw(Plot2DFlags, OnPlotChanged, profile);
+        Views->ScrollToMap(Plot2D->PlotRect);
         Views->Plot2DOpened(true);
         Views->EnablePlot2DExport(plan.ExportEnabled);
         break;

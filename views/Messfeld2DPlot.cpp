@@ -544,13 +544,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 ? static_cast<double>(PlotRect.right() + 1 - PlotRect.left()) / std::max(1, std::abs(field.XRuler.back() - field.XRuler.front()))
                 : 0;
             const double y0 = field.YRuler.front();
+            // Ticks closer than a line of text write every so many only.
+            int previousTickBottom = firstYTop + textHeight;
             for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep)) {
                 const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
-                if (ty > firstYTop + textHeight && ty + textHeight < lastYTop && !yWritten.count(t))
+                if (ty > previousTickBottom && ty + textHeight < lastYTop && !yWritten.count(t)) {
                     CanvasTextOut(canvas, axisX - zeroWidth / 2 - 2 - TextWidth(canvas, t), ty, t, &background);
+                    previousTickBottom = ty + textHeight;
+                }
             }
             const double x0 = field.XRuler.front();
             int previousTickEnd = firstXEnd;

@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -260,6 +261,22 @@ void CViewPages::SizeFieldImage(bool recording, int columns, int rows)
     QPixmap fileMarks(std::max(recording ? SingleImage->width() : box.width(), 1), std::max(ImageFileSize->height(), 1));
     fileMarks.fill(SingleImage->palette().color(QPalette::Button));
     ImageFileSize->setPixmap(fileMarks);
+}
+
+void CViewPages::ScrollToMap(const QRect& area)
+{
+    // A map drawn to scale lies in the middle of a picture that its cells
+    // sized: the part the box shows first can be empty. The box goes to the
+    // map with room for the rulers at its left, and stays where the user
+    // scrolled it while it shows some of the map.
+    constexpr int kRulerRoom = 100;
+    constexpr int kTopRoom = 20;
+    const QSize box = BigImageScrollBox->viewport()->size();
+    const QRect seen(-SingleImage->x(), -SingleImage->y(), box.width(), box.height());
+    if (!area.isValid() || seen.intersects(area))
+        return;
+    BigImageScrollBox->horizontalScrollBar()->setValue(std::max(0, area.left() - kRulerRoom));
+    BigImageScrollBox->verticalScrollBar()->setValue(std::max(0, area.top() - kTopRoom));
 }
 
 void CViewPages::CountColorClasses(double value)

@@ -24,6 +24,7 @@ class QMenu;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRect;
 class QScrollArea;
 class TStringGrid;
 class QWidget;
@@ -83,6 +84,9 @@ public:
     // mode from the recording settings, otherwise for a field of columns x
     // rows (0 x 0 for no field, or one that is no 2D field).
     void SizeFieldImage(bool recording, int columns, int rows);
+    // Scrolls the 2D sheet's box to the top left of area (a map in the
+    // field picture) when the box shows nothing of it.
+    void ScrollToMap(const QRect& area);
     // Counts one value into ColorClassCounts by the current drawing profile.
     void CountColorClasses(double value);
 

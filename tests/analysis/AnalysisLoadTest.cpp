@@ -4,8 +4,14 @@
 #include "tests/analysis/AnalysisPageFixture.h"
 
 #include "platform/ChartSeries.h"
+#include "platform/DialogScript.h"
 #include "platform/Files.h"
 #include "platform/TrackBar.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -166,24 +172,82 @@ TEST_F(AnalysisPageTest, UnloadWithASenderForgetsTheSourceWithoutKeepsIt)
     EXPECT_EQ(Page->OfflineAnalyse_ComboboxMethodes->count(), 0);
 }
 
-// A record file that is gone or lacks the analysed field is reported, never
-// created in the archive; the page lets the archive go.
-TEST_F(AnalysisPageTest, AMissingOrShortRecordIsReportedAndNotWritten)
-{
-    Archive = Make2DArchive(3);
-    const std::string gone = Archive->Files[1];
-    ASSERT_TRUE(DeleteFile(gone));
-    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
-    Page->OfflineAnalyse_TrackBar->SetPosition(1);
-    Page->Button_ChooseOfflineAnalyseClick(Page->Button_ChooseOfflineAnalyse);
-    EXPECT_FALSE(FileExists(gone));
-    EXPECT_EQ(LastMessage(Dialogs), T(1808));
-    EXPECT_EQ(Archive, nullptr);
-    EXPECT_EQ(Field, nullptr);
-    EXPECT_EQ(Mode, 2);
+// Answers the dialogs as the script does and runs seen as each message
+// comes, while it is up; installed for its life.
+class MessageWatch : public DialogScript {
+public:
+    explicit MessageWatch(std::function<void()> seen) : seen_(std::move(seen)), before_(SetDialogProvider(this)) {}
+    ~MessageWatch() override { SetDialogProvider(before_); }
+    void ShowMessage(const std::string& text) override
+    {
+        seen_();
+        DialogScript::ShowMessage(text);
+    }
 
+private:
+    std::function<void()> seen_;
+    DialogProvider* before_;
+};
+
+// A record file that is gone or damaged is reported when the user steps onto
+// it, and never created or written in the archive: the record shown before
+// stays, the track bar and its times go back to it, and the records after it
+// are still reached.
+TEST_F(AnalysisPageTest, AMissingOrDamagedRecordIsReportedAndTheArchiveStays)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "gone");
+        Archive = Make2DArchive(3, 1, damaged ? "20130521_150000_Estrich" : "20130521_143005_Estrich");
+        const std::string bad = Archive->Files[1];
+        const std::string badBytes = "322 1\r\nA|99999999999|\r\nline\r\n";
+        if (damaged)
+            WriteTestFile(bad, badBytes);
+        else
+            ASSERT_TRUE(DeleteFile(bad));
+        ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+        Page->PageOfflineAnalyse->show();
+        CMessfeld* const first = Field;
+        const std::string firstEnd = Caption(Page->Label_showindexend);
+        // What the track bar shows while the message is up.
+        int shownPosition = -1;
+        std::string shownEnd;
+        MessageWatch watch([&] {
+            shownPosition = Page->OfflineAnalyse_TrackBar->Position();
+            shownEnd = Caption(Page->Label_showindexend);
+        });
+        UserClick(Page->Button_ChooseOfflineAnalysePlus);
+        ASSERT_EQ(watch.Asked().size(), 1u);
+        EXPECT_EQ(watch.Asked().front().Text, T(1808));
+        EXPECT_EQ(shownPosition, 0);
+        EXPECT_EQ(shownEnd, firstEnd);
+        if (damaged)
+            EXPECT_EQ(ReadTestFile(bad), badBytes);
+        else
+            EXPECT_FALSE(FileExists(bad));
+        ASSERT_NE(Archive, nullptr);
+        EXPECT_EQ(Field, first);
+        EXPECT_EQ(Archive->LoadedFile->Fields[0], first);
+        EXPECT_EQ(Page->OfflineAnalyse_TrackBar->Position(), 0);
+        EXPECT_EQ(Caption(Page->Label_showindexend), firstEnd);
+        EXPECT_TRUE(Page->Button_ChooseOfflineAnalysePlus->isEnabled());
+        EXPECT_FALSE(Page->Button_ChooseOfflineAnalyseMinus->isEnabled());
+        EXPECT_EQ(Page->OfflineDataKind, MF_TYPE_2D);
+
+        // The record after the bad one.
+        Page->OfflineAnalyse_TrackBar->SetPosition(2);
+        UserClick(Page->Button_ChooseOfflineAnalyse);
+        ASSERT_NE(Archive->LoadedFile, nullptr);
+        EXPECT_EQ(Archive->LoadedFile->FileName, Archive->Files[2]);
+        EXPECT_EQ(Field, Archive->LoadedFile->Fields[0]);
+        Page->PageOfflineAnalyse->hide();
+    }
+}
+
+// A record that lacks the analysed field is reported and refused.
+TEST_F(AnalysisPageTest, ARecordWithoutTheAnalysedFieldIsRefused)
+{
     // Field index 1 of records holding one field.
-    Archive = Archives.back().get();
+    Archive = Make2DArchive(3);
     EXPECT_FALSE(Page->LoadOfflineAnalyse(0, 1));
     EXPECT_EQ(LastMessage(Dialogs), T(1808));
     EXPECT_EQ(Field, nullptr);

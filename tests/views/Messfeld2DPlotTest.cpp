@@ -117,6 +117,40 @@ TEST(Messfeld2DPlot, AScaleTickOnARulerValueWritesItOnce)
     EXPECT_EQ(fifty, 2) << "once on each axis";
 }
 
+// The rulers of a field of many points squeezed into the 2D sheet's box (the
+// full view): the numbers written along either axis never overlap.
+TEST(Messfeld2DPlot, TheRulerNumbersOfAManyPointFieldDoNotOverlap)
+{
+    struct Case {
+        int Columns, Rows, WidthMm, HeightMm;
+    };
+    for (const Case c : {Case{400, 400, 39900, 19950}, Case{400, 300, 39900, 14950}, Case{60, 40, 5900, 3900}}) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " x " + std::to_string(c.Rows));
+        auto field = Field(c.Columns, c.Rows, c.WidthMm, c.HeightMm);
+        ASSERT_TRUE(field->Consistent);
+        QWidget sheet;
+        PaintRecorder device;
+        QPainter canvas(&device);
+        CMessfeld2DPlot plot(&sheet, &sheet, nullptr, field.get());
+        plot.Canvas = &canvas;
+        plot.LengthFactor = 10;
+        const QRect target(0, 0, 735, 450);
+        plot.Draw(kPlotHideEdits, nullptr, nullptr, &target);
+        const QFontMetrics metrics(canvas.font(), &device);
+        canvas.end();
+        std::vector<std::pair<QRect, QString>> boxes;
+        for (const auto& [at, text] : device.Engine().Texts)
+            boxes.push_back({QRect(at.toPoint() - QPoint(0, metrics.ascent()),
+                                   QSize(metrics.horizontalAdvance(text), metrics.height())),
+                             text});
+        ASSERT_GT(boxes.size(), 4u);
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
+                    << boxes[a].second.toStdString() << " and " << boxes[b].second.toStdString();
+    }
+}
+
 TEST(Messfeld2DPlot, AnUndefinedRulerPositionIsNeverDrawnAsANumber)
 {
     // A report page keeps the aspect ratio by taking the field as

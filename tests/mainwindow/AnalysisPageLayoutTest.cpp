@@ -1,0 +1,208 @@
+// The analysis page as the user sees it in the main window: the panel in
+// front hides the parameter rows of the method before, the result lines of
+// a run are shown whole in both languages and at a smaller window, and the
+// histogram's marks stay within its chart.
+#include "tests/analysis/AnalysisFields.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/UserInput.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "app/Optionen.h"
+#include "data/FarbProfil.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "platform/Chart.h"
+#include "platform/ChartSeries.h"
+#include "views/InputValue.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollArea>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kMenuEnglish = 1;
+constexpr int kMenuGerman = 2;
+
+class AnalysisPageLayout : public MainWindowTest {
+protected:
+    // The window shown (at size, when given) in language; a project field
+    // of two layers with quantity 1 and a colour profile loaded on the 2D
+    // sheet as the project tree loads it.
+    void LoadField(int language, QSize size = QSize())
+    {
+        CreateAndShow();
+        if (size.isValid())
+            MainForm->resize(size);
+        MainForm->SpracheSubMenue_x[language]->trigger();
+        Application->ProcessMessages();
+        ASSERT_EQ(Optionen->Language, language);
+        auto project = std::make_unique<CQelDatei>("");
+        project->FileName = projects_ + "/wand.qel";
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, 20, 12, 2, [](int c, int r) { return 200 + c * 40 + r * 25; });
+        for (CLayer* layer : field->Layers)
+            layer->ColorProfile.AutoScale(200, 1600, 0x0000FF, 0xFF0000);
+        field->SelectLayer(-1);
+        field->SetDimensions(1900, 550, 0, 0);
+        unsigned error = 0;
+        field->Consistent = field->CheckConsistency(error);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+        SetActiveSheet(MainForm->Views->Page2DPlot);
+        ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+        Application->ProcessMessages();
+    }
+    // The user takes the method list and steps to method with the keys.
+    void ChooseMethod(int method)
+    {
+        QComboBox* combo = Page().OfflineAnalyse_ComboboxMethodes;
+        combo->setFocus();
+        while (combo->currentIndex() != method) {
+            const int before = combo->currentIndex();
+            UserKey(combo, before < method ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(combo->currentIndex(), before);
+        }
+        Application->ProcessMessages();
+    }
+    COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
+    QWidget* PageWidget() const { return Page().PageOfflineAnalyse; }
+};
+
+// What the user sees at the middle of widget: the topmost widget of the page
+// there lies within holder.
+bool SeenWithin(QWidget* page, QWidget* widget, QWidget* holder)
+{
+    const QWidget* top = page->childAt(widget->mapTo(page, widget->rect().center()));
+    return top && (top == holder || holder->isAncestorOf(top));
+}
+
+TEST_F(AnalysisPageLayout, ThePanelInFrontHidesTheRowsOfTheMethodBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman));
+    // Degree of moisture of a quantity without saturation: the linear rows
+    // with the save row at the bottom.
+    ChooseMethod(3);
+    ASSERT_EQ(Page().ParamEditors.size(), 5u);
+    ASSERT_TRUE(Page().RowShown(4));
+    for (int method : {0, 1}) {
+        ChooseMethod(method);
+        QWidget* front = method == 0 ? Page().OfflineAnalyse_InfoPanel : Page().OfflineAnalyse_DiagramPanel;
+        for (const auto& row : Page().ParamEditors)
+            for (QWidget* part : {static_cast<QWidget*>(row->Label), static_cast<QWidget*>(row->Combo)})
+                EXPECT_TRUE(SeenWithin(PageWidget(), part, front))
+                    << "method " << method << ": " << part->metaObject()->className() << " at "
+                    << part->mapTo(PageWidget(), QPoint()).y();
+    }
+}
+
+// A result line is whole in the page when its text fits its width and the
+// line lies within the page and its panel.
+std::string CutLine(const QLabel* line, const QWidget* page)
+{
+    const int textWidth = QFontMetrics(line->font()).horizontalAdvance(line->text());
+    const QPoint right = line->mapTo(page, QPoint(line->width(), line->height()));
+    if (textWidth > line->contentsRect().width() || right.x() > page->width()
+        || line->y() + line->height() > line->parentWidget()->height())
+        return line->text().toStdString() + " (" + std::to_string(textWidth) + " of "
+               + std::to_string(line->contentsRect().width()) + " pixels, right edge " + std::to_string(right.x())
+               + " of " + std::to_string(page->width()) + ")";
+    return {};
+}
+
+TEST_F(AnalysisPageLayout, TheResultLinesOfARunAreWholeInBothLanguagesAndAtASmallerWindow)
+{
+    struct Case {
+        int Language;
+        QSize Size;
+    };
+    for (const Case c : {Case{kMenuGerman, QSize()}, Case{kMenuEnglish, QSize()}, Case{kMenuGerman, QSize(800, 600)},
+                         Case{kMenuEnglish, QSize(800, 600)}}) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + std::to_string(c.Size.width()));
+        ASSERT_NO_FATAL_FAILURE(LoadField(c.Language, c.Size));
+        // Average variance over the one record: the info panel's lines.
+        ChooseMethod(1);
+        UserClick(Page().Button_StartOfflineAnalyse);
+        ASSERT_NE(Page().Label_Green->text().indexOf(':'), -1);
+        ASSERT_FALSE(Page().OfflineAnalyse_InfoPanel->isHidden());
+        for (const QLabel* line : {Page().Label_Blue, Page().Label_Red, Page().Label_Green})
+            EXPECT_EQ(CutLine(line, PageWidget()), "");
+        Application->DestroyForms();
+    }
+}
+
+TEST_F(AnalysisPageLayout, TheHistogramsMarksStayWithinItsChart)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman));
+    ChooseMethod(2);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    CChart& chart = *Page().OfflineAnalyse_Chart;
+    int marks = 0;
+    for (const CChartSeries* series : {Page().Series_MW.get(), Page().Series_MAX.get()}) {
+        const QFontMetrics metrics(series->TextMarks().Font);
+        for (int i = 0; i < series->Count(); ++i) {
+            const QString label = QString::fromStdString(series->Label(i)).trimmed();
+            if (label.isEmpty())
+                continue;
+            ++marks;
+            const int x = chart.BottomAxis().CalcPosValue(series->XValue(i));
+            const int y = chart.LeftAxis().CalcPosValue(series->YValue(i));
+            // The label stands above its point, as the chart draws it.
+            const int labelTop = y - metrics.height() - 3;
+            EXPECT_GE(labelTop, 0) << label.toStdString();
+            EXPECT_LE(y, chart.height()) << label.toStdString();
+            EXPECT_TRUE(x >= 0 && x <= chart.width()) << label.toStdString();
+        }
+    }
+    EXPECT_GT(marks, 3) << "bars, thresholds and the three markers";
+}
+
+// The 2D map of a field far larger than the box, drawn to scale in the
+// analysis mode: the box shows the map, not the empty picture around it.
+TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)
+{
+    CreateAndShow();
+    auto project = std::make_unique<CQelDatei>("");
+    project->FileName = projects_ + "/gross.qel";
+    auto* field = new CMessfeld();
+    MakeAnalysisField(*field, 400, 300, 1,
+                      [](int c, int r) { return 1000 + 800 * std::sin(c / 30.0) * std::cos(r / 40.0); });
+    field->CurrentLayer->ColorProfile.AutoScale(200, 1800, 0x0000FF, 0xFF0000);
+    field->SelectLayer(-1);
+    field->SetDimensions(39900, 14950, 0, 0);
+    unsigned error = 0;
+    field->Consistent = field->CheckConsistency(error);
+    ASSERT_TRUE(field->Consistent);
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    MainForm->Workspace.SetCurrentProjectFile(MainForm->Workspace.AdoptProjectFile(std::move(project)));
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+
+    const QLabel* image = MainForm->Views->SingleImage;
+    const QSize box = MainForm->Views->BigImageScrollBox->viewport()->size();
+    const QRect seen(-image->x(), -image->y(), box.width(), box.height());
+    ASSERT_GT(image->height(), box.height()) << "the picture scrolls";
+    EXPECT_TRUE(seen.intersects(MainForm->Plot2D->PlotRect));
+    const QImage shown = image->pixmap().toImage().copy(seen);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u) << "the box shows the map's colours";
+}
+
+} // namespace

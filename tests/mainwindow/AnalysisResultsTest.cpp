@@ -1,0 +1,164 @@
+// A degree of moisture run on a project field, driven as the user drives the
+// analysis page: the result map keeps its own colour scale when the window
+// is resized, and a saved result layer keeps its tree picture when the page
+// lets the field go.
+#include "tests/analysis/AnalysisFields.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/UserInput.h"
+
+#include "analysis/OfflineAnalysePart.h"
+#include "data/FarbProfil.h"
+#include "data/QelDatei.h"
+#include "mainwindow/PageControls.h"
+#include "mainwindow/TreeNodes.h"
+#include "views/InputValue.h"
+#include "views/Messfeld2DPlot.h"
+#include "views/ViewObjects.h"
+#include "views/ViewPages.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// Windows colour values (red in the low byte).
+constexpr int kWinRed = 0x0000FF;
+constexpr int kWinBlue = 0xFF0000;
+
+class AnalysisResults : public MainWindowTest {
+protected:
+    // The window shown; a project field of two layers of moisture values
+    // 0, 2 and 4 (a degree of 0, 10 and 20 percent of a saturation of 20),
+    // drawn from red to blue over 0 to 4, loaded on the 2D sheet as the
+    // project tree loads it; the method "degree of moisture" chosen.
+    void LoadMoistureField()
+    {
+        CreateAndShow();
+        MainForm->resize(1000, 760);
+        auto project = std::make_unique<CQelDatei>("");
+        project->FileName = projects_ + "/feuchte.qel";
+        field_ = new CMessfeld();
+        MakeAnalysisField(*field_, 3, 2, 2, [](int c, int) { return c * 2.0; }, 3);
+        for (CLayer* layer : field_->Layers)
+            layer->ColorProfile.AutoScale(0, 4, kWinRed, kWinBlue);
+        field_->SelectLayer(-1);
+        field_->SaturationWaterContent = 20;
+        field_->SetDimensions(200, 50, 0, 0);
+        unsigned error = 0;
+        field_->Consistent = field_->CheckConsistency(error);
+        project->Fields.push_back(std::unique_ptr<CMessfeld>(field_));
+        file_ = MainForm->Workspace.AdoptProjectFile(std::move(project));
+        ASSERT_TRUE(file_->Save(file_->FileName));
+        MainForm->Workspace.SetCurrentProjectFile(file_);
+        node_ = AddTreeNode(&tree_, nullptr, "Feld", TreeNodeKind::Field, TreeNodeState::Open);
+        AddTreeNode(&tree_, node_, "layer 0", TreeNodeKind::Layer, TreeNodeState::Open);
+        AddTreeNode(&tree_, node_, "layer 1", TreeNodeKind::Layer);
+        MainForm->Workspace.SetCurrentFieldNode(node_);
+        SetActiveSheet(MainForm->Views->Page2DPlot);
+        ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+        ChooseItem(Page().OfflineAnalyse_ComboboxMethodes, 3);
+        ASSERT_EQ(Page().ParamEditors.size(), 2u) << "saturation and the save row";
+        RunDueRebuild();
+    }
+    // The deferred rebuild of the views, when a resize armed it, comes due.
+    void RunDueRebuild()
+    {
+        Application->ProcessMessages();
+        if (!MainForm->LateRefeshTimer->isActive())
+            return;
+        MainForm->LateRefeshTimer->stop();
+        MainForm->LateRefeshTimerTimer();
+    }
+    // The user takes the combo box and steps to item index with the keys.
+    static void ChooseItem(QComboBox* combo, int index)
+    {
+        combo->setFocus();
+        while (combo->currentIndex() < index && combo->isEnabled()) {
+            const int before = combo->currentIndex();
+            UserKey(combo, Qt::Key_Down);
+            if (combo->currentIndex() == before)
+                break;
+        }
+        ASSERT_EQ(combo->currentIndex(), index);
+    }
+    COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
+
+    CMessfeld* field_ = nullptr;
+    CQelDatei* file_ = nullptr;
+    QTreeWidget tree_;
+    CTreeNode* node_ = nullptr;
+};
+
+// Pixels of the 2D map in the red-to-blue drawing of the analysed field, and
+// in the green-to-red drawing of a degree of moisture.
+struct MapColours {
+    int Blue = 0;
+    int Green = 0;
+};
+
+MapColours CountMapColours(const QLabel* image)
+{
+    MapColours counts;
+    const QImage picture = image->pixmap().toImage();
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+                ++counts.Blue;
+            if (c.green() > 100 && c.red() < 100 && c.blue() < 100)
+                ++counts.Green;
+        }
+    return counts;
+}
+
+TEST_F(AnalysisResults, TheResultMapKeepsItsColourScaleWhenTheWindowIsResized)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMoistureField());
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_NE(Page().ResultField(), nullptr);
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    ASSERT_EQ(MainForm->Plot2D->Field, Page().ResultField());
+    const MapColours afterRun = CountMapColours(MainForm->Views->SingleImage);
+    EXPECT_GT(afterRun.Green, 0);
+    EXPECT_EQ(afterRun.Blue, 0);
+
+    for (const QSize size : {QSize(1200, 900), QSize(900, 700)}) {
+        MainForm->resize(size);
+        // The window system hands the new size over.
+        for (int i = 0; i < 50 && !MainForm->LateRefeshTimer->isActive(); ++i)
+            Application->ProcessMessages();
+        ASSERT_TRUE(MainForm->LateRefeshTimer->isActive());
+        RunDueRebuild();
+        ASSERT_NE(MainForm->Plot2D, nullptr);
+        EXPECT_EQ(MainForm->Plot2D->Field, Page().ResultField());
+        const MapColours resized = CountMapColours(MainForm->Views->SingleImage);
+        EXPECT_GT(resized.Green, 0) << size.width();
+        EXPECT_EQ(resized.Blue, 0) << size.width();
+    }
+}
+
+TEST_F(AnalysisResults, ASavedResultLayerKeepsItsTreePictureWhenThePageLetsTheFieldGo)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMoistureField());
+    ChooseItem(Page().ParamEditors[1]->Combo, 1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_EQ(node_->childCount(), 3);
+    EXPECT_EQ(NodeImage(node_->child(2)), IMG_LAYER);
+
+    UserClick(Page().Button_UnloadOfflineAnalyse);
+    EXPECT_EQ(MainForm->CurrentFieldNode(), nullptr);
+    EXPECT_EQ(NodeImage(node_->child(2)), IMG_LAYER) << "the saved layer holds values";
+    EXPECT_EQ(NodeImage(node_->child(0)), IMG_LAYER);
+    CQelDatei reread(file_->FileName);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    ASSERT_EQ(reread.Fields[0]->Layers.size(), 3u);
+    EXPECT_FALSE(reread.Fields[0]->Layers[2]->NoValue);
+}
+
+} // namespace
