@@ -3,6 +3,7 @@
 #include "recording/MonitorPart.h"
 #include "recording/OnlineAnalysis.h"
 #include "platform/StringGrid.h"
+#include "platform/WidgetText.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"

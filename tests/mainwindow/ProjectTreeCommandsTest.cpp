@@ -10,6 +10,7 @@
 #include "platform/StringGrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QTimer>
 
