@@ -232,6 +232,54 @@ TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
     EXPECT_EQ(value, 470);
 }
 
+// The stalled device answers the old request only after the next one has
+// gone out, and then the next one: the first answer to reach the line is
+// not the answer to the request that waits for it.
+TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
+{
+    sim.Configure(16, [](devsim::SimDevice& d) {
+        d.MakeSensor();
+        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
+        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
+    });
+    sim.QueueReaction(spoiled::Stalled());
+    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    int error = 0;
+    uint16_t value = 0;
+    EXPECT_FALSE(port.ReadWord(error, 26, value));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+    // Once the next request is on the line, the device lets the old answer go.
+    clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning(); },
+               [this] { sim.ReleaseHeld(); });
+    value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
+    ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
+    EXPECT_EQ(value, 470);
+}
+
+// The answer owed to the timed-out read never comes: the one answer that
+// does could be either, so the next read of another word ends unanswered
+// instead of storing it; the same read sent again is answered.
+TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsNotTaken)
+{
+    sim.Configure(16, [](devsim::SimDevice& d) {
+        d.MakeSensor();
+        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
+    });
+    sim.QueueReaction(spoiled::Dropped());
+    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    int error = 0;
+    uint16_t value = 0;
+    EXPECT_FALSE(port.ReadWord(error, 26, value));
+    clock.TimeOutAfterEachFrame(port);
+    EXPECT_FALSE(port.ReadWord(error, 28, value));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+    clock.EndWatches();
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024);
+}
+
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 {
     port.VuzOn = true;
