@@ -539,15 +539,25 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             LastError = Connected ? ErrorCode::Timeout : ErrorCode::NotConnected;
         result = false;
     }
+    // The one answer that came may have been the earlier request's: the
+    // request goes out once more, owed itself now, so that whichever of its
+    // answers comes is its own.
+    bool askAgain = false;
     if (owedTracked) {
         // Unanswered: nothing came, or only an answer that may have been
         // the earlier request's.
-        if (!result && LastError == ErrorCode::Timeout && (ReceivedCount == 0 || firstAnswerSetAside_))
+        if (!result && LastError == ErrorCode::Timeout && (ReceivedCount == 0 || firstAnswerSetAside_)) {
             g_owedRequest.assign(FrameBuffer, FrameBuffer + sendCount);
-        else
+            askAgain = firstAnswerSetAside_ && ReceivedCount == 0 && Connected;
+        } else {
             g_owedRequest.clear();
+        }
     }
     StopReceive();
+    if (askAgain) {
+        hiddenPayload_ = hiddenPayload;
+        return SendReceive(bytesToSend, expectedLength, timeout, mode, tunnelChannel, relayedFrame, relayTarget);
+    }
     return result;
 }
 
@@ -954,8 +964,8 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             // The line owes an answer to an earlier request that would pass
             // for this one's. The device answers in order, so a first answer
             // may be that one: it is set aside and the answer behind it
-            // taken. When none follows within the time-out, the transaction
-            // ends unanswered rather than with an answer that may be stale.
+            // taken. When none follows within the time-out, the request is
+            // asked again rather than taken with an answer that may be stale.
             firstAnswerSetAside_ = true;
             complete = false;
             const int frameLength = ReceivedCount + QelFrame::Overhead;

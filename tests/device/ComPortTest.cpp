@@ -259,9 +259,9 @@ TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
 }
 
 // The answer owed to the timed-out read never comes: the one answer that
-// does could be either, so the next read of another word ends unanswered
-// instead of storing it; the same read sent again is answered.
-TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsNotTaken)
+// does could be either, so the read of another word is not taken with it
+// but asked again, and the answer to the request asked again is its own.
+TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsAskedForAgain)
 {
     sim.Configure(16, [](devsim::SimDevice& d) {
         d.MakeSensor();
@@ -273,11 +273,11 @@ TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsNotTaken)
     uint16_t value = 0;
     EXPECT_FALSE(port.ReadWord(error, 26, value));
     clock.TimeOutAfterEachFrame(port);
-    EXPECT_FALSE(port.ReadWord(error, 28, value));
-    EXPECT_EQ(error, ErrorCode::Timeout);
-    clock.EndWatches();
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
     EXPECT_EQ(value, 1024);
+    const std::vector<devsim::Frame> requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].raw, requests[2].raw) << "the read is asked again as it was";
 }
 
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
