@@ -766,16 +766,19 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
         tick.start(5);
     waitEnded_ = false;
     while (expectedCount_ != 0) {
-        if (timeout > 0 && EndedByTime(start, timeout, overall, result))
-            break;
-        if (!Connected) {
-            LastError = ErrorCode::NotConnected;
+        // An error the receive handling recognised ends the wait with its
+        // code, also when its message kept the user longer than the
+        // time-out.
+        if (LastError != ErrorCode::None && LastError != ErrorCode::FrameIncomplete
+            && LastError != ErrorCode::FrameTooLong) {
             expectedCount_ = 0;
             result = false;
             break;
         }
-        if (LastError != ErrorCode::None && LastError != ErrorCode::FrameIncomplete
-            && LastError != ErrorCode::FrameTooLong) {
+        if (timeout > 0 && EndedByTime(start, timeout, overall, result))
+            break;
+        if (!Connected) {
+            LastError = ErrorCode::NotConnected;
             expectedCount_ = 0;
             result = false;
             break;

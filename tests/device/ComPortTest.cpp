@@ -357,6 +357,32 @@ TEST_F(SimulatedDevice, FrameErrorsEndTheTransactionWithTheirCode)
     EXPECT_TRUE(Serial());
 }
 
+// The user reads the message of a frame error for longer than the time-out:
+// the transaction still ends with that error, not as an answer that never
+// came (the import would tell the user to check the port and the device).
+TEST_F(SimulatedDevice, AFrameErrorReadSlowlyStaysAFrameError)
+{
+    class SlowReader : public ScopedDialogScript {
+    public:
+        explicit SlowReader(PortTestClock& clock) : clock_(clock) {}
+        void ShowMessage(const std::string& text) override
+        {
+            clock_.Advance(5000);
+            ScopedDialogScript::ShowMessage(text);
+        }
+
+    private:
+        PortTestClock& clock_;
+    } user(clock);
+    sim.QueueReaction(Reaction::Of(Reaction::BadCrc));
+    int error = 0;
+    std::string version;
+    EXPECT_FALSE(port.ReadVersion(error, version));
+    EXPECT_EQ(error, ErrorCode::FrameCrc);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Last().Text.find(GetErrorText("", ErrorCode::FrameCrc)), std::string::npos);
+}
+
 TEST_F(SimulatedDevice, GarbageBeforeTheAnswerIsAFrameError)
 {
     port.SetShowErrors(false);
