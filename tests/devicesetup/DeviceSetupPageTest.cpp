@@ -1224,6 +1224,17 @@ TEST_F(DeviceSetupWriteTest, ASetNotReadWholeSaysSoAndIsNeverWrittenBackAsWhole)
     EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
 }
 
+// The high half of the serial number does not come: the set is not named
+// after its low half, which is another device's number.
+TEST_F(DeviceSetupWriteTest, ASerialNumberReadHalfIsNoSerialNumber)
+{
+    CParaSet& set = Connect("pqt720", [](devsim::SimDevice& d) { d.unansweredRequests = {{0xF5, 0x01, 0x00}}; });
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    EXPECT_EQ(set.CalibrationSet->Name.find(std::to_string(74565 % 65536)), std::string::npos)
+        << set.CalibrationSet->Name;
+}
+
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 {
     // Curve 3 of three measures; deleting curve 1 makes it curve 2.
