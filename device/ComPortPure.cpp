@@ -75,6 +75,31 @@ bool AnswersAlike(const uint8_t* frame, int count)
     return std::all_of(telling.begin(), telling.end(), [&](size_t i) { return at(i) == owedAt(i); });
 }
 
+// The request is the one whose answer is owed, sent again.
+bool IsOwedRequest(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    return !owed.empty() && owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame);
+}
+
+// The command byte whose echo marks the owed answer where it would fail
+// this request's echo test: same TYPE and device, another command (frames
+// of the device itself, not a tunnel's). -1 when there is none.
+int OwedEchoToDrop(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    if (owed.size() <= static_cast<size_t>(QelFrame::PayloadOffset) || count <= QelFrame::PayloadOffset)
+        return -1;
+    if (frame[QelFrame::TypeOffset] >= QelFrame::TunnelType || owed[QelFrame::TypeOffset] != frame[QelFrame::TypeOffset]
+        || owed[QelFrame::DestOffset] != frame[QelFrame::DestOffset])
+        return -1;
+    const uint8_t command = owed[QelFrame::PayloadOffset];
+    // An error answer (0x00 and a code) tells nothing of whose it is.
+    if (command == frame[QelFrame::PayloadOffset] || command == 0x00)
+        return -1;
+    return command;
+}
+
 } // namespace
 
 CComPort::CComPort() = default;
@@ -522,6 +547,8 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
     // Taken after the send, which drops what came late before it; no
     // receipt is handled in between.
     doubtFirstAnswer_ = owedTracked && AnswersAlike(FrameBuffer, sendCount);
+    owedEcho_ = owedTracked ? OwedEchoToDrop(FrameBuffer, sendCount) : -1;
+    const bool owedSentAgain = owedTracked && IsOwedRequest(FrameBuffer, sendCount);
 
     if (nothingExpected && expectedCount_ == 0) {
         // A relay whose parent failed has sent nothing.
@@ -549,9 +576,13 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         if (!result && LastError == ErrorCode::Timeout && (ReceivedCount == 0 || firstAnswerSetAside_)) {
             g_owedRequest.assign(FrameBuffer, FrameBuffer + sendCount);
             askAgain = firstAnswerSetAside_ && ReceivedCount == 0 && Connected;
-        } else {
+        } else if (!(result && owedSentAgain)) {
+            // Answered: a device answers in order, so what it owed came
+            // before (or was lost).
             g_owedRequest.clear();
         }
+        // A request sent again is answered by either of its two answers;
+        // the other may still come, and stays owed.
     }
     StopReceive();
     if (askAgain) {
@@ -610,6 +641,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     answerComplete_ = false;
     doubtFirstAnswer_ = false;
     firstAnswerSetAside_ = false;
+    owedEcho_ = -1;
     listenEndedEarly_ = false;
     currentMode_ = mode;
     if (!parent_) {
@@ -963,6 +995,17 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             DebugPrint(name_ + " " + GetErrorText("", LastError));
         }
 
+        if (LastError == ErrorCode::None && owedEcho_ >= 0 && StoredReceiveCount() >= 1 && target[0] == owedEcho_) {
+            // The answer the line owed to an earlier command, come late: it
+            // answers nothing of this one, which waits on for its own.
+            owedEcho_ = -1;
+            complete = false;
+            const int frameLength = ReceivedCount + QelFrame::Overhead;
+            if (framedReceipt > frameLength)
+                behindSetAside.assign(target + frameLength, target + framedReceipt);
+            ReceivedCount = 0;
+            Vuz(" versp\xE4" "tete Antwort einer fr\xFC" "heren Anfrage verworfen");
+        }
         if (complete && LastError == ErrorCode::None && doubtFirstAnswer_ && !firstAnswerSetAside_) {
             // The line owes an answer to an earlier request that would pass
             // for this one's. The device answers in order, so a first answer

@@ -235,6 +235,9 @@ private:
     // earlier request (see SendReceive), and whether it was set aside.
     bool doubtFirstAnswer_ = false;
     bool firstAnswerSetAside_ = false;
+    // The echo of the answer owed to an earlier command of another kind,
+    // dropped when it comes first; -1 for none.
+    int owedEcho_ = -1;
     // Set by EndPendingWait while a transaction waits.
     bool waitEnded_ = false;
     // A listen to a stream that was ended from outside before its frame was

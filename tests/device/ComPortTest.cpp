@@ -280,6 +280,36 @@ TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsAskedForAgain)
     EXPECT_EQ(requests[1].raw, requests[2].raw) << "the read is asked again as it was";
 }
 
+// The read that timed out is sent again; the stalled device then answers
+// both, in order: the first answer serves the read sent again, and the
+// second, which the line still owes, is not taken for the next command.
+TEST_F(SimulatedDevice, TheSecondAnswerOfARequestSentAgainIsNotTakenForTheNextCommand)
+{
+    sim.Configure(16, [](devsim::SimDevice& d) {
+        d.MakeSensor();
+        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
+    });
+    sim.QueueReaction(spoiled::Stalled());
+    sim.QueueReaction(spoiled::Stalled());
+    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    int error = 0;
+    uint16_t value = 0;
+    EXPECT_FALSE(port.ReadWord(error, 26, value));
+    // Each answer the device held comes once the next request is on the line.
+    const auto releaseWhenSent = [this] {
+        clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning() && sim.Holding(); },
+                   [this] { sim.ReleaseHeld(); });
+    };
+    releaseWhenSent();
+    ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
+    EXPECT_EQ(value, 470);
+    releaseWhenSent();
+    int temperature = 0;
+    ASSERT_TRUE(port.ReadTemperature(error, temperature)) << error;
+    EXPECT_EQ(temperature, 231);
+    clock.EndWatches();
+}
+
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
 {
     port.VuzOn = true;
