@@ -995,16 +995,21 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             DebugPrint(name_ + " " + GetErrorText("", LastError));
         }
 
-        if (LastError == ErrorCode::None && owedEcho_ >= 0 && StoredReceiveCount() >= 1 && target[0] == owedEcho_) {
-            // The answer the line owed to an earlier command, come late: it
-            // answers nothing of this one, which waits on for its own.
-            owedEcho_ = -1;
+        // Passes over the frame just tested: the transaction waits on, and
+        // the bytes received behind it are tested as a new receipt.
+        const auto passOver = [&](const std::string& why) {
             complete = false;
             const int frameLength = ReceivedCount + QelFrame::Overhead;
             if (framedReceipt > frameLength)
                 behindSetAside.assign(target + frameLength, target + framedReceipt);
             ReceivedCount = 0;
-            Vuz(" versp\xE4" "tete Antwort einer fr\xFC" "heren Anfrage verworfen");
+            Vuz(why);
+        };
+        if (LastError == ErrorCode::None && owedEcho_ >= 0 && StoredReceiveCount() >= 1 && target[0] == owedEcho_) {
+            // The answer the line owed to an earlier command, come late: it
+            // answers nothing of this one, which waits on for its own.
+            owedEcho_ = -1;
+            passOver(" versp\xE4" "tete Antwort einer fr\xFC" "heren Anfrage verworfen");
         }
         if (complete && LastError == ErrorCode::None && doubtFirstAnswer_ && !firstAnswerSetAside_) {
             // The line owes an answer to an earlier request that would pass
@@ -1013,12 +1018,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             // taken. When none follows within the time-out, the request is
             // asked again rather than taken with an answer that may be stale.
             firstAnswerSetAside_ = true;
-            complete = false;
-            const int frameLength = ReceivedCount + QelFrame::Overhead;
-            if (framedReceipt > frameLength)
-                behindSetAside.assign(target + frameLength, target + framedReceipt);
-            ReceivedCount = 0;
-            Vuz(" Antwort zur\xFC" "ckgestellt: eine fr\xFC" "here Anfrage ist noch unbeantwortet");
+            passOver(" Antwort zur\xFC" "ckgestellt: eine fr\xFC" "here Anfrage ist noch unbeantwortet");
         }
         if (complete && LastError == ErrorCode::None) {
             expectedCount_ = 0;

@@ -105,6 +105,32 @@ protected:
                    });
     }
 
+    // A sensor holding the words 470 at address 26 and 1024 at 28.
+    void TwoWords()
+    {
+        sim.Configure(16, [](devsim::SimDevice& d) {
+            d.MakeSensor();
+            d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
+            d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
+        });
+    }
+    // The read of word 26 meets the device's reaction and times out.
+    void FirstWordReadTimesOut(const Reaction& reaction)
+    {
+        sim.QueueReaction(reaction);
+        clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+        int error = 0;
+        uint16_t value = 0;
+        EXPECT_FALSE(port.ReadWord(error, 26, value));
+        EXPECT_EQ(error, ErrorCode::Timeout);
+    }
+    // The answer the device holds comes once the next request is on the line.
+    void ReleaseHeldOnceSent()
+    {
+        clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning() && sim.Holding(); },
+                   [this] { sim.ReleaseHeld(); });
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
@@ -214,17 +240,10 @@ TEST_F(SimulatedDevice, SilenceEndsWithTheTimeOutAfterTwoSeconds)
 // back as the device's).
 TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
 {
-    sim.Configure(16, [](devsim::SimDevice& d) {
-        d.MakeSensor();
-        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
-        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
-    });
-    sim.QueueReaction(spoiled::Stalled());
-    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Stalled());
     int error = 0;
     uint16_t value = 0;
-    EXPECT_FALSE(port.ReadWord(error, 26, value));
-    EXPECT_EQ(error, ErrorCode::Timeout);
     sim.ReleaseHeld(); // the answer of the first read arrives now
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
     EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
@@ -237,21 +256,11 @@ TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
 // not the answer to the request that waits for it.
 TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
 {
-    sim.Configure(16, [](devsim::SimDevice& d) {
-        d.MakeSensor();
-        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
-        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
-    });
-    sim.QueueReaction(spoiled::Stalled());
-    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Stalled());
+    ReleaseHeldOnceSent();
     int error = 0;
     uint16_t value = 0;
-    EXPECT_FALSE(port.ReadWord(error, 26, value));
-    EXPECT_EQ(error, ErrorCode::Timeout);
-    // Once the next request is on the line, the device lets the old answer go.
-    clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning(); },
-               [this] { sim.ReleaseHeld(); });
-    value = 0;
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
     EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
     ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
@@ -263,16 +272,11 @@ TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
 // but asked again, and the answer to the request asked again is its own.
 TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsAskedForAgain)
 {
-    sim.Configure(16, [](devsim::SimDevice& d) {
-        d.MakeSensor();
-        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
-    });
-    sim.QueueReaction(spoiled::Dropped());
-    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Dropped());
+    clock.TimeOutAfterEachFrame(port);
     int error = 0;
     uint16_t value = 0;
-    EXPECT_FALSE(port.ReadWord(error, 26, value));
-    clock.TimeOutAfterEachFrame(port);
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
     EXPECT_EQ(value, 1024);
     const std::vector<devsim::Frame> requests = sim.Requests();
@@ -285,25 +289,15 @@ TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsAskedForAgain)
 // second, which the line still owes, is not taken for the next command.
 TEST_F(SimulatedDevice, TheSecondAnswerOfARequestSentAgainIsNotTakenForTheNextCommand)
 {
-    sim.Configure(16, [](devsim::SimDevice& d) {
-        d.MakeSensor();
-        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
-    });
-    sim.QueueReaction(spoiled::Stalled());
-    sim.QueueReaction(spoiled::Stalled());
-    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    TwoWords();
+    sim.QueueReaction(spoiled::Stalled()); // the answer to the read sent again
+    FirstWordReadTimesOut(spoiled::Stalled());
+    ReleaseHeldOnceSent();
     int error = 0;
     uint16_t value = 0;
-    EXPECT_FALSE(port.ReadWord(error, 26, value));
-    // Each answer the device held comes once the next request is on the line.
-    const auto releaseWhenSent = [this] {
-        clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning() && sim.Holding(); },
-                   [this] { sim.ReleaseHeld(); });
-    };
-    releaseWhenSent();
     ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
     EXPECT_EQ(value, 470);
-    releaseWhenSent();
+    ReleaseHeldOnceSent();
     int temperature = 0;
     ASSERT_TRUE(port.ReadTemperature(error, temperature)) << error;
     EXPECT_EQ(temperature, 231);
