@@ -48,6 +48,58 @@ std::string HexBytes(const uint8_t* bytes, int count, const Mask* hidden)
 // The relayed answer a parent hands to its tunnel port (window thread only).
 uint8_t g_relayBuffer[CComPort::BufferSize];
 
+// The request frame of the last transaction on the physical line that ended
+// by its time-out without a word of its answer: the device may still answer
+// it, late (window thread only; empty when nothing is owed).
+std::vector<uint8_t> g_owedRequest;
+
+// Whether the answer owed to the earlier request would pass every test of
+// the answer to this one: the same TYPE, device and command (and, in a
+// tunnel frame, the same for the device behind), with other arguments. The
+// same request sent again is answered alike by either answer.
+bool AnswersAlike(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    if (owed.empty() || count < QelFrame::Overhead)
+        return false;
+    if (owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame))
+        return false;
+    const auto at = [&](size_t i) { return i < static_cast<size_t>(count) ? int(frame[i]) : -1; };
+    const auto owedAt = [&](size_t i) { return i < owed.size() ? int(owed[i]) : -1; };
+    std::vector<size_t> telling = {QelFrame::TypeOffset, QelFrame::DestOffset, QelFrame::PayloadOffset};
+    if (frame[QelFrame::TypeOffset] >= QelFrame::TunnelType) {
+        // The tunnel device's own frame: its TYPE, device and command.
+        const size_t inner = QelFrame::PayloadOffset;
+        telling.insert(telling.end(), {inner + QelFrame::TypeOffset, inner + QelFrame::DestOffset, inner + QelFrame::PayloadOffset});
+    }
+    return std::all_of(telling.begin(), telling.end(), [&](size_t i) { return at(i) == owedAt(i); });
+}
+
+// The request is the one whose answer is owed, sent again.
+bool IsOwedRequest(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    return !owed.empty() && owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame);
+}
+
+// The command byte whose echo marks the owed answer where it would fail
+// this request's echo test: same TYPE and device, another command (frames
+// of the device itself, not a tunnel's). -1 when there is none.
+int OwedEchoToDrop(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    if (owed.size() <= static_cast<size_t>(QelFrame::PayloadOffset) || count <= QelFrame::PayloadOffset)
+        return -1;
+    if (frame[QelFrame::TypeOffset] >= QelFrame::TunnelType || owed[QelFrame::TypeOffset] != frame[QelFrame::TypeOffset]
+        || owed[QelFrame::DestOffset] != frame[QelFrame::DestOffset])
+        return -1;
+    const uint8_t command = owed[QelFrame::PayloadOffset];
+    // An error answer (0x00 and a code) tells nothing of whose it is.
+    if (command == frame[QelFrame::PayloadOffset] || command == 0x00)
+        return -1;
+    return command;
+}
+
 } // namespace
 
 CComPort::CComPort() = default;
@@ -202,6 +254,7 @@ bool CComPort::Connect(int portNumber, int protocolKind, int handshake, int baud
         }
         state.transport = std::move(transport);
         state.transportOwner = this;
+        g_owedRequest.clear();
         // 10 ms between bytes, 150 ms per read: reads stay short, so the
         // reader hands chunks over promptly and notices suspension.
         state.transport->SetTimeouts(SerialTimeouts {10, 150});
@@ -314,6 +367,7 @@ bool CComPort::Disconnect()
     }
     Vuz(" DISCONNECTED ");
     state.transport.reset();
+    g_owedRequest.clear();
     state.transportOwner = nullptr;
     Connected = false;
     parent_ = nullptr;
@@ -429,7 +483,12 @@ bool CComPort::StopReceive()
 void CComPort::DropLateAnswer()
 {
     int error = 0;
-    if (!SharedReadState().transport->PurgeInput(error))
+    SerialTransport& line = *SharedReadState().transport;
+    // The device answers in order: bytes on the line before a request goes
+    // out are what it owed to earlier ones, so nothing is owed any more.
+    if (line.InputWaiting() > 0)
+        g_owedRequest.clear();
+    if (!line.PurgeInput(error))
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }
 
@@ -474,11 +533,22 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
         return false;
     }
 
+    // An answer the line still owes to an earlier request that timed out
+    // may come first; where it would pass for this one's, the first answer
+    // is set aside (the receive handling).
+    const bool owedTracked = !parent_ && framed && mode == TransactionFramed && !nothingExpected && timeout > 0
+                             && !state.keepFollowingFrames.load() && !(relayChannel_ != 0 && expectedLength == -1);
+
     bool result = true;
     if (parent_)
         result = RelayThroughParent(sendCount, expectedLength, timeout, mode, sentHidden);
     else if (!WriteToLine(sendCount, timeout, nothingExpected, sentHidden))
         return false;
+    // Taken after the send, which drops what came late before it; no
+    // receipt is handled in between.
+    doubtFirstAnswer_ = owedTracked && AnswersAlike(FrameBuffer, sendCount);
+    owedEcho_ = owedTracked ? OwedEchoToDrop(FrameBuffer, sendCount) : -1;
+    const bool owedSentAgain = owedTracked && IsOwedRequest(FrameBuffer, sendCount);
 
     if (nothingExpected && expectedCount_ == 0) {
         // A relay whose parent failed has sent nothing.
@@ -496,7 +566,29 @@ bool CComPort::SendReceive(int bytesToSend, int expectedLength, int timeout, int
             LastError = Connected ? ErrorCode::Timeout : ErrorCode::NotConnected;
         result = false;
     }
+    // The one answer that came may have been the earlier request's: the
+    // request goes out once more, owed itself now, so that whichever of its
+    // answers comes is its own.
+    bool askAgain = false;
+    if (owedTracked) {
+        // Unanswered: nothing came, or only an answer that may have been
+        // the earlier request's.
+        if (!result && LastError == ErrorCode::Timeout && (ReceivedCount == 0 || firstAnswerSetAside_)) {
+            g_owedRequest.assign(FrameBuffer, FrameBuffer + sendCount);
+            askAgain = firstAnswerSetAside_ && ReceivedCount == 0 && Connected;
+        } else if (!(result && owedSentAgain)) {
+            // Answered: a device answers in order, so what it owed came
+            // before (or was lost).
+            g_owedRequest.clear();
+        }
+        // A request sent again is answered by either of its two answers;
+        // the other may still come, and stays owed.
+    }
     StopReceive();
+    if (askAgain) {
+        hiddenPayload_ = hiddenPayload;
+        return SendReceive(bytesToSend, expectedLength, timeout, mode, tunnelChannel, relayedFrame, relayTarget);
+    }
     return result;
 }
 
@@ -547,6 +639,9 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     relayTarget_ = relayTarget;
     ReceivedCount = 0;
     answerComplete_ = false;
+    doubtFirstAnswer_ = false;
+    firstAnswerSetAside_ = false;
+    owedEcho_ = -1;
     listenEndedEarly_ = false;
     currentMode_ = mode;
     if (!parent_) {
@@ -703,16 +798,19 @@ bool CComPort::WaitForAnswer(uint64_t start, int timeout, bool result)
         tick.start(5);
     waitEnded_ = false;
     while (expectedCount_ != 0) {
-        if (timeout > 0 && EndedByTime(start, timeout, overall, result))
-            break;
-        if (!Connected) {
-            LastError = ErrorCode::NotConnected;
+        // An error the receive handling recognised ends the wait with its
+        // code, also when its message kept the user longer than the
+        // time-out.
+        if (LastError != ErrorCode::None && LastError != ErrorCode::FrameIncomplete
+            && LastError != ErrorCode::FrameTooLong) {
             expectedCount_ = 0;
             result = false;
             break;
         }
-        if (LastError != ErrorCode::None && LastError != ErrorCode::FrameIncomplete
-            && LastError != ErrorCode::FrameTooLong) {
+        if (timeout > 0 && EndedByTime(start, timeout, overall, result))
+            break;
+        if (!Connected) {
+            LastError = ErrorCode::NotConnected;
             expectedCount_ = 0;
             result = false;
             break;
@@ -808,6 +906,9 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         std::memcpy(chunk, bytes, static_cast<size_t>(chunkCount));
     }
 
+    // Bytes that came behind an answer set aside, checked as a new receipt.
+    std::vector<uint8_t> behindSetAside;
+    int framedReceipt = 0;
     if ((expectedCount_ != 0 && LastError == ErrorCode::None) || forwarded) {
         // Append at the received count; the count grows by every byte, the
         // buffer takes only what fits.
@@ -834,7 +935,8 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         }
 
         if (currentMode_ == TransactionFramed && protocolKind_ == ProtocolKindQEL2 && Codec) {
-            int frameCount = StoredReceiveCount();
+            framedReceipt = StoredReceiveCount();
+            int frameCount = framedReceipt;
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
             if (LastError != ErrorCode::FrameIncomplete)
                 ReceivedCount = frameCount;
@@ -893,6 +995,31 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             DebugPrint(name_ + " " + GetErrorText("", LastError));
         }
 
+        // Passes over the frame just tested: the transaction waits on, and
+        // the bytes received behind it are tested as a new receipt.
+        const auto passOver = [&](const std::string& why) {
+            complete = false;
+            const int frameLength = ReceivedCount + QelFrame::Overhead;
+            if (framedReceipt > frameLength)
+                behindSetAside.assign(target + frameLength, target + framedReceipt);
+            ReceivedCount = 0;
+            Vuz(why);
+        };
+        if (LastError == ErrorCode::None && owedEcho_ >= 0 && StoredReceiveCount() >= 1 && target[0] == owedEcho_) {
+            // The answer the line owed to an earlier command, come late: it
+            // answers nothing of this one, which waits on for its own.
+            owedEcho_ = -1;
+            passOver(" versp\xE4" "tete Antwort einer fr\xFC" "heren Anfrage verworfen");
+        }
+        if (complete && LastError == ErrorCode::None && doubtFirstAnswer_ && !firstAnswerSetAside_) {
+            // The line owes an answer to an earlier request that would pass
+            // for this one's. The device answers in order, so a first answer
+            // may be that one: it is set aside and the answer behind it
+            // taken. When none follows within the time-out, the request is
+            // asked again rather than taken with an answer that may be stale.
+            firstAnswerSetAside_ = true;
+            passOver(" Antwort zur\xFC" "ckgestellt: eine fr\xFC" "here Anfrage ist noch unbeantwortet");
+        }
         if (complete && LastError == ErrorCode::None) {
             expectedCount_ = 0;
             answerComplete_ = true;
@@ -918,4 +1045,6 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         if (protocolKind_ == ProtocolKindQEL2 && state.reader)
             state.reader->RequestSuspend();
     }
+    if (!behindSetAside.empty() && expectedCount_ != 0)
+        ComPortPacketReceived(true, behindSetAside.data(), static_cast<int>(behindSetAside.size()));
 }

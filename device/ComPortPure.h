@@ -231,6 +231,13 @@ private:
     // Set by the receive handling when it ends the running transaction with
     // its answer complete, so that a wait ended otherwise is told apart.
     bool answerComplete_ = false;
+    // The running transaction's first answer could be the late answer to an
+    // earlier request (see SendReceive), and whether it was set aside.
+    bool doubtFirstAnswer_ = false;
+    bool firstAnswerSetAside_ = false;
+    // The echo of the answer owed to an earlier command of another kind,
+    // dropped when it comes first; -1 for none.
+    int owedEcho_ = -1;
     // Set by EndPendingWait while a transaction waits.
     bool waitEnded_ = false;
     // A listen to a stream that was ended from outside before its frame was
@@ -252,4 +259,7 @@ public:
     int ExpectedCount() const { return expectedCount_; }
     int CurrentMode() const { return currentMode_; }
     bool ExternalReceiveOn() const { return externalOn_; }
+    // The running transaction set its first answer aside: it may have been
+    // the late answer to an earlier request.
+    bool AnswerSetAside() const { return firstAnswerSetAside_; }
 };

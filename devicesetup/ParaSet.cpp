@@ -288,7 +288,8 @@ void CParaSet::ReadSerialNumber()
     uint16_t low = 0;
     if (!Port->ReadWord(error, static_cast<uint16_t>(BlockStart + 2), low))
         return;
-    SerialNumber = low;
+    // Half a serial number is another device's number: it is taken only
+    // with its high half.
     uint16_t high = 0;
     if (Port->ReadWord(error, static_cast<uint16_t>(BlockStart), high))
         SerialNumber = static_cast<uint32_t>(high) * 65536u + low;

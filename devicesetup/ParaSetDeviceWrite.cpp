@@ -196,8 +196,13 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             const int language = low & 3;
             const bool english = language == 1 || language == 3;
             int nameError = 0;
-            port->WriteWord(nameError, static_cast<uint16_t>(set.BlockEnd - 7), english ? 0x494D : 0x4946);
-            line("Para_FI_NAME@0x" + DeviceWriteHex4(static_cast<uint32_t>(set.BlockEnd - 7)) + (english ? " to 'MI'" : " to 'FI'"));
+            const std::string nameAt = "Para_FI_NAME@0x" + DeviceWriteHex4(static_cast<uint32_t>(set.BlockEnd - 7));
+            // The write goes on without the short name, but the memo tells
+            // that it was not written.
+            if (port->WriteWord(nameError, static_cast<uint16_t>(set.BlockEnd - 7), english ? 0x494D : 0x4946))
+                line(nameAt + (english ? " to 'MI'" : " to 'FI'"));
+            else
+                line(nameAt + GetText(DeviceWriteCancelledTextId) + IntToStr(nameError));
         }
         const auto at = static_cast<uint16_t>(word.deviceAddress);
         bool ok = false;

@@ -411,6 +411,14 @@ bool TermiosSerialPort::PurgeInput(int& error)
     return true;
 }
 
+int TermiosSerialPort::InputWaiting() const
+{
+    int count = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0)
+        return -1;
+    return count;
+}
+
 void TermiosSerialPort::WakeReader()
 {
     if (wakeFd_ < 0)

@@ -77,6 +77,9 @@ public:
     virtual bool Write(const uint8_t* data, int count, int& written, int& error) = 0;
     // Drops every byte received and not yet read.
     virtual bool PurgeInput(int& error) = 0;
+    // The number of bytes received and not yet read; -1 when the port
+    // cannot tell.
+    virtual int InputWaiting() const { return -1; }
     // Makes a Read that waits (or the next one) return at once. Safe from any thread.
     virtual void WakeReader() = 0;
     virtual bool Close(int& error) = 0;
@@ -103,6 +106,7 @@ public:
     int Read(uint8_t* buffer, int max, int& error) override;
     bool Write(const uint8_t* data, int count, int& written, int& error) override;
     bool PurgeInput(int& error) override;
+    int InputWaiting() const override;
     void WakeReader() override;
     bool Close(int& error) override;
     int Handle() const override { return fd_; }

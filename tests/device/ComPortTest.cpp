@@ -105,6 +105,32 @@ protected:
                    });
     }
 
+    // A sensor holding the words 470 at address 26 and 1024 at 28.
+    void TwoWords()
+    {
+        sim.Configure(16, [](devsim::SimDevice& d) {
+            d.MakeSensor();
+            d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
+            d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
+        });
+    }
+    // The read of word 26 meets the device's reaction and times out.
+    void FirstWordReadTimesOut(const Reaction& reaction)
+    {
+        sim.QueueReaction(reaction);
+        clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+        int error = 0;
+        uint16_t value = 0;
+        EXPECT_FALSE(port.ReadWord(error, 26, value));
+        EXPECT_EQ(error, ErrorCode::Timeout);
+    }
+    // The answer the device holds comes once the next request is on the line.
+    void ReleaseHeldOnceSent()
+    {
+        clock.When([this] { return port.ExpectedCount() != 0 && CComPort::ReaderRunning() && sim.Holding(); },
+                   [this] { sim.ReleaseHeld(); });
+    }
+
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
@@ -214,22 +240,68 @@ TEST_F(SimulatedDevice, SilenceEndsWithTheTimeOutAfterTwoSeconds)
 // back as the device's).
 TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
 {
-    sim.Configure(16, [](devsim::SimDevice& d) {
-        d.MakeSensor();
-        d.sensor.memory[26] = 470 & 0xFF, d.sensor.memory[27] = 470 >> 8;
-        d.sensor.memory[28] = 1024 & 0xFF, d.sensor.memory[29] = 1024 >> 8;
-    });
-    sim.QueueReaction(spoiled::Stalled());
-    clock.TimeOutUnanswered(sim, [](size_t index, const devsim::Frame&) { return index == 0; }, 2000);
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Stalled());
     int error = 0;
     uint16_t value = 0;
-    EXPECT_FALSE(port.ReadWord(error, 26, value));
-    EXPECT_EQ(error, ErrorCode::Timeout);
     sim.ReleaseHeld(); // the answer of the first read arrives now
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
     EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
     ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
     EXPECT_EQ(value, 470);
+}
+
+// The stalled device answers the old request only after the next one has
+// gone out, and then the next one: the first answer to reach the line is
+// not the answer to the request that waits for it.
+TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
+{
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Stalled());
+    ReleaseHeldOnceSent();
+    int error = 0;
+    uint16_t value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024) << "the answer to the earlier read was taken";
+    ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
+    EXPECT_EQ(value, 470);
+}
+
+// The answer owed to the timed-out read never comes: the one answer that
+// does could be either, so the read of another word is not taken with it
+// but asked again, and the answer to the request asked again is its own.
+TEST_F(SimulatedDevice, AnAnswerThatMayBeTheLateOneIsAskedForAgain)
+{
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Dropped());
+    clock.TimeOutAfterEachFrame(port);
+    int error = 0;
+    uint16_t value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024);
+    const std::vector<devsim::Frame> requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].raw, requests[2].raw) << "the read is asked again as it was";
+}
+
+// The read that timed out is sent again; the stalled device then answers
+// both, in order: the first answer serves the read sent again, and the
+// second, which the line still owes, is not taken for the next command.
+TEST_F(SimulatedDevice, TheSecondAnswerOfARequestSentAgainIsNotTakenForTheNextCommand)
+{
+    TwoWords();
+    sim.QueueReaction(spoiled::Stalled()); // the answer to the read sent again
+    FirstWordReadTimesOut(spoiled::Stalled());
+    ReleaseHeldOnceSent();
+    int error = 0;
+    uint16_t value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 26, value)) << error;
+    EXPECT_EQ(value, 470);
+    ReleaseHeldOnceSent();
+    int temperature = 0;
+    ASSERT_TRUE(port.ReadTemperature(error, temperature)) << error;
+    EXPECT_EQ(temperature, 231);
+    clock.EndWatches();
 }
 
 TEST_F(SimulatedDevice, AnswerInPiecesIsCollected)
@@ -307,6 +379,32 @@ TEST_F(SimulatedDevice, FrameErrorsEndTheTransactionWithTheirCode)
     EXPECT_FALSE(Serial());
     EXPECT_TRUE(dialogs.Asked().empty());
     EXPECT_TRUE(Serial());
+}
+
+// The user reads the message of a frame error for longer than the time-out:
+// the transaction still ends with that error, not as an answer that never
+// came (the import would tell the user to check the port and the device).
+TEST_F(SimulatedDevice, AFrameErrorReadSlowlyStaysAFrameError)
+{
+    class SlowReader : public ScopedDialogScript {
+    public:
+        explicit SlowReader(PortTestClock& clock) : clock_(clock) {}
+        void ShowMessage(const std::string& text) override
+        {
+            clock_.Advance(5000);
+            ScopedDialogScript::ShowMessage(text);
+        }
+
+    private:
+        PortTestClock& clock_;
+    } user(clock);
+    sim.QueueReaction(Reaction::Of(Reaction::BadCrc));
+    int error = 0;
+    std::string version;
+    EXPECT_FALSE(port.ReadVersion(error, version));
+    EXPECT_EQ(error, ErrorCode::FrameCrc);
+    ASSERT_EQ(user.Asked().size(), 1u);
+    EXPECT_NE(user.Last().Text.find(GetErrorText("", ErrorCode::FrameCrc)), std::string::npos);
 }
 
 TEST_F(SimulatedDevice, GarbageBeforeTheAnswerIsAFrameError)

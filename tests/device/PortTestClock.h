@@ -105,14 +105,14 @@ public:
     // A framed answer is one frame. Whenever port still waits after a frame
     // has passed its test (an open-length text without its final zero, a
     // relay of open length, a tunnel device's error answer shorter than the
-    // relay expects), the device has said all it will: the clock moves by
-    // the transaction's time-out.
+    // relay expects, an answer set aside as possibly late), the device has
+    // said all it will: the clock moves by the transaction's time-out.
     void TimeOutAfterEachFrame(const CComPort& port)
     {
         When(
             [this, &port] {
                 if (port.CurrentMode() == TransactionFramed && port.ExpectedCount() != 0
-                    && port.LastError == ErrorCode::None && port.GetReceivedCount() > 0)
+                    && port.LastError == ErrorCode::None && (port.GetReceivedCount() > 0 || port.AnswerSetAside()))
                     Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
                 return false;
             },

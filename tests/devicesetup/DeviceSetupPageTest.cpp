@@ -1006,6 +1006,29 @@ TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
     EXPECT_NE(Memo().find("Para_FI_NAME@0x" + Long2HexString(end - 7, 4) + " to 'MI'"), std::string::npos);
 }
 
+// The short name's write before a new language brings no answer: the memo
+// says so instead of telling that the name was written.
+TEST_F(DeviceSetupWriteTest, AnUnansweredShortNameWriteIsNotToldAsWritten)
+{
+    CParaSet& set = Connect("pqt720");
+    const int end = set.BlockEnd;
+    sim_.Configure(0x10, [end](devsim::SimDevice& d) {
+        d.unansweredRequests = {{0xF4, static_cast<uint8_t>((end - 7) >> 8), static_cast<uint8_t>((end - 7) & 0xFF)}};
+    });
+    Click(set.CurrentCurveNode);
+    CPara* language = set.FindParaByAddress(-25, set.CurrentCurveNode);
+    ASSERT_NE(language, nullptr);
+    Choose(*language, 1);
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2Device->window()->show();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const std::string name = "Para_FI_NAME@0x" + Long2HexString(end - 7, 4);
+    EXPECT_EQ(Memo().find(name + " to 'MI'"), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find(name + Optionen->GetText(5883) + std::to_string(ErrorCode::Timeout)), std::string::npos)
+        << Memo();
+    EXPECT_EQ(DeviceWord(0x10, end - 25) & 3, 1) << "the language word is written as before";
+}
+
 TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
 {
     CParaSet& set = Connect("hqt720");
@@ -1227,6 +1250,17 @@ TEST_F(DeviceSetupWriteTest, ASetNotReadWholeSaysSoAndIsNeverWrittenBackAsWhole)
     for (const auto& write : writes)
         EXPECT_EQ(write.address, set.BlockStart + 12) << "write at 0x" << std::hex << write.address;
     EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
+}
+
+// The high half of the serial number does not come: the set is not named
+// after its low half, which is another device's number.
+TEST_F(DeviceSetupWriteTest, ASerialNumberReadHalfIsNoSerialNumber)
+{
+    CParaSet& set = Connect("pqt720", [](devsim::SimDevice& d) { d.unansweredRequests = {{0xF5, 0x01, 0x00}}; });
+    sim_.Configure(0x10, [](devsim::SimDevice& d) { d.unansweredRequests.clear(); });
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    EXPECT_EQ(set.CalibrationSet->Name.find(std::to_string(74565 % 65536)), std::string::npos)
+        << set.CalibrationSet->Name;
 }
 
 TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
