@@ -147,6 +147,8 @@ public:
     // --- construction, first paint and end (MainForm.cpp)
     // The deferred start-up; does its work once per process.
     void InitialiseOnFirstPaint();
+    // Whether the deferred start-up has run.
+    bool Initialised() const { return initialised_; }
     // The exit entries: close the window, which ends the program.
     void xxx_Submenu_BeendenClick(QObject* sender);
     // Whether the window may close now; asks running work to end first.

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <string>
 
 class MainWindowTest : public ::testing::Test {
@@ -78,11 +81,22 @@ protected:
         return MainForm;
     }
     // Shows the window and runs the first-paint start-up.
+    // The platform paints a shown window when its next frame is due, which a
+    // busy machine can put off past a few rounds of messages: the window is
+    // painted here as the platform would, so the start-up never runs in the
+    // middle of a test. A display of its own exposes the window later still.
     void Show()
     {
         MainForm->show();
+        Application->ProcessMessages();
+        MainForm->repaint();
         for (int i = 0; i < 5; ++i)
             Application->ProcessMessages();
+        for (int i = 0; i < 300 && Optionen && Optionen->Ready && !MainForm->Initialised(); ++i) {
+            QEventLoop round;
+            QTimer::singleShot(10, &round, &QEventLoop::quit);
+            round.exec();
+        }
     }
     TMainForm* CreateAndShow()
     {
