@@ -867,6 +867,46 @@ TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
     EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
 }
 
+// The user minimizes the dialog while a download runs and restores it: the
+// window system shows it again by itself. It comes back as it was: the
+// download goes on with its converter and memo, the source stays, nothing
+// can be started a second time, and the download ends as it would have.
+TEST_F(DialogDeviceTest, MinimizedAndRestoredDuringADownloadTheDialogComesBackAsItWas)
+{
+    devsim::StockContent content;
+    content.dataSets = 4;
+    devsim::InstallStockDevice(sim, devsim::StockKind::FramedHandheld, 1, content, 4711);
+    Prepare(1);
+    const CTerminalConverter* converter = form->Converter.get();
+    const size_t before = sim.Requests().size();
+    bool restored = false;
+    bool loadOffered = true;
+    std::vector<std::string> memoAfter;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (restored || sim.Requests().size() < before + 20)
+            return;
+        restored = true;
+        UserSetWindowState(form.get(), Qt::WindowMinimized);
+        UserSetWindowState(form.get(), Qt::WindowNoState);
+        loadOffered = form->Button_load->isEnabled();
+        memoAfter = form->MemoLines();
+    });
+    watch.start(1);
+    UserClick(form->Button_load);
+    watch.stop();
+    ASSERT_TRUE(restored) << "the download ended before the window was restored";
+    EXPECT_FALSE(loadOffered) << "no second download while one runs";
+    ASSERT_GE(memoAfter.size(), 2u);
+    EXPECT_EQ(memoAfter[memoAfter.size() - 2], T(2033)) << "the memo of the running download";
+    EXPECT_EQ(form->Converter.get(), converter);
+    EXPECT_EQ(form->ComboBox_TerminalPort->currentData().toInt(), kCom);
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 5u) << "four grids and the single values";
+    EXPECT_FALSE(port.Connected);
+}
+
 TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)
 {
     devsim::FramedHandheld handheld(sim);
