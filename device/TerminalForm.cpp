@@ -256,6 +256,7 @@ bool TTerminalForm::StoreResults()
         return false;
     }
     DeviceFile = std::move(file);
+    ++imports_;
     resultsStored_ = true;
     BufferStoredInProject = false;
     return true;

@@ -327,6 +327,14 @@ void TTerminalForm::Button_clearClick()
         } else {
             switch (Converter->Status) {
             case ConverterEraseNotSent:
+                if (Converter->EraseRefused) {
+                    // Not to be tried again before a download of its own.
+                    MemoAdd(terminal::Text(2017));
+                    break;
+                }
+                MemoAdd(terminal::Text(2011));
+                clearEnabled = true;
+                break;
             case ConverterFieldsRead:
                 MemoAdd(terminal::Text(2011));
                 clearEnabled = true;
@@ -362,7 +370,9 @@ bool TTerminalForm::AskClearDevice()
     Button_clearClick();
     if (Converter->Status == ConverterNothing)
         return true;
-    return ShowModal();
+    const unsigned imports = imports_;
+    const bool closedWithOk = ShowModal();
+    return closedWithOk && imports_ == imports;
 }
 
 bool TTerminalForm::LoadSensorCalibration(SensorCalibrationTarget* set)

@@ -70,7 +70,15 @@ CQelDatei* TMainForm::ImportedDeviceFile() const
 
 bool TMainForm::AskClearDevice()
 {
-    return !TerminalForm || TerminalForm->AskClearDevice();
+    if (!TerminalForm)
+        return true;
+    const unsigned imports = TerminalForm->ImportCount();
+    const bool agreed = TerminalForm->AskClearDevice();
+    // The dialog may have imported anew while it showed: the tree then
+    // shows the new device file, never the one that was freed.
+    if (TerminalForm->ImportCount() != imports)
+        FillDeviceDataTree();
+    return agreed;
 }
 
 void TMainForm::RefillDeviceDataTree()

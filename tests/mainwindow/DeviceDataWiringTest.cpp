@@ -4,12 +4,15 @@
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
+#include "tools/HandheldProfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -132,6 +137,119 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     EXPECT_FALSE(shown);
     EXPECT_EQ(TerminalForm->DeviceFile.get(), buffer);
     EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
+}
+
+// The user deletes a field of a handheld's download from the device-data
+// tree: only all arrays of the handheld can go, and the dialog that would
+// erase them has no download of its own (its last one was kept out). No
+// erase is sent, and the user is told so; the field stays. In the dialog
+// then shown the user downloads anew: that import replaces the file the
+// field belonged to, so nothing more is deleted and the tree shows the new
+// import.
+TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingIsErased)
+{
+    devsim::DeviceSimulator sim;
+    ASSERT_TRUE(sim.Ok());
+    const std::string map = "COM7=" + sim.SlavePath();
+    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
+    struct MapGuard {
+        ~MapGuard() { ::unsetenv("KELMO_COM_MAP"); }
+    } guard;
+    devsim::RawHandheld device(sim);
+    auto memory = [](int grids) {
+        devsim::RawStreamBuilder stream;
+        for (int i = 0; i < grids; ++i)
+            stream.Add("Grid" + std::to_string(i), "Feuchteindex", 7, {{1, 2}, {3, 4}});
+        return stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
+    };
+    device.SetMemory(memory(1));
+    Create();
+    Optionen->PortIndex = 6;
+    Application->CreateForm(TerminalForm);
+    Show();
+    SetActiveSheet(MainForm->PageFileChoose);
+    QApplication::processEvents();
+
+    // What the user does in each showing of the import dialog.
+    std::vector<std::function<void()>> inDialog = {
+        [] { // choose the Kelmo520 and download
+            TerminalForm->ComboBox_Terminaltype->setCurrentIndex(0);
+            Q_EMIT TerminalForm->ComboBox_Terminaltype->activated(0);
+            TerminalForm->Converter->RawSilenceMs = 300;
+            UserClick(TerminalForm->Button_load);
+        },
+        [this] { // download again, but keep the earlier import
+            TerminalForm->Converter->RawSilenceMs = 300;
+            dialogs_.AnswerButton(MsgAnswer::No);
+            UserClick(TerminalForm->Button_load);
+            UserKey(TerminalForm, Qt::Key_Escape);
+        },
+        [] { UserCloseWindow(TerminalForm); },
+        [this] { // download anew, replacing the earlier import
+            TerminalForm->Converter->RawSilenceMs = 300;
+            dialogs_.AnswerButton(MsgAnswer::Yes);
+            UserClick(TerminalForm->Button_load);
+        },
+    };
+    size_t showing = 0;
+    WhenShown user(TerminalForm, [&](QWidget*) {
+        if (showing < inDialog.size())
+            inDialog[showing++]();
+    });
+    auto waitClosed = [] {
+        for (int i = 0; i < 400 && TerminalForm->isVisible(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_EQ(showing, 2u);
+    ASSERT_EQ(TerminalForm->MemoLines().back(), Optionen->GetText(2020));
+
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    auto deleteFirstField = [&] {
+        QTreeWidgetItem* field = tree->topLevelItem(0)->child(0);
+        tree->scrollToItem(field);
+        UserClick(tree->viewport(), tree->visualItemRect(field).center(), Qt::RightButton);
+        QMenu* menu = MainForm->ProjectTree->MessfeldMenue;
+        ASSERT_TRUE(menu->isVisible());
+        dialogs_.AnswerButton(MsgAnswer::Ok);  // delete the selected data?
+        dialogs_.AnswerButton(MsgAnswer::Yes); // only all arrays together: delete them all?
+        UserClick(menu, menu->actionGeometry(MainForm->ProjectTree->MMFD_Loeschen).center());
+        QApplication::processEvents();
+    };
+    auto told = [this](int text) {
+        for (const DialogRecord& asked : dialogs_.Asked())
+            if (asked.Text == Optionen->GetText(text))
+                return true;
+        return false;
+    };
+    dialogs_.Clear();
+    deleteFirstField();
+    EXPECT_EQ(showing, 3u) << "the dialog showed for the user to act";
+    EXPECT_TRUE(told(2017)) << "the user learns that the erase was broken off";
+    EXPECT_FALSE(told(2015)) << "the handheld still holds its arrays";
+    EXPECT_EQ(device.EraseCount(), 0);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+
+    device.SetMemory(memory(2));
+    dialogs_.Clear();
+    deleteFirstField();
+    EXPECT_EQ(showing, 4u);
+    EXPECT_EQ(device.EraseCount(), 0);
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 3u) << "the new import is whole";
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(NodeProject(tree->topLevelItem(0)), TerminalForm->DeviceFile.get());
+    int error = 0;
+    std::unique_ptr<CQelDatei> onDisk(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->Fields.size(), 3u);
+    EXPECT_TRUE(dialogs_.Problems().empty()) << dialogs_.Problems().front();
 }
 
 // A project file opened from the command line while the project tree links
