@@ -226,20 +226,23 @@ void TTerminalForm::LoadText(int source, bool& finished)
             });
             finished = StoreResults();
             // Results that could not be stored (the user was told why) are
-            // no successful import.
-            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(2009) + " ?? %");
+            // no successful import: the reading line says so instead.
+            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(6212) + terminal::TerminalBufferPath());
         } else {
             MemoAdd(terminal::Text(2010));
             finished = true;
         }
         return;
     }
-    MemoSetLast(terminal::Text(2009) + " ?? %");
+    // What failed takes the place of the reading line.
     switch (Converter->Status) {
-    case ConverterNoTable: MemoAdd(Converter->ProgressText); break;
-    case ConverterDeclined: MemoAdd(terminal::Text(2020)); break;
-    case ConverterFailed: MemoAdd(terminal::Text(2011)); break;
-    default: break;
+    case ConverterNoTable: MemoSetLast(Converter->ProgressText); break;
+    case ConverterDeclined: MemoSetLast(terminal::Text(2020)); break;
+    case ConverterNothing:
+        // A text without a line: no table, as for a line without separators.
+        MemoSetLast(terminal::Text(source == SourceClipboard ? 2049 : 2045));
+        break;
+    default: MemoSetLast(terminal::Text(2011)); break;
     }
 }
 

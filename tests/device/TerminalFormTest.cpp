@@ -263,6 +263,63 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// A text import that fails says what failed in place of its reading line,
+// as the memo shows it: a text that gives no table, an empty file, an
+// import the user keeps out, a buffer file that cannot be written. The
+// download's unknown percentage is no part of it.
+TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLine)
+{
+    const std::string table = Tmp / "table.txt";
+    const std::string buffer = Optionen->TerminalBuffer;
+    struct Case {
+        const char* name;
+        int source;
+        const char* text; // of the clipboard or the file
+        bool replaceKept; // the buffer holds an import, which the user keeps
+        std::string bufferPath;
+        std::vector<std::string> memo;
+    };
+    const std::string summary = T(2047) + " 2 " + T(2048) + "(2x1)";
+    const Case cases[] = {
+        {"clipboard of letters", TTerminalForm::SourceClipboard, "abc def", false, buffer, {T(2045)}},
+        {"file of letters", TTerminalForm::SourceTextFile, "a b c\r\n", false, buffer, {T(2039), T(2045)}},
+        {"empty file", TTerminalForm::SourceTextFile, "", false, buffer, {T(2039), T(2045)}},
+        {"import kept out", TTerminalForm::SourceClipboard, "5;6", true, buffer, {T(2020)}},
+        {"buffer file not writable", TTerminalForm::SourceClipboard, "5;6", false, Tmp / "missing/buffer.qel",
+         {summary, T(6212) + Tmp / "missing/buffer.qel"}},
+    };
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Optionen->TerminalBuffer = buffer;
+        WriteTestFile(buffer, "322 0\r\n");
+        TTerminalForm form;
+        form.show();
+        if (c.replaceKept) {
+            ChooseSource(form, TTerminalForm::SourceClipboard);
+            QApplication::clipboard()->setText("1;2");
+            UserClick(form.Button_load);
+            ASSERT_EQ(form.MemoLines().back(), T(2010));
+            form.AutoHide->stop();
+            dialogs.AnswerButton(MsgAnswer::No);
+        }
+        Optionen->TerminalBuffer = c.bufferPath;
+        ChooseSource(form, c.source);
+        if (c.source == TTerminalForm::SourceClipboard) {
+            QApplication::clipboard()->setText(c.text);
+        } else {
+            WriteTestFile(table, c.text);
+            dialogs.AnswerFile(table);
+        }
+        UserClick(form.Button_load);
+        EXPECT_EQ(form.MemoLines(), c.memo);
+        EXPECT_FALSE(form.AutoHide->isActive());
+        EXPECT_EQ(dialogs.PendingAnswers(), 0);
+    }
+    Optionen->TerminalBuffer = buffer;
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 // The field is a full matrix: one long line over many short ones asks for
 // far more cells than the text holds. Such a table is refused with its size
 // and the most it may be, before its matrix grows, and the buffer file keeps
