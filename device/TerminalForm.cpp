@@ -303,7 +303,12 @@ void TTerminalForm::reject()
 
 void TTerminalForm::CancelDownload()
 {
-    if (busy_ && Converter)
+    if (!busy_)
+        return;
+    // Asked while the device is still being connected, the cancel stops the
+    // download before it starts.
+    cancelAsked_ = true;
+    if (Converter)
         Converter->Cancel();
 }
 

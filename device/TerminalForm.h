@@ -142,6 +142,8 @@ private:
     void MemoSetLast(const std::string& line);
 
     bool busy_ = false;
+    // The user asked to cancel the load that runs.
+    bool cancelAsked_ = false;
     bool calibrationRead_ = false;
     // The last load wrote its results and reloaded the device file.
     bool resultsStored_ = false;

@@ -142,6 +142,7 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     ComboBox_Terminaltype->setEnabled(false);
     MemoClear();
     busy_ = true;
+    cancelAsked_ = false;
     // Reading the table file, writing the buffer file and reading it back
     // let messages through every PulseIntervalMs; the dialog stays locked
     // (busy) meanwhile, so no second load starts.
@@ -254,7 +255,10 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
         return;
     }
     MemoAdd(terminal::Text(2033));
-    if (TargetCalibrationSet) {
+    if (cancelAsked_) {
+        // Cancelled while the device was being connected: nothing is read.
+        MemoAdd(terminal::Text(2020));
+    } else if (TargetCalibrationSet) {
         MemoAdd(terminal::Text(2030));
         if (Converter->ReadSensorCalibration(TargetCalibrationSet)) {
             MemoAdd(terminal::Text(2010));

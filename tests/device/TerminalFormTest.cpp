@@ -924,6 +924,61 @@ TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
     EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
 }
 
+// Escape while a download runs cancels it, whenever it comes: while the
+// handheld is still being connected, nothing is read; while its stream
+// comes, what arrived whole is kept. The dialog stays and says the process
+// was cancelled.
+TEST_F(DialogDeviceTest, EscapeCancelsTheDownloadFromItsFirstStep)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = TwoGrids();
+    struct Case {
+        const char* name;
+        bool slowIdentify; // the identify answer lacks its last byte: it waits out its time
+        int streams;       // stream requests the device got
+        size_t fields;     // in the buffer file
+    };
+    const Case cases[] = {{"while connecting", true, 0, 0}, {"while the stream comes", false, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        form = std::make_unique<TTerminalForm>();
+        form->SetPorts(&port, nullptr);
+        device.SetMemory(full);
+        device.CutStreamAfter(static_cast<int>(full.size()) - 1); // the stream never falls silent
+        device.SetIdentifyAnswer(c.slowIdentify ? Bytes {'2', 0} : Bytes {'2', 0, 1});
+        const int streamsBefore = device.StreamRequests();
+        Prepare(0);
+        PortTestClock clock;
+        // The user presses Escape once the device has answered what it will.
+        clock.When(
+            [&] {
+                return port.CurrentMode() == TransactionUnwrapped
+                    && port.GetReceivedCount() >= (c.slowIdentify ? 2 : static_cast<int>(full.size()) - 1);
+            },
+            [&] {
+                UserKey(form.get(), Qt::Key_Escape);
+                clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+            });
+        // A download that would go on after the connection ends at the
+        // stream's silence.
+        if (c.slowIdentify)
+            clock.When([&] { return port.ExpectedCount() == -1 && port.GetReceivedCount() >= static_cast<int>(full.size()) - 1; },
+                       [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        EXPECT_EQ(device.StreamRequests() - streamsBefore, c.streams);
+        EXPECT_EQ(form->MemoLines().back(), T(2020));
+        EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
+        EXPECT_FALSE(port.Connected);
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(file->Fields.size(), c.fields);
+        form->hide();
+    }
+}
+
 // The user minimizes the dialog while a download runs and restores it: the
 // window system shows it again by itself. It comes back as it was: the
 // download goes on with its converter and memo, the source stays, nothing
