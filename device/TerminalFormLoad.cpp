@@ -191,6 +191,8 @@ void TTerminalForm::LoadText(int source, bool& finished)
             haveText = ReadWholeFile(choice.FileName, text);
             if (!haveText)
                 MemoAdd(terminal::Text(2011));
+            else
+                text = TextFileToAnsi(std::move(text));
         } else {
             MemoAdd(terminal::Text(2020));
         }

@@ -263,6 +263,55 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// Spreadsheets and editors write tables with a byte-order mark (UTF-8, or
+// UTF-16 in either byte order): the file is read in its encoding, and the
+// table is imported as from a plain file, read back from the buffer file.
+TEST_F(DialogSettingsTest, TextFilesWithAByteOrderMarkAreReadInTheirEncoding)
+{
+    const auto utf16 = [](const std::u16string& text, bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string {low, high} : std::string {high, low};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::vector<double>> columns;
+    };
+    const Case cases[] = {
+        {"UTF-8, semicolons", "\xEF\xBB\xBF" "1;2;3\r\n4;5;6\r\n", {{1, 4}, {2, 5}, {3, 6}}},
+        {"UTF-16 little-endian, tabs", utf16(u"1\t2\r\n3\t4\r\n", true), {{1, 3}, {2, 4}}},
+        {"UTF-16 big-endian, blanks", utf16(u"7 8\r\n9 1\r\n", false), {{7, 9}, {8, 1}}},
+        {"without a mark", "5;6\r\n7;8\r\n", {{5, 7}, {6, 8}}},
+    };
+    const std::string table = Tmp / "table.csv";
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        TTerminalForm form;
+        form.show();
+        ChooseSource(form, TTerminalForm::SourceTextFile);
+        WriteTestFile(table, c.bytes);
+        dialogs.AnswerFile(table);
+        UserClick(form.Button_load);
+        EXPECT_EQ(form.MemoLines().back(), T(2010));
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), 1u);
+        std::vector<std::vector<double>> columns;
+        for (const CDoubleVector& column : file->Fields[0]->Layers[0]->Values)
+            columns.emplace_back(column.begin(), column.end());
+        EXPECT_EQ(columns, c.columns);
+    }
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 // A text import that fails says what failed in place of its reading line,
 // as the memo shows it: a text that gives no table, an empty file, an
 // import the user keeps out, a buffer file that cannot be written. The
