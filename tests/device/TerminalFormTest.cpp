@@ -605,8 +605,19 @@ protected:
     {
         ImportDeviceTest::SetUp();
         Optionen->PortIndex = kCom - 1;
+        NewDialog();
+    }
+    // The dialog made anew on the main port.
+    void NewDialog()
+    {
         form = std::make_unique<TTerminalForm>();
         form->SetPorts(&port, nullptr);
+    }
+    // The same over an empty buffer file.
+    void NewDialogOverAnEmptyBuffer()
+    {
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        NewDialog();
     }
     void TearDown() override
     {
@@ -822,8 +833,7 @@ TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device.SetMemory(full);
-        form = std::make_unique<TTerminalForm>();
-        form->SetPorts(&port, nullptr);
+        NewDialog();
         Prepare(0);
         LetReplaceTheEarlierImport();
         UserClick(form->Button_load);
@@ -920,9 +930,7 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
     const Case cases[] = {{"inside the last data set", static_cast<int>(full.size()) - 4, 2}, {"inside the first", 12, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
-        form = std::make_unique<TTerminalForm>();
-        form->SetPorts(&port, nullptr);
+        NewDialogOverAnEmptyBuffer();
         device.SetMemory(full);
         device.CutStreamAfter(c.cutAt);
         Prepare(0);
@@ -990,9 +998,7 @@ TEST_F(DialogDeviceTest, EscapeCancelsTheDownloadFromItsFirstStep)
     const Case cases[] = {{"while connecting", true, 0, 0}, {"while the stream comes", false, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
-        form = std::make_unique<TTerminalForm>();
-        form->SetPorts(&port, nullptr);
+        NewDialogOverAnEmptyBuffer();
         device.SetMemory(full);
         device.CutStreamAfter(static_cast<int>(full.size()) - 1); // the stream never falls silent
         device.SetIdentifyAnswer(c.slowIdentify ? Bytes {'2', 0} : Bytes {'2', 0, 1});

@@ -1,6 +1,7 @@
 // The device-data tree inside the main window: it shows the import dialog's
 // device file from the first paint on, follows an import and opens a field.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/SimulatedCom.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <cstdlib>
 
 namespace {
 
@@ -148,14 +147,8 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 // import.
 TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingIsErased)
 {
-    devsim::DeviceSimulator sim;
-    ASSERT_TRUE(sim.Ok());
-    const std::string map = "COM7=" + sim.SlavePath();
-    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-    struct MapGuard {
-        ~MapGuard() { ::unsetenv("KELMO_COM_MAP"); }
-    } guard;
-    devsim::RawHandheld device(sim);
+    SimulatedCom com7(7);
+    devsim::RawHandheld device(com7.sim);
     auto memory = [](int grids) {
         devsim::RawStreamBuilder stream;
         for (int i = 0; i < grids; ++i)
