@@ -132,8 +132,10 @@ void TMainForm::BuildTrees()
     BuildImportMenus();
     BuildViewMenus();
     BuildDiagramMenus();
-    QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
-                     [this] { ProjectTree->PRJ_aus_TerminalClick(); });
+    // The project from the imported data, from the project menu and from
+    // the device-data tree's popup alike.
+    for (QAction* fromImport : {Projekt_Submenu_PRJ_aus_Terminal, PRJ_aus_Terminal})
+        QObject::connect(fromImport, &QAction::triggered, this, [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });
 
     ArchiveTree = std::make_unique<CArchiveTreePart>(

@@ -138,6 +138,45 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
 }
 
+// The device-data tree's popup makes a project of the imported data, as the
+// project menu does: the buffer file is copied into the project folder and
+// linked in the project tree.
+TEST_F(DeviceDataWiringTest, TheTreesPopupMakesAProjectOfTheImportedData)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    Create();
+    Application->CreateForm(TerminalForm);
+    Show();
+    // The first paint's deferred rebuild has run long before a user's click.
+    if (MainForm->LateRefeshTimer->isActive()) {
+        MainForm->LateRefeshTimer->stop();
+        MainForm->LateRefeshTimerTimer();
+    }
+    SetActiveSheet(MainForm->PageFileChoose);
+    ImportFromClipboard("1;2\n3;4");
+    MainForm->FillDeviceDataTree();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    // On the root's caption, which may reach beyond the narrow tree.
+    const QRect caption = tree->visualItemRect(root);
+    UserClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()), Qt::RightButton);
+    QMenu* menu = MainForm->TerminalMenue;
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(MainForm->PRJ_aus_Terminal->isVisible());
+    UserClick(menu, menu->actionGeometry(MainForm->PRJ_aus_Terminal).center());
+    QApplication::processEvents();
+
+    const std::string project = projects_ + "/" + Optionen->GetText(1714) + ".qel";
+    ASSERT_TRUE(FileExists(project));
+    EXPECT_EQ(ReadTestFile(project), ReadTestFile(Optionen->TerminalBuffer));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(Optionen->ProjectFileList[0], project);
+    EXPECT_TRUE(TerminalForm->BufferStoredInProject);
+}
+
 // The user deletes a field of a handheld's download from the device-data
 // tree: only all arrays of the handheld can go, and the dialog that would
 // erase them has no download of its own (its last one was kept out). No
