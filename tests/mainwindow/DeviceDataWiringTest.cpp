@@ -32,6 +32,20 @@ protected:
         TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
     }
+    // The main window and the import dialog without serial ports, shown,
+    // after the first paint's deferred rebuild, which has run long before a
+    // user's click (without an open field it closes the current project).
+    void ShowWithoutPortsAsAUserFindsIt()
+    {
+        TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+        Create();
+        Application->CreateForm(TerminalForm);
+        Show();
+        if (MainForm->LateRefeshTimer->isActive()) {
+            MainForm->LateRefeshTimer->stop();
+            MainForm->LateRefeshTimerTimer();
+        }
+    }
     // Imports a table from the clipboard in the import dialog.
     static void ImportFromClipboard(const char* table)
     {
@@ -89,16 +103,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
 
 TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 {
-    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
-    Create();
-    Application->CreateForm(TerminalForm);
-    Show();
-    // The first paint's deferred rebuild has run long before a user's
-    // double-click; without an open field it closes the current project.
-    if (MainForm->LateRefeshTimer->isActive()) {
-        MainForm->LateRefeshTimer->stop();
-        MainForm->LateRefeshTimerTimer();
-    }
+    ShowWithoutPortsAsAUserFindsIt();
     ImportFromClipboard("1;2\n3;4");
     TerminalForm->DeviceFile->Fields[0]->Consistent = true;
     MainForm->FillDeviceDataTree();
@@ -143,15 +148,7 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 // linked in the project tree.
 TEST_F(DeviceDataWiringTest, TheTreesPopupMakesAProjectOfTheImportedData)
 {
-    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
-    Create();
-    Application->CreateForm(TerminalForm);
-    Show();
-    // The first paint's deferred rebuild has run long before a user's click.
-    if (MainForm->LateRefeshTimer->isActive()) {
-        MainForm->LateRefeshTimer->stop();
-        MainForm->LateRefeshTimerTimer();
-    }
+    ShowWithoutPortsAsAUserFindsIt();
     SetActiveSheet(MainForm->PageFileChoose);
     ImportFromClipboard("1;2\n3;4");
     MainForm->FillDeviceDataTree();
