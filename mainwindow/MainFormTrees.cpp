@@ -137,6 +137,9 @@ void TMainForm::BuildTrees()
     for (QAction* fromImport : {Projekt_Submenu_PRJ_aus_Terminal, PRJ_aus_Terminal})
         QObject::connect(fromImport, &QAction::triggered, this, [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });
+    // From the device-data tree's popup: into the device file of its root.
+    QObject::connect(PRJ_emptyMF, &QAction::triggered, this,
+                     [this] { ProjectTree->PRJ_emptyMFClick(Terminal_TreeView); });
 
     ArchiveTree = std::make_unique<CArchiveTreePart>(
         Archive_TreeView, Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes,

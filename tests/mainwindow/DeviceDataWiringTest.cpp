@@ -11,6 +11,7 @@
 #include "mainwindow/PageControls.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
@@ -45,6 +46,30 @@ protected:
             MainForm->LateRefeshTimer->stop();
             MainForm->LateRefeshTimerTimer();
         }
+    }
+    // The same with a table imported from the clipboard in its tree.
+    void ShowAnImportedTable()
+    {
+        ShowWithoutPortsAsAUserFindsIt();
+        SetActiveSheet(MainForm->PageFileChoose);
+        ImportFromClipboard("1;2\n3;4");
+        MainForm->FillDeviceDataTree();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // A right click on the device-data tree's root, then the entry of its
+    // popup.
+    static void ChooseFromTheRootsPopup(QAction* entry)
+    {
+        QTreeWidget* tree = MainForm->Terminal_TreeView;
+        // On the root's caption, which may reach beyond the narrow tree.
+        const QRect caption = tree->visualItemRect(tree->topLevelItem(0));
+        UserClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()), Qt::RightButton);
+        QMenu* menu = MainForm->TerminalMenue;
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_TRUE(entry->isVisible());
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
     }
     // Imports a table from the clipboard in the import dialog.
     static void ImportFromClipboard(const char* table)
@@ -148,23 +173,8 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 // linked in the project tree.
 TEST_F(DeviceDataWiringTest, TheTreesPopupMakesAProjectOfTheImportedData)
 {
-    ShowWithoutPortsAsAUserFindsIt();
-    SetActiveSheet(MainForm->PageFileChoose);
-    ImportFromClipboard("1;2\n3;4");
-    MainForm->FillDeviceDataTree();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-
-    QTreeWidget* tree = MainForm->Terminal_TreeView;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    // On the root's caption, which may reach beyond the narrow tree.
-    const QRect caption = tree->visualItemRect(root);
-    UserClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()), Qt::RightButton);
-    QMenu* menu = MainForm->TerminalMenue;
-    ASSERT_TRUE(menu->isVisible());
-    ASSERT_TRUE(MainForm->PRJ_aus_Terminal->isVisible());
-    UserClick(menu, menu->actionGeometry(MainForm->PRJ_aus_Terminal).center());
-    QApplication::processEvents();
+    ShowAnImportedTable();
+    ChooseFromTheRootsPopup(MainForm->PRJ_aus_Terminal);
 
     const std::string project = projects_ + "/" + Optionen->GetText(1714) + ".qel";
     ASSERT_TRUE(FileExists(project));
@@ -172,6 +182,48 @@ TEST_F(DeviceDataWiringTest, TheTreesPopupMakesAProjectOfTheImportedData)
     ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
     EXPECT_EQ(Optionen->ProjectFileList[0], project);
     EXPECT_TRUE(TerminalForm->BufferStoredInProject);
+}
+
+// The device-data tree's popup inserts an empty field into the imported
+// data, as the project menu does into a project: the user takes the kind
+// offered and the proposed dimensions after their check.
+TEST_F(DeviceDataWiringTest, TheTreesPopupInsertsAnEmptyFieldIntoTheImportedData)
+{
+    ShowAnImportedTable();
+
+    // The prompt box's questions, answered with the user's clicks.
+    int step = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&step] {
+        auto* box = dynamic_cast<TControlBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (step == 0 && box->AuswahlInput->isVisible()) {
+            ++step;
+            UserClick(box->Button_Left); // the kind offered
+        } else if (step == 1 && box->StringInput->isVisible()) {
+            ++step;
+            UserClick(box->Button_Left); // check the proposal
+        } else if (step == 2 && box->Button_Middle->isEnabled()) {
+            ++step;
+            UserClick(box->Button_Middle); // take it
+        }
+    });
+    user.start(5);
+    ChooseFromTheRootsPopup(MainForm->PRJ_emptyMF);
+    user.stop();
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    EXPECT_EQ(step, 3);
+
+    const std::string kind = Optionen->GetText(5049); // the 2D multi-layer field
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields[1]->Name, kind);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(0)->child(1)), kind);
+    CQelDatei onDisk(Optionen->TerminalBuffer);
+    ASSERT_EQ(onDisk.Fields.size(), 2u);
+    EXPECT_EQ(onDisk.Fields[1]->Columns, 10);
+    EXPECT_EQ(onDisk.Fields[1]->Layers.size(), 3u);
 }
 
 // The user deletes a field of a handheld's download from the device-data
