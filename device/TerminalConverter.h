@@ -169,6 +169,10 @@ public:
     // project): committing them asks first, as for results of this
     // converter's own.
     bool ReplacesKeptData = false;
+    // The last erase was not sent to keep data safe (the data downloaded
+    // were not saved, or there is no download of this converter's own to
+    // compare the device with); the user has been told.
+    bool EraseRefused = false;
     // The silence on the line that ends the raw stream (the device sends its
     // memory without a length).
     int RawSilenceMs = 2000;
@@ -204,5 +208,7 @@ private:
     // stream differs from the download. checkFailed_ tells that no
     // trustworthy answer came (none whole, or two that differ).
     bool ConfirmDeviceForErase();
+    // Refuses an erase that would not keep the data safe, and tells the user.
+    void RefuseErase();
     bool checkFailed_ = false;
 };

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
@@ -255,6 +256,7 @@ bool TTerminalForm::StoreResults()
         return false;
     }
     DeviceFile = std::move(file);
+    ++imports_;
     resultsStored_ = true;
     BufferStoredInProject = false;
     return true;
@@ -273,13 +275,19 @@ bool TTerminalForm::BufferHoldsUnstoredData() const
 void TTerminalForm::showEvent(QShowEvent* event)
 {
     TFormDialog::showEvent(event);
-    FormShow();
+    // The window system shows the dialog again by itself when the user
+    // restores it or comes back to its desktop: that showing finds it as it
+    // was (its sources, its memo and a download that may be running); only
+    // the program's own showing starts it afresh.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TTerminalForm::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    FormHide();
+    if (!event->spontaneous())
+        FormHide();
 }
 
 void TTerminalForm::reject()
@@ -295,7 +303,12 @@ void TTerminalForm::reject()
 
 void TTerminalForm::CancelDownload()
 {
-    if (busy_ && Converter)
+    if (!busy_)
+        return;
+    // Asked while the device is still being connected, the cancel stops the
+    // download before it starts.
+    cancelAsked_ = true;
+    if (Converter)
         Converter->Cancel();
 }
 

@@ -54,8 +54,12 @@ public:
     // device; false (port closed) when that fails.
     bool ConnectTerminalDevice();
     // Asked before the imported fields are deleted: true when the device may
-    // be considered cleared.
+    // be considered cleared. False as well when the dialog, shown meanwhile,
+    // imported anew: the fields asked about went with the file that held them.
     bool AskClearDevice();
+    // Counts the imports that replaced DeviceFile: whoever holds a field of
+    // it across a showing of the dialog can tell whether it is still there.
+    unsigned ImportCount() const { return imports_; }
     // Fills set from the sensing head behind a framed handheld.
     bool LoadSensorCalibration(SensorCalibrationTarget* set);
     // Shows the dialog modally; true when it closes with OK.
@@ -138,9 +142,12 @@ private:
     void MemoSetLast(const std::string& line);
 
     bool busy_ = false;
+    // The user asked to cancel the load that runs.
+    bool cancelAsked_ = false;
     bool calibrationRead_ = false;
     // The last load wrote its results and reloaded the device file.
     bool resultsStored_ = false;
+    unsigned imports_ = 0;
 };
 
 extern TTerminalForm* TerminalForm;

@@ -142,6 +142,7 @@ void TTerminalForm::Button_loadClick(QObject* sender)
     ComboBox_Terminaltype->setEnabled(false);
     MemoClear();
     busy_ = true;
+    cancelAsked_ = false;
     // Reading the table file, writing the buffer file and reading it back
     // let messages through every PulseIntervalMs; the dialog stays locked
     // (busy) meanwhile, so no second load starts.
@@ -190,6 +191,8 @@ void TTerminalForm::LoadText(int source, bool& finished)
             haveText = ReadWholeFile(choice.FileName, text);
             if (!haveText)
                 MemoAdd(terminal::Text(2011));
+            else
+                text = TextFileToAnsi(std::move(text));
         } else {
             MemoAdd(terminal::Text(2020));
         }
@@ -226,20 +229,23 @@ void TTerminalForm::LoadText(int source, bool& finished)
             });
             finished = StoreResults();
             // Results that could not be stored (the user was told why) are
-            // no successful import.
-            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(2009) + " ?? %");
+            // no successful import: the reading line says so instead.
+            MemoSetLast(finished ? terminal::Text(2010) : terminal::Text(6212) + terminal::TerminalBufferPath());
         } else {
             MemoAdd(terminal::Text(2010));
             finished = true;
         }
         return;
     }
-    MemoSetLast(terminal::Text(2009) + " ?? %");
+    // What failed takes the place of the reading line.
     switch (Converter->Status) {
-    case ConverterNoTable: MemoAdd(Converter->ProgressText); break;
-    case ConverterDeclined: MemoAdd(terminal::Text(2020)); break;
-    case ConverterFailed: MemoAdd(terminal::Text(2011)); break;
-    default: break;
+    case ConverterNoTable: MemoSetLast(Converter->ProgressText); break;
+    case ConverterDeclined: MemoSetLast(terminal::Text(2020)); break;
+    case ConverterNothing:
+        // A text without a line: no table, as for a line without separators.
+        MemoSetLast(terminal::Text(source == SourceClipboard ? 2049 : 2045));
+        break;
+    default: MemoSetLast(terminal::Text(2011)); break;
     }
 }
 
@@ -251,7 +257,10 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
         return;
     }
     MemoAdd(terminal::Text(2033));
-    if (TargetCalibrationSet) {
+    if (cancelAsked_) {
+        // Cancelled while the device was being connected: nothing is read.
+        MemoAdd(terminal::Text(2020));
+    } else if (TargetCalibrationSet) {
         MemoAdd(terminal::Text(2030));
         if (Converter->ReadSensorCalibration(TargetCalibrationSet)) {
             MemoAdd(terminal::Text(2010));
@@ -327,6 +336,14 @@ void TTerminalForm::Button_clearClick()
         } else {
             switch (Converter->Status) {
             case ConverterEraseNotSent:
+                if (Converter->EraseRefused) {
+                    // Not to be tried again before a download of its own.
+                    MemoAdd(terminal::Text(2017));
+                    break;
+                }
+                MemoAdd(terminal::Text(2011));
+                clearEnabled = true;
+                break;
             case ConverterFieldsRead:
                 MemoAdd(terminal::Text(2011));
                 clearEnabled = true;
@@ -362,7 +379,9 @@ bool TTerminalForm::AskClearDevice()
     Button_clearClick();
     if (Converter->Status == ConverterNothing)
         return true;
-    return ShowModal();
+    const unsigned imports = imports_;
+    const bool closedWithOk = ShowModal();
+    return closedWithOk && imports_ == imports;
 }
 
 bool TTerminalForm::LoadSensorCalibration(SensorCalibrationTarget* set)

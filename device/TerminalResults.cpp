@@ -147,8 +147,16 @@ bool CTerminalConverter::ConfirmDeviceForErase()
     return false;
 }
 
+void CTerminalConverter::RefuseErase()
+{
+    Status = ConverterEraseNotSent;
+    EraseRefused = true;
+    MessageBox(terminal::Text(2017), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
+}
+
 bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data sets*/)
 {
+    EraseRefused = false;
     // Only the raw-stream handheld has an erase command; nothing is offered
     // where it cannot work.
     if (!CanClearDevice() || !MainPort || !MainPort->Connected) {
@@ -158,7 +166,7 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
     // Data that were downloaded but not saved are never erased (a download
     // that was not complete keeps no stream to compare, see CheckDevice).
     if (!downloadedStream_.empty() && !ResultsSaved) {
-        Status = ConverterEraseNotSent;
+        RefuseErase();
         return false;
     }
     if (!ConfirmDeviceForErase()) {
@@ -166,13 +174,18 @@ bool CTerminalConverter::ClearDevice(int /*dataSet: every value erases all data 
         // off) the converter cannot compare; it says the device is empty only
         // when the device itself reported no data sets.
         const bool reportedEmpty = !checkedStream_.empty() && static_cast<int8_t>(checkedStream_[0]) <= 0;
-        if ((downloadedStream_.empty() || checkFailed_) && !reportedEmpty) {
+        if (checkFailed_ && !reportedEmpty) {
             // A check that could not be read says nothing about what the
             // device holds: the erase is not sent, and the user learns that
             // the communication failed, never that the device is empty.
             Status = ConverterEraseNotSent;
-            if (checkFailed_)
-                MessageBox(terminal::Text(2011), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
+            MessageBox(terminal::Text(2011), terminal::Text(2003), MsgButtons::Ok, MsgIcon::None);
+            return false;
+        }
+        if (downloadedStream_.empty() && !reportedEmpty) {
+            // Nothing of its own to compare the device with: the erase is
+            // not sent, and the user learns that it was broken off.
+            RefuseErase();
             return false;
         }
         Status = ConverterNothing;

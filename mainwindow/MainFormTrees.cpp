@@ -70,7 +70,15 @@ CQelDatei* TMainForm::ImportedDeviceFile() const
 
 bool TMainForm::AskClearDevice()
 {
-    return !TerminalForm || TerminalForm->AskClearDevice();
+    if (!TerminalForm)
+        return true;
+    const unsigned imports = TerminalForm->ImportCount();
+    const bool agreed = TerminalForm->AskClearDevice();
+    // The dialog may have imported anew while it showed: the tree then
+    // shows the new device file, never the one that was freed.
+    if (TerminalForm->ImportCount() != imports)
+        FillDeviceDataTree();
+    return agreed;
 }
 
 void TMainForm::RefillDeviceDataTree()
@@ -124,9 +132,14 @@ void TMainForm::BuildTrees()
     BuildImportMenus();
     BuildViewMenus();
     BuildDiagramMenus();
-    QObject::connect(Projekt_Submenu_PRJ_aus_Terminal, &QAction::triggered, this,
-                     [this] { ProjectTree->PRJ_aus_TerminalClick(); });
+    // The project from the imported data, from the project menu and from
+    // the device-data tree's popup alike.
+    for (QAction* fromImport : {Projekt_Submenu_PRJ_aus_Terminal, PRJ_aus_Terminal})
+        QObject::connect(fromImport, &QAction::triggered, this, [this] { ProjectTree->PRJ_aus_TerminalClick(); });
     QObject::connect(Projekt_Submenu_PRJ_emptyMF, &QAction::triggered, this, [this] { ProjectTree->PRJ_emptyMFClick(); });
+    // From the device-data tree's popup: into the device file of its root.
+    QObject::connect(PRJ_emptyMF, &QAction::triggered, this,
+                     [this] { ProjectTree->PRJ_emptyMFClick(Terminal_TreeView); });
 
     ArchiveTree = std::make_unique<CArchiveTreePart>(
         Archive_TreeView, Button_LinkArchive, Button_UnlinkArchiv, Button_CloseAllArchivNodes,

@@ -17,7 +17,9 @@
 #include "mainwindow/TreeNodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/MessagePulse.h"
@@ -190,7 +192,10 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     bool imported = false;
                     {
                         const ProgressSpan reading(0, 30);
-                        imported = lines.LoadFromFile(path);
+                        std::string bytes;
+                        imported = ReadWholeFile(path, bytes);
+                        if (imported)
+                            lines.SetText(TextFileToAnsi(std::move(bytes)));
                     }
                     if (imported) {
                         const ProgressSpan converting(30, 75);

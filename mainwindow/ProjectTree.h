@@ -91,7 +91,9 @@ public:
     void PRJ_NewClick();
     void PRJ_aus_TerminalClick();
     void PRJ_ClearClick();
-    void PRJ_emptyMFClick();
+    // tree: the tree whose selected project file gets the field (the
+    // device-data tree's root is its device file); none: the project tree.
+    void PRJ_emptyMFClick(QTreeWidget* tree = nullptr);
     void PRJ_JoinMFClick();
     // In-place renaming of a node of either tree: whether it may start, and
     // the end of it (S the edited caption, which the handler may change and

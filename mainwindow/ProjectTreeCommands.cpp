@@ -768,9 +768,10 @@ QTreeWidgetItem* CProjectTreePart::AppendNewFieldNode(QTreeWidgetItem* projectNo
     return node;
 }
 
-void CProjectTreePart::PRJ_emptyMFClick()
+void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
 {
-    if (!LoadSelectedProjectFile(tree_) || !ws_.SelectedNodePath().empty())
+    QTreeWidget* from = tree ? tree : tree_;
+    if (!LoadSelectedProjectFile(from) || !ws_.SelectedNodePath().empty())
         return;
     const TStringList& kinds = fieldKinds_;
     if (kinds.Count() == 0 || !ControlBox)
@@ -825,6 +826,11 @@ void CProjectTreePart::PRJ_emptyMFClick()
     CMessfeld* field = AddFieldToProject(project, std::move(made));
     if (!field)
         return;
+    if (from != tree_) {
+        // The device-data tree shows its file anew, under its own caption.
+        host_.RefillDeviceDataTree();
+        return;
+    }
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;

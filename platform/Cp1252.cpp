@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -138,6 +139,36 @@ std::string Utf8ToAnsi(std::string_view utf8)
         }
         out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
         i += len;
+    }
+    return out;
+}
+
+std::string TextFileToAnsi(std::string bytes)
+{
+    const std::string_view head(bytes.data(), std::min<size_t>(bytes.size(), 3));
+    if (head == "\xEF\xBB\xBF")
+        return Utf8ToAnsi(std::string_view(bytes).substr(3));
+    const bool little = head.substr(0, 2) == "\xFF\xFE";
+    if (!little && head.substr(0, 2) != "\xFE\xFF")
+        return bytes;
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](size_t at) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return little ? char32_t(first | second << 8) : char32_t(first << 8 | second);
+    };
+    // An odd last byte is no character.
+    for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        char32_t cp = unit(at);
+        if (cp >= 0xD800 && cp < 0xDC00 && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
     }
     return out;
 }

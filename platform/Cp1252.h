@@ -21,6 +21,12 @@ std::string AnsiToUtf8(std::string_view text);
 // values beyond U+10FFFF included) is kept as the 1252 byte it is.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// The bytes of a text file as 1252 text. A byte-order mark names the
+// encoding as a text editor or spreadsheet writes it (UTF-8, UTF-16 in
+// either byte order): the text is decoded and the mark goes. Without a mark
+// the bytes are 1252 text as they stand (and are not copied).
+std::string TextFileToAnsi(std::string bytes);
+
 // File names. The file system's names are bytes, mostly UTF-8 but not
 // always (old Latin-1 names, characters 1252 lacks). FileNameToAnsi gives
 // each name a 1252 form from which AnsiToFileName makes exactly the same

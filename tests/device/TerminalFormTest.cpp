@@ -263,6 +263,112 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     EXPECT_TRUE(dialogs.Problems().empty());
 }
 
+// Spreadsheets and editors write tables with a byte-order mark (UTF-8, or
+// UTF-16 in either byte order): the file is read in its encoding, and the
+// table is imported as from a plain file, read back from the buffer file.
+TEST_F(DialogSettingsTest, TextFilesWithAByteOrderMarkAreReadInTheirEncoding)
+{
+    const auto utf16 = [](const std::u16string& text, bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string {low, high} : std::string {high, low};
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::vector<double>> columns;
+    };
+    const Case cases[] = {
+        {"UTF-8, semicolons", "\xEF\xBB\xBF" "1;2;3\r\n4;5;6\r\n", {{1, 4}, {2, 5}, {3, 6}}},
+        {"UTF-16 little-endian, tabs", utf16(u"1\t2\r\n3\t4\r\n", true), {{1, 3}, {2, 4}}},
+        {"UTF-16 big-endian, blanks", utf16(u"7 8\r\n9 1\r\n", false), {{7, 9}, {8, 1}}},
+        {"without a mark", "5;6\r\n7;8\r\n", {{5, 7}, {6, 8}}},
+    };
+    const std::string table = Tmp / "table.csv";
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        TTerminalForm form;
+        form.show();
+        ChooseSource(form, TTerminalForm::SourceTextFile);
+        WriteTestFile(table, c.bytes);
+        dialogs.AnswerFile(table);
+        UserClick(form.Button_load);
+        EXPECT_EQ(form.MemoLines().back(), T(2010));
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), 1u);
+        std::vector<std::vector<double>> columns;
+        for (const CDoubleVector& column : file->Fields[0]->Layers[0]->Values)
+            columns.emplace_back(column.begin(), column.end());
+        EXPECT_EQ(columns, c.columns);
+    }
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
+// A text import that fails says what failed in place of its reading line,
+// as the memo shows it: a text that gives no table, an empty file, an
+// import the user keeps out, a buffer file that cannot be written. The
+// download's unknown percentage is no part of it.
+TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLine)
+{
+    const std::string table = Tmp / "table.txt";
+    const std::string buffer = Optionen->TerminalBuffer;
+    struct Case {
+        const char* name;
+        int source;
+        const char* text; // of the clipboard or the file
+        bool replaceKept; // the buffer holds an import, which the user keeps
+        std::string bufferPath;
+        std::vector<std::string> memo;
+    };
+    const std::string summary = T(2047) + " 2 " + T(2048) + "(2x1)";
+    const Case cases[] = {
+        {"clipboard of letters", TTerminalForm::SourceClipboard, "abc def", false, buffer, {T(2045)}},
+        {"file of letters", TTerminalForm::SourceTextFile, "a b c\r\n", false, buffer, {T(2039), T(2045)}},
+        {"empty file", TTerminalForm::SourceTextFile, "", false, buffer, {T(2039), T(2045)}},
+        {"import kept out", TTerminalForm::SourceClipboard, "5;6", true, buffer, {T(2020)}},
+        {"buffer file not writable", TTerminalForm::SourceClipboard, "5;6", false, Tmp / "missing/buffer.qel",
+         {summary, T(6212) + Tmp / "missing/buffer.qel"}},
+    };
+    TTerminalForm::SetPortListReader([](Values&) { return false; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Optionen->TerminalBuffer = buffer;
+        WriteTestFile(buffer, "322 0\r\n");
+        TTerminalForm form;
+        form.show();
+        if (c.replaceKept) {
+            ChooseSource(form, TTerminalForm::SourceClipboard);
+            QApplication::clipboard()->setText("1;2");
+            UserClick(form.Button_load);
+            ASSERT_EQ(form.MemoLines().back(), T(2010));
+            form.AutoHide->stop();
+            dialogs.AnswerButton(MsgAnswer::No);
+        }
+        Optionen->TerminalBuffer = c.bufferPath;
+        ChooseSource(form, c.source);
+        if (c.source == TTerminalForm::SourceClipboard) {
+            QApplication::clipboard()->setText(c.text);
+        } else {
+            WriteTestFile(table, c.text);
+            dialogs.AnswerFile(table);
+        }
+        UserClick(form.Button_load);
+        EXPECT_EQ(form.MemoLines(), c.memo);
+        EXPECT_FALSE(form.AutoHide->isActive());
+        EXPECT_EQ(dialogs.PendingAnswers(), 0);
+    }
+    Optionen->TerminalBuffer = buffer;
+    EXPECT_TRUE(dialogs.Problems().empty());
+}
+
 // The field is a full matrix: one long line over many short ones asks for
 // far more cells than the text holds. Such a table is refused with its size
 // and the most it may be, before its matrix grows, and the buffer file keeps
@@ -499,8 +605,19 @@ protected:
     {
         ImportDeviceTest::SetUp();
         Optionen->PortIndex = kCom - 1;
+        NewDialog();
+    }
+    // The dialog made anew on the main port.
+    void NewDialog()
+    {
         form = std::make_unique<TTerminalForm>();
         form->SetPorts(&port, nullptr);
+    }
+    // The same over an empty buffer file.
+    void NewDialogOverAnEmptyBuffer()
+    {
+        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
+        NewDialog();
     }
     void TearDown() override
     {
@@ -716,8 +833,7 @@ TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         device.SetMemory(full);
-        form = std::make_unique<TTerminalForm>();
-        form->SetPorts(&port, nullptr);
+        NewDialog();
         Prepare(0);
         LetReplaceTheEarlierImport();
         UserClick(form->Button_load);
@@ -814,9 +930,7 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
     const Case cases[] = {{"inside the last data set", static_cast<int>(full.size()) - 4, 2}, {"inside the first", 12, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteTestFile(Optionen->TerminalBuffer, "322 0\r\n");
-        form = std::make_unique<TTerminalForm>();
-        form->SetPorts(&port, nullptr);
+        NewDialogOverAnEmptyBuffer();
         device.SetMemory(full);
         device.CutStreamAfter(c.cutAt);
         Prepare(0);
@@ -865,6 +979,99 @@ TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
     EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
+}
+
+// Escape while a download runs cancels it, whenever it comes: while the
+// handheld is still being connected, nothing is read; while its stream
+// comes, what arrived whole is kept. The dialog stays and says the process
+// was cancelled.
+TEST_F(DialogDeviceTest, EscapeCancelsTheDownloadFromItsFirstStep)
+{
+    devsim::RawHandheld device(sim);
+    const Bytes full = TwoGrids();
+    struct Case {
+        const char* name;
+        bool slowIdentify; // the identify answer lacks its last byte: it waits out its time
+        int streams;       // stream requests the device got
+        size_t fields;     // in the buffer file
+    };
+    const Case cases[] = {{"while connecting", true, 0, 0}, {"while the stream comes", false, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDialogOverAnEmptyBuffer();
+        device.SetMemory(full);
+        device.CutStreamAfter(static_cast<int>(full.size()) - 1); // the stream never falls silent
+        device.SetIdentifyAnswer(c.slowIdentify ? Bytes {'2', 0} : Bytes {'2', 0, 1});
+        const int streamsBefore = device.StreamRequests();
+        Prepare(0);
+        PortTestClock clock;
+        // The user presses Escape once the device has answered what it will.
+        clock.When(
+            [&] {
+                return port.CurrentMode() == TransactionUnwrapped
+                    && port.GetReceivedCount() >= (c.slowIdentify ? 2 : static_cast<int>(full.size()) - 1);
+            },
+            [&] {
+                UserKey(form.get(), Qt::Key_Escape);
+                clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+            });
+        // A download that would go on after the connection ends at the
+        // stream's silence.
+        if (c.slowIdentify)
+            clock.When([&] { return port.ExpectedCount() == -1 && port.GetReceivedCount() >= static_cast<int>(full.size()) - 1; },
+                       [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        EXPECT_EQ(device.StreamRequests() - streamsBefore, c.streams);
+        EXPECT_EQ(form->MemoLines().back(), T(2020));
+        EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
+        EXPECT_FALSE(port.Connected);
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(file->Fields.size(), c.fields);
+        form->hide();
+    }
+}
+
+// The user minimizes the dialog while a download runs and restores it: the
+// window system shows it again by itself. It comes back as it was: the
+// download goes on with its converter and memo, the source stays, nothing
+// can be started a second time, and the download ends as it would have.
+TEST_F(DialogDeviceTest, MinimizedAndRestoredDuringADownloadTheDialogComesBackAsItWas)
+{
+    devsim::StockContent content;
+    content.dataSets = 4;
+    devsim::InstallStockDevice(sim, devsim::StockKind::FramedHandheld, 1, content, 4711);
+    Prepare(1);
+    const CTerminalConverter* converter = form->Converter.get();
+    const size_t before = sim.Requests().size();
+    bool restored = false;
+    bool loadOffered = true;
+    std::vector<std::string> memoAfter;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (restored || sim.Requests().size() < before + 20)
+            return;
+        restored = true;
+        UserSetWindowState(form.get(), Qt::WindowMinimized);
+        UserSetWindowState(form.get(), Qt::WindowNoState);
+        loadOffered = form->Button_load->isEnabled();
+        memoAfter = form->MemoLines();
+    });
+    watch.start(1);
+    UserClick(form->Button_load);
+    watch.stop();
+    ASSERT_TRUE(restored) << "the download ended before the window was restored";
+    EXPECT_FALSE(loadOffered) << "no second download while one runs";
+    ASSERT_GE(memoAfter.size(), 2u);
+    EXPECT_EQ(memoAfter[memoAfter.size() - 2], T(2033)) << "the memo of the running download";
+    EXPECT_EQ(form->Converter.get(), converter);
+    EXPECT_EQ(form->ComboBox_TerminalPort->currentData().toInt(), kCom);
+    EXPECT_EQ(form->MemoLines().back(), T(2010));
+    ASSERT_TRUE(form->DeviceFile);
+    EXPECT_EQ(form->DeviceFile->Fields.size(), 5u) << "four grids and the single values";
+    EXPECT_FALSE(port.Connected);
 }
 
 TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)

@@ -341,11 +341,11 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
         std::function<void()> between; // after the download and save
         bool save;
         int status;
-        bool toldNothingStored;
+        int told; // the message: the erase broken off, or nothing stored
     };
     const Case cases[] = {
-        {"not saved", [] {}, false, ConverterEraseNotSent, false},
-        {"another sensing head", [this] { device->SetMemory(ThreeDataSets(0x4321)); }, true, ConverterNothing, true},
+        {"not saved", [] {}, false, ConverterEraseNotSent, 2017},
+        {"another sensing head", [this] { device->SetMemory(ThreeDataSets(0x4321)); }, true, ConverterNothing, 2015},
         {"a measurement added since",
          [this] {
              device->SetMemory(RawStreamBuilder()
@@ -354,7 +354,7 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
                                    .Add(" L ", "Feuchteindex", 0x1234, {{1, 2, 3, 4}})
                                    .Build());
          },
-         true, ConverterNothing, true},
+         true, ConverterNothing, 2015},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,18 +369,21 @@ TEST_F(RawDownloadTest, EraseIsRefusedWhereDataWouldBeLost)
         Dialogs.Clear();
         EXPECT_FALSE(fresh.ClearDevice(-1));
         EXPECT_EQ(fresh.Status, c.status);
-        EXPECT_EQ(!Dialogs.Asked().empty() && Dialogs.Last().Text == T(2015), c.toldNothingStored);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_EQ(Dialogs.Last().Text, T(c.told));
         EXPECT_EQ(device->EraseCount(), 0);
     }
 
     // A converter that never downloaded erases nothing and does not claim
-    // that the device is empty: it has nothing to compare the device with.
+    // that the device is empty: it has nothing to compare the device with,
+    // and says that the erase was broken off.
     CTerminalConverter never(&port, nullptr, ConverterRawHandheld, nullptr, 0, 0);
     never.RawSilenceMs = 300;
     Dialogs.Clear();
     EXPECT_FALSE(never.ClearDevice(-1));
     EXPECT_EQ(never.Status, ConverterEraseNotSent);
-    EXPECT_TRUE(Dialogs.Asked().empty());
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Last().Text, T(2017));
     EXPECT_EQ(device->EraseCount(), 0);
 
     // Declined.

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/mainwindow/SimulatedCom.h"
 #include "tests/support/TempDir.h"
 #include "tools/HandheldProfiles.h"
 #include "workspace/Workspace.h"
@@ -29,7 +30,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -358,14 +358,8 @@ TEST_F(DeviceDataTreeTest, BufferFileChooserWithItsWriteTest)
 
 TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
 {
-    devsim::DeviceSimulator sim;
-    ASSERT_TRUE(sim.Ok());
-    const std::string map = "COM7=" + sim.SlavePath();
-    ::setenv("KELMO_COM_MAP", map.c_str(), 1);
-    struct MapGuard {
-        ~MapGuard() { ::unsetenv("KELMO_COM_MAP"); }
-    } guard;
-    devsim::RawHandheld device(sim);
+    SimulatedCom com7(7);
+    devsim::RawHandheld device(com7.sim);
     device.SetMemory(devsim::RawStreamBuilder()
                          .Add("Wall", "Feuchteindex", 7, {{1, 2}, {3, 4}})
                          .Add("Log", "Feuchteindex", 7, {{5, 6}})

@@ -1,15 +1,20 @@
 // The device-data tree inside the main window: it shows the import dialog's
 // device file from the first paint on, follows an import and opens a field.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/SimulatedCom.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/DeviceDataTree.h"
 #include "mainwindow/PageControls.h"
+#include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
+#include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
 #include "tests/support/UserInput.h"
+#include "tools/HandheldProfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +32,44 @@ protected:
     {
         TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
+    }
+    // The main window and the import dialog without serial ports, shown,
+    // after the first paint's deferred rebuild, which has run long before a
+    // user's click (without an open field it closes the current project).
+    void ShowWithoutPortsAsAUserFindsIt()
+    {
+        TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+        Create();
+        Application->CreateForm(TerminalForm);
+        Show();
+        if (MainForm->LateRefeshTimer->isActive()) {
+            MainForm->LateRefeshTimer->stop();
+            MainForm->LateRefeshTimerTimer();
+        }
+    }
+    // The same with a table imported from the clipboard in its tree.
+    void ShowAnImportedTable()
+    {
+        ShowWithoutPortsAsAUserFindsIt();
+        SetActiveSheet(MainForm->PageFileChoose);
+        ImportFromClipboard("1;2\n3;4");
+        MainForm->FillDeviceDataTree();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // A right click on the device-data tree's root, then the entry of its
+    // popup.
+    static void ChooseFromTheRootsPopup(QAction* entry)
+    {
+        QTreeWidget* tree = MainForm->Terminal_TreeView;
+        // On the root's caption, which may reach beyond the narrow tree.
+        const QRect caption = tree->visualItemRect(tree->topLevelItem(0));
+        UserClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()), Qt::RightButton);
+        QMenu* menu = MainForm->TerminalMenue;
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_TRUE(entry->isVisible());
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
     }
     // Imports a table from the clipboard in the import dialog.
     static void ImportFromClipboard(const char* table)
@@ -85,16 +128,7 @@ TEST_F(DeviceDataWiringTest, ImportIntoTheTreeAndOpenAField)
 
 TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 {
-    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
-    Create();
-    Application->CreateForm(TerminalForm);
-    Show();
-    // The first paint's deferred rebuild has run long before a user's
-    // double-click; without an open field it closes the current project.
-    if (MainForm->LateRefeshTimer->isActive()) {
-        MainForm->LateRefeshTimer->stop();
-        MainForm->LateRefeshTimerTimer();
-    }
+    ShowWithoutPortsAsAUserFindsIt();
     ImportFromClipboard("1;2\n3;4");
     TerminalForm->DeviceFile->Fields[0]->Consistent = true;
     MainForm->FillDeviceDataTree();
@@ -132,6 +166,171 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     EXPECT_FALSE(shown);
     EXPECT_EQ(TerminalForm->DeviceFile.get(), buffer);
     EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
+}
+
+// The device-data tree's popup makes a project of the imported data, as the
+// project menu does: the buffer file is copied into the project folder and
+// linked in the project tree.
+TEST_F(DeviceDataWiringTest, TheTreesPopupMakesAProjectOfTheImportedData)
+{
+    ShowAnImportedTable();
+    ChooseFromTheRootsPopup(MainForm->PRJ_aus_Terminal);
+
+    const std::string project = projects_ + "/" + Optionen->GetText(1714) + ".qel";
+    ASSERT_TRUE(FileExists(project));
+    EXPECT_EQ(ReadTestFile(project), ReadTestFile(Optionen->TerminalBuffer));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(Optionen->ProjectFileList[0], project);
+    EXPECT_TRUE(TerminalForm->BufferStoredInProject);
+}
+
+// The device-data tree's popup inserts an empty field into the imported
+// data, as the project menu does into a project: the user takes the kind
+// offered and the proposed dimensions after their check.
+TEST_F(DeviceDataWiringTest, TheTreesPopupInsertsAnEmptyFieldIntoTheImportedData)
+{
+    ShowAnImportedTable();
+
+    // The prompt box's questions, answered with the user's clicks.
+    int step = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&step] {
+        auto* box = dynamic_cast<TControlBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (step == 0 && box->AuswahlInput->isVisible()) {
+            ++step;
+            UserClick(box->Button_Left); // the kind offered
+        } else if (step == 1 && box->StringInput->isVisible()) {
+            ++step;
+            UserClick(box->Button_Left); // check the proposal
+        } else if (step == 2 && box->Button_Middle->isEnabled()) {
+            ++step;
+            UserClick(box->Button_Middle); // take it
+        }
+    });
+    user.start(5);
+    ChooseFromTheRootsPopup(MainForm->PRJ_emptyMF);
+    user.stop();
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    EXPECT_EQ(step, 3);
+
+    const std::string kind = Optionen->GetText(5049); // the 2D multi-layer field
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields[1]->Name, kind);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(0)->child(1)), kind);
+    CQelDatei onDisk(Optionen->TerminalBuffer);
+    ASSERT_EQ(onDisk.Fields.size(), 2u);
+    EXPECT_EQ(onDisk.Fields[1]->Columns, 10);
+    EXPECT_EQ(onDisk.Fields[1]->Layers.size(), 3u);
+}
+
+// The user deletes a field of a handheld's download from the device-data
+// tree: only all arrays of the handheld can go, and the dialog that would
+// erase them has no download of its own (its last one was kept out). No
+// erase is sent, and the user is told so; the field stays. In the dialog
+// then shown the user downloads anew: that import replaces the file the
+// field belonged to, so nothing more is deleted and the tree shows the new
+// import.
+TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingIsErased)
+{
+    SimulatedCom com7(7);
+    devsim::RawHandheld device(com7.sim);
+    auto memory = [](int grids) {
+        devsim::RawStreamBuilder stream;
+        for (int i = 0; i < grids; ++i)
+            stream.Add("Grid" + std::to_string(i), "Feuchteindex", 7, {{1, 2}, {3, 4}});
+        return stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
+    };
+    device.SetMemory(memory(1));
+    Create();
+    Optionen->PortIndex = 6;
+    Application->CreateForm(TerminalForm);
+    Show();
+    SetActiveSheet(MainForm->PageFileChoose);
+    QApplication::processEvents();
+
+    // What the user does in each showing of the import dialog.
+    std::vector<std::function<void()>> inDialog = {
+        [] { // choose the Kelmo520 and download
+            TerminalForm->ComboBox_Terminaltype->setCurrentIndex(0);
+            Q_EMIT TerminalForm->ComboBox_Terminaltype->activated(0);
+            TerminalForm->Converter->RawSilenceMs = 300;
+            UserClick(TerminalForm->Button_load);
+        },
+        [this] { // download again, but keep the earlier import
+            TerminalForm->Converter->RawSilenceMs = 300;
+            dialogs_.AnswerButton(MsgAnswer::No);
+            UserClick(TerminalForm->Button_load);
+            UserKey(TerminalForm, Qt::Key_Escape);
+        },
+        [] { UserCloseWindow(TerminalForm); },
+        [this] { // download anew, replacing the earlier import
+            TerminalForm->Converter->RawSilenceMs = 300;
+            dialogs_.AnswerButton(MsgAnswer::Yes);
+            UserClick(TerminalForm->Button_load);
+        },
+    };
+    size_t showing = 0;
+    WhenShown user(TerminalForm, [&](QWidget*) {
+        if (showing < inDialog.size())
+            inDialog[showing++]();
+    });
+    auto waitClosed = [] {
+        for (int i = 0; i < 400 && TerminalForm->isVisible(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    ASSERT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    UserClick(MainForm->Button_ReadDevice);
+    waitClosed();
+    ASSERT_EQ(showing, 2u);
+    ASSERT_EQ(TerminalForm->MemoLines().back(), Optionen->GetText(2020));
+
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    auto deleteFirstField = [&] {
+        QTreeWidgetItem* field = tree->topLevelItem(0)->child(0);
+        tree->scrollToItem(field);
+        UserClick(tree->viewport(), tree->visualItemRect(field).center(), Qt::RightButton);
+        QMenu* menu = MainForm->ProjectTree->MessfeldMenue;
+        ASSERT_TRUE(menu->isVisible());
+        dialogs_.AnswerButton(MsgAnswer::Ok);  // delete the selected data?
+        dialogs_.AnswerButton(MsgAnswer::Yes); // only all arrays together: delete them all?
+        UserClick(menu, menu->actionGeometry(MainForm->ProjectTree->MMFD_Loeschen).center());
+        QApplication::processEvents();
+    };
+    auto told = [this](int text) {
+        for (const DialogRecord& asked : dialogs_.Asked())
+            if (asked.Text == Optionen->GetText(text))
+                return true;
+        return false;
+    };
+    dialogs_.Clear();
+    deleteFirstField();
+    EXPECT_EQ(showing, 3u) << "the dialog showed for the user to act";
+    EXPECT_TRUE(told(2017)) << "the user learns that the erase was broken off";
+    EXPECT_FALSE(told(2015)) << "the handheld still holds its arrays";
+    EXPECT_EQ(device.EraseCount(), 0);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 2u);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+
+    device.SetMemory(memory(2));
+    dialogs_.Clear();
+    deleteFirstField();
+    EXPECT_EQ(showing, 4u);
+    EXPECT_EQ(device.EraseCount(), 0);
+    ASSERT_TRUE(TerminalForm->DeviceFile);
+    EXPECT_EQ(TerminalForm->DeviceFile->Fields.size(), 3u) << "the new import is whole";
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(NodeProject(tree->topLevelItem(0)), TerminalForm->DeviceFile.get());
+    int error = 0;
+    std::unique_ptr<CQelDatei> onDisk(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->Fields.size(), 3u);
+    EXPECT_TRUE(dialogs_.Problems().empty()) << dialogs_.Problems().front();
 }
 
 // A project file opened from the command line while the project tree links

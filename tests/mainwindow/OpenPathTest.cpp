@@ -303,6 +303,33 @@ TEST_F(OpenPath, TextTablesGoThroughTheTerminalConverter)
     EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), before);
 }
 
+// A table named on the command line with a byte-order mark is read in its
+// encoding, as the import dialog reads it.
+TEST_F(OpenPath, TextTablesWithAByteOrderMarkAreReadInTheirEncoding)
+{
+    LocaleGuard locale(FormatSettings::English());
+    const std::string table = projects_ + "/table.csv";
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" "1;2;3\r\n4;5\r\n"},
+        {"UTF-16", std::string("\xFF\xFE" "1\0;\0" "2\0;\0" "3\0\r\0\n\0" "4\0;\0" "5\0", 22)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteTestFile(table, bytes);
+        if (MainForm->DeviceFile() && !MainForm->DeviceFile()->Fields.empty())
+            dialogs_.AnswerButton(MsgAnswer::Yes); // replace the earlier import
+        std::string message;
+        ASSERT_TRUE(Open(table, message)) << message;
+        ASSERT_NE(MainForm->DeviceFile(), nullptr);
+        ASSERT_EQ(MainForm->DeviceFile()->Fields.size(), 1u);
+        const CMessfeld& field = *MainForm->DeviceFile()->Fields[0];
+        EXPECT_EQ(field.Columns, 3);
+        EXPECT_EQ(field.Rows, 2);
+        EXPECT_EQ(field.Layers[0]->Values[0][0], 1);
+        EXPECT_EQ(field.Layers[0]->Values[1][1], 5);
+    }
+}
+
 // A clock that moves a second at every look: every chance of a turn is one.
 class LeapingClock : public ManualClock {
 public:

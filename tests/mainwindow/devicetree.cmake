@@ -1,4 +1,5 @@
 list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/SimulatedCom.h
   ${CMAKE_CURRENT_LIST_DIR}/DeviceDataTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceDataWiringTest.cpp
 )

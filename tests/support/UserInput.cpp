@@ -49,6 +49,12 @@ void UserCloseWindow(QWidget* widget)
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
 }
 
+void UserSetWindowState(QWidget* widget, Qt::WindowState state)
+{
+    if (QWindow* window = WindowOf(widget))
+        QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(window, state);
+}
+
 void UserDoubleClick(QWidget* widget, QPoint at)
 {
     if (QWindow* window = WindowOf(widget))

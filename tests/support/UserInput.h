@@ -23,6 +23,9 @@ void UserType(QWidget* widget, const std::string& text);
 // The close button of the window frame around widget, as the window manager
 // reports it.
 void UserCloseWindow(QWidget* widget);
+// The window manager puts the window around widget into state (minimized
+// to the task bar, restored from it) and reports it as it does for a user.
+void UserSetWindowState(QWidget* widget, Qt::WindowState state);
 
 // --- Drags with the mouse
 // A drag with the left button: pressed at a point of from (by default its
