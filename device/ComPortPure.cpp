@@ -486,8 +486,20 @@ void CComPort::DropLateAnswer()
     SerialTransport& line = *SharedReadState().transport;
     // The device answers in order: bytes on the line before a request goes
     // out are what it owed to earlier ones, so nothing is owed any more.
-    if (line.InputWaiting() > 0)
-        g_owedRequest.clear();
+    // Where the line tells how many bytes wait, they are read away rather
+    // than flushed: a flush would also drop bytes that landed after the
+    // count was taken, unnoticed, and leave the debt standing for an answer
+    // already gone. What lands after the reading is taken by the receipt.
+    if (line.InputWaiting() >= 0) {
+        uint8_t away[ReadState::StagingSize];
+        for (int waiting = line.InputWaiting(); waiting > 0; waiting = line.InputWaiting()) {
+            g_owedRequest.clear();
+            if (line.Read(away, std::min<int>(waiting, sizeof away), error) <= 0)
+                break;
+        }
+        if (error == 0)
+            return;
+    }
     if (!line.PurgeInput(error))
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }
@@ -1038,6 +1050,10 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
         // The rest of a listen ended early, handed over while it stops.
         putBack_.insert(putBack_.end(), chunk, chunk + chunkCount);
     } else if (readError == 0 && expectedCount_ == 0) {
+        // The device answers in order: bytes it sends while no request waits
+        // are what it owed to earlier ones, so nothing is owed any more.
+        if (chunkCount > 0 && !parent_)
+            g_owedRequest.clear();
         if (VuzOn) {
             Vuz(" undemanded received : ");
             VuzReceived(chunk, chunkCount);
