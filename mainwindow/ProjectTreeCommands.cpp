@@ -72,13 +72,6 @@ std::string RefusedSaveReason(const CQelDatei& project)
     return reason + "\r\n" + project.FileName;
 }
 
-// A file that could not be written, with the system's reason.
-std::string NotWrittenText(const std::string& path, const std::string& reason)
-{
-    return OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
-           + "\r\n" + reason;
-}
-
 std::string Parenthesised(const std::string& text)
 {
     return "(" + text + ")";
@@ -137,7 +130,9 @@ void RemoveBars(std::string& text)
 
 void CProjectTreePart::TellNotWritten(const std::string& path, const std::string& reason) const
 {
-    MessageBox(NotWrittenText(path, reason), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    MessageBox(OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n" + path
+                   + "\r\n" + reason,
+               GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void CProjectTreePart::InstallNameEditor(QTreeWidget* tree)
@@ -554,10 +549,9 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
 {
     const std::string path = NewProjectPath(folder);
     if (path.empty()) {
-        MessageBox(NotWrittenText(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
-                                  OwnText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
-                                          "Every name for a new project is taken.")),
-                   GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        TellNotWritten(AddTrailingBackslash(folder) + GetText(1714) + ".qel",
+                       OwnText("Alle Namen f\xFCr ein neues Projekt sind vergeben.",
+                               "Every name for a new project is taken."));
         return nullptr;
     }
     // The empty project is written first: a folder that cannot be written,
@@ -565,7 +559,7 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
     auto project = std::make_unique<CQelDatei>("");
     std::string reason;
     if (!WriteFileAtomic(path, IntToStr(project->Version) + " 0\r\n", &reason)) {
-        MessageBox(NotWrittenText(path, reason), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        TellNotWritten(path, reason);
         return nullptr;
     }
     project->FileName = path;
@@ -586,8 +580,7 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
     if (path.empty() || !FileExists(Optionen->TerminalBuffer))
         return;
     if (!CopyFile(Optionen->TerminalBuffer, path, true)) {
-        MessageBox(NotWrittenText(path, SystemErrorText(static_cast<unsigned>(GetLastOSError()))),
-                   GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+        TellNotWritten(path, LastOSErrorText());
         return;
     }
     // The imported fields are in a project now: the next import may replace

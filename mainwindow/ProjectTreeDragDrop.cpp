@@ -239,7 +239,7 @@ void CProjectTreePart::DropProjectFile(QTreeWidget* source, QTreeWidgetItem* s, 
     if (!sameFile && !copied) {
         // A folder that cannot be written, a full disk or a file of that
         // name already there: said, and the dragged file stays where it is.
-        TellNotWritten(destination, SystemErrorText(static_cast<unsigned>(GetLastOSError())));
+        TellNotWritten(destination, LastOSErrorText());
         return;
     }
     if (!copied && !levelOne)
