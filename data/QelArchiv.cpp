@@ -1,6 +1,4 @@
 #include "data/QelArchiv.h"
-
-#include "platform/FileIO.h"
 #include "data/FieldTextRules.h"
 
 #include "modules/BasisDefs.h"

@@ -293,7 +293,7 @@ bool IniStore::UpdateFile(std::string* errorText)
 {
     if (readError_) {
         if (errorText)
-            *errorText = path_ + ": " + std::strerror(readError_);
+            *errorText = ReadErrorText();
         return false;
     }
     if (!modified_ && !existed_)
