@@ -31,8 +31,6 @@
 #include <QTreeWidget>
 
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -55,41 +53,28 @@ std::string WithoutTrailingDelimiter(std::string path)
 bool ReadFirstLines(const std::string& path, int maxLines, std::vector<std::string>& lines)
 {
     lines.clear();
-    // Only a regular file: a named pipe under a project's name would block
-    // the open (and with it the start), a device would never end.
-    struct stat st {};
-    if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    std::ifstream in(NativePath(path), std::ios::binary);
-    if (!in)
+    // Only a regular file (a named pipe under a project's name would block
+    // the start); the head lines of a project are short, so a damaged file
+    // without line breaks is not read on for gigabytes.
+    constexpr size_t kLongestHead = size_t(64) << 20;
+    std::string head;
+    if (!ReadFileHead(path, head, kLongestHead, static_cast<size_t>(maxLines)))
         return false;
     std::string current;
     bool pendingCr = false;
-    char buffer[16384];
-    // The head lines of a project are short; a damaged file without line
-    // breaks is not read on for gigabytes.
-    constexpr std::streamsize kLongestHead = std::streamsize(64) << 20;
-    std::streamsize total = 0;
-    while (static_cast<int>(lines.size()) < maxLines && total < kLongestHead) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize got = in.gcount();
-        if (got <= 0)
-            break;
-        total += got;
-        for (std::streamsize i = 0; i < got && static_cast<int>(lines.size()) < maxLines; ++i) {
-            const char c = buffer[i];
-            if (pendingCr) {
-                pendingCr = false;
-                if (c == '\n')
-                    continue;
-            }
-            if (c == '\r' || c == '\n') {
-                lines.push_back(current);
-                current.clear();
-                pendingCr = c == '\r';
-            } else {
-                current += c;
-            }
+    for (size_t i = 0; i < head.size() && static_cast<int>(lines.size()) < maxLines; ++i) {
+        const char c = head[i];
+        if (pendingCr) {
+            pendingCr = false;
+            if (c == '\n')
+                continue;
+        }
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            pendingCr = c == '\r';
+        } else {
+            current += c;
         }
     }
     if (static_cast<int>(lines.size()) < maxLines && !current.empty())
