@@ -87,6 +87,11 @@ public:
         , root_(root)
         , takesNewFolder_(takesNewFolder)
     {
+        // A folder entered outside the root sends the browser back to it.
+        QObject::connect(this, &QFileDialog::directoryEntered, this, [this](const QString& dir) {
+            if (!Within(QDir::cleanPath(dir), root_))
+                setDirectory(root_);
+        });
     }
 
     void accept() override
@@ -192,11 +197,6 @@ public:
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         const QString start = request.InitialDir.empty() ? root : AnsiToQString(request.InitialDir);
         dialog.setDirectory(start);
-        // The browser does not leave its root.
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, root](const QString& dir) {
-            if (!Within(QDir::cleanPath(dir), root))
-                dialog.setDirectory(root);
-        });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString chosen = QDir::cleanPath(dialog.selectedFiles().first());
