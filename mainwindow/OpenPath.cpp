@@ -211,10 +211,12 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     }
                 }
                 // The tree may have been rebuilt meanwhile, the line with it.
-                if (progressLine && Terminal_TreeView->indexOfTopLevelItem(progressLine) >= 0)
-                    delete progressLine;
-                else if (!progressLine) if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0); shown && !result)
+                if (progressLine) {
+                    if (Terminal_TreeView->indexOfTopLevelItem(progressLine) >= 0)
+                        delete progressLine;
+                } else if (QTreeWidgetItem* shown = Terminal_TreeView->topLevelItem(0); shown && !result) {
                     SetNodeText(shown, caption);
+                }
             } else if (extension == ".QEL") {
                 if (auto file = ReadProjectFile(path, message, unread)) {
                     // One file, one loaded copy: nodes of the project tree
