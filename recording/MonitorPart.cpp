@@ -24,7 +24,6 @@
 #include "platform/WidgetText.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -118,6 +118,12 @@ void RemoveRow(QListWidget* list, int row)
     const std::unique_ptr<QListWidgetItem> taken(list->takeItem(row));
 }
 
+// The screen the dialog shows on, or the primary one before it has one.
+const QScreen* ShownScreen(const QWidget& widget)
+{
+    return widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+}
+
 } // namespace
 
 int ColorBarRowHeight(int screenHeight, int lastIndex)
@@ -502,7 +508,7 @@ void TFarbOptionForm::DrawColorBar()
 
 int TFarbOptionForm::AvailableClientHeight(int screenHeight) const
 {
-    const QScreen* shown = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* shown = ShownScreen(*this);
     // An injected screen height stands for the whole screen; the platform's
     // screen tells what its panels leave.
     const int available = ScreenHeight > 0 ? screenHeight
@@ -515,7 +521,7 @@ int TFarbOptionForm::AvailableClientHeight(int screenHeight) const
 
 void TFarbOptionForm::KeepOnScreen()
 {
-    const QScreen* shown = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* shown = ShownScreen(*this);
     if (!isVisible() || !shown)
         return;
     const QRect area = shown->availableGeometry();

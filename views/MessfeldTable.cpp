@@ -17,14 +17,12 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <limits>
 
