@@ -80,8 +80,7 @@ std::string ProbesProjectFolder()
 // failed write left (cleared before the write).
 std::string ProbesNotSavedMessage(const std::string& path)
 {
-    const std::string reason = LastOSErrorText();
-    return GetText(ProbesNotSavedText) + "\r\n" + path + (reason.empty() ? "" : "\r\n" + reason);
+    return GetText(ProbesNotSavedText) + "\r\n" + path + LastOSErrorLine();
 }
 
 } // namespace

@@ -69,6 +69,12 @@ std::string LastOSErrorText()
     return t_lastError != 0 ? SystemErrorText(static_cast<unsigned>(t_lastError)) : std::string();
 }
 
+std::string LastOSErrorLine()
+{
+    const std::string reason = LastOSErrorText();
+    return reason.empty() ? reason : "\r\n" + reason;
+}
+
 void Beep()
 {
     ++g_beepCount;

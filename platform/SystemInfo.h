@@ -26,6 +26,9 @@ void SetLastOSError(int code);
 // SystemErrorText of GetLastOSError(); empty while no failure is left there
 // (a caller clears it with SetLastOSError(0) before the calls it reports on).
 std::string LastOSErrorText();
+// The same reason on a line of its own, to stand behind a message; empty
+// when no failure is recorded.
+std::string LastOSErrorLine();
 
 // The system's default beep. Every call is counted; a hook set by a test (or
 // by the window layer) replaces the sound.

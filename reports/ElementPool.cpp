@@ -231,8 +231,7 @@ void CReportPart::TellPoolRefused() const
                                       "could not be created in the report folder:";
     // With the system's reason the failed write left (NamePoolResource
     // clears it first).
-    const std::string reason = LastOSErrorText();
-    MessageBox(text + "\r\n" + PoolFolder() + (reason.empty() ? "" : "\r\n" + reason),
+    MessageBox(text + "\r\n" + PoolFolder() + LastOSErrorLine(),
                Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 

@@ -20,9 +20,7 @@ constexpr int kLastExportNumber = 9999;
 // left) and the system's reason the failed write left.
 void ExportNumberingFailed(const std::string& path, const std::string& folder)
 {
-    const std::string reason = LastOSErrorText();
-    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path)
-                + (reason.empty() ? "" : "\r\n" + reason));
+    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path) + LastOSErrorLine());
 }
 
 } // namespace

@@ -200,8 +200,7 @@ std::string CReportPart::MakeReportFolder(const std::string& name, std::string& 
 
 void CReportPart::TellFolderNotWritten(const std::string& folder) const
 {
-    const std::string reason = LastOSErrorText();
-    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + (reason.empty() ? "" : "\r\n" + reason),
+    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + LastOSErrorLine(),
                Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
