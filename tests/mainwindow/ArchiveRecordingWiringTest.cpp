@@ -76,6 +76,17 @@ protected:
         o.DimY = visualisation == 2 ? 2 : 1;
         o.ArchivMaterial = material;
     }
+    // The 2D recording of the two sensors of the range 0x10 to 0x11, one
+    // value of each a line.
+    void ChooseSensorRange()
+    {
+        Choose(1, "Estrich");
+        COptionen& o = *Optionen;
+        o.SensorIdFirst = 0x10;
+        o.SensorIdLast = 0x11;
+        o.Methode = 0x12;
+        o.DimY = 2;
+    }
     // Starts a recording as the run button does; it stops once stopAt
     // files are written.
     void Record(int stopAt)
@@ -197,13 +208,9 @@ TEST_F(ArchiveRecordingWiring, ViewMenusFollowPauseResumeAndTheModes)
 // view has failed, the value range is unknown ("?"), not the last one.
 TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
 {
-    Choose(1, "Estrich");
+    ChooseSensorRange();
     COptionen& o = *Optionen;
     o.EnableArchiv = 0;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
-    o.Methode = 0x12;
-    o.DimY = 2;
     QLabel* low = form->Monitor->Label_Min;
     QLabel* high = form->Monitor->Label_Max;
     int cycles = 0;
@@ -231,13 +238,9 @@ TEST_F(ArchiveRecordingWiring, ValueRangeOfA2DViewWithoutReadingsIsUnknown)
 // ring held before the recording.
 TEST_F(ArchiveRecordingWiring, SingleFilesShowTheirLinesInTheLiveRange)
 {
-    Choose(1, "Estrich");
+    ChooseSensorRange();
     COptionen& o = *Optionen;
     o.EnableArchiv = 2;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
-    o.Methode = 0x12;
-    o.DimY = 2;
     o.DimX = 10;
     int cycles = 0;
     std::vector<std::string> wrong;
@@ -268,13 +271,9 @@ namespace {
 // are drawn at the new size, not on the picture of the old one.
 TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
 {
-    Choose(1, "Estrich");
+    ChooseSensorRange();
     COptionen& o = *Optionen;
     o.EnableArchiv = 0;
-    o.SensorIdFirst = 0x10;
-    o.SensorIdLast = 0x11;
-    o.Methode = 0x12;
-    o.DimY = 2;
     o.DimX = 5;
     // A field a little flatter than the small window's box (and than its
     // page, which also holds the buttons, the legend and the file marks).

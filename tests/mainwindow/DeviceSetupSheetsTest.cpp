@@ -71,6 +71,21 @@ protected:
         part->DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
         Application->ProcessMessages();
     }
+    // The user types a digit at the end of parameter 12 on the conditions
+    // node: an edit that is written nowhere yet.
+    void TypeIntoTheConditions(CParaSet& set)
+    {
+        Click(set.ConditionsNode);
+        CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+        ASSERT_NE(kr, nullptr);
+        ASSERT_NE(kr->Editor, nullptr);
+        QLineEdit* line = kr->Editor->Combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        UserClick(line);
+        UserKey(line, Qt::Key_End);
+        UserKey(line, Qt::Key_5);
+        ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    }
     // The three sheets in front, each checked; what is outside its parent.
     std::vector<std::string> Outside(const std::string& state)
     {
@@ -247,16 +262,7 @@ TEST_F(DeviceSetupSheets, ClosingTheWindowAsksBeforeUnsavedSetupWorkIsDropped)
     Application->ProcessMessages();
     CParaSet& set = OpenFile();
     const std::string file = ReadTestFile(tmp_ / "beton.mkp");
-    Click(set.ConditionsNode);
-    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
-    ASSERT_NE(kr, nullptr);
-    ASSERT_NE(kr->Editor, nullptr);
-    QLineEdit* line = kr->Editor->Combo->lineEdit();
-    ASSERT_NE(line, nullptr);
-    UserClick(line);
-    UserKey(line, Qt::Key_End);
-    UserKey(line, Qt::Key_5);
-    ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(set));
 
     std::vector<std::string> asked;
     QPushButton* TControlBox::*answer = &TControlBox::Button_Left; // No
@@ -288,16 +294,7 @@ TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWo
     MainForm->SetMode(4);
     Application->ProcessMessages();
     CParaSet& set = OpenFile();
-    Click(set.ConditionsNode);
-    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
-    ASSERT_NE(kr, nullptr);
-    ASSERT_NE(kr->Editor, nullptr);
-    QLineEdit* line = kr->Editor->Combo->lineEdit();
-    ASSERT_NE(line, nullptr);
-    UserClick(line);
-    UserKey(line, Qt::Key_End);
-    UserKey(line, Qt::Key_5);
-    ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(set));
     MainForm->DeviceSetup_Submenu_ModusBeenden->trigger();
     Application->ProcessMessages();
     ASSERT_EQ(MainForm->Mode, 0);

@@ -66,6 +66,17 @@ constexpr bool kUnderAddressSanitizer = false;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// The user's click on a sheet's tab.
+void ClickTab(QWidget* sheet)
+{
+    QTabWidget* pages = PageControlOf(sheet);
+    ASSERT_NE(pages, nullptr);
+    const int index = pages->indexOf(sheet);
+    ASSERT_GE(index, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+    ASSERT_TRUE(IsActiveSheet(sheet));
+}
+
 class FieldDisplay : public MainWindowTest {
 protected:
     void SetUp() override
@@ -108,6 +119,24 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+    // A project of one 2D field, shown on the given sheet of the analysis
+    // mode, both chosen as the user chooses them.
+    void ShowInTheAnalysisMode(QWidget* sheet)
+    {
+        MakeProject({MF_TYPE_2D});
+        UserClick(form->ModeButton_Analyse);
+        ASSERT_EQ(form->Mode, 2);
+        ClickTab(sheet);
+        WaitForRebuild();
+    }
+    // The user's double click on the project's first field in the tree
+    // opens it.
+    void OpenTheFirstField()
+    {
+        form->Workspace.SetSelectedProjectFile(project.get());
+        form->Workspace.SetSelectedMessfeld(project->Fields[0]);
+        form->ProjectTree->MMFD_OeffnenClick();
+    }
 
     TMainForm* form = nullptr;
     std::unique_ptr<CQelDatei> project;
@@ -129,17 +158,6 @@ TEST_F(FieldDisplay, ABurstOfResizesGivesOneRebuild)
     EXPECT_EQ(form->TableView->Field, project->Fields[0]);
     EXPECT_EQ(form->TableOptions, 12);
     EXPECT_FALSE(form->Views->MainTable->isHidden());
-}
-
-// The user's click on a sheet's tab.
-void ClickTab(QWidget* sheet)
-{
-    QTabWidget* pages = PageControlOf(sheet);
-    ASSERT_NE(pages, nullptr);
-    const int index = pages->indexOf(sheet);
-    ASSERT_GE(index, 0);
-    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
-    ASSERT_TRUE(IsActiveSheet(sheet));
 }
 
 TEST_F(FieldDisplay, TheTableAndTheMapFollowTheWindowsSize)
@@ -317,11 +335,7 @@ TEST_F(FieldDisplay, TheTablePageShowsTheOpenFieldReadOnly)
 // window.
 TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
 {
-    MakeProject({MF_TYPE_2D});
-    UserClick(form->ModeButton_Analyse);
-    ASSERT_EQ(form->Mode, 2);
-    ClickTab(form->Views->PageTable);
-    WaitForRebuild();
+    ASSERT_NO_FATAL_FAILURE(ShowInTheAnalysisMode(form->Views->PageTable));
     TStringGrid* grid = form->Views->MainTable;
     auto expectRowsFill = [&](const char* size) {
         QApplication::processEvents();
@@ -331,10 +345,7 @@ TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
         EXPECT_EQ(grid->DefaultRowHeight(), std::max((grid->ClientHeight() - rows - 2) / rows, 18)) << size;
         EXPECT_GT(grid->DefaultRowHeight(), 18) << size;
     };
-    // The user's double click on the field in the tree opens it.
-    form->Workspace.SetSelectedProjectFile(project.get());
-    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
-    form->ProjectTree->MMFD_OeffnenClick();
+    OpenTheFirstField();
     WaitForRebuild();
     expectRowsFill("default");
     form->resize(1250, 1000);
@@ -345,11 +356,7 @@ TEST_F(FieldDisplay, TheTableOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
 // Likewise the map of a field opened on the 2D sheet covers the sheet's box.
 TEST_F(FieldDisplay, TheMapOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
 {
-    MakeProject({MF_TYPE_2D});
-    UserClick(form->ModeButton_Analyse);
-    ASSERT_EQ(form->Mode, 2);
-    ClickTab(form->Views->Page2DPlot);
-    WaitForRebuild();
+    ASSERT_NO_FATAL_FAILURE(ShowInTheAnalysisMode(form->Views->Page2DPlot));
     CViewPages& views = *form->Views;
     auto expectMapFills = [&](const char* size) {
         for (int i = 0; i < 3; ++i) {
@@ -360,9 +367,7 @@ TEST_F(FieldDisplay, TheMapOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
         EXPECT_EQ(views.SingleImage->size(), views.BigImageScrollBox->viewport()->size()) << size;
         EXPECT_EQ(views.SingleImage->pixmap().size(), views.SingleImage->size()) << size;
     };
-    form->Workspace.SetSelectedProjectFile(project.get());
-    form->Workspace.SetSelectedMessfeld(project->Fields[0]);
-    form->ProjectTree->MMFD_OeffnenClick();
+    OpenTheFirstField();
     expectMapFills("default");
     form->resize(1250, 1000);
     expectMapFills("larger");

@@ -48,6 +48,16 @@ protected:
             Part->DropOnNode(node->treeWidget(), target);
         return accepted;
     }
+    // The device data tree showing device, read from the device, with a
+    // node for each of its fields D1 and D2, as the import shows it.
+    QTreeWidgetItem* ShowDeviceData(CQelDatei& device)
+    {
+        QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+        SetNodeDeviceFile(root, &device);
+        AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
+        AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+        return root;
+    }
     // The next question waits for the user as in the program. While it
     // shows, the user clicks the level-1 node at index and the tree's unlink
     // button, then answers "copy" or "move" with the box's own button.
@@ -251,12 +261,8 @@ TEST_F(ProjectTreeDragDrop, TheOpenFieldCannotBeDragged)
 TEST_F(ProjectTreeDragDrop, FieldsFromTheDeviceTreeAreAlwaysCopiedWithoutAPrompt)
 {
     TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
-    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
-    CQelDatei device(buffer);
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
-    SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
-    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    CQelDatei device(MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1));
+    QTreeWidgetItem* root = ShowDeviceData(device);
     EXPECT_TRUE(Drag(root->child(1), Level1(1)));
     EXPECT_EQ(CQelDatei(dst_).Fields.back()->Name, "D2");
     EXPECT_EQ(device.Fields.size(), 2u);
@@ -561,12 +567,8 @@ TEST_F(ProjectTreeUserDrag, AFieldOfTheDeviceDataDraggedDownIntoAProjectIsCopied
     if (!UserDragRuns())
         GTEST_SKIP() << "a drag of Qt runs only under a display";
     TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
-    const std::string buffer = MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1);
-    CQelDatei device(buffer);
-    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
-    SetNodeDeviceFile(root, &device);
-    AddTreeNode(DeviceTree.get(), root, "D1", TreeNodeKind::Field);
-    AddTreeNode(DeviceTree.get(), root, "D2", TreeNodeKind::Field);
+    CQelDatei device(MakeProject(Tmp / "buffer.qel", {"D1", "D2"}, 1));
+    QTreeWidgetItem* root = ShowDeviceData(device);
     root->setExpanded(true);
     MouseDrag(root->child(1), Level1(1));
     CQelDatei reread(dst_);
