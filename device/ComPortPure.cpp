@@ -53,6 +53,13 @@ uint8_t g_relayBuffer[CComPort::BufferSize];
 // it, late (window thread only; empty when nothing is owed).
 std::vector<uint8_t> g_owedRequest;
 
+// The request is the one whose answer is owed, sent again.
+bool IsOwedRequest(const uint8_t* frame, int count)
+{
+    const std::vector<uint8_t>& owed = g_owedRequest;
+    return !owed.empty() && owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame);
+}
+
 // Whether the answer owed to the earlier request would pass every test of
 // the answer to this one: the same TYPE, device and command (and, in a
 // tunnel frame, the same for the device behind), with other arguments. The
@@ -60,9 +67,7 @@ std::vector<uint8_t> g_owedRequest;
 bool AnswersAlike(const uint8_t* frame, int count)
 {
     const std::vector<uint8_t>& owed = g_owedRequest;
-    if (owed.empty() || count < QelFrame::Overhead)
-        return false;
-    if (owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame))
+    if (owed.empty() || count < QelFrame::Overhead || IsOwedRequest(frame, count))
         return false;
     const auto at = [&](size_t i) { return i < static_cast<size_t>(count) ? int(frame[i]) : -1; };
     const auto owedAt = [&](size_t i) { return i < owed.size() ? int(owed[i]) : -1; };
@@ -73,13 +78,6 @@ bool AnswersAlike(const uint8_t* frame, int count)
         telling.insert(telling.end(), {inner + QelFrame::TypeOffset, inner + QelFrame::DestOffset, inner + QelFrame::PayloadOffset});
     }
     return std::all_of(telling.begin(), telling.end(), [&](size_t i) { return at(i) == owedAt(i); });
-}
-
-// The request is the one whose answer is owed, sent again.
-bool IsOwedRequest(const uint8_t* frame, int count)
-{
-    const std::vector<uint8_t>& owed = g_owedRequest;
-    return !owed.empty() && owed.size() == static_cast<size_t>(count) && std::equal(owed.begin(), owed.end(), frame);
 }
 
 // The command byte whose echo marks the owed answer where it would fail

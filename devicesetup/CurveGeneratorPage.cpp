@@ -411,15 +411,15 @@ void CCurveGeneratorPage::LayoutProbeButtons()
     constexpr int gap = 4;
     constexpr int buttonWidth = 110;
     constexpr int listWidth = 160;
+    const int gaps = gap * (static_cast<int>(controls.size()) - 1);
     // Each button as wide as its caption needs, at least the usual width.
     std::vector<int> wanted;
-    int full = gap * (static_cast<int>(controls.size()) - 1);
+    int full = gaps;
     for (QWidget* control : controls) {
         wanted.push_back(control == ComboBox_ProbeMaterial ? listWidth
                                                            : std::max(buttonWidth, control->sizeHint().width()));
         full += wanted.back();
     }
-    const int gaps = gap * (static_cast<int>(controls.size()) - 1);
     // A panel of its own takes the whole row. In the device-setup page's
     // row the panel has the width the row leaves it: the controls share it
     // by what they need, so that none lies beyond the panel, under the

@@ -441,6 +441,13 @@ void CDeviceSetupPart::ClearTree()
     FreeParaEditors(ShownDeviceSetupNode);
     ShownDeviceSetupNode = nullptr;
     CurrentParaSet = nullptr;
+    for (QTreeWidgetItem* node : SetOwnerNodes())
+        TakeNodeParaSet(node).reset();
+    DeviceSetup_TreeView->clear();
+}
+
+std::vector<QTreeWidgetItem*> CDeviceSetupPart::SetOwnerNodes() const
+{
     std::vector<QTreeWidgetItem*> owners;
     for (int i = 0; i < DeviceSetup_TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* node = DeviceSetup_TreeView->topLevelItem(i);
@@ -449,9 +456,7 @@ void CDeviceSetupPart::ClearTree()
             for (int k = 0; k < node->childCount(); ++k)
                 owners.push_back(node->child(k));
     }
-    for (QTreeWidgetItem* node : owners)
-        TakeNodeParaSet(node).reset();
-    DeviceSetup_TreeView->clear();
+    return owners;
 }
 
 bool CDeviceSetupPart::ResetDeviceSetupPage()

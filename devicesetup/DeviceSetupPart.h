@@ -187,6 +187,10 @@ private:
     void Info(const std::string& line);
     // Clears the tree, deleting the sets of its nodes; no set is current.
     void ClearTree();
+    // The nodes that may hold a parameter set: the top-level nodes (the
+    // computer's and the devices') and the computer node's children (the
+    // parameter files').
+    std::vector<QTreeWidgetItem*> SetOwnerNodes() const;
     QTreeWidgetItem* ComputerNode() const;
     void ShowPortOnComputerNode(int port, const std::string& baud);
     // A prompt-box question with its buttons; the pressed button's position.

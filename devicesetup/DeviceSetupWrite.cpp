@@ -53,6 +53,14 @@ bool SaveFolderWritable(const std::string& folder)
     return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
 }
 
+// The set holds changes not stored anywhere: edited parameters, or probe
+// work not stored in a probe file, which goes with the set as well.
+bool SetHasUnsavedWork(const CParaSet& set)
+{
+    return !set.ChangedAddresses.empty() || set.Modified
+           || ProbeWorkUnsaved(set.ProbeFile.get(), set.OwnProbeSet.get());
+}
+
 } // namespace
 
 void CDeviceSetupPart::DeviceSetupButton_ReadNewClick(QObject*)
@@ -102,9 +110,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
             CurrentParaSet = chosen;
     }
     if (CParaSet* set = CurrentParaSet) {
-        // Probe work not stored in a probe file goes with the set as well.
-        if (!set->ChangedAddresses.empty() || set->Modified
-            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get())) {
+        if (SetHasUnsavedWork(*set)) {
             const int answer = Ask(5876, Optionen->GetText(sender ? 5874 : 5878),
                                    {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)});
             // While a question waits the window goes on: a set removed or
@@ -266,21 +272,9 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
 
 bool CDeviceSetupPart::HasUnsavedWork() const
 {
-    std::vector<const QTreeWidgetItem*> pending;
-    for (int i = 0; i < DeviceSetup_TreeView->topLevelItemCount(); ++i)
-        pending.push_back(DeviceSetup_TreeView->topLevelItem(i));
-    while (!pending.empty()) {
-        const QTreeWidgetItem* node = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.push_back(node->child(i));
-        const CParaSet* set = NodeParaSet(node);
-        if (!set)
-            continue;
-        if (!set->ChangedAddresses.empty() || set->Modified
-            || ProbeWorkUnsaved(set->ProbeFile.get(), set->OwnProbeSet.get()))
+    for (const QTreeWidgetItem* node : SetOwnerNodes())
+        if (const CParaSet* set = NodeParaSet(node); set && SetHasUnsavedWork(*set))
             return true;
-    }
     return false;
 }
 
