@@ -484,20 +484,27 @@ void CComPort::DropLateAnswer()
     SerialTransport& line = *SharedReadState().transport;
     // The device answers in order: bytes on the line before a request goes
     // out are what it owed to earlier ones, so nothing is owed any more.
-    // Where the line tells how many bytes wait, they are read away rather
-    // than flushed: a flush would also drop bytes that landed after the
-    // count was taken, unnoticed, and leave the debt standing for an answer
-    // already gone. What lands after the reading is taken by the receipt.
-    if (line.InputWaiting() >= 0) {
+    // Where the line tells how many bytes wait and no reader thread reads
+    // it, they are read away rather than flushed: a flush would also drop
+    // bytes that landed after the count was taken, unnoticed, and leave the
+    // debt standing for an answer already gone. What lands after the
+    // reading is taken by the receipt. A read may end early on a stale
+    // wake-up of the reader; whatever still waits then is flushed.
+    const CComPortRead* reader = SharedReadState().reader.get();
+    if (line.InputWaiting() >= 0 && (!reader || reader->Suspended())) {
         uint8_t away[ReadState::StagingSize];
-        for (int waiting = line.InputWaiting(); waiting > 0; waiting = line.InputWaiting()) {
+        int emptyReads = 0;
+        for (int waiting = line.InputWaiting(); waiting > 0 && emptyReads < 2 && error == 0;
+             waiting = line.InputWaiting()) {
             g_owedRequest.clear();
             if (line.Read(away, std::min<int>(waiting, sizeof away), error) <= 0)
-                break;
+                ++emptyReads;
         }
-        if (error == 0)
+        if (error == 0 && line.InputWaiting() == 0)
             return;
     }
+    if (line.InputWaiting() > 0)
+        g_owedRequest.clear();
     if (!line.PurgeInput(error))
         Vuz(" RX-Purge Error :" + SerialErrorText(error));
 }

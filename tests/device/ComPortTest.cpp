@@ -251,6 +251,22 @@ TEST_F(SimulatedDevice, ALateAnswerIsNeverTakenForTheNextRequest)
     EXPECT_EQ(value, 470);
 }
 
+// The late answer comes while the port is closed and waits on the line
+// for the next connection: that connection's first request is answered by
+// its own answer.
+TEST_F(SimulatedDevice, ALateAnswerLeftOnTheLineGivesTheNextConnectionItsOwnAnswers)
+{
+    TwoWords();
+    FirstWordReadTimesOut(spoiled::Stalled());
+    port.Disconnect();
+    sim.ReleaseHeld();
+    ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+    int error = 0;
+    uint16_t value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 1024);
+}
+
 // The stalled device answers the old request only after the next one has
 // gone out, and then the next one: the first answer to reach the line is
 // not the answer to the request that waits for it.
