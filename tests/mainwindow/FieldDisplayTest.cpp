@@ -54,16 +54,20 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
+// The sanitizers that bring an allocator of their own (address, thread,
+// memory, hardware-assisted address) end the process themselves when an
+// allocation fails, before the program can see the failure.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
+constexpr bool kUnderAllocatingSanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) \
+    || __has_feature(hwaddress_sanitizer)
+constexpr bool kUnderAllocatingSanitizer = true;
 #else
-constexpr bool kUnderAddressSanitizer = false;
+constexpr bool kUnderAllocatingSanitizer = false;
 #endif
 #else
-constexpr bool kUnderAddressSanitizer = false;
+constexpr bool kUnderAllocatingSanitizer = false;
 #endif
 
 // The user's click on a sheet's tab.
@@ -278,8 +282,8 @@ TEST_F(FieldDisplay, AVeryLargeFieldGetsAPictureTheWindowCanHoldAndGivesItBackOn
 
 TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingIsDrawn)
 {
-    if (kUnderAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer's allocator ends the process itself when memory runs out";
+    if (kUnderAllocatingSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     OpenLargeFieldOnThe2DSheet(form, project, projects_);
     // A machine with a few megabytes left: the picture of 64 MB cannot be
