@@ -232,7 +232,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1256, "Der derzeitigeWurzelverzeichnis  (in Allgemeine Einstellungen) ist nicht g\xFCltig!", "The root directory (in general options) is not valid!"}, // 223
     {0, "", ""}, // 224
     {0, "", ""}, // 225
-    {0, "", ""}, // 226
+    {1276, "KelmoTools l\xE4uft bereits, antwortet aber nicht. Bitte beenden Sie das laufende Programm oder warten Sie, bis es wieder reagiert, und starten Sie dann erneut.", "KelmoTools is already running but does not answer. Please end the running program or wait until it responds again, then start once more."}, // 226
     {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228
     {0, "", ""}, // 229

@@ -429,15 +429,53 @@ void TMainForm::InitialiseOnFirstPaint()
     ActivFeatureChange(nullptr);
     Application->ProcessMessages();
 
-    if (!CommandLinePath.empty()) {
-        std::string message;
-        if (OpenCommandLineFile(CommandLinePath, message)) {
-            if (!message.empty())
-                ShowMessage(message);
-        } else {
-            ShowMessage(Optionen->GetText(kCommandLineFailedTextId) + "\r\n\r\n" + CommandLinePath + "\r\n\r\n" + message);
-        }
+    if (!CommandLinePath.empty())
+        OpenFromCommandLine(CommandLinePath);
+    // Later starts that handed on their paths meanwhile, in their order.
+    std::vector<std::string> handed;
+    handed.swap(handedPaths_);
+    for (const std::string& path : handed)
+        OpenFromCommandLine(path);
+}
+
+void TMainForm::OpenFromCommandLine(const std::string& path)
+{
+    std::string message;
+    if (OpenCommandLineFile(path, message)) {
+        if (!message.empty())
+            ShowMessage(message);
+    } else {
+        ShowMessage(Optionen->GetText(kCommandLineFailedTextId) + "\r\n\r\n" + path + "\r\n\r\n" + message);
     }
+}
+
+void TMainForm::OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments)
+{
+    std::string path = ProjectFileFromCommandLine(arguments);
+    // The second start may have run in another folder than this one.
+    const std::size_t first = path.find_first_not_of(' ');
+    if (first != std::string::npos && path[first] != kPathDelimiter && !workingFolder.empty())
+        path = AddTrailingBackslash(workingFolder) + path.substr(first);
+    // A window that ends without being shown (an aborted first run) takes nothing.
+    if (!Optionen || !Optionen->Ready)
+        return;
+    BringToFront();
+    if (path.empty())
+        return;
+    if (!initialised_) {
+        handedPaths_.push_back(path);
+        return;
+    }
+    OpenFromCommandLine(path);
+}
+
+void TMainForm::BringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::xxx_Submenu_BeendenClick(QObject*)

@@ -37,6 +37,7 @@
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/PlotRefresh.h"
 #include "mainwindow/TreeHost.h"
+#include "platform/SingleInstance.h"
 #include "platform/StringList.h"
 #include "reports/ExportDispatch.h"
 #include "reports/ReportSource.h"
@@ -119,7 +120,8 @@ class TMainForm : public QMainWindow,
                   public CModeHost,
                   public CMonitorHost,
                   public CAnalysisHost,
-                  public CTreeHost {
+                  public CTreeHost,
+                  public HandedCommandLineReceiver {
 public:
     // Sheet bits of the last active sheets (settings: LastActiveFeatures).
     enum FeatureBit : int {
@@ -169,6 +171,12 @@ public:
     // Opens a report folder, an archive folder, a text table or a project
     // file; message gets text 1053 when the device-data tree shows the result.
     bool OpenCommandLineFile(const std::string& path, std::string& message);
+    // A command line handed on by a second start of the program: what it
+    // names is opened as this window's own command line would be (a
+    // relative path from the folder the second start ran in), and the
+    // window comes to the front. Before the deferred start-up has run the
+    // path waits for it.
+    void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) override;
     // Imports a text table into the terminal buffer file.
     bool ImportTextTable(const TStringList& lines);
     // Whether the data of the last import may be replaced: when the import
@@ -662,6 +670,11 @@ private:
     int lastPlotMode_ = -1;
     bool firstPaintSeen_ = false;
     bool initialised_ = false;
+    // Paths handed on by later starts before the deferred start-up ran.
+    std::vector<std::string> handedPaths_;
+    // Opens a path named on a command line; a failure is told with the path.
+    void OpenFromCommandLine(const std::string& path);
+    void BringToFront();
 };
 
 extern TMainForm* MainForm;

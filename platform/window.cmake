@@ -20,6 +20,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.h
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
   ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp

@@ -1,0 +1,107 @@
+#pragma once
+// One running copy of a program per user. The running copy holds a lock
+// file in the user's runtime folder (an flock, which the system releases
+// when the process ends, however it ends, so a crashed or killed copy
+// never blocks the next start) and listens on a local socket beside it. A
+// second start finds the lock taken, hands its command line and working
+// folder to the running copy over the socket and ends.
+//
+// The lock file holds the program folder of the copy that holds it, so
+// that another program (the uninstaller) can tell whether a copy of a
+// given installation runs, and can hold the lock itself while it removes
+// one.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+class ClockTimer;
+
+// What the running copy does with a command line handed on by a later
+// start: it opens what the arguments name as its own command line would,
+// relative paths taken from workingFolder, and comes to the front.
+class HandedCommandLineReceiver {
+public:
+    virtual ~HandedCommandLineReceiver() = default;
+    virtual void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) = 0;
+};
+
+// The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's private fallback).
+std::string UserRuntimeFolder();
+
+// The lock alone: taken without waiting, released when the object goes or
+// the process ends.
+class InstanceLock {
+public:
+    // The lock of program name in folder (full path of the lock file:
+    // folder/name.lock).
+    InstanceLock(const std::string& folder, const std::string& name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock when no other process holds it; programFolder is
+    // written into the lock file for those who ask who holds it.
+    bool TryTake(const std::string& programFolder);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Whether another process holds the lock of name in folder; when it
+    // does, holderFolder gets the program folder it wrote (empty when it
+    // wrote none yet).
+    static bool HeldElsewhere(const std::string& folder, const std::string& name, std::string* holderFolder = nullptr);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class SingleInstance : public QObject {
+public:
+    enum class Start {
+        First,      // this is the running copy now: it holds the lock and listens
+        HandedOver, // a running copy took the command line; this start ends
+        NoAnswer,   // a copy holds the lock but took nothing within the wait
+    };
+
+    SingleInstance(const std::string& folder, const std::string& name);
+    ~SingleInstance() override;
+
+    // Takes the lock, or hands arguments and workingFolder to the copy that
+    // holds it. Tries again until waitMs of the clock have passed, since a
+    // copy that has just taken the lock may not listen yet, and a copy that
+    // ends meanwhile leaves the lock free.
+    Start Claim(const QStringList& arguments, const QString& workingFolder, const std::string& programFolder,
+                uint32_t waitMs);
+
+    // Where handed command lines go. Those that came before a receiver was
+    // set wait for it. A command line is delivered only while the window
+    // thread is idle (no modal window, no prompt, no held input), so it
+    // never lands in the middle of a dialog or of long work.
+    void SetReceiver(HandedCommandLineReceiver* receiver);
+
+private:
+    struct Handed {
+        std::string WorkingFolder;
+        std::vector<std::string> Arguments;
+    };
+    bool Listen();
+    bool HandOver(const QStringList& arguments, const QString& workingFolder);
+    void TakeConnection();
+    void ReadFrom(QLocalSocket* socket);
+    void Deliver();
+
+    std::string folder_;
+    std::string name_;
+    InstanceLock lock_;
+    QLocalServer* server_ = nullptr;
+    HandedCommandLineReceiver* receiver_ = nullptr;
+    std::vector<Handed> pending_;
+    std::unique_ptr<ClockTimer> retry_;
+};
