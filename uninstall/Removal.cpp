@@ -330,12 +330,17 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
                 if (IsPlainName(*name) && files.KindOf(Child(plan.Folder, *name)) == EntryKind::File)
                     holdsProgram = true;
             }
-            if (!holdsProgram)
-                return refuse(FolderRefusal::ProgramMissing, record.ProgPath);
+            if (!holdsProgram) {
+                // Not the program's folder (any more): nothing in it is
+                // touched, but the record that names it goes.
+                plan.FolderKept = FolderRefusal::ProgramMissing;
+                plan.RefusedPath = record.ProgPath;
+                plan.Kept.push_back(WithSlash(plan.Folder));
+            }
         }
     }
 
-    if (plan.FolderExists) {
+    if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
         std::vector<std::string> kept;
         TreeRemover dry(files, plan.Protected, true, RemovalLog(), kept);
         dry.RemoveTree(plan.Folder, "*.*", true);
@@ -364,7 +369,7 @@ RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& fil
     RemovalResult result;
     if (plan.Refusal != FolderRefusal::None)
         return result;
-    if (plan.FolderExists) {
+    if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
         if (!files.Anchor(plan.Folder, plan.FolderId)) {
             result.Changed = true;
             return result;

@@ -5,8 +5,9 @@
 // Only what the record names inside the install location can go. The
 // location is resolved first (links, "." and ".."), and a location that is
 // not a full path, that is the root, a system folder, the home folder or
-// one of the user's folders (or holds one of them), or that does not hold
-// the program is refused as a whole. Below it nothing is followed: a link is
+// one of the user's folders (or holds one of them) is refused as a whole. A
+// location that does not hold the program stays untouched, while the record
+// that names it goes, so that the entry does not stay in the list for good. Below it nothing is followed: a link is
 // removed as a link, and folders are entered by name only. Protected folders
 // are compared as resolved paths by whole path components, so a trailing '/'
 // or another spelling of the same folder still protects it.
@@ -45,7 +46,10 @@ struct RemovalPlan {
     FolderIdentity FolderId; // what Folder was when the plan was made
     std::vector<std::string> Protected; // resolved export and project folders
     FolderRefusal Refusal = FolderRefusal::None;
-    std::string RefusedPath; // the path as the record holds it
+    std::string RefusedPath; // the path as the record holds it (refused or kept)
+    // Why the install location stays while the registry keys go (only
+    // ProgramMissing); None when it goes with them.
+    FolderRefusal FolderKept = FolderRefusal::None;
 
     // The dry run. Folders that go with all they hold (only the topmost of a
     // removed branch), the number of files and links that go, the registry

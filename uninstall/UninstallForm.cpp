@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/SingleInstance.h"
 #include "platform/StringGrid.h"
 #include "platform/Translations.h"
 #include "platform/WidgetText.h"
@@ -31,6 +32,8 @@ constexpr int kRowTextIds[kGridRows] = {19, 20, 21, 23, 24};
 constexpr int kLabelColumnWidth = 140;
 constexpr const char* kVersionSuffix = " V1.1";
 constexpr const char* kDetailIndent = "        ";
+// "The program of this installation is still running ..."
+constexpr int kProgramRunsTextId = 48;
 
 int ReasonTextId(FolderRefusal refusal)
 {
@@ -235,7 +238,28 @@ std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
     line(GetLangText(36) + std::to_string(plan.FileCount));
     section(37, plan.RegistryKeys);
     section(38, plan.Kept);
+    if (plan.FolderKept != FolderRefusal::None) {
+        line(GetLangText(39));
+        line(GetLangText(ReasonTextId(plan.FolderKept)) + ": " + plan.RefusedPath, "   ");
+    }
     return text;
+}
+
+bool TUninstallForm::RunsFromInstallation(const RemovalPlan& plan) const
+{
+    const std::string runtime = UserRuntimeFolder();
+    std::string holder;
+    if (runtime.empty() || !InstanceLock::HeldElsewhere(runtime, plan.Target.Program, &holder))
+        return false;
+    if (holder.empty() || plan.Folder.empty())
+        return true;
+    return files_->Canonical(holder) == plan.Folder;
+}
+
+void TUninstallForm::TellProgramRuns()
+{
+    AddProtocolLine(GetLangText(39), GetLangText(kProgramRunsTextId));
+    ShowMessage(GetLangText(39) + "\n" + GetLangText(kProgramRunsTextId));
 }
 
 void TUninstallForm::Button_StartUninstallClick()
@@ -252,15 +276,30 @@ void TUninstallForm::Button_StartUninstallClick()
         ShowMessage(GetLangText(39) + "\n" + reason);
         return;
     }
+    if (RunsFromInstallation(plan)) {
+        TellProgramRuns();
+        return;
+    }
     const std::string question = GetLangText(25) + " " + item.Caption() + "\n" + DescribePlan(plan);
     if (MessageBox(question, GetLangText(26), MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
         return;
+    // The program's own lock is held while the removal runs, so that no copy
+    // of it starts in between; a copy that started while the question was
+    // open stops the removal.
+    const std::string runtime = UserRuntimeFolder();
+    InstanceLock hold(runtime.empty() ? std::string(".") : runtime, item.Program);
+    if (!runtime.empty() && !hold.TryTake("") && RunsFromInstallation(plan)) {
+        TellProgramRuns();
+        return;
+    }
 
     UninstallDone = true;
     const bool listWasEnabled = CB_ProgSelect->isEnabled();
     CB_ProgSelect->setEnabled(false);
     Button_StartUninstall->setEnabled(false);
     RemainingItems.Clear();
+    if (plan.FolderKept != FolderRefusal::None)
+        AddProtocolLine(GetLangText(39), GetLangText(ReasonTextId(plan.FolderKept)) + ": " + plan.RefusedPath);
     const RemovalResult result = RemoveInstallation(plan, *files_, [this](int id, const std::optional<std::string>& detail) {
         AddProtocolLine(GetLangText(id), detail);
     });

@@ -79,6 +79,12 @@ private:
     void BuildControls();
     // The dry run's text for the confirmation.
     std::string DescribePlan(const RemovalPlan& plan) const;
+    // Whether a copy of the program runs from the planned installation (or
+    // from a folder it cannot tell): its next settings save would write the
+    // record back. Another installation's copy does not count.
+    bool RunsFromInstallation(const RemovalPlan& plan) const;
+    // Tells the user that the program still runs; nothing was removed.
+    void TellProgramRuns();
     void AppendMemoLine(const std::string& line);
 
     std::vector<Installation> installations_;

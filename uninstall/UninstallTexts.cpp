@@ -10,7 +10,8 @@ struct TextRow {
 
 // Ids 3 to 6 and 18 carry no text. 35 to 44 describe what a removal will
 // do before it starts, and why an install location is refused; 45 to 47
-// say what the count of deleted items is made of.
+// say what the count of deleted items is made of; 48 why nothing is removed
+// while the program runs.
 constexpr TextRow kRows[] = {
     {1, "Quendra Deinstallation", "Quendra Uninstall"},
     {2, "Es wurde keine Quendra Installation in der Windows-Registry gefunden.", "No Quendra installation was found in registry"},
@@ -54,6 +55,7 @@ constexpr TextRow kRows[] = {
     {45, "Dateien:", "files:"},
     {46, "Verzeichnisse:", "folders:"},
     {47, "Registry-Eintr\xE4""ge:", "registry entries:"},
+    {48, "das Programm l\xE4""uft noch aus dieser Installation; bitte beenden Sie es und starten Sie die Deinstallation dann erneut, nichts wurde gel\xF6""scht", "the program of this installation is still running; please end it, then start the uninstall again, nothing was removed"},
 };
 
 } // namespace

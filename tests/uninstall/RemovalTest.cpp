@@ -190,7 +190,7 @@ TEST_F(Removal, LinksAreRemovedAsLinksAndTheirTargetsStay)
     EXPECT_TRUE(Exists("Outside/alone.txt"));
 }
 
-TEST_F(Removal, LocationThatIsNoProgramFolderIsRefusedAndNothingIsDeleted)
+TEST_F(Removal, ForbiddenOrRelativeLocationIsRefusedAndAFolderWithoutTheProgramIsKeptWhileItsRecordGoes)
 {
     const std::string home = std::getenv("HOME");
     WriteTestFile(home + "/mine.txt", "mine");
@@ -219,8 +219,6 @@ TEST_F(Removal, LocationThatIsNoProgramFolderIsRefusedAndNothingIsDeleted)
         {"Kelmo", FolderRefusal::NotAFullPath},
         {"./Kelmo/", FolderRefusal::NotAFullPath},
         {"../..", FolderRefusal::NotAFullPath},
-        {root + "/Plain/", FolderRefusal::ProgramMissing},
-        {root + "/Data", FolderRefusal::ProgramMissing},
     };
     for (const Case& c : cases) {
         AddInstallation("KelmoTools", "version325", c.progPath);
@@ -234,6 +232,24 @@ TEST_F(Removal, LocationThatIsNoProgramFolderIsRefusedAndNothingIsDeleted)
         EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325\\defaults")) << c.progPath;
     }
     EXPECT_EQ(ReadTestFile(home + "/mine.txt"), "mine");
+
+    // A folder that does not hold the program is kept whole, while the
+    // record that names it goes.
+    for (const std::string& progPath : {root + "/Plain/", root + "/Data"}) {
+        AddInstallation("KelmoTools", "version325", progPath);
+        const RemovalPlan plan = Plan();
+        EXPECT_EQ(plan.Refusal, FolderRefusal::None) << progPath;
+        EXPECT_EQ(plan.FolderKept, FolderRefusal::ProgramMissing) << progPath;
+        EXPECT_EQ(plan.RefusedPath, progPath);
+        EXPECT_TRUE(plan.Folders.empty()) << progPath;
+        EXPECT_EQ(plan.FileCount, 0) << progPath;
+        log.clear();
+        const RemovalResult result = Remove(plan);
+        EXPECT_EQ(result.Files + result.Folders, 0) << progPath;
+        EXPECT_EQ(result.Remaining.front(), plan.Folder + "/") << progPath;
+        EXPECT_TRUE(Logged(28).empty()) << progPath;
+        EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools")) << progPath;
+    }
     EXPECT_TRUE(Exists("Plain/readme.txt"));
     EXPECT_TRUE(Exists("Data/Kelmo/KelmoTools"));
 
@@ -256,14 +272,14 @@ TEST_F(Removal, ProgramFileIsFoundByTheProgramKeyOrTheRecordedName)
 {
     const std::string prog = InstallFolder("Named", "kelmo-tools");
     AddInstallation("KelmoTools", "version325", prog);
-    EXPECT_EQ(Plan().Refusal, FolderRefusal::ProgramMissing);
+    EXPECT_EQ(Plan().FolderKept, FolderRefusal::ProgramMissing);
     Registry registry(HKEY_CURRENT_USER);
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quendra\\KelmoTools\\version325\\features", false));
     registry.WriteString("progname", "kelmo-tools");
-    EXPECT_EQ(Plan().Refusal, FolderRefusal::None);
+    EXPECT_EQ(Plan().FolderKept, FolderRefusal::None);
     // A name that would leave the folder does not count.
     registry.WriteString("progname", "../Named/kelmo-tools");
-    EXPECT_EQ(Plan().Refusal, FolderRefusal::ProgramMissing);
+    EXPECT_EQ(Plan().FolderKept, FolderRefusal::ProgramMissing);
 }
 
 TEST_F(Removal, MissingLocationIsListedAndTheKeysStillGo)

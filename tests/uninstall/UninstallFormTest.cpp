@@ -13,6 +13,7 @@
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/UserInput.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -277,6 +279,75 @@ TEST_F(UninstallWindow, RefusedLocationIsReportedAndNothingIsTouched)
     EXPECT_FALSE(form->UninstallDone);
     EXPECT_TRUE(std::filesystem::exists(home + "/KelmoTools"));
     EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+}
+
+TEST_F(UninstallWindow, WhileTheInstallationsProgramRunsNothingIsRemovedAndOnceItEndedAllOfIt)
+{
+    PrivateProgramEnvironment environment;
+    const std::string prog = root + "/Kelmo";
+    std::filesystem::create_directories(prog + "/help");
+    std::filesystem::copy_file(KELMO_PROGRAM, prog + "/KelmoTools");
+    File("Kelmo/help/a.html");
+    AddInstallation("KelmoTools", "version325", prog + "/");
+    ProgramRun running(environment, prog + "/KelmoTools");
+    ASSERT_TRUE(environment.WaitForRunningCopy(running.Process()));
+
+    Open();
+    form->show();
+    form->CB_ProgSelect->setCurrentIndex(0);
+    Q_EMIT form->CB_ProgSelect->activated(0);
+    UserClick(form->Button_StartUninstall);
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
+    const std::string runs = "das Programm l\xE4uft noch aus dieser Installation; bitte beenden Sie es und starten Sie "
+                             "die Deinstallation dann erneut, nichts wurde gel\xF6scht";
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    EXPECT_EQ(dialogs.Last().Text, "Der Installationspfad wird nicht gel\xF6scht:\n" + runs);
+    EXPECT_EQ(LinesFrom(Lines().size() - 2),
+              (std::vector<std::string>{kStamp + "Der Installationspfad wird nicht gel\xF6scht:", kIndent + runs}));
+    EXPECT_FALSE(form->UninstallDone);
+    EXPECT_TRUE(Exists("Kelmo/KelmoTools"));
+    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325\\defaults"));
+    EXPECT_TRUE(running.Running());
+
+    // The program has ended: the same click removes the installation.
+    running.Kill();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(form->Button_StartUninstall);
+    EXPECT_TRUE(form->UninstallDone);
+    EXPECT_FALSE(Exists("Kelmo"));
+    EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+}
+
+TEST_F(UninstallWindow, ARecordWhoseFolderHoldsNoProgramGoesAndTheFolderStaysAsTheMessageSays)
+{
+    File("Data/notes.txt");
+    AddInstallation("KelmoTools", "version325", root + "/Data/");
+    Open();
+    form->show();
+    form->CB_ProgSelect->setCurrentIndex(0);
+    Q_EMIT form->CB_ProgSelect->activated(0);
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(form->Button_StartUninstall);
+    const std::string kept = "das Programm liegt nicht in diesem Verzeichnis: " + root + "/Data/";
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const std::string& question = dialogs.Last().Text;
+    EXPECT_NE(question.find("\nbleibt erhalten:\n   " + root + "/Data/"), std::string::npos) << question;
+    EXPECT_NE(question.find("\nDer Installationspfad wird nicht gel\xF6scht:\n   " + kept), std::string::npos) << question;
+    EXPECT_NE(question.find("HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools\\version325"), std::string::npos);
+
+    EXPECT_TRUE(form->UninstallDone);
+    const std::vector<std::string> lines = LinesFrom(before);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kStamp + "Der Installationspfad wird nicht gel\xF6scht:");
+    EXPECT_EQ(lines[1], kIndent + kept);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kStamp + "Windows-Registry Eintrag entfernt:"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kStamp + root + "/Data/"), lines.end()) << "listed as remaining";
+    EXPECT_EQ(ReadTestFile(root + "/Data/notes.txt"), "x");
+    EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools"));
+    // The entry is gone from the list for good.
+    Open();
+    EXPECT_EQ(form->CB_ProgSelect->count(), 0);
 }
 
 TEST_F(UninstallWindow, ClosingAfterAnUninstallOffersToSaveTheVuzFromTheHomeFolder)
