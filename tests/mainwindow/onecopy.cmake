@@ -1,8 +1,10 @@
 # The built program started as its own process, twice, beside a running
-# copy.
+# copy; and the first run from the built program's folder with the
+# settings file shipped beside it.
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OneCopyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShippedSettingsTest.cpp
 )
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/OneCopyTest.cpp
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/OneCopyTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ShippedSettingsTest.cpp
   PROPERTIES COMPILE_DEFINITIONS
-  "KELMO_PROGRAM=\"$<TARGET_FILE:KelmoTools>\"")
+  "KELMO_PROGRAM=\"$<TARGET_FILE:KelmoTools>\";KELMO_PROGRAM_DIR=\"$<TARGET_FILE_DIR:KelmoTools>\"")
