@@ -64,7 +64,31 @@ IniStore::IniStore(const std::string& path) : path_(path)
         readError_ = errno ? errno : EIO;
         return;
     }
+    diskText_ = text;
     Parse(text);
+}
+
+void IniStore::Clear()
+{
+    preamble_.clear();
+    sections_.clear();
+    sectionIndex_.clear();
+    byteOrderMark_ = false;
+}
+
+void IniStore::Apply(const Change& change)
+{
+    switch (change.What) {
+    case Change::Write:
+        WriteString(change.SectionName, change.Key, change.Value);
+        break;
+    case Change::Erase:
+        EraseSection(change.SectionName);
+        break;
+    case Change::Delete:
+        DeleteKey(change.SectionName, change.Key);
+        break;
+    }
 }
 
 void IniStore::Parse(const std::string& text)
@@ -167,6 +191,7 @@ bool IniStore::WriteString(const std::string& section, const std::string& ident,
         if (line.raw.compare(line.valueStart, std::string::npos, value) != 0) {
             line.raw.replace(line.valueStart, std::string::npos, value);
             modified_ = true;
+            changes_.push_back({Change::Write, section, ident, value});
         }
         return true;
     }
@@ -182,6 +207,7 @@ bool IniStore::WriteString(const std::string& section, const std::string& ident,
     IndexLine(*s, at);
     s->lastKey = at;
     modified_ = true;
+    changes_.push_back({Change::Write, section, ident, value});
     return true;
 }
 
@@ -223,6 +249,7 @@ void IniStore::EraseSection(const std::string& section)
     if (sections_.size() != before) {
         RebuildSectionIndex();
         modified_ = true;
+        changes_.push_back({Change::Erase, section, std::string(), std::string()});
     }
 }
 
@@ -258,6 +285,7 @@ void IniStore::DeleteKey(const std::string& section, const std::string& ident)
     }
     s->lines.erase(line);
     modified_ = true;
+    changes_.push_back({Change::Delete, section, ident, std::string()});
 }
 
 std::string IniStore::Text() const
@@ -298,12 +326,36 @@ bool IniStore::UpdateFile(std::string* errorText)
     }
     if (!modified_ && !existed_)
         return true; // nothing written yet: the file is created by the first write
+    // Changed by someone else since it was read or written: this store's
+    // own changes go onto what the file holds now. A file that is gone is
+    // written whole again from what the store holds.
+    struct stat st {};
+    if (::stat(NativePath(path_).c_str(), &st) == 0) {
+        std::string current;
+        if (!ReadWholeFile(path_, current)) {
+            if (errorText)
+                *errorText = path_ + ": " + std::strerror(errno ? errno : EIO);
+            return false;
+        }
+        if (current != diskText_) {
+            std::vector<Change> changes;
+            changes.swap(changes_);
+            Clear();
+            Parse(current);
+            for (const Change& change : changes)
+                Apply(change);
+            changes_.swap(changes);
+        }
+    }
+    const std::string text = Text();
     std::string reason;
-    if (!WriteFileAtomic(path_, Text(), &reason)) {
+    if (!WriteFileAtomic(path_, text, &reason)) {
         if (errorText)
             *errorText = path_ + ": " + reason;
         return false;
     }
+    diskText_ = text;
+    changes_.clear();
     existed_ = true;
     modified_ = false;
     return true;

@@ -64,6 +64,11 @@ public:
 // Names that the format cannot hold are refused by WriteString: an empty
 // key, a key with '=' or a line break or one beginning with '[' or ';', a
 // section with ']' or a line break, a value with a line break.
+//
+// The file may change under the store (the user or another program edits
+// it): UpdateFile then reads it again and applies this store's own changes
+// since its last read or write to what the file holds now, so that keys and
+// sections it did not change keep what the other side wrote.
 class IniStore : public IniInterface {
 public:
     explicit IniStore(const std::string& path);
@@ -114,7 +119,18 @@ private:
         LineList::iterator lastKey;                       // lines.end() when none
     };
 
+    // One change made through this store since the file was last read or
+    // written, to be applied again when the file changed meanwhile.
+    struct Change {
+        enum Kind { Write, Erase, Delete } What;
+        std::string SectionName;
+        std::string Key;
+        std::string Value;
+    };
+
     void Parse(const std::string& text);
+    void Clear();
+    void Apply(const Change& change);
     const Section* FindSection(const std::string& name) const;
     Section* FindSection(const std::string& name);
     Section& AddSection(const std::string& name, const std::string& header);
@@ -133,4 +149,7 @@ private:
     // The file began with a UTF-8 byte-order mark (an editor's save): it is
     // skipped when reading and written back in front of the text.
     bool byteOrderMark_ = false;
+    // The file's text as last read or written, and the changes since.
+    std::string diskText_;
+    std::vector<Change> changes_;
 };

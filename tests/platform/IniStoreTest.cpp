@@ -199,6 +199,31 @@ TEST(IniStore, FailedSaveReportsTheFileAndLeavesTheOldOneWhole)
     EXPECT_EQ(ReadTestFile(path), kFixture);
 }
 
+TEST(IniStore, AFileChangedUnderTheStoreKeepsTheOtherSidesKeysAndTakesThisStoresChanges)
+{
+    TempDir dir;
+    const std::string path = dir / "s.ini";
+    WriteTestFile(path, "[a]\r\nx=1\r\ny=2\r\n[list]\r\nitem0=p\r\n");
+    IniStore store(path);
+    store.WriteString("a", "x", "10");
+    store.WriteString("a", "y", "2"); // unchanged: not this store's change
+    store.EraseSection("list");
+    store.WriteString("list", "item0", "q");
+    // Meanwhile another program edits the file.
+    WriteTestFile(path, "[a]\r\nx=1\r\ny=20\r\nz=3\r\n[list]\r\nitem0=p\r\nitem1=r\r\n[b]\r\nk=v\r\n");
+    ASSERT_TRUE(store.UpdateFile());
+    const std::string merged = "[a]\r\nx=10\r\ny=20\r\nz=3\r\n[b]\r\nk=v\r\n[list]\r\nitem0=q\r\n";
+    EXPECT_EQ(ReadTestFile(path), merged);
+    EXPECT_EQ(store.Text(), merged);
+    EXPECT_EQ(store.ReadString("a", "z", ""), "3");
+
+    // A file removed meanwhile is written whole again from the store.
+    ASSERT_TRUE(DeleteFile(path));
+    store.WriteString("b", "k", "w");
+    ASSERT_TRUE(store.UpdateFile());
+    EXPECT_EQ(ReadTestFile(path), "[a]\r\nx=10\r\ny=20\r\nz=3\r\n[b]\r\nk=w\r\n[list]\r\nitem0=q\r\n");
+}
+
 TEST(IniStore, AnUnreadableFileIsNeverReplaced)
 {
     TempDir dir;
