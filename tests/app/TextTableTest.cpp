@@ -26,7 +26,7 @@ const IndexRun Runs[] = {
     {60, 61, 6241}, {64, 66, 761}, {67, 93, 800}, {94, 108, 826}, {109, 111, 970}, {112, 116, 980}, {117, 118, 990},
     {119, 134, 1001}, {135, 143, 1020}, {144, 156, 1030}, {159, 167, 1045}, {168, 169, 1201},
     {171, 171, 1204}, {175, 186, 1208}, {188, 200, 1221}, {205, 205, 1238}, {208, 208, 1241},
-    {210, 220, 1243}, {223, 223, 1256}, {227, 228, 1260}, {230, 231, 1263}, {232, 236, 6209},
+    {210, 220, 1243}, {223, 223, 1256}, {226, 226, 1276}, {227, 228, 1260}, {230, 231, 1263}, {232, 236, 6209},
     {237, 240, 1270}, {241, 241, 2922}, {242, 242, 1275}, {243, 243, 1400}, {244, 247, 1403}, {248, 249, 1411},
     {250, 255, 1420}, {256, 275, 1430}, {276, 276, 2923}, {277, 295, 1451}, {296, 350, 1500}, {351, 385, 1556},
     {386, 418, 1600}, {419, 476, 1700}, {477, 484, 1800}, {485, 567, 1809}, {568, 571, 1900},
@@ -53,7 +53,7 @@ const IndexRun Runs[] = {
 // Positions that serve no text.
 const int FreePositions[] = {3, 5, 8, 9, 11, 28, 29, 30, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 59,
     62, 63, 157, 158, 170, 172, 173, 174, 187, 201, 202, 203, 204, 206, 207, 209, 221,
-    222, 224, 225, 226, 229};
+    222, 224, 225, 229};
 
 bool IsFree(int position)
 {
@@ -96,14 +96,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1671);
+    EXPECT_EQ(served, 1672);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1670); // 1671 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1671); // 1672 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;
