@@ -85,12 +85,14 @@ InstanceLock::~InstanceLock()
 
 bool InstanceLock::TryTake(const std::string& programFolder)
 {
+    heldByOther_ = false;
     if (fd_ >= 0)
         return true;
     const int fd = OpenLockFile(path_);
     if (fd < 0)
         return false;
     if (!LockWithoutWaiting(fd)) {
+        heldByOther_ = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }
@@ -166,6 +168,10 @@ SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const 
             Listen();
             return Start::First;
         }
+        // A folder where no lock can be made must not keep the program from
+        // starting at all: it runs as it did before there was a lock.
+        if (!lock_.HeldByOther())
+            return Start::First;
         if (HandOver(arguments, workingFolder))
             return Start::HandedOver;
         if (TickMs() >= end)

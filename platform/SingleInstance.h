@@ -48,6 +48,9 @@ public:
     // Takes the lock when no other process holds it; programFolder is
     // written into the lock file for those who ask who holds it.
     bool TryTake(const std::string& programFolder);
+    // After a failed TryTake: whether another process holds the lock (false
+    // when the lock file could not be opened or locked at all).
+    bool HeldByOther() const { return heldByOther_; }
     void Release();
     bool Held() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
@@ -60,12 +63,14 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    bool heldByOther_ = false;
 };
 
 class SingleInstance : public QObject {
 public:
     enum class Start {
         First,      // this is the running copy now: it holds the lock and listens
+                    // (or, where no lock can be made at all, runs without one)
         HandedOver, // a running copy took the command line; this start ends
         NoAnswer,   // a copy holds the lock but took nothing within the wait
     };

@@ -4,6 +4,7 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialPortListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemInfoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServicesTestSupport.h
 )

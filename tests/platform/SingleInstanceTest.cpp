@@ -1,0 +1,53 @@
+// The lock of one running copy: a copy that holds it but never answers
+// lets the next start give up after its wait, on the program's clock; a
+// folder where no lock can be made keeps no start from running; and the
+// holder's program folder can be read by another program.
+#include "platform/Clock.h"
+#include "platform/SingleInstance.h"
+#include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(SingleInstance, ACopyThatHoldsTheLockButNeverAnswersLetsTheNextStartGiveUpAfterItsWait)
+{
+    TempDir dir;
+    InstanceLock holder(dir.Path(), "Prog");
+    ASSERT_TRUE(holder.TryTake("/opt/prog/"));
+    std::string folder;
+    EXPECT_TRUE(InstanceLock::HeldElsewhere(dir.Path(), "Prog", &folder));
+    EXPECT_EQ(folder, "/opt/prog/");
+
+    ManualClock clock;
+    SetClockSource(&clock);
+    const uint64_t start = clock.TickMs();
+    SingleInstance second(dir.Path(), "Prog");
+    EXPECT_EQ(second.Claim({"a.qel"}, "/home", "/opt/prog/", 3000), SingleInstance::Start::NoAnswer);
+    EXPECT_GE(clock.TickMs() - start, 3000u);
+    SetClockSource(nullptr);
+
+    // Once the holder lets go, the next start is the running copy.
+    holder.Release();
+    EXPECT_FALSE(InstanceLock::HeldElsewhere(dir.Path(), "Prog"));
+    SingleInstance third(dir.Path(), "Prog");
+    EXPECT_EQ(third.Claim({}, "/home", "/opt/prog/", 0), SingleInstance::Start::First);
+    EXPECT_TRUE(InstanceLock::HeldElsewhere(dir.Path(), "Prog"));
+}
+
+TEST(SingleInstance, AFolderWhereNoLockCanBeMadeKeepsNoStartFromRunning)
+{
+    TempDir dir;
+    OpenToOthers(dir.Path());
+    const std::string folder = dir / "closed";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+    EXPECT_TRUE(RunUnprivileged([&] {
+        SingleInstance start(folder, "Prog");
+        return start.Claim({}, "/home", "/opt/prog/", 60000) == SingleInstance::Start::First;
+    }));
+}
+
+} // namespace
