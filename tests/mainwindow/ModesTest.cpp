@@ -226,7 +226,7 @@ TEST_F(Modes, LastActiveSheetsAreSavedOnlyWhenTheyChange)
     form->Pages_Visualisation->setCurrentWidget(form->Views->Page2DPlot);
     EXPECT_EQ(Optionen->LastActiveFeatures, 0x26);
     // Back in code, then the same tab again: the bits stay, nothing is
-    // written (a save would rewrite the file without the marker).
+    // written. A line another program added meanwhile stays in any case.
     WriteTestFile(prog_ + "/KelmoToolsSettings.ini", ReadSettings() + "marker=1\r\n");
     SetActiveSheet(form->Views->PageTable);
     form->Pages_Visualisation->setCurrentWidget(form->Views->Page2DPlot);
@@ -234,7 +234,8 @@ TEST_F(Modes, LastActiveSheetsAreSavedOnlyWhenTheyChange)
     EXPECT_NE(ReadSettings().find("marker=1"), std::string::npos) << "no save without a change";
     form->Pages_Visualisation->setCurrentWidget(form->Views->PageTable);
     EXPECT_EQ(Optionen->LastActiveFeatures, 0x822);
-    EXPECT_EQ(ReadSettings().find("marker=1"), std::string::npos) << "a change is saved";
+    EXPECT_NE(ReadSettings().find("lastaktivfeatures=2082\r\n"), std::string::npos) << "a change is saved";
+    EXPECT_NE(ReadSettings().find("marker=1"), std::string::npos) << "beside the line of the other program";
 
     // The print view in mode 0 brings the report controls along.
     form->SetMode(0);
