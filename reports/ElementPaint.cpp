@@ -51,6 +51,26 @@ void Background(QPainter& canvas, const TRect& rect, int parameter1)
         canvas.fillRect(ToQRect(rect), Qt::white);
 }
 
+// Draws a picture into a rectangle. A picture shrunk onto fewer device
+// pixels is scaled by averaging every pixel it covers first: drawn without,
+// each device pixel takes one picture pixel and a diagram's one-pixel
+// series line falls through between them.
+void DrawPicture(QPainter& canvas, const QRect& target, const QImage& picture)
+{
+    if (picture.isNull() || target.isEmpty())
+        return;
+    const QRectF device = canvas.deviceTransform().mapRect(QRectF(target));
+    const QSize size(std::max(1, qRound(device.width())), std::max(1, qRound(device.height())));
+    if (size.width() >= picture.width() && size.height() >= picture.height()) {
+        canvas.drawImage(target, picture);
+        return;
+    }
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.drawImage(QRectF(target), picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    canvas.restore();
+}
+
 } // namespace
 
 TRect MarginRect(const TRect& rect, int marginIndex)
@@ -188,7 +208,7 @@ bool CReportElement::Paint(QPainter& canvas, double, int, int marginIndex)
     } else {
         cachePainter.reset();
         Rect = given;
-        canvas.drawImage(ToQRect(Rect), *CachedBitmap);
+        DrawPicture(canvas, ToQRect(Rect), *CachedBitmap);
     }
     if (result) {
         NeedsRepaint = false;
@@ -297,7 +317,7 @@ bool CReportElement::PaintPicture(QPainter& canvas)
     TRect placed;
     if (!PictureTarget(Rect, ContentRect, picture->width(), picture->height(), Bit(Parameter1, 4), placed))
         return false;
-    canvas.drawImage(ToQRect(placed), *picture);
+    DrawPicture(canvas, ToQRect(placed), *picture);
     if (Bit(Parameter1, 2))
         Frame(canvas, placed);
     return true;

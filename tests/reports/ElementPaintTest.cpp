@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 using ElementPaint = ReportTest;
@@ -178,6 +180,41 @@ TEST_F(ElementPaint, PicturesKeepTheirShapeInsideTheirRectangle)
     EXPECT_EQ(CountColour(sheet.image, QColor(Qt::red).rgb(), QRect(0, 0, 100, 100)), 100 * 50);
     EXPECT_EQ(sheet.image.pixel(50, 10), qRgb(200, 200, 200));
     EXPECT_EQ(sheet.image.pixel(50, 50), QColor(Qt::red).rgb());
+}
+
+// A diagram's picture shrunk onto the page keeps its one-pixel series
+// line: every column of the drawn curve still shows it.
+TEST_F(ElementPaint, AShrunkDiagramPictureKeepsItsOnePixelLine)
+{
+    auto* picture = new QImage(2595, 1242, QImage::Format_RGB32);
+    picture->fill(Qt::white);
+    {
+        QPainter pen(picture);
+        pen.setPen(QPen(Qt::blue, 1));
+        QPoint last(0, 621);
+        for (int x = 1; x < picture->width(); ++x) {
+            const QPoint next(x, 621 + static_cast<int>(500 * std::sin(x / 300.0)));
+            pen.drawLine(last, next);
+            last = next;
+        }
+    }
+    auto element = ElementOf("128|d||0|0|260|124|0|0");
+    element->AdoptContent(ReportContent::OfPicture(std::unique_ptr<QImage>(picture)));
+    element->DataLoaded = true;
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    ASSERT_TRUE(element->Paint(canvas, 1.0, 100, 0));
+    canvas.end();
+    int columnsWithoutLine = 0;
+    for (int x = 1; x < 259; ++x) {
+        bool line = false;
+        for (int y = 0; y < 124 && !line; ++y) {
+            const QColor colour(sheet.image.pixel(x, y));
+            line = colour.blue() > colour.red() + 8;
+        }
+        columnsWithoutLine += !line;
+    }
+    EXPECT_EQ(columnsWithoutLine, 0);
 }
 
 TEST_F(ElementPaint, TextBlocksWrapShrinkAndMarkWhatDoesNotFit)
