@@ -17,6 +17,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/InputHold.h"
+#include "platform/ResizeFollower.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,6 +221,15 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     Table_ElementPool->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
     Table_OnPageElements->setVisible(false);
+    // The pool and the page's elements share the sheet's width right of the
+    // controls, so a wider window shows more of their captions; neither gets
+    // narrower than in the form.
+    FollowResize(PageReport, [this] {
+        constexpr int kLeft = 330, kGap = 10, kMargin = 4, kFormWidth = 200;
+        const int width = std::max(kFormWidth, (PageReport->width() - kLeft - kGap - kMargin) / 2);
+        Table_ElementPool->setGeometry(kLeft, 4, width, Table_ElementPool->height());
+        Table_OnPageElements->setGeometry(kLeft + width + kGap, 4, width, Table_OnPageElements->height());
+    });
 
     PagePrintView = NewSheet("PagePrintView", 1613);
     printViewLink_ = std::make_unique<PrintViewLink>(*this);
