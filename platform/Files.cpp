@@ -146,6 +146,19 @@ bool DirectoryExists(const std::string& path)
     return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool PlainFileExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::lstat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::lstat(NativePath(WithoutTrailingSlashes(path)).c_str(), &st) == 0
+           && S_ISLNK(st.st_mode);
+}
+
 bool CreateDir(const std::string& path)
 {
     if (path.empty())

@@ -26,6 +26,11 @@ constexpr int faAnyFile = 0x3F;
 // An existing file that is not a folder (links followed).
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// An existing regular file that is itself no symbolic link: a name that
+// leads elsewhere does not count as a file of the folder it stands in.
+bool PlainFileExists(const std::string& path);
+// Whether the path itself is a symbolic link (whatever it leads to).
+bool IsSymbolicLink(const std::string& path);
 // Creates one folder; its parent must exist and the folder must not.
 bool CreateDir(const std::string& path);
 // Creates the folder and every missing parent; true when it exists after.

@@ -137,7 +137,10 @@ bool CReportElement::LoadData()
     if (!IsResourceFileName(ResourceFile, Kind))
         return false;
     const std::string path = AddTrailingBackslash(BaseFolder) + ResourceFile;
-    if (!FileExists(path))
+    // Only a file that lies in the report folder itself is read: a link of
+    // that name (or a folder, a pipe) counts as a missing resource and is
+    // never followed out of the folder.
+    if (!PlainFileExists(path))
         return false;
     ReleaseContent();
     contentKind_ = Kind;
@@ -249,9 +252,10 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
     const std::string source = AddTrailingBackslash(BaseFolder) + ResourceFile;
     // A copy of the stored file: a missing source leaves the resource out
     // (the element then can't load its content), a failing copy of an
-    // existing one is a failed write.
+    // existing one is a failed write. A link of the resource's name is no
+    // resource: what it leads to is never copied into the report.
     auto copySource = [&] {
-        if (!IsResourceFileName(ResourceFile, Kind) || !FileExists(source))
+        if (!IsResourceFileName(ResourceFile, Kind) || !PlainFileExists(source))
             return true;
         return CopyFile(source, target, false);
     };

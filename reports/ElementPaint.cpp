@@ -13,6 +13,7 @@
 #include "views/Messfeld2DPlot.h"
 
 #include <QImage>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,6 +50,32 @@ void Background(QPainter& canvas, const TRect& rect, int parameter1)
 {
     if (WantsWhite(parameter1))
         canvas.fillRect(ToQRect(rect), Qt::white);
+}
+
+// The least cell a 2D plot lays out in the canvas font, in its line
+// heights, and the least scale of that font it is drawn in.
+constexpr double kPlotTextWidths = 30.0;
+constexpr double kPlotTextHeights = 22.0;
+constexpr double kLeastTextScale = 0.5;
+
+// Draws a picture into a rectangle. A picture shrunk onto fewer device
+// pixels is scaled by averaging every pixel it covers first: drawn without,
+// each device pixel takes one picture pixel and a diagram's one-pixel
+// series line falls through between them.
+void DrawPicture(QPainter& canvas, const QRect& target, const QImage& picture)
+{
+    if (picture.isNull() || target.isEmpty())
+        return;
+    const QRectF device = canvas.deviceTransform().mapRect(QRectF(target));
+    const QSize size(std::max(1, qRound(device.width())), std::max(1, qRound(device.height())));
+    if (size.width() >= picture.width() && size.height() >= picture.height()) {
+        canvas.drawImage(target, picture);
+        return;
+    }
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.drawImage(QRectF(target), picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    canvas.restore();
 }
 
 } // namespace
@@ -188,7 +215,7 @@ bool CReportElement::Paint(QPainter& canvas, double, int, int marginIndex)
     } else {
         cachePainter.reset();
         Rect = given;
-        canvas.drawImage(ToQRect(Rect), *CachedBitmap);
+        DrawPicture(canvas, ToQRect(Rect), *CachedBitmap);
     }
     if (result) {
         NeedsRepaint = false;
@@ -209,11 +236,29 @@ bool CReportElement::Paint2DPlot(QPainter& canvas)
     // painter's empty brush reads as black and hid the labels in boxes).
     canvas.setBrush(Qt::white);
     field->Consistent = Bit(Parameter1, 4);
-    const QRect target = ToQRect(ContentRect);
+    const QRect cell = ToQRect(ContentRect);
+    // The plot lays out its rulers, values and legend in the canvas font.
+    // A cell too small for that layout gets the plot drawn as for a larger
+    // cell of its shape and shrunk as a whole, so map, values, rulers and
+    // legend keep their proportions; where the text would shrink below
+    // half the font's size, values, rulers and legend are left out and the
+    // map fills the cell.
+    const int textHeight = std::max(1, QFontMetrics(canvas.font(), canvas.device()).height());
+    const double fit = std::min({1.0, cell.width() / (kPlotTextWidths * textHeight),
+                                 cell.height() / (kPlotTextHeights * textHeight)});
+    int flags = Plot2DDrawFlags(Parameter1);
+    if (fit < kLeastTextScale)
+        flags = (flags & ~(kPlotValues | kPlotLegend)) | kPlotNoRulers;
+    const double scale = fit < kLeastTextScale ? 1.0 : fit;
+    const QRect target(0, 0, static_cast<int>(cell.width() / scale), static_cast<int>(cell.height() / scale));
+    canvas.save();
+    canvas.translate(cell.topLeft());
+    canvas.scale(scale, scale);
     {
         CMessfeld2DPlot plot(nullptr, &canvas, field);
-        plot.Draw(Plot2DDrawFlags(Parameter1), nullptr, nullptr, &target);
+        plot.Draw(flags, nullptr, nullptr, &target);
     }
+    canvas.restore();
     field->Consistent = consistent;
     canvas.setBrush(brush);
     return true;
@@ -297,7 +342,7 @@ bool CReportElement::PaintPicture(QPainter& canvas)
     TRect placed;
     if (!PictureTarget(Rect, ContentRect, picture->width(), picture->height(), Bit(Parameter1, 4), placed))
         return false;
-    canvas.drawImage(ToQRect(placed), *picture);
+    DrawPicture(canvas, ToQRect(placed), *picture);
     if (Bit(Parameter1, 2))
         Frame(canvas, placed);
     return true;

@@ -16,6 +16,7 @@
 #include "reports/Report.h"
 #include "views/FormControls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -98,8 +100,17 @@ public:
     explicit PrintPanelWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
     std::function<void()> Resized;
     std::function<void()> MouseMoved;
+    // The wheel over the panel or the sheet; false leaves it to the parent.
+    std::function<bool(int)> Wheeled;
 
 protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (Wheeled && Wheeled(event->angleDelta().y()))
+            event->accept();
+        else
+            event->ignore();
+    }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         QWidget::mouseMoveEvent(event);
@@ -159,6 +170,7 @@ CPrintView::CPrintView(QWidget* sheet, CPrintViewHost& host)
     image_ = image;
     PrintPageImage = image;
     panel_->MouseMoved = [this] { PrintPageViewPanelMouseMove(); };
+    panel_->Wheeled = [this](int angleDelta) { return ScrollByWheel(angleDelta); };
     ElementDragImage = NewControl<QLabel>(PrintPageViewPanel, "ElementDragImage");
     ElementDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     ElementDragImage->hide();
@@ -184,6 +196,7 @@ CPrintView::~CPrintView()
 {
     // The panel outlives this object inside its sheet: it must not call back.
     panel_->Resized = nullptr;
+    panel_->Wheeled = nullptr;
     QObject::disconnect(CB_PrintPageFormat, nullptr, CB_PrintPageFormat, nullptr);
     QObject::disconnect(PrintPageViewPanelScrollBar, nullptr, PrintPageViewPanelScrollBar, nullptr);
 }
@@ -230,6 +243,23 @@ void CPrintView::PrintPageViewPanelScrollBarChange()
     PrintPageImage->move(PrintPageImage->x(),
                          ScrolledSheetTop(PrintPageImage->height(), PrintPageViewPanel->height(),
                                           PrintPageViewPanelScrollBar->value()));
+}
+
+bool CPrintView::ScrollByWheel(int angleDelta)
+{
+    QScrollBar* bar = PrintPageViewPanelScrollBar;
+    if (angleDelta == 0 || bar->isHidden() || !bar->isEnabled())
+        return false;
+    // The bar counts in hundredths of the part of the sheet below the panel;
+    // a notch moves the sheet as far as other views move their content:
+    // the system's lines per notch, 20 pixels each.
+    const int hidden = std::max(1, PrintPageImage->height() - PrintPageViewPanel->height());
+    const double pixels = -angleDelta / 120.0 * QApplication::wheelScrollLines() * 20.0;
+    int step = static_cast<int>(std::lround(pixels * (bar->maximum() - bar->minimum()) / hidden));
+    if (step == 0)
+        step = angleDelta > 0 ? -1 : 1;
+    bar->setValue(bar->value() + step);
+    return true;
 }
 
 bool CPrintView::SheetFromPrinter(int format, int panelWidth, int panelHeight, SheetSize& sheet,

@@ -103,6 +103,9 @@ public:
     void CB_PrintPageFormatChange(QObject* sender);
     void PrintPageViewPanelCanResize();
     void PrintPageViewPanelScrollBarChange();
+    // The wheel over the page: scrolls the sheet in "max. page width"; false
+    // when there is nothing to scroll.
+    bool ScrollByWheel(int angleDelta);
 
     // The sheet's picture and font (what the elements are drawn with).
     const QImage& SheetImage() const { return sheet_; }

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "reports/Page.h"
 
+#include <set>
 #include <string>
 
 class CReport {
@@ -42,9 +43,12 @@ public:
     // Writes the report into its folder, renaming the folder to the
     // report's name. The new state is written completely into a buffer
     // folder beside it first; the old state goes only once the new one has
-    // taken its place. False, with the folder as it was, when the report has
+    // taken its place, and of the old state only the files this report read
+    // or wrote go. False, with the folder as it was, when the report has
     // no folder, holds more than 9999 elements, a folder of the new name
-    // exists already or anything could not be written.
+    // exists already or anything could not be written; Problem and
+    // ProblemPath then say why (the system's reason is left in
+    // GetLastOSError()).
     bool Save();
     // The folder a save writes into: Folder with the part after its first
     // "_" replaced by the name (empty without a folder).
@@ -66,4 +70,30 @@ public:
     // After a save: the former folder, kept because it still holds files
     // that are not the report's own (empty when none was kept).
     std::string KeptFolder;
+
+    // Why the last save failed. NotWritten with a path: that file or folder
+    // could not be written, replaced or renamed; without one, the report's
+    // folder. ChangedOnDisk: root.rpt is no longer what this report read or
+    // wrote (another program or copy saved the folder since), so nothing is
+    // written over it. FolderIsLink: the report folder is a symbolic link;
+    // a save would swap the link for a folder and leave the folder it leads
+    // to behind, so nothing is written.
+    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink };
+    SaveProblem Problem = SaveProblem::None;
+    std::string ProblemPath;
+
+    // The folder as this report last read or wrote it: the folder, the
+    // report's own files it held then, and root.rpt's identity.
+    struct FileStamp {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct DiskState {
+        std::string folder;
+        std::set<std::string> files;
+        FileStamp root;
+    };
+    DiskState Known;
 };

@@ -10,8 +10,10 @@
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "reports/ElementNumbers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -51,12 +53,26 @@ std::vector<FolderEntry> Entries(const std::string& folder)
     return entries;
 }
 
-bool HoldsOnlyOwnFiles(const std::string& folder)
+// Whether every entry of the folder is one of the given files (a plain
+// file each, no link, no folder).
+bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
 {
     for (const FolderEntry& entry : Entries(folder))
-        if (!entry.plainOrLink || !IsOwnFileName(entry.name))
+        if (!files.count(entry.name) || !PlainFileExists(AddTrailingBackslash(folder) + entry.name))
             return false;
     return true;
+}
+
+// Deletes those of the files that are plain files in the folder (a link of
+// such a name is not the report's and stays), except those named in keep.
+void RemoveFiles(const std::string& folder, const std::set<std::string>& files,
+                 const std::set<std::string>& keep = {})
+{
+    for (const std::string& name : files) {
+        const std::string path = AddTrailingBackslash(folder) + name;
+        if (!keep.count(name) && PlainFileExists(path))
+            ::unlink(NativePath(path).c_str());
+    }
 }
 
 // Deletes the report's own files in the folder (a link itself, never what
@@ -68,9 +84,40 @@ void RemoveOwnFiles(const std::string& folder, const std::set<std::string>& keep
             ::unlink((NativePath(folder) + "/" + entry.name).c_str());
 }
 
+// A rename whose failure leaves the system's reason for the message.
 bool Rename(const std::string& from, const std::string& to)
 {
-    return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+    if (::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0)
+        return true;
+    SetLastOSError(errno);
+    return false;
+}
+
+CReport::FileStamp StampOf(const std::string& path)
+{
+    CReport::FileStamp stamp;
+    struct stat st;
+    if (::lstat(NativePath(path).c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// A file the save replaces or deletes whose owner took the write permission
+// away (empty when there is none).
+std::string ReadOnlyAmong(const std::string& folder, const std::set<std::string>& files)
+{
+    for (const std::string& name : files) {
+        const std::string path = AddTrailingBackslash(folder) + name;
+        struct stat st;
+        if (::lstat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+            return path;
+    }
+    return {};
 }
 
 bool PathTaken(const std::string& path)
@@ -135,6 +182,7 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         Folder.pop_back();
     const std::string base = AddTrailingBackslash(Folder);
     TStringList lines;
+    const FileStamp rootStamp = StampOf(base + RootFileName);
     if (!FileExists(base + RootFileName) || !lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
         return false;
 
@@ -185,6 +233,12 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         }
         Pages.push_back(std::move(page));
     }
+    // What was read: root.rpt and the resource files its elements name.
+    Known = {Folder, {RootFileName}, rootStamp};
+    for (const auto& page : Pages)
+        for (const auto& element : page->Elements)
+            if (IsResourceFileName(element->ResourceFile, element->Kind) && PlainFileExists(base + element->ResourceFile))
+                Known.files.insert(element->ResourceFile);
     Modified = false;
     return true;
 }
@@ -208,6 +262,8 @@ std::string CReport::SavedFolder() const
 bool CReport::Save()
 {
     KeptFolder.clear();
+    Problem = SaveProblem::NotWritten;
+    ProblemPath.clear();
     std::string folder = Folder;
     while (folder.size() > 1 && folder.back() == kPathDelimiter)
         folder.pop_back();
@@ -223,12 +279,30 @@ bool CReport::Save()
     if (static_cast<int>(elements.size()) > MaxElements)
         return false;
 
+    // A report folder that is a link (to a shared folder, say) would be
+    // swapped for a plain folder here and the folder it leads to emptied.
+    if (IsSymbolicLink(folder)) {
+        Problem = SaveProblem::FolderIsLink;
+        ProblemPath = folder;
+        return false;
+    }
     const std::string parent = ExtractFilePath(folder);
     const std::string component = ExtractFileName(folder);
     const std::string newPath = SavedFolder();
     if (newPath != folder && PathTaken(newPath))
         return false;
     const bool folderExists = DirectoryExists(folder);
+
+    // Only what this report read or wrote in this folder is its own; a
+    // root.rpt that changed since was saved by someone else, whose work
+    // a save would throw away.
+    const bool knownFolder = Known.folder == folder;
+    const std::set<std::string> known = knownFolder ? Known.files : std::set<std::string>();
+    if (folderExists && StampOf(AddTrailingBackslash(folder) + RootFileName) != (knownFolder ? Known.root : FileStamp())) {
+        Problem = SaveProblem::ChangedOnDisk;
+        ProblemPath = folder;
+        return false;
+    }
 
     std::string dateText;
     try {
@@ -263,6 +337,14 @@ bool CReport::Save()
         }
         return false;
     };
+    // A failed rename names the file or folder it was to make.
+    auto failedRename = [&](const std::string& path) {
+        const int reason = GetLastOSError();
+        fail();
+        SetLastOSError(reason);
+        ProblemPath = path;
+        return false;
+    };
 
     TStringList root;
     root.Add(IntToStr(Number) + "|" + Name + "|" + dateText + "|" + newPath);
@@ -289,24 +371,40 @@ bool CReport::Save()
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
         return fail();
 
+    // A file its owner made read-only is neither replaced nor deleted, as a
+    // read-only project file is not written over.
+    std::set<std::string> touched = known;
+    if (newPath == folder)
+        touched.insert(written.begin(), written.end());
+    if (const std::string locked = ReadOnlyAmong(folder, touched); folderExists && !locked.empty()) {
+        fail();
+        SetLastOSError(EACCES);
+        ProblemPath = locked;
+        return false;
+    }
+
     // The new state is complete: now it takes the old one's place.
     if (!folderExists || newPath != folder) {
         if (!Rename(buffer, newPath))
-            return fail();
+            return failedRename(newPath);
         if (folderExists) {
-            RemoveOwnFiles(folder);
+            RemoveFiles(folder, known);
             if (!RemoveDir(folder))
                 KeptFolder = folder;
         }
-    } else if (HoldsOnlyOwnFiles(folder)) {
+    } else if (HoldsOnly(folder, known)) {
         const std::string aside = FreeName(parent, "." + component + ".old");
-        if (aside.empty() || !Rename(folder, aside))
+        if (aside.empty())
             return fail();
+        if (!Rename(folder, aside))
+            return failedRename(folder);
         if (!Rename(buffer, folder)) {
+            const int reason = GetLastOSError();
             Rename(aside, folder);
-            return fail();
+            SetLastOSError(reason);
+            return failedRename(folder);
         }
-        RemoveOwnFiles(aside);
+        RemoveFiles(aside, known);
         RemoveDir(aside);
     } else {
         // The folder holds files of others: they stay where they are, and
@@ -315,10 +413,10 @@ bool CReport::Save()
         const std::string source = AddTrailingBackslash(buffer);
         for (const std::string& name : written)
             if (name != RootFileName && !Rename(source + name, target + name))
-                return fail();
+                return failedRename(target + name);
         if (!Rename(source + RootFileName, target + RootFileName))
-            return fail();
-        RemoveOwnFiles(folder, written);
+            return failedRename(target + RootFileName);
+        RemoveFiles(folder, known, written);
         RemoveDir(buffer);
     }
 
@@ -329,6 +427,8 @@ bool CReport::Save()
         if (element->Kind == rekPlot2D && element->Content.Project)
             element->Content.Project->FileName = base + element->ResourceFile;
     }
+    Known = {newPath, written, StampOf(base + RootFileName)};
+    Problem = SaveProblem::None;
     return true;
 }
 

@@ -114,7 +114,8 @@ bool CReportPart::SaveReport()
         // report stays as it is.
         target = attempted.empty() ? Optionen->ReportFolder : attempted;
     }
-    if (!CurrentReport->Folder.empty()) {
+    const bool tried = !CurrentReport->Folder.empty();
+    if (tried) {
         const TDateTime before = CurrentReport->Date;
         CurrentReport->Date = Now();
         saved = CurrentReport->Save();
@@ -129,7 +130,10 @@ bool CReportPart::SaveReport()
     }
     if (!saved) {
         ForgetUnfilledFolder(made);
-        TellFolderNotWritten(target);
+        if (tried)
+            TellReportNotSaved(target);
+        else
+            TellFolderNotWritten(target);
     }
     Button_SaveReport->setEnabled(true);
     return saved;

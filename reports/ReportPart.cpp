@@ -17,6 +17,7 @@
 #include "modules/CControlBoxForm.h"
 #include "platform/Application.h"
 #include "platform/InputHold.h"
+#include "platform/ResizeFollower.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,7 +190,8 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     Button_CloseReport = NewButton(PageReport, "Button_CloseReport", 5566, 4, 4);
     Button_SaveReport = NewButton(PageReport, "Button_SaveReport", 5564, 108, 4);
     ButtonPrint = NewButton(PageReport, "ButtonPrint", 5402, 212, 4);
-    for (QPushButton* button : {Button_CloseReport, Button_SaveReport})
+    // Printing, like closing and saving, needs a report shown.
+    for (QPushButton* button : {Button_CloseReport, Button_SaveReport, ButtonPrint})
         button->setEnabled(false);
     Edit_ReportName = NewControl<QLineEdit>(PageReport, "Edit_ReportName", 0, 4, 108, 200, 22);
     Label_ReportLastChange = NewControl<QLabel>(PageReport, "Label_ReportLastChange", 0, 208, 108, 110, 22);
@@ -219,6 +221,15 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     Table_ElementPool->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
     Table_OnPageElements->setVisible(false);
+    // The pool and the page's elements share the sheet's width right of the
+    // controls, so a wider window shows more of their captions; neither gets
+    // narrower than in the form.
+    FollowResize(PageReport, [this] {
+        constexpr int kLeft = 330, kGap = 10, kMargin = 4, kFormWidth = 200;
+        const int width = std::max(kFormWidth, (PageReport->width() - kLeft - kGap - kMargin) / 2);
+        Table_ElementPool->setGeometry(kLeft, 4, width, Table_ElementPool->height());
+        Table_OnPageElements->setGeometry(kLeft + width + kGap, 4, width, Table_OnPageElements->height());
+    });
 
     PagePrintView = NewSheet("PagePrintView", 1613);
     printViewLink_ = std::make_unique<PrintViewLink>(*this);
@@ -501,10 +512,28 @@ void CReportPart::ButtonPrintClick(QObject*)
     ButtonPrint->setEnabled(false);
     Button_CloseReport->setEnabled(false);
     const auto target = NewPrinterTarget(*printer);
+    PrintFailure failure;
     PrintReport(*CurrentReport, *target, QStringToAnsi(PagePrintView->window()->windowTitle()),
-                Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress());
+                Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress(), &failure);
     ButtonPrint->setEnabled(true);
     Button_CloseReport->setEnabled(true);
+    if (failure.Failed)
+        TellNotPrinted(failure);
+}
+
+void CReportPart::TellNotPrinted(const PrintFailure& failure) const
+{
+    const bool german = Optionen && Optionen->Language == CTexts::German;
+    std::string text = german ? "Der Report hat den Drucker nicht erreicht" : "The report did not reach the printer";
+    if (failure.Page > 0)
+        text += (german ? ": Seite " : ": page ") + IntToStr(failure.Page)
+                + (german ? " konnte nicht gedruckt werden." : " could not be printed.");
+    else
+        text += ".";
+    text += "\r\n" + printerName_;
+    if (!failure.Reason.empty())
+        text += "\r\n" + failure.Reason;
+    MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 
 void CReportPart::PlaceSheets(CSheetHost& host)

@@ -24,6 +24,7 @@ class CPrintView;
 class CReportSource;
 struct ExportContext;
 struct PrinterPage;
+struct PrintFailure;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -109,8 +110,9 @@ public:
     // folder that passed the write test can be accepted.
     void ReportFolderClick();
     // A new numbered folder "Report", four digits, "_" and name below the
-    // report folder, one above the highest number in the tree, created on
-    // the disk. Empty when no number is left or the folder can't be made;
+    // report folder, one above the highest number of the reports on the disk
+    // now (the next free one where another program just took it), created
+    // on the disk. Empty when no number is left or the folder can't be made;
     // attempted then holds the folder tried (empty when none was left).
     std::string MakeReportFolder(const std::string& name, std::string& attempted);
     // A folder made for the open report that its save could not fill is
@@ -121,6 +123,12 @@ public:
     // Says that a report folder could not be made or written, with the
     // system's reason the failed call left.
     void TellFolderNotWritten(const std::string& folder) const;
+    // Says why the open report's save failed (CReport::Problem), naming the
+    // file or folder and the system's reason; target is the folder the save
+    // wanted to write.
+    void TellReportNotSaved(const std::string& target) const;
+    // Says that a print did not reach the printer, with its reason.
+    void TellNotPrinted(const PrintFailure& failure) const;
 
     // --- the open report --------------------------------------------------------
     // Closes the open report, shows the report sheet and opens the report

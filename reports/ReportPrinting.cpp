@@ -9,6 +9,8 @@
 #include "reports/PrintGeometry.h"
 #include "reports/Report.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -51,16 +53,47 @@ public:
         }
         return painter_.get();
     }
-    void EndPage() override
+    bool EndPage() override
     {
         if (!OneDocument() && painter_) {
-            painter_->end();
+            const bool ended = painter_->end();
             painter_.reset();
+            return ended && !Refused();
         }
+        return !Refused();
+    }
+    bool Finish() override
+    {
+        if (!painter_)
+            return !Refused();
+        const bool ended = painter_->end();
+        painter_.reset();
+        return ended && !Refused();
+    }
+    std::string FailureReason() const override
+    {
+        // A file as the printer's output names the system's reason it could
+        // not be written for; a printer of the system tells Qt none.
+        const QString file = printer_.outputFileName();
+        if (file.isEmpty())
+            return {};
+        const bool existed = QFileInfo::exists(file);
+        QFile probe(file);
+        if (probe.open(QIODevice::Append)) {
+            probe.close();
+            if (!existed)
+                probe.remove();
+            return {};
+        }
+        return QStringToAnsi(probe.errorString());
     }
 
 private:
     bool OneDocument() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+    bool Refused() const
+    {
+        return printer_.printerState() == QPrinter::Error || printer_.printerState() == QPrinter::Aborted;
+    }
     QRect PageRect() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()); }
 
     QPrinter& printer_;
@@ -94,8 +127,9 @@ PrintProgress PromptBoxProgress()
 }
 
 int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& title, int lengthUnit,
-                const PrintProgress& progress)
+                const PrintProgress& progress, PrintFailure* failure)
 {
+    PrintFailure failed;
     target.SetTitle(title);
     int sent = 0;
     for (std::size_t i = 0; i < report.Pages.size(); ++i) {
@@ -112,8 +146,10 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         // printed at one pixel per unit instead of an endless scale.
         const ViewScale scale = ViewScale::Of(width, page->Width);
         QPainter* canvas = target.BeginPage();
-        if (!canvas)
-            continue;
+        if (!canvas) {
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason()};
+            break;
+        }
         canvas->setFont(MakeFont("Arial", 10));
         for (auto& element : page->Elements) {
             const TRect kept = element->Rect;
@@ -128,10 +164,19 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         // The system's rectangle from (1, 1) to (width - 1, height - 1).
         if (width > 3 && height > 3)
             canvas->drawRect(QRect(1, 1, width - 3, height - 3));
-        target.EndPage();
+        if (!target.EndPage()) {
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason()};
+            break;
+        }
         ++sent;
+    }
+    if (!target.Finish() && !failed.Failed) {
+        failed = {true, 0, target.FailureReason()};
+        sent = 0;
     }
     if (progress.Finish)
         progress.Finish();
+    if (failure)
+        *failure = failed;
     return sent;
 }

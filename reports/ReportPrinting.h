@@ -24,8 +24,23 @@ public:
     virtual int PageHeight() const = 0;
     // Begins the job of one page; null when it could not begin.
     virtual QPainter* BeginPage() = 0;
-    // Ends the page's job (sends it).
-    virtual void EndPage() = 0;
+    // Ends the page's job (sends it); false when it did not reach the
+    // printer.
+    virtual bool EndPage() = 0;
+    // Ends the whole print (a document of several pages is sent here);
+    // false when it did not reach the printer.
+    virtual bool Finish() { return true; }
+    // What the printer said about a failure, where it says anything.
+    virtual std::string FailureReason() const { return {}; }
+};
+
+// A print that did not reach the printer: the page (from 1) whose print
+// failed, 0 when the document as a whole failed at its end, and the
+// printer's reason where it gave one.
+struct PrintFailure {
+    bool Failed = false;
+    int Page = 0;
+    std::string Reason;
 };
 
 // A Qt printer: one job per page, except for PDF output, which is one
@@ -44,6 +59,8 @@ struct PrintProgress {
 // between the pages so the button can be pressed).
 PrintProgress PromptBoxProgress();
 
-// Prints every page of the report; the number of pages sent.
+// Prints every page of the report; the number of pages sent. A page whose
+// print cannot begin or end ends the print; failure (when given) then says
+// so.
 int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& title, int lengthUnit,
-                const PrintProgress& progress);
+                const PrintProgress& progress, PrintFailure* failure = nullptr);

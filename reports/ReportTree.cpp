@@ -175,26 +175,36 @@ bool CReportPart::TreeHoldsFolder(const std::string& folder) const
 std::string CReportPart::MakeReportFolder(const std::string& name, std::string& attempted)
 {
     attempted.clear();
-    // The numbers come from the tree as last filled.
+    // The numbers come from the disk as it is now, not from the tree as
+    // last filled: another program (or a second copy) may have saved
+    // reports since.
+    const std::string base = AddTrailingBackslash(TreeReportFolder());
     int highest = 0;
-    const QTreeWidgetItem* root = Reports_TreeView->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        highest = std::max(highest, ReportFolderNumber(GetNodeText(root->child(i))));
-    if (highest >= kMaxReportNumber)
-        return {};
-    const std::string digits = "000" + IntToStr(highest + 1);
-    attempted = AddTrailingBackslash(TreeReportFolder()) + "Report" + digits.substr(digits.size() - 4) + "_" + name;
-    if (CreateDir(attempted))
-        return attempted;
-    // An empty folder of that name (left by a report whose first save
-    // failed) lists as no report, so the number stays the next: it is taken
-    // again, or no new report could ever be made. Only an empty folder can
-    // be removed. When there is none, the first failure is the reason.
-    const int reason = GetLastOSError();
-    if (RemoveDir(attempted) && CreateDir(attempted))
-        return attempted;
-    if (!DirectoryExists(attempted))
-        SetLastOSError(reason);
+    TStringList entries;
+    ListSubDirs(TreeReportFolder(), entries);
+    for (int i = 0; i < entries.Count(); ++i)
+        if (entries[i] != "." && entries[i] != ".." && FileExists(base + entries[i] + "/" + CReport::RootFileName))
+            highest = std::max(highest, ReportFolderNumber(entries[i]));
+    for (int number = highest + 1; number <= kMaxReportNumber; ++number) {
+        const std::string digits = "000" + IntToStr(number);
+        attempted = base + "Report" + digits.substr(digits.size() - 4) + "_" + name;
+        if (CreateDir(attempted))
+            return attempted;
+        // An empty folder of that name (left by a report whose first save
+        // failed) lists as no report, so the number stays the next: it is
+        // taken again, or no new report could ever be made. Only an empty
+        // folder can be removed. A folder that holds something is another's:
+        // the next number is tried. Any other failure is the reason.
+        const int reason = GetLastOSError();
+        if (RemoveDir(attempted) && CreateDir(attempted))
+            return attempted;
+        if (reason != EEXIST || !DirectoryExists(attempted)) {
+            if (!DirectoryExists(attempted))
+                SetLastOSError(reason);
+            return {};
+        }
+    }
+    attempted.clear();
     return {};
 }
 
@@ -202,6 +212,48 @@ void CReportPart::TellFolderNotWritten(const std::string& folder) const
 {
     MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + LastOSErrorLine(),
                Optionen->GetText(ReportTextId::ErrorCaption));
+}
+
+namespace {
+
+// A message of the report sheet that the text table has no line for:
+// German for the German interface, English for every other.
+std::string OwnText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == CTexts::German ? german : english;
+}
+
+} // namespace
+
+void CReportPart::TellReportNotSaved(const std::string& target) const
+{
+    const CReport& report = *CurrentReport;
+    std::string text;
+    switch (report.Problem) {
+    case CReport::SaveProblem::FolderIsLink:
+        text = OwnText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
+                       "Verzeichnis, das beim Speichern geleert w\xFCrde.",
+                       "The report was not saved: its folder is a link to another folder, which saving would empty.")
+               + "\r\n" + report.ProblemPath;
+        break;
+    case CReport::SaveProblem::ChangedOnDisk:
+        text = OwnText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
+                       "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
+                       "\xF6" "ffnen Sie ihn erneut.",
+                       "The report was not saved: another program changed it since it was opened or saved. Close "
+                       "it without saving and open it again.")
+               + "\r\n" + report.ProblemPath;
+        break;
+    default:
+        if (report.ProblemPath.empty()) {
+            TellFolderNotWritten(target);
+            return;
+        }
+        text = OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
+               + report.ProblemPath + LastOSErrorLine();
+        break;
+    }
+    MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)

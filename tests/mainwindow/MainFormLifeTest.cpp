@@ -128,11 +128,43 @@ TEST_F(MainWindowTest, PrintControlsFollowTheInstalledPrinters)
         CReportPart& reports = *form->Reports;
         EXPECT_EQ(GetItems(reports.CB_PrinterTyp).Lines(), c.items);
         EXPECT_EQ(reports.CB_PrinterTyp->currentIndex(), c.selected);
-        for (QWidget* control : std::initializer_list<QWidget*>{reports.CB_PrinterTyp, reports.ButtonPrinterProps, reports.ButtonPrint})
+        for (QWidget* control : std::initializer_list<QWidget*>{reports.CB_PrinterTyp, reports.ButtonPrinterProps})
             EXPECT_EQ(control->isEnabled(), c.enabled) << control->objectName().toStdString();
+        // Printing needs a report shown as well: none is at start.
+        EXPECT_FALSE(reports.ButtonPrint->isEnabled());
         EXPECT_EQ(reports.CB_ReportPageOrientation->currentIndex(), c.orientation);
         Application->DestroyForms();
     }
+}
+
+// "Report ausdrucken" and the print button are offered only while a report
+// shows, with a printer installed.
+TEST_F(MainWindowTest, PrintingIsOfferedOnlyWhileAReportShows)
+{
+    SetPrinterQuery([](PrinterList& p) {
+        p.Names = {"Laser"};
+        p.Current = 0;
+        return true;
+    });
+    const std::string reports = tmp_ / "reports";
+    ForceDirectories(reports + "/Report0001_a");
+    WriteTestFile(reports + "/Report0001_a/root.rpt", "100|a|01.01.2020|x\r\n1\r\n4098\r\n600\r\n"
+                                                    "32|note||0|0|100|150|16777215|3\r\n");
+    TMainForm* form = CreateAndShow();
+    CReportPart& part = *form->Reports;
+    Optionen->ReportFolder = reports;
+    part.FillReportsTree();
+    const auto offered = [&] {
+        Q_EMIT form->MainMenue_Report->aboutToShow();
+        EXPECT_EQ(part.ButtonPrint->isEnabled(), form->Report_Submenu_Print->isEnabled());
+        return form->Report_Submenu_Print->isEnabled();
+    };
+    EXPECT_FALSE(offered()) << "no report at start";
+    ASSERT_TRUE(part.OpenReport(reports + "/Report0001_a"));
+    EXPECT_TRUE(offered());
+    part.Button_CloseReportClick(part.Button_CloseReport);
+    ASSERT_FALSE(part.CurrentReport);
+    EXPECT_FALSE(offered());
 }
 
 TEST_F(MainWindowTest, FirstPaintStartUpRunsOnceWhateverThePaints)

@@ -8,6 +8,7 @@
 #include "reports/Report.h"
 #include "reports/ReportElement.h"
 #include "tests/reports/PdfPrinter.h"
+#include "tests/support/UserInput.h"
 #include "views/ViewPages.h"
 
 #include <QAction>
@@ -152,6 +153,34 @@ TEST_F(ReportSheets, ThePrintButtonPrintsAsTheMenuEntryDoes)
     DeleteFile(pdf);
     form_->Report_Submenu_Print->trigger();
     EXPECT_TRUE(FileExists(pdf));
+    reports.CurrentReport->Modified = false;
+}
+
+// A print whose output cannot be written is not passed off as done: the
+// message says that the report did not reach the printer, which page, the
+// printer and the reason.
+TEST_F(ReportSheets, APrintThatDoesNotReachThePrinterSaysSo)
+{
+    CReportPart& reports = *form_->Reports;
+    const std::string pdf = tmp_ / "gone/report.pdf";
+    SetPrinterQuery([](PrinterList& printers) {
+        printers.Names = {"PDF"};
+        printers.Current = 0;
+        return true;
+    });
+    reports.MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
+    reports.PreparePrinterControls();
+    ASSERT_TRUE(reports.OpenReport(report_));
+    dialogs_.Clear();
+    UserClick(reports.ButtonPrint);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    // The reason as the system gives it, in the interface's language.
+    const std::string told = "Der Report hat den Drucker nicht erreicht: Seite 1 konnte nicht gedruckt werden.\r\nPDF\r\n";
+    EXPECT_EQ(dialogs_.Last().Text.substr(0, told.size()), told);
+    EXPECT_NE(dialogs_.Last().Text.find("Verzeichnis konnte nicht gefunden werden", told.size()), std::string::npos)
+        << dialogs_.Last().Text;
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_TRUE(reports.ButtonPrint->isEnabled());
     reports.CurrentReport->Modified = false;
 }
 

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 using ElementPaint = ReportTest;
@@ -117,6 +119,42 @@ TEST_F(ElementPaint, FieldsOfTwoDimensionsOnlyAreDrawnAsColourMaps)
     }
 }
 
+// A 2D plot with rulers, values and legend in a cell too small for its
+// layout in the page font: drawn in cells of one shape, map, rulers, values
+// and legend scale together with the cell; in a narrow raster cell, where
+// its texts could not be read, the map fills the cell.
+TEST_F(ElementPaint, A2DPlotScalesWithItsCellAndLeavesOutWhatCannotBeRead)
+{
+    // The share of the cell that the colour map covers.
+    const auto mapShare = [](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(200, 200, 200));
+        QPainter canvas(&image);
+        canvas.setFont(MakeFont("Arial", 9));
+        auto plot = ElementOf("1|plot||0|0|" + std::to_string(width) + "|" + std::to_string(height) + "|0|55");
+        auto* field = new CMessfeld;
+        MakeField(*field);
+        field->SetDimensions(100, 100, 0, 0);
+        field->ColorProfile.AutoScale(1, 4, 0x0000FF, 0xFF0000);
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
+        plot->DataLoaded = true;
+        plot->PaintDirect = true;
+        EXPECT_TRUE(plot->Paint(canvas, 1.0, 100, 0));
+        canvas.end();
+        int coloured = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const QColor colour(image.pixel(x, y));
+                coloured += colour.hsvSaturation() > 80 && colour.value() > 60;
+            }
+        return static_cast<double>(coloured) / (width * height);
+    };
+    const double smaller = mapShare(261, 191), larger = mapShare(348, 255);
+    EXPECT_GT(smaller, 0.1);
+    EXPECT_NEAR(smaller, larger, 0.03) << "one layout, shrunk as a whole";
+    EXPECT_GT(mapShare(130, 162), 0.6) << "the narrow cell shows the map, not margins";
+}
+
 // Whether a solid black square of side pixels lies anywhere in the picture
 // (text strokes and grid lines are thinner).
 bool HasBlackSquare(const QImage& image, int side)
@@ -178,6 +216,41 @@ TEST_F(ElementPaint, PicturesKeepTheirShapeInsideTheirRectangle)
     EXPECT_EQ(CountColour(sheet.image, QColor(Qt::red).rgb(), QRect(0, 0, 100, 100)), 100 * 50);
     EXPECT_EQ(sheet.image.pixel(50, 10), qRgb(200, 200, 200));
     EXPECT_EQ(sheet.image.pixel(50, 50), QColor(Qt::red).rgb());
+}
+
+// A diagram's picture shrunk onto the page keeps its one-pixel series
+// line: every column of the drawn curve still shows it.
+TEST_F(ElementPaint, AShrunkDiagramPictureKeepsItsOnePixelLine)
+{
+    auto* picture = new QImage(2595, 1242, QImage::Format_RGB32);
+    picture->fill(Qt::white);
+    {
+        QPainter pen(picture);
+        pen.setPen(QPen(Qt::blue, 1));
+        QPoint last(0, 621);
+        for (int x = 1; x < picture->width(); ++x) {
+            const QPoint next(x, 621 + static_cast<int>(500 * std::sin(x / 300.0)));
+            pen.drawLine(last, next);
+            last = next;
+        }
+    }
+    auto element = ElementOf("128|d||0|0|260|124|0|0");
+    element->AdoptContent(ReportContent::OfPicture(std::unique_ptr<QImage>(picture)));
+    element->DataLoaded = true;
+    Sheet sheet;
+    QPainter canvas(&sheet.image);
+    ASSERT_TRUE(element->Paint(canvas, 1.0, 100, 0));
+    canvas.end();
+    int columnsWithoutLine = 0;
+    for (int x = 1; x < 259; ++x) {
+        bool line = false;
+        for (int y = 0; y < 124 && !line; ++y) {
+            const QColor colour(sheet.image.pixel(x, y));
+            line = colour.blue() > colour.red() + 8;
+        }
+        columnsWithoutLine += !line;
+    }
+    EXPECT_EQ(columnsWithoutLine, 0);
 }
 
 TEST_F(ElementPaint, TextBlocksWrapShrinkAndMarkWhatDoesNotFit)

@@ -3,6 +3,7 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include <QApplication>
 
 #include <QComboBox>
 #include <QImage>
@@ -41,6 +42,33 @@ protected:
         Part->Table_ElementPoolMouseDown(Qt::LeftButton, QPoint(), row);
     }
 };
+
+// The pool table grows with the window, beside the page's element table,
+// so a long caption that is cut at the form's width reads whole.
+TEST_F(PoolTable, GrowsWithTheWindowSoLongCaptionsReadWhole)
+{
+    const std::string caption = "Feuchteverteilung Estrich Nordwand Erdgeschoss";
+    Add(caption);
+    QTableWidget* pool = Part->Table_ElementPool;
+    QTableWidget* page = Part->Table_OnPageElements;
+    page->setVisible(true);
+    const auto captionFits = [&] {
+        const int right = pool->columnViewportPosition(1) + pool->fontMetrics().horizontalAdvance(
+                                                                  QString::fromLatin1(caption.c_str())) + 8;
+        return right <= pool->viewport()->width();
+    };
+    Part->PageReport->resize(760, 160);
+    Part->PageReport->show();
+    const int narrow = pool->width();
+    EXPECT_FALSE(captionFits()) << "cut at the form's width";
+    Part->PageReport->resize(1300, 160);
+    QApplication::processEvents();
+    EXPECT_GT(pool->width(), narrow);
+    EXPECT_TRUE(captionFits()) << pool->width() << " " << Part->PageReport->width();
+    EXPECT_LE(pool->geometry().right(), page->geometry().left());
+    EXPECT_LE(page->geometry().right(), Part->PageReport->width());
+    Part->PageReport->hide();
+}
 
 TEST_F(PoolTable, NumbersByPositionRenumbersAfterDeletionAndOverwritesNothing)
 {

@@ -7,6 +7,7 @@
 #include "reports/Report.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/reports/SamplePage.h"
+#include "tests/support/UserInput.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -151,6 +152,35 @@ TEST_F(PrintView, OverflowIsToldOncePerPage)
     report->CurrentPage = &first;
     view->RenderPrintPage(false);
     EXPECT_EQ(notices.size(), 2u);
+}
+
+// The wheel over the page scrolls it in "max. page width", a notch about
+// as far as in other views; over the whole page there is nothing to scroll.
+TEST_F(PrintView, TheWheelOverThePageScrollsItInPageWidth)
+{
+    auto view = Make();
+    sheet->resize(716, 500 + 57);
+    sheet->show();
+    view->CB_PrintPageFormat->setCurrentIndex(ppfPageWidth);
+    view->LayoutPrintView();
+    QWidget* page = view->PrintPageImage;
+    ASSERT_EQ(page->y(), 5);
+    UserWheel(page, -120);
+    const int down = view->PrintPageViewPanelScrollBar->value();
+    EXPECT_GT(down, 0);
+    EXPECT_LT(page->y(), 5 - 30) << "a notch moves the page by lines, not by a pixel or two";
+    UserWheel(page, -120);
+    EXPECT_GT(view->PrintPageViewPanelScrollBar->value(), down);
+    UserWheel(page, 120);
+    UserWheel(page, 120);
+    EXPECT_EQ(view->PrintPageViewPanelScrollBar->value(), 0);
+    EXPECT_EQ(page->y(), 5);
+
+    view->CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
+    const QRect whole = page->geometry();
+    UserWheel(page, -120);
+    EXPECT_EQ(page->geometry(), whole);
+    sheet->hide();
 }
 
 TEST_F(PrintView, ClosedReportLeavesAnEmptySheet)

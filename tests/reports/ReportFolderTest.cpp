@@ -177,10 +177,12 @@ TEST_F(ReportFolder, OtherFilesInTheFolderAreNeverDeleted)
     ForceDirectories(reports_ + "/Report_Buffer");
     WriteTestFile(reports_ + "/Report_Buffer/resource0004.txt", "stale buffer");
 
+    // A resource name the report never read or wrote is not its file: the
+    // stale one and the link stay.
     ASSERT_TRUE(report->Save());
-    EXPECT_EQ(Names(reports_ + "/Report0002_x"), (std::vector<std::string>{"notes.doc", "resource0001.txt",
-                                                                          "resource0002.txt", "resource0003.txt",
-                                                                          "root.rpt"}));
+    EXPECT_EQ(Names(reports_ + "/Report0002_x"),
+              (std::vector<std::string>{"notes.doc", "resource0001.txt", "resource0002.txt", "resource0003.txt",
+                                        "resource0008.txt", "resource0009.txt", "root.rpt"}));
     EXPECT_EQ(ReadTestFile(reports_ + "/outside.txt"), "keep");
     EXPECT_EQ(Names(reports_ + "/Report_Buffer"), std::vector<std::string>{"resource0004.txt"});
 
@@ -188,7 +190,8 @@ TEST_F(ReportFolder, OtherFilesInTheFolderAreNeverDeleted)
     report->Name = "y";
     ASSERT_TRUE(report->Save());
     EXPECT_EQ(report->KeptFolder, reports_ + "/Report0002_x");
-    EXPECT_EQ(Names(reports_ + "/Report0002_x"), std::vector<std::string>{"notes.doc"});
+    EXPECT_EQ(Names(reports_ + "/Report0002_x"),
+              (std::vector<std::string>{"notes.doc", "resource0008.txt", "resource0009.txt"}));
     EXPECT_EQ(Names(reports_ + "/Report0002_y").size(), 4u);
 }
 

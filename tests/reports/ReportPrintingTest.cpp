@@ -37,15 +37,25 @@ public:
     int PageHeight() const override { return landscape_ ? width_ : height_; }
     QPainter* BeginPage() override
     {
+        if (static_cast<int>(Jobs.size()) + 1 == RefusedPage)
+            return nullptr;
         Jobs.push_back({title_, landscape_,
                         QImage(std::min(PageWidth(), limit_), std::min(PageHeight(), limit_), QImage::Format_RGB32)});
         Jobs.back().Picture.fill(Qt::white);
         painter_ = std::make_unique<QPainter>(&Jobs.back().Picture);
         return painter_.get();
     }
-    void EndPage() override { painter_.reset(); }
+    bool EndPage() override
+    {
+        painter_.reset();
+        return true;
+    }
+
+    std::string FailureReason() const override { return RefusedPage ? "queue stopped" : ""; }
 
     std::vector<Job> Jobs;
+    // The page (from 1) whose job the printer refuses to begin; 0: none.
+    int RefusedPage = 0;
 
 private:
     int width_, height_, limit_;
@@ -80,6 +90,31 @@ TEST_F(ReportPrinting, EveryPageIsAJobInItsOrientation)
     EXPECT_EQ(table.Rect, (TRect{100, 200, 600, 700}));
     EXPECT_FALSE(table.PaintDirect);
     EXPECT_EQ(table.CachedBitmap->size(), QSize(10, 10)); // the screen's picture is left alone
+}
+
+// A page the printer refuses ends the print, and the failure says which
+// page and why; the pages after it are not printed as if all were well.
+TEST_F(ReportPrinting, APageThePrinterRefusesEndsThePrintAndSaysWhich)
+{
+    CReport report;
+    for (int i = 0; i < 2; ++i)
+        report.Pages.push_back(std::make_unique<CPage>(ReportChangeCallback()));
+    report.PageCount = 3;
+    for (auto& page : report.Pages)
+        page->Width = 1000;
+    RecordingPrinter printer(496, 701);
+    printer.RefusedPage = 2;
+    PrintFailure failure;
+    EXPECT_EQ(PrintReport(report, printer, "t", 100, {}, &failure), 1);
+    EXPECT_EQ(printer.Jobs.size(), 1u);
+    EXPECT_TRUE(failure.Failed);
+    EXPECT_EQ(failure.Page, 2);
+    EXPECT_EQ(failure.Reason, "queue stopped");
+
+    printer.RefusedPage = 0;
+    printer.Jobs.clear();
+    EXPECT_EQ(PrintReport(report, printer, "t", 100, {}, &failure), 3);
+    EXPECT_FALSE(failure.Failed);
 }
 
 TEST_F(ReportPrinting, FrameAndNoOverflowMark)

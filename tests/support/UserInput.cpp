@@ -43,6 +43,17 @@ void UserClick(QWidget* widget, QPoint at, Qt::MouseButton button)
         QTest::mouseClick(window, button, Qt::NoModifier, InWindow(widget, at));
 }
 
+void UserWheel(QWidget* widget, int angleDelta, QPoint at)
+{
+    QWindow* window = WindowOf(widget);
+    if (!window)
+        return;
+    const QPoint local = InWindow(widget, at);
+    QWindowSystemInterface::handleWheelEvent(window, QPointF(local), QPointF(window->mapToGlobal(local)), QPoint(),
+                                             QPoint(0, angleDelta));
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 void UserCloseWindow(QWidget* widget)
 {
     if (QWindow* window = WindowOf(widget))

@@ -1,0 +1,213 @@
+// A report folder that changes under the open report, or that holds links
+// or read-only files: a save writes over nothing it did not read or write,
+// follows no link out of the folder, and says why it refuses.
+#include "tests/reports/ReportPartFixture.h"
+
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/StringList.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportFolderGuard : public ReportPartTest {
+protected:
+    // A report of one text block whose lines are in resourceNNNN.txt.
+    std::string WriteTextReport(const std::string& component, const std::string& resource = "resource0001.txt")
+    {
+        const std::string folder = WriteReport(component, {{"32|note|" + resource + "|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/" + resource, "note line\r\n");
+        return folder;
+    }
+
+    // The user opens the report, adds a letter to its name and clicks save.
+    void OpenAndSave(const std::string& folder)
+    {
+        ASSERT_TRUE(Part->OpenReport(folder));
+        TypeIntoNameAndSave();
+    }
+    void TypeIntoNameAndSave()
+    {
+        ShowSheet();
+        FocusOn(Part->Edit_ReportName);
+        KeyToFocus(Qt::Key_End);
+        KeyToFocus(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        UserClick(Part->Button_SaveReport);
+    }
+    void ClickSave()
+    {
+        ShowSheet();
+        UserClick(Part->Button_SaveReport);
+    }
+    void ShowSheet()
+    {
+        Part->Edit_ReportName->window()->resize(1200, 900);
+        Part->Edit_ReportName->window()->show();
+    }
+    // Leaves the report without saving.
+    void CloseWithoutSaving()
+    {
+        if (Part->CurrentReport && Part->CurrentReport->Modified)
+            Answer(2);
+        UserClick(Part->Button_CloseReport);
+        ASSERT_FALSE(Part->CurrentReport);
+    }
+
+    static std::vector<std::string> Names(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+};
+
+// What another copy of the program (or another program) put into the
+// folder while the report was open stays: a resource it added is not
+// deleted, a root.rpt it saved is not written over, and a root.rpt its
+// owner made read-only is not replaced; each refusal says why.
+TEST_F(ReportFolderGuard, ASaveKeepsWhatOthersWroteIntoTheFolderAndSaysWhyItRefuses)
+{
+    const std::string folder = WriteTextReport("Report0001_name");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    // Another copy added an element's resource meanwhile.
+    WriteTestFile(folder + "/resource0002.qel", "another copy's field");
+    TypeIntoNameAndSave();
+    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    const std::string saved = Reports + "/Report0001_namex";
+    ASSERT_EQ(Part->CurrentReport->Folder, saved);
+    EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0002.qel"), "another copy's field")
+        << "a file the save never read stays where it was";
+
+    // Another copy saves the report with an element more.
+    std::string root = ReadTestFile(saved + "/root.rpt");
+    root.replace(root.find("\r\n1\r\n"), 5, "\r\n2\r\n");
+    root += "32|theirs||0|0|100|150|16777215|3\r\n";
+    WriteTestFile(saved + "/root.rpt", root);
+    TypeIntoNameAndSave();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Has(Messages().back(), "another program changed it")) << Messages().back();
+    EXPECT_TRUE(Has(Messages().back(), saved)) << Messages().back();
+    EXPECT_EQ(ReadTestFile(saved + "/root.rpt"), root);
+    EXPECT_TRUE(DirectoryExists(saved));
+    EXPECT_FALSE(DirectoryExists(saved + "x"));
+    CloseWithoutSaving();
+
+    // Opened again, its root.rpt made read-only by its owner.
+    ::chmod(NativePath(saved + "/root.rpt").c_str(), 0444);
+    Dialogs.Clear();
+    OpenAndSave(saved);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + saved + "/root.rpt\r\nPermission denied\r\n");
+    EXPECT_EQ(ReadTestFile(saved + "/root.rpt"), root);
+    EXPECT_EQ(FileGetAttr(saved + "/root.rpt") & faReadOnly, faReadOnly);
+    EXPECT_FALSE(DirectoryExists(saved + "x"));
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    ::chmod(NativePath(saved + "/root.rpt").c_str(), 0644);
+    CloseWithoutSaving();
+}
+
+// A rename inside the folder that fails names the file and the system's
+// reason.
+TEST_F(ReportFolderGuard, AFailedRenameInsideTheFolderNamesTheFileAndTheReason)
+{
+    // The element's lines are read from resource0002.txt and saved as
+    // resource0001.txt, where someone else keeps a folder of that name.
+    const std::string folder = WriteTextReport("Report0001_name", "resource0002.txt");
+    ForceDirectories(folder + "/resource0001.txt");
+    WriteTestFile(folder + "/resource0001.txt/theirs.txt", "theirs");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ClickSave();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "/resource0001.txt\r\nIs a directory\r\n");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt/theirs.txt"), "theirs");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0002.txt"), "note line\r\n");
+    CloseWithoutSaving();
+}
+
+// A resource that is a link is not followed out of the folder: the element
+// shows no content, and a save copies nothing of what the link leads to.
+// The link itself is not the report's and stays.
+TEST_F(ReportFolderGuard, AResourceThatIsALinkIsNeitherShownNorSaved)
+{
+    WriteTestFile(Tmp / "private.txt", "the user's secret\r\n");
+    const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3"}});
+    fs::create_symlink(std::string(Tmp / "private.txt"), folder + "/resource0001.txt");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    // Drawn as the page draws it: nothing to show, as for a missing file.
+    CReportElement& element = *Part->CurrentReport->Pages[0]->Elements[0];
+    QImage page(200, 200, QImage::Format_RGB32);
+    QPainter canvas(&page);
+    EXPECT_FALSE(element.Paint(canvas, 1.0, 100, 0));
+    EXPECT_EQ(element.Lines(), nullptr) << "the link's target is not read";
+
+    ClickSave();
+    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    EXPECT_TRUE(fs::is_symlink(folder + "/resource0001.txt"));
+    for (const std::string& name : Names(folder)) {
+        if (fs::is_symlink(folder + "/" + name))
+            continue;
+        EXPECT_FALSE(Has(ReadTestFile(folder + "/" + name), "secret")) << name;
+    }
+    EXPECT_EQ(ReadTestFile(Tmp / "private.txt"), "the user's secret\r\n");
+    CloseWithoutSaving();
+}
+
+// A report folder that is a link (to a team's shared folder, say) is not
+// saved: the shared folder keeps its files, and nothing is left beside
+// the link.
+TEST_F(ReportFolderGuard, AReportFolderThatIsALinkIsNotSavedAndNothingIsEmptied)
+{
+    const std::string shared = WriteTextReport(std::string(Tmp / "shared") + "/Report0005_team");
+    const std::string root = ReadTestFile(shared + "/root.rpt");
+    const std::string link = Reports + "/Report0005_team";
+    fs::create_symlink(shared, link);
+    Part->FillReportsTree();
+    OpenAndSave(link);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Has(Messages().back(), "is a link")) << Messages().back();
+    EXPECT_TRUE(Has(Messages().back(), link)) << Messages().back();
+    EXPECT_EQ(Names(shared), (std::vector<std::string>{"resource0001.txt", "root.rpt"}));
+    EXPECT_EQ(ReadTestFile(shared + "/root.rpt"), root);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0005_team"});
+    CloseWithoutSaving();
+}
+
+// A new report is numbered from what the disk holds when it is made, not
+// from the tree as it was last filled.
+TEST_F(ReportFolderGuard, ANewReportIsNumberedFromTheDiskAtTheMomentItIsMade)
+{
+    WriteReport("Report0001_a", {{}});
+    Part->FillReportsTree();
+    // Another copy saves a report after the tree was filled.
+    const std::string other = Reports + "/Report0002_b";
+    ForceDirectories(other);
+    WriteTestFile(other + "/root.rpt", ReadTestFile(Reports + "/Report0001_a/root.rpt"));
+    Select("");
+    Part->Button_NewDeleteReport->window()->resize(1200, 900);
+    Part->Button_NewDeleteReport->window()->show();
+    UserClick(Part->Button_NewDeleteReport);
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_EQ(Part->CurrentReport->Folder, Reports + "/Report0003_");
+    EXPECT_TRUE(FileExists(Reports + "/Report0003_/root.rpt"));
+    EXPECT_EQ(Names(Reports), (std::vector<std::string>{"Report0001_a", "Report0002_b", "Report0003_"}));
+    CloseWithoutSaving();
+}
+
+} // namespace
