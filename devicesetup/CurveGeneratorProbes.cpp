@@ -7,6 +7,7 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurveOrder.h"
@@ -636,11 +637,21 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
         return;
     }
 
+    // A curve block holds names and units of at most 31 characters.
+    for (const std::string* text : {&request.name, &request.unit})
+        if (text->size() > static_cast<size_t>(CurveTextMaxLength)) {
+            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + *text + "'");
+            return;
+        }
+    // The jump table of the device's parameter block has one entry per
+    // curve: a curve beyond its room would overwrite the block-end header.
+    if (!CurveRoomLeft(*set)) {
+        ShowMessage(CurveRoomText(*set));
+        return;
+    }
     const int number = set->CalibrationSet->Curves.Count();
     if (!AddCurveToCalibrationSet(*set, AssembleNewCurve(request, number)))
         return;
-    // The device write sends only the words listed as changed.
-    set->NoteChangedAddress(static_cast<uint32_t>(CurveCountAddress));
     if (set->StoffPara) {
         int index = -1;
         set->StoffPara->Update(index);
