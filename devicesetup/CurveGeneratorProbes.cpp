@@ -42,12 +42,15 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 constexpr int ProbesOkText = 5848;
 constexpr int ProbesCancelText = 5813;
 constexpr int ProbesNotSavedText = 5978;
+constexpr int ProbeFileNotWholeTextId = 6253;
+constexpr int ProbeFileOverwriteTextId = 6254;
 // "The text must not contain the '|'-character!"
 constexpr int ProbesNoBarText = 1263;
 
@@ -228,8 +231,9 @@ void CCurveGeneratorPage::ProbeSet_CreateProbeClick(QObject*)
         set->AdoptProbeSet(std::move(created));
         if (set->ProbeFile) {
             SetLastOSError(0);
-            if (!set->SaveProbeSetInto(*set->ProbeFile)) {
-                ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
+            if (!MayWriteProbeFile(*set) || !set->SaveProbeSetInto(*set->ProbeFile)) {
+                if (!set->ProbeFileNotWhole)
+                    ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
                 set->ChooseProbeSet(nullptr);
                 return;
             }
@@ -272,6 +276,8 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
         refresh_NewCurveControls(nullptr);
     } else if (tag == 5984 && set->ProbeFile) {
         CQelDatei& file = *set->ProbeFile;
+        if (!MayWriteProbeFile(*set))
+            return;
         SetLastOSError(0);
         if (!DeleteProbeSetFromFile(file, probes->Name)) {
             ShowMessage(ProbesNotSavedMessage(file.FileName));
@@ -466,14 +472,19 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
         if (OpenFileDialog(request, choice) && !choice.FileName.empty()) {
             int error = 0;
             std::string reason;
-            std::unique_ptr<CQelDatei> file = OpenProbeFile(choice.FileName, error, &reason);
+            std::string notWhole;
+            errno = 0;
+            std::unique_ptr<CQelDatei> file = OpenProbeFile(choice.FileName, error, &reason, &notWhole);
             if (!file) {
-                ShowMessage(choice.FileName + "\r\n" + reason);
+                ShowMessage(ProbeFileUnreadText(choice.FileName, error, errno));
             } else {
                 set->DropProbeData();
                 set->ProbeFile = std::move(file);
+                set->ProbeFileNotWhole = !notWhole.empty();
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
+                if (!notWhole.empty())
+                    ShowMessage(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + choice.FileName);
             }
         }
     } else if (tag == 5972) {
@@ -495,6 +506,17 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
     Button_ProbeFile->setEnabled(true);
 }
 
+bool CCurveGeneratorPage::MayWriteProbeFile(CParaSet& set)
+{
+    if (!set.ProbeFileNotWhole || !set.ProbeFile)
+        return true;
+    const std::string question = GetText(ProbeFileOverwriteTextId) + "\r\n\r\n" + set.ProbeFile->FileName;
+    if (MessageBox(question, GetText(5972), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    set.ProbeFileNotWhole = false;
+    return true;
+}
+
 bool CCurveGeneratorPage::SaveProbeData()
 {
     CParaSet* set = CurrentParaSet;
@@ -510,6 +532,8 @@ bool CCurveGeneratorPage::SaveProbeData()
     if (set->ProbeFile) {
         // The file is closed only once it is written; a failed write keeps
         // everything open, so nothing measured is lost.
+        if (!MayWriteProbeFile(*set))
+            return false;
         SetLastOSError(0);
         if (!set->SaveProbeSetInto(*set->ProbeFile)) {
             ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
@@ -521,11 +545,21 @@ bool CCurveGeneratorPage::SaveProbeData()
     }
     int error = 0;
     std::string reason;
-    std::unique_ptr<CQelDatei> file = OpenProbeFile(ProbeFilePath(folder, name), error, &reason);
+    std::string notWhole;
+    errno = 0;
+    std::unique_ptr<CQelDatei> file = OpenProbeFile(ProbeFilePath(folder, name), error, &reason, &notWhole);
     if (!file) {
-        ShowMessage(ProbeFilePath(folder, name) + "\r\n" + reason);
+        ShowMessage(ProbeFileUnreadText(ProbeFilePath(folder, name), error, errno));
         return false;
     }
+    // The set is added to an existing file that did not read whole: the
+    // probes it lost would go with the save.
+    if (!notWhole.empty()
+        && MessageBox(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + file->FileName + "\r\n\r\n"
+                          + GetText(ProbeFileOverwriteTextId),
+                      GetText(5972), MsgButtons::YesNo, MsgIcon::Question)
+               != MsgAnswer::Yes)
+        return false;
     SetLastOSError(0);
     if (!set->SaveProbeSetInto(*file)) {
         ShowMessage(ProbesNotSavedMessage(file->FileName));

@@ -23,6 +23,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
@@ -532,6 +533,34 @@ TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
     EXPECT_TRUE(asked_.size() == 1u) << "no question before the dialog";
     EXPECT_TRUE(part_->DeviceSetup_TreeView->isVisibleTo(part_->PageDeviceSetupChoose));
     EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
+}
+
+// A parameter file that is empty, cannot be read or whose first line is no
+// device identification: the message names the file and what is wrong, in
+// the interface's language, with the system's reason for a failed read.
+TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLanguage)
+{
+    // A named pipe is no file the program reads.
+    ASSERT_EQ(::mkfifo((Tmp / "pipe.mkp").c_str(), 0644), 0);
+    WriteTestFile(Tmp / "empty.mkp", "");
+    WriteTestFile(Tmp / "garbled.mkp", "HQT720 1.4.0 x.1 1.4.0\r\nPara_SNR=12\r\n");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Tmp / "empty.mkp", Optionen->GetText(6250) + Tmp / "empty.mkp"},
+        {Tmp / "pipe.mkp", Optionen->GetText(6251) + Tmp / "pipe.mkp" + "\r\n" + SystemErrorText(EINVAL)},
+        {Tmp / "garbled.mkp", Optionen->GetText(6252) + Tmp / "garbled.mkp" + "\r\nHQT720 1.4.0 x.1 1.4.0"},
+    };
+    EXPECT_NE(Optionen->GetText(6250).find("Parameterdatei"), std::string::npos) << "the German interface";
+    for (const Case& c : cases) {
+        dialogs_.Clear();
+        OpenStored(c.path);
+        EXPECT_EQ(part_->CurrentParaSet, nullptr) << c.path;
+        ASSERT_FALSE(dialogs_.Asked().empty()) << c.path;
+        EXPECT_EQ(dialogs_.Last().Text, c.message);
+    }
 }
 
 // The program's own file dialog, shown while the connect holds the user's
