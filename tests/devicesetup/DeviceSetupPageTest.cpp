@@ -972,6 +972,25 @@ protected:
     {
         Optionen->SettingsStore->WriteString(ServiceAccessSection, ServiceAccessKey, code);
     }
+    // A parameter file's set of one curve, opened beside the device's set.
+    CParaSet* OpenOneCurveFile(const std::string& name, const std::string& curve)
+    {
+        CCalibrationSet calibration;
+        calibration.AddCurve(DistinctCurve(1, "%", 3))->Name = curve;
+        TStringList hex;
+        calibration.WriteToLines(hex, 0x0400);
+        EXPECT_TRUE(hex.SaveToFile(Tmp / (name + ".hex")));
+        WriteTestFile(Tmp / (name + ".mkp"),
+                      "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=" + name + "\r\nPara_CAL_SET_COUNT=1\r\n");
+        return OpenStored(Tmp / (name + ".mkp"));
+    }
+    // Drops the first curve of from onto the calibration node of to.
+    void DropFirstCurve(CParaSet& from, CParaSet& to)
+    {
+        QTreeWidgetItem* dragged = from.CalibrationNode->child(from.SetParaNodeCount + 1);
+        part_->DeviceSetup_TreeView->setCurrentItem(dragged);
+        part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, to.CalibrationNode, dragged);
+    }
     char LastCommand() const
     {
         const std::vector<devsim::Frame> requests = sim_.Requests();
@@ -1203,6 +1222,15 @@ TEST_F(DeviceSetupWriteTest, ACurveBeyondTheJumpTablesRoomIsRefused)
     ASSERT_FALSE(dialogs_.Asked().empty());
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "3");
 
+    CParaSet* source = OpenOneCurveFile("quelle", "Kalk");
+    ASSERT_NE(source, nullptr);
+    dialogs_.Clear();
+    DropFirstCurve(*source, set);
+    EXPECT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "3");
+
+    part_->CurrentParaSet = &set;
     UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
     part_->DEviceSetupButton_Write2DeviceClick(nullptr);
     EXPECT_TRUE(Writes(0x10).empty()) << Memo();
@@ -1245,18 +1273,10 @@ TEST_F(DeviceSetupWriteTest, ADroppedCurveCountsInTheSetItWasDroppedInto)
 {
     CParaSet& target = Connect("hqt720");
     ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
-    CCalibrationSet calibration;
-    calibration.AddCurve(DistinctCurve(1, "%", 3))->Name = "Kalk";
-    TStringList hex;
-    calibration.WriteToLines(hex, 0x0400);
-    ASSERT_TRUE(hex.SaveToFile(Tmp / "quelle.hex"));
-    WriteTestFile(Tmp / "quelle.mkp", "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=quelle\r\nPara_CAL_SET_COUNT=1\r\n");
-    CParaSet* source = OpenStored(Tmp / "quelle.mkp");
+    CParaSet* source = OpenOneCurveFile("quelle", "Kalk");
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source, &target);
-    QTreeWidgetItem* dragged = source->CalibrationNode->child(source->SetParaNodeCount + 1);
-    part_->DeviceSetup_TreeView->setCurrentItem(dragged);
-    part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, target.CalibrationNode, dragged);
+    DropFirstCurve(*source, target);
     ASSERT_EQ(target.CalibrationSet->Curves.Count(), 4);
     EXPECT_EQ(target.CalSetCount, 4);
     EXPECT_EQ(target.Words[CurveCountAddress / 2], 4);
