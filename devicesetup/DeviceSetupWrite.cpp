@@ -294,10 +294,8 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         failed(failedPath, reason);
         return;
     }
-    if (withSet) {
+    if (withSet)
         set->CalibrationSet->State = 1;
-        Info(Optionen->GetText(SaveOkayTextId));
-    }
     Info(Optionen->GetText(SaveOkayTextId));
 }
 
