@@ -306,8 +306,10 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     std::unique_ptr<CCalibrationCurve> copy =
         CCalibrationCurve::CreateCopy(static_cast<int>(to->CalibrationSet->Curves.Count()), *source);
     std::string name = copy->Name;
+    // The number goes at the end of the name, which keeps within the 31
+    // characters a curve block holds.
     for (int n = 2; to->CalibrationSet->Curves.IndexOf(name) >= 0; ++n)
-        name = copy->Name + IntToStr(n);
+        name = copy->Name.substr(0, CurveTextMaxLength - IntToStr(n).size()) + IntToStr(n);
     copy->Name = name;
     // The branches below are rebuilt: their editors go first.
     RemoveParaEditorControls(DeviceSetupParaViewPage);

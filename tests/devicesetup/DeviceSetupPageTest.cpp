@@ -1132,6 +1132,14 @@ TEST_F(DeviceSetupWriteTest, CurveNamesOfMoreThan31CharactersAreRefused)
     }
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, std::string(31, 'N'));
     EXPECT_EQ(GetNodeText(curve1), std::string(31, 'N'));
+
+    // A curve of that name dropped into the set gets its number within the
+    // 31 characters.
+    CParaSet* source = OpenOneCurveFile("quelle", std::string(31, 'N'));
+    ASSERT_NE(source, nullptr);
+    DropFirstCurve(*source, set);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 4);
+    EXPECT_EQ(set.CalibrationSet->Curve(3)->Name, std::string(30, 'N') + "2");
 }
 
 TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
