@@ -34,22 +34,22 @@ const TextTableEntry TextTable[TextTableSize] = {
     {722, "Das Kopieren der Programmdateien ist fehlgeschlagen:", "Copying the program files failed:"}, // 25
     {723, "Programmdateien wurden kopiert.", "Program files were copied."}, // 26
     {724, "Das Programm muss aus dem neuen Installationsverzeichnis neu gestartet werden.", "The program has to be restarted from the new installation folder."}, // 27
-    {0, "", ""}, // 28
-    {0, "", ""}, // 29
-    {0, "", ""}, // 30
+    {6253, "Die Probendatei wurde nicht vollst\xE4ndig gelesen; es fehlen Proben in den Probensets: ", "The sample file was not read completely; samples are missing in the sample sets: "}, // 28
+    {6254, "Die Probendatei wurde nicht vollst\xE4ndig gelesen. Wird sie \xFC" "berschrieben, gehen die nicht gelesenen Proben verloren. Trotzdem \xFC" "berschreiben?", "The sample file was not read completely. If it is overwritten, the samples not read get lost. Overwrite anyway?"}, // 29
+    {6255, "Die Probendatei konnte nicht gelesen werden: ", "The sample file could not be read: "}, // 30
     {728, "W\xE4hlen Sie ein beschreibbares Verzeichnis als Wurzel- bzw. Projektverzeichnis f\xFCr Archive, Projekte und Protokolldaten. Wird hinter dem angezeigten Pfad ein neuer Name eingegeben, so wird ein neues Verzeichnis angelegt. Sollen mehrere Benutzer die Daten gemeinsam nutzen, empfiehlt sich ein Verzeichnis unterhalb der gemeinsamen Dokumente aller Benutzer.\r\n\r\nSystemvorschlag:", "Select a writable folder as root or project folder for archives, projects and vuz data. Typing a new name behind the shown path creates a new folder. If several users are to share the data, a folder below the documents of all users is recommended.\r\n\r\nSuggestion: "}, // 31
     {729, "Projekt- bzw. Rootverzeichnis w\xE4hlen ...", "Select project- or rootdirectory ..."}, // 32
     {730, "\xDC" "bernehmen ...", "accept ..."}, // 33
-    {0, "", ""}, // 34
-    {0, "", ""}, // 35
-    {0, "", ""}, // 36
-    {0, "", ""}, // 37
-    {0, "", ""}, // 38
-    {0, "", ""}, // 39
-    {0, "", ""}, // 40
-    {0, "", ""}, // 41
-    {0, "", ""}, // 42
-    {0, "", ""}, // 43
+    {6243, "Das Kalibrierkurvenset ist voll; die Kurve wurde nicht hinzugef\xFCgt. Anzahl Kurven h\xF6" "chstens: ", "The calibration set is full; the curve was not added. Number of curves at most: "}, // 34
+    {6244, "Das Kalibrierkurvenset passt nicht in das Ger\xE4t und wird weder in das Ger\xE4t noch in eine Datei geschrieben: ", "The calibration set does not fit into the device and is written neither into the device nor into a file: "}, // 35
+    {6245, "mehr Kurven, als der Parameterblock des Ger\xE4ts fasst; Anzahl Kurven h\xF6" "chstens: ", "more curves than the parameter block of the device holds; number of curves at most: "}, // 36
+    {6246, "das Speicherabbild der Kurven reicht \xFC" "ber den Speicher des Ger\xE4ts oder in seinen Parameterblock; Bytes: ", "the memory image of the curves reaches beyond the memory of the device or into its parameter block; bytes: "}, // 37
+    {6247, "Name oder Einheit einer Kurve ist l\xE4nger als 31 Zeichen: ", "name or unit of a curve is longer than 31 characters: "}, // 38
+    {6248, "zu lang, h\xF6" "chstens Zeichen: ", "too long, characters at most: "}, // 39
+    {6249, "Die Parameterdatei ist schon vorhanden und wird ersetzt; ihre Werte gehen verloren: ", "The parameter file already exists and will be replaced; its values get lost: "}, // 40
+    {6250, "Die Parameterdatei (.mkp) ist leer: ", "The parameter file (.mkp) is empty: "}, // 41
+    {6251, "Die Parameterdatei (.mkp) konnte nicht gelesen werden: ", "The parameter file (.mkp) could not be read: "}, // 42
+    {6252, "Die Parameterdatei (.mkp) konnte nicht umgesetzt werden; ihre erste Zeile ist keine g\xFCltige Ger\xE4tekennung: ", "The parameter file (.mkp) could not be converted; its first line is no valid device identification: "}, // 43
     {741, "Das gew\xFCnschte Hilfedatei konnte nicht automatisch ge\xF6" "ffnet werden . Versuchen Sie \xFC" "ber manuellen Aufruf der nachfogenden Datei im Dateiexplorer diese zu \xF6" "ffnen: ", "the wished help file couldt not be opened. Please open the following file calling it in the windows file explorer: "}, // 44
     {742, "Desktopverkn\xFCpfung", "desktop link "}, // 45
     {743, "Wollen Sie eine Verkn\xFCpfung auf dem Desktop erstellen?", "Do you want to generate a link to the program on desktop?"}, // 46

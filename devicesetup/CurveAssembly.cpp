@@ -1,7 +1,9 @@
 // Turning the generated curve into a new curve of the calibration set.
 #include "devicesetup/CurveAssembly.h"
 
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/CalibrationSet.h"
+#include "devicesetup/CurveOrder.h"
 #include "devicesetup/FastProbe.h"
 #include "devicesetup/ParaSet.h"
 
@@ -138,14 +140,18 @@ std::unique_ptr<CCalibrationCurve> AssembleNewCurve(const NewCurveRequest& q, in
 
 bool AddCurveToCalibrationSet(CParaSet& paraSet, std::unique_ptr<CCalibrationCurve> curve)
 {
-    if (!paraSet.CalibrationSet || !curve)
+    if (!paraSet.CalibrationSet || !curve || !CurveRoomLeft(paraSet))
         return false;
     CCalibrationSet& set = *paraSet.CalibrationSet;
     set.AddCurve(std::move(curve));
     set.CurveCount = static_cast<unsigned>(set.Curves.Count());
+    // The set's count word follows its curves, in the words, the file's
+    // lines and the words a device write sends.
     paraSet.CalSetCount = static_cast<uint16_t>(set.CurveCount);
-    if (paraSet.Words.size() > 12)
-        paraSet.Words[12] = static_cast<int32_t>(set.CurveCount);
+    if (paraSet.Words.size() > CurveCountAddress / 2)
+        paraSet.Words[CurveCountAddress / 2] = static_cast<int32_t>(set.CurveCount);
+    paraSet.SetFileValue("Para_CAL_SET_COUNT", std::to_string(set.CurveCount));
+    paraSet.NoteChangedAddress(static_cast<uint32_t>(CurveCountAddress));
     set.UpdateOffsets();
     set.State = 2;
     paraSet.Modified = true;

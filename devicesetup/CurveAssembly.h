@@ -82,8 +82,10 @@ int NewCurveFullScale(unsigned fiHigh);
 // those). Never null.
 std::unique_ptr<CCalibrationCurve> AssembleNewCurve(const NewCurveRequest& request, int number);
 
-// Appends the curve to the parameter set's calibration set: the curve count
-// and the Para_CAL_SET_COUNT word follow the list, the offsets are laid out
-// again, the set is marked changed and the parameter set modified. The set
-// takes the curve. False when the parameter set has no calibration set.
+// Appends the curve to the parameter set's calibration set: the curve count,
+// the Para_CAL_SET_COUNT word and file line follow the list (the word noted
+// as changed for the device write), the offsets are laid out again, the set
+// is marked changed and the parameter set modified. The set takes the
+// curve. False when the parameter set has no calibration set or its jump
+// table has no room for another curve (CurveRoomLeft).
 bool AddCurveToCalibrationSet(CParaSet& paraSet, std::unique_ptr<CCalibrationCurve> curve);

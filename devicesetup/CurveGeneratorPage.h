@@ -196,6 +196,9 @@ private:
     // closes an open file; false when the user cancelled or nothing could
     // be written (then everything stays as it was).
     bool SaveProbeData();
+    // Whether the set's probe file may be written: one that did not read
+    // whole only after the user agreed (asked once).
+    bool MayWriteProbeFile(CParaSet& set);
     // The probe-set list filled from the probe file with item index chosen.
     void SelectProbeSetItem(int index);
     // The probe-set list: the sets of the probe file, then the item that

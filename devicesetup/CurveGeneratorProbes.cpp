@@ -7,6 +7,7 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurveOrder.h"
@@ -41,12 +42,15 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 constexpr int ProbesOkText = 5848;
 constexpr int ProbesCancelText = 5813;
 constexpr int ProbesNotSavedText = 5978;
+constexpr int ProbeFileNotWholeTextId = 6253;
+constexpr int ProbeFileOverwriteTextId = 6254;
 // "The text must not contain the '|'-character!"
 constexpr int ProbesNoBarText = 1263;
 
@@ -227,8 +231,9 @@ void CCurveGeneratorPage::ProbeSet_CreateProbeClick(QObject*)
         set->AdoptProbeSet(std::move(created));
         if (set->ProbeFile) {
             SetLastOSError(0);
-            if (!set->SaveProbeSetInto(*set->ProbeFile)) {
-                ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
+            if (!MayWriteProbeFile(*set) || !set->SaveProbeSetInto(*set->ProbeFile)) {
+                if (!set->ProbeFileNotWhole)
+                    ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
                 set->ChooseProbeSet(nullptr);
                 return;
             }
@@ -271,6 +276,8 @@ void CCurveGeneratorPage::ProbeSet_ClearProbeClick()
         refresh_NewCurveControls(nullptr);
     } else if (tag == 5984 && set->ProbeFile) {
         CQelDatei& file = *set->ProbeFile;
+        if (!MayWriteProbeFile(*set))
+            return;
         SetLastOSError(0);
         if (!DeleteProbeSetFromFile(file, probes->Name)) {
             ShowMessage(ProbesNotSavedMessage(file.FileName));
@@ -465,14 +472,19 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
         if (OpenFileDialog(request, choice) && !choice.FileName.empty()) {
             int error = 0;
             std::string reason;
-            std::unique_ptr<CQelDatei> file = OpenProbeFile(choice.FileName, error, &reason);
+            std::string notWhole;
+            errno = 0;
+            std::unique_ptr<CQelDatei> file = OpenProbeFile(choice.FileName, error, &reason, &notWhole);
             if (!file) {
-                ShowMessage(choice.FileName + "\r\n" + reason);
+                ShowMessage(ProbeFileUnreadText(choice.FileName, error, errno));
             } else {
                 set->DropProbeData();
                 set->ProbeFile = std::move(file);
+                set->ProbeFileNotWhole = !notWhole.empty();
                 SelectProbeSetItem(0);
                 refresh_NewCurveControls(nullptr);
+                if (!notWhole.empty())
+                    ShowMessage(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + choice.FileName);
             }
         }
     } else if (tag == 5972) {
@@ -494,6 +506,17 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
     Button_ProbeFile->setEnabled(true);
 }
 
+bool CCurveGeneratorPage::MayWriteProbeFile(CParaSet& set)
+{
+    if (!set.ProbeFileNotWhole || !set.ProbeFile)
+        return true;
+    const std::string question = GetText(ProbeFileOverwriteTextId) + "\r\n\r\n" + set.ProbeFile->FileName;
+    if (MessageBox(question, GetText(5972), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    set.ProbeFileNotWhole = false;
+    return true;
+}
+
 bool CCurveGeneratorPage::SaveProbeData()
 {
     CParaSet* set = CurrentParaSet;
@@ -509,6 +532,8 @@ bool CCurveGeneratorPage::SaveProbeData()
     if (set->ProbeFile) {
         // The file is closed only once it is written; a failed write keeps
         // everything open, so nothing measured is lost.
+        if (!MayWriteProbeFile(*set))
+            return false;
         SetLastOSError(0);
         if (!set->SaveProbeSetInto(*set->ProbeFile)) {
             ShowMessage(ProbesNotSavedMessage(set->ProbeFile->FileName));
@@ -520,11 +545,21 @@ bool CCurveGeneratorPage::SaveProbeData()
     }
     int error = 0;
     std::string reason;
-    std::unique_ptr<CQelDatei> file = OpenProbeFile(ProbeFilePath(folder, name), error, &reason);
+    std::string notWhole;
+    errno = 0;
+    std::unique_ptr<CQelDatei> file = OpenProbeFile(ProbeFilePath(folder, name), error, &reason, &notWhole);
     if (!file) {
-        ShowMessage(ProbeFilePath(folder, name) + "\r\n" + reason);
+        ShowMessage(ProbeFileUnreadText(ProbeFilePath(folder, name), error, errno));
         return false;
     }
+    // The set is added to an existing file that did not read whole: the
+    // probes it lost would go with the save.
+    if (!notWhole.empty()
+        && MessageBox(GetText(ProbeFileNotWholeTextId) + notWhole + "\r\n" + file->FileName + "\r\n\r\n"
+                          + GetText(ProbeFileOverwriteTextId),
+                      GetText(5972), MsgButtons::YesNo, MsgIcon::Question)
+               != MsgAnswer::Yes)
+        return false;
     SetLastOSError(0);
     if (!set->SaveProbeSetInto(*file)) {
         ShowMessage(ProbesNotSavedMessage(file->FileName));
@@ -636,11 +671,21 @@ void CCurveGeneratorPage::NewCurve_AddToCalibSetClick()
         return;
     }
 
+    // A curve block holds names and units of at most 31 characters.
+    for (const std::string* text : {&request.name, &request.unit})
+        if (text->size() > static_cast<size_t>(CurveTextMaxLength)) {
+            ShowMessage(GetText(CurveTextTooLongTextId) + "'" + *text + "'");
+            return;
+        }
+    // The jump table of the device's parameter block has one entry per
+    // curve: a curve beyond its room would overwrite the block-end header.
+    if (!CurveRoomLeft(*set)) {
+        ShowMessage(CurveRoomText(*set));
+        return;
+    }
     const int number = set->CalibrationSet->Curves.Count();
     if (!AddCurveToCalibrationSet(*set, AssembleNewCurve(request, number)))
         return;
-    // The device write sends only the words listed as changed.
-    set->NoteChangedAddress(static_cast<uint32_t>(CurveCountAddress));
     if (set->StoffPara) {
         int index = -1;
         set->StoffPara->Update(index);

@@ -8,6 +8,8 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationFit.h"
+#include "devicesetup/CurveAssembly.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
@@ -45,6 +47,7 @@ constexpr int TreeEditorLeft = 10;
 constexpr int TreeEditorWidth = 200;
 constexpr int TreeValueNotValidTextId = 5887;
 constexpr int TreeForbiddenCharactersTextId = 5886;
+constexpr int TreeTextTooLongTextId = 6248;
 
 bool TreeIsParaPicture(int picture)
 {
@@ -296,11 +299,17 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     const CCalibrationCurve* source = from->CalibrationSet->Curve(index);
     if (!source)
         return;
+    if (!CurveRoomLeft(*to)) {
+        ShowMessage(CurveRoomText(*to));
+        return;
+    }
     std::unique_ptr<CCalibrationCurve> copy =
         CCalibrationCurve::CreateCopy(static_cast<int>(to->CalibrationSet->Curves.Count()), *source);
     std::string name = copy->Name;
+    // The number goes at the end of the name, which keeps within the 31
+    // characters a curve block holds.
     for (int n = 2; to->CalibrationSet->Curves.IndexOf(name) >= 0; ++n)
-        name = copy->Name + IntToStr(n);
+        name = copy->Name.substr(0, CurveTextMaxLength - IntToStr(n).size()) + IntToStr(n);
     copy->Name = name;
     // The branches below are rebuilt: their editors go first.
     RemoveParaEditorControls(DeviceSetupParaViewPage);
@@ -308,10 +317,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDragDrop(QObject* sender, QTreeWidget
     if (ShownDeviceSetupNode && (ShownDeviceSetupNode == to->CalibrationNode
                                  || ShownDeviceSetupNode->parent() == to->CalibrationNode))
         ShownDeviceSetupNode = nullptr;
-    to->CalibrationSet->AddCurve(std::move(copy));
-    to->CalibrationSet->State = 2;
-    to->CalibrationSet->UpdateOffsets();
-    to->Modified = true;
+    AddCurveToCalibrationSet(*to, std::move(copy));
     if (to->StoffPara) {
         int value = -1;
         to->StoffPara->Update(value);
@@ -550,6 +556,12 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 TreeMarkEditor(editor, caption, "");
                 if (TreeHasForbiddenCharacter(text)) {
                     TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeForbiddenCharactersTextId));
+                    break;
+                }
+                // A curve's name and unit and the set's file name have room
+                // for as many characters as their catalogue entry gives.
+                if (para.Address < 0 && para.Mask > 0 && text.size() > para.Mask) {
+                    TreeMarkEditor(editor, caption, " " + Optionen->GetText(TreeTextTooLongTextId) + IntToStr(para.Mask));
                     break;
                 }
                 set.StoreParaValue(para.Address, &para, text, true);

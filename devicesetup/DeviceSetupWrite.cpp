@@ -6,6 +6,7 @@
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ParaSetDeviceWrite.h"
 #include "devicesetup/ProbeFile.h"
@@ -15,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/WidgetText.h"
@@ -35,6 +37,7 @@ constexpr int SaveYesTextId = 5857;
 constexpr int SaveCancelledTextId = 5880;
 constexpr int SaveOkayTextId = 5881;
 constexpr int SaveSaveFailedTextId = 6212;
+constexpr int SaveReplaceParaFileTextId = 6249;
 
 // A device's answer as part of a file name: no way into another folder.
 std::string SaveFileNamePart(const std::string& text)
@@ -187,28 +190,40 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
     if (!set)
         return;
     DeviceSetup_InfoMemo->clear();
+    const bool withSet = set->HasCalibrationSet && set->CalibrationSet;
+    // A set that does not fit its device is not saved either: the files
+    // would carry it into the device.
+    if (const std::string misfit = withSet ? CalibrationSetMisfit(*set) : std::string(); !misfit.empty()) {
+        Info(misfit);
+        return;
+    }
+    // The set's own parameter file is saved over without a question; any
+    // other file of the name is asked about first.
+    const std::string ownFile = set->FilePath;
     const std::string defaultName = SaveFileNamePart(set->DeviceType + "_" + std::to_string(set->SerialNumber));
-    if (set->FilePath.empty()) {
+    std::string paraPath = set->FilePath;
+    if (paraPath.empty()) {
         // The program folder may be read-only; then the project folder.
         std::string folder = Optionen->ProgPath;
         if (!SaveFolderWritable(folder) && SaveFolderWritable(Optionen->ProjectPath))
             folder = Optionen->ProjectPath;
-        set->FilePath = AddTrailingBackslash(folder) + defaultName + ".mkp";
+        paraPath = AddTrailingBackslash(folder) + defaultName + ".mkp";
     }
     const bool listLines = Optionen->ShowOnlyChangeable == 0;
     // A file that could not be written, with the system's reason.
     auto failed = [this](const std::string& path, const std::string& reason) {
         Info(Optionen->GetText(SaveSaveFailedTextId) + path + " (" + reason + ")");
     };
-    if (set->HasCalibrationSet && set->CalibrationSet) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string hexPath;
+    std::string setName = set->CalibrationSetName;
+    TStringList hexLines;
+    if (withSet) {
         Info(Optionen->GetText(5879));
-        std::string hexPath;
-        if (set->CalibrationSetName.empty()) {
-            set->CalibrationSet->Name = defaultName;
-            set->CalibrationSetName = defaultName;
+        if (setName.empty()) {
             FileDialogRequest request;
             request.Title = Optionen->GetText(5879);
-            request.InitialDir = ExtractFilePath(set->FilePath);
+            request.InitialDir = ExtractFilePath(paraPath);
             request.Filter = "*.hex|*.hex|*.*|*.*";
             request.FileName = defaultName;
             request.DefaultExt = "hex";
@@ -219,10 +234,27 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
             }
             hexPath = choice.FileName;
             const std::string name = ExtractFileName(hexPath);
-            set->CalibrationSetName = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+            setName = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
         } else {
-            hexPath = AddTrailingBackslash(ExtractFilePath(set->FilePath)) + set->CalibrationSetName + ".hex";
+            hexPath = AddTrailingBackslash(ExtractFilePath(paraPath)) + setName + ".hex";
         }
+        paraPath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(paraPath);
+    }
+    if (paraPath != ownFile && FileExists(paraPath)
+        && Ask(5998, Optionen->GetText(SaveReplaceParaFileTextId) + "\r\n\r\n" + paraPath,
+               {Optionen->GetText(5813), Optionen->GetText(5998)})
+               != 2) {
+        Info(Optionen->GetText(SaveCancelledTextId));
+        return;
+    }
+    // The window went on while the question waited: the set may be gone.
+    if (CurrentParaSet != set)
+        return;
+    set->FilePath = paraPath;
+    if (withSet) {
+        if (set->CalibrationSetName.empty())
+            set->CalibrationSet->Name = defaultName;
+        set->CalibrationSetName = setName;
         set->SetFileValue("Para_CAL_SET_NAME", set->CalibrationSetName);
         set->CalibrationSet->UpdateOffsets();
         // The parameter file names the curve count the ".hex" holds, as
@@ -230,15 +262,13 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         // loads the ".hex" by that count.
         set->CalSetCount = static_cast<uint16_t>(set->CalibrationSet->CurveCount);
         set->SetFileValue("Para_CAL_SET_COUNT", IntToStr(set->CalSetCount));
-        TStringList lines;
-        if (!set->CalibrationSet->WriteToLines(lines, set->CalibrationSetAddress)) {
+        if (!set->CalibrationSet->WriteToLines(hexLines, set->CalibrationSetAddress)) {
             Info(Optionen->GetText(SaveCancelledTextId));
             return;
         }
         // The parameter file beside the ".hex" names its curves: one its
         // owner made read-only would refuse the save after the ".hex" was
         // written, and the two would disagree. Neither is written then.
-        const std::string paraPath = AddTrailingBackslash(ExtractFilePath(hexPath)) + ExtractFileName(set->FilePath);
         const int paraAttributes = FileGetAttr(paraPath);
         if (paraAttributes >= 0 && (paraAttributes & faReadOnly)) {
             failed(paraPath, Utf8ToAnsi(std::strerror(EACCES)));
@@ -246,27 +276,26 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         }
         Info(hexPath);
         if (listLines)
-            for (int i = 0; i < lines.Count(); ++i)
-                Info(lines[i]);
-        std::string reason;
-        if (!lines.SaveToFile(hexPath, &reason)) {
-            failed(hexPath, reason);
-            return;
-        }
-        set->CalibrationSet->State = 1;
-        Info(Optionen->GetText(SaveOkayTextId));
-        set->FilePath = paraPath;
+            for (int i = 0; i < hexLines.Count(); ++i)
+                Info(hexLines[i]);
+        files.emplace_back(hexPath, hexLines.Text());
     }
     Info(Optionen->GetText(5882));
     Info(set->FilePath);
     if (listLines)
         for (int i = 0; i < set->ParaLines.Count(); ++i)
             Info(set->ParaLines[i]);
+    files.emplace_back(set->FilePath, set->ParaLines.Text());
+    // Both files are written in full beside the old ones before either
+    // replaces its old file: they change together or not at all.
     std::string reason;
-    if (!set->ParaLines.SaveToFile(set->FilePath, &reason)) {
-        failed(set->FilePath, reason);
+    std::string failedPath;
+    if (!WriteFilesTogether(files, &reason, &failedPath)) {
+        failed(failedPath, reason);
         return;
     }
+    if (withSet)
+        set->CalibrationSet->State = 1;
     Info(Optionen->GetText(SaveOkayTextId));
 }
 

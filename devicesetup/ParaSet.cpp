@@ -11,8 +11,10 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace {
@@ -25,6 +27,10 @@ long long KeyNumber(const TStringList& lines, const std::string& key, long long 
     return TryStrToInt64(GetKeyValue(key, lines), value) ? value : fallback;
 }
 
+constexpr int ParaFileEmptyTextId = 6250;
+constexpr int ParaFileUnreadableTextId = 6251;
+constexpr int ParaFileNotConvertibleTextId = 6252;
+
 } // namespace
 
 CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLevel, QTreeWidgetItem* rootNode,
@@ -34,7 +40,13 @@ CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLev
     try {
         if (from == ParaSetSource::ParameterFile) {
             FilePath = source;
-            ConstructFromFile();
+            try {
+                ConstructFromFile();
+            } catch (const EConvertError&) {
+                // The identification line does not read: the message names
+                // the file and the line in the interface's language.
+                throw EConvertError(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
+            }
         } else {
             ConstructFromDevice();
         }
@@ -101,6 +113,7 @@ void CParaSet::DropProbeData()
     ProbeSet = nullptr;
     OwnProbeSet.reset();
     ProbeFile.reset();
+    ProbeFileNotWhole = false;
     ProbeSetIndex = -1;
 }
 
@@ -114,10 +127,12 @@ void CParaSet::FinishConstruction()
 void CParaSet::ConstructFromFile()
 {
     FromFile = true;
-    if (!ParaLines.LoadFromFile(FilePath))
-        throw Exception("cannot read the parameter file " + FilePath);
+    if (!ParaLines.LoadFromFile(FilePath)) {
+        const int reason = errno;
+        throw Exception(GetText(ParaFileUnreadableTextId) + FilePath + "\r\n" + SystemErrorText(static_cast<unsigned>(reason)));
+    }
     if (ParaLines.Count() == 0)
-        throw Exception("the parameter file " + FilePath + " is empty");
+        throw Exception(GetText(ParaFileEmptyTextId) + FilePath);
     Identification = ParaLines[0];
 
     const long long serial = KeyNumber(ParaLines, "Para_SNR", 0);

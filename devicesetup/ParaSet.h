@@ -220,6 +220,9 @@ public:
     std::vector<int32_t> Table0Words = std::vector<int32_t>(Table0WordCount, PARA_WORD_UNREAD);
     int32_t Table0Address = -1;
     std::unique_ptr<CQelDatei> ProbeFile;
+    // The probe file was not read whole (probes of its sets are missing): it
+    // is written over only once the user agreed.
+    bool ProbeFileNotWhole = false;
     int32_t ProbeSetIndex = -1;
     // The current probe set: one of the probe file's, or OwnProbeSet.
     CMessfeld* ProbeSet = nullptr;

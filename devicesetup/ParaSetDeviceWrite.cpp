@@ -2,6 +2,7 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
@@ -133,6 +134,16 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     CComPortQEL2* port = set.Port;
     if (!port || !port->Connected)
         return DeviceWriteResult::NotInService;
+    // A set beyond its jump table or its memory would overwrite the
+    // block-end curve header or the parameter block: nothing is written.
+    const CCalibrationSet* changedSet = set.CalibrationSet.get();
+    if (set.HasCalibrationSet && changedSet && (set.Modified || changedSet->State == 2)) {
+        const std::string misfit = CalibrationSetMisfit(set);
+        if (!misfit.empty()) {
+            line(misfit);
+            return DeviceWriteResult::Failed;
+        }
+    }
     int error = 0;
     bool inService = false;
     port->check_ServiceMode(error, accessCode, inService);

@@ -480,6 +480,13 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
     }
     if (!cell)
         return;
+    if (entered && p->ValueType == ParaTypeString && address == -7 && CurveInFocus == 0) {
+        // The block-end curve header keeps the first two characters of its
+        // name in one word, the first in the low byte ("FI" is 0x4649).
+        const uint32_t first = value.empty() ? 0 : static_cast<uint8_t>(value[0]);
+        const uint32_t second = value.size() < 2 ? 0 : static_cast<uint8_t>(value[1]);
+        *cell = static_cast<int32_t>(first | second << 8);
+    }
     if (p->ValueType != ParaTypeString && *cell != PARA_WORD_UNREAD
         && (static_cast<uint32_t>(*cell) & mask) != bits)
         *cell = static_cast<int32_t>((static_cast<uint32_t>(*cell) & ~mask) | bits);

@@ -4,9 +4,17 @@
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "devicesetup/ProbeReference.h"
+#include "modules/ErrorTexts.h"
+#include "modules/TextLookup.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr int ProbeFileUnreadTextId = 6255;
+
+} // namespace
 
 std::string DefaultProbeFileName(const std::string& deviceType, uint32_t serialNumber)
 {
@@ -52,15 +60,29 @@ void ShapeProbeSet(CMessfeld& set)
         set.SelectLayer(current);
 }
 
-std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason)
+std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason,
+                                         std::string* notWhole)
 {
     std::unique_ptr<CQelDatei> file(CQelDatei::Open(path, errorCode, reason));
     if (!file)
         return nullptr;
     file->Version = ProbeFileVersion;
-    for (CMessfeld* set : file->Fields)
+    for (CMessfeld* set : file->Fields) {
+        // Every probe has its reference entry: a ruler listing more than the
+        // probes read means probes were lost from the file.
+        if (notWhole && set->Layers.size() < set->ZRuler.size())
+            *notWhole += (notWhole->empty() ? "" : ", ") + set->Name;
         ShapeProbeSet(*set);
+    }
     return file;
+}
+
+std::string ProbeFileUnreadText(const std::string& path, int errorCode, int systemError)
+{
+    std::string text = GetErrorText(GetText(ProbeFileUnreadTextId) + path + "\r\n", errorCode);
+    if (systemError != 0)
+        text = GetWinErrorText(text + "\r\n", static_cast<unsigned>(systemError));
+    return text;
 }
 
 std::string UniqueProbeSetName(CQelDatei& file, const std::string& name)

@@ -21,8 +21,15 @@ std::string ProbeFilePath(const std::string& folder, const std::string& name);
 
 // The probe file at path (a new, empty one when there is none), with its
 // probe sets brought into shape; nothing and an error code (the project
-// file's codes) when it cannot be read. reason gets the detail.
-std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason = nullptr);
+// file's codes) when it cannot be read. reason gets the detail. notWhole
+// (when given) gets the names of the probe sets that hold fewer probes than
+// their reference ruler lists (a file cut short or damaged), comma
+// separated; empty when every probe set was read whole.
+std::unique_ptr<CQelDatei> OpenProbeFile(const std::string& path, int& errorCode, std::string* reason = nullptr,
+                                         std::string* notWhole = nullptr);
+// The message of a probe file that could not be read: the file, the error
+// code's text and the system's reason, in the interface's language.
+std::string ProbeFileUnreadText(const std::string& path, int errorCode, int systemError);
 // Brings a probe set read from a file into the shape the page relies on:
 // every probe's matrix one column per sweep and one row per frequency
 // (missing values MF_NO_VALUE), one reference entry per probe (MF_UNDEF_INT

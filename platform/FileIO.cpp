@@ -180,16 +180,13 @@ int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTe
     return fd;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
+namespace {
+
+// Writes data in full into a temporary file beside target (a file-system
+// name) and syncs it; 0 with its name in tmp, or the error number with
+// nothing left behind.
+int WriteTemporaryBeside(const std::string& target, const std::string& data, std::string& tmp)
 {
-    const std::string target = ReplacedFile(NativePath(path));
-    auto fail = [&](int err) {
-        SetLastOSError(err);
-        errno = err;
-        if (errorText)
-            *errorText = Utf8ToAnsi(std::strerror(err));
-        return false;
-    };
     // Keep the permissions of the file being replaced; new files get the
     // usual 0644. A file its owner may not write is not replaced (as
     // CopyFile refuses it): the user made it read-only to keep it.
@@ -197,15 +194,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     mode_t mode = 0644;
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return fail(EISDIR);
+            return EISDIR;
         if (!(st.st_mode & S_IWUSR))
-            return fail(EACCES);
+            return EACCES;
         mode = st.st_mode & 07777;
     }
-    std::string tmp;
     int fd = CreateTemporaryBeside(target, tmp);
     if (fd < 0)
-        return fail(errno);
+        return errno;
     ::fchmod(fd, mode);
 
     // Written in slices: a big file lets the window answer in between (while
@@ -227,7 +223,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
             int err = errno;
             ::close(fd);
             ::unlink(tmp.c_str());
-            return fail(err);
+            return err;
         }
         if (big)
             ::sync_file_range(fd, p - data.data(), n, SYNC_FILE_RANGE_WRITE); // errors: see fsync
@@ -244,17 +240,67 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return fail(err);
+        return err;
     }
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        return fail(err);
+        return err;
     }
+    return 0;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
+{
+    const std::string target = ReplacedFile(NativePath(path));
+    auto fail = [&](int err) {
+        SetLastOSError(err);
+        errno = err;
+        if (errorText)
+            *errorText = Utf8ToAnsi(std::strerror(err));
+        return false;
+    };
+    std::string tmp;
+    if (const int err = WriteTemporaryBeside(target, data, tmp))
+        return fail(err);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         return fail(err);
+    }
+    return true;
+}
+
+bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& files, std::string* errorText,
+                        std::string* failedPath)
+{
+    std::vector<std::pair<std::string, std::string>> staged; // temporary, target
+    auto fail = [&](int err, const std::string& path) {
+        for (const auto& file : staged)
+            ::unlink(file.first.c_str());
+        SetLastOSError(err);
+        errno = err;
+        if (errorText)
+            *errorText = Utf8ToAnsi(std::strerror(err));
+        if (failedPath)
+            *failedPath = path;
+        return false;
+    };
+    for (const auto& [path, data] : files) {
+        const std::string target = ReplacedFile(NativePath(path));
+        std::string tmp;
+        if (const int err = WriteTemporaryBeside(target, data, tmp))
+            return fail(err, path);
+        staged.emplace_back(tmp, target);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
+            const int err = errno;
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
+            return fail(err, files[i].first);
+        }
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // turned into the file system's names here, nowhere else.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The file system's name of a 1252 path (AnsiToFileName, platform/Cp1252.h);
 // names the system gives back are read with FileNameToAnsi.
@@ -29,6 +31,15 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* errorText = nullptr);
+
+// Writes several files that belong together (path, data): each is written in
+// full and synced into its temporary file beside its old file first, and
+// only when all of them are written are they renamed over their old files.
+// A disk that fills, or a file refused, while they are written leaves every
+// old file as it was. On failure errorText gets the system's reason (in
+// 1252) and failedPath the file that failed, as WriteFileAtomic.
+bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& files,
+                        std::string* errorText = nullptr, std::string* failedPath = nullptr);
 
 // The file a save of nativeTarget (a file-system name) replaces: the file a
 // symbolic link leads to, so that the link stays and the file it names gets

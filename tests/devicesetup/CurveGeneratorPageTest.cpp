@@ -17,6 +17,7 @@
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "platform/TrackBar.h"
@@ -700,6 +701,66 @@ TEST_F(CurveGeneratorPageTest, ProbeFilesSaveReadBackLoadAndDiscard)
     ASSERT_NE(paraSet_->ProbeSet, nullptr);
     EXPECT_EQ(paraSet_->ProbeSet->ZRuler[0], 15000);
     EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+}
+
+// A probe file cut short reads with probes missing: loading it says so, and
+// it is written over only when the user says so; a probe file that does not
+// read at all is told with the error's text and the system's reason.
+TEST_F(CurveGeneratorPageTest, AProbeFileNotReadWholeIsToldAndWrittenOverOnlyWhenTheUserSaysSo)
+{
+    MakeProbeSet(4);
+    Range("0", "60");
+    Refresh();
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5997, "Beton_prb.qel")};
+    page_->Button_ProbeFile->click();
+    const std::string path = ProjectFile("Beton_prb.qel");
+    ASSERT_TRUE(FileExists(path));
+    Dialogs.AnswerButton(MsgAnswer::No);
+    page_->Button_ProbeFile->click();
+    ASSERT_EQ(paraSet_->ProbeFile, nullptr);
+    std::string text = ReadTestFile(path);
+    const size_t third = text.rfind("\r\n", text.find("Probe_3"));
+    ASSERT_NE(third, std::string::npos);
+    text.resize(third + 2);
+    WriteTestFile(path, text);
+
+    Dialogs.Clear();
+    Dialogs.AnswerFile(path);
+    page_->Button_ProbeFile->click();
+    ASSERT_NE(paraSet_->ProbeSet, nullptr);
+    EXPECT_LT(paraSet_->ProbeSet->Layers.size(), 4u);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Text, GetText(6253) + "Beton\r\n" + path);
+
+    // Saved and closed: the question comes, No keeps the file and the probes.
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Dialogs.AnswerButton(MsgAnswer::No);
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(Dialogs.Last().Kind, DialogKind::MessageBox);
+    EXPECT_NE(Dialogs.Last().Text.find(GetText(6254)), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_EQ(ReadTestFile(path), text);
+    EXPECT_NE(paraSet_->ProbeFile, nullptr);
+    // Yes writes what was read.
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    Dialogs.AnswerButton(MsgAnswer::Yes);
+    answers_ = {GeneratorType(5981, "Beton_prb.qel", 2)};
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    EXPECT_NE(ReadTestFile(path), text);
+    EXPECT_TRUE(Dialogs.Problems().empty()) << Dialogs.Problems().front();
+
+    // Not a file at all: the error's text and the system's reason.
+    ForceDirectories(ProjectFile("Ordner_prb.qel"));
+    Dialogs.Clear();
+    Dialogs.AnswerFile(ProjectFile("Ordner_prb.qel"));
+    page_->Button_ProbeFile->click();
+    EXPECT_EQ(paraSet_->ProbeFile, nullptr);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    const std::string told = Dialogs.Last().Text;
+    EXPECT_EQ(told.rfind(GetText(6255) + ProjectFile("Ordner_prb.qel"), 0), 0u) << told;
+    EXPECT_NE(told.find(SystemErrorText(EISDIR)), std::string::npos) << told;
 }
 
 // The probe file written over on a full disk: the message names the file

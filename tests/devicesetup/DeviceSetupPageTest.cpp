@@ -23,6 +23,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
@@ -70,6 +71,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -533,6 +535,34 @@ TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
     EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
 }
 
+// A parameter file that is empty, cannot be read or whose first line is no
+// device identification: the message names the file and what is wrong, in
+// the interface's language, with the system's reason for a failed read.
+TEST_F(DeviceSetupPageTest, AParameterFileThatDoesNotReadIsToldInTheInterfacesLanguage)
+{
+    // A named pipe is no file the program reads.
+    ASSERT_EQ(::mkfifo((Tmp / "pipe.mkp").c_str(), 0644), 0);
+    WriteTestFile(Tmp / "empty.mkp", "");
+    WriteTestFile(Tmp / "garbled.mkp", "HQT720 1.4.0 x.1 1.4.0\r\nPara_SNR=12\r\n");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Tmp / "empty.mkp", Optionen->GetText(6250) + Tmp / "empty.mkp"},
+        {Tmp / "pipe.mkp", Optionen->GetText(6251) + Tmp / "pipe.mkp" + "\r\n" + SystemErrorText(EINVAL)},
+        {Tmp / "garbled.mkp", Optionen->GetText(6252) + Tmp / "garbled.mkp" + "\r\nHQT720 1.4.0 x.1 1.4.0"},
+    };
+    EXPECT_NE(Optionen->GetText(6250).find("Parameterdatei"), std::string::npos) << "the German interface";
+    for (const Case& c : cases) {
+        dialogs_.Clear();
+        OpenStored(c.path);
+        EXPECT_EQ(part_->CurrentParaSet, nullptr) << c.path;
+        ASSERT_FALSE(dialogs_.Asked().empty()) << c.path;
+        EXPECT_EQ(dialogs_.Last().Text, c.message);
+    }
+}
+
 // The program's own file dialog, shown while the connect holds the user's
 // input: the name is typed key by key, its completion list opens after the
 // first letter and takes the keys that follow, and Enter opens the file.
@@ -942,6 +972,25 @@ protected:
     {
         Optionen->SettingsStore->WriteString(ServiceAccessSection, ServiceAccessKey, code);
     }
+    // A parameter file's set of one curve, opened beside the device's set.
+    CParaSet* OpenOneCurveFile(const std::string& name, const std::string& curve)
+    {
+        CCalibrationSet calibration;
+        calibration.AddCurve(DistinctCurve(1, "%", 3))->Name = curve;
+        TStringList hex;
+        calibration.WriteToLines(hex, 0x0400);
+        EXPECT_TRUE(hex.SaveToFile(Tmp / (name + ".hex")));
+        WriteTestFile(Tmp / (name + ".mkp"),
+                      "HQT720 1.4.0 2.1 1.4.0\r\nPara_CAL_SET_NAME=" + name + "\r\nPara_CAL_SET_COUNT=1\r\n");
+        return OpenStored(Tmp / (name + ".mkp"));
+    }
+    // Drops the first curve of from onto the calibration node of to.
+    void DropFirstCurve(CParaSet& from, CParaSet& to)
+    {
+        QTreeWidgetItem* dragged = from.CalibrationNode->child(from.SetParaNodeCount + 1);
+        part_->DeviceSetup_TreeView->setCurrentItem(dragged);
+        part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, to.CalibrationNode, dragged);
+    }
     char LastCommand() const
     {
         const std::vector<devsim::Frame> requests = sim_.Requests();
@@ -1029,6 +1078,70 @@ TEST_F(DeviceSetupWriteTest, AnUnansweredShortNameWriteIsNotToldAsWritten)
     EXPECT_EQ(DeviceWord(0x10, end - 25) & 3, 1) << "the language word is written as before";
 }
 
+// The 1:1 curve's name lives in the block-end header, whose word at block
+// end - 7 holds its first two characters: a new name reaches the device
+// there, read back from its memory.
+TEST_F(DeviceSetupWriteTest, ARenamedOneToOneCurveReachesTheDevice)
+{
+    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) {
+        d.sensor.memory[0x0100 + 18] = 1; // curve 1 measures
+        d.sensor.memory[0x0100 + 19] = 0;
+    });
+    QTreeWidgetItem* oneToOne = set.CalibrationNode->child(set.SetParaNodeCount);
+    Click(oneToOne);
+    ASSERT_EQ(set.CurveInFocus, 0);
+    CPara* name = set.FindParaByAddress(-7, oneToOne);
+    ASSERT_NE(name, nullptr);
+    Type(*name, "XYZ");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    const int at = set.BlockEnd - 7;
+    EXPECT_EQ(DeviceWord(0x10, at), 'X' | 'Y' << 8) << Memo();
+    EXPECT_NE(Memo().find("Para_FI_NAME@0x" + Long2HexString(at, 4) + Optionen->GetText(5885) + "5958"),
+              std::string::npos)
+        << Memo();
+    EXPECT_EQ(LastCommand(), 'Q');
+}
+
+// A curve's name and unit have room for 31 characters in the curve block:
+// a longer entry is refused in the editor with the limit, and the curve, its
+// node and the device keep their name.
+TEST_F(DeviceSetupWriteTest, CurveNamesOfMoreThan31CharactersAreRefused)
+{
+    CParaSet& set = Connect("hqt720");
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    const std::string before = set.CalibrationSet->Curve(0)->Name;
+    struct Case {
+        int address;
+        std::string text;
+        bool taken;
+    };
+    const Case cases[] = {{-7, std::string(31, 'N'), true}, {-7, std::string(41, 'L'), false},
+                          {-5, std::string(32, 'u'), false}, {-5, std::string(31, 'u'), true}};
+    for (const Case& c : cases) {
+        CPara* para = set.FindParaByAddress(c.address, curve1);
+        ASSERT_NE(para, nullptr);
+        Type(*para, c.text);
+        const CCalibrationCurve& curve = *set.CalibrationSet->Curve(0);
+        const std::string& stored = c.address == -7 ? curve.Name : curve.Unit;
+        EXPECT_EQ(stored == c.text, c.taken) << c.text.size();
+        const std::string label = QStringToAnsi(para->Editor->Label->text());
+        EXPECT_EQ(label.find(Optionen->GetText(6248) + "31") != std::string::npos, !c.taken) << label;
+    }
+    EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, std::string(31, 'N'));
+    EXPECT_EQ(GetNodeText(curve1), std::string(31, 'N'));
+
+    // A curve of that name dropped into the set gets its number within the
+    // 31 characters.
+    CParaSet* source = OpenOneCurveFile("quelle", std::string(31, 'N'));
+    ASSERT_NE(source, nullptr);
+    DropFirstCurve(*source, set);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 4);
+    EXPECT_EQ(set.CalibrationSet->Curve(3)->Name, std::string(30, 'N') + "2");
+}
+
 TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
 {
     CParaSet& set = Connect("hqt720");
@@ -1077,6 +1190,117 @@ TEST_F(DeviceSetupWriteTest, CalibrationSetTablesImageAndReadBack)
         ExpectSameCurve(read, *set.CalibrationSet->Curve(k));
     }
     EXPECT_EQ(set.CalibrationSet->Curve(0)->Name, "Neu");
+}
+
+// A parameter block whose jump table has room for three curves, between
+// the block's words and the block-end curve header at block end - 41; the
+// device holds curves of the profile (more than fit, when told so).
+std::function<void(devsim::SimDevice&)> BlockForThreeCurves(int curves = 3)
+{
+    return [curves](devsim::SimDevice& d) {
+        devsim::SensorProfile profile;
+        ASSERT_TRUE(devsim::FindSensorProfile("hqt720", profile));
+        profile.block.end = static_cast<uint16_t>(profile.block.start + 26 + 2 * 4 + 41);
+        while (static_cast<int>(profile.block.curves.size()) < curves)
+            profile.block.curves.push_back(profile.block.curves.front());
+        devsim::LayOutParameterBlock(d.sensor, profile.block);
+    };
+}
+
+// A curve beyond the jump table's room would overwrite the block-end
+// header: the generator's "create empty curve" and a dropped curve are
+// refused with a message, the header stays as the device holds it.
+TEST_F(DeviceSetupWriteTest, ACurveBeyondTheJumpTablesRoomIsRefused)
+{
+    CParaSet& set = Connect("hqt720", BlockForThreeCurves());
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    const int header = set.BlockEnd - 41;
+    const uint16_t headerWord = DeviceWord(0x10, header);
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    page.NewCurve_From->setText("0");
+    page.NewCurve_To->setText("20");
+    page.NewCurve_Name->setEditText("Lehm");
+    page.refresh_NewCurveControls(page.NewCurve_Name);
+    ASSERT_TRUE(page.NewCurve_AddToCalibSet->isEnabled());
+    dialogs_.Clear();
+    page.NewCurve_AddToCalibSet->click();
+    EXPECT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "3");
+
+    CParaSet* source = OpenOneCurveFile("quelle", "Kalk");
+    ASSERT_NE(source, nullptr);
+    dialogs_.Clear();
+    DropFirstCurve(*source, set);
+    EXPECT_EQ(set.CalibrationSet->Curves.Count(), 3);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "3");
+
+    part_->CurrentParaSet = &set;
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_TRUE(Writes(0x10).empty()) << Memo();
+    EXPECT_EQ(DeviceWord(0x10, header), headerWord);
+    EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
+}
+
+// A device that holds more curves than its jump table has room for (its
+// block-end header overwritten by an earlier write) is read, but its set is
+// written neither into the device nor into files, with the reason.
+TEST_F(DeviceSetupWriteTest, ASetBeyondItsJumpTableIsNeverWritten)
+{
+    CParaSet& set = Connect("hqt720", BlockForThreeCurves(4));
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 4);
+    QTreeWidgetItem* curve1 = set.CalibrationNode->child(set.SetParaNodeCount + 1);
+    Click(curve1);
+    Type(*set.FindParaByAddress(-7, curve1), "Neu");
+    ASSERT_TRUE(set.Modified);
+    const std::string refused = Optionen->GetText(6244) + Optionen->GetText(6245) + "3";
+
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_EQ(Memo(), refused);
+    EXPECT_TRUE(Writes(0x10).empty());
+    EXPECT_TRUE(set.Modified);
+
+    set.FilePath = Tmp / "voll.mkp";
+    set.CalibrationSetName = "voll";
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(Memo(), refused);
+    EXPECT_FALSE(FileExists(Tmp / "voll.mkp"));
+    EXPECT_FALSE(FileExists(Tmp / "voll.hex"));
+}
+
+// A curve dropped into a device's set counts there: the set's count word
+// and its parameter show it at once, and the device gets it with the curve.
+TEST_F(DeviceSetupWriteTest, ADroppedCurveCountsInTheSetItWasDroppedInto)
+{
+    CParaSet& target = Connect("hqt720");
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 3);
+    CParaSet* source = OpenOneCurveFile("quelle", "Kalk");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source, &target);
+    DropFirstCurve(*source, target);
+    ASSERT_EQ(target.CalibrationSet->Curves.Count(), 4);
+    EXPECT_EQ(target.CalSetCount, 4);
+    EXPECT_EQ(target.Words[CurveCountAddress / 2], 4);
+    CPara* count = target.FindParaByAddress(CurveCountAddress, target.CalibrationNode);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(GetNodeText(count->Node).substr(GetNodeText(count->Node).size() - 1), "4") << GetNodeText(count->Node);
+
+    part_->CurrentParaSet = &target;
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+    EXPECT_FALSE(target.Modified);
+    EXPECT_EQ(DeviceWord(0x10, target.BlockStart + CurveCountAddress), 4);
+    CCalibrationCurve read(4);
+    int error = 0;
+    ASSERT_TRUE(port_.ReadCalibrationCurve(read, error));
+    EXPECT_EQ(read.Name, "Kalk");
 }
 
 // The memo of a device write speaks the language of the interface, the
@@ -1592,6 +1816,40 @@ TEST_F(DeviceSetupWriteTest, SavingFilesAndReadingAgain)
     EXPECT_EQ(part_->DeviceSetup_TreeView->topLevelItemCount(), 2);
 }
 
+// "in Datei schreiben" with the ".hex" given another name puts the parameter
+// file beside it: an existing parameter file there, which names its own
+// ".hex", is replaced only when the user says so.
+TEST_F(DeviceSetupWriteTest, AnExistingParameterFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    CParaSet& set = Connect("hqt720");
+    Optionen->ProgPath = Tmp / "prog/";
+    const std::string earlier = "HQT720 1.3.5 2.1 1.3.5\r\nPara_CAL_SET_NAME=alt\r\nPara_TEMP_KR=77\r\n";
+    WriteTestFile(Tmp / "HQT720_74565.mkp", earlier);
+    set.CalibrationSetName.clear();
+
+    dialogs_.AnswerFile(Tmp / "neu.hex");
+    answers_ = {{5998, PressLeft}};
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(asked_.back(), 5998);
+    EXPECT_EQ(ReadTestFile(Tmp / "HQT720_74565.mkp"), earlier);
+    EXPECT_FALSE(FileExists(Tmp / "neu.hex"));
+    EXPECT_NE(Memo().find(Optionen->GetText(5880)), std::string::npos) << Memo();
+
+    dialogs_.AnswerFile(Tmp / "neu.hex");
+    answers_ = {{5998, PressRight}};
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(asked_.back(), 5998);
+    TStringList saved;
+    ASSERT_TRUE(saved.LoadFromFile(Tmp / "HQT720_74565.mkp"));
+    EXPECT_EQ(GetKeyValue("Para_CAL_SET_NAME", saved), "neu");
+    EXPECT_TRUE(FileExists(Tmp / "neu.hex"));
+
+    // The set's own file from then on: saved again without a question.
+    const size_t questions = asked_.size();
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    EXPECT_EQ(asked_.size(), questions);
+}
+
 // The texts of a branch's nodes, depth first.
 std::vector<std::string> BranchTexts(QTreeWidgetItem* node)
 {
@@ -1805,6 +2063,49 @@ TEST_F(DeviceSetupEditTest, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsBothF
     EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), "120");
 }
 
+// The disk has room for the new ".hex" but not for the new parameter file:
+// both are written beside the old files before either replaces its old one,
+// so both stay as they were, and the next save with room writes both.
+TEST_F(DeviceSetupEditTest, ADiskFillingBetweenTheHexAndTheParameterFileKeepsBothOld)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    CParaSet& set = OpenFile("beton", {"Beton", "Estrich"}, 1, disk.Path());
+    const std::string hex = ReadTestFile(disk / "beton.hex"), mkp = ReadTestFile(disk / "beton.mkp");
+    Click(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+    part_->CurvePage->Prompt = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+        return 2;
+    };
+    part_->CurvePage->CalibCurveClear->trigger();
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), 1);
+    set.SetFileValue("Para_TEMP_KR", "120");
+    set.SetFileValue("Para_NOTE", std::string(12000, 'n'));
+    // Two pages left: one for the ".hex", none for the parameter file.
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+    const size_t free = static_cast<size_t>(room.f_bavail) * room.f_bsize;
+    ASSERT_GT(free, size_t(8192));
+    WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
+    part_->DeviceSetup_TreeView->window()->show();
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_NE(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
+    EXPECT_EQ(ReadTestFile(disk / "beton.mkp"), mkp);
+
+    ASSERT_TRUE(DeleteFile(disk / "other"));
+    UserClick(part_->DeviceSetupButton_Write2File);
+    EXPECT_EQ(Memo().find("No space left on device"), std::string::npos) << Memo();
+    CParaSet* reopened = OpenStored(disk / "beton.mkp");
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->CalibrationSet, nullptr);
+    EXPECT_EQ(reopened->CalibrationSet->Curves.Count(), 1);
+    std::string kr;
+    EXPECT_TRUE(reopened->FileValue("Para_TEMP_KR", kr));
+    EXPECT_EQ(kr, "120");
+}
+
 // A parameter file the user made read-only: the save is refused before its
 // ".hex" is written, so the two files keep naming the same curves.
 TEST_F(DeviceSetupEditTest, AReadOnlyParameterFileKeepsItsHexAsItWas)
@@ -1841,6 +2142,10 @@ TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFol
     ::chmod((Tmp / "prog").c_str(), 0555);
     Optionen->ProjectPath = Tmp / "projects/";
     ForceDirectories(Tmp / "projects");
+    // Root writes into the program folder all the same, where the first
+    // save's file is asked about before it is replaced.
+    if (::geteuid() == 0)
+        answers_ = {{5998, PressRight}};
     part_->DeviceSetupButton_Write2FileClick(nullptr);
     ::chmod((Tmp / "prog").c_str(), 0755);
     if (::geteuid() != 0) { // root writes anywhere

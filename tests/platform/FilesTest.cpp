@@ -169,6 +169,29 @@ TEST(Files, SavesClearWhatInterruptedSavesLeft)
     EXPECT_EQ(ReadTestFile(target), "half");
 }
 
+// Files written together: one that cannot be written leaves every old file
+// as it was and no temporary behind; once all can be written, all change.
+TEST(Files, FilesWrittenTogetherChangeTogetherOrNotAtAll)
+{
+    TempDir dir;
+    const std::string first = dir / "set.hex", second = dir / "set.mkp";
+    WriteTestFile(first, "old hex");
+    WriteTestFile(second, "old mkp");
+    ::chmod(second.c_str(), 0444);
+    std::string reason, failed;
+    EXPECT_FALSE(WriteFilesTogether({{first, "new hex"}, {second, "new mkp"}}, &reason, &failed));
+    EXPECT_EQ(failed, second);
+    EXPECT_EQ(reason, SystemErrorText(EACCES).substr(0, reason.size()));
+    EXPECT_EQ(ReadTestFile(first), "old hex");
+    EXPECT_EQ(ReadTestFile(second), "old mkp");
+    EXPECT_EQ(Search(dir / "*.tmp??????", faHidden), std::vector<std::string>{});
+
+    ::chmod(second.c_str(), 0644);
+    EXPECT_TRUE(WriteFilesTogether({{first, "new hex"}, {second, "new mkp"}}));
+    EXPECT_EQ(ReadTestFile(first), "new hex");
+    EXPECT_EQ(ReadTestFile(second), "new mkp");
+}
+
 // A file of several slices, each handed to the disk on its own, arrives whole
 // and replaces the old one.
 TEST(Files, BigSaveArrivesWholeInItsSlices)
