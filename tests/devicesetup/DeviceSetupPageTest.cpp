@@ -26,6 +26,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
@@ -55,6 +56,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -256,6 +258,28 @@ protected:
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
             QCoreApplication::sendEvent(line, &press);
         }
+    }
+    // The user clicks into the parameter's box on the shown page, selects
+    // its text, types text key by key through the window system and ends
+    // the entry with the key end (Enter; Tab leaves the box).
+    void UserEnters(CPara& para, const std::string& text, Qt::Key end = Qt::Key_Return)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        QComboBox* combo = para.Editor->Combo;
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        QWidget* window = combo->window();
+        window->resize(1024, 768);
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+        QCoreApplication::processEvents();
+        ASSERT_NE(combo->lineEdit(), nullptr);
+        UserClick(combo->lineEdit());
+        UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+        UserType(combo, text);
+        UserKey(combo, end);
+        QCoreApplication::processEvents();
     }
     void Choose(CPara& para, int index)
     {
@@ -2240,6 +2264,67 @@ TEST_F(DeviceSetupPageTest, ADeviceWithNothingToShowSaysSo)
     part_->DeviceSetup_InfoMemo->clear();
     part_->DeviceSetup_TreeViewDblClick(part_->DeviceSetup_TreeView);
     EXPECT_EQ(Memo(), Optionen->GetText(6213));
+}
+
+// A device that answers no table-0 address: the parameters of table 0 (its
+// derivate's) have no known place in it. They show, read-only, and take no
+// key; a write sends only the words whose place is known, each byte of it
+// as the request says.
+TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOfferedAndNeverSent)
+{
+    CParaSet& set = Connect("derivate");
+    ASSERT_LT(set.Table0Address, 0);
+    ASSERT_NE(set.DerivateNode, nullptr);
+    Click(set.DerivateNode);
+    int shown = 0;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            CPara* para = NodePara(node->child(i));
+            if (para && para->Address <= -2000 && para->Address >= -2039) {
+                ++shown;
+                EXPECT_EQ(NodePicture(para->Node), ParaPictureReadOnly) << para->Name;
+                if (para->Editor)
+                    EXPECT_FALSE(para->Editor->Combo->isEnabled()) << para->Name;
+            }
+            walk(node->child(i));
+        }
+    };
+    walk(set.DerivateNode);
+    EXPECT_GE(shown, 8) << "the derivate's parameters show";
+    // The user tries "Offset Empfänger" and "Faktor a": the boxes take no key.
+    for (int address : {-2000, -2001}) {
+        CPara* para = set.FindParaByAddress(address, set.DerivateNode);
+        ASSERT_NE(para, nullptr) << address;
+        const std::string before = GetNodeText(para->Node);
+        if (para->Editor)
+            UserEnters(*para, "7");
+        EXPECT_EQ(GetNodeText(para->Node), before);
+    }
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    // A measuring condition is written, and it alone.
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const std::vector<devsim::Frame> requests = sim_.Requests();
+    const uint32_t code = devsim::SensorModel::BuiltInAccessCode;
+    const std::vector<devsim::Bytes> expected = {
+        {0x0D, static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8),
+         static_cast<uint8_t>(code)},
+        {0xF4, static_cast<uint8_t>((set.BlockStart + 12) >> 8), static_cast<uint8_t>((set.BlockStart + 12) & 0xFF), 0x00,
+         120},
+        {'Q'}};
+    ASSERT_EQ(requests.size(), expected.size()) << Memo();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].dest, 0x10) << i;
+        EXPECT_EQ(requests[i].payload, expected[i]) << i;
+    }
+    EXPECT_EQ(Memo().find("@0x0001"), std::string::npos) << Memo();
 }
 
 } // namespace
