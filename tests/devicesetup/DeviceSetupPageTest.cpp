@@ -2327,4 +2327,27 @@ TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOffere
     EXPECT_EQ(Memo().find("@0x0001"), std::string::npos) << Memo();
 }
 
+// The node of the measuring curve names the curve chosen at once, as the
+// editor and the calibration nodes do.
+TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    ASSERT_NE(set.StoffPara, nullptr);
+    const std::string caption = set.StoffPara->GetCaption();
+    EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Kalk");
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    QComboBox* combo = set.StoffPara->Editor->Combo;
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    combo->window()->show();
+    combo->window()->activateWindow();
+    QCoreApplication::processEvents();
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    ASSERT_NE(set.StoffPara, nullptr);
+    EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Gips");
+}
+
 } // namespace
