@@ -204,6 +204,11 @@ private:
     void OpenParameterFile();
     void MarkChanged(CPara& para);
     void RebuildShownBranch(CPara& para);
+    // The editors of the parameter nodes below node in a column at left;
+    // a parameter's dependents in a column right of its caption and box.
+    // focus: the selected parameter's editor; right: the editors' right end.
+    void BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node, int left, int& top, CPara* selected,
+                               CInputValue*& focus, int& right);
     void UpdateWriteButtons();
     // The curve page shows the curve of the shown branch, or hides itself.
     void ShowCurveOfBranch();

@@ -247,7 +247,8 @@ protected:
         combo->setEditText(AnsiToQString(text));
         part_->ParameterChange(combo);
     }
-    // Types text into the editor as keys: the text there is replaced.
+    // Types text into the editor as keys and ends the entry with Enter:
+    // the text there is replaced.
     void KeyIn(CPara& para, const std::string& text)
     {
         ASSERT_NE(para.Editor, nullptr) << para.Name;
@@ -258,6 +259,9 @@ protected:
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
             QCoreApplication::sendEvent(line, &press);
         }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(line, &enter);
+        QCoreApplication::processEvents();
     }
     // The user clicks into the parameter's box on the shown page, selects
     // its text, types text key by key through the window system and ends
@@ -765,9 +769,9 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
 
     // A decimal value outside its catalogue range is stored, with the
     // editor's warning naming the end it passed; one that does not fit the
-    // parameter's 16 bits is refused, never cut, and marked not valid.
-    // Typed key by key as a user types, each key an edit: of "70000" the
-    // last key is refused.
+    // parameter's 16 bits is refused, never cut, and marked not valid:
+    // the earlier value stays. Typed key by key as a user types, the value
+    // is taken when the entry ends.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
     const std::string notValid = Optionen->GetText(5887);
@@ -775,7 +779,7 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
         const char* typed;
         int stored;
         const char* warning;
-    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, notValid.c_str()},
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 65535, notValid.c_str()},
                      {"250", 250, nullptr}, {"-1", 250, notValid.c_str()}};
     for (const auto& c : setPoints) {
         SCOPED_TRACE(c.typed);
@@ -2266,6 +2270,17 @@ TEST_F(DeviceSetupPageTest, ADeviceWithNothingToShowSaysSo)
     EXPECT_EQ(Memo(), Optionen->GetText(6213));
 }
 
+// The F4 requests on the line since the record was cleared: address and
+// value, in order.
+std::vector<std::pair<int, int>> WordWritesOnTheLine(const std::vector<devsim::Frame>& requests)
+{
+    std::vector<std::pair<int, int>> writes;
+    for (const devsim::Frame& frame : requests)
+        if (!frame.payload.empty() && frame.payload[0] == 0xF4 && frame.payload.size() == 5)
+            writes.push_back({frame.payload[1] << 8 | frame.payload[2], frame.payload[3] << 8 | frame.payload[4]});
+    return writes;
+}
+
 // A device that answers no table-0 address: the parameters of table 0 (its
 // derivate's) have no known place in it. They show, read-only, and take no
 // key; a write sends only the words whose place is known, each byte of it
@@ -2327,6 +2342,75 @@ TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOffere
     EXPECT_EQ(Memo().find("@0x0001"), std::string::npos) << Memo();
 }
 
+// A typed value is taken when its entry ends (Enter), whole: a parameter
+// whose dependents are rebuilt by each change takes the number typed, not
+// its first key, and a value its word cannot hold is refused whole, the
+// earlier value staying in the set, its file lines and the device.
+TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenValid)
+{
+    const struct {
+        const char* profile;
+        int address;
+        uint32_t mask;
+        const char* typed;
+        int bits; // the value's bits in its field; -1: refused
+    } cases[] = {
+        {"pqt720", -19, 0xFFFF, "1000", 1000}, // DAC value for 4 mA, dependents below it
+        {"klab", -2016, 0xFF00, "42", 42},     // an offset line's first point, dependents below it
+        {"klab", -2016, 0x00FF, "-5", 0xFB},   // its shift, signed
+        {"pqt720", 4, 0xFFFF, "70000", -1},    // Temperaturoffset: 16 bits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.typed);
+        CParaSet& set = Connect(c.profile);
+        auto find = [&set, &c] {
+            CPara* found = nullptr;
+            std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+                for (int i = 0; i < node->childCount() && !found; ++i) {
+                    if (CPara* p = NodePara(node->child(i)); p && p->Address == c.address && p->Mask == c.mask)
+                        found = p;
+                    walk(node->child(i));
+                }
+            };
+            walk(set.RootNode);
+            return found;
+        };
+        CPara* para = find();
+        ASSERT_NE(para, nullptr);
+        const std::string name = para->Name;
+        const std::string caption = para->GetCaption();
+        const std::string nodeBefore = GetNodeText(para->Node);
+        std::string lineBefore = GetKeyValue(name, set.ParaLines);
+        Click(para->Node);
+        para = find();
+        ASSERT_NE(para, nullptr);
+        UserEnters(*para, c.typed);
+        para = find();
+        ASSERT_NE(para, nullptr);
+        ASSERT_NE(para->Editor, nullptr);
+        UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+        sim_.ClearRecord();
+        part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+        const auto writes = WordWritesOnTheLine(sim_.Requests());
+        if (c.bits < 0) {
+            EXPECT_EQ(GetCaption(para->Editor->Label), caption + " " + Optionen->GetText(5887));
+            EXPECT_EQ(GetNodeText(para->Node), nodeBefore);
+            EXPECT_EQ(GetKeyValue(name, set.ParaLines), lineBefore);
+            EXPECT_TRUE(set.ChangedAddresses.empty());
+            EXPECT_TRUE(writes.empty());
+        } else {
+            EXPECT_EQ(GetNodeText(para->Node), caption + c.typed);
+            EXPECT_EQ(QStringToAnsi(para->Editor->Combo->currentText()), c.typed) << "the rebuilt editor";
+            const int at = c.address <= -2000 ? set.Table0Address + 2 * (-2000 - c.address) : set.BlockEnd + c.address;
+            ASSERT_EQ(writes.size(), 1u) << Memo();
+            EXPECT_EQ(writes[0].first, at);
+            EXPECT_EQ((writes[0].second & para->Mask) >> para->FirstBit, static_cast<uint32_t>(c.bits));
+            EXPECT_EQ((DeviceWord(0x10, at) & para->Mask) >> para->FirstBit, static_cast<uint32_t>(c.bits));
+        }
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+    }
+}
+
 // The node of the measuring curve names the curve chosen at once, as the
 // editor and the calibration nodes do.
 TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
@@ -2348,6 +2432,63 @@ TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
     EXPECT_EQ(set.GetActiveCurve(), 3);
     ASSERT_NE(set.StoffPara, nullptr);
     EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Gips");
+}
+
+// The language switch as the main window runs it.
+void SwitchLanguage(CDeviceSetupPart& part, int language)
+{
+    Optionen->Language = language;
+    for (QWidget* sheet : {part.PageDeviceSetupChoose, part.PageDevSetupControl, part.PageDeviceSetupVisualisation})
+        Optionen->LocaliseControls(sheet);
+    part.LanguageChanged();
+}
+
+// Every editor's caption stands whole above its box, in both languages:
+// the box begins below the caption's line, and no caption or box of
+// another editor lies over it, also where a parameter's dependents stand
+// to its right.
+TEST_F(DeviceSetupWriteTest, EditorCaptionsStandWholeAboveTheirBoxes)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        SwitchLanguage(*part_, language);
+        for (const char* profile : {"klab", "hqt720"}) {
+            SCOPED_TRACE(std::string(profile) + (language == CTexts::German ? " German" : " English"));
+            CParaSet& set = Connect(profile);
+            std::vector<QTreeWidgetItem*> branches;
+            for (int i = 0; i < set.RootNode->childCount(); ++i)
+                branches.push_back(set.RootNode->child(i));
+            if (set.CalibrationNode && set.CalibrationNode->childCount() > set.SetParaNodeCount + 1)
+                branches.push_back(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+            for (QTreeWidgetItem* branch : branches) {
+                Click(branch);
+                std::vector<CInputValue*> editors;
+                std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+                    for (int i = 0; i < node->childCount(); ++i) {
+                        if (CPara* para = NodePara(node->child(i)); para && para->Editor)
+                            editors.push_back(para->Editor.get());
+                        walk(node->child(i));
+                    }
+                };
+                walk(branch);
+                for (CInputValue* editor : editors) {
+                    const std::string text = QStringToAnsi(editor->Label->text());
+                    const QRect caption = editor->Label->geometry();
+                    const QFontMetrics metrics(editor->Label->font());
+                    EXPECT_GE(caption.width(), metrics.horizontalAdvance(editor->Label->text())) << text;
+                    EXPECT_GE(caption.height(), metrics.height()) << text;
+                    EXPECT_GT(editor->Combo->geometry().top(), caption.bottom()) << text << ": its box covers it";
+                    for (CInputValue* other : editors)
+                        if (other != editor) {
+                            EXPECT_FALSE(caption.intersects(other->Label->geometry()))
+                                << text << " under " << QStringToAnsi(other->Label->text());
+                            EXPECT_FALSE(caption.intersects(other->Combo->geometry()))
+                                << text << " under the box of " << QStringToAnsi(other->Label->text());
+                        }
+                }
+            }
+            part_->DeviceSetupButton_DeleteClick(nullptr);
+        }
+    }
 }
 
 } // namespace
