@@ -93,6 +93,9 @@ public:
     // Before the program ends: unsaved work is asked about with the question
     // of removing a set; false when the user keeps it (nothing is dropped).
     bool MayDropUnsavedWork();
+    // Before one set is dropped to be read again: its unsaved work is asked
+    // about with the question of reading again; false when the user keeps it.
+    bool MayDropUnsavedWorkOf(const CParaSet& set);
 
     // The first result sweep mode and the second simulated sweep range.
     // The control sheet, the visualisation and the device chooser.

@@ -1688,7 +1688,9 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
     part_->DeviceSetupButton_Write2FileClick(part_->DeviceSetupButton_Write2File);
     EXPECT_EQ(file->FilePath, path);
-    mode_ = 0; // the tree starts anew
+    mode_ = 0; // the tree starts anew, once the device's set lets its
+               // changes, saved in the files but not in the device, go
+    answers_ = {{5876, PressRight}};
     CParaSet* again = OpenStored(path);
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->CalibrationSet, nullptr);
@@ -2432,6 +2434,86 @@ TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
     EXPECT_EQ(set.GetActiveCurve(), 3);
     ASSERT_NE(set.StoffPara, nullptr);
     EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Gips");
+}
+
+// The device answers with another identification (another firmware) while
+// its set holds changes: the user is asked before they are dropped; "No"
+// keeps the set with its changes.
+TEST_F(DeviceSetupWriteTest, AnotherIdentificationAsksBeforeUnsavedChangesAreDropped)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "120");
+    ASSERT_FALSE(set.ChangedAddresses.empty());
+    const std::string description = GetNodeText(set.RootNode);
+    Install(0x10, "derivate");
+    asked_.clear();
+
+    answers_ = {{5876, PressLeft}};
+    ConnectTo(description);
+    EXPECT_EQ(asked_, std::vector<int>{5876});
+    ASSERT_EQ(part_->CurrentParaSet, &set) << "kept";
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    EXPECT_EQ(set.DerivateName, "");
+
+    asked_.clear();
+    answers_ = {{5876, PressRight}};
+    ConnectTo(description);
+    EXPECT_EQ(asked_, std::vector<int>{5876});
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->DerivateName, "ZPF1");
+    EXPECT_TRUE(part_->CurrentParaSet->ChangedAddresses.empty());
+}
+
+// Outside device setup a destination chosen from the menu starts the page
+// again with an empty tree: a set with changes written nowhere is asked
+// about first, and "No" keeps it with its changes.
+TEST_F(DeviceSetupEditTest, StartingThePageAgainAsksBeforeUnsavedChangesAreDropped)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "150");
+    ASSERT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    QTreeWidgetItem* root = set.RootNode;
+    // The user goes back to the start and chooses the parameter-file
+    // destination from the ">>" menu, then cancels the file dialog.
+    auto chooseFileDestination = [this] {
+        QWidget* window = part_->Button_DeviceSetupClose->window();
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        UserClick(part_->Button_DeviceSetupClose);
+        QMenu* menu = part_->DeviceSetupDestinationsMenu;
+        QAction* file = nullptr;
+        for (QAction* item : menu->actions())
+            if (GetTag(item) == 5810)
+                file = item;
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        UserClick(menu, menu->actionGeometry(file).center());
+        QCoreApplication::processEvents();
+    };
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "kept");
+        mode_ = 0;
+        asked_.clear();
+        answers_ = {{5876, drop ? PressRight : PressLeft}};
+        dialogs_.AnswerCancel();
+        chooseFileDestination();
+        EXPECT_EQ(asked_, std::vector<int>{5876});
+        QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+        ASSERT_NE(computer, nullptr);
+        const bool held = computer->indexOfChild(root) >= 0;
+        EXPECT_EQ(held, !drop);
+        if (held) {
+            EXPECT_EQ(NodeParaSet(root), &set);
+            EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+        }
+    }
 }
 
 // The language switch as the main window runs it.
