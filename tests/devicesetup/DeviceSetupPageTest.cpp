@@ -2573,4 +2573,43 @@ TEST_F(DeviceSetupWriteTest, EditorCaptionsStandWholeAboveTheirBoxes)
     }
 }
 
+// The probe buttons' row below the memo, from the default window's width
+// down to a narrow one, in both languages: every caption reads whole and
+// every control lies within the row, none over another.
+TEST_F(DeviceSetupEditTest, TheProbeButtonsCaptionsReadWholeInANarrowRow)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk"}, 1);
+    Click(set.CalibrationNode);
+    QWidget* sheet = part_->PageDevSetupControl;
+    QWidget* panel = part_->DeviceSetup_ProbeButtonsPanel;
+    for (int language : {CTexts::German, CTexts::English}) {
+        SwitchLanguage(*part_, language);
+        EXPECT_EQ(GetCaption(part_->CurveGenerator->ProbeSet_CreateProbe), Optionen->GetText(5904));
+        for (int width : {1024, 946, 800, 640}) {
+            SCOPED_TRACE(std::to_string(width) + (language == CTexts::German ? " German" : " English"));
+            sheet->resize(width, 240);
+            sheet->show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(panel->isVisible());
+            for (const std::string& cut : CutTexts(panel))
+                ADD_FAILURE() << cut;
+            std::vector<QWidget*> controls;
+            for (QObject* child : panel->children())
+                if (auto* control = qobject_cast<QWidget*>(child); control && control->isVisible())
+                    controls.push_back(control);
+            EXPECT_EQ(controls.size(), 6u);
+            for (QWidget* control : controls) {
+                const std::string name = control->objectName().toStdString();
+                EXPECT_TRUE(panel->rect().contains(control->geometry())) << name;
+                EXPECT_TRUE(sheet->rect().contains(QRect(panel->mapTo(sheet, control->pos()), control->size())))
+                    << name;
+                for (QWidget* other : controls)
+                    if (other != control)
+                        EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                            << name << " over " << other->objectName().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
