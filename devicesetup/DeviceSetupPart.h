@@ -169,6 +169,13 @@ public:
     CSweepSimulation* Simulation;
 
 private:
+    // A typed entry ended by Enter or by leaving its box: its value is
+    // taken at once, so that whatever the key or click goes on to do (a
+    // write, another node) finds it stored.
+    void ParameterEntryFinished(QComboBox* combo);
+    // While set, a change that rebuilds the shown branch waits for the focus
+    // change that ended the entry when the focus goes to another editor.
+    bool rebuildLater_ = false;
     void BuildControls();
     // Layouts that keep every control of the three sheets inside its sheet
     // at any size the main window gives them.

@@ -454,21 +454,11 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
             if (para->ValueType == ParaTypeDez || para->ValueType == ParaTypeSignedDez
                 || para->ValueType == ParaTypeHex)
                 combo->setCompleter(nullptr);
-            QPointer<QComboBox> edited(combo);
-            QObject::connect(line, &QLineEdit::editingFinished, combo, [this, edited, line] {
+            QObject::connect(line, &QLineEdit::editingFinished, combo, [this, combo, line] {
                 if (!line->isModified())
                     return;
                 line->setModified(false);
-                // Taken once the key or the focus change that ended the
-                // entry is done: the change may rebuild the editors, the one
-                // ended among them.
-                QMetaObject::invokeMethod(
-                    DeviceSetupParaViewPage,
-                    [this, edited] {
-                        if (edited)
-                            ParameterChange(edited);
-                    },
-                    Qt::QueuedConnection);
+                ParameterEntryFinished(combo);
             });
         }
         if (para->Name == "Para_FI_NAME") {
@@ -542,6 +532,30 @@ void CDeviceSetupPart::MarkChanged(CPara& para)
         set.Modified = true;
     }
     EnableWriteButtons(&set);
+}
+
+void CDeviceSetupPart::ParameterEntryFinished(QComboBox* combo)
+{
+    CParaSet* set = CurrentParaSet;
+    CPara* para = set ? set->FindParaOfControl(combo, set->RootNode) : nullptr;
+    if (!para)
+        return;
+    if (para->OptionListId == -1) {
+        // The computed lists rebuild their branch with the value itself: it
+        // is taken once the key or focus change that ended the entry is done.
+        QPointer<QComboBox> edited(combo);
+        QMetaObject::invokeMethod(
+            DeviceSetupParaViewPage,
+            [this, edited] {
+                if (edited)
+                    ParameterChange(edited);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    rebuildLater_ = true;
+    ParameterChange(combo);
+    rebuildLater_ = false;
 }
 
 void CDeviceSetupPart::ParameterChange(QObject* control)
@@ -652,6 +666,27 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     // that its dependents would follow.
     if (para.DependentLists.empty() || !stored)
         return;
+    // The entry was left for another editor of the branch: that editor is
+    // taking the focus now and goes with the rebuild, which therefore waits
+    // until the focus change is done (and is left out when the branch shown
+    // has changed meanwhile).
+    QWidget* focus = QApplication::focusWidget();
+    if (rebuildLater_ && focus && DeviceSetupParaViewPage->isAncestorOf(focus) && focus != editor.Combo
+        && !editor.Combo->isAncestorOf(focus)) {
+        QPointer<QComboBox> edited(editor.Combo);
+        QTreeWidgetItem* shown = ShownDeviceSetupNode;
+        QMetaObject::invokeMethod(
+            DeviceSetupParaViewPage,
+            [this, edited, shown] {
+                CParaSet* current = CurrentParaSet;
+                if (!edited || !current || ShownDeviceSetupNode != shown)
+                    return;
+                if (CPara* changed = current->FindParaOfControl(edited, current->RootNode))
+                    RebuildShownBranch(*changed);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     RebuildShownBranch(para);
     (void)chosen;
 }

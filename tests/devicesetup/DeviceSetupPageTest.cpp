@@ -50,6 +50,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -2344,10 +2345,11 @@ TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOffere
     EXPECT_EQ(Memo().find("@0x0001"), std::string::npos) << Memo();
 }
 
-// A typed value is taken when its entry ends (Enter), whole: a parameter
-// whose dependents are rebuilt by each change takes the number typed, not
-// its first key, and a value its word cannot hold is refused whole, the
-// earlier value staying in the set, its file lines and the device.
+// A typed value is taken when its entry ends (Enter, or Tab to the next
+// box), whole: a parameter whose dependents are rebuilt by each change
+// takes the number typed, not its first key, and a value its word cannot
+// hold is refused whole, the earlier value staying in the set, its file
+// lines and the device.
 TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenValid)
 {
     const struct {
@@ -2356,11 +2358,12 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         uint32_t mask;
         const char* typed;
         int bits; // the value's bits in its field; -1: refused
+        Qt::Key end;
     } cases[] = {
-        {"pqt720", -19, 0xFFFF, "1000", 1000}, // DAC value for 4 mA, dependents below it
-        {"klab", -2016, 0xFF00, "42", 42},     // an offset line's first point, dependents below it
-        {"klab", -2016, 0x00FF, "-5", 0xFB},   // its shift, signed
-        {"pqt720", 4, 0xFFFF, "70000", -1},    // Temperaturoffset: 16 bits
+        {"pqt720", -19, 0xFFFF, "1000", 1000, Qt::Key_Return}, // DAC value for 4 mA, dependents below it
+        {"klab", -2016, 0xFF00, "42", 42, Qt::Key_Tab},        // an offset line's first point, dependents below it
+        {"klab", -2016, 0x00FF, "-5", 0xFB, Qt::Key_Return},   // its shift, signed
+        {"pqt720", 4, 0xFFFF, "70000", -1, Qt::Key_Return},    // Temperaturoffset: 16 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.typed);
@@ -2386,7 +2389,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         Click(para->Node);
         para = find();
         ASSERT_NE(para, nullptr);
-        UserEnters(*para, c.typed);
+        UserEnters(*para, c.typed, c.end);
         para = find();
         ASSERT_NE(para, nullptr);
         ASSERT_NE(para->Editor, nullptr);
@@ -2411,6 +2414,52 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         }
         part_->DeviceSetupButton_DeleteClick(nullptr);
     }
+}
+
+// An entry ended by a click elsewhere is taken before the click acts: typed
+// into "DAC value for 4 mA" (whose dependents a change rebuilds) and left
+// by a click on another node of the tree, the value is stored and the
+// device gets it with the next write, each byte as the request says.
+TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickActs)
+{
+    CParaSet& set = Connect("pqt720");
+    // The page's sheets in one window, as the main window holds them.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
+        row->addWidget(sheet);
+    window.resize(1024, 768);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    Click(set.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    QCoreApplication::processEvents();
+    CPara* dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+    ASSERT_NE(dac, nullptr);
+    ASSERT_NE(dac->Editor, nullptr);
+    QComboBox* combo = dac->Editor->Combo;
+    part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+    UserType(combo, "1000");
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    tree->scrollToItem(set.ConditionsNode);
+    QCoreApplication::processEvents();
+    const QRect node = tree->visualItemRect(set.ConditionsNode);
+    UserClick(tree->viewport(), QPoint(node.left() + 8, node.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{static_cast<uint32_t>(-19)});
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const auto writes = WordWritesOnTheLine(sim_.Requests());
+    ASSERT_EQ(writes.size(), 1u) << Memo();
+    EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 1000));
+    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
+        sheet->setParent(nullptr);
 }
 
 // The node of the measuring curve names the curve chosen at once, as the
