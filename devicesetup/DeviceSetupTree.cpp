@@ -454,6 +454,12 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
             if (para->ValueType == ParaTypeDez || para->ValueType == ParaTypeSignedDez
                 || para->ValueType == ParaTypeHex)
                 combo->setCompleter(nullptr);
+            // While an entry is typed the write buttons are offered: a click
+            // on one ends the entry, which is taken before the write.
+            QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
+                if (CurrentParaSet)
+                    EnableWriteButtons(CurrentParaSet);
+            });
             QObject::connect(line, &QLineEdit::editingFinished, combo, [this, combo, line] {
                 if (!line->isModified())
                     return;

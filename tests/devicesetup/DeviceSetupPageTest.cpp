@@ -2419,7 +2419,8 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
 // An entry ended by a click elsewhere is taken before the click acts: typed
 // into "DAC value for 4 mA" (whose dependents a change rebuilds) and left
 // by a click on another node of the tree, the value is stored and the
-// device gets it with the next write, each byte as the request says.
+// device gets it with the next write; left by a click on the write button,
+// it is written by that click.
 TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickActs)
 {
     CParaSet& set = Connect("pqt720");
@@ -2455,9 +2456,28 @@ TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickAc
     sim_.ClearRecord();
     ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
     UserClick(part_->DEviceSetupButton_Write2Device);
-    const auto writes = WordWritesOnTheLine(sim_.Requests());
+    auto writes = WordWritesOnTheLine(sim_.Requests());
     ASSERT_EQ(writes.size(), 1u) << Memo();
     EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 1000));
+
+    // Typed again and left by a click on the write button: written at once.
+    Click(set.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+    ASSERT_NE(dac, nullptr);
+    ASSERT_NE(dac->Editor, nullptr);
+    combo = dac->Editor->Combo;
+    part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+    UserType(combo, "2000");
+    sim_.ClearRecord();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "offered while the entry is typed";
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    writes = WordWritesOnTheLine(sim_.Requests());
+    ASSERT_EQ(writes.size(), 1u) << Memo();
+    EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 2000));
+    EXPECT_TRUE(set.ChangedAddresses.empty());
     for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
         sheet->setParent(nullptr);
 }
