@@ -701,12 +701,13 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
 {
     CParaSet& set = *CurrentParaSet;
     // The editor that has the keys keeps them through the rebuild: the one
-    // the focus went to, else the one whose entry started it.
+    // the focus went to, else the one whose entry started it; a focus
+    // outside the editors (the tree, a button) stays where it is.
+    QWidget* focus = QApplication::focusWidget();
+    const bool keysInEditors = !focus || DeviceSetupParaViewPage->isAncestorOf(focus);
     const CPara* focused = nullptr;
-    if (QWidget* focus = QApplication::focusWidget()) {
-        for (QWidget* w = focus; w && !focused; w = w->parentWidget())
-            focused = set.FindParaOfControl(w, ShownDeviceSetupNode);
-    }
+    for (QWidget* w = focus; w && !focused && keysInEditors; w = w->parentWidget())
+        focused = set.FindParaOfControl(w, ShownDeviceSetupNode);
     if (!focused)
         focused = &para;
     const std::string focusName = focused->Name;
@@ -751,7 +752,7 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
     }
     int top = 5;
     BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);
-    CPara* again = set.FindParaByAddress(focusAddress, ShownDeviceSetupNode);
+    CPara* again = keysInEditors ? set.FindParaByAddress(focusAddress, ShownDeviceSetupNode) : nullptr;
     if (again && again->Name == focusName && again->Editor && again->Editor->Combo->isEnabled())
         again->Editor->Combo->setFocus();
 }
