@@ -2516,12 +2516,28 @@ TEST_F(DeviceSetupWriteTest, AnotherIdentificationAsksBeforeUnsavedChangesAreDro
     ASSERT_NE(kr, nullptr);
     UserEnters(*kr, "120");
     ASSERT_FALSE(set.ChangedAddresses.empty());
-    const std::string description = GetNodeText(set.RootNode);
     Install(0x10, "derivate");
     asked_.clear();
+    // The user clicks the device's node and then "Auslesen von ...".
+    QWidget* chooser = part_->PageDeviceSetupChoose;
+    chooser->resize(300, 600);
+    chooser->show();
+    chooser->activateWindow();
+    QCoreApplication::processEvents();
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    auto readTheDevice = [&] {
+        QTreeWidgetItem* device = tree->topLevelItem(1);
+        ASSERT_NE(device, nullptr);
+        tree->scrollToItem(device);
+        const QRect node = tree->visualItemRect(device);
+        UserClick(tree->viewport(), QPoint(node.left() + 8, node.center().y()));
+        ASSERT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), 0) << "the device is the destination";
+        UserClick(part_->Button_DeviceSetupConnect);
+        QCoreApplication::processEvents();
+    };
 
     answers_ = {{5876, PressLeft}};
-    ConnectTo(description);
+    readTheDevice();
     EXPECT_EQ(asked_, std::vector<int>{5876});
     ASSERT_EQ(part_->CurrentParaSet, &set) << "kept";
     EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
@@ -2529,7 +2545,7 @@ TEST_F(DeviceSetupWriteTest, AnotherIdentificationAsksBeforeUnsavedChangesAreDro
 
     asked_.clear();
     answers_ = {{5876, PressRight}};
-    ConnectTo(description);
+    readTheDevice();
     EXPECT_EQ(asked_, std::vector<int>{5876});
     ASSERT_NE(part_->CurrentParaSet, nullptr);
     EXPECT_EQ(part_->CurrentParaSet->DerivateName, "ZPF1");
