@@ -122,10 +122,10 @@ std::string Two(double value)
     return FormatFloat("0.00", value);
 }
 
-// The labels of a chart's marks stand above their points: the value axis
-// reaches above the tallest point by a label's height, so that the label of
-// the tallest bar or marker stays within the chart.
-void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled)
+
+} // namespace
+
+void CAnalysisRun::KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled)
 {
     CChartAxis& axis = chart.LeftAxis();
     const double low = axis.Minimum();
@@ -138,8 +138,6 @@ void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled)
     const double share = static_cast<double>(room) / plot;
     axis.SetMinMax(low, (high - share * low) / (1 - share));
 }
-
-} // namespace
 
 void CAnalysisRun::RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last)
 {
@@ -218,6 +216,8 @@ void CAnalysisRun::Prepare()
     chart.LeftAxis().SetVisible(true);
     // The value axis follows the points again (the histogram fixes it).
     chart.LeftAxis().SetAutomatic(true);
+    // Only the object counter names its bottom axis.
+    chart.BottomAxis().SetTitle("");
     chart.BottomAxis().SetMinMax(p.OfflineAnalyse_TrackBar->Min(), p.OfflineAnalyse_TrackBar->Max());
     for (QWidget* control : {static_cast<QWidget*>(p.OfflineAnalyse_ComboboxMethodes),
                              static_cast<QWidget*>(p.OfflineAnalyse_TrackBar),

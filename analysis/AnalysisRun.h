@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class CChart;
+class CChartSeries;
 class CFarbProfil;
 class CInputValue;
 class CLayer;
@@ -30,6 +32,11 @@ public:
     // The records the 2D methods walk: an archive's range, or all its
     // records without one; a project field is record 0.
     static void RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last);
+
+    // The labels of a chart's marks stand above their points: the value
+    // axis reaches above the tallest point by a label's height, so that the
+    // label of the tallest bar, spike or marker stays within the chart.
+    static void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled);
 
     // Waits ms milliseconds on the program's clock, keeping the window
     // alive meanwhile.

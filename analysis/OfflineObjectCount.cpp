@@ -1,6 +1,7 @@
 // The object counter within a run: the records of the range are labelled
 // as one strip, the object sizes drawn as spikes on the page's chart and
 // the number of objects told in a message. No data changes.
+#include "analysis/AnalysisRun.h"
 #include "analysis/ObjectCounter.h"
 #include "analysis/OfflineAnalysePart.h"
 #include "views/InputValue.h"
@@ -52,6 +53,9 @@ void COfflineAnalysePart::RunObjectCounter(int first, int last)
     chart.LeftAxis().SetVisible(false);
     chart.BottomAxis().SetVisible(true);
     chart.BottomAxis().SetTitle(kObjectSizeAxisTitle);
+    // The value axis is hidden: the counts are read from the spikes' labels,
+    // the tallest ones' too.
+    CAnalysisRun::KeepMarkLabelsInChart(chart, series);
     OfflineAnalyse_DiagramPanel->raise();
     MessageBox(ObjectCountMessage(counter.ObjectCount()), Optionen->GetText(kObjectCountCaptionTextId),
                MsgButtons::Ok);

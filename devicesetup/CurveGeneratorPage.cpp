@@ -409,6 +409,7 @@ void CCurveGeneratorPage::LayoutProbeButtons()
                                                     ProbeSet_CreateProbe,  ProbeSet_ClearProbe,
                                                     ProbeSet_ProbeMeasurement, ProbeSet_SetReference};
     constexpr int gap = 4;
+    constexpr int rowHeight = 28;
     constexpr int buttonWidth = 110;
     constexpr int listWidth = 160;
     const int gaps = gap * (static_cast<int>(controls.size()) - 1);
@@ -421,19 +422,28 @@ void CCurveGeneratorPage::LayoutProbeButtons()
         full += wanted.back();
     }
     // A panel of its own takes the whole row. In the device-setup page's
-    // row the panel has the width the row leaves it: the controls share it
-    // by what they need, so that none lies beyond the panel, under the
-    // button beside it.
+    // row the panel has the width the row leaves it: where the controls do
+    // not fit side by side, they go on in a further row, each as wide as its
+    // caption needs, so that every caption reads whole and none lies beyond
+    // the panel, under the button beside it.
     if (panel->isWindow())
-        panel->resize(full, 28);
-    const double share = std::clamp(static_cast<double>(panel->width() - gaps) / (full - gaps), 0.5, 1.0);
+        panel->resize(full, rowHeight);
+    const int room = std::max(1, panel->width());
     int x = 0;
+    int y = 0;
     size_t k = 0;
     for (QWidget* control : controls) {
-        const int width = static_cast<int>(wanted[k++] * share);
-        control->setGeometry(x, 0, width, 26);
+        const int width = std::min(wanted[k++], room);
+        if (x > 0 && x + width > room) {
+            x = 0;
+            y += rowHeight + gap;
+        }
+        control->setGeometry(x, y, width, rowHeight - 2);
         x += width + gap;
     }
+    const int height = y + rowHeight;
+    if (!panel->isWindow() && panel->height() != height)
+        panel->setFixedHeight(height);
 }
 
 bool CCurveGeneratorPage::eventFilter(QObject* watched, QEvent* event)

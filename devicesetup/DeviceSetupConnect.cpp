@@ -354,8 +354,16 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
             if (search)
                 return;
             // The device now answers with another identification: its old
-            // set and branch give way to the new one.
+            // set and branch give way to the new one, once the user lets
+            // their unsaved changes go; else the old set stays as it was.
             if (held) {
+                if (!MayDropUnsavedWorkOf(*held) || NodeParaSet(node) != held) {
+                    if (NodeParaSet(node) == held) {
+                        DeviceSetup_TreeView->setCurrentItem(node);
+                        CurrentParaSet = held;
+                    }
+                    return;
+                }
                 ForgetShownCurve();
                 FreeParaEditors(ShownDeviceSetupNode);
                 ShownDeviceSetupNode = nullptr;

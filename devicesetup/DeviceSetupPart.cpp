@@ -461,7 +461,10 @@ std::vector<QTreeWidgetItem*> CDeviceSetupPart::SetOwnerNodes() const
 
 bool CDeviceSetupPart::ResetDeviceSetupPage()
 {
-    if (!host_ || host_->WindowMode() != 4) {
+    // Outside device setup the page starts again with an empty tree, once
+    // the user lets the sets' unsaved work go; else the sets stay in it.
+    const bool outside = !host_ || host_->WindowMode() != 4;
+    if (outside && MayDropUnsavedWork()) {
         ClearTree();
         QTreeWidgetItem* root = AddNode(DeviceSetup_TreeView, "");
         SetNodePicture(root, 0);

@@ -93,6 +93,9 @@ public:
     // Before the program ends: unsaved work is asked about with the question
     // of removing a set; false when the user keeps it (nothing is dropped).
     bool MayDropUnsavedWork();
+    // Before one set is dropped to be read again: its unsaved work is asked
+    // about with the question of reading again; false when the user keeps it.
+    bool MayDropUnsavedWorkOf(const CParaSet& set);
 
     // The first result sweep mode and the second simulated sweep range.
     // The control sheet, the visualisation and the device chooser.
@@ -166,6 +169,13 @@ public:
     CSweepSimulation* Simulation;
 
 private:
+    // A typed entry ended by Enter or by leaving its box: its value is
+    // taken at once, so that whatever the key or click goes on to do (a
+    // write, another node) finds it stored.
+    void ParameterEntryFinished(QComboBox* combo);
+    // While set, a change that rebuilds the shown branch waits for the focus
+    // change that ended the entry when the focus goes to another editor.
+    bool rebuildLater_ = false;
     void BuildControls();
     // Layouts that keep every control of the three sheets inside its sheet
     // at any size the main window gives them.
@@ -204,6 +214,11 @@ private:
     void OpenParameterFile();
     void MarkChanged(CPara& para);
     void RebuildShownBranch(CPara& para);
+    // The editors of the parameter nodes below node in a column at left;
+    // a parameter's dependents in a column right of its caption and box.
+    // focus: the selected parameter's editor; right: the editors' right end.
+    void BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node, int left, int& top, CPara* selected,
+                               CInputValue*& focus, int& right);
     void UpdateWriteButtons();
     // The curve page shows the curve of the shown branch, or hides itself.
     void ShowCurveOfBranch();

@@ -23,6 +23,7 @@
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -416,22 +418,61 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
     if (!box || !node)
         return;
     CInputValue* focus = nullptr;
-    int right = (depth + 1) * TreeEditorWidth + 2 * TreeEditorLeft;
+    int right = (depth + 1) * TreeEditorWidth + TreeEditorLeft;
+    BuildParaEditorColumn(box, node, depth * TreeEditorWidth + TreeEditorLeft, top, selected, focus, right);
+    // A caption wider than its column widens the scrolled page.
+    box->resize(std::max(box->width(), right + TreeEditorLeft), std::max(box->height(), top + 5));
+    if (focus && focus->Combo->isEnabled())
+        focus->Combo->setFocus();
+    if (selected && depth == 0) {
+        DeviceSetup_InfoMemo->clear();
+        Info(selected->GetCaption());
+        Info(selected->GetHint());
+    }
+}
+
+void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node, int left, int& top, CPara* selected,
+                                             CInputValue*& focus, int& right)
+{
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         CPara* para = NodePara(child);
         if (!para || !TreeIsParaPicture(NodePicture(child)))
             continue;
-        para->Editor.reset(
-            CInputValue::CreateForPara(box, depth * TreeEditorWidth + TreeEditorLeft, top, TreeEditorWidth, *para));
+        para->Editor.reset(CInputValue::CreateForPara(box, left, top, TreeEditorWidth, *para));
         CInputValue* editor = para->Editor.get();
         editor->Label->show();
         editor->Combo->show();
         QComboBox* combo = editor->Combo;
+        // The caption stands whole above its box: the box begins below the
+        // caption's line, so that it covers none of its letters.
+        const QRect caption = editor->Label->geometry();
+        combo->move(combo->x(), std::max(combo->y(), caption.bottom() + 1));
+        editor->Bottom = combo->geometry().bottom() + 1;
         combo->installEventFilter(new TreeEditorFocusWatch(*this, combo));
+        // A value is taken when its entry is finished: an item chosen, or a
+        // typed text ended by Enter or by leaving the box. The keys on the
+        // way to it ("1" of "1000", "-" of "-5") are no values of their own.
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo] { ParameterChange(combo); });
-        if (QLineEdit* line = combo->lineEdit())
-            QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] { ParameterChange(combo); });
+        if (QLineEdit* line = combo->lineEdit()) {
+            // A typed number is what is taken, never an item it happens to
+            // begin ("6" is not completed to the range's "65535").
+            if (para->ValueType == ParaTypeDez || para->ValueType == ParaTypeSignedDez
+                || para->ValueType == ParaTypeHex)
+                combo->setCompleter(nullptr);
+            // While an entry is typed the write buttons are offered: a click
+            // on one ends the entry, which is taken before the write.
+            QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
+                if (CurrentParaSet)
+                    EnableWriteButtons(CurrentParaSet);
+            });
+            QObject::connect(line, &QLineEdit::editingFinished, combo, [this, combo, line] {
+                if (!line->isModified())
+                    return;
+                line->setModified(false);
+                ParameterEntryFinished(combo);
+            });
+        }
         if (para->Name == "Para_FI_NAME") {
             QFont font = combo->font();
             font.setBold(true);
@@ -439,20 +480,17 @@ void CDeviceSetupPart::BuildParaEditors(QWidget* box, QTreeWidgetItem* node, int
         }
         if (para == selected)
             focus = editor;
-        // A caption wider than its column widens the scrolled page.
-        right = std::max(right, editor->Label->geometry().right() + 1 + TreeEditorLeft);
-        if (child->childCount() > 0)
-            BuildParaEditors(box, child, depth + 1, top, selected);
-        else
+        const int editorRight = std::max(caption.right(), combo->geometry().right()) + 1;
+        right = std::max(right, editorRight);
+        if (child->childCount() > 0) {
+            // The dependents stand to the right, at the same height, beyond
+            // this editor's caption; the next editor below all of them.
+            const int next = std::max(left + TreeEditorWidth, editorRight + TreeEditorLeft);
+            BuildParaEditorColumn(box, child, next, top, selected, focus, right);
+            top = std::max(top, editor->Bottom);
+        } else {
             top = editor->Bottom;
-    }
-    box->resize(std::max(box->width(), right), std::max(box->height(), top + 5));
-    if (focus && focus->Combo->isEnabled())
-        focus->Combo->setFocus();
-    if (selected && depth == 0) {
-        DeviceSetup_InfoMemo->clear();
-        Info(selected->GetCaption());
-        Info(selected->GetHint());
+        }
     }
 }
 
@@ -508,8 +546,35 @@ void CDeviceSetupPart::MarkChanged(CPara& para)
     EnableWriteButtons(&set);
 }
 
+void CDeviceSetupPart::ParameterEntryFinished(QComboBox* combo)
+{
+    CParaSet* set = CurrentParaSet;
+    CPara* para = set ? set->FindParaOfControl(combo, set->RootNode) : nullptr;
+    if (!para)
+        return;
+    if (para->OptionListId == -1) {
+        // The computed lists rebuild their branch with the value itself: it
+        // is taken once the key or focus change that ended the entry is done.
+        QPointer<QComboBox> edited(combo);
+        QMetaObject::invokeMethod(
+            DeviceSetupParaViewPage,
+            [this, edited] {
+                if (edited)
+                    ParameterChange(edited);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    rebuildLater_ = true;
+    ParameterChange(combo);
+    rebuildLater_ = false;
+}
+
 void CDeviceSetupPart::ParameterChange(QObject* control)
 {
+    // The editor a rebuild took away ends nothing more.
+    if (PendingParaEditor && control == PendingParaEditor->Combo)
+        return;
     PendingParaEditor.reset();
     if (!CurrentParaSet)
         return;
@@ -523,6 +588,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     const std::string caption = para.GetCaption();
     const std::string text = QStringToAnsi(editor.Combo->currentText());
     int chosen = -1;
+    bool stored = false;
     if (para.OptionListId == -1) {
         int value = 0;
         editor.GetInt(value);
@@ -536,6 +602,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             ShownDeviceSetupNode = nullptr;
         }
         MarkChanged(para);
+        stored = true;
         set.HandleSpecialPara(4, &para, nullptr, value);
         ShowCalibrationCurve(nullptr, nullptr);
         chosen = value;
@@ -550,6 +617,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 hexstring2long(text);
                 set.StoreParaValue(para.Address, &para, text, true);
                 MarkChanged(para);
+                stored = true;
                 SetNodeText(para.Node, caption + text);
                 break;
             case ParaTypeString:
@@ -566,6 +634,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 }
                 set.StoreParaValue(para.Address, &para, text, true);
                 MarkChanged(para);
+                stored = true;
                 SetNodeText(para.Node, caption + text);
                 if (para.Address == -7 && para.Node && para.Node->parent()
                     && para.Node->parent() != set.CurrentCurveNode) {
@@ -597,6 +666,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 }
                 set.StoreParaValue(para.Address, &para, IntToStr(value), true);
                 MarkChanged(para);
+                stored = true;
                 int index = -1;
                 SetNodeText(para.Node, caption + para.GetValueText(IntToStr(value), index));
                 chosen = value;
@@ -610,8 +680,31 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
         TreeColourCombo(editor);
     }
 
-    if (para.DependentLists.empty())
+    // A refused entry keeps its editor with the message: nothing changed
+    // that its dependents would follow.
+    if (para.DependentLists.empty() || !stored)
         return;
+    // The entry was left for another editor of the branch: that editor is
+    // taking the focus now and goes with the rebuild, which therefore waits
+    // until the focus change is done (and is left out when the branch shown
+    // has changed meanwhile).
+    QWidget* focus = QApplication::focusWidget();
+    if (rebuildLater_ && focus && DeviceSetupParaViewPage->isAncestorOf(focus) && focus != editor.Combo
+        && !editor.Combo->isAncestorOf(focus)) {
+        QPointer<QComboBox> edited(editor.Combo);
+        QTreeWidgetItem* shown = ShownDeviceSetupNode;
+        QMetaObject::invokeMethod(
+            DeviceSetupParaViewPage,
+            [this, edited, shown] {
+                CParaSet* current = CurrentParaSet;
+                if (!edited || !current || ShownDeviceSetupNode != shown)
+                    return;
+                if (CPara* changed = current->FindParaOfControl(edited, current->RootNode))
+                    RebuildShownBranch(*changed);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     RebuildShownBranch(para);
     (void)chosen;
 }
@@ -619,6 +712,18 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
 void CDeviceSetupPart::RebuildShownBranch(CPara& para)
 {
     CParaSet& set = *CurrentParaSet;
+    // The editor that has the keys keeps them through the rebuild: the one
+    // the focus went to, else the one whose entry started it; a focus
+    // outside the editors (the tree, a button) stays where it is.
+    QWidget* focus = QApplication::focusWidget();
+    const bool keysInEditors = !focus || DeviceSetupParaViewPage->isAncestorOf(focus);
+    const CPara* focused = nullptr;
+    for (QWidget* w = focus; w && !focused && keysInEditors; w = w->parentWidget())
+        focused = set.FindParaOfControl(w, ShownDeviceSetupNode);
+    if (!focused)
+        focused = &para;
+    const std::string focusName = focused->Name;
+    const int focusAddress = focused->Address;
     PendingParaEditor = std::move(para.Editor);
     if (PendingParaEditor) {
         PendingParaEditor->Combo->hide();
@@ -659,6 +764,9 @@ void CDeviceSetupPart::RebuildShownBranch(CPara& para)
     }
     int top = 5;
     BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);
+    CPara* again = keysInEditors ? set.FindParaByAddress(focusAddress, ShownDeviceSetupNode) : nullptr;
+    if (again && again->Name == focusName && again->Editor && again->Editor->Combo->isEnabled())
+        again->Editor->Combo->setFocus();
 }
 
 void CDeviceSetupPart::DeviceSetupViewPagesChange(QObject*)

@@ -307,6 +307,13 @@ bool CDeviceSetupPart::HasUnsavedWork() const
     return false;
 }
 
+bool CDeviceSetupPart::MayDropUnsavedWorkOf(const CParaSet& set)
+{
+    if (!SetHasUnsavedWork(set))
+        return true;
+    return Ask(5876, Optionen->GetText(5878), {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)}) == 2;
+}
+
 bool CDeviceSetupPart::MayDropUnsavedWork()
 {
     if (!HasUnsavedWork())

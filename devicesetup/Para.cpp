@@ -246,7 +246,9 @@ bool CPara::Editable() const
 {
     // A word of the set's curve jump table holds a curve's address, whatever
     // the catalogue calls it: an edit would point the device at no curve.
-    return Level != ParaLevelNone && Owner && Owner->UserLevel >= Level && !Owner->InCurveJumpTable(Address);
+    // A word whose place in the device is not known is never offered.
+    return Level != ParaLevelNone && Owner && Owner->UserLevel >= Level && !Owner->InCurveJumpTable(Address)
+           && Owner->DeviceAddressKnown(Address);
 }
 
 bool CPara::RebuildChildren(int value)

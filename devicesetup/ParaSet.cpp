@@ -72,6 +72,12 @@ bool CParaSet::InCurveJumpTable(int address) const
     return address <= CurveJumpTableAddress + 2 * curves;
 }
 
+bool CParaSet::DeviceAddressKnown(int address) const
+{
+    const bool table0 = address <= -2000 && address >= -2000 - (Table0WordCount - 1);
+    return FromFile || !table0 || Table0Address >= 0;
+}
+
 void CParaSet::NoteChangedAddress(uint32_t address)
 {
     if (std::find(ChangedAddresses.begin(), ChangedAddresses.end(), address) == ChangedAddresses.end())

@@ -94,6 +94,10 @@ public:
     // are shown read-only and never written as parameter words.
     static constexpr int CurveJumpTableAddress = 26;
     bool InCurveJumpTable(int address) const;
+    // Whether the device word of a parameter address has a known place: a
+    // set read from a device that answers no table-0 address cannot say
+    // where the words of table 0 lie, so they are neither edited nor sent.
+    bool DeviceAddressKnown(int address) const;
     // The fields of the derivate block's row of DerivateName.
     bool FindDerivateRow(TStringList& fields) const;
 

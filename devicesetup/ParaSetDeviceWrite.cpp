@@ -60,9 +60,12 @@ DeviceWriteChangedWord DeviceWriteLocate(CParaSet& set, int address)
             word.cell = &set.Words[static_cast<size_t>(i)];
         }
     } else if (address >= -2039) {
+        // Without table 0's address its words have no place in the device.
         const int k = -address - 2000;
-        word.deviceAddress = set.Table0Address + 2 * k;
-        word.cell = &set.Table0Words[static_cast<size_t>(k)];
+        if (set.Table0Address >= 0) {
+            word.deviceAddress = set.Table0Address + 2 * k;
+            word.cell = &set.Table0Words[static_cast<size_t>(k)];
+        }
         word.table0 = true;
     }
     return word;
@@ -89,6 +92,26 @@ const CPara* DeviceWritePara(const CParaSet& set, int address)
                 return para;
     }
     return nullptr;
+}
+
+// A changed address the write leaves out on purpose.
+bool DeviceWriteLeftOut(const CParaSet& set, int address)
+{
+    // A calibration set that was not read whole would overwrite the
+    // device's whole set with the part that was read: neither the set nor
+    // its count and revision words are written then.
+    if (set.UnreadCurves > 0 && (address == DeviceWriteCountAddress || address == DeviceWriteRevisionAddress))
+        return true;
+    // The jump table is written with the calibration set; a parameter the
+    // catalogue puts on one of its words never overwrites a curve's address.
+    if (set.InCurveJumpTable(address))
+        return true;
+    // An edited parameter that a rebuild removed (its parent took a value it
+    // does not belong to) is no longer the device's setting: its word is not
+    // sent, least of all as a 16-bit half of a 32-bit value.
+    const auto changed = static_cast<uint32_t>(address);
+    return !DeviceWritePara(set, address)
+           && std::find(set.EditedAddresses.begin(), set.EditedAddresses.end(), changed) != set.EditedAddresses.end();
 }
 
 } // namespace
@@ -144,6 +167,22 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
             return DeviceWriteResult::Failed;
         }
     }
+    const std::string write = GetText(DeviceWriteWriteTextId);
+    // A set whose write would put a changed word at no known place in the
+    // device is not written at all: nothing goes to a wrong address, nothing
+    // is left out without a word, and the changes stay.
+    for (uint32_t changed : set.ChangedAddresses) {
+        const int address = static_cast<int32_t>(changed);
+        if (DeviceWriteLeftOut(set, address))
+            continue;
+        const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
+        if (word.cell && word.deviceAddress >= 0)
+            continue;
+        const CPara* para = DeviceWritePara(set, address);
+        line(write + " " + (para ? para->Name : IntToStr(address)) + GetText(DeviceWriteCancelledTextId)
+             + IntToStr(ErrorCode::BadArgument));
+        return DeviceWriteResult::Failed;
+    }
     int error = 0;
     bool inService = false;
     port->check_ServiceMode(error, accessCode, inService);
@@ -160,32 +199,14 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         leave();
         return DeviceWriteResult::Failed;
     };
-    const std::string write = GetText(DeviceWriteWriteTextId);
-    // A calibration set that was not read whole would overwrite the device's
-    // whole set with the part that was read: neither the set nor its count
-    // and revision words are written then.
     const bool setNotWhole = set.UnreadCurves > 0;
 
     for (uint32_t changed : set.ChangedAddresses) {
         const int address = static_cast<int32_t>(changed);
-        if (setNotWhole && (address == DeviceWriteCountAddress || address == DeviceWriteRevisionAddress))
-            continue;
-        // The jump table is written with the calibration set; a parameter
-        // the catalogue puts on one of its words never overwrites a curve's
-        // address.
-        if (set.InCurveJumpTable(address))
+        if (DeviceWriteLeftOut(set, address))
             continue;
         const DeviceWriteChangedWord word = DeviceWriteLocate(set, address);
         const CPara* para = DeviceWritePara(set, address);
-        // An edited parameter that a rebuild removed (its parent took a
-        // value it does not belong to) is no longer the device's setting:
-        // its word is not sent, least of all as a 16-bit half of a 32-bit
-        // value.
-        const bool removed = !para
-                             && std::find(set.EditedAddresses.begin(), set.EditedAddresses.end(), changed)
-                                    != set.EditedAddresses.end();
-        if (removed || !word.cell || word.deviceAddress < 0)
-            continue;
         if (*word.cell == PARA_WORD_UNREAD && !set.UnreadEntries.count(word.cell))
             continue; // nothing was entered into it
         const bool wide = para && para->FirstBit + para->BitCount > 16;

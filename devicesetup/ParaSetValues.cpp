@@ -577,6 +577,11 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
             if (chosen == GetActiveCurve())
                 return true;
             StoreParaValue(p->Address, p, IntToStr(chosen), true);
+            // Its own node names the curve now chosen, as the editor does.
+            if (p->Node) {
+                int index = -1;
+                SetNodeText(p->Node, p->GetCaption() + p->GetValueText(IntToStr(chosen), index));
+            }
             RebuildCalibrationNode();
             CurveInFocus = chosen;
             AddGroupCurve();

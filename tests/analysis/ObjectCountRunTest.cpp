@@ -5,6 +5,8 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 
+#include <QFontMetrics>
+
 #include <fstream>
 
 namespace {
@@ -106,6 +108,39 @@ TEST_F(ObjectCountRun, ARecordThatCannotBeReadIsNotCountedAsTheOneBefore)
     }
     Count("5");
     EXPECT_EQ(CountMessage(), T(1881) + "2");
+}
+
+// With the value axis hidden the counts are read from the spikes' labels:
+// the tallest spikes keep their "Nx" labels inside the chart. A method run
+// afterwards has no "Objektgröße" under its chart.
+TEST_F(ObjectCountRun, TheTallestSpikesKeepTheirCountsInsideTheChartAndTheAxisTitleGoesWithThem)
+{
+    // Six objects of one cell, two of two cells, one of four.
+    FillMask(*ProjectField(), {"X.X.X.X", ".......", "X.X.XX.", ".......", "XX.XX..", "XX....."});
+    ASSERT_TRUE(Page->LoadOfflineAnalyse(0, 0));
+    Count("5");
+    const CChartSeries& series = *Page->Series_MW;
+    CChart& chart = *Page->OfflineAnalyse_Chart;
+    ASSERT_FALSE(chart.LeftAxis().Visible());
+    const QRect plot = chart.ChartRect();
+    ASSERT_GT(plot.height(), 0);
+    const int labelHeight = QFontMetrics(series.TextMarks().Font).height();
+    int counts = 0;
+    for (int i = 0; i < series.Count(); ++i) {
+        const std::string label = series.Label(i);
+        if (label.empty() || label.back() != 'x')
+            continue;
+        ++counts;
+        const int y = chart.LeftAxis().CalcPosValue(series.YValue(i));
+        EXPECT_GE(y - labelHeight - 3, plot.top()) << label << " of size " << series.XValue(i);
+        EXPECT_LE(y, plot.bottom()) << label;
+    }
+    EXPECT_EQ(counts, 3);
+    EXPECT_EQ(series.Label(2), "6x") << "the most frequent size, 1";
+
+    ChooseMethod(1);
+    Page->Button_StartOfflineAnalyseClick(Page->Button_StartOfflineAnalyse);
+    EXPECT_EQ(chart.BottomAxis().Title(), "");
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
 #include "tests/devicesetup/CurveTestSupport.h"
@@ -50,12 +51,14 @@
 #include <QIcon>
 #include <QImage>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -247,7 +250,8 @@ protected:
         combo->setEditText(AnsiToQString(text));
         part_->ParameterChange(combo);
     }
-    // Types text into the editor as keys: the text there is replaced.
+    // Types text into the editor as keys and ends the entry with Enter:
+    // the text there is replaced.
     void KeyIn(CPara& para, const std::string& text)
     {
         ASSERT_NE(para.Editor, nullptr) << para.Name;
@@ -258,6 +262,31 @@ protected:
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
             QCoreApplication::sendEvent(line, &press);
         }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(line, &enter);
+        QCoreApplication::processEvents();
+    }
+    // The user clicks into the parameter's box on the shown page, selects
+    // its text, types text key by key through the window system and ends
+    // the entry with the key end (Enter; Tab leaves the box).
+    void UserEnters(CPara& para, const std::string& text, Qt::Key end = Qt::Key_Return)
+    {
+        ASSERT_NE(para.Editor, nullptr) << para.Name;
+        QComboBox* combo = para.Editor->Combo;
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        QWidget* window = combo->window();
+        window->resize(1024, 768);
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+        QCoreApplication::processEvents();
+        ASSERT_NE(combo->lineEdit(), nullptr);
+        UserClick(combo->lineEdit());
+        UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+        UserType(combo, text);
+        UserKey(combo, end);
+        QCoreApplication::processEvents();
     }
     void Choose(CPara& para, int index)
     {
@@ -771,9 +800,9 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
 
     // A decimal value outside its catalogue range is stored, with the
     // editor's warning naming the end it passed; one that does not fit the
-    // parameter's 16 bits is refused, never cut, and marked not valid.
-    // Typed key by key as a user types, each key an edit: of "70000" the
-    // last key is refused.
+    // parameter's 16 bits is refused, never cut, and marked not valid:
+    // the earlier value stays. Typed key by key as a user types, the value
+    // is taken when the entry ends.
     CPara* setPoint = set.FindParaByAddress(-33, curve1);
     ASSERT_NE(setPoint, nullptr);
     const std::string notValid = Optionen->GetText(5887);
@@ -781,7 +810,7 @@ TEST_F(DeviceSetupEditTest, EditsAreCheckedStoredAndShown)
         const char* typed;
         int stored;
         const char* warning;
-    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 7000, notValid.c_str()},
+    } setPoints[] = {{"900", 900, "700"}, {"65535", 65535, "700"}, {"70000", 65535, notValid.c_str()},
                      {"250", 250, nullptr}, {"-1", 250, notValid.c_str()}};
     for (const auto& c : setPoints) {
         SCOPED_TRACE(c.typed);
@@ -1918,7 +1947,9 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
     part_->DeviceSetupButton_Write2FileClick(part_->DeviceSetupButton_Write2File);
     EXPECT_EQ(file->FilePath, path);
-    mode_ = 0; // the tree starts anew
+    mode_ = 0; // the tree starts anew, once the device's set lets its
+               // changes, saved in the files but not in the device, go
+    answers_ = {{5876, PressRight}};
     CParaSet* again = OpenStored(path);
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->CalibrationSet, nullptr);
@@ -2545,6 +2576,430 @@ TEST_F(DeviceSetupPageTest, ADeviceWithNothingToShowSaysSo)
     part_->DeviceSetup_InfoMemo->clear();
     part_->DeviceSetup_TreeViewDblClick(part_->DeviceSetup_TreeView);
     EXPECT_EQ(Memo(), Optionen->GetText(6213));
+}
+
+// The F4 requests on the line since the record was cleared: address and
+// value, in order.
+std::vector<std::pair<int, int>> WordWritesOnTheLine(const std::vector<devsim::Frame>& requests)
+{
+    std::vector<std::pair<int, int>> writes;
+    for (const devsim::Frame& frame : requests)
+        if (!frame.payload.empty() && frame.payload[0] == 0xF4 && frame.payload.size() == 5)
+            writes.push_back({frame.payload[1] << 8 | frame.payload[2], frame.payload[3] << 8 | frame.payload[4]});
+    return writes;
+}
+
+// A device that answers no table-0 address: the parameters of table 0 (its
+// derivate's) have no known place in it. They show, read-only, and take no
+// key; a write sends only the words whose place is known, each byte of it
+// as the request says.
+TEST_F(DeviceSetupWriteTest, ParametersWithoutAKnownPlaceInTheDeviceAreNotOfferedAndNeverSent)
+{
+    CParaSet& set = Connect("derivate");
+    ASSERT_LT(set.Table0Address, 0);
+    ASSERT_NE(set.DerivateNode, nullptr);
+    Click(set.DerivateNode);
+    int shown = 0;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            CPara* para = NodePara(node->child(i));
+            if (para && para->Address <= -2000 && para->Address >= -2039) {
+                ++shown;
+                EXPECT_EQ(NodePicture(para->Node), ParaPictureReadOnly) << para->Name;
+                if (para->Editor)
+                    EXPECT_FALSE(para->Editor->Combo->isEnabled()) << para->Name;
+            }
+            walk(node->child(i));
+        }
+    };
+    walk(set.DerivateNode);
+    EXPECT_GE(shown, 8) << "the derivate's parameters show";
+    // The user tries "Offset Empfänger" and "Faktor a": the boxes take no key.
+    for (int address : {-2000, -2001}) {
+        CPara* para = set.FindParaByAddress(address, set.DerivateNode);
+        ASSERT_NE(para, nullptr) << address;
+        const std::string before = GetNodeText(para->Node);
+        if (para->Editor)
+            UserEnters(*para, "7");
+        EXPECT_EQ(GetNodeText(para->Node), before);
+    }
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    // A measuring condition is written, and it alone.
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "120");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const std::vector<devsim::Frame> requests = sim_.Requests();
+    const uint32_t code = devsim::SensorModel::BuiltInAccessCode;
+    const std::vector<devsim::Bytes> expected = {
+        {0x0D, static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8),
+         static_cast<uint8_t>(code)},
+        {0xF4, static_cast<uint8_t>((set.BlockStart + 12) >> 8), static_cast<uint8_t>((set.BlockStart + 12) & 0xFF), 0x00,
+         120},
+        {'Q'}};
+    ASSERT_EQ(requests.size(), expected.size()) << Memo();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].dest, 0x10) << i;
+        EXPECT_EQ(requests[i].payload, expected[i]) << i;
+    }
+    EXPECT_EQ(Memo().find("@0x0001"), std::string::npos) << Memo();
+}
+
+// A typed value is taken when its entry ends (Enter, or Tab to the next
+// box), whole: a parameter whose dependents are rebuilt by each change
+// takes the number typed, not its first key, and a value its word cannot
+// hold is refused whole, the earlier value staying in the set, its file
+// lines and the device.
+TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenValid)
+{
+    const struct {
+        const char* profile;
+        int address;
+        uint32_t mask;
+        const char* typed;
+        int bits; // the value's bits in its field; -1: refused
+        Qt::Key end;
+    } cases[] = {
+        {"pqt720", -19, 0xFFFF, "1000", 1000, Qt::Key_Return}, // DAC value for 4 mA, dependents below it
+        {"klab", -2016, 0xFF00, "42", 42, Qt::Key_Tab},        // an offset line's first point, dependents below it
+        {"klab", -2016, 0x00FF, "-5", 0xFB, Qt::Key_Return},   // its shift, signed
+        {"pqt720", 4, 0xFFFF, "70000", -1, Qt::Key_Return},    // Temperaturoffset: 16 bits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.typed);
+        CParaSet& set = Connect(c.profile);
+        auto find = [&set, &c] {
+            CPara* found = nullptr;
+            std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+                for (int i = 0; i < node->childCount() && !found; ++i) {
+                    if (CPara* p = NodePara(node->child(i)); p && p->Address == c.address && p->Mask == c.mask)
+                        found = p;
+                    walk(node->child(i));
+                }
+            };
+            walk(set.RootNode);
+            return found;
+        };
+        CPara* para = find();
+        ASSERT_NE(para, nullptr);
+        const std::string name = para->Name;
+        const std::string caption = para->GetCaption();
+        const std::string nodeBefore = GetNodeText(para->Node);
+        std::string lineBefore = GetKeyValue(name, set.ParaLines);
+        Click(para->Node);
+        para = find();
+        ASSERT_NE(para, nullptr);
+        UserEnters(*para, c.typed, c.end);
+        para = find();
+        ASSERT_NE(para, nullptr);
+        ASSERT_NE(para->Editor, nullptr);
+        UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+        sim_.ClearRecord();
+        part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+        const auto writes = WordWritesOnTheLine(sim_.Requests());
+        if (c.bits < 0) {
+            EXPECT_EQ(GetCaption(para->Editor->Label), caption + " " + Optionen->GetText(5887));
+            EXPECT_EQ(GetNodeText(para->Node), nodeBefore);
+            EXPECT_EQ(GetKeyValue(name, set.ParaLines), lineBefore);
+            EXPECT_TRUE(set.ChangedAddresses.empty());
+            EXPECT_TRUE(writes.empty());
+        } else {
+            EXPECT_EQ(GetNodeText(para->Node), caption + c.typed);
+            EXPECT_EQ(QStringToAnsi(para->Editor->Combo->currentText()), c.typed) << "the rebuilt editor";
+            const int at = c.address <= -2000 ? set.Table0Address + 2 * (-2000 - c.address) : set.BlockEnd + c.address;
+            ASSERT_EQ(writes.size(), 1u) << Memo();
+            EXPECT_EQ(writes[0].first, at);
+            EXPECT_EQ((writes[0].second & para->Mask) >> para->FirstBit, static_cast<uint32_t>(c.bits));
+            EXPECT_EQ((DeviceWord(0x10, at) & para->Mask) >> para->FirstBit, static_cast<uint32_t>(c.bits));
+        }
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+    }
+}
+
+// An entry ended by a click elsewhere is taken before the click acts: typed
+// into "DAC value for 4 mA" (whose dependents a change rebuilds) and left
+// by a click on another node of the tree, the value is stored and the
+// device gets it with the next write; left by a click on the write button,
+// it is written by that click.
+TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickActs)
+{
+    CParaSet& set = Connect("pqt720");
+    // The page's sheets in one window, as the main window holds them.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
+        row->addWidget(sheet);
+    window.resize(1024, 768);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    Click(set.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    QCoreApplication::processEvents();
+    CPara* dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+    ASSERT_NE(dac, nullptr);
+    ASSERT_NE(dac->Editor, nullptr);
+    QComboBox* combo = dac->Editor->Combo;
+    part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+    UserType(combo, "1000");
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    tree->scrollToItem(set.ConditionsNode);
+    QCoreApplication::processEvents();
+    const QRect node = tree->visualItemRect(set.ConditionsNode);
+    UserClick(tree->viewport(), QPoint(node.left() + 8, node.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{static_cast<uint32_t>(-19)});
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    sim_.ClearRecord();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    auto writes = WordWritesOnTheLine(sim_.Requests());
+    ASSERT_EQ(writes.size(), 1u) << Memo();
+    EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 1000));
+
+    // Typed again and left by a click on the write button: written at once.
+    Click(set.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+    ASSERT_NE(dac, nullptr);
+    ASSERT_NE(dac->Editor, nullptr);
+    combo = dac->Editor->Combo;
+    part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_A, Qt::ControlModifier);
+    UserType(combo, "2000");
+    sim_.ClearRecord();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled()) << "offered while the entry is typed";
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    writes = WordWritesOnTheLine(sim_.Requests());
+    ASSERT_EQ(writes.size(), 1u) << Memo();
+    EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 2000));
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
+        sheet->setParent(nullptr);
+}
+
+// The node of the measuring curve names the curve chosen at once, as the
+// editor and the calibration nodes do.
+TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    ASSERT_NE(set.StoffPara, nullptr);
+    const std::string caption = set.StoffPara->GetCaption();
+    EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Kalk");
+    Click(set.StoffPara->Node);
+    ASSERT_NE(set.StoffPara->Editor, nullptr);
+    QComboBox* combo = set.StoffPara->Editor->Combo;
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    combo->window()->show();
+    combo->window()->activateWindow();
+    QCoreApplication::processEvents();
+    UserClick(combo->lineEdit());
+    UserKey(combo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set.GetActiveCurve(), 3);
+    ASSERT_NE(set.StoffPara, nullptr);
+    EXPECT_EQ(GetNodeText(set.StoffPara->Node), caption + "Gips");
+}
+
+// The device answers with another identification (another firmware) while
+// its set holds changes: the user is asked before they are dropped; "No"
+// keeps the set with its changes.
+TEST_F(DeviceSetupWriteTest, AnotherIdentificationAsksBeforeUnsavedChangesAreDropped)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "120");
+    ASSERT_FALSE(set.ChangedAddresses.empty());
+    Install(0x10, "derivate");
+    asked_.clear();
+    // The user clicks the device's node and then "Auslesen von ...".
+    QWidget* chooser = part_->PageDeviceSetupChoose;
+    chooser->resize(300, 600);
+    chooser->show();
+    chooser->activateWindow();
+    QCoreApplication::processEvents();
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    auto readTheDevice = [&] {
+        QTreeWidgetItem* device = tree->topLevelItem(1);
+        ASSERT_NE(device, nullptr);
+        tree->scrollToItem(device);
+        const QRect node = tree->visualItemRect(device);
+        UserClick(tree->viewport(), QPoint(node.left() + 8, node.center().y()));
+        ASSERT_EQ(GetTag(part_->Label_lastDeviceSetupDestination), 0) << "the device is the destination";
+        UserClick(part_->Button_DeviceSetupConnect);
+        QCoreApplication::processEvents();
+    };
+
+    answers_ = {{5876, PressLeft}};
+    readTheDevice();
+    EXPECT_EQ(asked_, std::vector<int>{5876});
+    ASSERT_EQ(part_->CurrentParaSet, &set) << "kept";
+    EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    EXPECT_EQ(set.DerivateName, "");
+
+    asked_.clear();
+    answers_ = {{5876, PressRight}};
+    readTheDevice();
+    EXPECT_EQ(asked_, std::vector<int>{5876});
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->DerivateName, "ZPF1");
+    EXPECT_TRUE(part_->CurrentParaSet->ChangedAddresses.empty());
+}
+
+// Outside device setup a destination chosen from the menu starts the page
+// again with an empty tree: a set with changes written nowhere is asked
+// about first, and "No" keeps it with its changes.
+TEST_F(DeviceSetupEditTest, StartingThePageAgainAsksBeforeUnsavedChangesAreDropped)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk", "Gips"}, 2);
+    Click(set.ConditionsNode);
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "150");
+    ASSERT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+    QTreeWidgetItem* root = set.RootNode;
+    // The user goes back to the start and chooses the parameter-file
+    // destination from the ">>" menu, then cancels the file dialog.
+    auto chooseFileDestination = [this] {
+        QWidget* window = part_->Button_DeviceSetupClose->window();
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        UserClick(part_->Button_DeviceSetupClose);
+        QMenu* menu = part_->DeviceSetupDestinationsMenu;
+        QAction* file = nullptr;
+        for (QAction* item : menu->actions())
+            if (GetTag(item) == 5810)
+                file = item;
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        UserClick(menu, menu->actionGeometry(file).center());
+        QCoreApplication::processEvents();
+    };
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "kept");
+        mode_ = 0;
+        asked_.clear();
+        answers_ = {{5876, drop ? PressRight : PressLeft}};
+        dialogs_.AnswerCancel();
+        chooseFileDestination();
+        EXPECT_EQ(asked_, std::vector<int>{5876});
+        QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+        ASSERT_NE(computer, nullptr);
+        const bool held = computer->indexOfChild(root) >= 0;
+        EXPECT_EQ(held, !drop);
+        if (held) {
+            EXPECT_EQ(NodeParaSet(root), &set);
+            EXPECT_EQ(set.ChangedAddresses, std::vector<uint32_t>{12});
+        }
+    }
+}
+
+// The language switch as the main window runs it.
+void SwitchLanguage(CDeviceSetupPart& part, int language)
+{
+    Optionen->Language = language;
+    for (QWidget* sheet : {part.PageDeviceSetupChoose, part.PageDevSetupControl, part.PageDeviceSetupVisualisation})
+        Optionen->LocaliseControls(sheet);
+    part.LanguageChanged();
+}
+
+// Every editor's caption stands whole above its box, in both languages:
+// the box begins below the caption's line, and no caption or box of
+// another editor lies over it, also where a parameter's dependents stand
+// to its right.
+TEST_F(DeviceSetupWriteTest, EditorCaptionsStandWholeAboveTheirBoxes)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        SwitchLanguage(*part_, language);
+        for (const char* profile : {"klab", "hqt720"}) {
+            SCOPED_TRACE(std::string(profile) + (language == CTexts::German ? " German" : " English"));
+            CParaSet& set = Connect(profile);
+            std::vector<QTreeWidgetItem*> branches;
+            for (int i = 0; i < set.RootNode->childCount(); ++i)
+                branches.push_back(set.RootNode->child(i));
+            if (set.CalibrationNode && set.CalibrationNode->childCount() > set.SetParaNodeCount + 1)
+                branches.push_back(set.CalibrationNode->child(set.SetParaNodeCount + 1));
+            for (QTreeWidgetItem* branch : branches) {
+                Click(branch);
+                std::vector<CInputValue*> editors;
+                std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+                    for (int i = 0; i < node->childCount(); ++i) {
+                        if (CPara* para = NodePara(node->child(i)); para && para->Editor)
+                            editors.push_back(para->Editor.get());
+                        walk(node->child(i));
+                    }
+                };
+                walk(branch);
+                for (CInputValue* editor : editors) {
+                    const std::string text = QStringToAnsi(editor->Label->text());
+                    const QRect caption = editor->Label->geometry();
+                    const QFontMetrics metrics(editor->Label->font());
+                    EXPECT_GE(caption.width(), metrics.horizontalAdvance(editor->Label->text())) << text;
+                    EXPECT_GE(caption.height(), metrics.height()) << text;
+                    EXPECT_GT(editor->Combo->geometry().top(), caption.bottom()) << text << ": its box covers it";
+                    for (CInputValue* other : editors)
+                        if (other != editor) {
+                            EXPECT_FALSE(caption.intersects(other->Label->geometry()))
+                                << text << " under " << QStringToAnsi(other->Label->text());
+                            EXPECT_FALSE(caption.intersects(other->Combo->geometry()))
+                                << text << " under the box of " << QStringToAnsi(other->Label->text());
+                        }
+                }
+            }
+            part_->DeviceSetupButton_DeleteClick(nullptr);
+        }
+    }
+}
+
+// The probe buttons' row below the memo, from the default window's width
+// down to a narrow one, in both languages: every caption reads whole and
+// every control lies within the row, none over another.
+TEST_F(DeviceSetupEditTest, TheProbeButtonsCaptionsReadWholeInANarrowRow)
+{
+    CParaSet& set = OpenFile("beton", {"Beton", "Kalk"}, 1);
+    Click(set.CalibrationNode);
+    QWidget* sheet = part_->PageDevSetupControl;
+    QWidget* panel = part_->DeviceSetup_ProbeButtonsPanel;
+    for (int language : {CTexts::German, CTexts::English}) {
+        SwitchLanguage(*part_, language);
+        EXPECT_EQ(GetCaption(part_->CurveGenerator->ProbeSet_CreateProbe), Optionen->GetText(5904));
+        for (int width : {1024, 946, 800, 640}) {
+            SCOPED_TRACE(std::to_string(width) + (language == CTexts::German ? " German" : " English"));
+            sheet->resize(width, 240);
+            sheet->show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(panel->isVisible());
+            for (const std::string& cut : CutTexts(panel))
+                ADD_FAILURE() << cut;
+            std::vector<QWidget*> controls;
+            for (QObject* child : panel->children())
+                if (auto* control = qobject_cast<QWidget*>(child); control && control->isVisible())
+                    controls.push_back(control);
+            EXPECT_EQ(controls.size(), 6u);
+            for (QWidget* control : controls) {
+                const std::string name = control->objectName().toStdString();
+                EXPECT_TRUE(panel->rect().contains(control->geometry())) << name;
+                EXPECT_TRUE(sheet->rect().contains(QRect(panel->mapTo(sheet, control->pos()), control->size())))
+                    << name;
+                for (QWidget* other : controls)
+                    if (other != control)
+                        EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                            << name << " over " << other->objectName().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,8 @@ protected:
         set_->Words.assign(64, 0);
         set_->BlockStart = 0x100;
         set_->BlockEnd = 0x17F;
+        // A device with a table 0: its parameters there have a place in it.
+        set_->Table0Address = 0x300;
     }
     void TearDown() override
     {

@@ -72,7 +72,7 @@ protected:
         Application->ProcessMessages();
     }
     // The user types a digit at the end of parameter 12 on the conditions
-    // node: an edit that is written nowhere yet.
+    // node and ends the entry: an edit that is written nowhere yet.
     void TypeIntoTheConditions(CParaSet& set)
     {
         Click(set.ConditionsNode);
@@ -84,6 +84,8 @@ protected:
         UserClick(line);
         UserKey(line, Qt::Key_End);
         UserKey(line, Qt::Key_5);
+        UserKey(line, Qt::Key_Return);
+        Application->ProcessMessages();
         ASSERT_FALSE(set.ChangedAddresses.empty()) << "the typed value is an edit";
     }
     // The three sheets in front, each checked; what is outside its parent.
