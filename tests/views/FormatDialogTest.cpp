@@ -12,6 +12,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1135,6 +1137,31 @@ TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)
         // A timer left over from the properties use fires with nothing to do.
         QApplication::processEvents();
     }
+}
+
+// An unformatted field given its type in the dialog: the value table that
+// was widened over the legend's place makes room again, and a click on
+// "Farben ändern" opens the colour editor.
+TEST_F(FormatColourProfile, AFieldGivenItsTypeGetsItsLegendAndColourButtonBack)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    f.Type = MF_TYPE_UNFORMATTED;
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_TRUE(d.ComboBox_Status0_choice->isVisible());
+    FocusOn(d.ComboBox_Status0_choice);
+    UserKey(d.ComboBox_Status0_choice, Qt::Key_Down);
+    ASSERT_EQ(f.Type, MF_TYPE_2D);
+    ASSERT_EQ(d.FormatPages->currentWidget(), d.DataFormatPage);
+    ASSERT_TRUE(d.Button_FormatFarbprofil->isVisible());
+    for (QWidget* shown : std::initializer_list<QWidget*>{d.Button_FormatFarbprofil, d.FarbProfilImage})
+        EXPECT_EQ(d.DataFormatPage->childAt(shown->geometry().center()), shown) << shown->objectName().toStdString();
+
+    editor.Profile = nullptr;
+    WhileShown([this] { editor.Abbrechen->click(); });
+    UserClick(d.Button_FormatFarbprofil);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(editor.Profile, &f.ColorProfile);
 }
 
 TEST_F(FormatDialog, SwitchingViewsKeepsThePreviews)
