@@ -774,6 +774,22 @@ TEST_F(FormatDialog, UndoAllGoesGreyOnceTheEditsAreSavedOrDropped)
     }
 }
 
+// "Undo all changes" leaves nothing to save: "Änderungen übernehmen" goes
+// grey with it.
+TEST_F(FormatDialog, UndoAllLeavesNothingToSave)
+{
+    CMessfeld f;
+    Field2D(f, MF_TYPE_2D_LAYERS, 2);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+    TypeIntoCell(d, 3, 2, "77");
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    ChooseFromPopup(d, 2, 2, table.Item_UndoAll);
+    EXPECT_NE(d.LayerValueTable->Cell(3, 2), "77");
+    EXPECT_FALSE(d.Button_Save->isEnabled());
+}
+
 // Enter while "move cell content" waits for its target changes no value:
 // the block's first cell keeps its number (not the number typed before
 // anywhere else), and nothing new is offered for saving.
