@@ -790,6 +790,37 @@ TEST_F(FormatDialog, UndoAllLeavesNothingToSave)
     EXPECT_FALSE(d.Button_Save->isEnabled());
 }
 
+// A record without text leaves a column layout nothing to arrange: the
+// whole texts are shown and stored as they are, an edit of another record's
+// value leaves every text as it was, and the settings gain no layout.
+TEST_F(FormatDialog, ARecordWithoutTextLeavesTheTextsAndTheLayoutsAsTheyWere)
+{
+    CMessfeld t;
+    MakeTimeVector(t, {6, 7, 0, 25}, 2, true);
+    t.ColumnTexts.Clear();
+    t.ColumnTexts.Add("Nord;Ost");
+    t.ColumnTexts.Add("");
+    t.SelectLayer(t.CurrentLayerIndex);
+    Optionen->AddTablePatch("6|7|0|25", "1|Datum#2|Zeit#3|Wert#4|Ort|[Nord/Sued]#5|Seite|0|Ost");
+    Optionen->Save(false);
+    const std::string ini = ReadIni();
+    TFormatMessfeldForm& d = Open(t);
+    CMessfeldTable& table = *d.TablePreview;
+    EXPECT_FALSE(table.Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    const int row = grid->FixedRows();
+    EXPECT_EQ(grid->Cell(grid->ColCount() - 1, row), "Nord;Ost");
+    TypeIntoCell(d, grid->FixedCols(), row + 1, "42");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(t.Values[1][2], 42);
+    ASSERT_EQ(t.ColumnTexts.Count(), 2);
+    EXPECT_EQ(t.ColumnTexts[0], "Nord;Ost");
+    EXPECT_EQ(t.ColumnTexts[1], "");
+    EXPECT_EQ(Optionen->TablePatches.Count(), 1);
+    EXPECT_EQ(ReadIni(), ini);
+}
+
 // Enter while "move cell content" waits for its target changes no value:
 // the block's first cell keeps its number (not the number typed before
 // anywhere else), and nothing new is offered for saving.
