@@ -266,6 +266,9 @@ private:
     // form; false (after the message) when it is no number.
     bool CommitNumber(QLineEdit* edit, int col, int row);
     void RejectInput();
+    // After a message: the editor that stays open takes the keys back (the
+    // one that had them, else the one shown).
+    void GiveKeysBack(QWidget* editor);
     void SetEditColour(QLineEdit* edit, bool red);
     bool EditIsRed(const QLineEdit* edit) const;
     void PopupAt(QMenu* menu, const QPoint& globalPos);

@@ -14,6 +14,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -219,9 +220,30 @@ void CMessfeldTable::EditChange(QWidget* sender)
 
 // --- committing -------------------------------------------------------------
 
+void CMessfeldTable::GiveKeysBack(QWidget* editor)
+{
+    const auto ours = [this](const QWidget* w) {
+        return w && w->isVisible() && (w == ValueEdit || w == SecondEdit || w == ChoiceBox);
+    };
+    if (editor == ChoiceBox->lineEdit())
+        editor = ChoiceBox;
+    if (!ours(editor))
+        editor = ours(ValueEdit) ? static_cast<QWidget*>(ValueEdit)
+                 : ours(SecondEdit) ? static_cast<QWidget*>(SecondEdit)
+                 : ours(ChoiceBox)  ? static_cast<QWidget*>(ChoiceBox)
+                                    : nullptr;
+    if (!editor)
+        return;
+    // The message box had the keys: its window gives them back to the
+    // window of the editor only once it is active again.
+    editor->activateWindow();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
 void CMessfeldTable::RejectInput()
 {
     InputRefused = true;
+    QWidget* editing = QApplication::focusWidget();
     std::string message = GetErrorText("", 10048);
     // The stored hint names the comma; under a point as decimal separator
     // it has to name the point, or the user is sent round in circles.
@@ -231,6 +253,7 @@ void CMessfeldTable::RejectInput()
             message.replace(at, comma.size(), "durch Punkt");
     }
     MessageBox(message, "Fehler", MsgButtons::Ok, MsgIcon::Error);
+    GiveKeysBack(editing);
 }
 
 bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)

@@ -790,6 +790,50 @@ TEST_F(FormatDialog, UndoAllLeavesNothingToSave)
     EXPECT_FALSE(d.Button_Save->isEnabled());
 }
 
+// After the message about a text that is no number, the editor that stays
+// open for the correction has the keys again: Escape closes it, and the
+// dialog stays.
+TEST_F(FormatDialog, TheEditorHasTheKeysAgainAfterTheMessageAboutANumber)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    TStringGrid* grid = d.LayerValueTable;
+    const std::string before = grid->Cell(3, 2);
+    UserDoubleClick(grid->viewport(), grid->CellRect(3, 2).center());
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserType(table.ValueEdit, "abc");
+
+    // The program's own message box this time, closed by the user's Enter.
+    DialogProvider* script = SetDialogProvider(nullptr);
+    std::string shown;
+    int tries = 0;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries < 100)
+                QTimer::singleShot(0, answer);
+            return;
+        }
+        shown = QStringToAnsi(box->text());
+        UserKey(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    UserKey(table.ValueEdit, Qt::Key_Return);
+    SetDialogProvider(script);
+    QApplication::processEvents();
+
+    EXPECT_NE(shown.find("nicht als Zahl"), std::string::npos) << shown;
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserKey(table.ValueEdit, Qt::Key_Escape);
+    EXPECT_FALSE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(grid->Cell(3, 2), before);
+}
+
 // A record without text leaves a column layout nothing to arrange: the
 // whole texts are shown and stored as they are, an edit of another record's
 // value leaves every text as it was, and the settings gain no layout.
