@@ -4,6 +4,7 @@
 
 #include "views/TableCells.h"
 
+#include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
 #include "platform/Cp1252.h"
@@ -21,9 +22,14 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <algorithm>
+
 using namespace table_cells;
 
 namespace {
+
+// "The text must not contain the '|'-character!"
+constexpr int kNoBarTextId = 1263;
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -177,6 +183,20 @@ void CMessfeldTable::EditChange(QWidget* sender)
             int key = Qt::Key_Return;
             GridKeyDown(key);
             return;
+        }
+        if (ValueEdit->isVisible() && !Layout) {
+            // The whole record text: '|' would end the piece in the field
+            // block, so it is taken out at once (also from a pasted text)
+            // and the user is told.
+            std::string text = GetText(ValueEdit);
+            if (text.find('|') != std::string::npos) {
+                std::erase(text, '|');
+                const int cursor = std::max(0, ValueEdit->cursorPosition() - 1);
+                SetText(ValueEdit, text);
+                ValueEdit->setCursorPosition(std::min(cursor, static_cast<int>(ValueEdit->text().size())));
+                ShowMessage(Optionen ? Optionen->GetText(kNoBarTextId) : std::string());
+                GiveKeysBack(ValueEdit);
+            }
         }
         if (ValueEdit->isVisible() && Layout) {
             std::string text = GetText(ValueEdit);

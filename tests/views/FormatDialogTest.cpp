@@ -834,6 +834,38 @@ TEST_F(FormatDialog, TheEditorHasTheKeysAgainAfterTheMessageAboutANumber)
     EXPECT_EQ(grid->Cell(3, 2), before);
 }
 
+// A '|' typed into the record text of a time-series table would end the
+// piece in the project file: it is taken out at once and the user told.
+TEST_F(FormatDialog, ABarTypedIntoARecordTextIsTakenOutWithAMessage)
+{
+    CMessfeld t;
+    MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
+    TFormatMessfeldForm& d = Open(t);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_FALSE(table.Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    const int text = grid->ColCount() - 1;
+    const int row = grid->FixedRows();
+    ASSERT_EQ(grid->Cell(text, row), "a0;b0");
+    UserDoubleClick(grid->viewport(), grid->CellRect(text, row).center());
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserType(table.ValueEdit, "Nord;Ost|x:y#z");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, Optionen->GetText(1263));
+    EXPECT_EQ(GetText(table.ValueEdit), "Nord;Ostx:y#z");
+    EXPECT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserKey(table.ValueEdit, Qt::Key_Return);
+    EXPECT_EQ(grid->Cell(text, row), "Nord;Ostx:y#z");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+
+    CMessfeld back;
+    ReadBack(t, back);
+    EXPECT_EQ(back.ColumnTexts[0], "Nord;Ostx:y#z");
+    EXPECT_EQ(back.ColumnTexts[1], "a1;b1");
+}
+
 // A record without text leaves a column layout nothing to arrange: the
 // whole texts are shown and stored as they are, an edit of another record's
 // value leaves every text as it was, and the settings gain no layout.
