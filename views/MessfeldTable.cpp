@@ -40,6 +40,11 @@ QAction* table_cells::ReportMenuEntry(QMenu* menu, const char* name)
 
 std::string table_cells::CommittedText(double value) { return FloatToStr(value); }
 
+std::string table_cells::Language(const std::string& german, const std::string& english)
+{
+    return Optionen && Optionen->Language == 1 ? english : german;
+}
+
 namespace {
 
 std::string ListItem(const TStringList& list, int index)
@@ -100,11 +105,6 @@ bool ToMillimetres(double mm, int& out)
         return false;
     out = static_cast<int>(rounded);
     return true;
-}
-
-std::string Language(const std::string& german, const std::string& english)
-{
-    return Optionen && Optionen->Language == 1 ? english : german;
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace table_cells;
 
@@ -260,6 +261,20 @@ void CMessfeldTable::GiveKeysBack(QWidget* editor)
     editor->setFocus(Qt::OtherFocusReason);
 }
 
+void CMessfeldTable::RejectRulerValue(const std::string& text)
+{
+    InputRefused = true;
+    QWidget* editing = QApplication::focusWidget();
+    // The largest position a ruler holds, in the unit the cells show.
+    const double largest = 2147483646.0 / (Unit() * 0.1);
+    const std::string bound = FormatFloat(UnitFormat().empty() ? "0.0" : UnitFormat(), largest);
+    MessageBox("\"" + text + "\": " +
+                   Language("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
+                            "The position lies outside the range from -" + bound + " to " + bound + "."),
+               "Fehler", MsgButtons::Ok, MsgIcon::Error);
+    GiveKeysBack(editing);
+}
+
 void CMessfeldTable::RejectInput()
 {
     InputRefused = true;
@@ -276,7 +291,7 @@ void CMessfeldTable::RejectInput()
     GiveKeysBack(editing);
 }
 
-bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
+bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row, bool ruler)
 {
     const std::string text = GetText(edit);
     if (IsNoValueText(text)) {
@@ -286,6 +301,12 @@ bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
     double v = 0;
     if (!TryStrToFloat(text, v)) {
         RejectInput();
+        return false;
+    }
+    // A ruler holds whole millimetres within an int: a position beyond that
+    // is refused here, with the range, and not first when it is saved.
+    if (ruler && !(std::fabs(std::round(v * Unit() * 0.1)) < 2147483647.0)) {
+        RejectRulerValue(text);
         return false;
     }
     // The whole number: a shortened text would be what the write-back stores.
@@ -332,13 +353,13 @@ void CMessfeldTable::GridKeyDown(int& key)
     if (IsPlanar(type) || type == MF_TYPE_3D_POINTS) {
         bool rulers = false;
         if (type == MF_TYPE_3D_POINTS && EditCol == -1) {
-            if (!CommitNumber(ValueEdit, 0, EditRow) || !CommitNumber(SecondEdit, 1, EditRow))
+            if (!CommitNumber(ValueEdit, 0, EditRow, true) || !CommitNumber(SecondEdit, 1, EditRow, true))
                 return;
             rulers = true;
         } else {
-            if (!CommitNumber(ValueEdit, EditCol, EditRow))
-                return;
             rulers = IsPlanar(type) ? EditCol == 0 || EditRow == 0 : EditRow == 0;
+            if (!CommitNumber(ValueEdit, EditCol, EditRow, rulers))
+                return;
         }
         bool justInvalid = false;
         if (rulers) {

@@ -1026,46 +1026,48 @@ protected:
     }
 };
 
-TEST_F(FormatRulers, AHeaderTheRulerWriteBackCannotTakeRefusesTheWholeSave)
+// A ruler position beyond what a ruler holds is refused as it is typed,
+// with the range, and not first by the save as "not a number": the editor
+// stays for the correction and the rulers stay as they were; the corrected
+// position is saved.
+TEST_F(FormatRulers, APositionBeyondTheRulersRangeIsRefusedAsItIsTyped)
 {
     Optionen->LengthUnit = 10; // mm
     CMessfeld f;
     Field2D(f);
     TFormatMessfeldForm& d = Open(f);
     CMessfeldTable& table = *d.TablePreview;
-    SetText(d.Edit_ort, "Dach");
-    d.CheckString(d.Edit_ort);
-    // The last X position: a number, but far beyond what a ruler holds.
-    ClickCell(d, table.Grid->ColCount() - 1, 0);
-    ASSERT_TRUE(table.ValueEdit->isVisible());
-    TypeAndEnter(table.ValueEdit, "99999999999");
+    TStringGrid* grid = d.LayerValueTable;
+    const int last = grid->ColCount() - 1;
+    for (const char* typed : {"1e10", "99999999999", "-2147483647"}) {
+        SCOPED_TRACE(typed);
+        dialogs.Clear();
+        UserClick(grid->viewport(), grid->CellRect(last, 0).center());
+        ASSERT_TRUE(table.ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+        UserType(table.ValueEdit, typed);
+        UserKey(table.ValueEdit, Qt::Key_Return);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_NE(dialogs.Last().Text.find(typed), std::string::npos) << dialogs.Last().Text;
+        EXPECT_NE(dialogs.Last().Text.find("-2147483646 bis 2147483646"), std::string::npos) << dialogs.Last().Text;
+        EXPECT_EQ(dialogs.Last().Icon, MsgIcon::Error);
+        EXPECT_TRUE(table.ValueEdit->isVisible());
+        EXPECT_EQ(grid->Cell(last, 0), "200");
+        EXPECT_FALSE(table.RulersChanged);
+        EXPECT_TRUE(table.RulersValid);
+        EXPECT_FALSE(d.Button_Save->isEnabled());
+        UserKey(table.ValueEdit, Qt::Key_Escape);
+        ASSERT_FALSE(table.ValueEdit->isVisible());
+    }
+
+    UserClick(grid->viewport(), grid->CellRect(last, 0).center());
+    UserType(table.ValueEdit, "300");
+    UserKey(table.ValueEdit, Qt::Key_Return);
     ASSERT_FALSE(table.ValueEdit->isVisible());
-    ASSERT_TRUE(table.RulersChanged);
-    ASSERT_TRUE(d.Button_Save->isEnabled());
-
-    d.Button_Save->click();
-    ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_NE(dialogs.Last().Text.find("99999999999"), std::string::npos) << dialogs.Last().Text;
-    EXPECT_EQ(dialogs.Last().Caption, Application->Title());
-    EXPECT_EQ(dialogs.Last().Icon, MsgIcon::Error);
-    // Nothing of the save happened, and the dialog goes on.
-    EXPECT_TRUE(Saved.empty());
-    EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
-    EXPECT_EQ(f.Width, 200);
-    EXPECT_EQ(f.Location, "");
-    EXPECT_FALSE(f.Modified);
-    EXPECT_TRUE(d.FormatPages->isEnabled());
-    EXPECT_TRUE(d.Button_Cancel->isEnabled());
-    EXPECT_TRUE(d.Button_Save->isEnabled());
-
-    // Corrected, the same save goes through.
-    ClickCell(d, table.Grid->ColCount() - 1, 0);
-    TypeAndEnter(table.ValueEdit, "300");
-    d.Button_Save->click();
+    UserClick(d.Button_Save);
     EXPECT_EQ(Saved, std::vector<int>{1});
     EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 300}));
     EXPECT_EQ(f.Width, 300);
-    EXPECT_EQ(f.Location, "Dach");
 }
 
 TEST_F(FormatRulers, APointLeftWithoutPositionIsWrittenBackAndReported)
