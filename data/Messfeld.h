@@ -10,6 +10,8 @@
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,20 @@ public:
     int XUnit = 0;
     int YUnit = 0;
     int ZUnit = 0;
+
+    // The block a project file held for this field, kept where the field
+    // written afresh reads differently (a ruler of one position that reading
+    // padded, a quantity text filled in from the catalogue, numbers written
+    // under another locale). While the field writes exactly what it wrote
+    // right after reading (the size and hash of that text), nobody changed
+    // it, and the project file writes the block back as it was read.
+    struct BlockAsRead {
+        std::string Text; // the lines, each with its CR LF
+        int Lines = 0;
+        std::size_t WrittenSize = 0;
+        std::size_t WrittenHash = 0;
+    };
+    std::unique_ptr<BlockAsRead> ReadBlock;
 
 private:
     bool workingMatrixReleased_ = false;

@@ -450,6 +450,7 @@ void CMessfeldJoin::ClearSelection()
     SelectedItem = nullptr;
     SelectedIndex = -1;
     DragX = DragY = -1;
+    Held = false;
     CornerPairIndex = 0;
 }
 
@@ -489,6 +490,7 @@ bool CMessfeldJoin::MouseDown(int x, int y)
     PressedWithoutMove = true;
     DragX = x;
     DragY = y;
+    Held = true;
     return true;
 }
 
@@ -496,19 +498,22 @@ bool CMessfeldJoin::MouseMove(int x, int y)
 {
     if (!Dragging() || !SelectedItem)
         return false;
+    // The item moves in whole cells. The pixels of a move that do not make
+    // a whole cell stay owed to the next move: DragX and DragY follow the
+    // item by what it moved, not the pointer, so the item keeps its place
+    // under the pointer however slowly it is dragged.
     bool moved = false;
-    if (std::abs(x - DragX) >= JoinCellPixels) {
-        SelectedItem->X += x - DragX;
-        SelectedItem->X -= SelectedItem->X % JoinCellPixels;
-        DragX = x;
-        moved = true;
-    }
-    if (std::abs(y - DragY) >= JoinCellPixels) {
-        SelectedItem->Y += y - DragY;
-        SelectedItem->Y -= SelectedItem->Y % JoinCellPixels;
-        DragY = y;
-        moved = true;
-    }
+    const auto follow = [](int pointer, int& drag, int& position) {
+        if (std::abs(pointer - drag) < JoinCellPixels)
+            return false;
+        const int before = position;
+        position += pointer - drag;
+        position -= position % JoinCellPixels;
+        drag += position - before;
+        return true;
+    };
+    moved = follow(x, DragX, SelectedItem->X);
+    moved = follow(y, DragY, SelectedItem->Y) || moved;
     if (moved)
         PressedWithoutMove = false;
     return moved;
@@ -521,6 +526,7 @@ void CMessfeldJoin::MouseUp()
     if (PressedWithoutMove)
         CornerPairIndex = (CornerPairIndex + 1) % 4;
     DragX = DragY = -1;
+    Held = false;
 }
 
 bool CMessfeldJoin::UpdateResultSize(JoinImageChange* change)

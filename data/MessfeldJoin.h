@@ -207,7 +207,7 @@ public:
     bool MouseDown(int x, int y);
     bool MouseMove(int x, int y);
     void MouseUp();
-    bool Dragging() const { return DragX != -1; }
+    bool Dragging() const { return Held; }
 
     // The bounding box of the checked items into ResultLeft .. ResultBottom
     // (false when none is checked); the image grows to hold it, and items
@@ -242,6 +242,9 @@ public:
     int SelectedIndex = -1;
     int DragX = -1;
     int DragY = -1;
+    // The button is held since a press on the image: DragX and DragY follow
+    // the dragged item and may take any value then.
+    bool Held = false;
     bool PressedWithoutMove = true;
     int CornerPairIndex = 0;
     int BaseStepX = 0;

@@ -13,12 +13,49 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
+#include <string_view>
 
 namespace {
 
 constexpr int NewFileVersion = 322;
 constexpr int FirstCurrentVersion = 300;
+
+std::size_t TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+// Keeps lines first .. last as the field's block as read, where the field
+// just read writes something else; an untouched field then goes back to
+// the file as the file held it.
+void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int last)
+{
+    std::string written;
+    int count = 0;
+    field.AppendText(written, count);
+    // Compared line by line: the common case (the same text) costs no copy
+    // of the lines.
+    std::size_t at = 0;
+    bool same = true;
+    for (int l = first; l <= last && same; ++l) {
+        const std::string& line = lines[l];
+        same = at + line.size() + 2 <= written.size() && written.compare(at, line.size(), line) == 0
+               && written.compare(at + line.size(), 2, "\r\n") == 0;
+        at += line.size() + 2;
+    }
+    if (same && at == written.size())
+        return;
+    std::string read;
+    for (int l = first; l <= last; ++l) {
+        read += lines[l];
+        read += "\r\n";
+    }
+    auto block = std::make_unique<CMessfeld::BlockAsRead>();
+    block->Text = std::move(read);
+    block->Lines = last - first + 1;
+    block->WrittenSize = written.size();
+    block->WrittenHash = TextHash(written);
+    field.ReadBlock = std::move(block);
+}
 
 } // namespace
 
@@ -161,6 +198,7 @@ void CQelDatei::Read()
                 const int from = static_cast<int>(starts[static_cast<size_t>(i)]);
                 const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
                 field->ReadFromTextKeepingLayers(lines, from, to, Version);
+                KeepBlockAsRead(*field, lines, from, to);
                 toSelect.push_back(field.get());
             }
             field->Version = Version;
@@ -371,7 +409,16 @@ std::string CQelDatei::ToText()
             appendUnread(UnreadBlocks[next]);
         CMessfeld* field = Fields[f];
         int lineCount = 0;
+        const std::size_t start = body.size();
         field->AppendText(body, lineCount);
+        // A field nobody changed since it was read goes back as it was read.
+        if (const CMessfeld::BlockAsRead* read = field->ReadBlock.get();
+            read && body.size() - start == read->WrittenSize
+            && TextHash(std::string_view(body).substr(start)) == read->WrittenHash) {
+            body.resize(start);
+            body += read->Text;
+            lineCount = read->Lines;
+        }
         index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
         line += lineCount;
     }

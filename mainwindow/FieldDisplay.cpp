@@ -284,12 +284,21 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         return;
     }
     Workspace.ShowField(CurrentProjectFile()->Fields[fieldIndex]);
+    // The sheets this field can show get their tabs before one of them is
+    // chosen: a sheet whose tab is hidden cannot come to front, and hiding
+    // the tab in front afterwards would leave a sheet in front that nobody
+    // filled (the table of the field before). The choice goes from the
+    // sheet the user had in front.
+    QWidget* const front = ActiveSheet(Pages_Visualisation);
+    if (Mode == 0 || Mode == 2 || Mode == 3)
+        ShowFieldSheets();
+    const auto wasInFront = [front](const QWidget* sheet) { return front == sheet; };
     QWidget* printView = SheetOf(FeatureSheet::PrintView);
     switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
-        if (!IsActiveSheet(SheetOf(FeatureSheet::Plot3D)) && !IsActiveSheet(SheetOf(FeatureSheet::Plot2D)) && !IsActiveSheet(SheetOf(FeatureSheet::Table))
-            && !IsActiveSheet(printView))
+        if (!wasInFront(SheetOf(FeatureSheet::Plot3D)) && !wasInFront(SheetOf(FeatureSheet::Plot2D))
+            && !wasInFront(SheetOf(FeatureSheet::Table)) && !wasInFront(printView))
             SetActiveSheet(SheetOf(FeatureSheet::Plot2D));
         if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(SheetOf(FeatureSheet::Plot3D))) {
             Build3DView();
@@ -306,7 +315,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         }
         break;
     case MF_TYPE_3D_POINTS:
-        if (!IsActiveSheet(SheetOf(FeatureSheet::Plot3D)) && !IsActiveSheet(SheetOf(FeatureSheet::Table)))
+        if (!wasInFront(SheetOf(FeatureSheet::Plot3D)) && !wasInFront(SheetOf(FeatureSheet::Table)))
             SetActiveSheet(SheetOf(FeatureSheet::Plot3D));
         if (IsActiveSheet(SheetOf(FeatureSheet::Plot3D)))
             Build3DView();
@@ -316,7 +325,7 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
     case MF_TYPE_TIME_VECTOR:
         if (!Monitor)
             break;
-        if (!IsActiveSheet(SheetOf(FeatureSheet::Diagram)) && !IsActiveSheet(SheetOf(FeatureSheet::Table)))
+        if (!wasInFront(SheetOf(FeatureSheet::Diagram)) && !wasInFront(SheetOf(FeatureSheet::Table)))
             SetActiveSheet(SheetOf(FeatureSheet::Diagram));
         if (IsActiveSheet(SheetOf(FeatureSheet::Diagram)))
             FillTimeVectorDiagram();

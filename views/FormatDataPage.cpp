@@ -34,6 +34,9 @@ void FillImage(QLabel* image, const QColor& colour)
     image->setPixmap(picture);
 }
 
+// The value table's width beside the colour legend.
+constexpr int kValueTableWidth = 708;
+
 } // namespace
 
 void TFormatMessfeldForm::BuildDataFormatPage()
@@ -51,7 +54,7 @@ void TFormatMessfeldForm::BuildDataFormatPage()
     Button_FormatFarbprofil = NewControl<QPushButton>(p, "Button_FormatFarbprofil", 5088, 710, 34, 78, 23);
     FarbProfilImage = NewControl<QLabel>(p, "FarbProfilImage", 0, 712, 60, 66, 457);
     Image_FormatMF2DPlot = NewControl<QLabel>(p, "Image_FormatMF2DPlot", 0, 0, 34, 708, 469);
-    LayerValueTable = NewControl<TStringGrid>(p, "LayerValueTable", 0, 0, 34, 708, 469);
+    LayerValueTable = NewControl<TStringGrid>(p, "LayerValueTable", 0, 0, 34, kValueTableWidth, 469);
     LayerValueTable->SetScrollBars(TScrollStyle::None);
 
     QObject::connect(ComboBox_Layerwahl, &QComboBox::activated, this, [this] { ComboBox_LayerwahlChange(); });
@@ -114,14 +117,17 @@ void TFormatMessfeldForm::FillPreviews()
 void TFormatMessfeldForm::FillLegend()
 {
     const int type = Messfeld->Type;
+    const QRect grid = LayerValueTable->geometry();
     if (type == MF_TYPE_2D || type == MF_TYPE_3D_POINTS || type == MF_TYPE_2D_LAYERS) {
+        // A field that was unformatted had the table widened over the
+        // legend's place: the legend and its button come back beside it.
+        LayerValueTable->setGeometry(grid.left(), grid.top(), kValueTableWidth, grid.height());
         Button_FormatFarbprofil->show();
         if (Messfeld->CurrentLayer)
             DrawColorLegend(FarbProfilImage, Messfeld->CurrentLayer->ColorProfile);
         return;
     }
     FillImage(FarbProfilImage, palette().color(QPalette::Window));
-    const QRect grid = LayerValueTable->geometry();
     LayerValueTable->setGeometry(grid.left(), grid.top(), FarbProfilImage->geometry().right() - grid.left() + 1,
                                  grid.height());
     Button_FormatFarbprofil->hide();

@@ -9,6 +9,7 @@
 #include "workspace/Workspace.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,9 @@ CMessfeld3DPlot::CMessfeld3DPlot(QWidget* mainForm, QWidget* sheet, CMessfeld* f
 {
     if (field)
         SetStartValues(*field, Optionen ? Optionen->StartPosition3D : 0);
+    // Cells without a value show the page, as on the 2D map.
+    if (sheet)
+        NoValueColour = WinColourOf(sheet->palette().color(QPalette::Window));
 
     // Frames of the animation are drawn on the window thread through this.
     frameTarget_ = std::make_unique<QObject>();

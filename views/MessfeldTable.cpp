@@ -40,6 +40,11 @@ QAction* table_cells::ReportMenuEntry(QMenu* menu, const char* name)
 
 std::string table_cells::CommittedText(double value) { return FloatToStr(value); }
 
+std::string table_cells::Language(const std::string& german, const std::string& english)
+{
+    return Optionen && Optionen->Language == 1 ? english : german;
+}
+
 namespace {
 
 std::string ListItem(const TStringList& list, int index)
@@ -100,11 +105,6 @@ bool ToMillimetres(double mm, int& out)
         return false;
     out = static_cast<int>(rounded);
     return true;
-}
-
-std::string Language(const std::string& german, const std::string& english)
-{
-    return Optionen && Optionen->Language == 1 ? english : german;
 }
 
 } // namespace
@@ -695,7 +695,12 @@ bool CMessfeldTable::FillTimeVectorLayout()
         for (int i = 0; i < Optionen->TablePatches.Count() && found < 0; ++i)
             if (Optionen->TablePatchName(i) == name)
                 found = i;
-    if (found < 0) {
+    // Record texts without items (one record without text makes the count
+    // 0) leave the layout nothing to arrange: the default filling shows the
+    // whole texts, and the whole texts are what the write-back then stores.
+    // A layout left in place would store each whole text as item 0 of every
+    // record, and its derived layout would reach the settings for nothing.
+    if (found < 0 || (f.ColumnTexts.Count() > 0 && items == 0)) {
         ColumnTextItems.clear();
         return false;
     }
@@ -741,7 +746,7 @@ bool CMessfeldTable::FillTimeVectorLayout()
         }
     }
 
-    if (items == 0 || ColumnTextItems.empty())
+    if (ColumnTextItems.empty())
         return false;
     const int fr = Grid->FixedRows();
     for (std::size_t w = 0; w < ColumnTextItems.size(); ++w) {

@@ -263,9 +263,16 @@ private:
     void OpenLayoutEditor(int col, int row);
     void FocusEditor(int clickedCol);
     // Reads an editor's text into cell (col, row) in the general number
-    // form; false (after the message) when it is no number.
-    bool CommitNumber(QLineEdit* edit, int col, int row);
+    // form; false (after the message) when it is no number, or, for a
+    // ruler cell, a position beyond what a ruler holds.
+    bool CommitNumber(QLineEdit* edit, int col, int row, bool ruler = false);
     void RejectInput();
+    // A ruler position typed beyond the range a ruler holds: said with the
+    // range in the length unit shown.
+    void RejectRulerValue(const std::string& text);
+    // After a message: the editor that stays open takes the keys back (the
+    // one that had them, else the one shown).
+    void GiveKeysBack(QWidget* editor);
     void SetEditColour(QLineEdit* edit, bool red);
     bool EditIsRed(const QLineEdit* edit) const;
     void PopupAt(QMenu* menu, const QPoint& globalPos);

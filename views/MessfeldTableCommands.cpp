@@ -577,6 +577,9 @@ void CMessfeldTable::UndoAllClick()
     ValuesChanged = false;
     Item_UndoAll->setEnabled(false);
     CheckRulers();
+    // Nothing is left to save: the owner's save button follows.
+    if (ChangeCallback)
+        ChangeCallback(0);
 }
 
 void CMessfeldTable::ConvertWetDryBaseClick()

@@ -4,6 +4,7 @@
 
 #include "views/TableCells.h"
 
+#include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
 #include "platform/Cp1252.h"
@@ -14,15 +15,22 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace table_cells;
 
 namespace {
+
+// "The text must not contain the '|'-character!"
+constexpr int kNoBarTextId = 1263;
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -177,6 +185,20 @@ void CMessfeldTable::EditChange(QWidget* sender)
             GridKeyDown(key);
             return;
         }
+        if (ValueEdit->isVisible() && !Layout) {
+            // The whole record text: '|' would end the piece in the field
+            // block, so it is taken out at once (also from a pasted text)
+            // and the user is told.
+            std::string text = GetText(ValueEdit);
+            if (text.find('|') != std::string::npos) {
+                std::erase(text, '|');
+                const int cursor = std::max(0, ValueEdit->cursorPosition() - 1);
+                SetText(ValueEdit, text);
+                ValueEdit->setCursorPosition(std::min(cursor, static_cast<int>(ValueEdit->text().size())));
+                ShowMessage(Optionen ? Optionen->GetText(kNoBarTextId) : std::string());
+                GiveKeysBack(ValueEdit);
+            }
+        }
         if (ValueEdit->isVisible() && Layout) {
             std::string text = GetText(ValueEdit);
             const int record = GetTag(ValueEdit);
@@ -219,9 +241,44 @@ void CMessfeldTable::EditChange(QWidget* sender)
 
 // --- committing -------------------------------------------------------------
 
+void CMessfeldTable::GiveKeysBack(QWidget* editor)
+{
+    const auto ours = [this](const QWidget* w) {
+        return w && w->isVisible() && (w == ValueEdit || w == SecondEdit || w == ChoiceBox);
+    };
+    if (editor == ChoiceBox->lineEdit())
+        editor = ChoiceBox;
+    if (!ours(editor))
+        editor = ours(ValueEdit) ? static_cast<QWidget*>(ValueEdit)
+                 : ours(SecondEdit) ? static_cast<QWidget*>(SecondEdit)
+                 : ours(ChoiceBox)  ? static_cast<QWidget*>(ChoiceBox)
+                                    : nullptr;
+    if (!editor)
+        return;
+    // The message box had the keys: its window gives them back to the
+    // window of the editor only once it is active again.
+    editor->activateWindow();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void CMessfeldTable::RejectRulerValue(const std::string& text)
+{
+    InputRefused = true;
+    QWidget* editing = QApplication::focusWidget();
+    // The largest position a ruler holds, in the unit the cells show.
+    const double largest = 2147483646.0 / (Unit() * 0.1);
+    const std::string bound = FormatFloat(UnitFormat().empty() ? "0.0" : UnitFormat(), largest);
+    MessageBox("\"" + text + "\": " +
+                   Language("Die Position liegt au\xDF" "erhalb des Bereichs von -" + bound + " bis " + bound + ".",
+                            "The position lies outside the range from -" + bound + " to " + bound + "."),
+               "Fehler", MsgButtons::Ok, MsgIcon::Error);
+    GiveKeysBack(editing);
+}
+
 void CMessfeldTable::RejectInput()
 {
     InputRefused = true;
+    QWidget* editing = QApplication::focusWidget();
     std::string message = GetErrorText("", 10048);
     // The stored hint names the comma; under a point as decimal separator
     // it has to name the point, or the user is sent round in circles.
@@ -231,9 +288,10 @@ void CMessfeldTable::RejectInput()
             message.replace(at, comma.size(), "durch Punkt");
     }
     MessageBox(message, "Fehler", MsgButtons::Ok, MsgIcon::Error);
+    GiveKeysBack(editing);
 }
 
-bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
+bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row, bool ruler)
 {
     const std::string text = GetText(edit);
     if (IsNoValueText(text)) {
@@ -243,6 +301,12 @@ bool CMessfeldTable::CommitNumber(QLineEdit* edit, int col, int row)
     double v = 0;
     if (!TryStrToFloat(text, v)) {
         RejectInput();
+        return false;
+    }
+    // A ruler holds whole millimetres within an int: a position beyond that
+    // is refused here, with the range, and not first when it is saved.
+    if (ruler && !(std::fabs(std::round(v * Unit() * 0.1)) < 2147483647.0)) {
+        RejectRulerValue(text);
         return false;
     }
     // The whole number: a shortened text would be what the write-back stores.
@@ -289,13 +353,13 @@ void CMessfeldTable::GridKeyDown(int& key)
     if (IsPlanar(type) || type == MF_TYPE_3D_POINTS) {
         bool rulers = false;
         if (type == MF_TYPE_3D_POINTS && EditCol == -1) {
-            if (!CommitNumber(ValueEdit, 0, EditRow) || !CommitNumber(SecondEdit, 1, EditRow))
+            if (!CommitNumber(ValueEdit, 0, EditRow, true) || !CommitNumber(SecondEdit, 1, EditRow, true))
                 return;
             rulers = true;
         } else {
-            if (!CommitNumber(ValueEdit, EditCol, EditRow))
-                return;
             rulers = IsPlanar(type) ? EditCol == 0 || EditRow == 0 : EditRow == 0;
+            if (!CommitNumber(ValueEdit, EditCol, EditRow, rulers))
+                return;
         }
         bool justInvalid = false;
         if (rulers) {

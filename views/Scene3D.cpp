@@ -250,7 +250,7 @@ void C3DScene::SetStartValues(const CMessfeld& field, int startPosition)
 }
 
 bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int top, int right, int bottom, int point,
-                                 int& errorCode)
+                                 int& errorCode, int noValueColour)
 {
     errorCode = kErrorBadRectangle;
     if (!bitmap || bitmap->isNull() || left < 0 || top < 0 || right < 0 || bottom < 0 || left >= right
@@ -259,6 +259,11 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
     errorCode = 0;
     const int width = right - left + 1;
     const int height = bottom - top + 1;
+    // The field's profile always has entry 0's colour as its background: a
+    // cell without a value would look like the lowest readings.
+    CFarbProfil profile = field.ColorProfile;
+    if (noValueColour >= 0)
+        profile.BackgroundColour = noValueColour;
 
     if (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) {
         const std::vector<int> xs = DrawnRuler(field.XRuler, field.Width);
@@ -297,7 +302,7 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
                 const int h = heights[static_cast<size_t>(j)];
                 if (h > 0)
                     PaintIsoBandCell(canvas, x, y, w, h, ValueAt(field, ca, ra), ValueAt(field, cb, ra),
-                                     ValueAt(field, ca, rb), ValueAt(field, cb, rb), &field.ColorProfile);
+                                     ValueAt(field, ca, rb), ValueAt(field, cb, rb), &profile);
                 y += h;
             }
             x += w;
@@ -324,12 +329,12 @@ bool C3DScene::PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int
             const double a = ValueAt(field, point, i);
             const double b = ValueAt(field, point, i + 1);
             if (w > 0)
-                PaintIsoBandCell(canvas, x, top, w, height, a, b, a, b, &field.ColorProfile);
+                PaintIsoBandCell(canvas, x, top, w, height, a, b, a, b, &profile);
             x += w;
         }
         if (x < right + 1) {
             const double last = ValueAt(field, point, depths - 1);
-            PaintIsoBandCell(canvas, x, top, right + 1 - x, height, last, last, last, last, &field.ColorProfile);
+            PaintIsoBandCell(canvas, x, top, right + 1 - x, height, last, last, last, last, &profile);
         }
         return true;
     }
@@ -382,7 +387,7 @@ bool C3DScene::BuildColumnTextures(CMessfeld& field)
         {
             QImage bitmap = NewTextureBitmap(edge);
             int error = 0;
-            if (!PaintTextureImage(field, &bitmap, 0, 0, edge - 1, edge - 1, i, error))
+            if (!PaintTextureImage(field, &bitmap, 0, 0, edge - 1, edge - 1, i, error, NoValueColour))
                 return false;
             FillTexture(texture, bitmap, 3);
         }
@@ -403,7 +408,8 @@ bool C3DScene::BuildPlaneTextures(CMessfeld& field, const std::function<void(uns
             QImage bitmap = NewTextureBitmap(kPlaneTextureEdge);
             field.SelectLayer(e);
             int error = 0;
-            painted = PaintTextureImage(field, &bitmap, 0, 0, kPlaneTextureEdge - 1, kPlaneTextureEdge - 1, -1, error);
+            painted = PaintTextureImage(field, &bitmap, 0, 0, kPlaneTextureEdge - 1, kPlaneTextureEdge - 1, -1, error,
+                                        NoValueColour);
             if (!painted)
                 break;
             PrepareTexture(texture, bitmap, 4);

@@ -71,8 +71,11 @@ public:
     // right, bottom of bitmap. Refuses with code 53 a missing bitmap, a bad
     // rectangle or a point outside the X ruler, with 100 a field of type 3;
     // other types give false with code 0.
+    // Cells without a value take noValueColour (a Windows colour value), as
+    // on the 2D map, where they show the page; -1 leaves them the profile's
+    // own background.
     static bool PaintTextureImage(CMessfeld& field, QImage* bitmap, int left, int top, int right, int bottom, int point,
-                                  int& errorCode);
+                                  int& errorCode, int noValueColour = -1);
 
     // The fixed OpenGL state of the view and the projection for a viewport
     // of width x height pixels.
@@ -124,6 +127,9 @@ public:
     // Set (from within progress) when the field goes while its planes are
     // built: the build ends at once and touches the field no more.
     bool StopBuild = false;
+    // The colour of cells without a value in the textures (-1: the
+    // profile's background); the view sets it to its page's colour.
+    int NoValueColour = -1;
     bool ZoomMode = false;
     bool LayerDistanceMode = false;
     bool Animating = false;

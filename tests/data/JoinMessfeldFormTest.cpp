@@ -10,6 +10,7 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/data/JoinTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -186,6 +188,31 @@ TEST_F(JoinFormTest, PreviewShowsCellsSelectionAndSizes)
     EXPECT_FALSE(f.Button_TurnItem->isEnabled());
     EXPECT_EQ(Caption(f.Button_TurnItem), GetText(TXT_JOIN_TURN) + "??");
     EXPECT_EQ(Caption(f.Label_Size_Item), "???");
+}
+
+// A slow drag of many small moves keeps the field under the pointer: what a
+// move brings short of a whole cell counts toward the next one.
+TEST_F(JoinFormTest, ASlowDragKeepsTheFieldUnderThePointer)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    CheckRow(1);
+    MFJoinItem& second = *f.Join.Entries[1].Item;
+    const int x0 = second.X;
+    const int y0 = second.Y;
+    const QPoint start(x0 + 1, y0 + 1);
+    const QPoint way(264, 273);
+    std::vector<QPoint> path{start};
+    for (int i = 1; i <= 60; ++i)
+        path.push_back(start + QPoint(way.x() * i / 60, way.y() * i / 60));
+    UserDragAlong(f.JoinFieldImage, path);
+    EXPECT_FALSE(f.Join.Dragging());
+    EXPECT_LT(std::abs(second.X - x0 - way.x()), JoinCellPixels) << second.X - x0;
+    EXPECT_LT(std::abs(second.Y - y0 - way.y()), JoinCellPixels) << second.Y - y0;
+    EXPECT_EQ(second.X % JoinCellPixels, 0);
+    EXPECT_EQ(second.Y % JoinCellPixels, 0);
 }
 
 TEST_F(JoinFormTest, PlacedWithTheMouseAndAddedToTheProject)

@@ -431,8 +431,12 @@ TEST_F(JoinTest, DragMovesInWholeCells)
     EXPECT_EQ(Join().SelectedItem, &item);
     EXPECT_TRUE(Join().MouseMove(6, 1));
     EXPECT_EQ(item.X, 3);
-    EXPECT_FALSE(Join().MouseMove(8, 2));
-    EXPECT_EQ(item.X, 3);
+    // The 2 pixels short of a second cell count toward the next move: 7
+    // pixels from the press move the item two cells.
+    EXPECT_TRUE(Join().MouseMove(8, 2));
+    EXPECT_EQ(item.X, 6);
+    EXPECT_FALSE(Join().MouseMove(9, 2));
+    EXPECT_EQ(item.X, 6);
     EXPECT_TRUE(Join().MouseMove(8, 11));
     EXPECT_EQ(item.Y, 9);
     Join().MouseUp();
@@ -440,8 +444,8 @@ TEST_F(JoinTest, DragMovesInWholeCells)
     EXPECT_EQ(Join().CornerPairIndex, 0);
     // Dragged left of the origin: everything moves right, the size stays.
     const int baseX = Item(0).X;
-    Join().MouseDown(3, 9);
-    EXPECT_TRUE(Join().MouseMove(-7, 9));
+    Join().MouseDown(7, 10);
+    EXPECT_TRUE(Join().MouseMove(-6, 10));
     EXPECT_EQ(item.X, -6);
     Join().MouseUp();
     ASSERT_TRUE(Join().UpdateResultSize());

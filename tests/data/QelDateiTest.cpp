@@ -145,6 +145,60 @@ TEST(QelDatei, ReadWriteReadIsIdenticalByteForByte)
     }
 }
 
+// Fields nobody changed are written back as the file held them when another
+// field of the project is saved: a field of one column, which reading pads
+// to two, keeps its one column, and a layer without a description does not
+// get the catalogue's; the field that was changed is written anew.
+TEST(QelDatei, UntouchedFieldsAreWrittenBackAsTheyWereRead)
+{
+    LocaleGuard guard(FormatSettings::English());
+    const std::string head = "|Estrich|0|0|Keller|45000|||2147483649|2147483649|2147483649|2147483649|2147483649|"
+                             "2147483649|3#6#0|1#6#";
+    const std::vector<std::string> streifen = {
+        "Streifen" + head, "0 500 0 0", "0 ", "0 500 ", "1.5 2 ", "16777215 ", "0|Name|Einheit||0|-1|0|45000|0", "0"};
+    const std::vector<std::string> verlauf = {
+        "Verlauf" + head, "100 500 0 0", "0 100 ", "0 500 ", "1 2 ", "3 4 ", "16777215 ",
+        "0|Name|Einheit||0|-1|0|45000|0", "0"};
+    const std::vector<std::string> bad = {
+        "Bad" + head, "100 500 0 0", "0 100 ", "0 500 ", "5 6 ", "7 8 ", "16777215 ",
+        "0|Name|Einheit|Beschreibung|0|-1|0|45000|0", "0"};
+    const auto block = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + "\r\n";
+        return text;
+    };
+    const std::string untouched = block(streifen) + block(verlauf);
+    TempDir dir;
+    const std::string path = dir / "p.qel";
+    WriteTestFile(path, "322 3\r\nStreifen|2|Verlauf|10|Bad|19|\r\n" + untouched + block(bad));
+
+    {
+        CQelDatei project(path);
+        ASSERT_EQ(project.Fields.size(), 3u);
+        ASSERT_EQ(project.Fields[0]->Columns, 2); // padded for the views
+        ASSERT_FALSE(project.Fields[1]->Layers[0]->QuantityDescription.empty());
+        project.Fields[2]->Location = "Bad oben";
+        ASSERT_TRUE(project.Save());
+    }
+    const std::string saved = ReadTestFile(path);
+    EXPECT_EQ(saved.substr(0, 7 + 31 + untouched.size()), "322 3\r\nStreifen|2|Verlauf|10|Bad|19|\r\n" + untouched);
+    CQelDatei back(path);
+    ASSERT_EQ(back.Fields.size(), 3u);
+    EXPECT_EQ(back.Fields[2]->Location, "Bad oben");
+    EXPECT_EQ(back.Fields[2]->Layers[0]->Values[1][1], 8);
+    EXPECT_EQ(back.Fields[0]->Layers[0]->Values[0][0], 1.5);
+
+    // A change of the field itself is written.
+    back.Fields[0]->SelectLayer(0);
+    back.Fields[0]->Values[0][0] = 9.5;
+    ASSERT_TRUE(back.Save());
+    CQelDatei third(path);
+    EXPECT_EQ(third.Fields[0]->Layers[0]->Values[0][0], 9.5);
+    EXPECT_EQ(third.Fields[1]->Layers[0]->QuantityDescription, back.Fields[1]->Layers[0]->QuantityDescription);
+    EXPECT_NE(ReadTestFile(path).find(block(verlauf)), std::string::npos);
+}
+
 // The memo the format dialog stores and the origin corner a join sets are
 // written with the field, whatever format the field and its project came
 // with: a field made new (version 321) or read from a file of the formats

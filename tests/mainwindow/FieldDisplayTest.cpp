@@ -27,6 +27,7 @@
 #include "views/FieldImageSizing.h"
 #include "views/ViewPages.h"
 #include "mainwindow/ProjectTree.h"
+#include "mainwindow/TreeNodes.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -34,10 +35,12 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QImage>
@@ -766,6 +769,78 @@ std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool 
             field.Values[c][r] = r * 10 + c;
     }
     return made;
+}
+
+// In the report mode a time series opened from the tree while the map of
+// another field is in front comes up on a sheet that shows it: the diagram,
+// filled; and its table, once the user chooses it, holds its records and
+// offers "Export & Druck".
+TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
+{
+    const std::string path = projects_ + "/Report.qel";
+    {
+        CQelDatei file(path);
+        auto* wall = new CMessfeld();
+        wall->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+        wall->SetDimensions(300, 400, 0, 0);
+        wall->Name = "Wand 2";
+        ASSERT_TRUE(file.AddField(wall));
+        std::unique_ptr<CMessfeld> series = TimeVector(4, 5, false, false);
+        series->Name = "Einzelwerte";
+        ASSERT_TRUE(file.AddField(series.get()));
+        (void)series.release();
+    }
+    Optionen->ProjectFileList.Add(path);
+    form->FillProjectTree(nullptr);
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ClickTab(form->PageFileChoose);
+    QTreeWidget* tree = form->QELFiles_TreeView;
+    ASSERT_TRUE(tree->isVisible());
+    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
+    SelectNode(tree, projectNode);
+    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
+    ASSERT_EQ(projectNode->childCount(), 2);
+    // The user's double click on the first layer of a field.
+    auto openLayer = [&](int field) {
+        QTreeWidgetItem* fieldNode = projectNode->child(field);
+        tree->expandItem(projectNode);
+        tree->expandItem(fieldNode);
+        QApplication::processEvents();
+        ASSERT_GT(fieldNode->childCount(), 0);
+        QTreeWidgetItem* layer = fieldNode->child(0);
+        tree->scrollToItem(layer);
+        QApplication::processEvents();
+        // Handed to the tree itself: in the test's window the tab bar of the
+        // view sheets lies over the tree's nodes.
+        const QPointF at = tree->visualItemRect(layer).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        WaitForRebuild();
+    };
+    ClickTab(form->Views->Page2DPlot);
+    ASSERT_NO_FATAL_FAILURE(openLayer(0));
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    ASSERT_EQ(form->CurrentMessfeld()->Name, "Wand 2");
+    ASSERT_TRUE(IsActiveSheet(form->Views->Page2DPlot));
+
+    ASSERT_NO_FATAL_FAILURE(openLayer(1));
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    EXPECT_EQ(form->CurrentMessfeld()->Name, "Einzelwerte");
+    EXPECT_TRUE(IsActiveSheet(form->SheetOf(FeatureSheet::Diagram)));
+    ASSERT_NE(form->Monitor, nullptr);
+    EXPECT_EQ(form->Monitor->ChannelSeries(0)->Count(), 5) << "the diagram shows the field";
+
+    ClickTab(form->Views->PageTable);
+    WaitForRebuild();
+    ASSERT_NE(form->TableView, nullptr);
+    EXPECT_EQ(form->TableView->Field, form->CurrentMessfeld());
+    EXPECT_EQ(form->Views->MainTable->RowCount(), form->Views->MainTable->FixedRows() + 5);
+    EXPECT_TRUE(form->Views->Button_Table_Export->isEnabled());
 }
 
 // The diagram page lays itself out at its own size: after the window was

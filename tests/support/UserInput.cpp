@@ -266,6 +266,23 @@ void UserDrag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, const std:
     QCoreApplication::processEvents();
 }
 
+void UserDragAlong(QWidget* widget, const std::vector<QPoint>& path)
+{
+    if (path.empty() || !Exposed(widget))
+        return;
+    QPointer<QWindow> window = WindowOf(widget);
+    QPointer<QWidget> alive = widget;
+    auto send = [&](QPoint at, QEvent::Type type) {
+        if (window && alive)
+            SendMouse(window, QPointF(InWindow(alive, at)), type, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    send(path.front(), QEvent::MouseButtonPress);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        send(path[i], QEvent::MouseMove);
+    send(path.back(), QEvent::MouseButtonRelease);
+}
+
 WhenShown::WhenShown(QWidget* window, std::function<void(QWidget*)> handler) : handler_(std::move(handler))
 {
     window->installEventFilter(this);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,12 @@ void UserSetWindowState(QWidget* widget, Qt::WindowState state);
 // while the button is still held over the target (after the drag's answer to
 // the last move), e.g. to read the drag cursor.
 void UserDrag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, const std::function<void()>& atTarget = {});
+// A drag with the left button along a path of points of widget: pressed at
+// the first, moved to each of the others in turn and released at the last,
+// each point in widget's coordinates at the time it is reached. The window
+// system's own moves, one event a step, as a hand makes them; for widgets
+// that follow the mouse themselves (no QDrag).
+void UserDragAlong(QWidget* widget, const std::vector<QPoint>& path);
 // Whether the platform runs a drag: under a display (xcb) it does; the
 // offscreen platform ends every drag at once. A drag test skips without it.
 bool UserDragRuns();

@@ -12,6 +12,7 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -772,6 +774,129 @@ TEST_F(FormatDialog, UndoAllGoesGreyOnceTheEditsAreSavedOrDropped)
     }
 }
 
+// "Undo all changes" leaves nothing to save: "Änderungen übernehmen" goes
+// grey with it.
+TEST_F(FormatDialog, UndoAllLeavesNothingToSave)
+{
+    CMessfeld f;
+    Field2D(f, MF_TYPE_2D_LAYERS, 2);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_FALSE(d.Button_Save->isEnabled());
+    TypeIntoCell(d, 3, 2, "77");
+    ASSERT_TRUE(d.Button_Save->isEnabled());
+    ChooseFromPopup(d, 2, 2, table.Item_UndoAll);
+    EXPECT_NE(d.LayerValueTable->Cell(3, 2), "77");
+    EXPECT_FALSE(d.Button_Save->isEnabled());
+}
+
+// After the message about a text that is no number, the editor that stays
+// open for the correction has the keys again: Escape closes it, and the
+// dialog stays.
+TEST_F(FormatDialog, TheEditorHasTheKeysAgainAfterTheMessageAboutANumber)
+{
+    CMessfeld f;
+    Field2D(f);
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    TStringGrid* grid = d.LayerValueTable;
+    const std::string before = grid->Cell(3, 2);
+    UserDoubleClick(grid->viewport(), grid->CellRect(3, 2).center());
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserType(table.ValueEdit, "abc");
+
+    // The program's own message box this time, closed by the user's Enter.
+    DialogProvider* script = SetDialogProvider(nullptr);
+    std::string shown;
+    int tries = 0;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries < 100)
+                QTimer::singleShot(0, answer);
+            return;
+        }
+        shown = QStringToAnsi(box->text());
+        UserKey(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    UserKey(table.ValueEdit, Qt::Key_Return);
+    SetDialogProvider(script);
+    QApplication::processEvents();
+
+    EXPECT_NE(shown.find("nicht als Zahl"), std::string::npos) << shown;
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserKey(table.ValueEdit, Qt::Key_Escape);
+    EXPECT_FALSE(table.ValueEdit->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(grid->Cell(3, 2), before);
+}
+
+// A '|' typed into the record text of a time-series table would end the
+// piece in the project file: it is taken out at once and the user told.
+TEST_F(FormatDialog, ABarTypedIntoARecordTextIsTakenOutWithAMessage)
+{
+    CMessfeld t;
+    MakeTimeVector(t, {6, 7, 2, 25}, 2, true);
+    TFormatMessfeldForm& d = Open(t);
+    CMessfeldTable& table = *d.TablePreview;
+    ASSERT_FALSE(table.Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    const int text = grid->ColCount() - 1;
+    const int row = grid->FixedRows();
+    ASSERT_EQ(grid->Cell(text, row), "a0;b0");
+    UserDoubleClick(grid->viewport(), grid->CellRect(text, row).center());
+    ASSERT_TRUE(table.ValueEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserType(table.ValueEdit, "Nord;Ost|x:y#z");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, Optionen->GetText(1263));
+    EXPECT_EQ(GetText(table.ValueEdit), "Nord;Ostx:y#z");
+    EXPECT_EQ(QApplication::focusWidget(), table.ValueEdit);
+    UserKey(table.ValueEdit, Qt::Key_Return);
+    EXPECT_EQ(grid->Cell(text, row), "Nord;Ostx:y#z");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+
+    CMessfeld back;
+    ReadBack(t, back);
+    EXPECT_EQ(back.ColumnTexts[0], "Nord;Ostx:y#z");
+    EXPECT_EQ(back.ColumnTexts[1], "a1;b1");
+}
+
+// A record without text leaves a column layout nothing to arrange: the
+// whole texts are shown and stored as they are, an edit of another record's
+// value leaves every text as it was, and the settings gain no layout.
+TEST_F(FormatDialog, ARecordWithoutTextLeavesTheTextsAndTheLayoutsAsTheyWere)
+{
+    CMessfeld t;
+    MakeTimeVector(t, {6, 7, 0, 25}, 2, true);
+    t.ColumnTexts.Clear();
+    t.ColumnTexts.Add("Nord;Ost");
+    t.ColumnTexts.Add("");
+    t.SelectLayer(t.CurrentLayerIndex);
+    Optionen->AddTablePatch("6|7|0|25", "1|Datum#2|Zeit#3|Wert#4|Ort|[Nord/Sued]#5|Seite|0|Ost");
+    Optionen->Save(false);
+    const std::string ini = ReadIni();
+    TFormatMessfeldForm& d = Open(t);
+    CMessfeldTable& table = *d.TablePreview;
+    EXPECT_FALSE(table.Layout);
+    TStringGrid* grid = d.LayerValueTable;
+    const int row = grid->FixedRows();
+    EXPECT_EQ(grid->Cell(grid->ColCount() - 1, row), "Nord;Ost");
+    TypeIntoCell(d, grid->FixedCols(), row + 1, "42");
+    UserClick(d.Button_Save);
+    ASSERT_EQ(Saved, std::vector<int>{1});
+    EXPECT_EQ(t.Values[1][2], 42);
+    ASSERT_EQ(t.ColumnTexts.Count(), 2);
+    EXPECT_EQ(t.ColumnTexts[0], "Nord;Ost");
+    EXPECT_EQ(t.ColumnTexts[1], "");
+    EXPECT_EQ(Optionen->TablePatches.Count(), 1);
+    EXPECT_EQ(ReadIni(), ini);
+}
+
 // Enter while "move cell content" waits for its target changes no value:
 // the block's first cell keeps its number (not the number typed before
 // anywhere else), and nothing new is offered for saving.
@@ -901,46 +1026,48 @@ protected:
     }
 };
 
-TEST_F(FormatRulers, AHeaderTheRulerWriteBackCannotTakeRefusesTheWholeSave)
+// A ruler position beyond what a ruler holds is refused as it is typed,
+// with the range, and not first by the save as "not a number": the editor
+// stays for the correction and the rulers stay as they were; the corrected
+// position is saved.
+TEST_F(FormatRulers, APositionBeyondTheRulersRangeIsRefusedAsItIsTyped)
 {
     Optionen->LengthUnit = 10; // mm
     CMessfeld f;
     Field2D(f);
     TFormatMessfeldForm& d = Open(f);
     CMessfeldTable& table = *d.TablePreview;
-    SetText(d.Edit_ort, "Dach");
-    d.CheckString(d.Edit_ort);
-    // The last X position: a number, but far beyond what a ruler holds.
-    ClickCell(d, table.Grid->ColCount() - 1, 0);
-    ASSERT_TRUE(table.ValueEdit->isVisible());
-    TypeAndEnter(table.ValueEdit, "99999999999");
+    TStringGrid* grid = d.LayerValueTable;
+    const int last = grid->ColCount() - 1;
+    for (const char* typed : {"1e10", "99999999999", "-2147483647"}) {
+        SCOPED_TRACE(typed);
+        dialogs.Clear();
+        UserClick(grid->viewport(), grid->CellRect(last, 0).center());
+        ASSERT_TRUE(table.ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+        UserType(table.ValueEdit, typed);
+        UserKey(table.ValueEdit, Qt::Key_Return);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_NE(dialogs.Last().Text.find(typed), std::string::npos) << dialogs.Last().Text;
+        EXPECT_NE(dialogs.Last().Text.find("-2147483646 bis 2147483646"), std::string::npos) << dialogs.Last().Text;
+        EXPECT_EQ(dialogs.Last().Icon, MsgIcon::Error);
+        EXPECT_TRUE(table.ValueEdit->isVisible());
+        EXPECT_EQ(grid->Cell(last, 0), "200");
+        EXPECT_FALSE(table.RulersChanged);
+        EXPECT_TRUE(table.RulersValid);
+        EXPECT_FALSE(d.Button_Save->isEnabled());
+        UserKey(table.ValueEdit, Qt::Key_Escape);
+        ASSERT_FALSE(table.ValueEdit->isVisible());
+    }
+
+    UserClick(grid->viewport(), grid->CellRect(last, 0).center());
+    UserType(table.ValueEdit, "300");
+    UserKey(table.ValueEdit, Qt::Key_Return);
     ASSERT_FALSE(table.ValueEdit->isVisible());
-    ASSERT_TRUE(table.RulersChanged);
-    ASSERT_TRUE(d.Button_Save->isEnabled());
-
-    d.Button_Save->click();
-    ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_NE(dialogs.Last().Text.find("99999999999"), std::string::npos) << dialogs.Last().Text;
-    EXPECT_EQ(dialogs.Last().Caption, Application->Title());
-    EXPECT_EQ(dialogs.Last().Icon, MsgIcon::Error);
-    // Nothing of the save happened, and the dialog goes on.
-    EXPECT_TRUE(Saved.empty());
-    EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 200}));
-    EXPECT_EQ(f.Width, 200);
-    EXPECT_EQ(f.Location, "");
-    EXPECT_FALSE(f.Modified);
-    EXPECT_TRUE(d.FormatPages->isEnabled());
-    EXPECT_TRUE(d.Button_Cancel->isEnabled());
-    EXPECT_TRUE(d.Button_Save->isEnabled());
-
-    // Corrected, the same save goes through.
-    ClickCell(d, table.Grid->ColCount() - 1, 0);
-    TypeAndEnter(table.ValueEdit, "300");
-    d.Button_Save->click();
+    UserClick(d.Button_Save);
     EXPECT_EQ(Saved, std::vector<int>{1});
     EXPECT_EQ(f.XRuler, (std::vector<int>{0, 100, 300}));
     EXPECT_EQ(f.Width, 300);
-    EXPECT_EQ(f.Location, "Dach");
 }
 
 TEST_F(FormatRulers, APointLeftWithoutPositionIsWrittenBackAndReported)
@@ -1135,6 +1262,31 @@ TEST_F(FormatColourProfile, TheColourProfileIsEditedOnlyInTheFormatUse)
         // A timer left over from the properties use fires with nothing to do.
         QApplication::processEvents();
     }
+}
+
+// An unformatted field given its type in the dialog: the value table that
+// was widened over the legend's place makes room again, and a click on
+// "Farben ändern" opens the colour editor.
+TEST_F(FormatColourProfile, AFieldGivenItsTypeGetsItsLegendAndColourButtonBack)
+{
+    CMessfeld f;
+    FieldWithProfile(f);
+    f.Type = MF_TYPE_UNFORMATTED;
+    TFormatMessfeldForm& d = Open(f);
+    ASSERT_TRUE(d.ComboBox_Status0_choice->isVisible());
+    FocusOn(d.ComboBox_Status0_choice);
+    UserKey(d.ComboBox_Status0_choice, Qt::Key_Down);
+    ASSERT_EQ(f.Type, MF_TYPE_2D);
+    ASSERT_EQ(d.FormatPages->currentWidget(), d.DataFormatPage);
+    ASSERT_TRUE(d.Button_FormatFarbprofil->isVisible());
+    for (QWidget* shown : std::initializer_list<QWidget*>{d.Button_FormatFarbprofil, d.FarbProfilImage})
+        EXPECT_EQ(d.DataFormatPage->childAt(shown->geometry().center()), shown) << shown->objectName().toStdString();
+
+    editor.Profile = nullptr;
+    WhileShown([this] { editor.Abbrechen->click(); });
+    UserClick(d.Button_FormatFarbprofil);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(editor.Profile, &f.ColorProfile);
 }
 
 TEST_F(FormatDialog, SwitchingViewsKeepsThePreviews)

@@ -17,10 +17,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -231,6 +233,29 @@ TEST_F(Messfeld3DPlotTest, AClickRendersOnceAndADragMovesTheScene)
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {100, 200 - quarter}, Qt::ControlModifier);
     EXPECT_NEAR(view.Distance, distance - 20.0 * quarter / view.Panel->height(), 1e-4);
     EXPECT_EQ(view.PanX, panX);
+}
+
+// Cells without a value show the page in 3D as on the 2D map, not the
+// profile's first colour, as if they were the lowest readings.
+TEST_F(Messfeld3DPlotTest, CellsWithoutAValueShowThePageAsOnTheMap)
+{
+    const QColor pageColour(200, 210, 220);
+    QPalette page = sheet.palette();
+    page.setColor(QPalette::Window, pageColour);
+    sheet.setPalette(page);
+    auto field = LayerField({0xFF0000}, 0);
+    for (CDoubleVector& column : field->Values)
+        std::fill(column.begin(), column.end(), MF_NO_VALUE);
+    field->SelectLayer(0);
+    CMessfeld3DPlot& view = Open(*field);
+    ASSERT_TRUE(view.Panel->HasContext()) << view.Panel->LastErrorText;
+    const QImage picture = view.Panel->GLCanvas();
+    ASSERT_FALSE(picture.isNull());
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_LE(std::abs(centre.red() - pageColour.red()) + std::abs(centre.green() - pageColour.green())
+                  + std::abs(centre.blue() - pageColour.blue()),
+              9)
+        << centre.name().toStdString();
 }
 
 TEST_F(Messfeld3DPlotTest, AnimationTurnsTheSceneAndStopsCleanly)
