@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
+#include "platform/PageTabs.h"
 #include "platform/Clock.h"
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
@@ -201,8 +202,8 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());
-    DeviceSetupViewPages->setTabVisible(1, false);
-    DeviceSetupViewPages->setTabVisible(2, false);
+    ShowTab(DeviceSetupViewPages, 1, false);
+    ShowTab(DeviceSetupViewPages, 2, false);
     DeviceSetupParaViewScroll =
         NewControl<QScrollArea>(DeviceSetupParaViewPageSheet, "DeviceSetupParaViewScroll", 0, 0, 0, 596, 370);
     DeviceSetupParaViewPage = NewControl<QWidget>(nullptr, "DeviceSetupParaViewPage");
@@ -294,7 +295,7 @@ void CDeviceSetupPart::LockForSimulation(bool running)
 {
     if (host_)
         host_->EnableFileChoice(!running);
-    DeviceSetupViewPages->setTabVisible(DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
     DeviceSetup_ButtonPanel->setEnabled(!running);
     if (!running && ShownDeviceSetupNode) {
         // The page shows the node's branch again as a click on it would.

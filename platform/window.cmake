@@ -18,6 +18,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulse.h
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
+  ${CMAKE_CURRENT_LIST_DIR}/PageTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageTabs.h
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp

@@ -55,6 +55,15 @@ void UserSetWindowState(QWidget* widget, Qt::WindowState state)
         QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(window, state);
 }
 
+void UserWheel(QWidget* widget, int steps, QPoint at)
+{
+    if (QWindow* window = WindowOf(widget)) {
+        const QPointF local = InWindow(widget, at);
+        QWindowSystemInterface::handleWheelEvent(window, local, window->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+}
+
 void UserDoubleClick(QWidget* widget, QPoint at)
 {
     if (QWindow* window = WindowOf(widget))
