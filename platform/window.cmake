@@ -24,6 +24,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.h
   ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
   ${CMAKE_CURRENT_LIST_DIR}/TreePicture.cpp
