@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/FormDialog.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
@@ -329,7 +330,7 @@ void CDeviceDataTree::TML_COM_LoadClick()
 void CDeviceDataTree::TML_COM_ClearClick()
 {
     if (TTerminalForm* dialog = Dialog()) {
-        dialog->show();
+        ShowActive(dialog);
         if (!dialog->Button_clear->isHidden())
             dialog->Button_clearClick();
     }

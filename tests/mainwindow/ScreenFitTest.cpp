@@ -1,6 +1,7 @@
 // Windows on the screen they open on: the main window keeps its own size
 // and place where the screen's free area holds them and is otherwise made
-// as large as that area; and every dialog opens inside it. The cases named OnTheScreen run once more on the screens of
+// as large as that area; every dialog opens inside it; a dialog the user
+// opens from a menu takes the keys. The cases named OnTheScreen run once more on the screens of
 // small laptops (tests/mainwindow/CMakeLists.txt).
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -8,7 +9,9 @@
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorOptionForm.h"
 #include "views/FarbOptionForm.h"
+#include "tests/support/FocusKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 
@@ -79,6 +82,28 @@ TEST_F(ScreenFit, EveryDialogOpensOnTheScreen)
         QApplication::processEvents();
         EXPECT_TRUE(area.contains(dialog->frameGeometry()))
             << Describe(dialog->frameGeometry()) << " on " << Describe(area);
+        dialog->hide();
+    }
+}
+
+// Opened from the options menu, each dialog is the active window: Escape
+// goes to it and closes it, not to the main window behind.
+TEST_F(ScreenFit, ADialogOpenedFromTheMenuTakesTheKeys)
+{
+    TMainForm* form = CreateAllForms();
+    for (const auto& [entry, dialog] : std::vector<std::pair<QAction*, QWidget*>>{
+             {form->SubMenue_General, GeneralOptionForm}, {form->SubMenue_Monitor, MonitorOptionForm}}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        FocusOn(form->QELFiles_TreeView);
+        entry->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        EscapeKey();
+        EXPECT_FALSE(dialog->isVisible()) << "Escape went to "
+                                          << (QApplication::focusWidget()
+                                                  ? QApplication::focusWidget()->objectName().toStdString()
+                                                  : std::string("nobody"));
         dialog->hide();
     }
 }
