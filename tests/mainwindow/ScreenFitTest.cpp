@@ -1,7 +1,8 @@
 // Windows on the screen they open on: the main window keeps its own size
 // and place where the screen's free area holds them and is otherwise made
 // as large as that area; every dialog opens inside it; a dialog the user
-// opens from a menu takes the keys. The cases named OnTheScreen run once more on the screens of
+// opens from a menu takes the keys; and the captions of the line settings
+// read whole. The cases named OnTheScreen run once more on the screens of
 // small laptops (tests/mainwindow/CMakeLists.txt).
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -10,9 +11,11 @@
 #include "recording/MonitorOptionForm.h"
 #include "views/FarbOptionForm.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 
 #include <string>
@@ -105,6 +108,22 @@ TEST_F(ScreenFit, ADialogOpenedFromTheMenuTakesTheKeys)
                                                   ? QApplication::focusWidget()->objectName().toStdString()
                                                   : std::string("nobody"));
         dialog->hide();
+    }
+}
+
+// The line settings of the general options in both languages: every
+// choice of the port, baud rate, handshake and protocol reads whole.
+TEST_F(ScreenFit, TheLineSettingsReadWholeOnTheScreen)
+{
+    TMainForm* form = CreateAllForms();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        form->SpracheSubMenue_x[language]->trigger();
+        form->SubMenue_General->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(CutComboItems(GeneralOptionForm), std::vector<std::string>{});
+        EXPECT_EQ(CutTexts(GeneralOptionForm), std::vector<std::string>{});
+        GeneralOptionForm->hide();
     }
 }
 
