@@ -18,6 +18,8 @@
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/PageTabs.h"
+#include "platform/Tags.h"
+#include "platform/TreeKeys.h"
 #include "platform/Clock.h"
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
@@ -336,6 +338,10 @@ void CDeviceSetupPart::Connect()
     QObject::connect(DeviceSetup_TreeView, &QTreeWidget::itemDoubleClicked, DeviceSetup_TreeView,
                      [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
+    FollowTreeKeys(DeviceSetup_TreeView,
+                   {[this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y()); },
+                    [this](QPoint) { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); },
+                    [this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::RightButton, at.x(), at.y()); }});
 
     // The curve page tells when the tree, the write buttons and the curves'
     // branch follow.

@@ -23,7 +23,6 @@
 #include "views/InputValue.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -184,7 +183,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
             DeviceSetupCloseCOMPort->setVisible(true);
             DeviceSetupCloseCOMPort->setEnabled(MainPort && MainPort->Connected);
             if (sender)
-                DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+                DeviceSetupCalibCurveMoveMenu->popup(tree->viewport()->mapToGlobal(QPoint(x, y)));
         }
         return;
     }
@@ -242,7 +241,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         CalibCurveClear->setEnabled(true);
         DeviceSetupCloseCOMPort->setVisible(false);
         if (sender)
-            DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+            DeviceSetupCalibCurveMoveMenu->popup(tree->viewport()->mapToGlobal(QPoint(x, y)));
     }
 }
 

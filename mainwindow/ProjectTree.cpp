@@ -19,10 +19,10 @@
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
+#include "platform/TreeKeys.h"
 #include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -167,6 +167,9 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
     PrepareFileTree(tree_);
     tree_->viewport()->installEventFilter(this);
     tree_->setDragEnabled(true);
+    FollowTreeKeys(tree_, {[this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::LeftButton, at); },
+                           [this](QPoint) { QELFiles_TreeViewDblClick(); },
+                           [this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::RightButton, at); }});
     tree_->setAcceptDrops(true);
     tree_->setDragDropMode(QAbstractItemView::DragDrop);
     tree_->setDefaultDropAction(Qt::CopyAction);
@@ -937,13 +940,13 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         MMFD_Oeffnen->setEnabled(ws_.SelectedMessfeld()->Consistent);
         MMFD_Loeschen->setEnabled(true);
         MMFD_Umbenennen->setEnabled(true);
-        MessfeldMenue->popup(QCursor::pos());
+        MessfeldMenue->popup(tree_->viewport()->mapToGlobal(position));
     } else {
         CQelDatei* deviceFile = host_.ImportedDeviceFile();
         PRJ_aus_Terminal->setEnabled(deviceFile && !deviceFile->Fields.empty());
         PRJ_joinMFs->setEnabled(project->Fields.size() > 1);
         PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
-        ProjectMenue->popup(QCursor::pos());
+        ProjectMenue->popup(tree_->viewport()->mapToGlobal(position));
     }
 }
 

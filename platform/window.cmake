@@ -30,6 +30,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
   ${CMAKE_CURRENT_LIST_DIR}/TreePicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreePicture.h
+  ${CMAKE_CURRENT_LIST_DIR}/TreeKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeKeys.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.h
   ${CMAKE_CURRENT_LIST_DIR}/LabelAutoSize.h
