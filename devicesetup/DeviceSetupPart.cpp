@@ -14,9 +14,9 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
+#include "platform/DragAssist.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
-#include "platform/Tags.h"
 #include "platform/PageTabs.h"
 #include "platform/Tags.h"
 #include "platform/TreeKeys.h"
@@ -338,6 +338,8 @@ void CDeviceSetupPart::Connect()
     QObject::connect(DeviceSetup_TreeView, &QTreeWidget::itemDoubleClicked, DeviceSetup_TreeView,
                      [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
+    // A curve dragged towards the tree's edge scrolls it.
+    new CDragAssist(DeviceSetup_TreeView, nullptr);
     FollowTreeKeys(DeviceSetup_TreeView,
                    {[this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y()); },
                     [this](QPoint) { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); },

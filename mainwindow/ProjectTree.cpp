@@ -14,12 +14,13 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/DragAssist.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
-#include "platform/WidgetText.h"
 #include "platform/TreeKeys.h"
+#include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
 
@@ -166,10 +167,14 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
     RunFormatDialog = [](TFormatMessfeldForm& form) { form.exec(); };
     PrepareFileTree(tree_);
     tree_->viewport()->installEventFilter(this);
-    tree_->setDragEnabled(true);
+    // After the drop handling above, which it leaves every event to.
+    new CDragAssist(tree_, [this](QObject* source, QPoint at) {
+        DragRestedOn(qobject_cast<QTreeWidget*>(source), tree_->itemAt(at));
+    });
     FollowTreeKeys(tree_, {[this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::LeftButton, at); },
                            [this](QPoint) { QELFiles_TreeViewDblClick(); },
                            [this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::RightButton, at); }});
+    tree_->setDragEnabled(true);
     tree_->setAcceptDrops(true);
     tree_->setDragDropMode(QAbstractItemView::DragDrop);
     tree_->setDefaultDropAction(Qt::CopyAction);
