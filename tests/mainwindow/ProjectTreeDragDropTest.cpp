@@ -606,6 +606,8 @@ TEST_F(ProjectTreeUserDrag, TheTreeScrollsWhileADragRestsAtItsEdge)
     }
     Part->FillProjectTree(nullptr);
     QTreeWidgetItem* field = Level1(0)->child(0);
+    Tree->scrollToItem(field);
+    QApplication::processEvents();
     const QScrollBar* bar = Tree->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the tree needs no scrolling";
     ASSERT_EQ(bar->value(), 0);
@@ -636,6 +638,8 @@ TEST_F(ProjectTreeUserDrag, AClosedFolderOpensWhenADragRestsOnIt)
     folder->setExpanded(false);
     bool opened = false;
     QTreeWidgetItem* field = Level1(0)->child(0);
+    Tree->scrollToItem(field);
+    QApplication::processEvents();
     UserDrag(Tree->viewport(), Tree->visualItemRect(field).center(), Tree->viewport(),
              Tree->visualItemRect(folder).center(), [&] {
                  clock_.Advance(1000);
