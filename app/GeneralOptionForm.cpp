@@ -65,13 +65,15 @@ TGeneralOptionForm::TGeneralOptionForm(QWidget* owner)
 
     Label3 = NewControl<QLabel>(this, "Label3", 1451, 8, 152, 81, 13);
     Label4 = NewControl<QLabel>(this, "Label4", 1452, 96, 152, 81, 13);
-    Label5 = NewControl<QLabel>(this, "Label5", 1453, 184, 152, 81, 13);
-    Label6 = NewControl<QLabel>(this, "Label6", 1454, 272, 152, 129, 13);
+    Label5 = NewControl<QLabel>(this, "Label5", 1453, 184, 152, 105, 13);
+    Label6 = NewControl<QLabel>(this, "Label6", 1454, 296, 152, 105, 13);
     Label7 = NewControl<QLabel>(this, "Label7", 1455, 408, 152, 97, 13);
     ComboBox_Port = NewControl<QComboBox>(this, "ComboBox_Port", 0, 8, 168, 81, 21);
     ComboBox_Baud = NewControl<QComboBox>(this, "ComboBox_Baud", 0, 96, 168, 81, 21);
-    ComboBox_handshake = NewControl<QComboBox>(this, "ComboBox_handshake", 0, 184, 168, 81, 21);
-    ComboBox_Protocol = NewControl<QComboBox>(this, "ComboBox_Protocol", 0, 272, 168, 129, 21);
+    // Wide enough for "SW-handshake" and "HW-handshake"; the protocol
+    // needs less.
+    ComboBox_handshake = NewControl<QComboBox>(this, "ComboBox_handshake", 0, 184, 168, 105, 21);
+    ComboBox_Protocol = NewControl<QComboBox>(this, "ComboBox_Protocol", 0, 296, 168, 105, 21);
     Edit_delay_ifnoreceive = NewControl<QLineEdit>(this, "Edit_delay_ifnoreceive", 0, 408, 168, 33, 21);
     Label8 = NewControl<QLabel>(this, "Label8", 0, 440, 170, 30, 13);
     SetCaption(Label8, "[ms]");

@@ -128,3 +128,15 @@ function(kelmo_display_tests target filter)
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8" RESOURCE_LOCK xvfb)
   endif()
 endfunction()
+
+# kelmo_screen_tests(<target> <filter> <WIDTHxHEIGHT>...)
+# The cases of the GoogleTest binary <target> matching <filter> once more for
+# each screen size given, on an offscreen screen of that size (the test main
+# reads KELMO_TEST_SCREEN): windows and captions on a laptop's small screen.
+function(kelmo_screen_tests target filter)
+  foreach(size ${ARGN})
+    add_test(NAME ${target}_screen${size}
+      COMMAND $<TARGET_FILE:${target}> --gtest_filter=${filter})
+    set_tests_properties(${target}_screen${size} PROPERTIES ENVIRONMENT "KELMO_TEST_SCREEN=${size}")
+  endforeach()
+endfunction()

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/PageTabs.h"
 #include "platform/StringGrid.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
@@ -58,7 +59,7 @@ void ShowCurveViewTab(QWidget* page, bool shown)
         return;
     const int index = tabs->indexOf(sheet);
     if (index >= 0)
-        tabs->setTabVisible(index, shown);
+        ShowTab(tabs, index, shown);
 }
 
 } // namespace

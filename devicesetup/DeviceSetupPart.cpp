@@ -14,9 +14,12 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Cp1252.h"
+#include "platform/DragAssist.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/PageTabs.h"
 #include "platform/Tags.h"
+#include "platform/TreeKeys.h"
 #include "platform/Clock.h"
 #include "platform/WidgetText.h"
 #include "views/FormControls.h"
@@ -201,8 +204,8 @@ void CDeviceSetupPart::BuildControls()
     DeviceSetupViewPages->addTab(DeviceSetupParaViewPageSheet, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveViewPage, QString());
     DeviceSetupViewPages->addTab(DeviceSetupCurveGeneratorPage, QString());
-    DeviceSetupViewPages->setTabVisible(1, false);
-    DeviceSetupViewPages->setTabVisible(2, false);
+    ShowTab(DeviceSetupViewPages, 1, false);
+    ShowTab(DeviceSetupViewPages, 2, false);
     DeviceSetupParaViewScroll =
         NewControl<QScrollArea>(DeviceSetupParaViewPageSheet, "DeviceSetupParaViewScroll", 0, 0, 0, 596, 370);
     DeviceSetupParaViewPage = NewControl<QWidget>(nullptr, "DeviceSetupParaViewPage");
@@ -294,7 +297,7 @@ void CDeviceSetupPart::LockForSimulation(bool running)
 {
     if (host_)
         host_->EnableFileChoice(!running);
-    DeviceSetupViewPages->setTabVisible(DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupParaViewPageSheet), !running);
     DeviceSetup_ButtonPanel->setEnabled(!running);
     if (!running && ShownDeviceSetupNode) {
         // The page shows the node's branch again as a click on it would.
@@ -335,6 +338,12 @@ void CDeviceSetupPart::Connect()
     QObject::connect(DeviceSetup_TreeView, &QTreeWidget::itemDoubleClicked, DeviceSetup_TreeView,
                      [this] { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); });
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
+    // A curve dragged towards the tree's edge scrolls it.
+    new CDragAssist(DeviceSetup_TreeView, nullptr);
+    FollowTreeKeys(DeviceSetup_TreeView,
+                   {[this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y()); },
+                    [this](QPoint) { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); },
+                    [this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::RightButton, at.x(), at.y()); }});
 
     // The curve page tells when the tree, the write buttons and the curves'
     // branch follow.

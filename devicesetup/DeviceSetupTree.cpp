@@ -19,13 +19,13 @@
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
+#include "platform/PageTabs.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -151,14 +151,14 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
     for (QPushButton* b : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device, DeviceSetupButton_Write2File,
                            DeviceSetupButton_Delete})
         b->setEnabled(false);
-    DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, false);
+    ShowTab(DeviceSetupViewPages, TreeCurveGeneratorPage, false);
     QTreeWidget* tree = DeviceSetup_TreeView;
     QTreeWidgetItem* hit = sender ? tree->itemAt(x, y) : nullptr;
     if (sender && !hit) {
         tree->clearSelection();
         tree->setCurrentItem(nullptr);
         RemoveParaEditorControls(DeviceSetupParaViewPage);
-        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
+        ShowTab(DeviceSetupViewPages, TreeCurveViewPage, false);
         DeviceSetupViewPagesChange(nullptr);
         FreeParaEditors(ShownDeviceSetupNode);
         ShownDeviceSetupNode = nullptr;
@@ -174,7 +174,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
 
     if (selected == ComputerNode()) {
         RemoveParaEditorControls(DeviceSetupParaViewPage);
-        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, false);
+        ShowTab(DeviceSetupViewPages, TreeCurveViewPage, false);
         FreeParaEditors(ShownDeviceSetupNode);
         InfoLines({5860, 5861});
         ShownDeviceSetupNode = nullptr;
@@ -188,7 +188,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
             DeviceSetupCloseCOMPort->setVisible(true);
             DeviceSetupCloseCOMPort->setEnabled(MainPort && MainPort->Connected);
             if (sender)
-                DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+                DeviceSetupCalibCurveMoveMenu->popup(tree->viewport()->mapToGlobal(QPoint(x, y)));
         }
         return;
     }
@@ -246,7 +246,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         CalibCurveClear->setEnabled(true);
         DeviceSetupCloseCOMPort->setVisible(false);
         if (sender)
-            DeviceSetupCalibCurveMoveMenu->popup(QCursor::pos());
+            DeviceSetupCalibCurveMoveMenu->popup(tree->viewport()->mapToGlobal(QPoint(x, y)));
     }
 }
 
@@ -271,7 +271,7 @@ void CDeviceSetupPart::ShowCurveOfBranch()
                                  || (set->CalibrationNode && ShownDeviceSetupNode->parent() == set->CalibrationNode));
     const int curve = curveBranch && set->CalibrationSet ? set->CurveInFocus : -1;
     CurvePage->ShowCalibrationCurve(set, set->CalibrationSet.get(), curve);
-    DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, curve >= 0);
+    ShowTab(DeviceSetupViewPages, TreeCurveViewPage, curve >= 0);
 }
 
 void CDeviceSetupPart::DeviceSetup_TreeViewDblClick(QObject*)
@@ -335,7 +335,7 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
     // A curve shown: its tab, and the validation points only on the curve
     // they were projected for while they can still be projected.
     auto showCurveTab = [this, set] {
-        DeviceSetupViewPages->setTabVisible(TreeCurveViewPage, true);
+        ShowTab(DeviceSetupViewPages, TreeCurveViewPage, true);
         const int destination = CurveGenerator->NewCurve_BeamDestination->currentIndex();
         CurvePage->CalibCurve_RefPoints->SetActive(destination >= 0 && destination + 1 == set->CurveInFocus
                                                    && CurveGenerator->NewCurve_BeamAction->isEnabled());
@@ -366,7 +366,7 @@ QTreeWidgetItem* CDeviceSetupPart::SelectDeviceSetupNode(QTreeWidgetItem* node)
         break;
     case CalibrationPicture:
         set->CurveInFocus = -1;
-        DeviceSetupViewPages->setTabVisible(TreeCurveGeneratorPage, true);
+        ShowTab(DeviceSetupViewPages, TreeCurveGeneratorPage, true);
         DeviceSetupViewPages->setCurrentIndex(TreeCurveGeneratorPage);
         DeviceSetupViewPagesChange(nullptr);
         result = node;

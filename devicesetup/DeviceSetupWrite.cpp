@@ -19,6 +19,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
+#include "platform/PageTabs.h"
 #include "platform/WidgetText.h"
 
 #include <QPlainTextEdit>
@@ -132,7 +133,7 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         DeviceSetup_TreeView->clearSelection();
         DeviceSetup_TreeView->setCurrentItem(nullptr);
         RemoveParaEditorControls(DeviceSetupParaViewPage);
-        DeviceSetupViewPages->setTabVisible(1, false);
+        ShowTab(DeviceSetupViewPages, 1, false);
         FreeParaEditors(ShownDeviceSetupNode);
         ShownDeviceSetupNode = nullptr;
         ForgetShownCurve();

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 
@@ -52,6 +53,8 @@ CArchiveTreePart::CArchiveTreePart(QTreeWidget* tree, QPushButton* link, QPushBu
     PrepareFileTree(tree_);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->viewport()->installEventFilter(this);
+    FollowTreeKeys(tree_, {[this](QPoint at) { Archive_TreeViewMouseDown(Qt::LeftButton, at); },
+                           [this](QPoint) { Archive_TreeViewDblClick(); }, {}});
     if (unlink_)
         unlink_->setEnabled(false);
     if (link_)

@@ -141,9 +141,15 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
             entry->setEnabled(on);
     };
 
-    QTreeWidgetItem* node = SelectedBelowRoot(QELFiles_TreeView);
+    // The field menu serves the tree the user works in: the device-data tree
+    // when it has the focus with a field or layer selected, else the
+    // project tree.
+    QTreeWidget* tree = QELFiles_TreeView;
+    if (sender == MainMenue_Messfeld && focusWidget() == Terminal_TreeView && SelectedBelowRoot(Terminal_TreeView))
+        tree = Terminal_TreeView;
+    QTreeWidgetItem* node = SelectedBelowRoot(tree);
     if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld())) && node) {
-        const bool inProject = ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView) && SelectedProjectFile();
+        const bool inProject = ProjectTree->LoadSelectedProjectFile(tree) && SelectedProjectFile();
         if (sender == MainMenue_Messfeld) {
             if (inProject) {
                 int warning = 0;
@@ -166,6 +172,12 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
                                           : nullptr);
                 enable(fieldEntries, SelectedMessfeld() != nullptr);
                 Messfeld_Submenu_Oeffnen->setEnabled(SelectedMessfeld() && SelectedMessfeld()->Consistent);
+                // As the device-data tree's own menu: a layer of the
+                // imported data is neither renamed nor deleted alone.
+                if (tree == Terminal_TreeView && NodeLevel(node) == 2) {
+                    Messfeld_Submenu_Umbenennen->setEnabled(false);
+                    Messfeld_Submenu_Loeschen->setEnabled(false);
+                }
             } else {
                 enable(fieldEntries, false);
             }
@@ -186,7 +198,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
     }
 
     // Another mode, a field open in the analysis, or nothing below the root.
-    Messfeld_Submenu_Oeffnen->setEnabled(Mode == 3 && node && ProjectTree->LoadSelectedProjectFile(QELFiles_TreeView)
+    Messfeld_Submenu_Oeffnen->setEnabled(Mode == 3 && node && ProjectTree->LoadSelectedProjectFile(tree)
                                          && !SelectedNodePath().empty());
     const bool fieldOpen = CurrentFieldNode() && CurrentProjectFile();
     Messfeld_Submenu_Formatieren->setEnabled(fieldOpen);

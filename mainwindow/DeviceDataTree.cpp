@@ -13,9 +13,11 @@
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/FormDialog.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
+#include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 
@@ -73,8 +75,17 @@ CDeviceDataTree::CDeviceDataTree(QTreeWidget* tree, QPushButton* readDevice, QMe
     }
     if (readDevice_)
         connect(readDevice_, &QPushButton::clicked, this, [this] { Button_ReadDeviceClick(); });
-    if (tree_)
+    if (tree_) {
         tree_->viewport()->installEventFilter(this);
+        // By keyboard as by mouse; only the root, which a left click
+        // collapses, keeps its tree as it stands when the keys reach it.
+        FollowTreeKeys(tree_, {[this](QPoint) {
+                                   if (QTreeWidgetItem* node = SelectedNode(tree_); node && NodeLevel(node) > 0)
+                                       SelectField();
+                               },
+                               [this](QPoint) { Terminal_TreeViewDblClick(tree_); },
+                               [this](QPoint at) { Terminal_TreeViewMouseDown(Qt::RightButton, at); }});
+    }
     // Whoever closes a field opened from this tree, its node shows it
     // closed.
     subscription_ = ws_.Subscribe([this](const CWorkspace::Event& event) {
@@ -329,7 +340,7 @@ void CDeviceDataTree::TML_COM_LoadClick()
 void CDeviceDataTree::TML_COM_ClearClick()
 {
     if (TTerminalForm* dialog = Dialog()) {
-        dialog->show();
+        ShowActive(dialog);
         if (!dialog->Button_clear->isHidden())
             dialog->Button_clearClick();
     }

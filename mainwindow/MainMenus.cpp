@@ -24,6 +24,7 @@
 #include "mainwindow/PageControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/FormDialog.h"
 #include "platform/Shell.h"
 
 #include <QAction>
@@ -263,7 +264,7 @@ void TMainForm::SubMenue_GeneralClick()
     // Not modal: the main window stays usable while the options are open.
     if (!GeneralOptionForm)
         return;
-    GeneralOptionForm->show();
+    ShowActive(GeneralOptionForm);
     GeneralOptionForm->Button_Abbort->setFocus();
 }
 
@@ -272,7 +273,7 @@ void TMainForm::SubMenue_MonitorClick()
     // Not modal either: the recording settings sit beside the main window.
     if (!MonitorOptionForm)
         return;
-    MonitorOptionForm->show();
+    ShowActive(MonitorOptionForm);
     MonitorOptionForm->Button_Abbort->setFocus();
 }
 

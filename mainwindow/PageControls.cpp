@@ -1,5 +1,7 @@
 #include "mainwindow/PageControls.h"
 
+#include "platform/PageTabs.h"
+
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -25,7 +27,7 @@ void SetTabShown(QWidget* sheet, bool shown)
         return;
     // Hiding the active sheet's tab makes the page control choose another.
     const QSignalBlocker quiet(pages);
-    pages->setTabVisible(pages->indexOf(sheet), shown);
+    ShowTab(pages, pages->indexOf(sheet), shown);
 }
 
 void SetActiveSheet(QWidget* sheet)

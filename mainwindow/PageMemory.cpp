@@ -32,6 +32,15 @@ void Clear(int& bits, int bit)
     bits &= ~bit;
 }
 
+// A sheet that follows the user's choice of another comes up only where the
+// mode offers it: a sheet the mode hides is never shown. Its bits follow
+// all the same, so that the memory of the last sheets stays as it was.
+void FollowSheet(QWidget* sheet)
+{
+    if (TabShown(sheet))
+        SetActiveSheet(sheet);
+}
+
 } // namespace
 
 void TMainForm::ActivFeatureChange(QObject* sender)
@@ -62,14 +71,14 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Set(bits, bit);
         }
         if (sheet == SheetOf(FeatureSheet::PrintView) && (Mode == 0 || Mode == 3)) {
-            SetActiveSheet(SheetOf(FeatureSheet::Report));
+            FollowSheet(SheetOf(FeatureSheet::Report));
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse);
             FormResize();
         } else if (sheet == deviceVisual && Mode == 0) {
-            SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
+            FollowSheet(SheetOf(FeatureSheet::DeviceSetupControl));
             Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
-            SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
+            FollowSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
             Clear(bits, BitFileChoose | BitArchiveChoose);
             FormResize();
         }
@@ -96,7 +105,7 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             SetModeButtonDown(ModeButton_Report);
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse | BitDeviceSetup);
-            SetActiveSheet(SheetOf(FeatureSheet::PrintView));
+            FollowSheet(SheetOf(FeatureSheet::PrintView));
             Set(bits, BitPrintView);
             Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
         } else if (sheet == SheetOf(FeatureSheet::DeviceSetupControl)) {
@@ -104,9 +113,9 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Set(bits, BitDeviceSetup);
             Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
             if (Mode == 0) {
-                SetActiveSheet(deviceVisual);
+                FollowSheet(deviceVisual);
                 Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
-                SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
+                FollowSheet(SheetOf(FeatureSheet::DeviceSetupChoose));
                 Clear(bits, BitFileChoose | BitArchiveChoose);
                 FormResize();
             }
@@ -124,12 +133,12 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             }
         } else if (sheet == SheetOf(FeatureSheet::ReportChoose)) {
             Clear(bits, BitFileChoose | BitArchiveChoose | BitDeviceSetup);
-            SetActiveSheet(SheetOf(FeatureSheet::PrintView));
+            FollowSheet(SheetOf(FeatureSheet::PrintView));
             SetModeButtonDown(ModeButton_Report);
             SetModuleHelp(1448);
             Set(bits, BitPrintView);
             Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
-            SetActiveSheet(SheetOf(FeatureSheet::Report));
+            FollowSheet(SheetOf(FeatureSheet::Report));
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse);
             FormResize();
@@ -137,9 +146,9 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Set(bits, BitDeviceSetup);
             Clear(bits, BitFileChoose | BitArchiveChoose);
             if (Mode == 0) {
-                SetActiveSheet(deviceVisual);
+                FollowSheet(deviceVisual);
                 Clear(bits, BitTable | Bit3DPlot | BitPrintView | BitMemo | BitDiagram | Bit2DPlot);
-                SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
+                FollowSheet(SheetOf(FeatureSheet::DeviceSetupControl));
                 SetModeButtonDown(ModeButton_Setup);
                 SetModuleHelp(1469);
                 Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);

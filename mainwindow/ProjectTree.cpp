@@ -14,15 +14,16 @@
 #include "platform/Application.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/DragAssist.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Tags.h"
+#include "platform/TreeKeys.h"
 #include "platform/WidgetText.h"
 #include "workspace/Workspace.h"
 #include "views/FormatMessfeldForm.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -166,6 +167,13 @@ CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPu
     RunFormatDialog = [](TFormatMessfeldForm& form) { form.exec(); };
     PrepareFileTree(tree_);
     tree_->viewport()->installEventFilter(this);
+    // After the drop handling above, which it leaves every event to.
+    new CDragAssist(tree_, [this](QObject* source, QPoint at) {
+        DragRestedOn(qobject_cast<QTreeWidget*>(source), tree_->itemAt(at));
+    });
+    FollowTreeKeys(tree_, {[this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::LeftButton, at); },
+                           [this](QPoint) { QELFiles_TreeViewDblClick(); },
+                           [this](QPoint at) { QELFiles_TreeViewMouseDown(Qt::RightButton, at); }});
     tree_->setDragEnabled(true);
     tree_->setAcceptDrops(true);
     tree_->setDragDropMode(QAbstractItemView::DragDrop);
@@ -937,13 +945,13 @@ void CProjectTreePart::QELFiles_TreeViewMouseDown(Qt::MouseButton button, QPoint
         MMFD_Oeffnen->setEnabled(ws_.SelectedMessfeld()->Consistent);
         MMFD_Loeschen->setEnabled(true);
         MMFD_Umbenennen->setEnabled(true);
-        MessfeldMenue->popup(QCursor::pos());
+        MessfeldMenue->popup(tree_->viewport()->mapToGlobal(position));
     } else {
         CQelDatei* deviceFile = host_.ImportedDeviceFile();
         PRJ_aus_Terminal->setEnabled(deviceFile && !deviceFile->Fields.empty());
         PRJ_joinMFs->setEnabled(project->Fields.size() > 1);
         PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
-        ProjectMenue->popup(QCursor::pos());
+        ProjectMenue->popup(tree_->viewport()->mapToGlobal(position));
     }
 }
 

@@ -107,6 +107,9 @@ public:
     // Whether the selected node of source may be dropped on target (a node
     // of this tree, or null for no node under the mouse).
     bool DragOverNode(QTreeWidget* source, QTreeWidgetItem* target);
+    // The pointer of a drag has rested on target: a closed folder under a
+    // dragged field opens, so that its project files can take the field.
+    void DragRestedOn(QTreeWidget* source, QTreeWidgetItem* target);
     void DropOnNode(QTreeWidget* source, QTreeWidgetItem* target);
     bool QELFiles_TreeViewsDragOver(QTreeWidget* source, QPoint position);
     void QELFiles_TreeViewsDragDrop(QTreeWidget* source, QPoint position);

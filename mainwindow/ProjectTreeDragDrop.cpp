@@ -108,6 +108,20 @@ bool CProjectTreePart::DragOverNode(QTreeWidget* source, QTreeWidgetItem* target
     return false;
 }
 
+void CProjectTreePart::DragRestedOn(QTreeWidget* source, QTreeWidgetItem* target)
+{
+    if (!source || (source != tree_ && source != deviceTree_) || !target || !IsFolderNode(target) || target->isExpanded())
+        return;
+    QTreeWidgetItem* s = SelectedNode(source);
+    if (!s || !IsDraggableField(s))
+        return;
+    ExpandOneLevel(target);
+    // Opened now: a hover that goes on from here does not close it at once.
+    hoverNode_ = target;
+    hoverStamp_ = Now();
+    tree_->viewport()->update();
+}
+
 bool CProjectTreePart::QELFiles_TreeViewsDragOver(QTreeWidget* source, QPoint position)
 {
     return DragOverNode(source, tree_->itemAt(position));

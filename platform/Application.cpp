@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/ScreenFit.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -64,6 +65,7 @@ TApplication::TApplication(int& argc, char** argv)
     // the prompt box or a tool window may still be open.
     setQuitOnLastWindowClosed(false);
     installEventFilter(new EmptyPasteGuard(this));
+    FitWindowsOnScreen(this);
 }
 
 TApplication::~TApplication()

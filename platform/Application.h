@@ -20,7 +20,8 @@
 class TApplication : public QApplication {
 public:
     // Also installs the font faces (platform/Fonts.h) and makes MS Sans Serif
-    // 8 pt the font of every control that sets none. The program entry reads
+    // 8 pt the font of every control that sets none, and fits every window
+    // into its screen when it shows (platform/ScreenFit.h). The program entry reads
     // the user's number and date conventions (platform/Locale.h).
     TApplication(int& argc, char** argv);
     ~TApplication() override;

@@ -3,6 +3,15 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+void ShowActive(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void NoAutomaticDefaults(QWidget* dialog)
 {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())

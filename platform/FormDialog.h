@@ -25,3 +25,8 @@ protected:
 
 // Takes the automatic default from every button of dialog, made so far.
 void NoAutomaticDefaults(QWidget* dialog);
+
+// Shows a window that stays open beside the main window (not modal) and
+// gives it the keyboard, as the user expects of a dialog just opened:
+// Escape and the other keys go to it, not to the window behind.
+void ShowActive(QWidget* window);

@@ -5,6 +5,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogScript.h
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DragAssist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DragAssist.h
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.h
   ${CMAKE_CURRENT_LIST_DIR}/FieldMark.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldMark.h
@@ -16,16 +18,22 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/InputHold.h
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessagePulse.h
+  ${CMAKE_CURRENT_LIST_DIR}/PageTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageTabs.h
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RadioGroup.h
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResizeFollower.h
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFit.h
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h
   ${CMAKE_CURRENT_LIST_DIR}/Tags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tags.h
   ${CMAKE_CURRENT_LIST_DIR}/Translations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Translations.h
+  ${CMAKE_CURRENT_LIST_DIR}/TreeKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeKeys.h
   ${CMAKE_CURRENT_LIST_DIR}/TreePicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreePicture.h
   ${CMAKE_CURRENT_LIST_DIR}/WidgetText.cpp

@@ -17,6 +17,7 @@
 #include "platform/DateTime.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/PageTabs.h"
 #include "platform/ResizeFollower.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -352,7 +353,7 @@ void CMonitorPart::Button_connectClick()
         const PortChoice choice = host_.ChosenPort();
         if (MainPort->Connect(choice.Port, choice.Protocol, choice.Handshake, choice.Baud, nullptr, -1)) {
             Label_comportstring->setEnabled(true);
-            SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_Tuning), true);
+            ShowTab(SubPagesMonitor, SubPagesMonitor->indexOf(PageSubMonitor_Tuning), true);
         } else {
             std::string message = Text(kConnectFailedTextId);
             // Why a real port could not be opened (no rights, busy) helps
@@ -797,7 +798,7 @@ void CMonitorPart::PrepareSensorStatusTable()
 
 void CMonitorPart::Prepare()
 {
-    SubPagesMonitor->setTabVisible(SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
+    ShowTab(SubPagesMonitor, SubPagesMonitor->indexOf(PageSubMonitor_OnlineAnalyse), true);
     // The group of the stored visualisation, until the recording settings
     // choose another.
     ShowOnlineAnalyseGroups(Optionen ? Optionen->Visualisation : 0);

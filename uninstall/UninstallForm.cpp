@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include <cstdlib>
@@ -139,8 +140,12 @@ void TUninstallForm::AppendMemoLine(const std::string& line)
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
     cursor.insertText(DisplayText(line));
+    // The newest line in view from its start: the date and time that begin
+    // it stay readable; a long line's end is reached with the scroll bar.
+    cursor.movePosition(QTextCursor::StartOfBlock);
     Memo_Protokoll->setTextCursor(cursor);
-    Memo_Protokoll->ensureCursorVisible();
+    Memo_Protokoll->verticalScrollBar()->setValue(Memo_Protokoll->verticalScrollBar()->maximum());
+    Memo_Protokoll->horizontalScrollBar()->setValue(0);
 }
 
 void TUninstallForm::AddProtocolLine(const std::string& text, const std::optional<std::string>& detail)

@@ -14,6 +14,7 @@
 #include "modules/TextLookup.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/PageTabs.h"
 #include "platform/StringGrid.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
@@ -217,7 +218,7 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     FillSignature();
     FillViewChoices(refill);
     FillSummary();
-    FormatPages->setTabVisible(FormatPages->indexOf(EdgePage),
+    ShowTab(FormatPages, FormatPages->indexOf(EdgePage),
                                Messfeld->Type == MF_TYPE_2D || Messfeld->Type == MF_TYPE_2D_LAYERS);
     if (!Messfeld->Consistent)
         SetCaption(Label_abmessungen, ::GetText(5021));
@@ -243,24 +244,24 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
     const int type = Messfeld->Type;
     const int transformTab = FormatPages->indexOf(LayerTransformPage);
     if (type == MF_TYPE_2D || type == MF_TYPE_2D_LAYERS) {
-        FormatPages->setTabVisible(transformTab, true);
+        ShowTab(FormatPages, transformTab, true);
         LayerTransformPage->setEnabled(true);
         FillTransformTargets(!refill);
         TransformLayer(nullptr, refill ? 1 : 0, false);
     } else if (type == MF_TYPE_3D_POINTS) {
-        FormatPages->setTabVisible(transformTab, false);
+        ShowTab(FormatPages, transformTab, false);
         LayerTransformPage->setEnabled(false);
     } else {
-        FormatPages->setTabVisible(transformTab, false);
+        ShowTab(FormatPages, transformTab, false);
     }
     FillLegend();
 
     if (type < 0) {
-        FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), false);
+        ShowTab(FormatPages, FormatPages->indexOf(DataFormatPage), false);
         filling_ = false;
         return;
     }
-    FormatPages->setTabVisible(FormatPages->indexOf(DataFormatPage), true);
+    ShowTab(FormatPages, FormatPages->indexOf(DataFormatPage), true);
     FillPreviews();
     if (!refill)
         CB_AddRowColumnAt->setCurrentIndex(0);

@@ -16,7 +16,9 @@
 #include "platform/WidgetText.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/mainwindow/SimulatedCom.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
 #include "workspace/Workspace.h"
 
@@ -300,6 +302,47 @@ TEST_F(DeviceDataTreeTest, DoubleClicksOpenFormatOrImport)
         EXPECT_EQ(SelectedNode(treeView.get()), nullptr);
         LoadDeviceFile();
     }
+}
+
+// By keyboard alone: the arrow keys make the node under them the program's
+// selection, Enter does what a double click does and the menu key (or
+// Shift+F10) what a right click does.
+TEST_F(DeviceDataTreeTest, TheKeyboardSelectsOpensAndCallsUpTheMenus)
+{
+    LoadDeviceFile();
+    tree->FillDeviceDataTree();
+    FocusOn(treeView.get());
+    treeView->setCurrentItem(Root());
+    QTreeWidgetItem* wall = Root()->child(0);
+    QTreeWidgetItem* floor = Root()->child(1);
+
+    UserKey(treeView.get(), Qt::Key_Down);
+    ASSERT_EQ(treeView->currentItem(), wall);
+    EXPECT_EQ(workspace.SelectedMessfeld(), dialog->DeviceFile->Fields[0]);
+    EXPECT_EQ(workspace.SelectedNodePath(), (std::vector<int> {0}));
+    UserKey(treeView.get(), Qt::Key_Return);
+    EXPECT_EQ(calls, (std::vector<std::string> {"open"}));
+
+    UserKey(treeView.get(), Qt::Key_Down);
+    UserKey(treeView.get(), Qt::Key_Down);
+    UserKey(treeView.get(), Qt::Key_Down);
+    ASSERT_EQ(treeView->currentItem(), floor->child(0));
+    EXPECT_EQ(workspace.SelectedMessfeld(), dialog->DeviceFile->Fields[1]);
+    EXPECT_EQ(workspace.SelectedNodePath(), (std::vector<int> {0, 1}));
+    UserKey(treeView.get(), Qt::Key_Enter);
+    EXPECT_EQ(calls, (std::vector<std::string> {"open", "format"}));
+
+    // The menu key on a layer: the field menu without delete and rename.
+    UserKey(treeView.get(), Qt::Key_Menu);
+    ASSERT_EQ(popped, (std::vector<QMenu*> {fieldMenu}));
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    // Shift+F10 on the root: the import menu; the root keeps its nodes open.
+    UserKey(treeView.get(), Qt::Key_Home);
+    ASSERT_EQ(treeView->currentItem(), Root());
+    EXPECT_TRUE(floor->isExpanded());
+    UserKey(treeView.get(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(popped, (std::vector<QMenu*> {fieldMenu, terminalMenu}));
 }
 
 TEST_F(DeviceDataTreeTest, BufferFileChooserWithItsWriteTest)

@@ -13,6 +13,7 @@
 #include "mainwindow/TreeNodes.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
 
@@ -166,6 +167,32 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
     EXPECT_FALSE(shown);
     EXPECT_EQ(TerminalForm->DeviceFile.get(), buffer);
     EXPECT_EQ(MainForm->CurrentProjectFile(), buffer);
+}
+
+// An imported field opened without the pointer: the arrow keys choose it,
+// the field menu offers it, and Enter opens it.
+TEST_F(DeviceDataWiringTest, AnImportedFieldIsChosenAndOpenedByKeyboard)
+{
+    ShowAnImportedTable();
+    CMessfeld* field = TerminalForm->DeviceFile->Fields[0];
+    field->Consistent = true;
+    MainForm->FillDeviceDataTree();
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    FocusOn(tree);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    UserKey(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
+    EXPECT_EQ(MainForm->SelectedMessfeld(), field);
+
+    Q_EMIT MainForm->MainMenue_Messfeld->aboutToShow();
+    EXPECT_TRUE(MainForm->Messfeld_Submenu_Oeffnen->isEnabled());
+    EXPECT_TRUE(MainForm->Messfeld_Submenu_Formatieren->isEnabled());
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+
+    FocusOn(tree);
+    UserKey(tree, Qt::Key_Return);
+    // (What the open shows depends on the active control sheet.)
+    EXPECT_EQ(MainForm->CurrentProjectFile(), TerminalForm->DeviceFile.get());
 }
 
 // The device-data tree's popup makes a project of the imported data, as the

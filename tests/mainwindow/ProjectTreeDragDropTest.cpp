@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <sys/stat.h>
 
@@ -585,6 +586,66 @@ TEST_F(ProjectTreeUserDrag, AFieldOverANodeThatTakesNoFieldShowsTheForbiddenPoin
     EXPECT_EQ(MouseDrag(Level1(0)->child(1), Level1(1)->child(0)), Qt::ForbiddenCursor);
     EXPECT_EQ(CQelDatei(dst_).Fields.size(), 1u);
     EXPECT_EQ(CQelDatei(src_).Fields.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A field dragged towards the bottom edge of a project tree too long for its
+// height: while the pointer rests there, the tree scrolls on.
+TEST_F(ProjectTreeUserDrag, TheTreeScrollsWhileADragRestsAtItsEdge)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = Tmp / ("dir" + std::to_string(i));
+        ForceDirectories(folder);
+        Link(folder);
+    }
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* field = Level1(0)->child(0);
+    Tree->scrollToItem(field);
+    QApplication::processEvents();
+    const QScrollBar* bar = Tree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the tree needs no scrolling";
+    ASSERT_EQ(bar->value(), 0);
+    int before = -1;
+    int after = -1;
+    QWidget* viewport = Tree->viewport();
+    UserDrag(Tree->viewport(), Tree->visualItemRect(field).center(), viewport,
+             QPoint(viewport->width() / 2, viewport->height() - 4), [&] {
+                 before = bar->value();
+                 clock_.Advance(1000);
+                 after = bar->value();
+             });
+    EXPECT_GT(after, before);
+}
+
+// A field dragged onto a closed folder: the folder opens while the pointer
+// rests on it, so that the field can go on into a project inside it.
+TEST_F(ProjectTreeUserDrag, AClosedFolderOpensWhenADragRestsOnIt)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    ForceDirectories(Tmp / "dir");
+    MakeProject(Tmp / "dir/p.qel", {"A"});
+    TwoProjects({NewField("A", 2, 1)}, {NewField("T", 2, 1)});
+    Link(Tmp / "dir");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* folder = Level1(2);
+    folder->setExpanded(false);
+    bool opened = false;
+    QTreeWidgetItem* field = Level1(0)->child(0);
+    Tree->scrollToItem(field);
+    QApplication::processEvents();
+    UserDrag(Tree->viewport(), Tree->visualItemRect(field).center(), Tree->viewport(),
+             Tree->visualItemRect(folder).center(), [&] {
+                 clock_.Advance(1000);
+                 opened = folder->isExpanded();
+             });
+    EXPECT_TRUE(opened);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // first lines only, loading a project on first use, linking, unlinking, new
 // projects, the mouse and opening a field.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
 #include <QGuiApplication>
@@ -470,6 +471,37 @@ TEST_F(ProjectTree, OpeningActsByTheActiveControlSheetAndMarksTheOpenNodes)
     Part->MMFD_OeffnenClick();
     EXPECT_TRUE(Calls.empty());
     EXPECT_EQ(Workspace.CurrentProjectFile(), Workspace.SelectedProjectFile());
+}
+
+// By keyboard alone: the arrow keys choose a field, the menu key calls up
+// its menu as a right click does, and Enter opens it as a double click does.
+TEST_F(ProjectTree, TheKeyboardChoosesOpensAndCallsUpTheMenuOfAField)
+{
+    {
+        CQelDatei project(ProjectDir + "/p.qel");
+        project.AddField(NewField("Single", 2, 1));
+        project.AddField(NewField("Other", 2, 1));
+    }
+    Link(ProjectDir + "/p.qel");
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* project = Level1(0);
+    ASSERT_TRUE(Prepare(project));
+    ExpandFully(project);
+    FocusOn(Tree.get());
+    Tree->setCurrentItem(project);
+    UserKey(Tree.get(), Qt::Key_Down);
+    QTreeWidgetItem* single = project->child(0);
+    ASSERT_EQ(Tree->currentItem(), single);
+
+    UserKey(Tree.get(), Qt::Key_Menu);
+    EXPECT_TRUE(Part->MessfeldMenue->isVisible());
+    EXPECT_EQ(Workspace.SelectedMessfeld(), Workspace.SelectedProjectFile()->Fields[0]);
+    Part->MessfeldMenue->hide();
+
+    FocusOn(Tree.get());
+    UserKey(Tree.get(), Qt::Key_Return);
+    ASSERT_FALSE(Calls.empty());
+    EXPECT_EQ(Workspace.CurrentFieldNode(), single);
 }
 
 TEST_F(ProjectTree, OpeningAFieldWithoutLayersOrAnInconsistentOneAsksFirst)

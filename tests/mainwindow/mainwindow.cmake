@@ -6,6 +6,8 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OpenPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoProtocolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HiddenSheetsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSetupSheetsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnlineAnalysisWiringTest.cpp

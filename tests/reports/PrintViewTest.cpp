@@ -165,20 +165,20 @@ TEST_F(PrintView, TheWheelOverThePageScrollsItInPageWidth)
     view->LayoutPrintView();
     QWidget* page = view->PrintPageImage;
     ASSERT_EQ(page->y(), 5);
-    UserWheel(page, -120);
+    UserWheel(page, -1);
     const int down = view->PrintPageViewPanelScrollBar->value();
     EXPECT_GT(down, 0);
     EXPECT_LT(page->y(), 5 - 30) << "a notch moves the page by lines, not by a pixel or two";
-    UserWheel(page, -120);
+    UserWheel(page, -1);
     EXPECT_GT(view->PrintPageViewPanelScrollBar->value(), down);
-    UserWheel(page, 120);
-    UserWheel(page, 120);
+    UserWheel(page, 1);
+    UserWheel(page, 1);
     EXPECT_EQ(view->PrintPageViewPanelScrollBar->value(), 0);
     EXPECT_EQ(page->y(), 5);
 
     view->CB_PrintPageFormat->setCurrentIndex(ppfWholePage);
     const QRect whole = page->geometry();
-    UserWheel(page, -120);
+    UserWheel(page, -1);
     EXPECT_EQ(page->geometry(), whole);
     sheet->hide();
 }

@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,29 @@ void SetPrivateFolder(const char* variable, const std::string& base, const char*
     std::string path = base + "/" + name;
     std::filesystem::create_directories(path);
     ::setenv(variable, path.c_str(), 1);
+}
+
+// The offscreen platform's screen: a desktop of 1280 x 1024 pixels (as the
+// display runs under xvfb), or the size that KELMO_TEST_SCREEN gives as
+// WIDTHxHEIGHT, for the runs that check the windows on a small screen.
+// Returns the path of the platform's configuration file, empty on failure.
+std::string WriteScreenConfig(const std::string& folder)
+{
+    int width = 1280;
+    int height = 1024;
+    if (const char* size = std::getenv("KELMO_TEST_SCREEN"))
+        if (std::sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+            return {};
+    const std::string path = folder + "/screen.json";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return {};
+    std::fprintf(file,
+                 "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": "
+                 "\"OffscreenScreen\", \"x\": 0, \"y\": 0, \"width\": %d, \"height\": %d, \"logicalDpi\": 96, "
+                 "\"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+                 width, height);
+    return std::fclose(file) == 0 ? path : std::string();
 }
 
 // Fails a test that left a question unanswered or an exception shown.
@@ -53,11 +77,14 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
     std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-home-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) {
+    const bool home = ::mkdtemp(pattern.data()) != nullptr;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string(platform) == "offscreen") {
+        const std::string screen = home ? WriteScreenConfig(pattern) : std::string();
+        ::setenv("QT_QPA_PLATFORM", screen.empty() ? "offscreen" : ("offscreen:configfile=" + screen).c_str(), 1);
+    }
+    if (home) {
         ::chmod(pattern.c_str(), 0700);
         SetPrivateFolder("XDG_RUNTIME_DIR", pattern, "runtime");
         ::chmod((pattern + "/runtime").c_str(), 0700);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -213,6 +215,37 @@ void Walk(const QWidget* widget, std::vector<std::string>& out)
 }
 
 } // namespace
+
+std::vector<std::string> CutComboItems(const QWidget* root)
+{
+    std::vector<std::string> out;
+    if (!root)
+        return out;
+    std::vector<const QComboBox*> boxes;
+    if (const auto* box = qobject_cast<const QComboBox*>(root))
+        boxes.push_back(box);
+    for (const QComboBox* box : root->findChildren<const QComboBox*>())
+        boxes.push_back(box);
+    for (const QComboBox* box : boxes) {
+        if (!box->isVisible() || box->isEditable())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = box->hasFrame();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QFontMetrics metrics(box->font());
+        for (int i = 0; i < box->count(); ++i) {
+            const QString text = box->itemText(i);
+            // The style draws the text a pixel in from the field's edges.
+            const int needed = metrics.horizontalAdvance(text) + 2;
+            if (needed > field.width())
+                out.push_back(Name(box) + ": \"" + text.toStdString() + "\" needs " + std::to_string(needed)
+                              + " px, has " + std::to_string(field.width()));
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> CutTexts(const QWidget* root)
 {

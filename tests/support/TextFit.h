@@ -15,3 +15,8 @@ class QWidget;
 // room or that reaches outside its parent, and per letter its font cannot
 // draw. Empty when everything fits.
 std::vector<std::string> CutTexts(const QWidget* root);
+
+// One line per item of a visible combo box below root (or root itself) whose
+// text is wider than the box's field: what the closed box shows of the
+// chosen item. Empty when every item reads whole.
+std::vector<std::string> CutComboItems(const QWidget* root);

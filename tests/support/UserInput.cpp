@@ -43,17 +43,6 @@ void UserClick(QWidget* widget, QPoint at, Qt::MouseButton button)
         QTest::mouseClick(window, button, Qt::NoModifier, InWindow(widget, at));
 }
 
-void UserWheel(QWidget* widget, int angleDelta, QPoint at)
-{
-    QWindow* window = WindowOf(widget);
-    if (!window)
-        return;
-    const QPoint local = InWindow(widget, at);
-    QWindowSystemInterface::handleWheelEvent(window, QPointF(local), QPointF(window->mapToGlobal(local)), QPoint(),
-                                             QPoint(0, angleDelta));
-    QWindowSystemInterface::flushWindowSystemEvents();
-}
-
 void UserCloseWindow(QWidget* widget)
 {
     if (QWindow* window = WindowOf(widget))
@@ -64,6 +53,15 @@ void UserSetWindowState(QWidget* widget, Qt::WindowState state)
 {
     if (QWindow* window = WindowOf(widget))
         QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(window, state);
+}
+
+void UserWheel(QWidget* widget, int steps, QPoint at)
+{
+    if (QWindow* window = WindowOf(widget)) {
+        const QPointF local = InWindow(widget, at);
+        QWindowSystemInterface::handleWheelEvent(window, local, window->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
 }
 
 void UserDoubleClick(QWidget* widget, QPoint at)

@@ -16,10 +16,9 @@ class QWidget;
 void UserClick(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
 // A double-click of the left button at a point of widget.
 void UserDoubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
-// A turn of the mouse wheel over a point of widget (by default its middle):
-// angleDelta in eighths of a degree, 120 a notch, positive away from the
-// user (up).
-void UserWheel(QWidget* widget, int angleDelta, QPoint at = QPoint(-1, -1));
+// The wheel turned by steps notches (positive: away from the user) over a
+// point of widget, by default its middle.
+void UserWheel(QWidget* widget, int steps, QPoint at = QPoint(-1, -1));
 // A key press and release given to the window of widget.
 void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed key by key into the window of widget (to its focus widget), one

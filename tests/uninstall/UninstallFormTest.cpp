@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -239,6 +240,28 @@ TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(Cell(1, row), "");
     EXPECT_TRUE(Exists("Start/Export/e.bmp"));
+}
+
+// Lines longer than the vuz is wide leave it scrolled to their start: the
+// date and time that begin each line stay in view.
+TEST_F(UninstallWindow, TheVuzShowsTheStartsOfItsLongLines)
+{
+    const std::string deep = "Start/" + std::string(60, 'x') + "/Export";
+    File("Start/KelmoTools");
+    File(deep + "/e.bmp");
+    AddInstallation("KelmoTools", "version325", start, root + "/" + deep);
+    Open();
+    form->show();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(form->Button_StartUninstall);
+    ASSERT_TRUE(form->UninstallDone);
+    QCoreApplication::processEvents();
+    const QScrollBar* across = form->Memo_Protokoll->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "no line longer than the vuz";
+    EXPECT_EQ(across->value(), 0);
+    // The newest line is in view.
+    const QScrollBar* down = form->Memo_Protokoll->verticalScrollBar();
+    EXPECT_EQ(down->value(), down->maximum());
 }
 
 TEST_F(UninstallWindow, ACountOfNothingDeletedHasNoDetailLine)

@@ -1,0 +1,88 @@
+#include "platform/TreeKeys.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+namespace {
+
+class TreeKeyFilter : public QObject {
+public:
+    TreeKeyFilter(QTreeWidget* tree, TreeKeyHandlers handlers) : QObject(tree), tree_(tree), handlers_(std::move(handlers))
+    {
+        tree->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Keys typed into an editor of a node reach the tree only when the
+        // editor leaves them (Enter after a rename): they are not the tree's.
+        if (watched != tree_ || !tree_->hasFocus())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+            const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                              || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+            if (enter && handlers_.Enter) {
+                if (tree_->currentItem())
+                    handlers_.Enter(CurrentPoint());
+                return true;
+            }
+            if (menu && handlers_.Menu) {
+                if (tree_->currentItem())
+                    handlers_.Menu(CurrentPoint());
+                return true;
+            }
+            // The tree moves its current node itself; the release tells.
+            pressed_ = true;
+            before_ = tree_->currentItem();
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            if (!pressed_ || static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                return false;
+            pressed_ = false;
+            QTreeWidgetItem* now = tree_->currentItem();
+            if (now && now != before_ && handlers_.Moved)
+                handlers_.Moved(CurrentPoint());
+            return false;
+        }
+        case QEvent::ContextMenu:
+            // The window system's own menu-key event, after the key: the
+            // key press has already opened the popup.
+            return handlers_.Menu && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        case QEvent::FocusOut:
+            pressed_ = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPoint CurrentPoint() const
+    {
+        QTreeWidgetItem* node = tree_->currentItem();
+        if (!node)
+            return QPoint(-1, -1);
+        tree_->scrollToItem(node);
+        return tree_->visualItemRect(node).center();
+    }
+
+    QTreeWidget* tree_;
+    TreeKeyHandlers handlers_;
+    bool pressed_ = false;
+    const QTreeWidgetItem* before_ = nullptr;
+};
+
+} // namespace
+
+void FollowTreeKeys(QTreeWidget* tree, TreeKeyHandlers handlers)
+{
+    if (tree)
+        new TreeKeyFilter(tree, std::move(handlers));
+}
