@@ -13,6 +13,9 @@
 // the table is full wait for the next rows instead of being dropped: after a
 // clear (with or without a save) they open the new field, after a save only
 // they open a new table of the same layout, so none is written over another.
+// At the end every table of rows no dialog took is offered for saving, the
+// held records' table after the full one; rows entered without the user's
+// line inputs (after a stop) hold no value for them.
 #include "data/Messfeld.h"
 #include "platform/StringList.h"
 
