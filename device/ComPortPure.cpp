@@ -868,8 +868,17 @@ void CComPort::DropStreamedInput()
         return;
     }
     ReadState& state = SharedReadState();
-    if (expectedCount_ != 0 || !state.transport || (state.reader && !state.reader->Suspended()))
+    if (expectedCount_ != 0 || !state.transport)
         return;
+    if (state.reader && !state.reader->Suspended()) {
+        // A listen ended from outside is still winding down: what it took
+        // is its own. Otherwise the reader runs only because nothing was
+        // asked since the connection; it reads for nobody and stops here, as
+        // the first request would stop it.
+        if (waitEnded_)
+            return;
+        state.reader->Suspend();
+    }
     PurgeLineInput();
     state.keepFollowingFrames = false;
     state.SetStreamOnLine(false);

@@ -113,8 +113,9 @@ public:
     void EndPendingWait();
     // Drops what a streaming device sent while nobody listened: the bytes on
     // the line and those the reader kept behind a listen's frame, so that the
-    // next listen begins with what the device sends from now on. Does nothing
-    // while a transaction runs (its own end drops them when it fails).
+    // next listen begins with what the device sends from now on, also those
+    // the reader took since the connection before anything was asked. Does
+    // nothing while a transaction runs (its own end drops them when it fails).
     void DropStreamedInput();
     int GetReceivedCount() const { return ReceivedCount; }
     // While on, received bytes go to buffer (capacity limit) instead of the

@@ -13,6 +13,7 @@
 #include "device/ComPortQEL2.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/RawValueConverter.h"
 #include "platform/DateTime.h"
@@ -58,12 +59,28 @@ struct CurveLists {
     }
 };
 
+// A read sent again while the device gives no answer that passes its
+// checks, as often as a chunk of records: a lost or damaged answer to one
+// read must not cost what it tells. The device's own error answer is an
+// answer: asking again does not change it.
+template <typename Read>
+bool Repeat(CComPortQEL2& port, Read read)
+{
+    for (int a = 0; a < ChunkAttempts; ++a) {
+        int error = 0;
+        if (read(error))
+            return true;
+        if (ErrorCode::IsDeviceError(error) || !port.Connected)
+            return false;
+    }
+    return false;
+}
+
 // Reads one curve (name, unit, divisor); false when a read failed.
 bool ReadCurve(CComPortQEL2& port, int curve, CurveLists& lists)
 {
-    int error = 0;
     std::string name;
-    if (!port.ReadCurveText(error, curve, 0, name))
+    if (!Repeat(port, [&](int& error) { return port.ReadCurveText(error, curve, 0, name); }))
         return false;
     if (curve == 0 && name == "FI") {
         // The raw moisture index.
@@ -72,7 +89,8 @@ bool ReadCurve(CComPortQEL2& port, int curve, CurveLists& lists)
     }
     std::string unit;
     uint16_t divisor = 0;
-    if (!port.ReadCurveText(error, curve, 1, unit) || !port.ReadCurveParameter(error, curve, 11, divisor))
+    if (!Repeat(port, [&](int& error) { return port.ReadCurveText(error, curve, 1, unit); })
+        || !Repeat(port, [&](int& error) { return port.ReadCurveParameter(error, curve, 11, divisor); }))
         return false;
     lists.Add(name, unit, divisor);
     return true;
@@ -165,8 +183,15 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     break; // the channels so far, this one included, are used
                 uint16_t count = 0;
                 uint16_t table = 0;
-                port.ReadConfigWord(error, 1, count);
+                // Without the number of curves no moisture of this data set
+                // could be trusted to its curve: the download fails.
+                if (!Repeat(port, [&](int& e) { return port.ReadConfigWord(e, 1, count); })) {
+                    failed = true;
+                    break;
+                }
                 port.ReadTableAddress(error, 0, table);
+                // A curve that stays unreadable ends the lists; a record
+                // that names it fails the download below.
                 for (int k = 1; k <= std::min<int>(count, MaxCurves - 1); ++k) {
                     if (!ReadCurve(port, k, curves))
                         break;
@@ -179,6 +204,8 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         // Rows: date, clock time, one per further channel, the information row.
         std::vector<Row> rows;
         const bool hasCalendar = calendar >= 0;
+        // Moisture rows converted with the divisor of the record's curve.
+        bool curveRows = false;
         rows.push_back({6, std::make_unique<MG2AnsiString_Converter>(hasCalendar ? KindCalendar : 10, 6, calendar)});
         rows.push_back({7, std::make_unique<MG2AnsiString_Converter>(hasCalendar ? KindCalendar : 10, 7, calendar)});
         for (int c = 0; c < static_cast<int>(kinds.size()); ++c) {
@@ -188,6 +215,7 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
             if (kind == KindTemperature) {
                 rows.push_back({8, std::make_unique<MG2AnsiString_Converter>(KindTemperature, 8, c)});
             } else if (kind >= 2 && kind <= 4 && materialChannel >= 0) {
+                curveRows = true;
                 rows.push_back({kind, std::make_unique<MG2AnsiString_Converter>(kind, kind, c, &curves.names, nullptr,
                                                                                  materialChannel, KindMaterialIndex)});
             } else {
@@ -287,11 +315,18 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                     if (column >= static_cast<long>(layer->Values.size()))
                         layer->Values.resize(static_cast<size_t>(column) + 1, CDoubleVector(cells, MF_NO_VALUE));
                     const uint8_t* const* record = pointers.data() + static_cast<size_t>(j) * channels;
+                    // A record whose material index names a curve beyond
+                    // the lists cannot have its moisture converted: the
+                    // download fails rather than keep it without values.
+                    if (curveRows && GetLEInt16(record[materialChannel], 2, 0) >= curves.names.Count()) {
+                        failed = true;
+                        break;
+                    }
                     CDoubleVector& cell = layer->Values[static_cast<size_t>(column)];
                     for (size_t r = 0; r < rows.size(); ++r) {
                         double v = 0;
                         const std::string text = rows[r].converter->Convert(record, &v);
-                        // A moisture value whose curve is unknown has no value.
+                        // A moisture value of a curve with divisor 0 has no value.
                         cell[r] = text.empty() && r >= 2 ? MF_NO_VALUE : v;
                     }
                     if (infoRow) {
@@ -319,6 +354,8 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
                             materialSame = false;
                     }
                 }
+                if (failed)
+                    break;
                 read += received;
                 const long still = std::max<int>(chunk.Status, 0);
                 if (read + still > static_cast<long>(layer->Values.size()) && read + still <= MaxRecordsPerBlock)

@@ -276,11 +276,10 @@ void CArchiveLoop::Resume()
     view_.EnableViewMenus(false);
     state_.FreshStart = true;
     state_.PausePending = false;
-    // Triggered block reads: the data sets taken since the last file go
-    // into the files after the resume (the sensor does not send them again);
-    // any other data of the interrupted ring pass are dropped.
-    if ((state_.MeasuringConfiguration & 0xFFF0) == 0x1110)
-        acquisition_.HoldForResume(UnfiledDataSets());
+    // The data sets received and shown before the pause took effect that no
+    // file holds yet go into the files after the resume, in every mode: the
+    // sensor does not send them again. The new ring starts with them.
+    acquisition_.HoldForResume(UnfiledDataSets());
     files_.ForgetLastWindow();
     files_.ResetFlags();
     files_.SetProfileLine(view_.ProfileText());

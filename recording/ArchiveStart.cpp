@@ -79,6 +79,11 @@ bool CArchiveStart::Run()
     if (tuning_)
         tuning_->ReadTuningChanges();
     view_.ShowSubPage(view_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
+    // What a streaming sensor sent while the port was merely connected, or
+    // while the start's message waited for the user, was measured before
+    // the start: the first listen takes only what it sends from now on.
+    if ((state_.MeasuringConfiguration & 0xF000) == Configuration::Stream)
+        view_.DropStreamedInput();
     view_.ShowMonitorState(CRecordingState::StateRunning);
     return true;
 }

@@ -99,6 +99,7 @@ CDblVec* CDataSetAcquisition::OpenColumn(bool stamp)
     if (stamp)
         state_.RingTimes[static_cast<size_t>(index)] = Now();
     state_.RingIndex = index + 1;
+    ++state_.LinesTaken;
     return column.get();
 }
 
@@ -138,19 +139,61 @@ int CDataSetAcquisition::AcquireDataSet()
 {
     const bool transmissive = settings_.Sensors.Transmitiv > 0;
     switch (state_.MeasuringConfiguration & 0xFFF0) {
-    case 0x110: return ReadSingle(false);
-    case 0x120: return ReadSingle(true);
-    case 0x210: return transmissive ? ReadPairs() : ReadRange();
+    case 0x1110: return ReadBlocks(false);
+    case 0x2110: return ReadBlocks(true);
+    default: break;
+    }
+    // One column a cycle. The first cycle after a resume stores the data
+    // sets held from before the pause first; each of them, and then the
+    // cycle's own column, goes through the file schedule as it is stored.
+    const int held = StoreHeldDataSets();
+    const int slot = state_.RingIndex;
+    int result = 0;
+    switch (state_.MeasuringConfiguration & 0xFFF0) {
+    case 0x110: result = ReadSingle(false); break;
+    case 0x120: result = ReadSingle(true); break;
+    case 0x210: result = transmissive ? ReadPairs() : ReadRange(); break;
     case 0x220:
         if (transmissive) {
             Refuse();
-            return 1;
+            result = 1;
+            break;
         }
-        return ReadCalibratedRange();
-    case 0x1110: return ReadBlocks(false);
-    case 0x2110: return ReadBlocks(true);
-    default: return Unsupported();
+        result = ReadCalibratedRange();
+        break;
+    default: result = Unsupported(); break;
     }
+    if (held > 0 && stored_ && state_.RingIndex != slot)
+        stored_(slot);
+    return held + result;
+}
+
+int CDataSetAcquisition::StoreHeldDataSets()
+{
+    if (held_.empty() || !state_.FreshStart || state_.RingIndex != 0)
+        return 0;
+    const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
+                                             : CRecordingState::RingSlots;
+    std::vector<HeldDataSet> held;
+    held.swap(held_);
+    int stored = 0;
+    for (const HeldDataSet& set : held) {
+        const int slot = state_.RingIndex;
+        CDblVec* column = OpenColumn(false);
+        if (state_.RingIndex >= length) {
+            state_.RingIndex = 0;
+            ++state_.RingWrapped;
+        }
+        if (!column)
+            continue;
+        state_.RingTimes[static_cast<size_t>(slot)] = set.time;
+        for (size_t i = 0; i < set.values.size(); ++i)
+            column->Set(static_cast<unsigned>(i), set.values[i]);
+        ++stored;
+        if (stored_)
+            stored_(slot);
+    }
+    return stored;
 }
 
 int CDataSetAcquisition::ReadSingle(bool calibrated)
@@ -171,6 +214,8 @@ int CDataSetAcquisition::ReadSingle(bool calibrated)
     if (!ok) {
         // The column is given back: nothing stored, no time stamp.
         state_.RingIndex = index;
+        if (column)
+            --state_.LinesTaken;
         return 0;
     }
     state_.RingTimes[static_cast<size_t>(index)] = Now();
@@ -289,24 +334,7 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         blockFlags_ = 0x40 | (blockFlags_ & 0x80);
         setsPerRequest_ = kDataSetBlockCapacity / perSet;
         // The data sets taken before the pause that no file holds go first.
-        std::vector<HeldDataSet> held;
-        held.swap(held_);
-        for (const HeldDataSet& set : held) {
-            const int slot = state_.RingIndex;
-            CDblVec* column = OpenColumn(false);
-            if (state_.RingIndex >= length) {
-                state_.RingIndex = 0;
-                ++state_.RingWrapped;
-            }
-            if (!column)
-                continue;
-            state_.RingTimes[static_cast<size_t>(slot)] = set.time;
-            for (size_t i = 0; i < set.values.size(); ++i)
-                column->Set(static_cast<unsigned>(i), set.values[i]);
-            ++result;
-            if (stored_)
-                stored_(slot);
-        }
+        result += StoreHeldDataSets();
     }
     bool again = false;
     do {

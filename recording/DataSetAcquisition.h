@@ -81,10 +81,9 @@ public:
     // success, 0 after a failure); they last across recordings.
     int BlockFlags() const { return blockFlags_; }
 
-    // Data sets a block read took before a pause that no file holds yet
-    // (their time and values): the first block read after the resume stores
-    // them first, as if they came then, since the sensor, told that they
-    // arrived, does not send them again.
+    // Data sets taken before a pause that no file holds yet (their time and
+    // values): the first acquisition after the resume stores them first, as
+    // if they came then, since the sensor does not send them again.
     struct HeldDataSet {
         double time = 0;
         std::vector<double> values;
@@ -99,6 +98,10 @@ private:
     int ReadBlocks(bool stream);
     int Unsupported();
     int Simulate();
+    // The held data sets into the ring from slot 0 on, each through the
+    // file schedule (only at the first acquisition after a resume); their
+    // count.
+    int StoreHeldDataSets();
 
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.

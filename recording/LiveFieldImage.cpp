@@ -288,7 +288,15 @@ void CLiveFieldImage::DrawLiveFieldImage(int code, const Settings& s)
         if (n < 0)
             n += g.ringLength;
     }
+    // A whole pass of the ring or more since the last drawing (a display
+    // only once a pass, at a short period): the slots alone would count no
+    // new line, yet every line in view is new.
+    const long long taken = recording_.LinesTaken;
+    const long long since = rememberedSlot_ >= 0 ? taken - rememberedTaken_ : taken - 1;
+    if (since >= g.ringLength)
+        n = s.Geometry.DimX - 1;
     rememberedSlot_ = newest < 0 ? newest + g.ringLength : newest;
+    rememberedTaken_ = taken;
     // More new lines than columns (a long stall): every column is new.
     n = std::clamp(n, 0, s.Geometry.DimX - 1);
     if (resized)

@@ -63,6 +63,8 @@ private:
     int fullLayers_ = 0;
     int liveLayers_ = 0;
     int rememberedSlot_ = -1;
+    // The ring's line count at the last live drawing.
+    long long rememberedTaken_ = 0;
     int newLines_ = -1;
     QPixmap cache_;
     double meanSum_ = 0;

@@ -31,6 +31,7 @@ void CRecordingState::PrepareColumns(int count, int length)
         RingColumns[static_cast<size_t>(i)] = std::make_unique<CDblVec>(length, 0.0);
     RingIndex = 0;
     RingWrapped = 0;
+    LinesTaken = 0;
 }
 
 void CRecordingState::SetRingGeometry(int dimX, int overlap)
@@ -54,6 +55,7 @@ CDblVec* CRecordingState::TakeSlot(double time, int length)
     CDblVec* taken = column.get();
     RingTimes[static_cast<size_t>(RingIndex)] = time;
     ++RingIndex;
+    ++LinesTaken;
     // A ring without a length (single files) still never runs past its slots.
     const int wrapAt = RingWrapAt > 0 && RingWrapAt <= RingSlots ? RingWrapAt : RingSlots;
     if (RingIndex >= wrapAt) {
@@ -70,7 +72,11 @@ void CRecordingState::GiveBackSlot()
     } else if (RingWrapped > 0) {
         --RingWrapped;
         RingIndex = (RingWrapAt > 0 && RingWrapAt <= RingSlots ? RingWrapAt : RingSlots) - 1;
+    } else {
+        return;
     }
+    if (LinesTaken > 0)
+        --LinesTaken;
 }
 
 int CRecordingState::LineSlot(int ringIndex, int k, int ringLength)

@@ -50,7 +50,7 @@ public:
     // column to fill is 6.
     void StartUpFill();
     // Deletes every column and gives the first count slots a column of
-    // length zeros; RingIndex 0, RingWrapped 0.
+    // length zeros; RingIndex 0, RingWrapped 0, LinesTaken 0.
     void PrepareColumns(int count, int length);
     // Ring length, wrap position and the two file marks of a recorded field
     // of dimX lines of which overlap are shared with the next field.
@@ -83,6 +83,10 @@ public:
     int RingMark1 = 0;
     int RingMark2 = 0;
     bool FreshStart = false;
+    // Lines taken into the ring since it was prepared (less those given
+    // back): unlike RingIndex it does not start again at a whole pass, so
+    // a view shown once a pass still sees that the whole pass is new.
+    long long LinesTaken = 0;
 
     // --- control
     struct State {

@@ -19,6 +19,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "views/MessfeldTable.h"
+#include "views/TableCells.h"
 #include "views/TablePatcher.h"
 
 #include <QLabel>
@@ -374,33 +375,17 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
         table->FillValues();
         // The fill looks the layout up again; a record whose texts no layout
         // names leaves the table without one.
-        if (askLineInputs && MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
-            asked = true;
-            Beep();
+        if (MonitorControlForm && table->Layout && table->Layout->ShownCount > 0) {
             MonitorControlForm->ShowLineInputs(field, table->Layout.get());
-            if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared) {
-                // The table keeps the text items per measurement, the first
-                // at 0, whatever the grid's fixed rows.
-                if (measurement >= 0 && measurement < static_cast<int>(table->ColumnTextItems.size())) {
-                    TStringList& items = table->ColumnTextItems[static_cast<size_t>(measurement)];
-                    const int count = static_cast<int>(MonitorControlForm->InputControls.size());
-                    for (int n = 0; n < count; ++n) {
-                        QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
-                        const int item = items.Count() - n - 1;
-                        if (input && item >= 0 && item < items.Count())
-                            items.Put(item, GetText(input));
-                    }
-                }
-                field->ColumnTexts.Clear();
-                for (const TStringList& items : table->ColumnTextItems) {
-                    std::string joined;
-                    for (int i = 0; i < items.Count(); ++i)
-                        joined += (i > 0 ? ";" : "") + items[i];
-                    field->ColumnTexts.Add(joined);
-                }
-                if (!field->Layers.empty())
-                    field->Layers[0]->ColumnTexts = field->ColumnTexts;
-                table->FillValues();
+            if (askLineInputs) {
+                asked = true;
+                Beep();
+                if (TableExec(part_, *MonitorControlForm) == TMonitorControlForm::ResultSavedAndCleared)
+                    StoreLineInputs(measurement, false);
+            } else {
+                // Nobody was asked: the row's inputs hold no value, never
+                // the layout's defaults, which would read as typed.
+                StoreLineInputs(measurement, true);
             }
         }
     } else if (table) {
@@ -428,6 +413,36 @@ bool CTableRecording::EnterRecord(const std::vector<const uint8_t*>& channels, b
     }
     ++row_;
     return asked;
+}
+
+void CTableRecording::StoreLineInputs(int measurement, bool noValue)
+{
+    CMessfeld* field = part_.RecordedField.get();
+    CMessfeldTable* table = part_.RecordedTable.get();
+    if (!field || !table || !MonitorControlForm)
+        return;
+    // The table keeps the text items per measurement, the first at 0,
+    // whatever the grid's fixed rows; input n takes the n-th item from the end.
+    if (measurement >= 0 && measurement < static_cast<int>(table->ColumnTextItems.size())) {
+        TStringList& items = table->ColumnTextItems[static_cast<size_t>(measurement)];
+        const int count = static_cast<int>(MonitorControlForm->InputControls.size());
+        for (int n = 0; n < count; ++n) {
+            QWidget* input = MonitorControlForm->InputControls[static_cast<size_t>(n)];
+            const int item = items.Count() - n - 1;
+            if (input && item >= 0 && item < items.Count())
+                items.Put(item, noValue ? std::string(table_cells::kNoValue) : GetText(input));
+        }
+    }
+    field->ColumnTexts.Clear();
+    for (const TStringList& items : table->ColumnTextItems) {
+        std::string joined;
+        for (int i = 0; i < items.Count(); ++i)
+            joined += (i > 0 ? ";" : "") + items[i];
+        field->ColumnTexts.Add(joined);
+    }
+    if (!field->Layers.empty())
+        field->Layers[0]->ColumnTexts = field->ColumnTexts;
+    table->FillValues();
 }
 
 bool CTableRecording::StopOrPauseRequested() const
@@ -509,14 +524,7 @@ void CTableRecording::RunCycle()
                 break;
             }
         }
-        // The channel pointers into the record's own bytes.
-        std::vector<const uint8_t*> fields;
-        size_t offset = 0;
-        for (size_t j = 0; j < channels; ++j) {
-            fields.push_back(records[n].data() + offset);
-            offset += static_cast<size_t>(std::max(QuantityRawWidth(kinds_[j]), 0));
-        }
-        askedLineInputs = EnterRecord(fields, askLineInputs);
+        askedLineInputs = EnterRecord(ChannelPointers(records[n]), askLineInputs);
         if (row_ >= rows) {
             // The table is full: the user saves or clears it; the records
             // not entered wait for the next field.
@@ -644,32 +652,85 @@ void CTableRecording::OpenTable(CMessfeldTable& table)
     table.Grid->RangeSelect = true;
 }
 
-void CTableRecording::End()
+std::vector<const uint8_t*> CTableRecording::ChannelPointers(const std::vector<uint8_t>& record) const
+{
+    // The channel pointers into the record's own bytes.
+    std::vector<const uint8_t*> fields;
+    size_t offset = 0;
+    for (size_t j = 0; j < static_cast<size_t>(channelCount_); ++j) {
+        fields.push_back(record.data() + offset);
+        offset += static_cast<size_t>(std::max(QuantityRawWidth(kinds_[j]), 0));
+    }
+    return fields;
+}
+
+void CTableRecording::EnterHeldRecords()
 {
     CMessfeldTable* table = part_.RecordedTable.get();
-    // Rows that no dialog saved or cleared, also when the recording was
-    // stopped while paused after the pause's dialog was aborted.
-    const bool rowsLeft = table && row_ > table->Grid->FixedRows() && rowsNotSaved_;
+    if (!table)
+        return;
+    const int rows = table->Grid->RowCount();
+    const int firstRow = table->Grid->FixedRows();
+    std::vector<std::vector<uint8_t>> records;
+    records.swap(pending_);
+    for (size_t n = 0; n < records.size(); ++n) {
+        EnterRecord(ChannelPointers(records[n]), false);
+        rowsNotSaved_ = true;
+        if (row_ >= rows) {
+            row_ = firstRow;
+            tableFull_ = true;
+            pending_.assign(records.begin() + static_cast<std::ptrdiff_t>(n) + 1, records.end());
+            break;
+        }
+    }
+}
+
+bool CTableRecording::OfferRowsAtEnd()
+{
+    CMessfeldTable* table = part_.RecordedTable.get();
+    const bool rowsLeft = table && (row_ > table->Grid->FixedRows() || tableFull_) && rowsNotSaved_;
+    if (!rowsLeft || !MonitorControlForm || Optionen->EnableArchiv == 0)
+        return false;
+    TMonitorControlForm& form = *MonitorControlForm;
+    SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
+    form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
+    form.Button_save_only->setEnabled(false);
+    form.Button_abort->setEnabled(false);
+    form.Button_saveandclear->setEnabled(true);
+    form.Button_clear_only->setEnabled(true);
+    if (TableExec(part_, form) == TMonitorControlForm::ResultSavedAndCleared)
+        part_.Host().UpdateProjectTreeNode();
+    if (!form.Field) {
+        part_.RecordedField.reset();
+        part_.RecordedTable.reset();
+        rowsNotSaved_ = false;
+    }
+    SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+    return true;
+}
+
+void CTableRecording::End()
+{
     // Without an archive the table is the only copy of the rows: whatever
     // the archiving mode, and also when the recording stopped before a row
     // came after a resume, the table stays open to the user.
-    if (table)
+    if (CMessfeldTable* table = part_.RecordedTable.get())
         OpenTable(*table);
-    if (rowsLeft && MonitorControlForm && Optionen->EnableArchiv != 0) {
-        TMonitorControlForm& form = *MonitorControlForm;
-        SetText(form.Edit_name, GetCaption(part_.Label_Archivefile));
-        form.FillSaveDialog(true, part_.RecordedField.get(), table, serial_, nullptr);
-        form.Button_save_only->setEnabled(false);
-        form.Button_abort->setEnabled(false);
-        form.Button_saveandclear->setEnabled(true);
-        form.Button_clear_only->setEnabled(true);
-        if (TableExec(part_, form) == TMonitorControlForm::ResultSavedAndCleared)
-            part_.Host().UpdateProjectTreeNode();
-        if (!form.Field) {
-            part_.RecordedField.reset();
-            part_.RecordedTable.reset();
-        }
-        SetCaption(part_.Label_Archivefile, GetText(form.Edit_name));
+    // Rows that no dialog saved or cleared are offered, also those of a
+    // table that filled up (its next row is the first again) and those of a
+    // table stopped while paused after the pause's dialog was aborted.
+    // Records held back for the next table open it once the dialog took the
+    // full one, and are offered in turn.
+    while (OfferRowsAtEnd()) {
+        if (part_.RecordedField || pending_.empty() || pendingKinds_ != kinds_)
+            break;
+        BuildField();
+        if (!part_.RecordedTable)
+            break;
+        // The fill finds the table's column layout, which the rows follow.
+        part_.RecordedTable->FillValues();
+        EnterHeldRecords();
+        OpenTable(*part_.RecordedTable);
     }
     ClearConverters();
     part_.ResetLoopLabels("???");

@@ -13,6 +13,9 @@
 // the table is full wait for the next rows instead of being dropped: after a
 // clear (with or without a save) they open the new field, after a save only
 // they open a new table of the same layout, so none is written over another.
+// At the end every table of rows no dialog took is offered for saving, the
+// held records' table after the full one; rows entered without the user's
+// line inputs (after a stop) hold no value for them.
 #include "data/Messfeld.h"
 #include "platform/StringList.h"
 
@@ -50,6 +53,17 @@ private:
     // Enters a record at the current row; true when the user was asked for
     // its line inputs (never while askLineInputs is false).
     bool EnterRecord(const std::vector<const uint8_t*>& channels, bool askLineInputs = true);
+    // The row's line-input items after its record: the texts the user
+    // accepted, or, when nobody was asked, no value.
+    void StoreLineInputs(int measurement, bool noValue);
+    // The channel pointers into a record's bytes.
+    std::vector<const uint8_t*> ChannelPointers(const std::vector<uint8_t>& record) const;
+    // At the end: the records held back for the next table go into it,
+    // without asking for their line inputs.
+    void EnterHeldRecords();
+    // At the end: the save dialog for rows not saved; false when none was
+    // shown.
+    bool OfferRowsAtEnd();
     // After a record's line inputs: the window is the user's for the trigger
     // period (at least LineInputRestMs) before the next record asks again,
     // so that stop and pause can be clicked between two records. Ends early

@@ -164,6 +164,13 @@ struct DeviceSimulator::Impl {
     std::map<std::tuple<uint8_t, int, uint8_t>, std::unique_ptr<SimDevice>> tunnelDevices;
     std::vector<uint8_t> listenOnly;
     std::deque<Reaction> reactions;
+    // Reactions for requests of a payload prefix, with how often each is left.
+    struct ChosenReaction {
+        Bytes prefix;
+        Reaction reaction;
+        int left = 0;
+    };
+    std::vector<ChosenReaction> chosen;
     std::function<Bytes(const Bytes&)> rawResponder;
     std::vector<Frame> requests;
     Bytes received;
@@ -307,7 +314,14 @@ struct DeviceSimulator::Impl {
             if (it == devices.end()
                 || std::find(listenOnly.begin(), listenOnly.end(), request.dest) != listenOnly.end())
                 return;
-            if (!reactions.empty()) {
+            auto match = std::find_if(chosen.begin(), chosen.end(), [&](const ChosenReaction& c) {
+                return c.left > 0 && request.payload.size() >= c.prefix.size()
+                       && std::equal(c.prefix.begin(), c.prefix.end(), request.payload.begin());
+            });
+            if (match != chosen.end()) {
+                reaction = match->reaction;
+                --match->left;
+            } else if (!reactions.empty()) {
                 reaction = reactions.front();
                 reactions.pop_front();
             }
@@ -541,6 +555,12 @@ void DeviceSimulator::QueueReaction(const Reaction& reaction)
 {
     std::lock_guard<std::mutex> l(impl_->m);
     impl_->reactions.push_back(reaction);
+}
+
+void DeviceSimulator::ReactTo(const Bytes& prefix, const Reaction& reaction, int times)
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    impl_->chosen.push_back({prefix, reaction, times});
 }
 
 void DeviceSimulator::SetRawResponder(std::function<Bytes(const Bytes& received)> responder)

@@ -326,6 +326,10 @@ public:
 
     // Reactions for the next answers, one each, in order; then Normal.
     void QueueReaction(const Reaction& reaction);
+    // A line that spoils chosen answers: the next `times` requests whose
+    // payload starts with `prefix` get this reaction (before any queued
+    // one); the other answers pass as they are.
+    void ReactTo(const Bytes& prefix, const Reaction& reaction, int times = 1);
     // Unframed mode: every burst of bytes received goes to the responder
     // instead of the frame decoder; what it returns is sent back.
     void SetRawResponder(std::function<Bytes(const Bytes& received)> responder);

@@ -14,6 +14,7 @@
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
 #include "tests/device/PortTestClock.h"
+#include "tests/support/SpoiledAnswers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1198,6 +1199,135 @@ TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
     EXPECT_FALSE(Has(T(2010)));
     EXPECT_FALSE(port.Connected);
     EXPECT_FALSE(form->AutoHide->isActive());
+}
+
+// A lab device with two data sets of the channels calendar, material index
+// and moisture: the first measured with curve 1 (Estrich), the second with
+// curve 2 (Beton), each of two records.
+class LabDialogTest : public DialogDeviceTest {
+protected:
+    void SetUp() override
+    {
+        DialogDeviceTest::SetUp();
+        lab = std::make_unique<devsim::LabDevice>(sim);
+        lab->SetSerial(815);
+        lab->SetCurves({{"FI", "", 1}, {"Estrich", "CT", 10}, {"Beton", "C25", 10}});
+        std::vector<devsim::LabDataSet> sets(2);
+        for (int n = 0; n < 2; ++n) {
+            sets[static_cast<size_t>(n)].channelKinds = {18, 22, 2};
+            sets[static_cast<size_t>(n)].blocks = {{Record(n, 0, n + 1, 250), Record(n, 1, n + 1, 260)}};
+        }
+        lab->SetDataSets(sets);
+    }
+    // Calendar digits of 14.12.26 at 10:0n:0s, material index, moisture.
+    static Bytes Record(int n, int second, int curve, int moisture)
+    {
+        Bytes r;
+        for (char digit : std::string("2612141000") + char('0' + n) + char('0' + second))
+            r.push_back(static_cast<uint8_t>(digit - '0'));
+        for (int v : {curve, moisture}) {
+            r.push_back(static_cast<uint8_t>(v & 0xFF));
+            r.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+        return r;
+    }
+    // A lab download through the dialog over an empty buffer; the buffer
+    // file's text afterwards.
+    std::string Download()
+    {
+        NewDialogOverAnEmptyBuffer();
+        Prepare(2);
+        UserClick(form->Button_load);
+        form->AutoHide->stop();
+        std::string text;
+        EXPECT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, text));
+        return text;
+    }
+
+    std::unique_ptr<devsim::LabDevice> lab;
+};
+
+// One answer to a curve read lost, cut or damaged on the line: the read is
+// sent again, and the download ends as a clean one does, every moisture in
+// place.
+TEST_F(LabDialogTest, ASpoiledCurveAnswerIsReadAgainAndTheDownloadEndsAsACleanOne)
+{
+    PortTestClock clock;
+    clock.TimeOutAfterEachFrame(port);
+    const std::string clean = Download();
+    ASSERT_TRUE(Has(T(2010)));
+    {
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), 2u);
+        EXPECT_EQ(file->Fields[1]->Layers[0]->Values[0][3], 25) << "curve 2 divides by 10";
+    }
+    struct Case {
+        const char* name;
+        Bytes request;
+        devsim::Reaction reaction;
+        bool timesOut;
+    };
+    const Case cases[] = {
+        {"a byte of curve 2's name lost", {'e', 2, 0}, spoiled::Cut(8), true},
+        {"a bit of curve 2's name flipped", {'e', 2, 0}, spoiled::Flipped(), false},
+        {"curve 2's unit lost", {'e', 2, 1}, spoiled::Dropped(), true},
+        {"curve 2's divisor flipped", {'L', 2, 11}, spoiled::Flipped(), false},
+        {"the number of curves lost", {'K', 1}, spoiled::Dropped(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ReactTo(c.request, c.reaction);
+        if (c.timesOut)
+            clock.TimeOutUnanswered(
+                sim,
+                [request = c.request, once = true](size_t, const devsim::Frame& frame) mutable {
+                    const bool chosen = once && frame.payload.size() >= request.size()
+                                        && std::equal(request.begin(), request.end(), frame.payload.begin());
+                    once = once && !chosen;
+                    return chosen;
+                },
+                5000);
+        EXPECT_EQ(Download(), clean);
+        EXPECT_TRUE(Has(T(2010))) << "the download succeeded";
+    }
+}
+
+// A curve the device does not give (its reads refused) or a number of curves
+// that stays unreadable: the download fails as failed downloads do, with the
+// data sets read whole before kept, never with moisture cells left empty.
+TEST_F(LabDialogTest, ACurveThatStaysUnreadableFailsTheDownload)
+{
+    PortTestClock clock;
+    clock.TimeOutAfterEachFrame(port);
+    struct Case {
+        const char* name;
+        Bytes request;
+        devsim::Reaction reaction;
+        int times; // the answers spoiled: each read of the download
+        size_t fieldsKept;
+    };
+    const Case cases[] = {
+        // Read for each data set; the first does not need curve 2.
+        {"curve 2 refused", {'e', 2, 0}, devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106), 2, 1},
+        {"the number of curves damaged at every try", {'K', 1}, spoiled::Flipped(), 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ReactTo(c.request, c.reaction, c.times);
+        Download();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        EXPECT_EQ(form->MemoLines().back(), T(2011));
+        EXPECT_FALSE(form->AutoHide->isActive());
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        ASSERT_EQ(file->Fields.size(), c.fieldsKept);
+        for (const auto& field : file->Fields)
+            for (const auto& column : field->Layers[0]->Values)
+                EXPECT_NE(column[3], NV) << "a moisture without its curve";
+    }
 }
 
 // The least calibration set: the curves read.

@@ -95,18 +95,22 @@ TEST_F(LabDownloadTest, ChannelsBecomeRowsAndRecordsColumns)
     EXPECT_EQ(file->Version, 321);
 }
 
-TEST_F(LabDownloadTest, IndexBeyondTheCurvesGivesNoValueInsteadOfFailing)
+// A record whose material index names a curve beyond the device's lists
+// cannot have its moisture converted: the download fails, keeping the data
+// sets read whole before, never a moisture cell left empty under a success.
+TEST_F(LabDownloadTest, IndexBeyondTheCurvesFailsTheDownload)
 {
-    LabDataSet set;
-    set.channelKinds = {22, 2};
-    set.blocks = {{FourBytes(1, 250), FourBytes(5, 250)}};
-    lab->SetDataSets({set});
-    ASSERT_TRUE(converter.Convert(nullptr));
-    const CLayer& layer = *converter.Results[0]->Layers[0];
-    EXPECT_EQ(layer.Values[0][3], 25);
-    EXPECT_EQ(layer.Values[1][3], NV) << "curve 5 is not in the device";
-    EXPECT_EQ(layer.ColumnTexts[1], "");
-    EXPECT_EQ(layer.Material, 13u) << "the index changes";
+    LabDataSet good;
+    good.channelKinds = {22, 2};
+    good.blocks = {{FourBytes(1, 250)}};
+    LabDataSet beyond = good;
+    beyond.blocks = {{FourBytes(1, 250), FourBytes(5, 250)}};
+    lab->SetDataSets({good, beyond});
+    EXPECT_FALSE(converter.Convert(nullptr));
+    EXPECT_EQ(converter.Status, ConverterFailed);
+    EXPECT_TRUE(converter.PartialResults);
+    ASSERT_EQ(converter.Results.size(), 1u) << "the data set read before is kept";
+    EXPECT_EQ(converter.Results[0]->Layers[0]->Values[0][3], 25);
 }
 
 TEST_F(LabDownloadTest, TemperatureWithoutCalendar)

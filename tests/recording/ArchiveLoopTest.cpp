@@ -268,7 +268,9 @@ TEST_F(ArchiveLoopTest, PauseWhileArchivingWaitsForTheNextFileAndTheArchiveIsLin
     ASSERT_EQ(view.Links.size(), 1u) << "files written before the pause belong to the archive";
     EXPECT_TRUE(FileExists(view.Links[0] + "/000000/000000.qel"));
     EXPECT_EQ(view.Mode, 0);
-    EXPECT_EQ(state.RingIndex, 2) << "the resume restarted the ring";
+    // The window at 0 was written at position 6: the data sets from 3 to 6
+    // are in no file yet and open the new ring before its two cycles.
+    EXPECT_EQ(state.RingIndex, 4 + 2) << "the resume restarted the ring with the data sets held";
 }
 
 TEST_F(ArchiveLoopTest, TooLittleSpaceStopsTheRecording)

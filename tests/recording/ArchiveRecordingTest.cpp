@@ -21,8 +21,14 @@
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "tools/SensorProfiles.h"
+#include "data/FarbProfil.h"
+#include "recording/LiveFieldImage.h"
+#include "views/IsoBandPainter.h"
+#include "views/ViewPages.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -196,8 +203,13 @@ protected:
         sim.Configure(0x01, [&](devsim::SimDevice& device) { next = static_cast<int>(device.sensor.storedSets->oldest); });
         return next;
     }
-    // The data set of each line of each archive file, file by file.
-    std::vector<std::vector<int>> ArchivedDataSets()
+    // The data set of each line of each archive file, file by file, found
+    // from the line's largest value (by default the streaming sensor's).
+    std::vector<std::vector<int>> ArchivedDataSets(
+        const std::function<int(double)>& dataSetOf = [](double value) {
+            // Any of the data set's three values gives its number.
+            return static_cast<int>(std::floor((value - 1000.0) / 3.0));
+        })
     {
         std::vector<std::vector<int>> files;
         const std::string archive = ArchiveFolder();
@@ -212,9 +224,8 @@ protected:
             const CMessfeld& field = *project.Fields[0];
             std::vector<int> sets;
             for (int x = 0; x < field.Columns; ++x) {
-                // The rows from the top hold the values from the last.
-                const double first = field.Values[static_cast<size_t>(x)][static_cast<size_t>(field.Rows - 1)];
-                sets.push_back(static_cast<int>(std::lround((first - 1000.0) / 3.0)));
+                const std::vector<double>& line = field.Values[static_cast<size_t>(x)];
+                sets.push_back(dataSetOf(*std::max_element(line.begin(), line.end())));
             }
             files.push_back(sets);
         }
@@ -628,6 +639,206 @@ TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
             afterResume = afterResume || set >= pauseEnd;
         }
     EXPECT_TRUE(afterResume) << "the recording went on after the resume";
+}
+
+// The streaming sensor sent data sets while the port was merely connected:
+// the recording archives only what it sends after the start.
+TEST_F(ArchiveRecording, AStreamRecordingArchivesOnlyWhatCameAfterTheStart)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    ASSERT_TRUE(sim.SendStreamed(0x01, 2)); // data sets 0 to 37, before the start
+    const int firstAfterStart = NextStreamed();
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 3)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 3u);
+    EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set sent after the start";
+    ExpectWholeAndInOrder(files, 0, files.size());
+}
+
+// A pause takes effect after the next file; the data sets received and shown
+// until then are archived after the resume, in every mode: streamed block
+// reads, and the periodic reads of one sensor and of a range (their readings
+// count up by one each cycle). Nothing the recording had is left out.
+TEST_F(ArchiveRecording, DataSetsReceivedBeforeAPauseTookEffectAreArchived)
+{
+    enum Mode { Streamed, OneSensor, Range };
+    struct Case {
+        Mode mode;
+        const char* name;
+    };
+    const Case cases[] = {{Streamed, "streamed blocks"}, {OneSensor, "one sensor, periodic"}, {Range, "a range, periodic"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COptionen& o = *Optionen;
+        SetLineRecording(o, folder.Path(), 1, 4);
+        o.Overlap = 0;
+        std::function<int(double)> dataSetOf;
+        int reading = 0;
+        // The periodic sensors' next reading: one more each time it was taken.
+        std::function<void()> nextReading = [] {};
+        if (c.mode == Streamed) {
+            StreamingSensor(10, 0);
+            dataSetOf = [](double value) { return static_cast<int>(std::floor((value - 1000.0) / 3.0)); };
+        } else {
+            const std::vector<uint8_t> ids = c.mode == Range ? std::vector<uint8_t> {0x10, 0x11} : std::vector<uint8_t> {0x01};
+            if (c.mode == Range) {
+                sim.AddSensorBus(0x10, 0x11);
+                o.SensorIdFirst = 0x10;
+                o.SensorIdLast = 0x11;
+                o.Methode = 0x12; // ADC 1 against the reference: 4 x the reading
+                o.DimY = 2;
+            } else {
+                sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+                o.Methode = 0x12; // the second word of a type-1 answer
+                o.DimY = 2;        // the reading, and a 0 beside it
+            }
+            nextReading = [this, ids, &reading] {
+                ++reading;
+                for (uint8_t id : ids)
+                    sim.Configure(id, [&reading](devsim::SimDevice& device) {
+                        for (uint8_t type : {1, 7})
+                            device.sensor.measurementWords[type] = {1000, static_cast<uint16_t>(reading)};
+                    });
+            };
+            nextReading();
+            dataSetOf = [range = c.mode == Range](double first) { return static_cast<int>(std::lround(range ? first / 4 : first)); };
+        }
+        Connect();
+        bool pressed = false;
+        int newestShown = -1;
+        int pausedPasses = 0;
+        // The newest data set in the ring.
+        auto newest = [&] {
+            const int slot = CRecordingState::LineSlot(recording.RingIndex, 1, recording.RingLength);
+            return dataSetOf(recording.RingColumns[static_cast<size_t>(slot)]->Get(0));
+        };
+        OnCycle = [&] {
+            // A cycle that took the reading (not the one the pause took
+            // effect in, which reads nothing) brings the next.
+            if (c.mode != Streamed && newest() == reading)
+                nextReading();
+            if (!pressed && recording.ArchiveFileNumber >= 1) {
+                pressed = true;
+                part->Button_MonitorPause->click();
+            }
+            if (pausedPasses >= 2 && recording.ArchiveFileNumber >= 7)
+                part->Button_MonitorBreak->click();
+        };
+        OnPaused = [&] {
+            if (++pausedPasses == 1) {
+                newestShown = newest(); // when the pause took effect
+            } else if (pausedPasses == 2) {
+                part->Button_MonitorPause->click();
+            }
+        };
+        part->Button_MonitorRun->click();
+        ASSERT_GE(pausedPasses, 2);
+        ASSERT_GE(MemoAt(1232), 0) << "resumed";
+        const std::vector<std::vector<int>> files = ArchivedDataSets(dataSetOf);
+        ASSERT_GE(files.size(), 7u);
+        std::set<int> archived;
+        for (const std::vector<int>& file : files)
+            archived.insert(file.begin(), file.end());
+        for (int set = files[0].front(); set <= newestShown; ++set)
+            EXPECT_TRUE(archived.count(set)) << "data set " << set << " was received before the pause took effect";
+        EXPECT_GT(*archived.rbegin(), newestShown) << "the recording went on after the resume";
+        if (c.mode != Streamed)
+            ExpectWholeAndInOrder(files, 0, files.size());
+
+        // The next case starts on a fresh page and data folder.
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        feeder.stop();
+        feeder.disconnect();
+        std::filesystem::remove_all(ArchiveFolder());
+        links.clear();
+        memo.clear();
+        cycles = 0;
+        OnPaused = nullptr;
+        OnCycle = nullptr;
+    }
+}
+
+// A 2D recording of four sensors at a period of 1 ms: the cycles take longer,
+// and the live map is brought up to date only when the ring starts again,
+// a whole pass after the last time. Each such display shows that whole
+// pass: the map is the one a full drawing of the ring gives, not the grey
+// picture of no new line with the digits of every pass written over it.
+TEST_F(ArchiveRecording, AtAShortPeriodTheLiveMapShowsTheWholePassSinceItsLastDisplay)
+{
+    sim.AddSensorBus(0x10, 0x13);
+    COptionen& o = *Optionen;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x13;
+    o.Methode = 0x12;
+    o.DimY = 4;
+    o.MonitorTriggerValue = 1;
+    o.RasterView = 1;
+    o.ValueView = 1;
+    o.StartPoint = 0;
+    // Readings of 100 and 900 a pass in turn: 400 and 3600, blue and green.
+    CFarbProfil profile;
+    profile.SetEntryColor(0, 0xFF0000);
+    profile.InsertThreshold(2000, 0x00FF00);
+    struct ProfileGuard {
+        CFarbProfil* saved = CurrentDrawProfile;
+        ~ProfileGuard() { CurrentDrawProfile = saved; }
+    } guard;
+    CurrentDrawProfile = &profile;
+    int pass = 0;
+    auto nextPass = [&] {
+        const uint16_t reading = ++pass % 2 ? 100 : 900;
+        for (uint8_t id = 0x10; id <= 0x13; ++id)
+            sim.Configure(id, [reading](devsim::SimDevice& device) { device.sensor.measurementWords[7] = {1000, reading}; });
+    };
+    nextPass();
+    Connect();
+    // Each byte of an answer takes a millisecond on the line: a cycle of
+    // five requests takes far longer than its period.
+    clock.PaceBytes(port, 1.0);
+    // The 2D sheet of the recording, and a second one the whole ring is
+    // drawn on for comparison; cells of 30 x 20 pixels.
+    CViewPages live;
+    CViewPages whole;
+    for (CViewPages* pages : {&live, &whole}) {
+        pages->SingleImage->resize(90, 60);
+        pages->SingleImage->setPixmap(QPixmap(90, 60));
+        pages->ImageFileSize->resize(90, 21);
+        pages->ImageFileSize->setPixmap(QPixmap(90, 21));
+    }
+    part->ShowRecordingImageOn(live);
+    CLiveFieldImage wholeDrawing(recording, whole);
+    CLiveFieldImage::Settings settings;
+    settings.Geometry = RecordingGeometry::From(o);
+    settings.StartPoint = o.StartPoint;
+    settings.RasterView = o.RasterView;
+    settings.ValueView = o.ValueView;
+    std::vector<int> displayedAt;
+    std::vector<int> stale;
+    shell.onDraw = [&](int code) {
+        part->DrawRecordingLines(code, settings);
+        if (code < 0)
+            return;
+        displayedAt.push_back(recording.RingIndex);
+        wholeDrawing.DrawFieldImage(0, settings);
+        if (live.SingleImage->pixmap().toImage() != whole.SingleImage->pixmap().toImage())
+            stale.push_back(static_cast<int>(displayedAt.size()));
+    };
+    OnCycle = [&] {
+        nextPass();
+        if (displayedAt.size() >= 5)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    ASSERT_GE(displayedAt.size(), 5u);
+    for (size_t k = 0; k < displayedAt.size(); ++k)
+        EXPECT_EQ(displayedAt[k], 1) << "display " << k << " came once a pass, when the ring started again";
+    EXPECT_TRUE(stale.empty()) << "display " << stale.front() << " does not show the pass before it";
 }
 
 // Block reads of a sensor's sub-sensors 1E to 20: the request asks for

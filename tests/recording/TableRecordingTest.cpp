@@ -154,7 +154,8 @@ TEST_F(TableRecording, AFullTablePausesWithThreeBeepsAndWrapsToTheFirstRow)
     };
     StopWhenPausedAfterDialog(1);
     Record();
-    EXPECT_EQ(dialogs, 1);
+    // The full table's dialog was aborted: the end offers its rows again.
+    EXPECT_EQ(dialogs, 2);
     EXPECT_GE(BeepCount() - beeps, 3);
     EXPECT_EQ(part->RecordedTable->Grid->RowCount() - part->RecordedTable->Grid->FixedRows(), 10);
 }
@@ -187,7 +188,9 @@ TEST_F(TableRecording, DialogResultsDecideTheNextField)
         };
         StopWhenPausedAfterDialog(1);
         Record();
-        ASSERT_EQ(dialogs, 1);
+        // An aborted dialog leaves the full table's rows unsaved: the end
+        // offers them again.
+        ASSERT_EQ(dialogs, c.result == 3 ? 2 : 1);
         ASSERT_TRUE(part->RecordedField);
         EXPECT_EQ(tablesMade - made, c.newField ? 2 : 1);
         EXPECT_EQ(FileExists(folder / (project + ".qel")), c.saved);
@@ -466,6 +469,85 @@ TEST_F(TableRecording, RecordsAfterAFullTableOpenTheNextTable)
             CQelDatei saved(folder / (project + ".qel"), CQelDatei::UnreadReport::Keep);
             EXPECT_EQ(saved.Fields.size(), 1u);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One answer brings six records of a layout that asks for a depth after each
+// record; the user types 30 for the first and then stops the recording.
+// The rows of the answer are offered for saving at the end, also when they
+// filled the table (its next row is the first again), and the record that
+// did not fit opens the next table, offered in turn. Records entered after
+// the stop were asked nothing: their depth holds no value, not the layout's
+// default 50, which would read as typed.
+TEST_F(TableRecording, AStopDuringTheLineInputsOffersEveryRecordOfTheAnswer)
+{
+    struct Case {
+        int dimX;
+        std::vector<std::vector<std::string>> depths; // per saved project, per row
+    };
+    const Case cases[] = {
+        {5, {{"30", "?/?", "?/?", "?/?", "?/?"}, {"?/?"}}}, // the table fills: five rows, then the sixth
+        {10, {{"30", "?/?", "?/?", "?/?", "?/?", "?/?"}}},  // room for all six
+    };
+    Optionen->AddTablePatch("6|7|8|22|2|25-2",
+                            "1|Datum||#2|Zeit||#3|Temp||#0|||#4|Wert||#5|Name||#6|Text||#7|Tiefe|[0..100]|50");
+    device->SetAutomatic(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dimX);
+        Optionen->DimX = c.dimX;
+        dialogs = 0;
+        std::vector<devsim::Bytes> answer;
+        for (int i = 0; i < 6; ++i)
+            answer.push_back(device->Record(i, 1));
+        device->AddRecords(answer);
+        int asked = 0;
+        std::vector<std::string> projects;
+        OnDialog = [&](TMonitorControlForm& dialog) {
+            if (dialog.GB_MF_Line_Inputs->isVisibleTo(&dialog)) {
+                ++asked;
+                auto* depth = dialog.InputControls.empty() ? nullptr : qobject_cast<QLineEdit*>(dialog.InputControls[0]);
+                EXPECT_TRUE(depth);
+                if (depth)
+                    SetText(depth, "30");
+                dialog.Button_AceptInput->click();
+                return dialog.result();
+            }
+            // The dialog at the end: save and clear.
+            EXPECT_TRUE(dialog.Button_saveandclear->isEnabled());
+            projects.push_back("S" + std::to_string(c.dimX) + "_" + std::to_string(projects.size()));
+            SetText(dialog.CB_Project, projects.back());
+            SetText(dialog.Edit_Ablageort, folder.Path());
+            dialog.Button_saveandclear->click();
+            return dialog.result();
+        };
+        // The user stops while the window is theirs after the first inputs.
+        clock.When([&] { return asked == 1; }, [this] { part->Button_MonitorBreak->click(); });
+        Record();
+        EXPECT_EQ(asked, 1) << "no input is asked after the stop";
+        ASSERT_EQ(projects.size(), c.depths.size()) << "every table of rows is offered";
+        int second = 0;
+        for (size_t p = 0; p < projects.size(); ++p) {
+            SCOPED_TRACE(projects[p]);
+            ASSERT_TRUE(FileExists(folder / (projects[p] + ".qel")));
+            CQelDatei project(folder / (projects[p] + ".qel"), CQelDatei::UnreadReport::Keep);
+            ASSERT_EQ(project.Fields.size(), 1u);
+            const CMessfeld& field = *project.Fields[0];
+            const std::vector<std::string>& depths = c.depths[p];
+            ASSERT_GE(field.ColumnTexts.Count(), static_cast<int>(depths.size()));
+            for (size_t i = 0; i < depths.size(); ++i, ++second) {
+                TStringList items;
+                SplitString(field.ColumnTexts[static_cast<int>(i)], ';', items);
+                ASSERT_EQ(items.Count(), 3) << field.ColumnTexts[static_cast<int>(i)];
+                EXPECT_EQ(items[2], depths[i]) << "row " << i;
+                // The time column: the record's own second after 09:00.
+                EXPECT_NEAR(field.Values[i][1] * 86400.0, 9 * 3600 + second, 0.5) << "row " << i;
+            }
+        }
+        EXPECT_EQ(second, 6) << "all six records were saved";
     }
 }
 
