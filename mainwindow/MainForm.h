@@ -169,8 +169,9 @@ public:
     // Opens a report folder, an archive folder, a text table or a project
     // file; message gets text 1053 when the device-data tree shows the result.
     bool OpenCommandLineFile(const std::string& path, std::string& message);
-    // Imports a text table into the terminal buffer file.
-    bool ImportTextTable(const TStringList& lines);
+    // Imports a text table into the terminal buffer file; reason (when
+    // given) gets why a table was refused.
+    bool ImportTextTable(const TStringList& lines, std::string* reason = nullptr);
     // Whether the data of the last import may be replaced: when the import
     // buffer holds fields, the user is asked first.
     bool MayReplaceImportedData();
