@@ -4,9 +4,12 @@
 // on the field the user clicked, found by its name.
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/UserInput.h"
+#include "views/FormatMessfeldForm.h"
 
 #include <QCoreApplication>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,6 +177,54 @@ TEST_F(ProjectFileChanges, ARenameOntoAnExistingNameIsRefusedWithTheSystemsReaso
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
     EXPECT_EQ(Dialogs.Last().Text,
               "The project file could not be renamed:\r\n" + path_ + "\r\n-> Other.qel\r\n" + SystemErrorText(EEXIST));
+}
+
+// A field of the device-data view stays shown when the project tree writes
+// the same file (a rename of another field there) and the view then reads
+// its copy again for the next command.
+TEST_F(ProjectFileChanges, AShownFieldOfTheDeviceViewStaysWhenTheProjectTreeWritesItsFile)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    CQelDatei device(path_);
+    DeviceFile = &device;
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+    SetNodeDeviceFile(root, &device);
+    AddTreeNode(DeviceTree.get(), root, "A", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "B", TreeNodeKind::Field);
+    CMessfeld* shown = device.Fields[0];
+    Workspace.OpenFieldsOf(&device);
+    Workspace.ShowField(shown);
+    Workspace.ShowFieldAt(root->child(0));
+
+    EditName(project->child(1), "B1");
+    ASSERT_EQ(NamesIn(path_), (std::vector<std::string>{"A", "B1"}));
+    Calls.clear();
+    Dialogs.Clear();
+    ASSERT_TRUE(Prepare(root->child(0)));
+    EXPECT_EQ(Workspace.CurrentMessfeld(), shown);
+    EXPECT_TRUE(std::find(Calls.begin(), Calls.end(), "close") == Calls.end());
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Caption(root->child(1)), "B1");
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
+}
+
+// With a field shown and the selection let go (as a drop into the tree
+// leaves it), "Eigensch./Formatieren" acts on the field shown.
+TEST_F(ProjectFileChanges, FormattingWithNoFieldChosenActsOnTheFieldShown)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    ASSERT_TRUE(Prepare(project->child(1)));
+    Part->MMFD_OeffnenClick();
+    CMessfeld* shown = Workspace.CurrentMessfeld();
+    ASSERT_NE(shown, nullptr);
+    Workspace.SelectField(nullptr);
+    SelectNode(Tree.get(), nullptr);
+    CMessfeld* formatted = nullptr;
+    Part->RunFormatDialog = [&](TFormatMessfeldForm& form) { formatted = form.Messfeld; };
+    Part->MMFD_Formatieren->trigger();
+    EXPECT_EQ(formatted, shown);
+    CloseFormatMessfeldForm();
 }
 
 } // namespace
