@@ -197,6 +197,14 @@ public:
     bool Modified = false;
     int Type = 0;
     std::string Name;
+    // The name and the print of the block under which the field's project
+    // file held it when the field was last read from it or written to it;
+    // an empty name for a field that file never held (see CQelDatei).
+    // The print is of the block as this program writes the field (whatever
+    // form the file's writer gave it), so that a print of the field now tells
+    // whether it changed.
+    std::string StoredName;
+    std::uint64_t StoredPrint = 0;
     std::string Material;
     uint32_t SensorHeadId = 0; // serial number of the sensor head, unsigned 32-bit
     double RoomTemperature = MF_NO_VALUE;

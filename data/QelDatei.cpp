@@ -16,6 +16,7 @@
 #include <functional>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -133,12 +134,15 @@ void CQelDatei::Read()
             if (!ReadWholeFile(FileName, data))
                 throw Exception("cannot read " + FileName);
         }
+        StampFrom(data);
         const ProgressSpan span(15, 45);
         lines.SetText(data);
     } else {
         lines.Add(IntToStr(NewFileVersion) + " 0");
         if (!FileName.empty() && !lines.SaveToFile(FileName))
             throw Exception("cannot create " + FileName);
+        if (!FileName.empty())
+            StampFrom(lines.Text());
     }
     const ProgressSpan span(45, 100);
 
@@ -199,6 +203,7 @@ void CQelDatei::Read()
                 const int to = static_cast<int>(starts[static_cast<size_t>(i) + 1]) - 1;
                 field->ReadFromTextKeepingLayers(lines, from, to, Version);
                 KeepBlockAsRead(*field, lines, from, to);
+                field->StoredName = names[static_cast<size_t>(i)];
                 toSelect.push_back(field.get());
             }
             field->Version = Version;
@@ -235,6 +240,9 @@ void CQelDatei::Read()
     for (CMessfeld* field : toSelect) {
         if (!field->Layers.empty())
             field->SelectLayer(0);
+        // As this program writes the field: another writer's form of the
+        // same content gives the same print.
+        field->StoredPrint = PrintOfField(*field);
     }
 }
 
@@ -302,11 +310,14 @@ bool CQelDatei::AddField(CMessfeld* given)
         }
     }
 
+    // Whatever file held the field before, this one never did.
+    const std::string storedName = std::exchange(field->StoredName, std::string());
     Fields.push_back(given ? std::unique_ptr<CMessfeld>(given) : std::move(created));
     if (SaveOrUndo())
         return true;
     std::unique_ptr<CMessfeld> back = Fields.Release(Fields.size() - 1);
     field->Name = givenName;
+    field->StoredName = storedName;
     if (given)
         (void)back.release();
     return false;
@@ -320,6 +331,10 @@ bool CQelDatei::DeleteField(const std::string& name)
         return false;
     }
     std::unique_ptr<CMessfeld> field = Fields.Release(static_cast<size_t>(index));
+    // A field the file holds stays deleted when the file changed meanwhile.
+    const std::size_t deletedBefore = deleted_.size();
+    if (!field->StoredName.empty())
+        deleted_.emplace_back(field->StoredName, field->StoredPrint);
     // Unread blocks after the field keep their place behind its neighbours.
     std::vector<std::size_t> before;
     for (UnreadBlock& block : UnreadBlocks) {
@@ -328,6 +343,7 @@ bool CQelDatei::DeleteField(const std::string& name)
             --block.Before;
     }
     if (!SaveOrUndo()) {
+        deleted_.resize(deletedBefore);
         Fields.insert(static_cast<size_t>(index), std::move(field));
         for (std::size_t b = 0; b < UnreadBlocks.size(); ++b)
             UnreadBlocks[b].Before = before[b];
@@ -375,6 +391,11 @@ int CQelDatei::VersionToWrite()
 
 std::string CQelDatei::ToText()
 {
+    return BuildText(nullptr);
+}
+
+std::string CQelDatei::BuildText(std::vector<std::pair<std::size_t, std::size_t>>* spans)
+{
     int version = VersionToWrite();
     const size_t count = Fields.size() + UnreadBlocks.size();
     // The head goes in front of the body once the index is known. The body
@@ -419,6 +440,8 @@ std::string CQelDatei::ToText()
             body += read->Text;
             lineCount = read->Lines;
         }
+        if (spans)
+            spans->emplace_back(start, body.size());
         index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
         line += lineCount;
     }
@@ -436,20 +459,56 @@ std::string CQelDatei::ToText()
             }
         }
     }
-    body.insert(0, IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index);
+    const std::string head = IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index;
+    body.insert(0, head);
+    if (spans)
+        for (auto& [from, to] : *spans) {
+            from += head.size();
+            to += head.size();
+        }
     return body;
 }
 
 bool CQelDatei::Save(const std::string& fileName)
 {
-    const std::string& target = fileName.empty() ? FileName : fileName;
-    if (target.empty())
-        return false;
-    if (NotFullyRead && target == FileName)
-        return false;
-    try {
-        return WriteFileAtomic(target, ToText());
-    } catch (const std::exception&) {
+    LastRefusal = Refusal::None;
+    RefusedField.clear();
+    const std::string target = fileName.empty() ? FileName : fileName;
+    if (target.empty()) {
+        LastRefusal = Refusal::NoName;
         return false;
     }
+    const bool own = target == FileName;
+    if (NotFullyRead && own) {
+        LastRefusal = Refusal::NotFullyRead;
+        return false;
+    }
+    // What another program wrote into the file since it was read is taken
+    // in first; the changes made here are applied to it.
+    if (own && ChangedOnDisk() && FileExists(FileName) && !TakeFromFile(true))
+        return false;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::string text;
+    try {
+        text = BuildText(&spans);
+        if (!WriteFileAtomic(target, text)) {
+            LastRefusal = Refusal::WriteFailed;
+            return false;
+        }
+    } catch (const std::exception&) {
+        LastRefusal = Refusal::WriteFailed;
+        return false;
+    }
+    if (own) {
+        // The file now holds what was written.
+        for (std::size_t f = 0; f < Fields.size() && f < spans.size(); ++f) {
+            CMessfeld* field = Fields[f];
+            field->StoredName = field->Name;
+            field->StoredPrint = PrintOfText(field->Name, std::string_view(text).substr(
+                                                              spans[f].first, spans[f].second - spans[f].first));
+        }
+        deleted_.clear();
+        StampFrom(text);
+    }
+    return true;
 }

@@ -12,12 +12,22 @@
 // losing them. A file that was not fully understood (the old format, a first
 // line that does not read, an index shorter than the count) is never written
 // over by Save with an empty name.
+//
+// Another program may change the file while it is loaded. The object keeps
+// the stamp of the file as it last read or wrote it, and each field the name
+// and print of its block there. A save over the file that finds it changed
+// first takes in what it holds now (QelDateiSync.cpp): fields changed or
+// added there come from the file, fields gone from it go, and the changes
+// made in memory (fields changed, renamed, added or deleted) are applied to
+// that. Where both changed the same field the save writes nothing.
 #include "data/Messfeld.h"
+#include "platform/FileStamp.h"
 #include "platform/StringList.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,8 +78,38 @@ public:
     std::string ToText();
     // Writes the file to fileName, or over FileName when fileName is empty.
     // False when there is no name, when the write failed (the previous file
-    // stays whole) or when writing over a file that was not fully read.
+    // stays whole), when writing over a file that was not fully read, or when
+    // the file changed since it was read in a way the changes in memory
+    // cannot be applied to (LastRefusal says which).
     bool Save(const std::string& fileName = "");
+
+    // Why the last Save wrote nothing; None after a write. A file that went
+    // is written anew (nothing of another program's is lost).
+    enum class Refusal { None, NoName, NotFullyRead, WriteFailed, ChangedTooOnDisk, FileGone, FileUnreadable };
+    Refusal LastRefusal = Refusal::None;
+    // The field of a ChangedTooOnDisk refusal.
+    std::string RefusedField;
+    // Whether the file at FileName is no longer what this object last read
+    // or wrote there (another program changed, replaced or removed it).
+    bool ChangedOnDisk() const;
+    // Brings the object to what its file holds now, where it changed: fields
+    // the file holds as they were read keep their objects (with what was
+    // changed in memory), the others come from the file, fields gone from it
+    // go; a field changed in memory and there takes the file's (its name is
+    // added to DiscardedChanges). False (nothing changed) when the file is
+    // gone or does not read whole.
+    bool Refresh();
+    // Fields whose changes in memory Refresh gave up for the file's; the
+    // owner tells the user and clears it.
+    std::vector<std::string> DiscardedChanges;
+    // Set whenever the fields were brought to what the file holds (by a save
+    // or Refresh); the owner resets it once it has followed.
+    bool TookFromFile = false;
+    // The field objects that left the project then: kept alive, since views
+    // may still show one, until the owner lets them go.
+    OwningVector<CMessfeld> Retired;
+    // FileName now names the same file under another name (a rename).
+    void FollowRename();
 
     // The old format 250 (read only).
     bool ReadOldIndex(const std::string& fileName, int& count, std::vector<std::size_t>& starts);
@@ -98,6 +138,26 @@ public:
 
 private:
     void Read();
+    // The text of the file; spans (when given) gets each field's block as
+    // offsets into it.
+    std::string BuildText(std::vector<std::pair<std::size_t, std::size_t>>* spans);
+    // Takes in what the file holds now; keepOwn: changes made in memory are
+    // kept and a field changed in both refuses (false, nothing changed).
+    bool TakeFromFile(bool keepOwn);
+    // The print of a field block's text under name; line ends of any kind
+    // count alike.
+    static std::uint64_t PrintOfText(const std::string& name, std::string_view text);
+    // The block print of a field as it would be written now; or as it would
+    // be written with another version and name (a field read from the file
+    // compared with one in memory, whose version may differ).
+    static std::uint64_t PrintOfField(CMessfeld& field);
+    static std::uint64_t PrintOfFieldAs(CMessfeld& field, int version, const std::string& name);
+    void StampFrom(std::string_view content);
+    // The file as last read or written, and the name it was then under.
+    FileStamp stamp_;
+    std::string stampPath_;
+    // Fields the file held that were deleted in memory since: name and print.
+    std::vector<std::pair<std::string, std::uint64_t>> deleted_;
     void NoteUnreadFields(long long first, long long last);
     bool SaveOrUndo();
     int VersionToWrite();

@@ -199,11 +199,14 @@ void TTerminalForm::RelocateBufferFile()
         return; // nothing is overwritten without its copy
     }
 
+    // A file that cannot be made, or not read once made, is named with the
+    // system's reason.
     int error = 0;
-    if (empty.SaveToFile(path))
-        DeviceFile = CQelDatei::Open(path, error);
+    std::string reason;
+    if (empty.SaveToFile(path, &reason))
+        DeviceFile = CQelDatei::Open(path, error, &reason);
     if (!DeviceFile)
-        ShowMessage(terminal::Text(2058) + "\n\n" + path);
+        ShowMessage(terminal::Text(2058) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason));
 }
 
 bool TTerminalForm::KeepUnreadableBuffer(const std::string& path)

@@ -154,9 +154,14 @@ void CDeviceDataTree::AddFieldNodes(QTreeWidgetItem* root, const OwningVector<CM
 std::string CDeviceDataTree::RootCaption() const
 {
     const TTerminalForm* dialog = Dialog();
+    // A project file opened in the buffer's place is named by its own file,
+    // never by the buffer or the device of an earlier import.
+    const CQelDatei* file = dialog ? dialog->DeviceFile.get() : nullptr;
+    if (file && Optionen && !file->FileName.empty() && file->FileName != Optionen->TerminalBuffer)
+        return ExtractFileName(file->FileName);
     if (dialog && !dialog->DeviceText.empty())
         return dialog->DeviceText;
-    if (dialog && dialog->DeviceFile && Optionen)
+    if (file && Optionen)
         return ExtractFileName(Optionen->TerminalBuffer);
     return TreeText(2000) + " ???";
 }

@@ -177,8 +177,9 @@ public:
     // window comes to the front. Before the deferred start-up has run the
     // path waits for it.
     void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) override;
-    // Imports a text table into the terminal buffer file.
-    bool ImportTextTable(const TStringList& lines);
+    // Imports a text table into the terminal buffer file; reason (when
+    // given) gets why a table was refused.
+    bool ImportTextTable(const TStringList& lines, std::string* reason = nullptr);
     // Whether the data of the last import may be replaced: when the import
     // buffer holds fields, the user is asked first.
     bool MayReplaceImportedData();

@@ -25,6 +25,7 @@
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemInfo.h"
 #include "platform/WidgetText.h"
 #include "views/IsoBandPainter.h"
 
@@ -36,6 +37,8 @@ constexpr int kLoadedIntoDeviceViewTextId = 1053;
 constexpr int kLoseLoadedDataTextId = 2021;
 constexpr int kReadingDataTextId = 2009;
 constexpr int kCanceledTextId = 2020;
+// The text gives no table.
+constexpr int kNoTableTextId = 2045;
 // Any converter mode other than the devices' is a text table.
 constexpr int kTextTableMode = 9;
 // "No valid archive/file was chosen!": a file whose first line is no
@@ -101,7 +104,7 @@ void SetTextTableImporter(TextTableImporter importer)
     InstalledImporter() = std::move(importer);
 }
 
-bool TMainForm::ImportTextTable(const TStringList& lines)
+bool TMainForm::ImportTextTable(const TStringList& lines, std::string* reason)
 {
     if (const TextTableImporter& import = InstalledImporter())
         return import(lines, Optionen->TerminalBuffer);
@@ -110,8 +113,13 @@ bool TMainForm::ImportTextTable(const TStringList& lines)
     std::unique_ptr<CTerminalConverter>& converter = TerminalForm ? TerminalForm->Converter : textTableConverter_;
     converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentDrawProfile, 0, 0);
     TStringList table = lines;
-    if (!converter->Convert(&table))
+    if (!converter->Convert(&table)) {
+        // The converter names what it refused: text that gives no table, a
+        // table far larger than its text.
+        if (reason)
+            *reason = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
         return false;
+    }
     // A buffer file that could not be written (the user was told why) would
     // show the previous import as if it were this one.
     return converter->Results.empty() || converter->SaveToFile(Optionen->TerminalBuffer);
@@ -193,13 +201,16 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     {
                         const ProgressSpan reading(0, 30);
                         std::string bytes;
+                        SetLastOSError(0);
                         imported = ReadWholeFile(path, bytes);
                         if (imported)
                             lines.SetText(TextFileToAnsi(std::move(bytes)));
+                        else
+                            message = LastOSErrorText();
                     }
                     if (imported) {
                         const ProgressSpan converting(30, 75);
-                        imported = ImportTextTable(lines);
+                        imported = ImportTextTable(lines, &message);
                     }
                     lines.Clear();
                     if (imported) {

@@ -1,6 +1,7 @@
 #include "mainwindow/PlotRefresh.h"
 #include "mainwindow/FieldDisplay.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ProjectTree.h"
 
 #include "views/FormatMessfeldForm.h"
 #include "views/ViewObjects.h"
@@ -200,7 +201,9 @@ bool OnTableChanged(int code)
                          : holds(MainForm->CurrentProjectFile()) ? MainForm->CurrentProjectFile()
                                                                  : nullptr;
     if (field && field->Modified && project) {
-        result = project->Save("");
+        // Through the tree's save: a file another program changed meanwhile
+        // takes the values in, or the user is told why nothing was written.
+        result = MainForm->ProjectTree ? MainForm->ProjectTree->SaveProject(project) : project->Save("");
         field->Modified = !result;
     }
     return result;

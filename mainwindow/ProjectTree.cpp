@@ -94,38 +94,6 @@ std::vector<std::string> IndexNames(const std::string& indexLine)
     return names;
 }
 
-// Fields written into the file of a loaded project from outside the tree
-// (the recording's save reads the file, appends and writes it) join the
-// loaded object, which the tree's commands write back: its next save keeps
-// them. Only a file that still begins with the loaded fields is taken from,
-// and the loaded fields stay the same objects (the open field among them).
-void TakeFieldsAppendedToFile(CQelDatei& project)
-{
-    if (project.NotFullyRead || !project.UnreadBlocks.empty())
-        return;
-    std::vector<std::string> lines;
-    if (!ReadFirstLines(project.FileName, 2, lines) || lines.size() < 2)
-        return;
-    const std::size_t loaded = project.Fields.size();
-    auto startsWithLoaded = [&](auto nameAt) {
-        for (std::size_t f = 0; f < loaded; ++f)
-            if (nameAt(f) != project.Fields[f]->Name)
-                return false;
-        return true;
-    };
-    const std::vector<std::string> names = IndexNames(lines[1]);
-    if (names.size() <= loaded || !startsWithLoaded([&](std::size_t f) { return names[f]; }))
-        return;
-    int error = 0;
-    std::unique_ptr<CQelDatei> stored =
-        CQelDatei::Open(project.FileName, error, nullptr, CQelDatei::UnreadReport::Keep);
-    if (!stored || stored->NotFullyRead || !stored->UnreadBlocks.empty() || stored->Fields.size() <= loaded
-        || !startsWithLoaded([&](std::size_t f) { return stored->Fields[f]->Name; }))
-        return;
-    while (stored->Fields.size() > loaded)
-        project.Fields.push_back(stored->Fields.Release(loaded));
-}
-
 // The project files of a folder, by name.
 std::vector<std::string> ProjectFilesIn(const std::string& folder)
 {
@@ -234,10 +202,16 @@ void CProjectTreePart::BuildMenus()
     PRJ_emptyMF->setVisible(fieldKinds_.Count() > 0);
     PRJ_joinMFs = entry(ProjectMenue, "PRJ_joinMFs", 2135);
 
-    QObject::connect(MMFD_Oeffnen, &QAction::triggered, this, [this] { MMFD_OeffnenClick(MMFD_Oeffnen); });
-    QObject::connect(MMFD_Formatieren, &QAction::triggered, this, [this] { MMFD_FormatierenClick(MMFD_Formatieren); });
-    QObject::connect(MMFD_Eigenschaften, &QAction::triggered, this, [this] { MMFD_EigenschaftenClick(); });
-    QObject::connect(MMFD_Umbenennen, &QAction::triggered, this, [this] { MMFD_UmbenennenClick(); });
+    // Another program may change the file while the menu is up: each
+    // command acts on the field of the chosen node as the file holds it now.
+    QObject::connect(MMFD_Oeffnen, &QAction::triggered, this,
+                     [this] { RunOnChosenField([this] { MMFD_OeffnenClick(MMFD_Oeffnen); }); });
+    QObject::connect(MMFD_Formatieren, &QAction::triggered, this,
+                     [this] { RunOnChosenField([this] { MMFD_FormatierenClick(MMFD_Formatieren); }); });
+    QObject::connect(MMFD_Eigenschaften, &QAction::triggered, this,
+                     [this] { RunOnChosenField([this] { MMFD_EigenschaftenClick(); }); });
+    QObject::connect(MMFD_Umbenennen, &QAction::triggered, this,
+                     [this] { RunOnChosenField([this] { MMFD_UmbenennenClick(); }); });
     QObject::connect(MMFD_Loeschen, &QAction::triggered, this, [this] { MMFD_LoeschenClick(); });
     QObject::connect(PRJ_New, &QAction::triggered, this, [this] { PRJ_NewClick(); });
     QObject::connect(PRJ_aus_Terminal, &QAction::triggered, this, [this] { PRJ_aus_TerminalClick(); });
@@ -486,9 +460,10 @@ bool CProjectTreePart::UpdateProjectTreeNode(QTreeWidgetItem* node, const TStrin
                        && NodeProject(child)->FileName == path) {
                 matched = true;
                 // A loaded project shows the fields added since its nodes
-                // were made, in memory or in its file.
+                // were made, in memory or in its file (by another program,
+                // or by a recording's save into it).
                 CQelDatei* project = NodeProject(child);
-                TakeFieldsAppendedToFile(*project);
+                TakeInFileChanges(project);
                 for (std::size_t f = static_cast<std::size_t>(child->childCount()); f < project->Fields.size(); ++f)
                     AddFieldNode(child, project->Fields[f]);
                 child->setExpanded(true);
@@ -555,45 +530,38 @@ QTreeWidgetItem* CProjectTreePart::ProjectNodeOf(QTreeWidgetItem* node)
 bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
 {
     ProcessMessages();
-    QTreeWidgetItem* node = SelectedNode(tree);
-    if (!node)
+    QTreeWidgetItem* chosen = SelectedNode(tree);
+    if (!chosen)
         return false;
     if (tree && tree == deviceTree_ && !TakeBackDeviceCopy())
         return false;
-    std::vector<int> path;
-    // A node that is no field node keeps the field node selected before.
-    QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
-    for (;;) {
+    QTreeWidgetItem* node = chosen;
+    while (!IsProjectNode(node)) {
         const TreeNodeKind kind = NodeKind(node);
-        if (IsProjectNode(node))
-            break;
         if (!node->parent() || kind == TreeNodeKind::Folder || kind == TreeNodeKind::Root) {
-            ws_.SelectNode(fieldNode, {});
+            ws_.SelectNode(ws_.SelectedFieldNode(), {});
             return false;
         }
-        path.push_back(NodeIndex(node));
-        // The open field's node is a field node too: commands on it must
-        // act on it, not on the field node selected before.
-        if (kind == TreeNodeKind::Field)
-            fieldNode = node;
         node = node->parent();
     }
-    if (path.empty()) {
-        // A project node: its only field is the field node.
-        ws_.SelectNode(node->childCount() == 1 ? node->child(0) : nullptr, {});
+    // The field the user chose, by the name its node showed.
+    std::string chosenField;
+    for (QTreeWidgetItem* n = chosen; n && n != node; n = n->parent())
+        if (n->parent() == node)
+            chosenField = GetNodeText(n);
+    auto chosenGone = [&](const std::string& file) {
+        SelectNode(tree, nullptr);
+        ws_.SelectNode(nullptr, {});
         ws_.SelectField(nullptr);
-    } else {
-        ws_.SelectNode(fieldNode, path);
-    }
+        TellFieldGone(chosenField, file);
+        return false;
+    };
+    CQelDatei* loaded = nullptr;
     if (NodeKind(node) == TreeNodeKind::ProjectFile && NodeState(node) != TreeNodeState::Loaded) {
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
         UnloadOtherNodesOf(*filePath, node);
-        // The device-data view's copy of the same file takes in what this
-        // copy writes before it is used again.
-        if (const CQelDatei* device = host_.ImportedDeviceFile(); device && NodeNamesFile(node, device->FileName))
-            staleDeviceCopy_ = device;
         int errorCode = 0;
         std::string reason;
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
@@ -613,44 +581,51 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         auto* own = static_cast<CTreeNode*>(node);
         own->HasPath = false;
         own->Path.clear();
-        CQelDatei* loaded = ws_.AdoptProjectFile(std::move(opened));
+        loaded = ws_.AdoptProjectFile(std::move(opened));
         own->Project = loaded;
         SetNodeState(node, TreeNodeState::Loaded);
-        ws_.SelectProjectFile(loaded);
-        // The nodes mirror the fields that could be read.
-        while (node->childCount() > static_cast<int>(loaded->Fields.size())) {
-            QTreeWidgetItem* surplus = node->child(node->childCount() - 1);
-            DeleteNode(surplus);
-        }
-        for (std::size_t i = 0; i < loaded->Fields.size(); ++i) {
-            CMessfeld* field = loaded->Fields[i];
-            QTreeWidgetItem* child = static_cast<int>(i) < node->childCount() ? node->child(static_cast<int>(i)) : nullptr;
-            if (!child)
-                child = AddTreeNode(tree, node, field->Name, TreeNodeKind::Field);
-            SetNodeText(child, field->Name);
-            Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
-            if (!field->Consistent) {
-                SetNodeState(child, TreeNodeState::Inconsistent);
-                Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
-            }
-            if (field->Version >= 320 && child->childCount() == 0) {
-                for (CLayer* layer : field->Layers) {
-                    CTreeNode* layerNode = AddTreeNode(tree, child, layer->QuantityName, TreeNodeKind::Layer,
-                                                       layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
-                    if (layer->NoValue)
-                        layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
-                            static_cast<int>(layer->Values.size()),
-                            layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
-                }
-            }
-        }
-        if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
-            ExpandFully(ws_.SelectedFieldNode());
-        ProcessMessages();
-        return true;
+        // The nodes listed the fields as the file held them when the tree
+        // was filled; they follow the fields that could be read by name, so
+        // that the node the user chose stands for the same field still.
+        if (!SyncFieldNodes(node, loaded, chosen))
+            return chosenGone(loaded->FileName);
+    } else if (!TakeInFileChanges(NodeProject(node), chosen)) {
+        return chosenGone(NodeProject(node)->FileName);
     }
-    ws_.SelectProjectFile(NodeProject(node));
-    return ws_.SelectedProjectFile() != nullptr;
+    std::vector<int> path;
+    // A node that is no field node keeps the field node selected before.
+    QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
+    for (QTreeWidgetItem* n = chosen; n != node; n = n->parent()) {
+        path.push_back(NodeIndex(n));
+        // The open field's node is a field node too: commands on it must
+        // act on it, not on the field node selected before.
+        if (NodeKind(n) == TreeNodeKind::Field)
+            fieldNode = n;
+    }
+    if (path.empty()) {
+        // A project node: its only field is the field node.
+        ws_.SelectNode(node->childCount() == 1 ? node->child(0) : nullptr, {});
+        ws_.SelectField(nullptr);
+    } else {
+        ws_.SelectNode(fieldNode, path);
+    }
+    if (!loaded) {
+        ws_.SelectProjectFile(NodeProject(node));
+        return ws_.SelectedProjectFile() != nullptr;
+    }
+    ws_.SelectProjectFile(loaded);
+    for (std::size_t i = 0; i < loaded->Fields.size() && static_cast<int>(i) < node->childCount(); ++i) {
+        CMessfeld* field = loaded->Fields[i];
+        Vuz(field->Name + " " + GetText(1842) + " " + DateTimeToStr(Now()));
+        if (!field->Consistent) {
+            SetNodeState(node->child(static_cast<int>(i)), TreeNodeState::Inconsistent);
+            Vuz("->" + GetErrorText(GetText(1841), static_cast<int>(field->ConsistencyError)));
+        }
+    }
+    if (ws_.SelectedFieldNode() && IsInSubtree(node, ws_.SelectedFieldNode()))
+        ExpandFully(ws_.SelectedFieldNode());
+    ProcessMessages();
+    return true;
 }
 
 // --- releasing nodes
@@ -741,7 +716,6 @@ void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWi
 void CProjectTreePart::ReleaseCopiesOf(const std::string& path)
 {
     UnloadOtherNodesOf(path, nullptr);
-    staleDeviceCopy_ = nullptr;
 }
 
 bool CProjectTreePart::TakeBackDeviceCopy()
@@ -750,23 +724,10 @@ bool CProjectTreePart::TakeBackDeviceCopy()
     if (!device || device->FileName.empty())
         return true;
     // Copies in this tree wrote what they changed at once: they go and are
-    // read again when next used.
+    // read again when next used. What they wrote, the view's copy takes in
+    // as any loaded project takes in a change of its file.
     UnloadOtherNodesOf(device->FileName, nullptr);
-    if (staleDeviceCopy_ != device)
-        return true;
-    staleDeviceCopy_ = nullptr;
-    ReloadFromFile(device);
-    // The view's field nodes stand for the fields by position: they take
-    // the names the file holds now; when fields came or went, the command
-    // waits for the nodes rebuilt from the file.
-    QTreeWidgetItem* root = deviceTree_ ? deviceTree_->topLevelItem(0) : nullptr;
-    if (root && root->childCount() == static_cast<int>(device->Fields.size())) {
-        for (int i = 0; i < root->childCount(); ++i)
-            SetNodeText(root->child(i), device->Fields[static_cast<std::size_t>(i)]->Name);
-        return true;
-    }
-    QTimer::singleShot(0, this, [this] { host_.RefillDeviceDataTree(); });
-    return false;
+    return true;
 }
 
 // --- buttons
@@ -1093,7 +1054,10 @@ bool CProjectTreePart::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         QELFiles_TreeViewMouseDown(mouse->button(), mouse->position().toPoint());
         // The tree's own press handling prepares a drag of the pressed node.
-        return false;
+        // A right click has chosen its node: loading the file may have moved
+        // that node's row, and the tree must not select what now lies under
+        // the pointer in its place.
+        return mouse->button() == Qt::RightButton;
     }
     case QEvent::MouseButtonDblClick:
         QELFiles_TreeViewDblClick();

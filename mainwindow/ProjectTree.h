@@ -169,7 +169,11 @@ public:
     // to the user.
     CMessfeld* AddFieldToProject(CQelDatei* project, std::unique_ptr<CMessfeld> field);
     // Tells the user that a field or layer could not be deleted, and why.
-    void ShowDeleteRefused(const CQelDatei& project);
+    void ShowDeleteRefused(CQelDatei& project);
+    // Tells why a save over a file another program changed wrote nothing
+    // (lead first) and lets the project show what the file holds; false,
+    // telling nothing, for a save refused for another reason.
+    bool TellDiskRefusal(CQelDatei& project, const std::string& lead);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,9 +212,8 @@ private:
     // copy never writes over changes made through another node.
     void UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep);
     // Before the device-data view's project file is used: copies of the same
-    // file in this tree are let go, and when this tree loaded the file since,
-    // the view's copy takes in what the file holds now. False when the view's
-    // nodes no longer match its fields (they are rebuilt right after).
+    // file in this tree are let go (the view's copy takes in what they wrote
+    // as any loaded project takes in a change of its file).
     bool TakeBackDeviceCopy();
     // Whether node stands for the project file at path (loaded or not).
     static bool NodeNamesFile(const QTreeWidgetItem* node, const std::string& path);
@@ -220,6 +223,28 @@ private:
     void ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* field);
     // Puts a loaded project back to what its file holds, keeping the object.
     void ReloadFromFile(CQelDatei* project);
+    // --- files another program changes (ProjectTreeSync.cpp)
+    // A loaded project whose file changed takes in what the file holds now
+    // (FollowFileChanges then). False when watch (a node the user chose)
+    // stood for a field that is no longer there: its node is gone.
+    bool TakeInFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr);
+    // After project took in what its file holds (by a save or
+    // TakeInFileChanges): an open field that left it is closed with a word,
+    // a selected one is let go, and the field nodes of both trees that show
+    // the project follow its fields. False as TakeInFileChanges.
+    bool FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr);
+    // The field nodes below projectNode follow project's fields by name: a
+    // node keeps standing for the field whose name it shows, nodes of fields
+    // that left go, new fields get nodes. False when watch went.
+    bool SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project, const QTreeWidgetItem* watch);
+    // Nodes of this tree that list the file at path without holding it
+    // loaded list its fields again, after this program wrote it.
+    void RelistUnloadedNodesOf(const std::string& path);
+    // Why a save over a file another program changed wrote nothing; empty
+    // for any other reason.
+    static std::string DiskRefusalText(const CQelDatei& project);
+    // The field the user chose is no longer in the file.
+    void TellFieldGone(const std::string& name, const std::string& file) const;
     // Adds a node for a new project file below the root and links it.
     void LinkNewProjectFile(const std::string& path);
     bool RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* node, std::string& S);
@@ -232,13 +257,21 @@ private:
     void TellNotWritten(const std::string& path, const std::string& reason) const;
     void DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeWidgetItem* t);
     int AskPrompt();
+    // The tree whose node the field commands act on: the selected field
+    // node's, else this one.
+    QTreeWidget* ChoiceTree() const;
+    // With no field chosen while one is shown, the field shown is chosen.
+    void ChooseShownFieldWhenNoneChosen();
+    // A command of the field menu, run once the chosen node's field is
+    // looked up again in what its file holds now.
+    void RunOnChosenField(const std::function<void()>& command);
+    // Where the file of the chosen node changed since the choice was
+    // prepared, prepares it again; false when the chosen field is gone
+    // (the user has been told) or the choice no longer holds.
+    bool RecheckChoice(QTreeWidget* tree);
     void BuildMenus();
     // Lets the nodes of tree be renamed in place through the two handlers.
     void InstallNameEditor(QTreeWidget* tree);
-    // A field node below projectNode for a field made here (new or joined):
-    // its layers get emptyImage when empty (with their size) or image 9.
-    QTreeWidgetItem* AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers, int columns,
-                                        int rows);
 
     QTreeWidget* tree_;
     QTreeWidget* deviceTree_ = nullptr;
@@ -254,7 +287,4 @@ private:
     // Drag hover: the folder last hovered with a dragged field and its time.
     QTreeWidgetItem* hoverNode_ = nullptr;
     double hoverStamp_ = 0;
-    // The device-data view's project file when this tree loaded the same
-    // file after it: the view's copy no longer holds what the file holds.
-    const CQelDatei* staleDeviceCopy_ = nullptr;
 };

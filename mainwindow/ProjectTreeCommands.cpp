@@ -27,6 +27,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -112,8 +114,13 @@ public:
         if (!node || !line)
             return;
         std::string caption = GetText(line);
+        // The handler may find the node's field gone from its file, and the
+        // node with it; a node that stays is followed where it moves.
+        const QPersistentModelIndex kept(index);
         part_->TreeViewNodeNameEdited(tree_, node, caption);
-        SetNodeText(node, caption);
+        if (kept.isValid())
+            if (QTreeWidgetItem* still = ItemFromIndex(tree_, kept))
+                SetNodeText(still, caption);
     }
 
 private:
@@ -157,9 +164,26 @@ void CProjectTreePart::AttachDeviceDataTree(QTreeWidget* deviceTree)
 
 // --- format dialog
 
+void CProjectTreePart::ChooseShownFieldWhenNoneChosen()
+{
+    // A drop or a rebuild lets the selection go while a field stays shown:
+    // the entries that stay offered then act on the field shown.
+    CMessfeld* shown = ws_.CurrentMessfeld();
+    if (ws_.SelectedMessfeld() || !shown || !ws_.CurrentFieldNode() || !ws_.CurrentProjectFile())
+        return;
+    const OwningVector<CMessfeld>& fields = ws_.CurrentProjectFile()->Fields;
+    const auto at = std::find(fields.begin(), fields.end(), shown);
+    if (at == fields.end())
+        return;
+    ws_.SelectProjectFile(ws_.CurrentProjectFile());
+    ws_.SelectNode(ws_.CurrentFieldNode(), {static_cast<int>(at - fields.begin())});
+    ws_.SelectField(shown);
+}
+
 void CProjectTreePart::MMFD_FormatierenClick(QObject*)
 {
     CloseFormatMessfeldForm();
+    ChooseShownFieldWhenNoneChosen();
     CQelDatei* project = ws_.SelectedProjectFile();
     const std::vector<int>& path = ws_.SelectedNodePath();
     if (!ws_.CurrentFieldNode() && project && !path.empty()) {
@@ -223,6 +247,7 @@ void CProjectTreePart::ApplyLayerImages(QTreeWidgetItem* fieldNode, CMessfeld* f
 void CProjectTreePart::MMFD_EigenschaftenClick()
 {
     CloseFormatMessfeldForm();
+    ChooseShownFieldWhenNoneChosen();
     if (!ws_.SelectedMessfeld())
         return;
     OpenFormatMessfeldForm(tree_->window(), ws_.SelectedMessfeld(),
@@ -272,16 +297,45 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
 
 // --- deleting fields and layers
 
+QTreeWidget* CProjectTreePart::ChoiceTree() const
+{
+    QTreeWidgetItem* fieldNode = ws_.SelectedFieldNode();
+    return fieldNode && fieldNode->treeWidget() ? fieldNode->treeWidget() : tree_;
+}
+
 void CProjectTreePart::MMFD_LoeschenClick()
 {
-    const std::vector<int> path = ws_.SelectedNodePath();
+    // The node the user chose stands for its field by name: the field is
+    // looked up in what the file holds now (another program may have
+    // changed it since the click), and a field no longer there is refused.
+    QTreeWidget* tree = ChoiceTree();
+    if (!RecheckChoice(tree))
+        return;
+    std::vector<int> path = ws_.SelectedNodePath();
     CQelDatei* project = ws_.SelectedProjectFile();
     if (path.empty() || !project)
         return;
-    const std::size_t fieldIndex = static_cast<std::size_t>(path.back());
+    std::size_t fieldIndex = static_cast<std::size_t>(path.back());
     if (fieldIndex >= project->Fields.size())
         return;
     CMessfeld* field = project->Fields[fieldIndex];
+    std::string shown = field->Name;
+    if (path.size() == 2 && path[0] >= 0 && path[0] < static_cast<int>(field->Layers.size()))
+        shown += " / " + field->Layers[static_cast<std::size_t>(path[0])]->QuantityName;
+    // The question names what goes; the answer may come long after, so the
+    // field is looked up once more then.
+    auto confirmed = [&] {
+        if (MessageBox(GetText(1716) + "\r\n\r\n" + shown, GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return false;
+        if (!RecheckChoice(tree) || ws_.SelectedProjectFile() != project || ws_.SelectedNodePath().size() != path.size())
+            return false;
+        path = ws_.SelectedNodePath();
+        fieldIndex = static_cast<std::size_t>(path.back());
+        if (fieldIndex >= project->Fields.size())
+            return false;
+        field = project->Fields[fieldIndex];
+        return true;
+    };
     CQelDatei* deviceFile = host_.ImportedDeviceFile();
     bool deleted = false;
     if (path.size() == 1) {
@@ -289,7 +343,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
             MessageBox(GetText(1720), GetText(1717), MsgButtons::Ok);
             return;
         }
-        if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (!confirmed())
             return;
         if (project == deviceFile && !host_.AskClearDevice())
             return;
@@ -305,7 +359,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
             MessageBox(GetText(1721), GetText(1717), MsgButtons::Ok);
             return;
         }
-        if (MessageBox(GetText(1716), GetText(1717), MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (!confirmed())
             return;
         ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
         deleted = field->DeleteLayer(path[0]);
@@ -314,6 +368,7 @@ void CProjectTreePart::MMFD_LoeschenClick()
         ShowDeleteRefused(*project);
         return;
     }
+    FollowFileChanges(project);
     // A layer is deleted in memory first: when its file keeps it, the
     // project goes back to what the file holds.
     if (path.size() == 2 && !SaveProject(project) && project == deviceFile)
@@ -431,21 +486,32 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
         return false;
     }
     bool moved = false;
+    // Every refusal names the file, the name asked for and the system's
+    // reason: a folder that cannot be written keeps the file under its old
+    // name.
+    auto refuse = [&](int error) {
+        MessageBox(OwnText("Die Projektdatei konnte nicht umbenannt werden:", "The project file could not be renamed:")
+                       + "\r\n" + oldPath + "\r\n-> " + S + "\r\n" + SystemErrorText(static_cast<unsigned>(error)),
+                   GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    };
     // A name is a name: no folder part. On this system a rename replaces an
-    // existing file silently, so an existing target is refused.
-    if (!moved && S.find(kPathDelimiter) == std::string::npos && !FileExists(newPath) && !DirectoryExists(newPath)) {
+    // existing file silently, so an existing target (file, folder or link)
+    // is refused.
+    std::error_code ignored;
+    if (S.find(kPathDelimiter) != std::string::npos) {
+        refuse(EINVAL);
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(NativePath(newPath), ignored))) {
+        refuse(EEXIST);
+    } else {
         std::error_code error;
         std::filesystem::rename(NativePath(oldPath), NativePath(newPath), error);
         moved = !error;
-        // A folder that cannot be written keeps the file under its old name;
-        // the user is told which file and why.
         if (error)
-            MessageBox(OwnText("Die Projektdatei konnte nicht umbenannt werden:", "The project file could not be renamed:")
-                           + "\r\n" + oldPath + "\r\n-> " + S + "\r\n" + SystemErrorText(static_cast<unsigned>(error.value())),
-                       GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+            refuse(error.value());
     }
     if (moved) {
         project->FileName = newPath;
+        project->FollowRename();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (tree == tree_ && node->parent() == root && Optionen) {
             const int index = NodeIndex(node);
@@ -607,8 +673,15 @@ void CProjectTreePart::LinkNewProjectFile(const std::string& path)
 bool CProjectTreePart::SaveProject(CQelDatei* project)
 {
     SetLastOSError(0);
-    if (project->Save())
+    const bool saved = project->Save();
+    // A save over a file another program changed took in what it holds.
+    FollowFileChanges(project);
+    if (saved) {
+        RelistUnloadedNodesOf(project->FileName);
         return true;
+    }
+    if (TellDiskRefusal(*project, ""))
+        return false;
     const std::string reason = RefusedSaveReason(*project);
     if (reason.empty()) {
         MessageBox(NotSavedText(project->FileName), GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
@@ -637,8 +710,23 @@ bool CProjectTreePart::SaveProject(CQelDatei* project)
     return false;
 }
 
-void CProjectTreePart::ShowDeleteRefused(const CQelDatei& project)
+bool CProjectTreePart::TellDiskRefusal(CQelDatei& project, const std::string& lead)
 {
+    const std::string text = DiskRefusalText(project);
+    if (text.empty())
+        return false;
+    MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text, GetText(kWarningCaptionTextId), MsgButtons::Ok,
+               MsgIcon::Warning);
+    // A field changed here and there: the project shows what the file holds.
+    if (project.LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk && project.Refresh())
+        FollowFileChanges(&project);
+    return true;
+}
+
+void CProjectTreePart::ShowDeleteRefused(CQelDatei& project)
+{
+    if (TellDiskRefusal(project, GetText(1719)))
+        return;
     // A field is deleted only together with its file; say what kept the file.
     const std::string reason = RefusedSaveReason(project);
     MessageBox(GetText(1719) + (reason.empty() ? "" : "\r\n\r\n" + reason), GetText(1717), MsgButtons::Ok);
@@ -746,21 +834,6 @@ bool CProjectTreePart::CheckFieldDimensions(int kind, const std::string& input, 
     }
 }
 
-QTreeWidgetItem* CProjectTreePart::AppendNewFieldNode(QTreeWidgetItem* projectNode, CMessfeld* field, bool emptyLayers,
-                                                      int columns, int rows)
-{
-    CTreeNode* node = AddTreeNode(tree_, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
-    if (field->Version < 320)
-        return node;
-    for (CLayer* layer : field->Layers) {
-        CTreeNode* layerNode = AddTreeNode(tree_, node, layer->QuantityName, TreeNodeKind::Layer,
-                                           emptyLayers ? TreeNodeState::Empty : TreeNodeState::Plain);
-        if (emptyLayers)
-            layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{columns, rows});
-    }
-    return node;
-}
-
 void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
 {
     QTreeWidget* from = tree ? tree : tree_;
@@ -827,7 +900,7 @@ void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;
-    AppendNewFieldNode(projectNode, field, kind == 0 || kind == 2, a, b);
+    SyncFieldNodes(projectNode, project, nullptr);
     SetNodeText(projectNode, ExtractFileName(project->FileName));
 }
 
@@ -835,16 +908,18 @@ void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
 
 void CProjectTreePart::PRJ_JoinMFClick()
 {
+    if (!LoadSelectedProjectFile(tree_))
+        return;
     CQelDatei* project = ws_.SelectedProjectFile();
     if (!project)
         return;
-    const std::size_t before = project->Fields.size();
     host_.RunJoinDialog(*project);
-    if (project->Fields.size() <= before)
-        return;
+    // The join wrote the project (taking in what another program wrote
+    // into its file meanwhile): the nodes follow its fields.
+    FollowFileChanges(project);
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;
-    AppendNewFieldNode(projectNode, project->Fields.back(), false, 0, 0);
+    SyncFieldNodes(projectNode, project, nullptr);
     SetNodeText(projectNode, ExtractFileName(project->FileName));
 }

@@ -335,7 +335,8 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     CMessfeld* copy = AddFieldToProject(targetProject, std::move(read));
     if (!copy)
         return;
-    AddFieldNode(t, copy);
+    // The nodes follow the fields the file holds now, the copy among them.
+    SyncFieldNodes(t, targetProject, nullptr);
     SetNodeText(t, ExtractFileName(targetProject->FileName));
 
     if (move) {
@@ -345,7 +346,13 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
         if (sourceProject->DeleteField(name)) {
             if (ws_.SelectedMessfeld() == sourceField)
                 ws_.SelectField(nullptr);
-            DeleteNode(s);
+            // A delete that took in what another program wrote meanwhile
+            // leaves the nodes to follow the fields; otherwise the dragged
+            // node goes.
+            if (sourceProject->TookFromFile)
+                FollowFileChanges(sourceProject);
+            else
+                DeleteNode(s);
         } else {
             // The copy is in place; the source keeps its field, and says why.
             ShowDeleteRefused(*sourceProject);

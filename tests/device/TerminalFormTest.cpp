@@ -9,6 +9,7 @@
 #include "platform/DialogScript.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "platform/SystemInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -513,6 +516,20 @@ TEST_F(DialogSettingsTest, BufferFileMissingFolderIsRelocated)
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Last().Text, T(2057) + "TerminalBuffer.qel" + T(2051) + "\n\n" + Tmp / "gone/" + "\n\n" +
                                        T(2052) + "\n\n" + moved);
+}
+
+// A buffer file that cannot be written anew (the user made it read-only) is
+// named with the system's reason, as the other failed writes are.
+TEST_F(DialogSettingsTest, ABufferFileThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+    const std::string path = Optionen->TerminalBuffer;
+    WriteTestFile(path, "322 garbage that is no project\r\n");
+    ::chmod(path.c_str(), 0444);
+    TTerminalForm form;
+    EXPECT_FALSE(form.DeviceFile);
+    ASSERT_FALSE(dialogs.Asked().empty());
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + SystemErrorText(EACCES));
+    ::chmod(path.c_str(), 0644);
 }
 
 TEST_F(DialogSettingsTest, UnreadableBufferFileIsKeptBeforeItIsEmptied)

@@ -11,6 +11,7 @@
 #include "mainwindow/PageControls.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
+#include "reports/ReportPart.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FocusKeys.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -417,6 +420,47 @@ TEST_F(DeviceDataWiringTest, AProjectOpenedFromTheCommandLineAndLinkedInTheTreeI
     rename(device, device->topLevelItem(0)->child(0), Qt::Key_E);
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"e", "q"}));
     EXPECT_TRUE(dialogs_.Problems().empty());
+}
+
+// A project opened from the command line into the device-data tree, with
+// its fields A and B (formatted) and the project tree linking it.
+std::string OpenFromTheCommandLine(MainWindowTest& test, const std::string& path, const std::string& settings,
+                                   const std::function<TMainForm*()>& create, const std::function<void()>& show)
+{
+    {
+        CQelDatei file(path);
+        for (const char* name : {"A", "B"}) {
+            auto* field = new CMessfeld;
+            field->Init(2, 3, 4, 1, nullptr, false);
+            field->Name = name;
+            field->SetDimensions(300, 400, 0, 0);
+            EXPECT_TRUE(file.AddField(field));
+        }
+    }
+    (void)test;
+    (void)settings;
+    TMainForm* form = create();
+    Application->CreateForm(TerminalForm);
+    form->CommandLinePath = path;
+    show();
+    return path;
+}
+
+// The device-data tree's root names the project opened from the command
+// line in every language, as it did when it was opened.
+TEST_F(DeviceDataWiringTest, TheRootNamesTheProjectOpenedFromTheCommandLineAfterALanguageSwitch)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    const std::string path = OpenFromTheCommandLine(*this, projects_ + "/named.qel", "", [this] { return Create(); },
+                                                    [this] { Show(); });
+    QTreeWidget* device = MainForm->Terminal_TreeView;
+    ASSERT_EQ(GetNodeText(device->topLevelItem(0)), "named.qel");
+    for (int language : {1, 2}) {
+        MainForm->SpracheSubMenue_x[language]->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(GetNodeText(device->topLevelItem(0)), "named.qel") << language;
+    }
+    (void)path;
 }
 
 } // namespace

@@ -218,6 +218,20 @@ TEST_F(MainWindowTest, CommandLinePathThatCannotBeOpenedIsReported)
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1271) + "\r\n\r\n" + missing + "\r\n\r\n");
 }
 
+// A text table named on the command line that gives no table is refused
+// with the converter's reason.
+TEST_F(MainWindowTest, ATextTableNamedOnTheCommandLineAndRefusedSaysWhy)
+{
+    const std::string table = projects_ + "/notes.txt";
+    WriteTestFile(table, "no table here\r\n");
+    TMainForm* form = Create();
+    form->CommandLinePath = table;
+    Show();
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text,
+              Optionen->GetText(1271) + "\r\n\r\n" + table + "\r\n\r\n" + Optionen->GetText(2045));
+}
+
 TEST_F(MainWindowTest, CloseQueryNeverAnswersAnOpenChoice)
 {
     TMainForm* form = CreateAndShow();

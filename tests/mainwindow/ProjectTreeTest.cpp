@@ -590,7 +590,7 @@ TEST_F(ProjectTree, ALinkedFileThatAppearsLaterShowsInTheNodeOfItsLink)
 
 // A loaded project whose file gained fields from outside the tree (the
 // recording's save) takes them over, keeping its own field objects; a file
-// that no longer begins with the loaded fields is not taken from.
+// written over with other fields is taken as it is.
 TEST_F(ProjectTree, UpdateTakesFieldsAppendedToTheFileOfALoadedProject)
 {
     const std::string path = MakeProject(Tmp / "p.qel", {"A"});
@@ -611,12 +611,15 @@ TEST_F(ProjectTree, UpdateTakesFieldsAppendedToTheFileOfALoadedProject)
     ASSERT_EQ(node->childCount(), 2);
     EXPECT_EQ(Caption(node->child(1)), "R");
 
-    // The file written over by another project of other fields.
+    // The file written over by another project of other fields: the loaded
+    // project shows what the file holds, so no later save writes the old
+    // fields back over it.
     MakeProject(Tmp / "other.qel", {"X", "Y", "Z"});
     WriteTestFile(path, ReadTestFile(Tmp / "other.qel"));
     EXPECT_TRUE(Part->UpdateProjectTreeNode());
-    EXPECT_EQ(loaded->Fields.size(), 2u);
-    EXPECT_EQ(node->childCount(), 2);
+    EXPECT_EQ(loaded->Fields.size(), 3u);
+    ASSERT_EQ(node->childCount(), 3);
+    EXPECT_EQ(Caption(node->child(2)), "Z");
 }
 
 

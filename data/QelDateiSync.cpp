@@ -1,0 +1,200 @@
+// A loaded project and the file another program changed under it: telling
+// the change, and taking in what the file holds now with the changes made
+// in memory applied to it.
+#include "data/QelDatei.h"
+
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
+{
+    // The lines as a reader splits them: CR LF, CR or LF ends a line, and a
+    // last line without an end is a line.
+    BytePrint print;
+    print.Add(name);
+    print.Add('\n');
+    bool open = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            print.Add('\n');
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            print.Add(c);
+            open = true;
+        }
+    }
+    if (open)
+        print.Add('\n');
+    return print.Value();
+}
+
+std::uint64_t CQelDatei::PrintOfField(CMessfeld& field)
+{
+    std::string text;
+    int lineCount = 0;
+    field.AppendText(text, lineCount);
+    return PrintOfText(field.Name, text);
+}
+
+std::uint64_t CQelDatei::PrintOfFieldAs(CMessfeld& field, int version, const std::string& name)
+{
+    const int ownVersion = std::exchange(field.Version, version);
+    std::string ownName = std::exchange(field.Name, name);
+    const std::uint64_t print = PrintOfField(field);
+    field.Version = ownVersion;
+    field.Name = std::move(ownName);
+    return print;
+}
+
+void CQelDatei::StampFrom(std::string_view content)
+{
+    stamp_ = StampFile(FileName, content);
+    stampPath_ = FileName;
+}
+
+bool CQelDatei::ChangedOnDisk() const
+{
+    // A name this object never read or wrote (a copy saved elsewhere, a
+    // project built in memory) has nothing to compare with.
+    if (FileName.empty() || stampPath_ != FileName)
+        return false;
+    return FileDiffersFrom(FileName, stamp_);
+}
+
+void CQelDatei::FollowRename()
+{
+    stampPath_ = FileName;
+}
+
+bool CQelDatei::Refresh()
+{
+    if (!ChangedOnDisk())
+        return true;
+    return TakeFromFile(false);
+}
+
+bool CQelDatei::TakeFromFile(bool keepOwn)
+{
+    if (!FileExists(FileName)) {
+        LastRefusal = Refusal::FileGone;
+        return false;
+    }
+    int error = 0;
+    std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
+    // A file that does not read whole gives nothing to apply changes to.
+    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty()) {
+        LastRefusal = Refusal::FileUnreadable;
+        return false;
+    }
+    // A field's block as it would be written now, and whether the field
+    // was changed in memory since the file held it.
+    std::vector<std::optional<std::uint64_t>> current(Fields.size());
+    auto printNow = [&](std::size_t i) {
+        if (!current[i])
+            current[i] = PrintOfField(*Fields[i]);
+        return *current[i];
+    };
+    auto ownChange = [&](std::size_t i) {
+        const CMessfeld* field = Fields[i];
+        return field->StoredName.empty() || field->Name != field->StoredName || printNow(i) != field->StoredPrint;
+    };
+    auto refuse = [&](const std::string& name) {
+        LastRefusal = Refusal::ChangedTooOnDisk;
+        RefusedField = name;
+        return false;
+    };
+    std::vector<std::string> discarded;
+    // The plan first, so that a refusal leaves everything as it was: for
+    // each field of the file, the object in memory that stays (or none: the
+    // file's), then the fields only memory holds.
+    struct Entry {
+        bool FromFile;
+        std::size_t Index;
+        // The file's block print of a field kept from memory (a field only
+        // memory holds: none).
+        std::optional<std::uint64_t> OnDisk;
+    };
+    std::vector<Entry> plan;
+    std::vector<bool> used(Fields.size(), false);
+    std::vector<bool> deletedUsed(deleted_.size(), false);
+    for (std::size_t d = 0; d < stored->Fields.size(); ++d) {
+        const CMessfeld* onDisk = stored->Fields[d];
+        std::size_t i = 0;
+        while (i < Fields.size() && (used[i] || Fields[i]->StoredName.empty() || Fields[i]->StoredName != onDisk->StoredName))
+            ++i;
+        if (i == Fields.size()) {
+            // Deleted here: it stays deleted where the file kept it as it was.
+            std::size_t k = 0;
+            while (k < deleted_.size() && (deletedUsed[k] || deleted_[k].first != onDisk->StoredName))
+                ++k;
+            if (k < deleted_.size()) {
+                deletedUsed[k] = true;
+                if (deleted_[k].second == onDisk->StoredPrint)
+                    continue;
+                if (keepOwn)
+                    return refuse(onDisk->StoredName);
+            }
+            plan.push_back({true, d, {}});
+            continue;
+        }
+        used[i] = true;
+        // Unchanged there, or there as it is here (another writer may only
+        // have put the block into its own form, or made the same change).
+        if (Fields[i]->StoredPrint == onDisk->StoredPrint
+            || printNow(i) == PrintOfFieldAs(*stored->Fields[d], Fields[i]->Version, Fields[i]->Name)) {
+            plan.push_back({false, i, onDisk->StoredPrint});
+            continue;
+        }
+        if (ownChange(i)) {
+            if (keepOwn)
+                return refuse(Fields[i]->Name);
+            discarded.push_back(Fields[i]->Name);
+        }
+        plan.push_back({true, d, {}});
+    }
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (used[i])
+            continue;
+        if (Fields[i]->StoredName.empty()) {
+            plan.push_back({false, i, {}}); // added here
+        } else if (ownChange(i)) {
+            // Changed here, gone from the file.
+            if (keepOwn)
+                return refuse(Fields[i]->Name);
+            discarded.push_back(Fields[i]->Name);
+        }
+    }
+    // Carry it out: objects that stay keep their place in the file's order.
+    std::vector<std::unique_ptr<CMessfeld>> mine;
+    while (!Fields.empty())
+        mine.push_back(Fields.Release(0));
+    std::vector<std::unique_ptr<CMessfeld>> theirs;
+    while (!stored->Fields.empty())
+        theirs.push_back(stored->Fields.Release(0));
+    for (const Entry& entry : plan) {
+        std::unique_ptr<CMessfeld>& from = entry.FromFile ? theirs[entry.Index] : mine[entry.Index];
+        if (entry.OnDisk)
+            from->StoredPrint = *entry.OnDisk;
+        Fields.push_back(std::move(from));
+    }
+    for (std::unique_ptr<CMessfeld>& left : mine)
+        if (left)
+            Retired.push_back(std::move(left));
+    Version = stored->Version;
+    BinaryValues = stored->BinaryValues;
+    CountInFile = stored->CountInFile;
+    UnreadBlocks.clear();
+    UnreadFields.clear();
+    deleted_.clear();
+    DiscardedChanges.insert(DiscardedChanges.end(), discarded.begin(), discarded.end());
+    stamp_ = stored->stamp_;
+    stampPath_ = FileName;
+    TookFromFile = true;
+    return true;
+}

@@ -1,0 +1,278 @@
+// The project tree and files another program changes: before a command
+// acts on a loaded project whose file changed, the project takes in what
+// the file holds now (a save does the same and applies its change to it);
+// the field nodes then follow the fields by name, so that a node keeps
+// standing for the field it showed, and an open field that left the project
+// is closed with a word.
+#include "mainwindow/ProjectTree.h"
+
+#include "app/Optionen.h"
+#include "data/QelDatei.h"
+#include "mainwindow/TreeNodes.h"
+#include "modules/TextLookup.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "workspace/Workspace.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kChangedFileCaptionTextId = 1007;
+
+std::string ChangedFileText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == CTexts::German ? german : english;
+}
+
+bool Holds(const OwningVector<CMessfeld>& fields, const CMessfeld* field)
+{
+    return field && std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+// Layer nodes below fieldNode as field has them (fields of version 320 on).
+void BuildLayerNodes(QTreeWidgetItem* fieldNode, CMessfeld* field)
+{
+    while (fieldNode->childCount() > 0) {
+        const std::unique_ptr<QTreeWidgetItem> gone(fieldNode->takeChild(fieldNode->childCount() - 1));
+    }
+    if (field->Version < 320)
+        return;
+    for (CLayer* layer : field->Layers) {
+        CTreeNode* layerNode = AddTreeNode(fieldNode->treeWidget(), fieldNode, layer->QuantityName, TreeNodeKind::Layer,
+                                           layer->NoValue ? TreeNodeState::Empty : TreeNodeState::Plain);
+        if (layer->NoValue)
+            layerNode->EmptySize = std::make_unique<EmptyLayerSize>(EmptyLayerSize{
+                static_cast<int>(layer->Values.size()),
+                layer->Values.empty() ? 0 : static_cast<int>(layer->Values[0].size())});
+    }
+}
+
+bool LayersShown(const QTreeWidgetItem* fieldNode, const CMessfeld* field)
+{
+    const int expected = field->Version < 320 ? 0 : static_cast<int>(field->Layers.size());
+    if (fieldNode->childCount() != expected)
+        return false;
+    for (int i = 0; i < expected; ++i)
+        if (GetNodeText(fieldNode->child(i)) != field->Layers[static_cast<std::size_t>(i)]->QuantityName)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string CProjectTreePart::DiskRefusalText(const CQelDatei& project)
+{
+    switch (project.LastRefusal) {
+    case CQelDatei::Refusal::ChangedTooOnDisk:
+        return ChangedFileText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+                       "Another program changed the project file, the field \"")
+               + project.RefusedField
+               + ChangedFileText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+                         "\" as well. Your change was not saved; the project shows what the file holds now:")
+               + "\r\n" + project.FileName;
+    case CQelDatei::Refusal::FileGone:
+        return ChangedFileText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+                       "The project file is no longer there (removed or renamed by another program); nothing was saved:")
+               + "\r\n" + project.FileName;
+    case CQelDatei::Refusal::FileUnreadable:
+        return ChangedFileText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+                       "Another program changed the project file so that it no longer reads completely; nothing was saved:")
+               + "\r\n" + project.FileName;
+    default:
+        return {};
+    }
+}
+
+void CProjectTreePart::TellFieldGone(const std::string& name, const std::string& file) const
+{
+    MessageBox(ChangedFileText("Das Messfeld \"", "The field \"") + name
+                   + ChangedFileText("\" ist nicht mehr in der Projektdatei; ein anderes Programm hat sie ge\xE4ndert. Es wurde nichts ausgef\xFChrt:",
+                             "\" is no longer in the project file; another program changed it. Nothing was done:")
+                   + "\r\n" + file,
+               GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* project, const QTreeWidgetItem* watch)
+{
+    QTreeWidget* tree = projectNode->treeWidget();
+    QTreeWidgetItem* selected = tree ? SelectedNode(tree) : nullptr;
+    // Each field takes the first node not yet taken that shows its name.
+    const std::size_t count = project->Fields.size();
+    std::vector<QTreeWidgetItem*> nodes(count, nullptr);
+    std::vector<bool> taken(static_cast<std::size_t>(projectNode->childCount()), false);
+    for (std::size_t f = 0; f < count; ++f) {
+        for (int c = 0; c < projectNode->childCount(); ++c) {
+            if (!taken[static_cast<std::size_t>(c)] && GetNodeText(projectNode->child(c)) == project->Fields[f]->Name) {
+                taken[static_cast<std::size_t>(c)] = true;
+                nodes[f] = projectNode->child(c);
+                break;
+            }
+        }
+    }
+    bool watchKept = true;
+    std::vector<QTreeWidgetItem*> gone;
+    for (int c = 0; c < projectNode->childCount(); ++c)
+        if (!taken[static_cast<std::size_t>(c)])
+            gone.push_back(projectNode->child(c));
+    for (QTreeWidgetItem* node : gone) {
+        if (watch && IsInSubtree(node, watch))
+            watchKept = false;
+        if (selected && IsInSubtree(node, selected))
+            selected = nullptr;
+        DeleteNode(node);
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        CMessfeld* field = project->Fields[f];
+        QTreeWidgetItem* node = nodes[f];
+        const int at = static_cast<int>(f);
+        if (!node) {
+            node = AddTreeNode(tree, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
+            BuildLayerNodes(node, field);
+        } else if (!LayersShown(node, field)) {
+            if (ws_.SelectedFieldNode() == node || ws_.CurrentFieldNode() == node) {
+                // The layer nodes go; the field node stays.
+            }
+            if (selected && selected != node && IsInSubtree(node, selected))
+                selected = node;
+            BuildLayerNodes(node, field);
+        }
+        if (projectNode->indexOfChild(node) != at) {
+            const bool expanded = node->isExpanded();
+            projectNode->takeChild(projectNode->indexOfChild(node));
+            projectNode->insertChild(at, node);
+            node->setExpanded(expanded);
+        }
+        if (NodeState(node) != TreeNodeState::Open)
+            SetNodeState(node, FieldState(field->Consistent));
+    }
+    if (tree && selected && SelectedNode(tree) != selected)
+        SelectNode(tree, selected);
+    return watchKept;
+}
+
+bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch)
+{
+    if (!project->TookFromFile)
+        return true;
+    project->TookFromFile = false;
+    // The open field left the project (another program changed it or took
+    // it out): it is closed, and the user is told why.
+    if (CMessfeld* open = ws_.CurrentMessfeld(); Holds(project->Retired, open)) {
+        const std::string name = open->Name;
+        ws_.CloseFieldOf(nullptr, open);
+        MessageBox(ChangedFileText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
+                       + name
+                       + ChangedFileText("\" in seiner Projektdatei ge\xE4ndert oder entfernt; es wurde geschlossen:",
+                                 "\" in its project file or took it out; it was closed:")
+                       + "\r\n" + project->FileName,
+                   GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    }
+    if (Holds(project->Retired, ws_.SelectedMessfeld()))
+        ws_.SelectField(nullptr);
+    // Changes made here and not yet saved, to fields the other program
+    // changed as well: the file's fields stand, and the user learns which.
+    if (!project->DiscardedChanges.empty()) {
+        std::string names;
+        for (const std::string& name : project->DiscardedChanges)
+            names += "\r\n\"" + name + "\"";
+        project->DiscardedChanges.clear();
+        MessageBox(ChangedFileText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
+                                   "gespeicherte \xC4nderungen hatten; es gilt, was die Datei enth\xE4lt:",
+                                   "Another program changed fields of the project file that you had changed without "
+                                   "saving; what the file holds stands:")
+                       + "\r\n" + project->FileName + names,
+                   GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    }
+    bool watchKept = true;
+    for (QTreeWidget* tree : {tree_, deviceTree_}) {
+        if (!tree)
+            continue;
+        std::vector<QTreeWidgetItem*> holders;
+        std::vector<QTreeWidgetItem*> pending;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            pending.push_back(tree->topLevelItem(i));
+        while (!pending.empty()) {
+            QTreeWidgetItem* node = pending.back();
+            pending.pop_back();
+            if (IsProjectNode(node)) {
+                if (NodeProject(node) == project)
+                    holders.push_back(node);
+                if (NodeKind(node) == TreeNodeKind::ProjectFile)
+                    continue;
+            }
+            for (int c = 0; c < node->childCount(); ++c)
+                pending.push_back(node->child(c));
+        }
+        for (QTreeWidgetItem* node : holders)
+            watchKept = SyncFieldNodes(node, project, watch) && watchKept;
+    }
+    return watchKept;
+}
+
+bool CProjectTreePart::TakeInFileChanges(CQelDatei* project, const QTreeWidgetItem* watch)
+{
+    if (!project || !project->ChangedOnDisk())
+        return true;
+    if (!project->Refresh()) {
+        // Gone or no longer readable: the project stays as it was read, and
+        // a save of it says why it writes nothing.
+        return true;
+    }
+    return FollowFileChanges(project, watch);
+}
+
+bool CProjectTreePart::RecheckChoice(QTreeWidget* tree)
+{
+    // Only a file that changed since the choice was prepared needs it
+    // prepared again (the nodes follow the file, the field is looked up by
+    // its node).
+    CQelDatei* project = ws_.SelectedProjectFile();
+    if (!tree || !SelectedNode(tree) || !project || !project->ChangedOnDisk())
+        return true;
+    if (!LoadSelectedProjectFile(tree))
+        return false;
+    if (CQelDatei* now = ws_.SelectedProjectFile(); now && !ws_.SelectedNodePath().empty()) {
+        const std::size_t index = static_cast<std::size_t>(ws_.SelectedNodePath().back());
+        if (index >= now->Fields.size())
+            return false;
+        ws_.SelectField(now->Fields[index]);
+    }
+    return true;
+}
+
+void CProjectTreePart::RunOnChosenField(const std::function<void()>& command)
+{
+    if (RecheckChoice(ChoiceTree()))
+        command();
+}
+
+void CProjectTreePart::RelistUnloadedNodesOf(const std::string& path)
+{
+    QTreeWidgetItem* root = tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
+    if (!root)
+        return;
+    // Project files lie on level 1 or in a linked folder on level 2; a node
+    // not loaded lists the fields the file held when it was listed, so it
+    // lists them again from what this program wrote.
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* linked = root->child(i);
+        std::vector<QTreeWidgetItem*> candidates{linked};
+        if (NodeKind(linked) == TreeNodeKind::Folder)
+            for (int j = 0; j < linked->childCount(); ++j)
+                candidates.push_back(linked->child(j));
+        for (QTreeWidgetItem* node : candidates) {
+            if (NodeState(node) == TreeNodeState::Loaded || !NodeNamesFile(node, path) || !NodePath(node))
+                continue;
+            std::vector<std::string> names;
+            if (!PeekFieldNames(*NodePath(node), node != linked, names))
+                continue;
+            while (node->childCount() > 0)
+                DeleteNode(node->child(node->childCount() - 1));
+            for (const std::string& name : names)
+                AddTreeNode(tree_, node, name, TreeNodeKind::Field);
+        }
+    }
+}

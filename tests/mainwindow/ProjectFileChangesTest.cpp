@@ -1,0 +1,230 @@
+// A project file that another program changes while the tree holds it: the
+// tree's writes keep what the other program wrote, a change of a field both
+// changed writes nothing and says so, and the commands of the popup menu act
+// on the field the user clicked, found by its name.
+#include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/UserInput.h"
+#include "views/FormatMessfeldForm.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+class ProjectFileChanges : public TreeFixture {
+protected:
+    // One linked project of the given fields, its node filled from the file.
+    QTreeWidgetItem* LinkedProject(const std::vector<std::string>& names)
+    {
+        path_ = MakeProject(ProjectDir + "/p.qel", names, 1);
+        Link(path_);
+        Part->FillProjectTree(nullptr);
+        Level1(0)->setExpanded(true);
+        if (!Tree->isVisible())
+            Tree->show();
+        return Level1(0);
+    }
+    // Another program edits the file: it reads it, changes it and writes it.
+    void EditFromOutside(const std::function<void(CQelDatei&)>& edit)
+    {
+        CQelDatei other(path_);
+        edit(other);
+        ASSERT_TRUE(other.Save());
+    }
+    // F2 on a node clicked first, the text typed into its editor, then Enter.
+    void EditName(QTreeWidgetItem* node, const std::string& text)
+    {
+        UserClick(Tree->viewport(), Tree->visualItemRect(node).center());
+        UserKey(Tree.get(), Qt::Key_F2);
+        UserKey(Tree.get(), Qt::Key_A, Qt::ControlModifier);
+        UserType(Tree.get(), text);
+        UserKey(Tree.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // A right click on a node, as the user's mouse gives it.
+    void RightClick(QTreeWidgetItem* node)
+    {
+        UserClick(Tree->viewport(), Tree->visualItemRect(node).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+    }
+    QTreeWidgetItem* NodeNamed(QTreeWidgetItem* project, const std::string& name) const
+    {
+        for (int i = 0; i < project->childCount(); ++i)
+            if (Caption(project->child(i)) == name)
+                return project->child(i);
+        return nullptr;
+    }
+    static std::vector<std::string> NamesIn(const std::string& path)
+    {
+        std::vector<std::string> names;
+        for (CMessfeld* field : CQelDatei(path).Fields)
+            names.push_back(field->Name);
+        return names;
+    }
+    std::string path_;
+};
+
+// Three field headers changed and a field appended from outside between two
+// renames in the tree: the second rename keeps all of it.
+TEST_F(ProjectFileChanges, ARenameInTheTreeKeepsWhatAnotherProgramWroteIntoTheFile)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B", "C", "D"});
+    EditName(project->child(0), "A1");
+    ASSERT_EQ(NamesIn(path_), (std::vector<std::string>{"A1", "B", "C", "D"}));
+
+    EditFromOutside([](CQelDatei& file) {
+        for (std::size_t i = 0; i < 3; ++i)
+            file.Fields[i]->Location = "Keller " + std::to_string(i);
+        CMessfeld* added = NewField("E", 2, 1);
+        ASSERT_TRUE(file.AddField(added));
+    });
+    Dialogs.Clear();
+    EditName(NodeNamed(project, "D"), "D1");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 5u);
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"A1", "B", "C", "D1", "E"}));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(reread.Fields[i]->Location, "Keller " + std::to_string(i)) << i;
+    // The tree shows the file's fields, the appended one among them.
+    ASSERT_EQ(project->childCount(), 5);
+    EXPECT_EQ(Caption(project->child(3)), "D1");
+    EXPECT_EQ(Caption(project->child(4)), "E");
+}
+
+// A change not yet saved (as an open table holds one) to a field that the
+// other program changed as well gives way to the file's, with a word, and the
+// rename then acts on the field as the file holds it.
+TEST_F(ProjectFileChanges, AnUnsavedChangeToAFieldAnotherProgramChangedGivesWayWithAWord)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    QTreeWidgetItem* b = project->child(1);
+    ASSERT_TRUE(Prepare(b));
+    CMessfeld* edited = NodeProject(project)->Fields[1];
+    edited->Location = "hier";
+    edited->Modified = true;
+    EditFromOutside([](CQelDatei& file) { file.Fields[1]->Location = "dort"; });
+    Dialogs.Clear();
+    EditName(b, "B1");
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find("changed without saving"), std::string::npos) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("\"B\""), std::string::npos) << Dialogs.Last().Text;
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[1]->Name, "B1");
+    EXPECT_EQ(reread.Fields[1]->Location, "dort");
+    EXPECT_EQ(Caption(project->child(1)), "B1");
+}
+
+// With the first field removed by another program, a right click on the
+// node "Wand 2" and "Löschen" delete "Wand 2": the question names it.
+TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheFieldTheUserClicked)
+{
+    QTreeWidgetItem* project = LinkedProject({"Wand 1", "Wand 2", "Wand 3"});
+    EditFromOutside([](CQelDatei& file) { ASSERT_TRUE(file.DeleteField("Wand 1")); });
+    QTreeWidgetItem* wand2 = project->child(1);
+    RightClick(wand2);
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    // The node clicked stays the node of "Wand 2", highlighted.
+    EXPECT_EQ(SelectedNode(Tree.get()), wand2);
+    EXPECT_EQ(Caption(wand2), "Wand 2");
+
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(Part->MessfeldMenue, Part->MessfeldMenue->actionGeometry(Part->MMFD_Loeschen).center());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_NE(Dialogs.Asked().front().Text.find("Wand 2"), std::string::npos) << Dialogs.Asked().front().Text;
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"Wand 3"}));
+}
+
+// A field removed by another program after the menu came up: the command
+// refuses with a message and deletes nothing.
+TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessage)
+{
+    QTreeWidgetItem* project = LinkedProject({"Wand 1", "Wand 2", "Wand 3"});
+    RightClick(project->child(0));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    EditFromOutside([](CQelDatei& file) { ASSERT_TRUE(file.DeleteField("Wand 1")); });
+    Dialogs.Clear();
+    UserClick(Part->MessfeldMenue, Part->MessfeldMenue->actionGeometry(Part->MMFD_Loeschen).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Dialogs.Asked().size(), 1u) << Dialogs.Asked().front().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("\"Wand 1\" is no longer in the project file"), std::string::npos)
+        << Dialogs.Last().Text;
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"Wand 2", "Wand 3"}));
+    ASSERT_EQ(project->childCount(), 2) << Caption(project->child(0));
+    EXPECT_EQ(Caption(project->child(0)), "Wand 2");
+}
+
+} // namespace
+
+namespace {
+
+// A project renamed in the tree onto the name of a file that is there is
+// refused, and the user is told which file, the name and the system's reason.
+TEST_F(ProjectFileChanges, ARenameOntoAnExistingNameIsRefusedWithTheSystemsReason)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    WriteTestFile(ProjectDir + "/Other.qel", "322 0\r\n");
+    Dialogs.Clear();
+    EditName(project, "Other.qel");
+    EXPECT_EQ(ReadTestFile(ProjectDir + "/Other.qel"), "322 0\r\n");
+    EXPECT_TRUE(FileExists(path_));
+    EXPECT_EQ(Caption(project), "p.qel");
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Last().Text,
+              "The project file could not be renamed:\r\n" + path_ + "\r\n-> Other.qel\r\n" + SystemErrorText(EEXIST));
+}
+
+// A field of the device-data view stays shown when the project tree writes
+// the same file (a rename of another field there) and the view then reads
+// its copy again for the next command.
+TEST_F(ProjectFileChanges, AShownFieldOfTheDeviceViewStaysWhenTheProjectTreeWritesItsFile)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    CQelDatei device(path_);
+    DeviceFile = &device;
+    QTreeWidgetItem* root = AddTreeNode(DeviceTree.get(), nullptr, "device", TreeNodeKind::DeviceFile);
+    SetNodeDeviceFile(root, &device);
+    AddTreeNode(DeviceTree.get(), root, "A", TreeNodeKind::Field);
+    AddTreeNode(DeviceTree.get(), root, "B", TreeNodeKind::Field);
+    CMessfeld* shown = device.Fields[0];
+    Workspace.OpenFieldsOf(&device);
+    Workspace.ShowField(shown);
+    Workspace.ShowFieldAt(root->child(0));
+
+    EditName(project->child(1), "B1");
+    ASSERT_EQ(NamesIn(path_), (std::vector<std::string>{"A", "B1"}));
+    Calls.clear();
+    Dialogs.Clear();
+    ASSERT_TRUE(Prepare(root->child(0)));
+    EXPECT_EQ(Workspace.CurrentMessfeld(), shown);
+    EXPECT_TRUE(std::find(Calls.begin(), Calls.end(), "close") == Calls.end());
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Caption(root->child(1)), "B1");
+    EXPECT_EQ(Workspace.SelectedProjectFile(), &device);
+}
+
+// With a field shown and the selection let go (as a drop into the tree
+// leaves it), "Eigensch./Formatieren" acts on the field shown.
+TEST_F(ProjectFileChanges, FormattingWithNoFieldChosenActsOnTheFieldShown)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    ASSERT_TRUE(Prepare(project->child(1)));
+    Part->MMFD_OeffnenClick();
+    CMessfeld* shown = Workspace.CurrentMessfeld();
+    ASSERT_NE(shown, nullptr);
+    Workspace.SelectField(nullptr);
+    SelectNode(Tree.get(), nullptr);
+    CMessfeld* formatted = nullptr;
+    Part->RunFormatDialog = [&](TFormatMessfeldForm& form) { formatted = form.Messfeld; };
+    Part->MMFD_Formatieren->trigger();
+    EXPECT_EQ(formatted, shown);
+    CloseFormatMessfeldForm();
+}
+
+} // namespace
