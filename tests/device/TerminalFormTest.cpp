@@ -9,7 +9,6 @@
 #include "platform/DialogScript.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
-#include "platform/SystemInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
@@ -25,7 +24,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -528,7 +526,7 @@ TEST_F(DialogSettingsTest, ABufferFileThatCannotBeMadeIsNamedWithTheSystemsReaso
     TTerminalForm form;
     EXPECT_FALSE(form.DeviceFile);
     ASSERT_FALSE(dialogs.Asked().empty());
-    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\n" + SystemErrorText(EACCES));
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\nPermission denied");
     ::chmod(path.c_str(), 0644);
 }
 
