@@ -394,7 +394,7 @@ std::string CQelDatei::ToText()
     return BuildText(nullptr);
 }
 
-std::string CQelDatei::BuildText(std::vector<std::pair<std::size_t, std::size_t>>* spans)
+std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
 {
     int version = VersionToWrite();
     const size_t count = Fields.size() + UnreadBlocks.size();
@@ -432,6 +432,8 @@ std::string CQelDatei::BuildText(std::vector<std::pair<std::size_t, std::size_t>
         int lineCount = 0;
         const std::size_t start = body.size();
         field->AppendText(body, lineCount);
+        if (prints)
+            prints->push_back(PrintOfText(field->Name, std::string_view(body).substr(start)));
         // A field nobody changed since it was read goes back as it was read.
         if (const CMessfeld::BlockAsRead* read = field->ReadBlock.get();
             read && body.size() - start == read->WrittenSize
@@ -440,8 +442,6 @@ std::string CQelDatei::BuildText(std::vector<std::pair<std::size_t, std::size_t>
             body += read->Text;
             lineCount = read->Lines;
         }
-        if (spans)
-            spans->emplace_back(start, body.size());
         index += PieceText(field->Name) + "|" + IntToStr(line) + "|";
         line += lineCount;
     }
@@ -461,11 +461,6 @@ std::string CQelDatei::BuildText(std::vector<std::pair<std::size_t, std::size_t>
     }
     const std::string head = IntToStr(version) + " " + IntToStr(static_cast<long long>(count)) + "\r\n" + index;
     body.insert(0, head);
-    if (spans)
-        for (auto& [from, to] : *spans) {
-            from += head.size();
-            to += head.size();
-        }
     return body;
 }
 
@@ -487,10 +482,10 @@ bool CQelDatei::Save(const std::string& fileName)
     // in first; the changes made here are applied to it.
     if (own && ChangedOnDisk() && FileExists(FileName) && !TakeFromFile(true))
         return false;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::uint64_t> prints;
     std::string text;
     try {
-        text = BuildText(&spans);
+        text = BuildText(&prints);
         if (!WriteFileAtomic(target, text)) {
             LastRefusal = Refusal::WriteFailed;
             return false;
@@ -501,11 +496,9 @@ bool CQelDatei::Save(const std::string& fileName)
     }
     if (own) {
         // The file now holds what was written.
-        for (std::size_t f = 0; f < Fields.size() && f < spans.size(); ++f) {
-            CMessfeld* field = Fields[f];
-            field->StoredName = field->Name;
-            field->StoredPrint = PrintOfText(field->Name, std::string_view(text).substr(
-                                                              spans[f].first, spans[f].second - spans[f].first));
+        for (std::size_t f = 0; f < Fields.size() && f < prints.size(); ++f) {
+            Fields[f]->StoredName = Fields[f]->Name;
+            Fields[f]->StoredPrint = prints[f];
         }
         deleted_.clear();
         StampFrom(text);

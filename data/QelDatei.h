@@ -138,9 +138,9 @@ public:
 
 private:
     void Read();
-    // The text of the file; spans (when given) gets each field's block as
-    // offsets into it.
-    std::string BuildText(std::vector<std::pair<std::size_t, std::size_t>>* spans);
+    // The text of the file; prints (when given) gets each field's print as
+    // this program writes it, also where the block goes back as it was read.
+    std::string BuildText(std::vector<std::uint64_t>* prints);
     // Takes in what the file holds now; keepOwn: changes made in memory are
     // kept and a field changed in both refuses (false, nothing changed).
     bool TakeFromFile(bool keepOwn);
