@@ -688,23 +688,28 @@ bool CProjectTreePart::NodeNamesFile(const QTreeWidgetItem* node, const std::str
     return project && SameFile(project->FileName, path);
 }
 
-void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep)
+std::vector<QTreeWidgetItem*> CProjectTreePart::ProjectFileNodes() const
 {
+    std::vector<QTreeWidgetItem*> nodes;
     QTreeWidgetItem* root = Root();
     if (!root)
-        return;
-    // Project files lie on level 1 or in a linked folder on level 2.
-    std::vector<QTreeWidgetItem*> holders;
+        return nodes;
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* linked = root->child(i);
-        std::vector<QTreeWidgetItem*> candidates{linked};
+        nodes.push_back(linked);
         if (NodeKind(linked) == TreeNodeKind::Folder)
             for (int j = 0; j < linked->childCount(); ++j)
-                candidates.push_back(linked->child(j));
-        for (QTreeWidgetItem* node : candidates)
-            if (node != keep && NodeState(node) == TreeNodeState::Loaded && NodeNamesFile(node, path))
-                holders.push_back(node);
+                nodes.push_back(linked->child(j));
     }
+    return nodes;
+}
+
+void CProjectTreePart::UnloadOtherNodesOf(const std::string& path, const QTreeWidgetItem* keep)
+{
+    std::vector<QTreeWidgetItem*> holders;
+    for (QTreeWidgetItem* node : ProjectFileNodes())
+        if (node != keep && NodeState(node) == TreeNodeState::Loaded && NodeNamesFile(node, path))
+            holders.push_back(node);
     for (QTreeWidgetItem* node : holders) {
         const std::string fileName = NodeProject(node)->FileName;
         ForgetLoadedProject(node);

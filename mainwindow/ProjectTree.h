@@ -191,6 +191,9 @@ private:
     // reported with the file and the system's reason; null then.
     CTreeNode* NewProjectIn(const std::string& folder, QTreeWidgetItem* parent, bool link);
     QTreeWidgetItem* Root() const;
+    // The nodes that can stand for project files: those on level 1 and those
+    // in a linked folder on level 2.
+    std::vector<QTreeWidgetItem*> ProjectFileNodes() const;
     // Adds the node of a linked path below the root (or fills node).
     void AddLinkedPath(const std::string& path, QTreeWidgetItem* into);
     void AddProjectFileNode(QTreeWidgetItem* parent, const std::string& path, const std::string& caption,

@@ -251,28 +251,17 @@ void CProjectTreePart::RunOnChosenField(const std::function<void()>& command)
 
 void CProjectTreePart::RelistUnloadedNodesOf(const std::string& path)
 {
-    QTreeWidgetItem* root = tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
-    if (!root)
-        return;
-    // Project files lie on level 1 or in a linked folder on level 2; a node
-    // not loaded lists the fields the file held when it was listed, so it
-    // lists them again from what this program wrote.
-    for (int i = 0; i < root->childCount(); ++i) {
-        QTreeWidgetItem* linked = root->child(i);
-        std::vector<QTreeWidgetItem*> candidates{linked};
-        if (NodeKind(linked) == TreeNodeKind::Folder)
-            for (int j = 0; j < linked->childCount(); ++j)
-                candidates.push_back(linked->child(j));
-        for (QTreeWidgetItem* node : candidates) {
-            if (NodeState(node) == TreeNodeState::Loaded || !NodeNamesFile(node, path) || !NodePath(node))
-                continue;
-            std::vector<std::string> names;
-            if (!PeekFieldNames(*NodePath(node), node != linked, names))
-                continue;
-            while (node->childCount() > 0)
-                DeleteNode(node->child(node->childCount() - 1));
-            for (const std::string& name : names)
-                AddTreeNode(tree_, node, name, TreeNodeKind::Field);
-        }
+    // A node not loaded lists the fields the file held when it was listed,
+    // so it lists them again from what this program wrote.
+    for (QTreeWidgetItem* node : ProjectFileNodes()) {
+        if (NodeState(node) == TreeNodeState::Loaded || !NodeNamesFile(node, path) || !NodePath(node))
+            continue;
+        std::vector<std::string> names;
+        if (!PeekFieldNames(*NodePath(node), node->parent() != Root(), names))
+            continue;
+        while (node->childCount() > 0)
+            DeleteNode(node->child(node->childCount() - 1));
+        for (const std::string& name : names)
+            AddTreeNode(tree_, node, name, TreeNodeKind::Field);
     }
 }
