@@ -32,6 +32,20 @@ protected:
         Optionen->ReportFolder = reports_;
         form_->Reports->FillReportsTree();
     }
+    // The report opened with one printer, "PDF", that prints into the file
+    // at pdf.
+    void OpenWithPdfPrinter(const std::string& pdf)
+    {
+        CReportPart& reports = *form_->Reports;
+        SetPrinterQuery([](PrinterList& printers) {
+            printers.Names = {"PDF"};
+            printers.Current = 0;
+            return true;
+        });
+        reports.MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
+        reports.PreparePrinterControls();
+        ASSERT_TRUE(reports.OpenReport(report_));
+    }
     std::string reports_;
     std::string report_;
     TMainForm* form_ = nullptr;
@@ -133,14 +147,7 @@ TEST_F(ReportSheets, ThePrintButtonPrintsAsTheMenuEntryDoes)
 {
     CReportPart& reports = *form_->Reports;
     const std::string pdf = tmp_ / "report.pdf";
-    SetPrinterQuery([](PrinterList& printers) {
-        printers.Names = {"PDF"};
-        printers.Current = 0;
-        return true;
-    });
-    reports.MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
-    reports.PreparePrinterControls();
-    ASSERT_TRUE(reports.OpenReport(report_));
+    ASSERT_NO_FATAL_FAILURE(OpenWithPdfPrinter(pdf));
     SetActiveSheet(form_->PageMemo);
     ASSERT_TRUE(reports.ButtonPrint->isEnabled());
     reports.ButtonPrint->click();
@@ -163,14 +170,7 @@ TEST_F(ReportSheets, APrintThatDoesNotReachThePrinterSaysSo)
 {
     CReportPart& reports = *form_->Reports;
     const std::string pdf = tmp_ / "gone/report.pdf";
-    SetPrinterQuery([](PrinterList& printers) {
-        printers.Names = {"PDF"};
-        printers.Current = 0;
-        return true;
-    });
-    reports.MakePrinter = [pdf](const std::string&) { return NewPdfPrinter(pdf); };
-    reports.PreparePrinterControls();
-    ASSERT_TRUE(reports.OpenReport(report_));
+    ASSERT_NO_FATAL_FAILURE(OpenWithPdfPrinter(pdf));
     dialogs_.Clear();
     UserClick(reports.ButtonPrint);
     ASSERT_EQ(dialogs_.Asked().size(), 1u);
