@@ -7,16 +7,19 @@
 #include <QScrollBar>
 
 CDragAssist::CDragAssist(QAbstractScrollArea* view, std::function<void(QObject*, QPoint)> rested)
-    : QObject(view), view_(view), rested_(std::move(rested))
+    : QObject(view), view_(view), viewport_(view->viewport()), rested_(std::move(rested))
 {
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 CDragAssist::~CDragAssist() = default;
 
 bool CDragAssist::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view_->viewport())
+    // Compared with the viewport kept at the start: while the view is being
+    // destroyed its viewport still gets events, and the view is no scroll
+    // area any more.
+    if (watched != viewport_)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

@@ -40,6 +40,7 @@ private:
     QPoint EdgeDirection() const;
 
     QAbstractScrollArea* view_;
+    QObject* viewport_;
     std::function<void(QObject*, QPoint)> rested_;
     std::unique_ptr<ClockTimer> scrollTimer_;
     std::unique_ptr<ClockTimer> restTimer_;
