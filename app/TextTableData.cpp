@@ -65,7 +65,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {753, "Wollen Sie jetzt nur die Dateiverkn\xFCpfung f\xFCr Projektdateien anlegen oder mit der Installation fortfahren? Die Installation bietet die Dateiverkn\xFCpfung ebenfalls an.", "Do you want to create only the file link for project files now or continue with the installation? The installation offers the file link as well."}, // 56
     {754, "Weiter", "continue"}, // 57
     {755, "qel-Dateiverkn\xFCpfung", "qel-file-link"}, // 58
-    {0, "", ""}, // 59
+    {6256, "Die Datei wurde seit dem letzten Lesen oder Schreiben von einem anderen Programm ge\xE4ndert; wird sie \xFC" "berschrieben, gehen dessen \xC4nderungen verloren. Trotzdem \xFC" "berschreiben?", "The file was changed by another program since it was last read or written; if it is overwritten, its changes get lost. Overwrite anyway?"}, // 59
     {6241, "Nicht alle Kalibrierkurven des Ger\xE4ts konnten gelesen werden; das Kalibrierkurvenset ist unvollst\xE4ndig und wird nicht in das Ger\xE4t geschrieben. Bitte neu lesen. Nicht gelesene Kurven:", "Not all calibration curves of the device could be read; the calibration set is incomplete and is not written into the device. Please read again. Curves not read:"}, // 60
     {6242, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig gelesen und wird nicht in das Ger\xE4t geschrieben; bitte neu lesen.", "The calibration set was not read completely and is not written into the device; please read again."}, // 61
     {0, "", ""}, // 62

@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/FileIO.h"
+#include "platform/FileStamp.h"
 #include "platform/Files.h"
 #include "platform/InputHold.h"
 #include "platform/PageTabs.h"
@@ -39,6 +40,7 @@ constexpr int SaveCancelledTextId = 5880;
 constexpr int SaveOkayTextId = 5881;
 constexpr int SaveSaveFailedTextId = 6212;
 constexpr int SaveReplaceParaFileTextId = 6249;
+constexpr int SaveOverOutsideChangeTextId = 6256;
 
 // A device's answer as part of a file name: no way into another folder.
 std::string SaveFileNamePart(const std::string& text)
@@ -198,8 +200,9 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         Info(misfit);
         return;
     }
-    // The set's own parameter file is saved over without a question; any
-    // other file of the name is asked about first.
+    // The set's own parameter file is saved over without a question unless
+    // another program changed it; any other file of the name is asked about
+    // first.
     const std::string ownFile = set->FilePath;
     const std::string defaultName = SaveFileNamePart(set->DeviceType + "_" + std::to_string(set->SerialNumber));
     std::string paraPath = set->FilePath;
@@ -248,7 +251,21 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         Info(Optionen->GetText(SaveCancelledTextId));
         return;
     }
-    // The window went on while the question waited: the set may be gone.
+    // The set's own files are written over only with the user's word where
+    // another program changed them since the set read or wrote them.
+    std::string changedOutside;
+    for (const std::string& path : {paraPath, hexPath})
+        if (!path.empty() && FileExists(path)
+            && (set->OwnParaFile.ChangedOnDisk(path) || set->OwnHexFile.ChangedOnDisk(path)))
+            changedOutside += "\r\n" + path;
+    if (!changedOutside.empty()
+        && Ask(5998, Optionen->GetText(SaveOverOutsideChangeTextId) + "\r\n" + changedOutside,
+               {Optionen->GetText(SaveNoTextId), Optionen->GetText(SaveYesTextId)})
+               != 2) {
+        Info(Optionen->GetText(SaveCancelledTextId));
+        return;
+    }
+    // The window went on while a question waited: the set may be gone.
     if (CurrentParaSet != set)
         return;
     set->FilePath = paraPath;
@@ -295,8 +312,11 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         failed(failedPath, reason);
         return;
     }
-    if (withSet)
+    set->OwnParaFile = {set->FilePath, StampFile(set->FilePath, files.back().second)};
+    if (withSet) {
+        set->OwnHexFile = {hexPath, StampFile(hexPath, files.front().second)};
         set->CalibrationSet->State = 1;
+    }
     Info(Optionen->GetText(SaveOkayTextId));
 }
 

@@ -9,6 +9,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
@@ -30,6 +31,16 @@ long long KeyNumber(const TStringList& lines, const std::string& key, long long 
 constexpr int ParaFileEmptyTextId = 6250;
 constexpr int ParaFileUnreadableTextId = 6251;
 constexpr int ParaFileNotConvertibleTextId = 6252;
+
+// What the file at path holds now, taken before the set reads it: a change
+// made while it is read shows at the next save.
+CParaSet::OwnFile StampOf(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return {};
+    return {path, StampFile(path, bytes)};
+}
 
 } // namespace
 
@@ -133,6 +144,7 @@ void CParaSet::FinishConstruction()
 void CParaSet::ConstructFromFile()
 {
     FromFile = true;
+    OwnParaFile = StampOf(FilePath);
     if (!ParaLines.LoadFromFile(FilePath)) {
         const int reason = errno;
         throw Exception(GetText(ParaFileUnreadableTextId) + FilePath + "\r\n" + SystemErrorText(static_cast<unsigned>(reason)));
@@ -183,6 +195,7 @@ void CParaSet::LoadCalibrationSetFile(const std::string& folder)
     const std::string path = folder + CalibrationSetName + ".hex";
     if (!FileExists(path))
         return;
+    OwnFile stamp = StampOf(path);
     std::unique_ptr<CCalibrationSet> set;
     try {
         set.reset(CCalibrationSet::CreateFromFile(path, HexLines));
@@ -197,6 +210,7 @@ void CParaSet::LoadCalibrationSetFile(const std::string& folder)
     }
     CalibrationSet = std::move(set);
     CalibrationSetPath = path;
+    OwnHexFile = std::move(stamp);
     HasCalibrationSet = true;
     CalibrationSetAddress = CalibrationSet->BaseAddress;
 }

@@ -9,6 +9,7 @@
 // (which owns its curves). The tree owns the nodes; the device-setup page
 // owns the set, which is the data of its root node.
 #include "devicesetup/CalibrationSet.h"
+#include "platform/FileStamp.h"
 #include "platform/StringList.h"
 
 #include <cstdint>
@@ -206,6 +207,16 @@ public:
     CPara* StoffPara = nullptr;
     bool Modified = false;
     TStringList HexLines;
+    // What a file of the set held when the set last read or wrote it: a save
+    // over that file asks first when another program changed it since.
+    struct OwnFile {
+        std::string Path;
+        FileStamp Stamp;
+        // Whether path is this file and another program changed it since.
+        bool ChangedOnDisk(const std::string& path) const { return path == Path && FileDiffersFrom(path, Stamp); }
+    };
+    OwnFile OwnParaFile;
+    OwnFile OwnHexFile;
     std::unique_ptr<CCalibrationSet> CalibrationSet;
     int32_t CalibrationSetAddress = -1;
     std::string CalibrationSetName;

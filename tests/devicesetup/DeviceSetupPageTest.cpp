@@ -2158,6 +2158,55 @@ TEST_F(DeviceSetupEditTest, AReadOnlyParameterFileKeepsItsHexAsItWas)
     EXPECT_EQ(ReadTestFile(set.FilePath), mkp);
 }
 
+// Another program changes the set's parameter file or its ".hex" after the
+// set wrote them: the next save asks before it writes over that change. No
+// leaves both files as the other program left them and says so in the memo;
+// Yes writes the set, and the set's own write is saved again without a
+// question.
+TEST_F(DeviceSetupEditTest, ASaveAsksBeforeItWritesOverAnotherProgramsChange)
+{
+    const struct {
+        const char* name;
+        const char* changed;
+        const char* appended;
+    } cases[] = {{"beton", ".mkp", "Para_CycleCount=5\r\nPara_NOTE=von aussen\r\n"}, {"kalk", ".hex", ":00000001FF\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changed);
+        CParaSet& set = OpenFile(c.name, {"Beton", "Estrich"}, 1);
+        const std::string base = Tmp / c.name;
+        part_->DeviceSetup_TreeView->window()->show();
+        Click(set.ConditionsNode);
+        CPara* kr = set.FindParaByAddress(12, set.ConditionsNode); // Para_TEMP_KR
+        ASSERT_NE(kr, nullptr);
+        KeyIn(*kr, "120");
+        UserClick(part_->DeviceSetupButton_Write2File);
+        ASSERT_TRUE(asked_.empty()) << "the file read and not changed since";
+
+        const std::string changed = base + c.changed;
+        WriteTestFile(changed, ReadTestFile(changed) + c.appended);
+        const std::string hex = ReadTestFile(base + ".hex"), mkp = ReadTestFile(base + ".mkp");
+        KeyIn(*kr, "150");
+        answers_ = {{5998, PressLeft}};
+        UserClick(part_->DeviceSetupButton_Write2File);
+        EXPECT_EQ(asked_, std::vector<int>{5998});
+        EXPECT_EQ(ReadTestFile(base + ".hex"), hex);
+        EXPECT_EQ(ReadTestFile(base + ".mkp"), mkp);
+        EXPECT_NE(Memo().find(Optionen->GetText(5880)), std::string::npos) << Memo();
+        EXPECT_EQ(Memo().find(Optionen->GetText(5881)), std::string::npos) << Memo();
+
+        answers_ = {{5998, PressRight}};
+        UserClick(part_->DeviceSetupButton_Write2File);
+        EXPECT_EQ(asked_.size(), 2u);
+        TStringList written;
+        ASSERT_TRUE(written.LoadFromFile(base + ".mkp"));
+        EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), "150");
+
+        UserClick(part_->DeviceSetupButton_Write2File);
+        EXPECT_EQ(asked_.size(), 2u) << "the set's own write";
+        asked_.clear();
+    }
+}
+
 TEST_F(DeviceSetupWriteTest, AFirstSaveGoesToTheProgramFolderOrElseTheProjectFolder)
 {
     CParaSet& set = Connect("kelmo640");
