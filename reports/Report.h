@@ -13,7 +13,7 @@
 #include "platform/DateTime.h"
 #include "reports/Page.h"
 
-#include <set>
+#include <map>
 #include <string>
 
 class CReport {
@@ -73,17 +73,19 @@ public:
 
     // Why the last save failed. NotWritten with a path: that file or folder
     // could not be written, replaced or renamed; without one, the report's
-    // folder. ChangedOnDisk: root.rpt is no longer what this report read or
-    // wrote (another program or copy saved the folder since), so nothing is
-    // written over it. FolderIsLink: the report folder is a symbolic link;
-    // a save would swap the link for a folder and leave the folder it leads
-    // to behind, so nothing is written.
+    // folder. ChangedOnDisk: root.rpt or one of the report's resource files
+    // is no longer what this report read or wrote (another program or copy
+    // changed the folder since), so nothing is written over it.
+    // FolderIsLink: the report folder is a symbolic link; a save would swap
+    // the link for a folder and leave the folder it leads to behind, so
+    // nothing is written.
     enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;
 
-    // The folder as this report last read or wrote it: the folder, the
-    // report's own files it held then, and root.rpt's identity.
+    // The folder as this report last read or wrote it: the folder, and the
+    // report's own files it held then (root.rpt and the resource files),
+    // each with its identity.
     struct FileStamp {
         bool exists = false;
         unsigned long long device = 0, inode = 0;
@@ -92,8 +94,7 @@ public:
     };
     struct DiskState {
         std::string folder;
-        std::set<std::string> files;
-        FileStamp root;
+        std::map<std::string, FileStamp> files;
     };
     DiskState Known;
 };

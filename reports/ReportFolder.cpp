@@ -234,11 +234,11 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         Pages.push_back(std::move(page));
     }
     // What was read: root.rpt and the resource files its elements name.
-    Known = {Folder, {RootFileName}, rootStamp};
+    Known = {Folder, {{RootFileName, rootStamp}}};
     for (const auto& page : Pages)
         for (const auto& element : page->Elements)
             if (IsResourceFileName(element->ResourceFile, element->Kind) && PlainFileExists(base + element->ResourceFile))
-                Known.files.insert(element->ResourceFile);
+                Known.files[element->ResourceFile] = StampOf(base + element->ResourceFile);
     Modified = false;
     return true;
 }
@@ -294,11 +294,18 @@ bool CReport::Save()
     const bool folderExists = DirectoryExists(folder);
 
     // Only what this report read or wrote in this folder is its own; a
-    // root.rpt that changed since was saved by someone else, whose work
-    // a save would throw away.
+    // root.rpt or resource file that changed since was saved by someone
+    // else, whose work a save would throw away.
     const bool knownFolder = Known.folder == folder;
-    const std::set<std::string> known = knownFolder ? Known.files : std::set<std::string>();
-    if (folderExists && StampOf(AddTrailingBackslash(folder) + RootFileName) != (knownFolder ? Known.root : FileStamp())) {
+    std::set<std::string> known;
+    if (knownFolder)
+        for (const auto& [name, stamp] : Known.files)
+            known.insert(name);
+    bool changed = folderExists && !knownFolder && StampOf(AddTrailingBackslash(folder) + RootFileName) != FileStamp();
+    if (folderExists && knownFolder)
+        for (const auto& [name, stamp] : Known.files)
+            changed = changed || StampOf(AddTrailingBackslash(folder) + name) != stamp;
+    if (changed) {
         Problem = SaveProblem::ChangedOnDisk;
         ProblemPath = folder;
         return false;
@@ -427,7 +434,9 @@ bool CReport::Save()
         if (element->Kind == rekPlot2D && element->Content.Project)
             element->Content.Project->FileName = base + element->ResourceFile;
     }
-    Known = {newPath, written, StampOf(base + RootFileName)};
+    Known = {newPath, {}};
+    for (const std::string& name : written)
+        Known.files[name] = StampOf(base + name);
     Problem = SaveProblem::None;
     return true;
 }

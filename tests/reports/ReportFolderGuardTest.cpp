@@ -9,6 +9,7 @@
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -120,6 +121,65 @@ TEST_F(ReportFolderGuard, ASaveKeepsWhatOthersWroteIntoTheFolderAndSaysWhyItRefu
     EXPECT_TRUE(Part->CurrentReport->Modified);
     ::chmod(NativePath(saved + "/root.rpt").c_str(), 0644);
     CloseWithoutSaving();
+}
+
+// A resource file of the open report that another program changed or
+// deleted is not written over: the save is refused as for a changed
+// root.rpt, before and after a first save, and the folder stays as the
+// other program left it.
+TEST_F(ReportFolderGuard, ASaveKeepsAResourceFileAnotherProgramChanged)
+{
+    struct Case {
+        const char* name;
+        bool savedFirst;
+        std::string file;
+        std::string theirs; // empty: the file is deleted
+    };
+    const Case cases[] = {
+        {"rewritten", false, "resource0003.txt", "their third text\r\n"},
+        {"deleted", false, "resource0002.txt", ""},
+        {"rewritten after a save", true, "resource0003.txt", "their third text\r\n"},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        std::string folder = WriteReport("Report000" + IntToStr(number++) + "_name",
+                                         {{"32|one|resource0001.txt|0|0|100|150|16777215|3",
+                                           "32|two|resource0002.txt|0|160|100|150|16777215|3",
+                                           "32|three|resource0003.txt|0|320|100|150|16777215|3"}});
+        for (const char* n : {"1", "2", "3"})
+            WriteTestFile(folder + "/resource000" + n + ".txt", std::string("our text ") + n + "\r\n");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowSheet();
+        QApplication::processEvents();
+        if (c.savedFirst) {
+            TypeIntoNameAndSave();
+            ASSERT_TRUE(Messages().empty()) << Messages().back();
+            folder += "x";
+            ASSERT_EQ(Part->CurrentReport->Folder, folder);
+        }
+        const std::string root = ReadTestFile(folder + "/root.rpt");
+        // Another program changes one of the report's resource files.
+        if (c.theirs.empty())
+            fs::remove(folder + "/" + c.file);
+        else
+            WriteTestFile(folder + "/" + c.file, c.theirs);
+
+        TypeIntoNameAndSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Has(Messages().back(), "another program changed it")) << Messages().back();
+        EXPECT_TRUE(Has(Messages().back(), folder)) << Messages().back();
+        EXPECT_FALSE(DirectoryExists(folder + "x"));
+        EXPECT_EQ(ReadTestFile(folder + "/root.rpt"), root);
+        if (c.theirs.empty())
+            EXPECT_FALSE(FileExists(folder + "/" + c.file));
+        else
+            EXPECT_EQ(ReadTestFile(folder + "/" + c.file), c.theirs);
+        EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "our text 1\r\n");
+        EXPECT_TRUE(Part->CurrentReport->Modified);
+        CloseWithoutSaving();
+    }
 }
 
 // A rename inside the folder that fails names the file and the system's
