@@ -601,6 +601,9 @@ bool DeviceSimulator::SendStreamed(uint8_t id, int frames)
 void DeviceSimulator::ReleaseHeld()
 {
     std::unique_lock<std::mutex> l(impl_->m);
+    // The request whose answer is held may still be on its way through the
+    // simulator's thread: the release waits until the answer is held.
+    impl_->cv.wait(l, [&] { return impl_->stop.load() || impl_->holding.load(); });
     if (!impl_->holding)
         return;
     const uint64_t sent = impl_->heldSent;

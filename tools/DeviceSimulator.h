@@ -344,6 +344,8 @@ public:
     void StopTrickle();
     // Sends the answer a Held reaction keeps back, now, and returns once it
     // is on the line; the simulator reads no request while it holds one.
+    // Called while the request is still on its way to the hold, it waits for
+    // it: call it only once a request met a Held reaction.
     void ReleaseHeld();
     // Whether an answer is held back now.
     bool Holding() const;
