@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -174,16 +175,28 @@ void TMonitorOptionForm::BuildControls()
     Button_Save = NewButton(this, "Button_Save", 1033, 380, 530, 100, 25);
     Button_Save->setEnabled(false);
 
-    // Entering an input offers saving; leaving it checks it.
+    // Typing into an input offers saving; leaving it checks it. Merely
+    // passing through an input changes nothing, so it offers nothing.
     for (QLineEdit* edit : {Edit_SensorIDfirst, Edit_SensorIDlast, Edit_SubSensorIDfirst, Edit_SubSensorIDlast,
                             Edit_Triggervalue, Edit_x, Edit_overlap, Edit_RasterX, Edit_RasterY, Edit_Material,
-                            Edit_Ort, Edit_FA, Edit_Person})
+                            Edit_Ort, Edit_FA, Edit_Person}) {
         edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this] { enable_Save(); });
+    }
     Table_Abgleich->installEventFilter(this);
+    // A cell whose value the user changed in its editor offers saving; an
+    // editor opened and closed without a change offers nothing, and the
+    // table's own writes (loading, the check's marks) are no user change.
+    connect(Table_Abgleich, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (Table_Abgleich->indexWidget(Table_Abgleich->model()->index(item->row(), item->column())))
+            enable_Save();
+    });
     // A cell the user has typed into is checked as it is committed (by
     // Enter, or by leaving the cell or the table while its editor is open).
-    connect(Table_Abgleich->itemDelegate(), &QAbstractItemDelegate::commitData, this,
-            [this] { Check_ABC(Table_Abgleich); });
+    connect(Table_Abgleich->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+        const QSignalBlocker quiet(Table_Abgleich);
+        Check_ABC(Table_Abgleich);
+    });
     connect(Button_Abbort, &QPushButton::clicked, this, [this] { Button_AbbortClick(); });
     connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
     for (QCheckBox* box : {CB_Enable_Archiv, CB_adc0, CB_adc1, CB_adc2})
@@ -207,9 +220,7 @@ void TMonitorOptionForm::reject()
 
 bool TMonitorOptionForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        enable_Save();
-    } else if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         if (watched == Table_Abgleich) {
             // Leaving the table is checked; a cell editor that takes the
             // focus inside the table, or another window, is no leaving.

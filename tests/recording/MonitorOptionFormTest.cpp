@@ -1,7 +1,7 @@
 // The recording settings dialog offscreen: loading and the summary line,
 // the sensor counts, the refusals of a save, the view limits, the lengths,
-// the trigger and the speed, the a/b/c table, the archiving modes, cancel
-// and the automatic calibration.
+// the trigger and the speed, the a/b/c table, the archiving modes, what
+// offers saving, cancel and the automatic calibration.
 #include "modules/BasisDefs.h"
 #include "modules/DblVec.h"
 #include "platform/Numbers.h"
@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -629,6 +632,70 @@ TEST_F(MonitorOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(Prompts.Seen.size(), 3u);
     EXPECT_EQ(GetText(Form->Edit_Material), "");
+}
+
+// A value typed into an input or a cell offers saving, and then Escape
+// asks. Passing through the inputs with Tab, into the table and along its
+// cells, and opening a cell's editor without typing change nothing: saving
+// stays off and Escape closes without a question.
+TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
+{
+    const auto load = [this] {
+        Load([](COptionen& o) {
+            o.SensorIdFirst = 0x10;
+            o.SensorIdLast = 0x12;
+        });
+        ShowActive();
+        FocusOn(Form->Button_Abbort);
+    };
+    struct Change {
+        QWidget* input;
+        const char* keys;
+    };
+    const Change changes[] = {{Form->Edit_Material, "B"}, {Form->Edit_RasterX, "5"}, {Form->Table_Abgleich, "7"}};
+    size_t asked = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.input->objectName().toStdString());
+        load();
+        FocusOn(change.input);
+        TypeKeys(QString::fromLatin1(change.keys));
+        if (change.input == Form->Table_Abgleich)
+            ASSERT_TRUE(EnterKey());
+        EXPECT_TRUE(Form->Button_Save->isEnabled());
+        Prompts.Press(2); // "continue": the edits go
+        ASSERT_TRUE(EscapeKey());
+        EXPECT_FALSE(Form->isVisible());
+        ASSERT_EQ(Prompts.Seen.size(), ++asked);
+        EXPECT_EQ(Prompts.Seen.back().Message, T(1210));
+    }
+
+    load();
+    std::set<QWidget*> passed;
+    for (int i = 0; i < 60 && QApplication::focusWidget() != Form->Table_Abgleich; ++i) {
+        ASSERT_TRUE(TabKey());
+        passed.insert(QApplication::focusWidget());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), Form->Table_Abgleich);
+    for (QWidget* input : std::initializer_list<QWidget*>{Form->Edit_SensorIDfirst, Form->Edit_SensorIDlast,
+                                                          Form->Edit_x, Form->Edit_RasterX})
+        EXPECT_TRUE(passed.count(input)) << input->objectName().toStdString() << " was not passed";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(TabKey());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_F2));
+    ASSERT_TRUE(EnterKey());
+    ASSERT_EQ(QApplication::focusWidget(), Form->Table_Abgleich);
+    // On from the archive box through its texts.
+    Form->CB_Enable_Archiv->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(TabKey());
+        passed.insert(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(passed.count(Form->Edit_Material));
+    EXPECT_TRUE(passed.count(Form->Edit_Person));
+    EXPECT_FALSE(Form->Button_Save->isEnabled());
+    ASSERT_TRUE(EscapeKey());
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(Prompts.Seen.size(), asked);
 }
 
 TEST_F(MonitorOptionFormTest, AutomaticCalibrationSetsOffsetsFromTheRing)
