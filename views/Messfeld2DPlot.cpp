@@ -369,8 +369,10 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 if (t.size() > longest.size())
                     longest = t;
             }
-            v = 3 * TextWidth(canvas, longest + "00");
-            w = 6 * TextHeight(canvas, longest + "00");
+            // Room for the labels left of the y axis and below the x axis,
+            // with the axis halfway: no more, so the map keeps its share.
+            v = 2 * (TextWidth(canvas, longest) + 2 * TextWidth(canvas, "0"));
+            w = 2 * (TextHeight(canvas, longest) * 3 / 2 + 2);
         }
     }
     MarginLeft = v;
@@ -505,34 +507,42 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY, &background);
             const int lastYTop = plotBottom - textHeight / 2;
             CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY, &background);
-            // The ruler values written on each axis: a scale tick at the same
-            // value stands at the same place and does not write it again.
+            // Every label of an axis stands on the same side of it (left of
+            // the y axis, below the x axis) and is written only where it
+            // keeps clear of the labels already there; a scale tick at a
+            // ruler value stands at the same place and does not write it
+            // again.
+            using Spans = std::vector<std::pair<int, int>>;
+            auto clear = [](const Spans& taken, int from, int to) {
+                return std::none_of(taken.begin(), taken.end(),
+                                    [&](const std::pair<int, int>& span) { return from < span.second && span.first < to; });
+            };
             std::set<std::string> yWritten {firstY, lastY};
-            int previousBottom = PlotRect.top();
+            Spans yTaken {{firstYTop, firstYTop + textHeight}, {lastYTop, lastYTop + textHeight}};
             for (int j = 1; j + 1 < rows; ++j) {
                 const std::string t = yText(j);
                 const int y = ys[static_cast<size_t>(j)] - textHeight / 2;
-                if (y > previousBottom && y + textHeight < lastYTop) {
-                    CanvasTextOut(canvas, axisX + zeroWidth, y, t, &background);
-                    previousBottom = y + textHeight;
+                if (y >= top && clear(yTaken, y, y + textHeight)) {
+                    CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, t), y, t, &background);
+                    yTaken.emplace_back(y, y + textHeight);
                     yWritten.insert(t);
                 }
             }
+            const int gap = std::max(1, zeroWidth / 2);
             const std::string firstX = xText(0), lastX = xText(columns - 1);
             const int firstXLeft = PlotRect.left() - TextWidth(canvas, firstX) / 2;
             CanvasTextOut(canvas, firstXLeft, axisY + 1, firstX, &background);
             const int firstXEnd = firstXLeft + TextWidth(canvas, firstX);
-            const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd);
+            const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd + gap);
             CanvasTextOut(canvas, lastXLeft, axisY + 1, lastX, &background);
             std::set<std::string> xWritten {firstX, lastX};
-            int previousEnd = PlotRect.left();
-            const int innerTop = axisY - textHeight * 5 / 4;
+            Spans xTaken {{firstXLeft, firstXEnd}, {lastXLeft, lastXLeft + TextWidth(canvas, lastX)}};
             for (int i = 1; i + 1 < columns; ++i) {
                 const std::string t = xText(i);
                 const int x = xs[static_cast<size_t>(i)] - TextWidth(canvas, t) / 2;
-                if (x > previousEnd && x + TextWidth(canvas, t) < lastXLeft) {
-                    CanvasTextOut(canvas, x, innerTop, t, &background);
-                    previousEnd = x + TextWidth(canvas, t);
+                if (clear(xTaken, x - gap, x + TextWidth(canvas, t) + gap)) {
+                    CanvasTextOut(canvas, x, axisY + 1, t, &background);
+                    xTaken.emplace_back(x, x + TextWidth(canvas, t));
                     xWritten.insert(t);
                 }
             }
@@ -544,28 +554,25 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 ? static_cast<double>(PlotRect.right() + 1 - PlotRect.left()) / std::max(1, std::abs(field.XRuler.back() - field.XRuler.front()))
                 : 0;
             const double y0 = field.YRuler.front();
-            // Ticks closer than a line of text write every so many only.
-            int previousTickBottom = firstYTop + textHeight;
             for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep)) {
                 const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
-                if (ty > previousTickBottom && ty + textHeight < lastYTop && !yWritten.count(t)) {
-                    CanvasTextOut(canvas, axisX - zeroWidth / 2 - 2 - TextWidth(canvas, t), ty, t, &background);
-                    previousTickBottom = ty + textHeight;
+                if (ty >= top && clear(yTaken, ty, ty + textHeight) && !yWritten.count(t)) {
+                    CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, t), ty, t, &background);
+                    yTaken.emplace_back(ty, ty + textHeight);
                 }
             }
             const double x0 = field.XRuler.front();
-            int previousTickEnd = firstXEnd;
             for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(columns - 1)] * u, unit.TickStep)) {
                 const int x = PlotRect.left() + Trunc(std::fabs(k / u - x0) * sx);
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);
                 const int tx = x - TextWidth(canvas, t) / 2;
-                if (tx > previousTickEnd && tx + TextWidth(canvas, t) < lastXLeft && !xWritten.count(t)) {
+                if (clear(xTaken, tx - gap, tx + TextWidth(canvas, t) + gap) && !xWritten.count(t)) {
                     CanvasTextOut(canvas, tx, axisY + textHeight / 4, t, &background);
-                    previousTickEnd = tx + TextWidth(canvas, t);
+                    xTaken.emplace_back(tx, tx + TextWidth(canvas, t));
                 }
             }
         }
@@ -575,6 +582,8 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             && static_cast<int>(RowPixels.size()) == rows) {
             sizer.Scale(0.8);
             const int th = TextHeight(canvas, "0");
+            const int valueGap = std::max(1, TextWidth(canvas, "0") / 4);
+            std::vector<QRect> written;
             for (int i = 0; i < columns; ++i) {
                 for (int j = 0; j < rows; ++j) {
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
@@ -585,6 +594,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
                     x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
                     y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
+                    // A value that would run into a neighbour's is left out:
+                    // every value shown can be read whole.
+                    const QRect place(x - valueGap, y, tw + 2 * valueGap, th);
+                    if (std::any_of(written.begin(), written.end(),
+                                    [&](const QRect& other) { return other.intersects(place); }))
+                        continue;
+                    written.push_back(place);
                     canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
                     CanvasTextOut(canvas, x, y, t);
                 }

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -153,6 +154,141 @@ TEST_F(ElementPaint, A2DPlotScalesWithItsCellAndLeavesOutWhatCannotBeRead)
     EXPECT_GT(smaller, 0.1);
     EXPECT_NEAR(smaller, larger, 0.03) << "one layout, shrunk as a whole";
     EXPECT_GT(mapShare(130, 162), 0.6) << "the narrow cell shows the map, not margins";
+}
+
+// A page that keeps the texts written on it, each with the place it takes
+// on the page, and draws nothing else.
+class TextPage : public QPaintDevice {
+public:
+    struct Text {
+        std::string text;
+        QRectF place;
+    };
+    TextPage(int width, int height) : width_(width), height_(height), engine_(*this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    std::vector<Text> texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return width_;
+        case PdmHeight: return height_;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextPage& page) : QPaintEngine(AllFeatures), page_(page) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            const QFontMetricsF metrics(item.font(), &page_);
+            const QRectF place(p.x(), p.y() - metrics.ascent(), metrics.horizontalAdvance(item.text()),
+                               metrics.ascent() + metrics.descent());
+            page_.texts.push_back({item.text().toStdString(), painter()->transform().mapRect(place)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextPage& page_;
+    };
+    int width_, height_;
+    mutable Engine engine_;
+};
+
+// A map of 10 x 4 positions in a raster cell of a report page, as a report
+// of half-page cells shows it: its cell values never run into each other,
+// the y ruler's labels all stand left of the axis, and the map takes its
+// share of the cell, whatever the cell's size.
+TEST_F(ElementPaint, A2DPlotInARasterCellKeepsItsValuesAndRulersReadable)
+{
+    const auto makePlot = [](int width, int height) {
+        auto plot = ElementOf("1|plot||0|0|" + std::to_string(width) + "|" + std::to_string(height) + "|0|55");
+        auto* field = new CMessfeld;
+        field->Init(0, 10, 4, 1, nullptr, false);
+        for (int c = 0; c < 10; ++c) {
+            field->XRuler[c] = c * 100;
+            for (int r = 0; r < 4; ++r)
+                field->Values[c][r] = 1160 + 200 * c + 100 * r;
+        }
+        for (int r = 0; r < 4; ++r)
+            field->YRuler[r] = r * 100;
+        field->SelectLayer(field->CurrentLayerIndex);
+        field->SetDimensions(900, 300, 0, 0);
+        field->ColorProfile.AutoScale(1160, 3360, 0x0000FF, 0xFF0000);
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
+        plot->DataLoaded = true;
+        plot->PaintDirect = true;
+        return plot;
+    };
+    struct Cell {
+        int width, height;
+        const char* name;
+    };
+    for (const Cell& cell : {Cell{370, 520, "half a portrait page"}, Cell{520, 370, "half a landscape page"},
+                             Cell{261, 191, "a quarter raster cell"}, Cell{700, 500, "a whole page"}}) {
+        SCOPED_TRACE(cell.name);
+        TextPage page(cell.width, cell.height);
+        {
+            QPainter canvas(&page);
+            canvas.setFont(MakeFont("Arial", 9));
+            EXPECT_TRUE(makePlot(cell.width, cell.height)->Paint(canvas, 1.0, 100, 0));
+        }
+        std::vector<QRectF> values, yLabels;
+        double mapLeft = cell.width;
+        for (const TextPage::Text& text : page.texts)
+            if (text.text.find_first_not_of("0123456789") == std::string::npos) {
+                values.push_back(text.place);
+                mapLeft = std::min(mapLeft, text.place.left() - 1);
+            }
+        ASSERT_GE(values.size(), 4u) << "values are shown";
+        int overlaps = 0;
+        for (size_t a = 0; a < values.size(); ++a)
+            for (size_t b = a + 1; b < values.size(); ++b)
+                overlaps += values[a].intersects(values[b]);
+        EXPECT_EQ(overlaps, 0) << "values run into each other";
+        for (const TextPage::Text& text : page.texts)
+            if (text.text.find('.') != std::string::npos && text.place.right() < mapLeft)
+                yLabels.push_back(text.place);
+        ASSERT_GE(yLabels.size(), 2u);
+        double leftmost = yLabels.front().right(), rightmost = leftmost;
+        for (const QRectF& label : yLabels)
+            leftmost = std::min(leftmost, label.right()), rightmost = std::max(rightmost, label.right());
+        EXPECT_LE(rightmost - leftmost, 1.0) << "the y labels stand on one side of the axis";
+
+        // The map, drawn to scale three times as wide as high, spans most
+        // of the cell's width.
+        QImage image(cell.width, cell.height, QImage::Format_RGB32);
+        image.fill(qRgb(200, 200, 200));
+        {
+            QPainter canvas(&image);
+            canvas.setFont(MakeFont("Arial", 9));
+            EXPECT_TRUE(makePlot(cell.width, cell.height)->Paint(canvas, 1.0, 100, 0));
+        }
+        int mapColumns = 0;
+        for (int x = 0; x < cell.width; ++x) {
+            int coloured = 0;
+            for (int y = 0; y < cell.height; ++y) {
+                const QColor colour(image.pixel(x, y));
+                coloured += colour.hsvSaturation() > 80 && colour.value() > 60;
+            }
+            mapColumns += coloured > cell.height / 20;
+        }
+        EXPECT_GT(static_cast<double>(mapColumns) / cell.width, 0.62) << "the map uses its share of the cell";
+    }
 }
 
 // Whether a solid black square of side pixels lies anywhere in the picture
@@ -360,3 +496,4 @@ TEST_F(ElementPaint, PropertiesBlockAlignsItsColons)
 }
 
 } // namespace
+
