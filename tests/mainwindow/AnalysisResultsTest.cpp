@@ -78,13 +78,7 @@ protected:
     // The user takes the combo box and steps to item index with the keys.
     static void ChooseItem(QComboBox* combo, int index)
     {
-        combo->setFocus();
-        while (combo->currentIndex() < index && combo->isEnabled()) {
-            const int before = combo->currentIndex();
-            UserKey(combo, Qt::Key_Down);
-            if (combo->currentIndex() == before)
-                break;
-        }
+        UserStepComboTo(combo, index);
         ASSERT_EQ(combo->currentIndex(), index);
     }
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }

@@ -1,5 +1,6 @@
 #include "tests/support/UserInput.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
@@ -293,4 +294,15 @@ bool WhenShown::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this, window] { handler_(window); });
     }
     return false;
+}
+
+void UserStepComboTo(QComboBox* combo, int index)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < index && combo->isEnabled()) {
+        const int before = combo->currentIndex();
+        UserKey(combo, Qt::Key_Down);
+        if (combo->currentIndex() == before)
+            break;
+    }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 
 // A left click (press and release) at a point of widget, by default its middle.
@@ -24,6 +25,9 @@ void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 // Text typed key by key into the window of widget (to its focus widget), one
 // press and release a character.
 void UserType(QWidget* widget, const std::string& text);
+// The user takes the combo box and steps down to item index with the keys;
+// stops where a key moves it no further.
+void UserStepComboTo(QComboBox* combo, int index);
 // The close button of the window frame around widget, as the window manager
 // reports it.
 void UserCloseWindow(QWidget* widget);
