@@ -116,6 +116,7 @@ int CReportPart::FillElementPoolTable()
             selected = static_cast<int>(i);
         }
     }
+    FitElementTables();
     if (selected < 0)
         SelectedPoolElement = nullptr;
     return selected;

@@ -228,6 +228,7 @@ void CReportPart::ShowReportPage(int a)
     } else if (!selectedFound) {
         page->SelectElement(nullptr);
     }
+    FitElementTables();
     LayOut();
     PageSwitching = false;
 }

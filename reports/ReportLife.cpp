@@ -71,6 +71,7 @@ bool CReportPart::ShowReport(int i)
     ProcessMessagesHoldingReport();
 
     Table_OnPageElements->setVisible(true);
+    FitElementTables();
     SetText(Edit_ReportName, CurrentReport->Name);
     Button_CloseReport->setEnabled(true);
     Button_SaveReport->setEnabled(true);
@@ -178,6 +179,7 @@ void CReportPart::Button_CloseReportClick(QObject* sender)
 
     ClearTableRows(Table_OnPageElements);
     Table_OnPageElements->setVisible(false);
+    FitElementTables();
     for (QPushButton* button : {Button_CloseReport, Button_SaveReport, Button_PrintPageMinus, Button_PrintPagePlus})
         button->setEnabled(false);
     SetCaption(Label_ReportLastChange, "");

@@ -222,14 +222,8 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
     Table_OnPageElements->setVisible(false);
     // The pool and the page's elements share the sheet's width right of the
-    // controls, so a wider window shows more of their captions; neither gets
-    // narrower than in the form.
-    FollowResize(PageReport, [this] {
-        constexpr int kLeft = 330, kGap = 10, kMargin = 4, kFormWidth = 200;
-        const int width = std::max(kFormWidth, (PageReport->width() - kLeft - kGap - kMargin) / 2);
-        Table_ElementPool->setGeometry(kLeft, 4, width, Table_ElementPool->height());
-        Table_OnPageElements->setGeometry(kLeft + width + kGap, 4, width, Table_OnPageElements->height());
-    });
+    // controls; the headings follow (FitElementTables).
+    FollowResize(PageReport, [this] { FitElementTables(); });
 
     PagePrintView = NewSheet("PagePrintView", 1613);
     printViewLink_ = std::make_unique<PrintViewLink>(*this);
@@ -587,6 +581,57 @@ CReportPart::MenuState CReportPart::CurrentMenuState() const
     state.CanCreate = newOrDelete && action == NewReportTag;
     state.CanDelete = newOrDelete && action == DeleteReportTag;
     return state;
+}
+
+namespace {
+
+// Breaks a heading at the last space that lets its first line fit into
+// width; a heading that fits, or has no such space, stays one line.
+QString HeadingFor(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    for (qsizetype space = text.lastIndexOf(' '); space > 0; space = text.lastIndexOf(' ', space - 1))
+        if (metrics.horizontalAdvance(text.left(space)) <= width)
+            return text.left(space) + '\n' + text.mid(space + 1);
+    return text;
+}
+
+} // namespace
+
+void CReportPart::FitElementTables()
+{
+    // The pool takes the whole width right of the controls while no report
+    // is shown; with a report it shares it with the page's elements, both
+    // inside the sheet as long as it leaves them a readable width.
+    constexpr int kLeft = 330, kGap = 10, kMargin = 4, kLeastWidth = 120;
+    const int free = PageReport->width() - kLeft - kMargin;
+    const bool both = !Table_OnPageElements->isHidden();
+    const int width = std::max(kLeastWidth, both ? (free - kGap) / 2 : free);
+    Table_ElementPool->setGeometry(kLeft, 4, width, Table_ElementPool->height());
+    Table_OnPageElements->setGeometry(kLeft + width + kGap, 4, width, Table_OnPageElements->height());
+
+    const std::pair<QTableWidget*, int> headings[] = {{Table_ElementPool, ReportTextId::PoolHeading},
+                                                      {Table_OnPageElements, ReportTextId::PageElementsHeading}};
+    for (const auto& [grid, textId] : headings) {
+        const QSignalBlocker quiet(grid);
+        // The kind column as wide as its longest name; the caption column
+        // stays as wide as the screen for long captions, so its heading is
+        // broken onto two lines where the visible part is too narrow.
+        grid->resizeColumnToContents(0);
+        QTableWidgetItem* heading = grid->item(0, 1);
+        if (!heading)
+            continue;
+        const QFontMetrics metrics(grid->font());
+        constexpr int kCellPadding = 8;
+        const int visible = grid->viewport()->width() - grid->columnWidth(0) - kCellPadding;
+        const QString text = HeadingFor(AnsiToQString(Optionen->GetText(textId)), metrics, visible);
+        if (heading->text() != text)
+            heading->setText(text);
+        const int lines = text.count('\n') + 1;
+        grid->setRowHeight(0, std::max(grid->verticalHeader()->defaultSectionSize(),
+                                       lines * metrics.lineSpacing() + kCellPadding));
+    }
 }
 
 void CReportPart::LanguageChanged()

@@ -230,6 +230,9 @@ public:
     // --- the element pool ----------------------------------------------------------
     // Fills the pool table; the index of the selected pool element, -1.
     int FillElementPoolTable();
+    // Shares the width right of the sheet's controls between the pool and
+    // the page's elements and fits their columns and headings to it.
+    void FitElementTables();
     int GetSelectedPoolIndex();
     bool Table_ElementPoolSelectCell(int column, int row) const;
     void Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);

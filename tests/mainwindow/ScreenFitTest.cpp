@@ -7,16 +7,25 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "device/TerminalForm.h"
+#include "reports/ReportPart.h"
+#include "reports/ReportTextIds.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/Cp1252.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorOptionForm.h"
 #include "views/FarbOptionForm.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <string>
 #include <utility>
@@ -125,6 +134,80 @@ TEST_F(ScreenFit, TheLineSettingsReadWholeOnTheScreen)
         EXPECT_EQ(CutTexts(GeneralOptionForm), std::vector<std::string>{});
         GeneralOptionForm->hide();
     }
+}
+
+// The headings of the report sheet's element pool and of the page's
+// elements read whole in both languages, without a report (the pool alone),
+// with one open (both tables) and after it was closed.
+TEST_F(ScreenFit, TheReportTableHeadingsReadWholeOnTheScreen)
+{
+    TMainForm* form = CreateAndShow();
+    UserClick(form->ModeButton_Report);
+    QApplication::processEvents();
+    CReportPart& part = *form->Reports;
+    const auto cutHeadings = [&] {
+        std::vector<std::string> cut;
+        for (QTableWidget* grid : {part.Table_ElementPool, part.Table_OnPageElements}) {
+            if (!grid->isVisible())
+                continue;
+            for (int column = 0; column < 2; ++column) {
+                const QTableWidgetItem* item = grid->item(0, column);
+                const QString text = item ? item->text() : QString();
+                const QRect need = grid->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, text);
+                const int left = grid->columnViewportPosition(column);
+                const int right = std::min(grid->viewport()->width(), left + grid->columnWidth(column));
+                if (left + need.width() + 6 > right || need.height() + 2 > grid->rowHeight(0))
+                    cut.push_back(grid->objectName().toStdString() + " \"" + text.toStdString() + "\" needs "
+                                  + std::to_string(need.width()) + "x" + std::to_string(need.height()) + ", has "
+                                  + std::to_string(right - left) + "x" + std::to_string(grid->rowHeight(0)));
+            }
+            if (grid->geometry().right() >= part.PageReport->width())
+                cut.push_back(grid->objectName().toStdString() + " reaches past the sheet");
+        }
+        return cut;
+    };
+    const auto inBothLanguages = [&](const char* shown) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(language);
+            form->SpracheSubMenue_x[language]->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(cutHeadings(), std::vector<std::string>{})
+                << shown << ", " << form->width() << "x" << form->height() << " sheet " << part.PageReport->width();
+        }
+    };
+    inBothLanguages("no report");
+    // The user clicks the tab of a sheet.
+    const auto clickTabOf = [](QWidget* sheet) {
+        QTabWidget* tabs = nullptr;
+        for (QWidget* up = sheet->parentWidget(); up && !tabs; up = up->parentWidget())
+            tabs = qobject_cast<QTabWidget*>(up);
+        ASSERT_TRUE(tabs);
+        UserClick(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(sheet)).center());
+        QApplication::processEvents();
+    };
+    // A new report made on the chooser's report sheet opens on its print
+    // view; the report sheet then shows the page's elements beside the pool.
+    clickTabOf(part.PageReportChoose);
+    UserClick(part.Button_NewDeleteReport);
+    QApplication::processEvents();
+    ASSERT_TRUE(part.CurrentReport);
+    clickTabOf(part.PageReport);
+    ASSERT_TRUE(part.Table_OnPageElements->isVisible());
+    inBothLanguages("a report open");
+    // Closed again, the pool takes the width back.
+    // Asked whether to save it, the user dismisses it.
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        for (QPushButton* button : {box->Button_Left, box->Button_Right})
+            if (button->text() == AnsiToQString(Optionen->GetText(ReportTextId::Dismiss)))
+                UserClick(button);
+    });
+    UserClick(part.Button_CloseReport);
+    QApplication::processEvents();
+    ASSERT_FALSE(part.CurrentReport);
+    ASSERT_FALSE(part.Table_OnPageElements->isVisible());
+    EXPECT_GT(part.Table_ElementPool->width(), part.PageReport->width() / 2);
+    inBothLanguages("the report closed");
 }
 
 } // namespace
