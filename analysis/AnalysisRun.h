@@ -41,6 +41,10 @@ public:
     // Waits ms milliseconds on the program's clock, keeping the window
     // alive meanwhile.
     static void WaitKeepingAlive(int ms);
+    // After each record of a run: the window's messages run, so that the
+    // map of the record is painted and the window stays alive while a run
+    // walks an archive of thousands of records.
+    static void AfterRecord();
     // The item of a save row whose text the row holds: 0 "do not save", a
     // further item a layer name offered, -1 a name typed in.
     static int SaveChoice(const CInputValue& row);

@@ -146,6 +146,9 @@ public:
     // of the analysed field and nothing else (view mode 4). The field
     // stays on view until the next result or until the page is unloaded.
     void ShowResultLayer(std::unique_ptr<CLayer> layer);
+    // Draws the result field of the last showing again (after a run has
+    // visited the measured records once more).
+    void ShowResultField();
     // Appends layer to the analysed field, writes the file the field lies
     // in (the archive's record file or the project file) and adds the
     // layer's tree node. False when the file was not written.

@@ -57,6 +57,12 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     host_.ShowAnalysisMap(4);
 }
 
+void COfflineAnalysePart::ShowResultField()
+{
+    if (resultField_)
+        host_.ShowAnalysisMap(4);
+}
+
 bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
 {
     CMessfeld* field = CurrentField();
