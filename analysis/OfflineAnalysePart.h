@@ -151,7 +151,9 @@ public:
     void ShowResultField();
     // Appends layer to the analysed field, writes the file the field lies
     // in (the archive's record file or the project file) and adds the
-    // layer's tree node. False when the file was not written.
+    // layer's tree node. A name another layer of the field bears gets the
+    // first free number in parentheses, as a field's name in its file does.
+    // False when the file was not written.
     bool SaveResultLayer(std::unique_ptr<CLayer> layer);
     // Writes the file of the analysed field again (after rescaling).
     bool SaveAnalysedFile();
