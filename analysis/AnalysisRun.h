@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CChart;
 class CChartSeries;
@@ -37,6 +38,17 @@ public:
     // axis reaches above the tallest point by a label's height, so that the
     // label of the tallest bar, spike or marker stays within the chart.
     static void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled);
+
+    // The label of point Index of a series in a chart.
+    struct MarkLabel {
+        CChartSeries* Series = nullptr;
+        int Index = -1;
+        std::string Text;
+    };
+    // Gives each point its label, the labels taken in order of importance:
+    // a label that would run into one written before it is left out, so
+    // that every label shown reads whole.
+    static void LabelMarksClearOfEachOther(CChart& chart, const std::vector<MarkLabel>& labels);
 
     // Waits ms milliseconds on the program's clock, keeping the window
     // alive meanwhile.

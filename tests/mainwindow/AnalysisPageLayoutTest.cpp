@@ -30,6 +30,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,6 +169,56 @@ TEST_F(AnalysisPageLayout, TheHistogramsMarksStayWithinItsChart)
         }
     }
     EXPECT_GT(marks, 3) << "bars, thresholds and the three markers";
+}
+
+// The labels a chart writes for series: each non-blank label with its
+// place, centred above its point on the plot.
+std::vector<std::pair<std::string, QRect>> WrittenLabels(CChart& chart, const std::vector<const CChartSeries*>& series)
+{
+    std::vector<std::pair<std::string, QRect>> written;
+    const QRect plot = chart.ChartRect();
+    for (const CChartSeries* s : series) {
+        const QFontMetrics metrics(s->TextMarks().Font);
+        for (int i = 0; i < s->Count(); ++i) {
+            const QString label = QString::fromStdString(s->Label(i)).trimmed();
+            const QPoint at(chart.BottomAxis().CalcPosValue(s->XValue(i)), chart.LeftAxis().CalcPosValue(s->YValue(i)));
+            if (label.isEmpty() || !plot.contains(at))
+                continue;
+            const int w = metrics.horizontalAdvance(label);
+            written.emplace_back(label.toStdString(),
+                                 QRect(at.x() - w / 2 - 1, at.y() - metrics.height() - 3, w + 2, metrics.height()));
+        }
+    }
+    return written;
+}
+
+// A histogram of many classes at the window's size and at a smaller one:
+// no label runs into another, and the marks of minimum, mean and maximum
+// are written.
+TEST_F(AnalysisPageLayout, TheHistogramsLabelsKeepClearOfEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman));
+    ChooseMethod(2);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    for (const QSize size : {QSize(), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        if (size.isValid()) {
+            MainForm->resize(size);
+            Application->ProcessMessages();
+        }
+        CChart& chart = *Page().OfflineAnalyse_Chart;
+        const auto written = WrittenLabels(chart, {Page().Series_MW.get(), Page().Series_MAX.get()});
+        for (size_t a = 0; a < written.size(); ++a)
+            for (size_t b = a + 1; b < written.size(); ++b)
+                EXPECT_FALSE(written[a].second.intersects(written[b].second))
+                    << written[a].first << " / " << written[b].first;
+        int marks = 0;
+        for (const auto& [text, place] : written)
+            for (int id : {1828, 1829, 1830})
+                if (text.rfind(Optionen->GetText(id) + "(", 0) == 0)
+                    ++marks;
+        EXPECT_EQ(marks, 3);
+    }
 }
 
 // The 2D map of a field far larger than the box, drawn to scale in the
