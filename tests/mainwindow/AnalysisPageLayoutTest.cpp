@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScrollArea>
@@ -107,6 +108,46 @@ TEST_F(AnalysisPageLayout, ThePanelInFrontHidesTheRowsOfTheMethodBefore)
                 EXPECT_TRUE(SeenWithin(PageWidget(), part, front))
                     << "method " << method << ": " << part->metaObject()->className() << " at "
                     << part->mapTo(PageWidget(), QPoint()).y();
+    }
+}
+
+// The parameter rows of every method with rows, in both languages: each
+// caption lies whole in the panel and no combo box covers any of it.
+TEST_F(AnalysisPageLayout, TheParameterCaptionsAreUncoveredOnTheScreen)
+{
+    for (int language : {kMenuGerman, kMenuEnglish}) {
+        SCOPED_TRACE(language);
+        ASSERT_NO_FATAL_FAILURE(LoadField(language));
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+        QWidget* panel = Page().OfflineAnalyse_MethodParams;
+        for (int method : {3, 4, 5, 6, 7}) {
+            SCOPED_TRACE(method);
+            ChooseMethod(method);
+            if (method == 4) {
+                // A filter chosen: its formula and mask rows join.
+                UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+                Application->ProcessMessages();
+            }
+            ASSERT_TRUE(panel->isVisible());
+            int captions = 0;
+            for (const auto& row : Page().ParamEditors) {
+                const QLabel* caption = row->Label;
+                if (!caption->isVisible() || caption->text().isEmpty())
+                    continue;
+                ++captions;
+                const QRect place = caption->geometry();
+                EXPECT_TRUE(panel->rect().contains(place)) << caption->text().toStdString();
+                EXPECT_GE(place.width(), QFontMetrics(caption->font()).horizontalAdvance(caption->text()))
+                    << caption->text().toStdString();
+                for (const QComboBox* box : panel->findChildren<QComboBox*>())
+                    if (box->isVisible())
+                        EXPECT_FALSE(box->geometry().intersects(place))
+                            << caption->text().toStdString() << " under a box at " << box->y();
+            }
+            EXPECT_GT(captions, 0);
+        }
+        Application->DestroyForms();
     }
 }
 
