@@ -181,8 +181,10 @@ void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& rang
 {
     if (!range.HasCommon())
         return;
+    bool visited = false;
     for (int r = first; r <= last && !saveFailed_; ++r) {
         CMessfeld* field = VisitField(r);
+        visited = true;
         if (!field)
             continue;
         FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
@@ -190,7 +192,8 @@ void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& rang
         AfterRecord();
     }
     // The visits drew the measured records: the result goes back on view.
-    page_.ShowResultField();
+    if (visited)
+        page_.ShowResultField();
 }
 
 void CAnalysisRun::SpatialFilter()
