@@ -28,6 +28,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,9 +43,10 @@ constexpr int kMenuGerman = 2;
 class AnalysisPageLayout : public MainWindowTest {
 protected:
     // The window shown (at size, when given) in language; a project field
-    // of two layers with quantity 1 and a colour profile loaded on the 2D
-    // sheet as the project tree loads it.
-    void LoadField(int language, QSize size = QSize())
+    // of two layers with quantity 1 and a colour profile (of columns x rows
+    // cells of value) loaded on the 2D sheet as the project tree loads it.
+    void LoadField(int language, QSize size = QSize(), int columns = 20, int rows = 12,
+                   std::function<double(int, int)> value = [](int c, int r) { return 200 + c * 40 + r * 25; })
     {
         CreateAndShow();
         if (size.isValid())
@@ -55,7 +57,7 @@ protected:
         auto project = std::make_unique<CQelDatei>("");
         project->FileName = projects_ + "/wand.qel";
         auto* field = new CMessfeld();
-        MakeAnalysisField(*field, 20, 12, 2, [](int c, int r) { return 200 + c * 40 + r * 25; });
+        MakeAnalysisField(*field, columns, rows, 2, value);
         for (CLayer* layer : field->Layers)
             layer->ColorProfile.AutoScale(200, 1600, 0x0000FF, 0xFF0000);
         field->SelectLayer(-1);
@@ -260,6 +262,28 @@ TEST_F(AnalysisPageLayout, TheHistogramsLabelsKeepClearOfEachOther)
                     ++marks;
         EXPECT_EQ(marks, 3);
     }
+}
+
+// The object counter over objects of every size from 1 to 60 cells, one of
+// each: no spike's label runs into another's.
+TEST_F(AnalysisPageLayout, TheObjectCountersLabelsKeepClearOfEachOther)
+{
+    // Column 2k holds a bar of k cells above the limit.
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman, QSize(), 122, 61,
+                                      [](int c, int r) { return c % 2 == 0 && r < c / 2 ? 3000.0 : 0.0; }));
+    ChooseMethod(7);
+    ASSERT_EQ(Page().ParamEditors.size(), 2u);
+    dialogs_.AnswerButton(MsgAnswer::Ok); // the number of objects
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_NE(dialogs_.Asked()[0].Text.find("60"), std::string::npos);
+    CChart& chart = *Page().OfflineAnalyse_Chart;
+    const auto written = WrittenLabels(chart, {Page().Series_MW.get()});
+    EXPECT_GT(written.size(), 5u);
+    for (size_t a = 0; a < written.size(); ++a)
+        for (size_t b = a + 1; b < written.size(); ++b)
+            EXPECT_FALSE(written[a].second.intersects(written[b].second))
+                << written[a].first << " / " << written[b].first;
 }
 
 // The 2D map of a field far larger than the box, drawn to scale in the
