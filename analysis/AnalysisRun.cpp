@@ -10,6 +10,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
@@ -137,6 +138,44 @@ void CAnalysisRun::KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labe
     // The share of the plot's height that the label takes.
     const double share = static_cast<double>(room) / plot;
     axis.SetMinMax(low, (high - share * low) / (1 - share));
+}
+
+void CAnalysisRun::LabelMarksClearOfEachOther(CChart& chart, const std::vector<MarkLabel>& labels)
+{
+    const auto valid = [](const MarkLabel& label) {
+        return label.Series && label.Index >= 0 && label.Index < label.Series->Count();
+    };
+    // Every label in full first: the chart lays itself out anew for the
+    // size it has now.
+    for (const MarkLabel& label : labels)
+        if (valid(label))
+            label.Series->SetLabel(label.Index, label.Text);
+    const QRect plot = chart.ChartRect();
+    std::vector<QRect> written;
+    for (const MarkLabel& label : labels) {
+        if (!valid(label))
+            continue;
+        const QString text = AnsiToQString(label.Text).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QPoint at(chart.BottomAxis().CalcPosValue(label.Series->XValue(label.Index)),
+                        chart.LeftAxis().CalcPosValue(label.Series->YValue(label.Index)));
+        // A point off the plot gets no label drawn.
+        if (!plot.contains(at))
+            continue;
+        // The place the chart writes the label: centred above its point,
+        // with a gap of half a digit to each side.
+        const QFontMetrics metrics(label.Series->TextMarks().Font);
+        const int width = metrics.horizontalAdvance(text) + 2;
+        const int gap = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')) / 2);
+        const QRect place(at.x() - width / 2 - gap, at.y() - metrics.height() - 3, width + 2 * gap,
+                          metrics.height());
+        if (std::any_of(written.begin(), written.end(), [&place](const QRect& other) { return other.intersects(place); })) {
+            label.Series->SetLabel(label.Index, " ");
+            continue;
+        }
+        written.push_back(place);
+    }
 }
 
 void CAnalysisRun::RecordRange(int files, int rangeStart, int rangeEnd, bool archive, int& first, int& last)
@@ -358,12 +397,23 @@ void CAnalysisRun::Histogram(int first, int last, int method)
     p.Series_MIN->AddXY(0, strip, {}, colour(0));
     for (int k = 0; k < n; ++k)
         p.Series_MIN->AddXY(k + 1, strip, {}, colour(k));
-    for (int k = 0; k + 1 < n; ++k)
-        p.Series_MW->AddXY(k + 1, 0.2 * strip,
-                           IntToStr(static_cast<long long>(profile.Entries[static_cast<size_t>(k) + 1].Threshold)),
-                           Qt::green);
-    for (size_t k = 0; k < sums.size(); ++k)
+    // The labels other than the three marks, in the order they give way:
+    // the class limits before the bars, a bar of more values before one of
+    // fewer.
+    std::vector<MarkLabel> labels;
+    for (int k = 0; k + 1 < n; ++k) {
+        const std::string limit =
+            IntToStr(static_cast<long long>(profile.Entries[static_cast<size_t>(k) + 1].Threshold));
+        labels.push_back({p.Series_MW.get(), p.Series_MW->AddXY(k + 1, 0.2 * strip, limit, Qt::green), limit});
+    }
+    std::vector<size_t> bars(sums.size());
+    for (size_t k = 0; k < sums.size(); ++k) {
+        bars[k] = k;
         p.Series_MAX->AddXY(k + 0.5, sums[k], HistogramBarLabel(sums[k], total), Qt::red);
+    }
+    std::stable_sort(bars.begin(), bars.end(), [&sums](size_t a, size_t b) { return sums[a] > sums[b]; });
+    for (size_t k : bars)
+        labels.push_back({p.Series_MAX.get(), static_cast<int>(k), HistogramBarLabel(sums[k], total)});
     const std::array<double, 3> values = {minimum, mean, maximum};
     // The marks of minimum, mean and maximum: their points of the mean series.
     std::array<int, 3> marks = {-1, -1, -1};
@@ -376,19 +426,24 @@ void CAnalysisRun::Histogram(int first, int last, int method)
         }
     KeepMarkLabelsInChart(chart, *p.Series_MW);
     CChartSeries* markSeries = p.Series_MW.get();
-    p.ResultTexts = [&p, markSeries, method, total, cells, withValues, values, marks] {
+    CChart* shownChart = &chart;
+    p.ResultTexts = [&p, shownChart, markSeries, method, total, cells, withValues, values, marks, labels] {
         const std::string methodText = ItemText(p.OfflineAnalyse_ComboboxMethodes, method);
         SetCaption(p.Label_Red, methodText + "->" + RunText(kValueDistributionTextId) + "  (100% = "
                                     + IntToStr(static_cast<long long>(total)) + RunText(kValuesTextId) + ")/("
                                     + IntToStr(static_cast<long long>(cells)) + ")");
         std::string markers = methodText + "->";
+        // The three marks come first: they name the run's result.
+        std::vector<MarkLabel> ordered;
         for (size_t j = 0; j < 3; ++j) {
             const std::string text = RunText(kMinimumTextId + static_cast<int>(j)) + "("
                                      + (withValues > 0 ? Two(values[j]) : RunText(kNotAvailableTextId)) + ")";
             if (marks[j] >= 0)
-                markSeries->SetLabel(marks[j], text);
+                ordered.push_back({markSeries, marks[j], text});
             markers += text + (j < 2 ? " / " : "");
         }
+        ordered.insert(ordered.end(), labels.begin(), labels.end());
+        LabelMarksClearOfEachOther(*shownChart, ordered);
         SetCaption(p.Label_Green, markers);
     };
     p.ResultTexts();

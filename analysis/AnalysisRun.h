@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CChart;
 class CChartSeries;
@@ -38,9 +39,24 @@ public:
     // label of the tallest bar, spike or marker stays within the chart.
     static void KeepMarkLabelsInChart(CChart& chart, const CChartSeries& labelled);
 
+    // The label of point Index of a series in a chart.
+    struct MarkLabel {
+        CChartSeries* Series = nullptr;
+        int Index = -1;
+        std::string Text;
+    };
+    // Gives each point its label, the labels taken in order of importance:
+    // a label that would run into one written before it is left out, so
+    // that every label shown reads whole.
+    static void LabelMarksClearOfEachOther(CChart& chart, const std::vector<MarkLabel>& labels);
+
     // Waits ms milliseconds on the program's clock, keeping the window
     // alive meanwhile.
     static void WaitKeepingAlive(int ms);
+    // After each record of a run: the window's messages run, so that the
+    // map of the record is painted and the window stays alive while a run
+    // walks an archive of thousands of records.
+    static void AfterRecord();
     // The item of a save row whose text the row holds: 0 "do not save", a
     // further item a layer name offered, -1 a name typed in.
     static int SaveChoice(const CInputValue& row);

@@ -55,6 +55,14 @@ void RelabelItems(QComboBox* combo, const std::string& list)
         combo->setEditText(combo->itemText(chosen));
 }
 
+// The height of a one-line caption label in font.
+int CaptionLineHeight(const QFont& font)
+{
+    QLabel probe(QStringLiteral("Ag"));
+    probe.setFont(font);
+    return probe.sizeHint().height();
+}
+
 } // namespace
 
 void COfflineAnalysePart::OfflineAnalyse_ComboboxMethodesChange(QObject* sender)
@@ -199,6 +207,11 @@ void COfflineAnalysePart::CreateRows(const std::vector<MethodRow>& rows)
                                               row.CaptionId, row.List, row.Value);
         ParamEditors.emplace_back(editor);
         QComboBox* combo = editor->Combo;
+        // The box stands below the whole caption line, not over its lower
+        // part; rows of one top keep their boxes level, with a caption or
+        // without.
+        combo->move(combo->x(), row.Top + CaptionLineHeight(editor->Label->font()));
+        editor->Bottom = combo->y() + combo->height();
         combo->setEnabled(row.ComboEnabled);
         combo->setVisible(row.Visible);
         if (row.CaptionId > 0)

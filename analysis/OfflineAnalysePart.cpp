@@ -191,6 +191,9 @@ void COfflineAnalysePart::LayoutPanels()
     }
     OfflineAnalyse_SlideBarPanel->setGeometry(kPanelLeft, kSlideBarTop, width, kSlideBarHeight);
     OfflineAnalyse_TrackBar->resize(width, OfflineAnalyse_TrackBar->height());
+    // The result's labels are chosen anew for the chart's new width.
+    if (ResultTexts)
+        ResultTexts();
 }
 
 COfflineAnalysePart::~COfflineAnalysePart()

@@ -146,9 +146,14 @@ public:
     // of the analysed field and nothing else (view mode 4). The field
     // stays on view until the next result or until the page is unloaded.
     void ShowResultLayer(std::unique_ptr<CLayer> layer);
+    // Draws the result field of the last showing again (after a run has
+    // visited the measured records once more).
+    void ShowResultField();
     // Appends layer to the analysed field, writes the file the field lies
     // in (the archive's record file or the project file) and adds the
-    // layer's tree node. False when the file was not written.
+    // layer's tree node. A name another layer of the field bears gets the
+    // first free number in parentheses, as a field's name in its file does.
+    // False when the file was not written.
     bool SaveResultLayer(std::unique_ptr<CLayer> layer);
     // Writes the file of the analysed field again (after rescaling).
     bool SaveAnalysedFile();

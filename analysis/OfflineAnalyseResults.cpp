@@ -5,6 +5,7 @@
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "platform/Numbers.h"
 #include "platform/StringList.h"
 #include "views/InputValue.h"
 
@@ -17,6 +18,23 @@ namespace {
 // The header line and the three lines of the dimensions and rulers of a
 // 2D field block.
 constexpr int kResultFieldHeadLines = 4;
+
+// The name of a new layer of field: name itself when no layer bears it,
+// else name with the first free number in parentheses.
+std::string FreeLayerName(const CMessfeld& field, const std::string& name)
+{
+    const auto taken = [&field](const std::string& candidate) {
+        return std::any_of(field.Layers.begin(), field.Layers.end(),
+                           [&candidate](const CLayer* layer) { return layer->QuantityName == candidate; });
+    };
+    if (!taken(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const std::string candidate = name + "(" + IntToStr(n) + ")";
+        if (!taken(candidate))
+            return candidate;
+    }
+}
 
 } // namespace
 
@@ -57,11 +75,20 @@ void COfflineAnalysePart::ShowResultLayer(std::unique_ptr<CLayer> layer)
     host_.ShowAnalysisMap(4);
 }
 
+void COfflineAnalysePart::ShowResultField()
+{
+    if (resultField_)
+        host_.ShowAnalysisMap(4);
+}
+
 bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
 {
     CMessfeld* field = CurrentField();
     if (!field || !layer)
         return false;
+    // Two layers of one name could not be told apart in the tree, the
+    // layer choice or a report.
+    layer->QuantityName = FreeLayerName(*field, layer->QuantityName);
     const std::string name = layer->QuantityName;
     // A layer filled by a run has not been through the field's working
     // matrix, which keeps the mark of a layer without values: the tree and

@@ -97,6 +97,11 @@ void CAnalysisRun::WaitKeepingAlive(int ms)
     }
 }
 
+void CAnalysisRun::AfterRecord()
+{
+    QCoreApplication::processEvents();
+}
+
 CMessfeld* CAnalysisRun::VisitField(int record)
 {
     if (!page_.VisitRecord(record))
@@ -176,13 +181,19 @@ void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& rang
 {
     if (!range.HasCommon())
         return;
+    bool visited = false;
     for (int r = first; r <= last && !saveFailed_; ++r) {
         CMessfeld* field = VisitField(r);
+        visited = true;
         if (!field)
             continue;
         FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
         saveFailed_ = !page_.SaveAnalysedFile();
+        AfterRecord();
     }
+    // The visits drew the measured records: the result goes back on view.
+    if (visited)
+        page_.ShowResultField();
 }
 
 void CAnalysisRun::SpatialFilter()
@@ -218,6 +229,7 @@ void CAnalysisRun::SpatialFilter()
         p.ShowResultLayer(std::move(result));
         // The next record's result starts from the user's profile again.
         RestoreProfile(rows);
+        AfterRecord();
     }
     EndResultRun(rows, range);
 }

@@ -73,5 +73,6 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
         }
         p.ShowResultLayer(std::move(result));
         PutBackActiveProfile(kept);
+        AfterRecord();
     }
 }

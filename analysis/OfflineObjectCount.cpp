@@ -15,6 +15,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int kObjectCountCaptionTextId = 1880;
@@ -43,8 +47,22 @@ void COfflineAnalysePart::RunObjectCounter(int first, int last)
     series.SetStairs(false);
     series.SetMarksVisible(true);
     series.Clear();
-    for (const ObjectSpikePoint& point : spikes.Points)
-        series.AddXY(point.X, point.Y, point.Label, Qt::green);
+    // The labels of the spikes, the most frequent sizes first: each spike's
+    // count ("Nx" at its top), then its size (at its foot).
+    std::vector<std::pair<double, CAnalysisRun::MarkLabel>> spikeLabels;
+    for (const ObjectSpikePoint& point : spikes.Points) {
+        const int index = series.AddXY(point.X, point.Y, point.Label, Qt::green);
+        if (point.Y > 0)
+            spikeLabels.push_back({point.Y, {&series, index, point.Label}});
+        else if (point.Label.find_first_not_of(' ') != std::string::npos && !spikeLabels.empty()
+                 && spikeLabels.back().second.Index == index - 1)
+            spikeLabels.push_back({spikeLabels.back().first, {&series, index, point.Label}});
+    }
+    std::stable_sort(spikeLabels.begin(), spikeLabels.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<CAnalysisRun::MarkLabel> labels;
+    for (const auto& [count, label] : spikeLabels)
+        labels.push_back(label);
     CChart& chart = *OfflineAnalyse_Chart;
     if (spikes.HasAxis)
         chart.BottomAxis().SetMinMax(spikes.AxisMin, spikes.AxisMax);
@@ -56,6 +74,10 @@ void COfflineAnalysePart::RunObjectCounter(int first, int last)
     // The value axis is hidden: the counts are read from the spikes' labels,
     // the tallest ones' too.
     CAnalysisRun::KeepMarkLabelsInChart(chart, series);
+    // Labels that would run into a neighbour's are left out, chosen anew
+    // when the chart changes its size.
+    ResultTexts = [&chart, labels] { CAnalysisRun::LabelMarksClearOfEachOther(chart, labels); };
+    ResultTexts();
     OfflineAnalyse_DiagramPanel->raise();
     MessageBox(ObjectCountMessage(counter.ObjectCount()), Optionen->GetText(kObjectCountCaptionTextId),
                MsgButtons::Ok);

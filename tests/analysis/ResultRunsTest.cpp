@@ -495,7 +495,9 @@ TEST_F(SequenceRuns, SavingOverAnArchiveEvaluatesEveryRecord)
     PlotModes.clear();
     Run(6);
     EXPECT_EQ(clock_.TickMs(), start);
-    EXPECT_EQ(ShownResults(), 3);
+    // Each record's result, and the last once more after the common
+    // scaling has visited the measured records.
+    EXPECT_EQ(ShownResults(), 4);
     for (int record = 0; record < 3; ++record) {
         SCOPED_TRACE(record);
         std::unique_ptr<CQelDatei> file = ReadRecord(record);

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScrollArea>
@@ -27,9 +28,12 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,9 +43,10 @@ constexpr int kMenuGerman = 2;
 class AnalysisPageLayout : public MainWindowTest {
 protected:
     // The window shown (at size, when given) in language; a project field
-    // of two layers with quantity 1 and a colour profile loaded on the 2D
-    // sheet as the project tree loads it.
-    void LoadField(int language, QSize size = QSize())
+    // of two layers with quantity 1 and a colour profile (of columns x rows
+    // cells of value) loaded on the 2D sheet as the project tree loads it.
+    void LoadField(int language, QSize size = QSize(), int columns = 20, int rows = 12,
+                   std::function<double(int, int)> value = [](int c, int r) { return 200 + c * 40 + r * 25; })
     {
         CreateAndShow();
         if (size.isValid())
@@ -52,7 +57,7 @@ protected:
         auto project = std::make_unique<CQelDatei>("");
         project->FileName = projects_ + "/wand.qel";
         auto* field = new CMessfeld();
-        MakeAnalysisField(*field, 20, 12, 2, [](int c, int r) { return 200 + c * 40 + r * 25; });
+        MakeAnalysisField(*field, columns, rows, 2, value);
         for (CLayer* layer : field->Layers)
             layer->ColorProfile.AutoScale(200, 1600, 0x0000FF, 0xFF0000);
         field->SelectLayer(-1);
@@ -105,6 +110,46 @@ TEST_F(AnalysisPageLayout, ThePanelInFrontHidesTheRowsOfTheMethodBefore)
                 EXPECT_TRUE(SeenWithin(PageWidget(), part, front))
                     << "method " << method << ": " << part->metaObject()->className() << " at "
                     << part->mapTo(PageWidget(), QPoint()).y();
+    }
+}
+
+// The parameter rows of every method with rows, in both languages: each
+// caption lies whole in the panel and no combo box covers any of it.
+TEST_F(AnalysisPageLayout, TheParameterCaptionsAreUncoveredOnTheScreen)
+{
+    for (int language : {kMenuGerman, kMenuEnglish}) {
+        SCOPED_TRACE(language);
+        ASSERT_NO_FATAL_FAILURE(LoadField(language));
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+        QWidget* panel = Page().OfflineAnalyse_MethodParams;
+        for (int method : {3, 4, 5, 6, 7}) {
+            SCOPED_TRACE(method);
+            ChooseMethod(method);
+            if (method == 4) {
+                // A filter chosen: its formula and mask rows join.
+                UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+                Application->ProcessMessages();
+            }
+            ASSERT_TRUE(panel->isVisible());
+            int captions = 0;
+            for (const auto& row : Page().ParamEditors) {
+                const QLabel* caption = row->Label;
+                if (!caption->isVisible() || caption->text().isEmpty())
+                    continue;
+                ++captions;
+                const QRect place = caption->geometry();
+                EXPECT_TRUE(panel->rect().contains(place)) << caption->text().toStdString();
+                EXPECT_GE(place.width(), QFontMetrics(caption->font()).horizontalAdvance(caption->text()))
+                    << caption->text().toStdString();
+                for (const QComboBox* box : panel->findChildren<QComboBox*>())
+                    if (box->isVisible())
+                        EXPECT_FALSE(box->geometry().intersects(place))
+                            << caption->text().toStdString() << " under a box at " << box->y();
+            }
+            EXPECT_GT(captions, 0);
+        }
+        Application->DestroyForms();
     }
 }
 
@@ -167,6 +212,78 @@ TEST_F(AnalysisPageLayout, TheHistogramsMarksStayWithinItsChart)
         }
     }
     EXPECT_GT(marks, 3) << "bars, thresholds and the three markers";
+}
+
+// The labels a chart writes for series: each non-blank label with its
+// place, centred above its point on the plot.
+std::vector<std::pair<std::string, QRect>> WrittenLabels(CChart& chart, const std::vector<const CChartSeries*>& series)
+{
+    std::vector<std::pair<std::string, QRect>> written;
+    const QRect plot = chart.ChartRect();
+    for (const CChartSeries* s : series) {
+        const QFontMetrics metrics(s->TextMarks().Font);
+        for (int i = 0; i < s->Count(); ++i) {
+            const QString label = QString::fromStdString(s->Label(i)).trimmed();
+            const QPoint at(chart.BottomAxis().CalcPosValue(s->XValue(i)), chart.LeftAxis().CalcPosValue(s->YValue(i)));
+            if (label.isEmpty() || !plot.contains(at))
+                continue;
+            const int w = metrics.horizontalAdvance(label);
+            written.emplace_back(label.toStdString(),
+                                 QRect(at.x() - w / 2 - 1, at.y() - metrics.height() - 3, w + 2, metrics.height()));
+        }
+    }
+    return written;
+}
+
+// A histogram of many classes at the window's size and at a smaller one:
+// no label runs into another, and the marks of minimum, mean and maximum
+// are written.
+TEST_F(AnalysisPageLayout, TheHistogramsLabelsKeepClearOfEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman));
+    ChooseMethod(2);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    for (const QSize size : {QSize(), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        if (size.isValid()) {
+            MainForm->resize(size);
+            Application->ProcessMessages();
+        }
+        CChart& chart = *Page().OfflineAnalyse_Chart;
+        const auto written = WrittenLabels(chart, {Page().Series_MW.get(), Page().Series_MAX.get()});
+        for (size_t a = 0; a < written.size(); ++a)
+            for (size_t b = a + 1; b < written.size(); ++b)
+                EXPECT_FALSE(written[a].second.intersects(written[b].second))
+                    << written[a].first << " / " << written[b].first;
+        int marks = 0;
+        for (const auto& [text, place] : written)
+            for (int id : {1828, 1829, 1830})
+                if (text.rfind(Optionen->GetText(id) + "(", 0) == 0)
+                    ++marks;
+        EXPECT_EQ(marks, 3);
+    }
+}
+
+// The object counter over objects of every size from 1 to 60 cells, one of
+// each: no spike's label runs into another's.
+TEST_F(AnalysisPageLayout, TheObjectCountersLabelsKeepClearOfEachOther)
+{
+    // Column 2k holds a bar of k cells above the limit.
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman, QSize(), 122, 61,
+                                      [](int c, int r) { return c % 2 == 0 && r < c / 2 ? 3000.0 : 0.0; }));
+    ChooseMethod(7);
+    ASSERT_EQ(Page().ParamEditors.size(), 2u);
+    dialogs_.AnswerButton(MsgAnswer::Ok); // the number of objects
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ASSERT_EQ(dialogs_.Asked().size(), 1u);
+    EXPECT_NE(dialogs_.Asked()[0].Text.find("60"), std::string::npos);
+    CChart& chart = *Page().OfflineAnalyse_Chart;
+    const auto written = WrittenLabels(chart, {Page().Series_MW.get()});
+    EXPECT_GT(written.size(), 5u);
+    for (size_t a = 0; a < written.size(); ++a)
+        for (size_t b = a + 1; b < written.size(); ++b)
+            EXPECT_FALSE(written[a].second.intersects(written[b].second))
+                << written[a].first << " / " << written[b].first;
 }
 
 // The 2D map of a field far larger than the box, drawn to scale in the

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -428,6 +429,71 @@ TEST_F(AnalysisWiring, TheResultFieldStaysWhileTheMapsPictureQuestionWaits)
     EXPECT_EQ(MainForm->AnalysisResultField, result);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// The records whose map the window painted while a run went on: the map's
+// paintings, each with the record the track bar stood at.
+class PaintedRecords : public QObject {
+public:
+    PaintedRecords(QWidget* map, COfflineAnalysePart& page) : map_(map), page_(page) { map_->installEventFilter(this); }
+    ~PaintedRecords() override { map_->removeEventFilter(this); }
+    std::set<int> Records;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == map_ && event->type() == QEvent::Paint && page_.Running)
+            Records.insert(page_.OfflineAnalyse_TrackBar->Position());
+        return false;
+    }
+
+private:
+    QWidget* map_;
+    COfflineAnalysePart& page_;
+};
+
+// The spatial filter saved into every record of an archive, with the
+// profile autoscaled over all records, chosen with the keys and started
+// with a click: the window paints each record's map while the run goes on,
+// and at its end the map shows the result, not the measured values.
+TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsResult)
+{
+    constexpr int kRecords = 6;
+    CreateAndShow();
+    const std::string folder = WriteArchive(kRecords, [](CMessfeld& f, int i) {
+        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+    });
+    archive_ = std::make_unique<CQelArchiv>(folder);
+    ASSERT_EQ(archive_->CheckFiles(), 0);
+    MainForm->Workspace.SetOfflineArchive(archive_.get());
+    SetActiveSheet(MainForm->Views->Page2DPlot);
+    Optionen->SpatialFilters.Clear();
+    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
+    Optionen->FixedFilterCount = 1;
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+    Application->ProcessMessages();
+    UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
+    ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
+    UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+    ASSERT_NE(Page().CurrentFilter, nullptr);
+    ASSERT_TRUE(Page().RowShown(1));
+    UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
+    ASSERT_EQ(Page().ParamEditors[2]->Combo->currentIndex(), 1) << "autoscaled";
+    Application->ProcessMessages();
+
+    PaintedRecords painted(MainForm->Views->SingleImage, Page());
+    UserClick(Page().Button_StartOfflineAnalyse);
+    std::set<int> all;
+    for (int r = 0; r < kRecords; ++r)
+        all.insert(r);
+    EXPECT_EQ(painted.Records, all);
+
+    ASSERT_NE(Page().ResultField(), nullptr);
+    ASSERT_NE(MainForm->Plot2D, nullptr);
+    EXPECT_EQ(MainForm->Plot2D->Field, Page().ResultField());
+    EXPECT_EQ(MainForm->LastPlotMode(), 4);
     Page().Unload();
     MainForm->Workspace.SetOfflineArchive(nullptr);
 }

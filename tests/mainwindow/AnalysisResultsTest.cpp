@@ -11,6 +11,7 @@
 #include "data/QelDatei.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/TreeNodes.h"
+#include "platform/WidgetText.h"
 #include "views/InputValue.h"
 #include "views/Messfeld2DPlot.h"
 #include "views/ViewObjects.h"
@@ -153,6 +154,28 @@ TEST_F(AnalysisResults, ASavedResultLayerKeepsItsTreePictureWhenThePageLetsTheFi
     ASSERT_EQ(reread.Fields.size(), 1u);
     ASSERT_EQ(reread.Fields[0]->Layers.size(), 3u);
     EXPECT_FALSE(reread.Fields[0]->Layers[2]->NoValue);
+}
+
+// The same method saved twice under the name it offers: the second layer
+// is numbered, in the file and in the tree, so that the two can be told
+// apart.
+TEST_F(AnalysisResults, ASecondResultSavedUnderTheSameNameIsNumbered)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadMoistureField());
+    ChooseItem(Page().ParamEditors[1]->Combo, 1);
+    const std::string name = ItemText(Page().ParamEditors[1]->Combo, 1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    ChooseItem(Page().ParamEditors[1]->Combo, 1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+
+    CQelDatei reread(file_->FileName);
+    ASSERT_EQ(reread.Fields.size(), 1u);
+    ASSERT_EQ(reread.Fields[0]->Layers.size(), 4u);
+    EXPECT_EQ(reread.Fields[0]->Layers[2]->QuantityName, name);
+    EXPECT_EQ(reread.Fields[0]->Layers[3]->QuantityName, name + "(1)");
+    ASSERT_EQ(node_->childCount(), 4);
+    EXPECT_EQ(GetNodeText(node_->child(2)), name);
+    EXPECT_EQ(GetNodeText(node_->child(3)), name + "(1)");
 }
 
 } // namespace
