@@ -1041,14 +1041,17 @@ TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
     ASSERT_EQ(set.ChangedAddresses, (std::vector<uint32_t>{0, static_cast<uint32_t>(-25)}));
     EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
 
+    // Without the code, or with a wrong one, the memo says what is to be
+    // mended: the code, not the device.
+    part_->DEviceSetupButton_Write2Device->window()->show();
     for (const char* code : {"", "12345"}) {
         UseAccessCode(code);
         sim_.ClearRecord();
-        part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+        UserClick(part_->DEviceSetupButton_Write2Device);
         for (const auto& write : Writes(0x10))
             EXPECT_FALSE(write.inService);
         EXPECT_TRUE(Writes(0x10).empty()) << "code '" << code << "'";
-        EXPECT_EQ(Memo(), Optionen->GetText(6209));
+        EXPECT_EQ(Memo(), Optionen->GetText(1043));
         EXPECT_EQ(set.ChangedAddresses.size(), 2u);
     }
 
