@@ -348,7 +348,7 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     EXPECT_EQ(NodePicture(tree->topLevelItem(2)), 4);
     EXPECT_EQ(NodeParaSet(tree->topLevelItem(1)), nullptr) << "a search reads no set";
     EXPECT_EQ(part_->CurrentParaSet, nullptr);
-    EXPECT_EQ(mode_, 0);
+    EXPECT_EQ(mode_, 4) << "the window shows the search's results in device-setup mode";
 
     // Again: the same two nodes, no port question (the port is open).
     sim_.ClearRecord();
