@@ -69,7 +69,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {6241, "Nicht alle Kalibrierkurven des Ger\xE4ts konnten gelesen werden; das Kalibrierkurvenset ist unvollst\xE4ndig und wird nicht in das Ger\xE4t geschrieben. Bitte neu lesen. Nicht gelesene Kurven:", "Not all calibration curves of the device could be read; the calibration set is incomplete and is not written into the device. Please read again. Curves not read:"}, // 60
     {6242, "Das Kalibrierkurvenset wurde nicht vollst\xE4ndig gelesen und wird nicht in das Ger\xE4t geschrieben; bitte neu lesen.", "The calibration set was not read completely and is not written into the device; please read again."}, // 61
     {0, "", ""}, // 62
-    {0, "", ""}, // 63
+    {760, "Nur die vollst\xE4ndig gelesenen Datens\xE4tze \xFC" "bernehmen? Die bisher geladenen Daten gehen dabei verloren.", "Take over only the data sets read completely? The previously loaded data will be lost."}, // 63
     {761, "Anzahl Wobbelungen je Probe", "sweep-count per sample"}, // 64
     {762, "W\xE4hlen Sie aus wieviele Wobbelmessungen zum bewerten einer Probe herangezogen werden sollen.", "Choose the amount of sweep-measurements used to evaluate a sample."}, // 65
     {763, "1 Wobbelung (direkt)#1#2 Wobbelungen#2#3 Wobbelungen#3#4 Wobbelungen#4#5 Wobbelungen#5#6 Wobbelungen#6#8 Wobbelungen#8#10 Wobbelungen#10#12 Wobbelungen#12#16 Wobbelungen #16#20 Wobbelungen#20", "1 sweep (direct)#1#2 sweeps#2#3 sweeps#3#4 sweeps#4#5 sweeps#5#6 sweeps#6#8 sweeps#8#10 sweeps#10#12 sweeps#12#16 sweeps#16#20 sweeps#20"}, // 66
@@ -163,7 +163,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1040, "letzte Wiederholung", "last repetition"}, // 154
     {1041, "Block aus", "block of"}, // 155
     {1042, " Zeilen wiederholt", " lines repeated"}, // 156
-    {0, "", ""}, // 157
+    {1043, "Service-Modus wurde NICHT eingenommen: der Zugangscode f\xFCr den Service-Modus fehlt in den Einstellungen oder ist falsch (Passwort falsch?); nichts wurde geschrieben.", "Service mode was NOT entered: the access code for the service mode is missing in the settings or wrong (wrong password?); nothing was written."}, // 157
     {0, "", ""}, // 158
     {1045, "Pr\xFC" "fen", "check"}, // 159
     {1046, "Eingaben waren fehlerhaft!", "Inputs were faulty!"}, // 160

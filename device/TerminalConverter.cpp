@@ -3,6 +3,8 @@
 #include "device/TerminalConverter.h"
 
 #include "device/ComPortQEL2.h"
+#include "device/TerminalImportSupport.h"
+#include "platform/Dialogs.h"
 
 #include <exception>
 
@@ -29,6 +31,7 @@ template <typename Reader> bool CTerminalConverter::RunReader(Reader read)
     Status = ConverterReading;
     ProgressText.clear();
     PartialResults = false;
+    partialPending_ = false;
     cancelled_ = false;
     downloading_ = true;
     bool result = false;
@@ -86,9 +89,33 @@ bool CTerminalConverter::CommitPartial()
     if (WorkingList.empty())
         return false;
     const int failedStatus = cancelled_ ? ConverterDeclined : ConverterFailed;
-    if (!CommitFields())
+    Status = failedStatus;
+    if (!Results.empty() || ReplacesKeptData) {
+        // Asking now would read like the question after a good download:
+        // the caller reports the failure first and then offers what was
+        // read whole.
+        partialPending_ = true;
         return false;
+    }
+    TakeWorkingList();
     PartialResults = true;
     Status = failedStatus;
     return false;
+}
+
+bool CTerminalConverter::OfferPartialResults(const std::string& failure)
+{
+    if (!partialPending_)
+        return false;
+    partialPending_ = false;
+    const int failedStatus = Status;
+    const std::string question = (failure.empty() ? std::string() : failure + "\n\n") + terminal::Text(760);
+    if (MessageBox(question, terminal::Text(2042), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
+        ClearWorkingList();
+        return false;
+    }
+    TakeWorkingList();
+    PartialResults = true;
+    Status = failedStatus;
+    return true;
 }

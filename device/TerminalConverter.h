@@ -106,6 +106,13 @@ public:
 
     // Results.
     bool CommitFields();
+    // What a failed or cancelled read completed, held back because taking
+    // it over would replace earlier results: offered to the user after the
+    // failure was reported, with failure (what went wrong) leading the
+    // question. True when the user took it over (PartialResults is set,
+    // the status stays that of the failure); otherwise it is dropped.
+    bool PartialResultsPending() const { return partialPending_; }
+    bool OfferPartialResults(const std::string& failure);
     std::string FindDuplicateName() const;
     // Writes the result list as the terminal buffer file. False (with the
     // reason shown to the user) when it could not be written; the previous
@@ -190,8 +197,13 @@ private:
     // every announced data set was read. wholeOnly: a data set cut off by
     // the end of the stream is dropped instead of padded.
     bool ParseRawStream(int count, bool checkOnly, bool& verdict, bool wholeOnly);
-    // Commits what a failed read had completed.
+    // Commits what a failed read had completed; holds it back, without a
+    // question, when earlier results would be replaced (see
+    // OfferPartialResults).
     bool CommitPartial();
+    // Moves the working list into the result list with unique names.
+    void TakeWorkingList();
+    bool partialPending_ = false;
     // Runs a reader as Convert does: status 2 first, an error it raises
     // gives status -1 and false.
     template <typename Reader> bool RunReader(Reader read);

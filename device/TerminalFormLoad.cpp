@@ -294,22 +294,29 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
                 MemoAdd(terminal::Text(2010));
         } else {
             MemoSetLast(terminal::Text(2009) + " ?? %");
-            // What a failed or cancelled read received whole is kept like a
-            // successful read's results; the failure is still reported.
-            if (Converter->PartialResults)
-                StoreResults();
+            std::string failure;
             switch (Converter->Status) {
-            case ConverterNoTable: MemoAdd(Converter->ProgressText); break;
-            case ConverterNothing: MemoAdd(terminal::Text(2015)); break;
+            case ConverterNoTable: failure = Converter->ProgressText; break;
+            case ConverterNothing: failure = terminal::Text(2015); break;
             case ConverterDeclined:
-                MemoAdd(terminal::Text(2020));
+                failure = terminal::Text(2020);
                 // The earlier results were kept; the device may be erased
                 // now, when this converter has a download to compare it with
                 // (a dialog shown again starts without one).
                 clearEnabled = Converter->HasDownloadToCompare();
                 break;
-            default: MemoAdd(terminal::Text(2011)); break;
+            default: failure = terminal::Text(2011); break;
             }
+            // The failure is told first; what the failed or cancelled read
+            // received whole is then kept like a successful read's results,
+            // and where it would replace earlier results the user is asked,
+            // under the failure.
+            MemoAdd(failure);
+            terminal::ProcessMessages();
+            if (Converter->PartialResultsPending())
+                Converter->OfferPartialResults(failure);
+            if (Converter->PartialResults)
+                StoreResults();
         }
     }
     if (MainPort->Connected)

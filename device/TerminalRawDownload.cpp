@@ -427,6 +427,15 @@ bool CTerminalConverter::ConvertRawStream(int count)
         Status = ConverterFailed;
         return false;
     }
+    if (!complete && (!Results.empty() || ReplacesKeptData)) {
+        // A cut stream is a failed download: the data sets that arrived
+        // whole are offered after the failure was told, not asked about as
+        // after a good one.
+        LastStreamComplete = false;
+        downloadedStream_.clear();
+        CommitPartial();
+        return false;
+    }
     const bool committed = CommitFields();
     if (committed) {
         LastStreamComplete = complete;

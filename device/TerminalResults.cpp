@@ -25,6 +25,12 @@ bool CTerminalConverter::CommitFields()
         Status = ConverterDeclined; // both lists stay as they are
         return false;
     }
+    TakeWorkingList();
+    return true;
+}
+
+void CTerminalConverter::TakeWorkingList()
+{
     Results = std::move(WorkingList);
     WorkingList.clear();
     ResultsSaved = false;
@@ -45,7 +51,6 @@ bool CTerminalConverter::CommitFields()
             }
         }
     }
-    return true;
 }
 
 std::string CTerminalConverter::FindDuplicateName() const

@@ -134,6 +134,7 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
     // frees a set the connection holds or sends into the port between a
     // request and its answer.
     const UserInputHold hold;
+    const bool search = GetTag(Label_lastDeviceSetupDestination) == ConnectSearchTextId;
     try {
         switch (GetTag(Label_lastDeviceSetupDestination)) {
         case ConnectSearchTextId: ConnectByDescription(true); break;
@@ -163,7 +164,11 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
         if (CurrentParaSet->RootNode && CurrentParaSet->RootNode->childCount() == 0)
             InfoLines({ConnectNoParametersTextId});
     } else if (host_) {
-        host_->EnterMode(0);
+        // A search reads no set: its results are the device nodes of the
+        // tree, which device-setup mode shows with its own sheets. Nothing
+        // read from device-setup mode keeps the window there as well; the
+        // start screen would show beside the device-setup chooser.
+        host_->EnterMode(search || host_->WindowMode() == 4 ? 4 : 0);
     }
 }
 

@@ -274,7 +274,11 @@ void CParaSet::ConstructFromDevice()
     word(5) = BlockEnd - 3;
     word(6) = BlockEnd - 3;
     word(7) = 2;
-    word(13) = 0;
+    // Word 13 from the end (block end - 25: material, secondary quantity
+    // and language of the 1:1 curve) holds parameters the user edits: it
+    // is read from the device like every other parameter word, so that the
+    // editor shows what the device holds and a write sends back only the
+    // bits the user changed.
     word(19) = BlockEnd - 7;
     word(20) = BlockEnd - 5;
 

@@ -23,6 +23,7 @@ constexpr int DeviceWriteValueTextId = 5885;
 constexpr int DeviceWriteOkayTextId = 5881;
 constexpr int DeviceWriteCancelledTextId = 5883;
 constexpr int DeviceWriteRefusedServiceTextId = 6209;
+constexpr int DeviceWriteNoAccessCodeTextId = 1043;
 constexpr int DeviceWriteImageFailedTextId = 6211;
 constexpr int DeviceWriteSetNotWholeTextId = 6242;
 // The calibration set's own words in the parameter block: its revision and
@@ -185,9 +186,13 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     }
     int error = 0;
     bool inService = false;
-    port->check_ServiceMode(error, accessCode, inService);
+    const bool answered = port->check_ServiceMode(error, accessCode, inService);
     if (!inService) {
-        line(GetText(DeviceWriteRefusedServiceTextId));
+        // A device that answered "not in service mode" was given no code or
+        // a wrong one: that is what the user can mend, in the settings. A
+        // request without a valid answer is the device's.
+        line(answered ? GetText(DeviceWriteNoAccessCodeTextId)
+                      : GetText(DeviceWriteRefusedServiceTextId) + GetText(DeviceWriteCancelledTextId) + IntToStr(error));
         return DeviceWriteResult::NotInService;
     }
     auto leave = [&] {

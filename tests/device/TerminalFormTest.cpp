@@ -974,6 +974,44 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
     }
 }
 
+// A stream cut short after an earlier import: the memo tells the failure
+// first, and the question that follows leads with it and asks for the data
+// sets that arrived whole; Yes puts them, and only them, in the buffer file.
+TEST_F(DialogDeviceTest, AStreamCutAfterAnEarlierImportSaysSoBeforeItOffersWhatArrivedWhole)
+{
+    devsim::RawHandheld device(sim);
+    NewDialogOverAnEmptyBuffer();
+    device.SetMemory(TwoGrids());
+    Prepare(0);
+    UserClick(form->Button_load);
+    ASSERT_EQ(form->MemoLines().back(), T(2010));
+    dialogs.Clear();
+
+    const Bytes full = RawStreamBuilder()
+                           .Add("A", "Feuchteindex", 0x4711, {{1, 2}})
+                           .Add("B", "Feuchteindex", 0x4711, {{3}})
+                           .Add("C", "Feuchteindex", 0x4711, {{4, 5, 6}})
+                           .Build();
+    const int cutAt = static_cast<int>(full.size()) - 4;
+    device.SetMemory(full);
+    device.CutStreamAfter(cutAt);
+    PortTestClock clock;
+    clock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                            && port.GetReceivedCount() >= cutAt; },
+               [&] { clock.Advance(static_cast<uint64_t>(port.LastTimeoutMs())); });
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form->Button_load);
+    clock.EndWatches();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2011) + "\n\n" + T(760));
+    EXPECT_FALSE(Has(T(2010))) << "success shown";
+    EXPECT_EQ(form->MemoLines().back(), T(2011));
+    int error = 0;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->Fields.size(), 2u);
+}
+
 TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
 {
     devsim::RawHandheld device(sim);
@@ -1119,6 +1157,78 @@ TEST_F(DialogDeviceTest, FramedHandheldIsIdentifiedByVersionAndSerial)
     EXPECT_EQ(dialogs.Last().Text, T(1272));
     EXPECT_EQ(form->MemoLines().back(), T(2012));
     EXPECT_FALSE(port.Connected);
+}
+
+// A second download of a Kelmo640 that is cancelled, or whose device stops
+// answering, after its first data set was read whole: the memo tells the
+// failure first, and the question that follows (the data sets read whole
+// would replace the earlier import) leads with it and asks for them alone.
+// Yes keeps them in the buffer file, No the earlier import; never a success.
+TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWasReadWhole)
+{
+    devsim::FramedHandheld handheld(sim);
+    handheld.SetSerial(4711);
+    auto dataSet = [](const std::string& name, std::vector<uint16_t> words) {
+        devsim::HandheldDataSet set;
+        set.texts = {{0, name}};
+        set.values = {{0, 0}, {1, 10}, {2, 10}};
+        devsim::HandheldItem grid;
+        grid.words = std::move(words);
+        set.items = {grid};
+        return set;
+    };
+    const struct {
+        const char* name;
+        bool cancel; // Escape while the device is silent; otherwise it stays silent
+        MsgAnswer answer;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"cancelled, taken over", true, MsgAnswer::Yes, {"Wall"}},
+        {"device gone, not taken over", false, MsgAnswer::No, {"Earlier"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDialogOverAnEmptyBuffer();
+        handheld.AnswerOnly(-1);
+        handheld.SetDataSets({dataSet("Earlier", {1, 2, 0xFFFF})});
+        Prepare(1);
+        const int before = handheld.DataSetRequests();
+        UserClick(form->Button_load);
+        ASSERT_EQ(form->MemoLines().back(), T(2010));
+        // The requests of one data set like it: the device answers the
+        // first data set of the next download whole and then falls silent.
+        const int oneSet = handheld.DataSetRequests() - before;
+        dialogs.Clear();
+
+        handheld.SetDataSets({dataSet("Wall", {5, 7, 0xFFFF}), dataSet("Floor", {1, 0xFFFF}), dataSet("Roof", {3, 0xFFFF})});
+        handheld.AnswerOnly(oneSet);
+        const int start = handheld.DataSetRequests();
+        auto silent = [&] { return handheld.DataSetRequests() - start > oneSet; };
+        PortTestClock clock;
+        clock.TimeOutUnanswered(sim, [&](size_t, const devsim::Frame&) { return silent(); }, 60000);
+        if (c.cancel)
+            clock.When(silent, [&] { UserKey(form.get(), Qt::Key_Escape); });
+        dialogs.AnswerButton(c.answer);
+        UserClick(form->Button_load);
+        clock.EndWatches();
+        const std::string failure = T(c.cancel ? 2020 : 2011);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Last().Text, failure + "\n\n" + T(760));
+        const std::vector<std::string> lines = form->MemoLines();
+        EXPECT_FALSE(Has(T(2010))) << "success shown";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
+        EXPECT_EQ(lines.back(), failure);
+        EXPECT_FALSE(form->AutoHide->isActive());
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+        ASSERT_TRUE(file) << error;
+        std::vector<std::string> names;
+        for (const auto& field : file->Fields)
+            names.push_back(field->Name);
+        EXPECT_EQ(names, c.kept);
+        form->hide();
+    }
 }
 
 // DeviceText names the device whose data the device file holds (the

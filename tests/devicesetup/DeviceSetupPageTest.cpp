@@ -348,7 +348,7 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     EXPECT_EQ(NodePicture(tree->topLevelItem(2)), 4);
     EXPECT_EQ(NodeParaSet(tree->topLevelItem(1)), nullptr) << "a search reads no set";
     EXPECT_EQ(part_->CurrentParaSet, nullptr);
-    EXPECT_EQ(mode_, 0);
+    EXPECT_EQ(mode_, 4) << "the window shows the search's results in device-setup mode";
 
     // Again: the same two nodes, no port question (the port is open).
     sim_.ClearRecord();
@@ -1041,14 +1041,17 @@ TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
     ASSERT_EQ(set.ChangedAddresses, (std::vector<uint32_t>{0, static_cast<uint32_t>(-25)}));
     EXPECT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
 
+    // Without the code, or with a wrong one, the memo says what is to be
+    // mended: the code, not the device.
+    part_->DEviceSetupButton_Write2Device->window()->show();
     for (const char* code : {"", "12345"}) {
         UseAccessCode(code);
         sim_.ClearRecord();
-        part_->DEviceSetupButton_Write2DeviceClick(nullptr);
+        UserClick(part_->DEviceSetupButton_Write2Device);
         for (const auto& write : Writes(0x10))
             EXPECT_FALSE(write.inService);
         EXPECT_TRUE(Writes(0x10).empty()) << "code '" << code << "'";
-        EXPECT_EQ(Memo(), Optionen->GetText(6209));
+        EXPECT_EQ(Memo(), Optionen->GetText(1043));
         EXPECT_EQ(set.ChangedAddresses.size(), 2u);
     }
 
@@ -1131,6 +1134,58 @@ TEST_F(DeviceSetupWriteTest, ARenamedOneToOneCurveReachesTheDevice)
               std::string::npos)
         << Memo();
     EXPECT_EQ(LastCommand(), 'Q');
+}
+
+// The 1:1 curve's word at block end - 25 (material, secondary quantity,
+// language) is the device's: every profile shows what its device holds
+// there, and a new language chosen with the keys changes those two bits
+// alone, read back from the device's memory.
+TEST_F(DeviceSetupWriteTest, TheOneToOneCurvesMaterialWordIsReadAndWrittenBackAsShown)
+{
+    const uint16_t held = 5 << 10 | 3 << 2 | 2; // sandstone, quantity 3, German
+    // Every profile whose device keeps a 1:1 curve (kscan and kelmo640 have none).
+    for (const char* profile : {"pqt720", "hqt720", "klab", "derivate", "rev"}) {
+        SCOPED_TRACE(profile);
+        int at = 0;
+        CParaSet& set = Connect(profile, [&at, held](devsim::SimDevice& d) {
+            at = d.sensor.tableAddresses[3] - 25;
+            d.sensor.memory[static_cast<size_t>(at)] = static_cast<uint8_t>(held);
+            d.sensor.memory[static_cast<size_t>(at) + 1] = static_cast<uint8_t>(held >> 8);
+        });
+        ASSERT_EQ(at, set.BlockEnd - 25);
+        ASSERT_NE(set.CurrentCurveNode, nullptr);
+        CPara* language = nullptr;
+        int shown = 0;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                CPara* para = NodePara(node->child(i));
+                if (para && para->Address == -25) {
+                    ++shown;
+                    int index = -1;
+                    const uint32_t bits = (held & para->Mask) >> para->FirstBit;
+                    EXPECT_EQ(GetNodeText(para->Node),
+                              para->GetCaption() + para->GetValueText(std::to_string(bits), index))
+                        << para->GetCaption();
+                    if (para->Mask == 3)
+                        language = para;
+                }
+                walk(node->child(i));
+            }
+        };
+        walk(set.CurrentCurveNode);
+        EXPECT_GE(shown, 1); // the older versions offer the language alone
+        ASSERT_NE(language, nullptr);
+        ASSERT_NE(language->Editor, nullptr);
+        EXPECT_EQ(language->Editor->Combo->currentIndex(), 2);
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        language->Editor->Combo->window()->show();
+        UserStepComboTo(language->Editor->Combo, 3); // self-defined
+        UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+        UserClick(part_->DEviceSetupButton_Write2Device);
+        EXPECT_EQ(DeviceWord(0x10, at), (held & ~3) | 3) << Memo();
+        EXPECT_EQ(DeviceWord(0x10, set.BlockEnd - 7), 0x494D) << "the short name follows the language";
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+    }
 }
 
 // A curve's name and unit have room for 31 characters in the curve block:

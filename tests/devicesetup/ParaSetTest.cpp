@@ -343,10 +343,11 @@ TEST_F(ParaDeviceTest, BlockEndPresetsSerialAndRange)
     EXPECT_EQ(w[n - 5], 0x01FF - 3);
     EXPECT_EQ(w[n - 6], 0x01FF - 3);
     EXPECT_EQ(w[n - 7], 2);
-    EXPECT_EQ(w[n - 13], 0);
     EXPECT_EQ(w[n - 19], 0x01FF - 7);
     EXPECT_EQ(w[n - 20], 0x01FF - 5);
-    for (size_t k : {8u, 9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u, 18u, 21u})
+    // The 1:1 curve's material, quantity and language word is the device's,
+    // read when it is shown.
+    for (size_t k : {8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 21u})
         EXPECT_EQ(w[n - k], PARA_WORD_UNREAD) << k;
     EXPECT_EQ(set->FiMValueLow, 120u);
     EXPECT_EQ(set->FiMValueHigh, 3900u);

@@ -2,6 +2,7 @@
 // languages: every control inside its parent (nothing to find by dragging a
 // splitter), the view tabs named, and the info memo in the language shown.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/SimulatedCom.h"
 #include "devicesetup/Para.h"
 #include "views/InputValue.h"
 #include "modules/CControlBoxForm.h"
@@ -254,6 +255,46 @@ TEST_F(DeviceSetupSheets, ViewTabsAndInfoMemoFollowTheLanguage)
             << "language " << language;
     }
     MainForm->SetMode(0);
+}
+
+// "Suche von ..." in device-setup mode, stopped by the user after its first
+// probe: the search reads no set, and the window stays in device-setup mode
+// with its own sheets; the start screen does not come back beside the
+// device-setup chooser.
+TEST_F(DeviceSetupSheets, ASearchKeepsTheWindowInDeviceSetupModeWithItsOwnSheets)
+{
+    SimulatedCom com(11);
+    UserClick(MainForm->ModeButton_Setup);
+    Application->ProcessMessages();
+    ASSERT_EQ(MainForm->Mode, 4);
+    ASSERT_EQ(GetCaption(part->Button_DeviceSetupConnect), Optionen->GetText(5805));
+
+    std::vector<std::string> asked;
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        const std::string title = QStringToAnsi(box->windowTitle());
+        asked.push_back(title);
+        if (title == Optionen->GetText(5814)) {
+            for (int i = 0; i < box->AuswahlInput->count(); ++i)
+                if (box->AuswahlInput->itemText(i).endsWith("COM11"))
+                    box->AuswahlInput->setCurrentIndex(i);
+        }
+        // Select the search, the port; stop the search at its first probe.
+        for (QPushButton* button : {box->Button_Left, box->Button_Middle, box->Button_Right})
+            if (button->isVisible()) {
+                button->click();
+                break;
+            }
+    });
+    UserClick(part->Button_DeviceSetupConnect);
+    Application->ProcessMessages();
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(asked[2], Optionen->GetText(5818)) << "the search ran";
+    EXPECT_EQ(part->CurrentParaSet, nullptr);
+    EXPECT_EQ(MainForm->Mode, 4);
+    EXPECT_FALSE(MainForm->ModeButton_Setup->isVisible()) << "the start screen shows";
+    EXPECT_TRUE(part->PageDeviceSetupChoose->isVisible());
+    EXPECT_TRUE(part->PageDevSetupControl->isVisible());
 }
 
 // A parameter typed in device-setup mode and not written anywhere: closing
