@@ -107,7 +107,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {830, "\xDC" "bernehmen", "accept"}, // 98
     {831, "temp. \xDC" "bernehmen", "temp. take over"}, // 99
     {832, " des globale Farbprofilpools", " of global colorprofile pool"}, // 100
-    {833, " des aktiven Messfeldes", "of active measurement array"}, // 101
+    {833, " des aktiven Messfeldes", " of active measurement array"}, // 101
     {834, "im Pool speichern", "save in pool"}, // 102
     {835, " (tempor\xE4res \xC4ndern)", " (temporary change)"}, // 103
     {836, "Farbprofil \xFC" "bernehmen", "apply color profile"}, // 104

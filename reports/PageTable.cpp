@@ -191,9 +191,11 @@ void CReportPart::CB_GridVisibleClick()
 
 void CReportPart::ShowReportPage(int a)
 {
-    Button_PrintPageMinus->setEnabled(false);
-    Button_PrintPagePlus->setEnabled(false);
+    // Each button is set once to its new state: a button the user pressed
+    // that stays usable keeps the keyboard focus for the next press.
     if (!CurrentReport || a < 0 || a >= static_cast<int>(CurrentReport->Pages.size())) {
+        Button_PrintPageMinus->setEnabled(false);
+        Button_PrintPagePlus->setEnabled(false);
         PageSwitching = false;
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/InputHold.h"
 #include "platform/ResizeFollower.h"
+#include "platform/TreeKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -345,6 +346,9 @@ void CReportPart::ConnectControls()
     QObject::connect(Reports_TreeView, &QTreeWidget::itemClicked, Reports_TreeView, [this] { Reports_TreeViewClick(); });
     QObject::connect(Reports_TreeView, &QTreeWidget::itemDoubleClicked, Reports_TreeView,
                      [this] { Reports_TreeViewDblClick(); });
+    // Arrows choose a node as a click does; Enter opens it as a double click.
+    FollowTreeKeys(Reports_TreeView, {[this](QPoint) { Reports_TreeViewClick(); },
+                                      [this](QPoint) { Reports_TreeViewDblClick(); }, {}});
 
     using MouseDown = void (CReportPart::*)(Qt::MouseButton, const QPoint&, int);
     using SelectCell = bool (CReportPart::*)(int, int) const;

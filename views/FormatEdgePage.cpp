@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,9 +83,21 @@ void TFormatMessfeldForm::BuildEdgePage()
     Panel1->setMinimumHeight(kEdgeGridTop + 10);
     RB_MoveColumnContent = NewControl<QRadioButton>(Panel1, "RB_MoveColumnContent", 5094, 8, 4, 600, 18);
     RB_ClearEmptyLinesAndRows = NewControl<QRadioButton>(Panel1, "RB_ClearEmptyLinesAndRows", 5095, 8, 24, 600, 18);
-    RB_AddEmptyLinesAndRows = NewControl<QRadioButton>(Panel1, "RB_AddEmptyLinesAndRows", 6302, 8, 44, 60, 18);
-    CB_AddRowColumnAt = NewControl<QComboBox>(Panel1, "CB_AddRowColumnAt", 6301, 70, 42, 140, 21);
-    Label25 = NewControl<QLabel>(Panel1, "Label25", 6300, 216, 45, 200, 16);
+    // "insert empty", the side and "column/row" read as one line: the radio
+    // button as wide as its caption in the language shown, the box and the
+    // label after it.
+    auto* insertRow = NewControl<QWidget>(Panel1, "InsertRow", 0, 8, 42, 600, 22);
+    RB_AddEmptyLinesAndRows = NewControl<QRadioButton>(insertRow, "RB_AddEmptyLinesAndRows", 6302, 0, 2, 60, 18);
+    CB_AddRowColumnAt = NewControl<QComboBox>(insertRow, "CB_AddRowColumnAt", 6301, 62, 0, 140, 21);
+    CB_AddRowColumnAt->setFixedWidth(140);
+    Label25 = NewControl<QLabel>(insertRow, "Label25", 6300, 208, 3, 200, 16);
+    auto* insertLayout = new QHBoxLayout(insertRow);
+    insertLayout->setContentsMargins(0, 0, 0, 0);
+    insertLayout->setSpacing(6);
+    insertLayout->addWidget(RB_AddEmptyLinesAndRows);
+    insertLayout->addWidget(CB_AddRowColumnAt);
+    insertLayout->addWidget(Label25);
+    insertLayout->addStretch(1);
     ButtonEdgeCalc = NewControl<QPushButton>(Panel1, "ButtonEdgeCalc", 5096, 680, 20, 90, 28);
     Label26 = NewControl<QLabel>(Panel1, "Label26", 4999, 8, 72, 200, 16);
     MakeBold(Label26);

@@ -366,3 +366,13 @@ TEST(ParameterCatalogue, LanguagesDifferWhereTheDeviceTablesDo)
     EXPECT_EQ(texts.GetText(19052, CTexts::English).front(), '1');
     EXPECT_EQ(texts.GetText(19098), texts.GetText(19099));
 }
+
+// The colour editor's caption is text 800 followed by one of these; each
+// starts with its blank in both languages, so the words stay apart.
+TEST(TextTable, CaptionSuffixesBringTheirBlank)
+{
+    CTexts texts;
+    for (int id : {832, 833, 835})
+        for (int language : {CTexts::German, CTexts::English})
+            EXPECT_EQ(texts.GetText(id, language).front(), ' ') << id << " in language " << language;
+}

@@ -1,5 +1,6 @@
 // Paging, the page settings a page brings, the element table and its menu.
 #include "tests/reports/ReportPartFixture.h"
+#include "tests/support/UserInput.h"
 #include "tests/support/FocusKeys.h"
 
 #include <QAction>
@@ -64,6 +65,24 @@ TEST_F(PageTable, TheToolRowPagesWithItsMinusAndPlusButtons)
     EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/2");
     Part->Button_PrintPageMinus->click();
     EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "1/2");
+}
+
+// Paging on by keys: the "+" button pressed once keeps the focus, so that
+// Space pages on until the last page, where it greys.
+TEST_F(PageTable, ThePlusButtonKeepsTheKeysWhilePagingOn)
+{
+    OpenPages(3);
+    QWidget* window = Part->Button_PrintPagePlus->window();
+    window->resize(1200, 900);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(Part->Button_PrintPagePlus->isVisible());
+    UserClick(Part->Button_PrintPagePlus);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "2/3");
+    ASSERT_EQ(QApplication::focusWidget(), Part->Button_PrintPagePlus);
+    UserKey(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(GetCaption(Part->Label_PrintPageActNumber), "3/3");
+    EXPECT_FALSE(Part->Button_PrintPagePlus->isEnabled());
 }
 
 TEST_F(PageTable, PagingKeepsTheModifiedFlagAndBringsThePageSettings)

@@ -279,4 +279,30 @@ TEST_F(ReportTree, AReportDoubleClickedWhileAnElementEditorAsksStaysClosed)
     EXPECT_EQ(text->Lines()->Text(), "neu\r\n");
 }
 
+
+// By keys alone: the arrows make a report the chosen node, which turns the
+// button into "delete", and Enter opens it as a double click does; back on
+// the root the button makes a new report again.
+TEST_F(ReportTree, ArrowKeysChooseAReportAndEnterOpensIt)
+{
+    WriteReport("Report0001_a", {{}});
+    WriteReport("Report0002_b", {{}});
+    Part->FillReportsTree();
+    QWidget* window = Part->Reports_TreeView->window();
+    window->show();
+    QApplication::processEvents();
+    QTreeWidget* tree = Part->Reports_TreeView;
+    tree->setFocus();
+    UserKey(tree, Qt::Key_Home);
+    UserKey(tree, Qt::Key_Down);
+    UserKey(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), Node("Report0002_b"));
+    EXPECT_EQ(GetTag(Part->Button_NewDeleteReport), CReportPart::DeleteReportTag);
+    UserKey(tree, Qt::Key_Return);
+    ASSERT_TRUE(Part->CurrentReport);
+    EXPECT_NE(Part->CurrentReport->Folder.find("Report0002_b"), std::string::npos);
+    UserKey(tree, Qt::Key_Home);
+    EXPECT_EQ(GetTag(Part->Button_NewDeleteReport), CReportPart::NewReportTag);
+}
+
 } // namespace

@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -456,6 +458,29 @@ TEST_F(FormatDialog, TheDataFormatPageReadsWholeInBothLanguages)
             ASSERT_EQ(d.FormatPages->currentWidget(), d.DataFormatPage);
             for (const std::string& cut : CutTexts(d.DataFormatPage))
                 ADD_FAILURE() << "language " << language << ", field type " << type << ": " << cut;
+        }
+    }
+}
+
+// Every page of the dialog, reached by a click on its tab, reads whole in
+// both languages: its captions and buttons.
+TEST_F(FormatDialog, EveryPageReadsWholeInBothLanguages)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        QTabBar* tabs = d.FormatPages->tabBar();
+        for (int page = 0; page < d.FormatPages->count(); ++page) {
+            if (!d.FormatPages->isTabVisible(page) || !d.FormatPages->isTabEnabled(page))
+                continue;
+            UserClick(tabs, tabs->tabRect(page).center());
+            QApplication::processEvents();
+            ASSERT_EQ(d.FormatPages->currentIndex(), page);
+            QWidget* shown = d.FormatPages->currentWidget();
+            for (const std::string& cut : CutTexts(shown))
+                ADD_FAILURE() << "language " << language << ", page " << page << ": " << cut;
         }
     }
 }
