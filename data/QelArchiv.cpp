@@ -145,7 +145,8 @@ void CQelArchiv::Scan()
     std::vector<NumberedName> subFolders;
     TSearchRec rec;
     for (int found = FindFirst(FolderPath + "/*.*", faAnyFile, rec); found == 0; found = FindNext(rec)) {
-        if ((rec.Attr & faDirectory) == 0)
+        // A link is no sub-folder of the archive: it may lead anywhere.
+        if ((rec.Attr & faDirectory) == 0 || IsSymbolicLink(FolderPath + "/" + rec.Name))
             continue;
         double number;
         if (!NameIsNumber(rec.Name, number) || !(number > -2147483649.0 && number < 2147483648.0)) {
@@ -164,7 +165,10 @@ void CQelArchiv::Scan()
         TSearchRec file;
         for (int found = FindFirst(folder + "/*.qel", faReadOnly | faHidden, file); found == 0;
              found = FindNext(file)) {
-            if (file.Attr & faDirectory)
+            // Records are the folder's own files; a link, wherever it
+            // leads, is none. (Anything else not regular still counts, and
+            // reads as unreadable.)
+            if ((file.Attr & faDirectory) || IsSymbolicLink(folder + "/" + file.Name))
                 continue;
             double number = 0;
             if (file.Name.size() < 4 || !NameIsNumber(file.Name.substr(0, file.Name.size() - 4), number))

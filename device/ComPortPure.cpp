@@ -964,6 +964,13 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
             framedReceipt = StoredReceiveCount();
             int frameCount = framedReceipt;
             LastError = Codec->UnwrapMessage(target, frameCount, capacity);
+            if (const int dropped = Codec->DroppedBytes(); dropped > 0) {
+                // Another device's frame, come late: the wait goes on for
+                // the answer of the device asked.
+                framedReceipt -= dropped;
+                ReceivedCount = frameCount;
+                Vuz(" Rahmen eines anderen Ger\xE4" "ts verworfen (" + std::to_string(dropped) + " Bytes)");
+            }
             if (LastError != ErrorCode::FrameIncomplete)
                 ReceivedCount = frameCount;
         } else if (currentMode_ == TransactionRawAnswer || currentMode_ == TransactionUnwrapped) {

@@ -44,12 +44,42 @@ int CProtocolQEL2::WrapMessage(const uint8_t* payload, int length, uint8_t dest,
     return length + QelFrame::Overhead;
 }
 
+int CProtocolQEL2::PassOverForeignFrames(uint8_t* buffer, int& available) const
+{
+    const uint8_t expectedSender = addressedPeer_ != 0 ? addressedPeer_ : defaultPeer_;
+    int dropped = 0;
+    while (available >= QelFrame::PayloadOffset && buffer[0] == QelFrame::Stx
+           && buffer[QelFrame::TypeOffset] == lastType_ && buffer[QelFrame::DestOffset] == ownId_
+           && buffer[QelFrame::SrcOffset] != expectedSender) {
+        const int frameLength = buffer[QelFrame::LenOffset] + QelFrame::Overhead;
+        if (available < frameLength)
+            break; // judged once it is whole
+        uint8_t crc = 0;
+        for (int i = QelFrame::TypeOffset; i < frameLength - 2; ++i)
+            crc = Crc8Step(buffer[i], crc);
+        if (crc != buffer[frameLength - 2] || buffer[frameLength - 1] != QelFrame::Etx)
+            break; // a spoiled frame, refused below
+        // A whole frame another device sent us, such as the late answer of
+        // the device asked before: it answers nothing of this request.
+        std::memmove(buffer, buffer + frameLength, static_cast<size_t>(available - frameLength));
+        available -= frameLength;
+        dropped += frameLength;
+    }
+    return dropped;
+}
+
 int CProtocolQEL2::UnwrapMessage(uint8_t* buffer, int& count, int capacity)
 {
     crc_ = 0;
+    droppedBytes_ = 0;
     // What lies beyond the buffer's end was never received.
-    const int available = std::min(count, capacity);
+    int available = std::min(count, capacity);
     if (!buffer || available <= 0)
+        return ErrorCode::FrameIncomplete;
+    droppedBytes_ = PassOverForeignFrames(buffer, available);
+    if (droppedBytes_ > 0)
+        count = available;
+    if (available <= 0)
         return ErrorCode::FrameIncomplete;
     if (buffer[0] != QelFrame::Stx)
         return ErrorCode::FrameStart;

@@ -6,8 +6,9 @@
 // has id 0; requests and answers have TYPE 0, and a frame that carries a
 // tunnel device's whole frame as its payload has TYPE 0x20 plus the tunnel
 // channel. The codec remembers whom the last frame addressed and with which
-// TYPE, so that an answer from another device, an answer of another TYPE or
-// the host's own request heard back on the line is refused.
+// TYPE, so that an answer of another TYPE or the host's own request heard
+// back on the line is refused, and an answer from another device is passed
+// over (refused when it is spoiled).
 #include <cstdint>
 
 // One frame as it stands on the line (offsets from the frame start).
@@ -44,8 +45,14 @@ public:
     // Otherwise the error code (1 no STX, 2 frame for someone else, 5 CRC,
     // 6 no ETX, 11 own request heard back, 12 wrong sender, 15 wrong TYPE).
     // Bytes beyond an announced length are cut off. Never reads or writes
-    // outside the first min(count, capacity) bytes.
+    // outside the first min(count, capacity) bytes. Whole, intact frames to
+    // the host from another device than the one addressed (a late answer of
+    // the device asked before) are passed over first: they leave the buffer,
+    // count goes down by DroppedBytes(), and what follows them is tested;
+    // 3 when nothing follows yet.
     int UnwrapMessage(uint8_t* buffer, int& count, int capacity = 266);
+    // Bytes of foreign frames the last UnwrapMessage passed over.
+    int DroppedBytes() const { return droppedBytes_; }
 
     static int GetOverhead() { return QelFrame::Overhead; }
     void SetPeerId(uint8_t id) { defaultPeer_ = id; }
@@ -55,6 +62,8 @@ public:
     uint8_t LastType() const { return lastType_; }
 
 private:
+    int PassOverForeignFrames(uint8_t* buffer, int& available) const;
+
     uint8_t* frameBuffer_;
     uint8_t ownId_;
     uint8_t defaultPeer_;
@@ -62,4 +71,5 @@ private:
     uint8_t crc_ = 0;
     uint8_t typeMask_;
     uint8_t lastType_ = 0;
+    int droppedBytes_ = 0;
 };

@@ -54,17 +54,23 @@ CArchiveFiles::CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArch
     ResetFlags();
 }
 
+int CArchiveFiles::FileKind() const
+{
+    // A recording that shows nothing keeps its values as the line view
+    // does: one 2D field of one layer per file.
+    const int v = settings_.Geometry.Visualisation;
+    return v == 0 ? 1 : v;
+}
+
 bool CArchiveFiles::Writes() const
 {
-    const int v = settings_.Geometry.Visualisation;
-    // Visualisation 0 prepares no field header: its files could not be read
-    // back, so it archives nothing.
+    const int v = FileKind();
     return settings_.Archiving && (v == 1 || v == 2 || v == 4 || v == 5);
 }
 
 int CArchiveFiles::LayerCount() const
 {
-    return settings_.Geometry.Visualisation == 4 ? 2 : settings_.Geometry.Visualisation == 5 ? 3 : 1;
+    return FileKind() == 4 ? 2 : FileKind() == 5 ? 3 : 1;
 }
 
 std::string CArchiveFiles::FileNumberText(int number)
@@ -100,7 +106,10 @@ bool CArchiveFiles::CreateFolder(double startTime)
     state_.ArchiveFileNumber = 0;
     ResetFlags();
     lastWindowStart_ = -1;
-    if (!Writes())
+    madeFolder_ = false;
+    // A start already refused (a sensor that did not answer its check)
+    // leaves nothing on disk.
+    if (!Writes() || state_.StopRequested)
         return true;
     label_.ShowNextArchiveFile(FileNumberText(0) + ".qel", ArchiveLabelColour::Blue);
     const std::string base = MakeFolderName(startTime, settings_.Material);
@@ -114,7 +123,18 @@ bool CArchiveFiles::CreateFolder(double startTime)
         host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFolderFailedTextId));
         return false;
     }
+    madeFolder_ = true;
     return true;
+}
+
+void CArchiveFiles::RemoveFolderIfEmpty()
+{
+    if (!madeFolder_ || filesWritten_ > 0)
+        return;
+    // Only empty folders go: a file someone put there stays with its folder.
+    RemoveDir(ArchiveJoinWithDelimiter(FolderPath(), subFolderName_));
+    RemoveDir(FolderPath());
+    madeFolder_ = false;
 }
 
 std::string CArchiveFiles::QuantityLine() const
@@ -131,7 +151,7 @@ std::string CArchiveFiles::LayerTail(int layer) const
 void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
                                  const std::vector<std::string>& channelUnits)
 {
-    const int v = settings_.Geometry.Visualisation;
+    const int v = FileKind();
     const bool diagram = v == 2;
     quantity_ = diagram ? 9 : (v == 1 || v == 4 || v == 5) ? 1 : 0;
     // Once per recording, like the header: a language switched meanwhile
@@ -175,7 +195,7 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
 
 std::string CArchiveFiles::FormatRecordLine(int start) const
 {
-    const int v = settings_.Geometry.Visualisation;
+    const int v = FileKind();
     if (v != 1 && v != 2 && v != 4 && v != 5)
         return {};
     const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
@@ -249,7 +269,7 @@ bool CArchiveFiles::WriteFile(int window, int start)
         return false;
     std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
                        + FloatToStr(Now()) + headerEnd_ + FormatRecordLine(start);
-    if (settings_.Geometry.Visualisation < 4)
+    if (FileKind() < 4)
         text += profileLine_ + kArchiveCrLf + QuantityLine();
     TStringList lines;
     lines.SetText(text);

@@ -56,15 +56,20 @@ public:
     CArchiveFiles(CRecordingState& state, CRecordingHost& host, CArchiveFileLabel& label,
                   const ArchiveFileSettings& settings, ArchiveQuantityText quantityText);
 
-    // Whether files are written at all: archiving on, and a visualisation
-    // whose files the project-file reader can read (1, 2, 4, 5).
+    // Whether files are written at all: archiving on, and not the table
+    // (whose recording keeps no archive). Without a visualisation (0) the
+    // files hold one 2D layer, as with the line view (1).
     bool Writes() const;
 
     // The start of a recording: file number 0, the folder name from the start
     // time, the folder made below the data folder, the label showing
     // 000000.qel. False (memo line 1227, StopRequested) when the folder cannot
-    // be made. Does nothing (true) when no files are written.
+    // be made. Does nothing (true) when no files are written or the start
+    // was already refused (StopRequested).
     bool CreateFolder(double startTime);
+    // The end of a recording that wrote no file: the folders its start made
+    // are removed again while they are empty.
+    void RemoveFolderIfEmpty();
 
     // The header texts, once per recording. channelNames and channelUnits are
     // the texts of the first min(dim_y, 8) channel panels (the diagram).
@@ -106,6 +111,7 @@ private:
     std::string LayerTail(int layer) const;
     std::string QuantityLine() const;
     int LayerCount() const;
+    int FileKind() const;
 
     CRecordingState& state_;
     CRecordingHost& host_;
@@ -116,6 +122,7 @@ private:
     std::string subFolderName_;
     bool flags_[3] = {true, true, true};
     int filesWritten_ = 0;
+    bool madeFolder_ = false;
     int lastWindowStart_ = -1;
     int quantity_ = 0;
     std::string firstPart_;

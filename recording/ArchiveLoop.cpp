@@ -162,9 +162,15 @@ void CArchiveLoop::Display(uint64_t cycleStart)
 {
     const int parity = state_.ArchiveFileNumber % 2;
     if (parity != parityMark_ && settings_.MonitorTriggerValue >= 0) {
-        view_.ShowMaxLoad(" [max.:" + std::to_string(highestLoad_) + "]");
+        shownMaxLoad_ = highestLoad_;
+        view_.ShowMaxLoad(" [max.:" + std::to_string(shownMaxLoad_) + "]");
         highestLoad_ = 0;
         parityMark_ = 1 - parityMark_;
+    } else if (settings_.MonitorTriggerValue > 0 && load_ > shownMaxLoad_) {
+        // The load shown beside it never passes the maximum shown: a
+        // higher one between two files raises it at once.
+        shownMaxLoad_ = load_;
+        view_.ShowMaxLoad(" [max.:" + std::to_string(shownMaxLoad_) + "]");
     }
     overloads_ = 0;
     switch (settings_.Geometry.Visualisation) {
@@ -325,6 +331,8 @@ void CArchiveLoop::Finish()
     // written before a pause.
     if (files_.Writes() && files_.AnyFileWritten())
         view_.LinkArchive(files_.FolderPath());
+    else
+        files_.RemoveFolderIfEmpty();
     view_.RestoreControls(settings_.SensorIdFirst < 16);
     Memo(kLoopStoppedTextId);
     const int v = settings_.Geometry.Visualisation;

@@ -73,6 +73,7 @@ private:
     bool filedPerDataSet_ = false;
     int load_ = 0;
     int highestLoad_ = 0;
+    int shownMaxLoad_ = 0; // the maximum on the page
     int overloads_ = 0;
     int parityMark_ = 1;
 };

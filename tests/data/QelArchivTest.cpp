@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const ArchiveName = "20130521_143005_Estrich";
@@ -192,16 +194,17 @@ TEST(QelArchiv, UnreadableFileHasAStateOfItsOwn)
     AddFile(archive, 0, ArchiveFile(1));
     AddFile(archive, 1, ArchiveFile(2));
     AddFile(archive, 2, ArchiveFile(3));
-    const std::string middle = archive + "/000000/000001.qel";
-    std::filesystem::remove(middle);
-    std::filesystem::create_symlink("/proc/self/mem", middle);
+    // A named pipe in a record's place: nothing can be read from it.
+    const auto unreadable = [](const std::string& path) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    unreadable(archive + "/000000/000001.qel");
     CQelArchiv a(archive);
     EXPECT_EQ(a.State, 3);
     EXPECT_EQ(a.CheckFiles(), ARCHIVE_UNREADABLE);
 
-    const std::string last = archive + "/000000/000002.qel";
-    std::filesystem::remove(last);
-    std::filesystem::create_symlink("/proc/self/mem", last);
+    unreadable(archive + "/000000/000002.qel");
     CQelArchiv b(archive);
     EXPECT_EQ(b.State, ARCHIVE_UNREADABLE);
     EXPECT_EQ(b.Caption, std::string("(") + ArchiveName + ")[-12]");
@@ -211,6 +214,32 @@ TEST(QelArchiv, UnreadableFileHasAStateOfItsOwn)
     EXPECT_EQ(ArchiveStateTextId(ARCHIVE_MISSING), 1812);
     EXPECT_EQ(ArchiveStateTextId(ARCHIVE_EDITOR_DIFFERS), 1817);
     EXPECT_EQ(ArchiveStateTextId(3), 0);
+}
+
+// Links in an archive handed over lead anywhere: a record that is a link
+// (out of the folder, or to another record) and a sub-folder that is a
+// link are no part of the archive; its own files read as before.
+TEST(QelArchiv, LinksAreNoRecords)
+{
+    TempDir dir;
+    const std::string archive = dir / ArchiveName;
+    const std::string outside = dir / "elsewhere";
+    AddFile(outside, 1, ArchiveFile(7, "Fremd"));
+    AddFile(outside, 1000, ArchiveFile(8, "Fremd"));
+    AddFile(archive, 0, ArchiveFile(1));
+    AddFile(archive, 2, ArchiveFile(3));
+    std::filesystem::create_symlink(outside + "/000000/000001.qel", archive + "/000000/000001.qel");
+    std::filesystem::create_symlink(archive + "/000000/000000.qel", archive + "/000000/000003.qel");
+    std::filesystem::create_symlink(outside + "/001000", archive + "/001000");
+
+    CQelArchiv a(archive);
+    EXPECT_EQ(a.State, 3);
+    ASSERT_EQ(a.Files.Count(), 2);
+    EXPECT_EQ(a.Files[0], archive + "/000000/000000.qel");
+    EXPECT_EQ(a.Files[1], archive + "/000000/000002.qel");
+    EXPECT_EQ(a.Company, "Firma");
+    EXPECT_EQ(a.CheckFiles(), 0);
+    EXPECT_NEAR(a.EndTime, 3, 1e-9);
 }
 
 } // namespace

@@ -283,6 +283,33 @@ TEST_F(SimulatedDevice, ALateAnswerArrivingAfterTheNextRequestIsNotTakenForIt)
     EXPECT_EQ(value, 470);
 }
 
+// Two sensors on the bus: the first stalls past its time-out, and its late
+// answer reaches the line just before the answer of the second one asked
+// next. The late frame is passed over and the second sensor's own answer
+// taken; a frame from another sender alone is no answer (the wait runs out).
+TEST_F(SimulatedDevice, ALateAnswerOfTheSensorAskedBeforeIsPassedOverForTheOneAsked)
+{
+    TwoWords();
+    sim.Configure(0x11, [](devsim::SimDevice& d) {
+        d.MakeSensor();
+        d.sensor.memory[28] = 2048 & 0xFF, d.sensor.memory[29] = 2048 >> 8;
+    });
+    FirstWordReadTimesOut(spoiled::Stalled());
+    port.Codec->SetPeerId(0x11);
+    ReleaseHeldOnceSent();
+    int error = 0;
+    uint16_t value = 0;
+    ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
+    EXPECT_EQ(value, 2048) << "the first sensor's late answer was taken";
+    EXPECT_TRUE(dialogs.Asked().empty());
+
+    sim.QueueReaction(Reaction::Of(Reaction::ForeignSource, 0x10));
+    clock.TimeOutUnanswered(sim, [](size_t, const devsim::Frame&) { return true; }, 2000);
+    EXPECT_FALSE(port.ReadWord(error, 28, value));
+    EXPECT_EQ(error, ErrorCode::Timeout);
+    clock.EndWatches();
+}
+
 // The answer owed to the timed-out read never comes: the one answer that
 // does could be either, so the read of another word is not taken with it
 // but asked again, and the answer to the request asked again is its own.
@@ -375,7 +402,6 @@ TEST_F(SimulatedDevice, FrameErrorsEndTheTransactionWithTheirCode)
     } cases[] = {
         {Reaction::BadCrc, 0, 5},
         {Reaction::MissingEtx, 0, 6},
-        {Reaction::ForeignSource, 0x11, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -133,6 +133,10 @@ TEST(ProtocolQEL2, EveryResultCode)
     Bytes notStx = kSerialAnswer;
     notStx[0] = 0x55;
     Bytes long200(200, 0x42);
+    Bytes badFrom11 = answer(0, 0, 0x11, {0x73});
+    badFrom11[6] ^= 0x01;
+    Bytes twoFrames = answer(0, 0, 0x11, {0x73, 0x09});
+    twoFrames.insert(twoFrames.end(), kSerialAnswer.begin(), kSerialAnswer.end());
 
     const struct {
         const char* what;
@@ -146,7 +150,9 @@ TEST(ProtocolQEL2, EveryResultCode)
         {"own request heard back", kSerialRequest, 11, 8},
         {"bad CRC", badCrc, 5, 12},
         {"ETX missing", noEtx, 6, 12},
-        {"from device 0x11", answer(0, 0, 0x11, {0x73}), 12, 8},
+        {"from device 0x11, passed over", answer(0, 0, 0x11, {0x73}), 3, 0},
+        {"from device 0x11, spoiled", badFrom11, 12, 8},
+        {"from device 0x11, then the answer", twoFrames, 0, 5},
         {"TYPE 0x21 after TYPE 0", answer(0x21, 0, 0x10, {0x73}), 15, 8},
         {"two extra bytes cut off", longer, 0, 5},
         {"empty payload", answer(0, 0, 0x10, {}), 0, 0},
@@ -172,7 +178,7 @@ TEST(ProtocolQEL2, BeforeTheFirstRequestTheDefaultPeerIsExpected)
     EXPECT_EQ(Unwrap(codec, kSerialAnswer).code, 0);
     EXPECT_EQ(Unwrap(codec, kSerialRequest).code, 11);
     codec.SetPeerId(1);
-    EXPECT_EQ(Unwrap(codec, kSerialAnswer).code, 12);
+    EXPECT_EQ(Unwrap(codec, kSerialAnswer).code, 3); // device 16's frame is passed over
 }
 
 TEST(ProtocolQEL2, TunnelFrameCarriesTheWholeInnerFrame)

@@ -155,10 +155,10 @@ TEST_F(ArchiveFilesTest, WindowsFallDueOncePerPassAndShareTheOverlap)
     }
 }
 
-TEST_F(ArchiveFilesTest, ArchivingOffOrNoReadableViewWritesNothing)
+TEST_F(ArchiveFilesTest, ArchivingOffOrTheTableWritesNothing)
 {
-    for (int visualisation : {0, 1}) {
-        settings.Archiving = visualisation == 0;
+    for (int visualisation : {3, 1}) {
+        settings.Archiving = visualisation == 3;
         Start(3, 2, 0, visualisation);
         for (int k = 0; k < 30; ++k)
             Cycle(1);

@@ -6,9 +6,12 @@
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/RecordingOptions.h"
+#include "tests/support/SpoiledAnswers.h"
 #include "tests/support/TempDir.h"
 
 #include "data/Messfeld.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "data/QelDatei.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -291,6 +294,7 @@ TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatRead
     };
     const Case cases[] = {
         {1, 0x01, 0x01, 32, 1, 2},    // one sensor, calibrated
+        {0, 0x01, 0x01, 32, 1, 2},    // nothing shown: the values still kept
         {2, 0x10, 0x11, 0x12, 2, 3},  // a range polled for ADC 1
     };
     for (const Case& k : cases) {
@@ -310,7 +314,8 @@ TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatRead
             EXPECT_TRUE(part->LoopRunning);
             EXPECT_EQ(shell.mode, 1);
             EXPECT_TRUE(part->Button_MonitorBreak->isEnabled());
-            if (recording.ArchiveFileNumber == 2)
+            // Two files come by the twelfth cycle; a recording writing none ends too.
+            if (recording.ArchiveFileNumber == 2 || cycles == 20)
                 part->Button_MonitorBreak->click();
         };
         part->Button_MonitorRun->click();
@@ -340,6 +345,57 @@ TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatRead
         memo.clear();
         cycles = 0;
     }
+}
+
+// A start refused after the sensor check (the sensor refuses its method
+// read) and a recording stopped before its first file leave no archive
+// folder behind, and nothing to link.
+TEST_F(ArchiveRecording, ARecordingWithoutFilesLeavesNoFolder)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        Connect();
+        if (refused)
+            sim.ReactTo({'A', 0x00}, devsim::Reaction::Of(devsim::Reaction::ErrorAnswer, 106));
+        cycles = 0;
+        OnCycle = [this] { part->Button_MonitorBreak->click(); };
+        part->Button_MonitorRun->click();
+        EXPECT_EQ(cycles, refused ? 0 : 1);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << ArchiveFolder();
+        EXPECT_TRUE(links.empty());
+        ExpectPageAtRest();
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        memo.clear();
+    }
+}
+
+// From the second cycle on each answer takes its time on the line, so the
+// load rises between two files: the maximum shown beside the load is never
+// below it.
+TEST_F(ArchiveRecording, TheLoadShownNeverPassesTheMaximumShown)
+{
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    int highest = 0;
+    OnCycle = [&] {
+        if (cycles == 1)
+            clock.PaceBytes(port, 1.0);
+        if (cycles >= 3) {
+            const std::string maxText = GetCaption(part->Label_MonitorMaxAuslastung);
+            const size_t colon = maxText.find(':');
+            ASSERT_NE(colon, std::string::npos) << maxText;
+            const int load = std::stoi(GetCaption(part->Label_MonitorAuslastung));
+            highest = std::max(highest, load);
+            EXPECT_LE(load, std::stoi(maxText.substr(colon + 1))) << maxText << " cycle " << cycles;
+        }
+        if (cycles == 8)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 8);
+    EXPECT_GE(highest, 5) << "the answers took their time";
 }
 
 TEST_F(ArchiveRecording, PauseButtonInterruptsAfterTheNextFileAndResumesTheRing)
@@ -1159,6 +1215,48 @@ TEST_F(ArchiveRecording, FailedReadingsShowAsMissingInTheDiagram)
     };
     part->Button_MonitorRun->click();
     EXPECT_EQ(cycles, 4);
+}
+
+// Sensor 10 stalls on one measurement poll past its time-out and answers
+// late, just before sensor 11 answers its own poll: the late frame is passed
+// over, and sensor 11's reading of that cycle is recorded.
+TEST_F(ArchiveRecording, ALateAnswerOfOneSensorLeavesTheNextSensorsReading)
+{
+    sim.AddSensorBus(0x10, 0x11);
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.Visualisation = 2;
+    o.SensorIdFirst = 0x10;
+    o.SensorIdLast = 0x11;
+    o.Methode = 0x12;
+    o.DimY = 2;
+    Connect();
+    bool released = false;
+    OnCycle = [&] {
+        if (cycles == 2) {
+            // The next cycle's first poll is sensor 10's.
+            sim.ReactTo({0x80}, spoiled::Stalled());
+            clock.When([&] { return sim.Holding() && port.Codec->AddressedPeer() == 0x10 && port.ExpectedCount() != 0; },
+                       [&] { clock.Advance(10000); });
+            clock.When([&] { return sim.Holding() && port.Codec->AddressedPeer() == 0x11 && port.ExpectedCount() != 0; },
+                       [&] {
+                           sim.ReleaseHeld();
+                           released = true;
+                       });
+        }
+        if (cycles == 3) {
+            EXPECT_TRUE(released);
+            EXPECT_EQ(GetCaption(part->GraphControls[0]->ValueLabel), "?") << "sensor 10 timed out";
+            EXPECT_NE(GetCaption(part->GraphControls[1]->ValueLabel), "?") << "sensor 11's answer was refused";
+            part->Button_MonitorBreak->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_EQ(cycles, 3);
+    const std::string wrongSender = GetErrorText("", ErrorCode::FrameWrongSender);
+    for (const std::string& line : memo)
+        EXPECT_EQ(line.find(wrongSender), std::string::npos) << line;
+    clock.EndWatches();
 }
 
 // A list filled at one connection is no list for the next: after the
