@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "views/FormControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,10 +126,7 @@ void TFormatMessfeldForm::BuildPropertyPage()
     Image_Messfeldtyp = NewControl<QLabel>(p, "Image_Messfeldtyp", 0, 672, 8, 100, 60);
 
     NewControl<QLabel>(p, "Label19", 5085, 8, 130, 200, 16);
-    LayerTable = NewControl<QTableWidget>(p, "LayerTable", 0, 8, 148, 768, 110);
-    LayerTable->setColumnCount(5);
-    LayerTable->horizontalHeader()->hide();
-    LayerTable->verticalHeader()->hide();
+    LayerTable = NewGrid(p, "LayerTable", 5, 0, 8, 148, 768, 110);
     LayerTable->verticalHeader()->setDefaultSectionSize(18);
     const int widths[5] = {38, 79, 84, 377, 44};
     for (int c = 0; c < 5; ++c)
