@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -72,6 +73,19 @@ QDate ToQDate(TDateTime value)
     int y = 0, m = 0, d = 0;
     DecodeDate(value, y, m, d);
     return QDate(y, m, d);
+}
+
+// The locale of the interface's language, for the long date: the German
+// texts (and the default ones) take German, the English texts English, and
+// a language file the system's own.
+QLocale InterfaceLocale()
+{
+    const int language = Optionen ? Optionen->Language : CTexts::German;
+    if (language == CTexts::English)
+        return QLocale(QLocale::English);
+    if (language == CTexts::LanguageFile)
+        return QLocale::system();
+    return QLocale(QLocale::German);
 }
 
 QTime ToQTime(TDateTime value)
@@ -242,6 +256,9 @@ void TFormatMessfeldForm::FillSignature()
     SetText(Edit_bearbeiter, f.Editor);
     // A field without a date shows today at noon; the field keeps its 0.
     const TDateTime when = f.Date != 0 ? f.Date : std::floor(Now()) + 0.5;
+    const QLocale locale = InterfaceLocale();
+    DatePicker->setLocale(locale);
+    DatePicker->setDisplayFormat(locale.dateFormat(QLocale::LongFormat));
     DatePicker->setDate(ToQDate(when));
     TimePicker->setTime(ToQTime(when));
 
