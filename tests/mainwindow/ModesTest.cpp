@@ -492,4 +492,17 @@ TEST_F(Modes, TheKeysReachEveryModeButtonInTheOrderTheyStand)
         EXPECT_EQ(names(reached), names(order));
         EXPECT_EQ(form->Mode, 0);
     }
+
+    // Back from report mode its button stays pressed; Space on the import
+    // button runs the import, after which no mode is chosen: no button
+    // shows pressed and the help text asks for a mode.
+    form->ModeButton_Report->click();
+    form->Report_Submenu_ModusBeenden->trigger();
+    ASSERT_EQ(form->Mode, 0);
+    ASSERT_TRUE(form->ModeButton_Report->isChecked());
+    FocusOn(form->ModeButton_Terminal);
+    UserKey(form, Qt::Key_Space);
+    for (QToolButton* b : buttons)
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(GetCaption(form->Label_ModulHelp), Optionen->GetText(1446));
 }
