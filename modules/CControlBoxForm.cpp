@@ -143,6 +143,9 @@ TControlBox::TControlBox(QWidget* parent)
     TableInput->horizontalHeader()->hide();
     TableInput->verticalHeader()->hide();
     TableInput->setShowGrid(true);
+    // Tab leaves the table for the buttons, as in every other table of the
+    // program; the arrow keys move between its cells.
+    TableInput->setTabKeyNavigation(false);
     TableInput->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::AnyKeyPressed);
     QCheckBox** boxes[8] = {&CheckBox0, &CheckBox1, &CheckBox2, &CheckBox3,

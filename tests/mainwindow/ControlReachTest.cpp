@@ -6,6 +6,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "data/Messfeld.h"
+#include "modules/CControlBoxForm.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
 #include "reports/ReportPart.h"
@@ -115,7 +116,8 @@ TEST_F(ControlReach, EveryControlOfEveryPageLiesInsideItsParentInBothLanguages)
 // Tab and Shift+Tab pass from a table of several cells on to the controls
 // around it, as in every other dialog, and the arrow keys move between its
 // cells: in the format dialog's layer table, the recording page's status
-// list, the report pool and the recording settings' a/b/c table.
+// list, the report pool, the recording settings' a/b/c table and the
+// prompt box's table input.
 TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
 {
     Create();
@@ -130,6 +132,12 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
     OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
     ASSERT_NE(FormatMessfeldForm, nullptr);
 
+    TStringList rows;
+    rows.Add("1;2");
+    rows.Add("3;4");
+    ControlBox->ShowTwoButtons("ok", "cancel");
+    ControlBox->AskTable("", rows, ';');
+
     struct Case {
         QToolButton* mode; // the start screen's button that shows the table, if any
         QWidget* window;
@@ -141,6 +149,7 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
         {MainForm->ModeButton_Monitor, MainForm, MainForm->Monitor->Table_MonitorSensorStatus, 0},
         {MainForm->ModeButton_Report, MainForm, MainForm->Reports->Table_ElementPool, 1},
         {nullptr, MonitorOptionForm, MonitorOptionForm->Table_Abgleich, 1},
+        {nullptr, ControlBox, ControlBox->TableInput, 0},
     };
     for (const Case& c : cases) {
         QTableWidget* table = c.table;
