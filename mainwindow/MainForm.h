@@ -565,6 +565,8 @@ private:
     void PlaceModeButtons();
     // Modes.cpp
     void SetModeButtonDown(QToolButton* button);
+    // The five mode buttons in the order they stand.
+    std::vector<QToolButton*> ModeButtons() const;
     void SetModuleHelp(int textId);
     // PageMemory.cpp
     void RestoreLastActiveFeatures();

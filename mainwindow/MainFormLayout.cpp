@@ -17,9 +17,12 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -437,12 +440,18 @@ QAction* TMainForm::HelpTopic(const std::string& name) const
 void TMainForm::PlaceModeButtons()
 {
     int top = ModeButton_Terminal->y();
-    for (QToolButton* button : {ModeButton_Terminal, ModeButton_Monitor, ModeButton_Analyse, ModeButton_Report,
-                                ModeButton_Setup}) {
+    QToolButton* before = nullptr;
+    for (QToolButton* button : ModeButtons()) {
         button->move(kModeButtonLeft, top);
         button->show();
         button->setChecked(false);
         top += button->height() + 10;
+        // Tab and the arrow keys go from button to button in the order they
+        // stand, not in the order the form made them.
+        if (before)
+            QWidget::setTabOrder(before, button);
+        before = button;
+        button->installEventFilter(this);
     }
     Label_ModulHelp->setGeometry(kModeButtonLeft, top, kModeButtonWidth, Label_ModulHelp->height());
     SetTag(Label_ModulHelp, 1446);
@@ -451,6 +460,26 @@ void TMainForm::PlaceModeButtons()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const std::vector<QToolButton*> buttons = ModeButtons();
+        const auto at = std::find(buttons.begin(), buttons.end(), watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (at != buttons.end() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Up and Left go to the button above, Down and Right to the one
+            // below; the focus stays on the first and the last.
+            int step = 0;
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+                step = -1;
+            else if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+                step = 1;
+            if (step != 0) {
+                const long index = (at - buttons.begin()) + step;
+                if (index >= 0 && index < static_cast<long>(buttons.size()))
+                    buttons[static_cast<size_t>(index)]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == RightPanel && SplitterRightHoriz)
             SplitterRightHoriz->setGeometry(RightPanel->rect());

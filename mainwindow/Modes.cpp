@@ -169,10 +169,16 @@ void TMainForm::SetMode(int mode)
 
 void TMainForm::SetModeButtonDown(QToolButton* button)
 {
-    // The buttons form one group: pressing one releases the others.
-    for (QToolButton* other : {ModeButton_Terminal, ModeButton_Monitor, ModeButton_Analyse, ModeButton_Report,
-                               ModeButton_Setup})
+    // The buttons form one group: pressing one releases the others; none
+    // releases them all.
+    for (QToolButton* other : ModeButtons())
         other->setChecked(other == button);
+}
+
+std::vector<QToolButton*> TMainForm::ModeButtons() const
+{
+    // In the order they stand on the start screen.
+    return {ModeButton_Terminal, ModeButton_Monitor, ModeButton_Analyse, ModeButton_Report, ModeButton_Setup};
 }
 
 void TMainForm::SetModuleHelp(int textId)
@@ -185,10 +191,13 @@ void TMainForm::SetModuleHelp(int textId)
 void TMainForm::ModeButton_Click(QObject* sender)
 {
     if (sender == ModeButton_Terminal) {
+        // The import alone shows pressed while it runs; afterwards no mode
+        // is chosen, as the help text then says.
+        SetModeButtonDown(ModeButton_Terminal);
         SetActiveSheet(PageFileChoose);
         Terminal_Submenu_COM_LoadClick();
         SetMode(0);
-        ModeButton_Terminal->setChecked(false);
+        SetModeButtonDown(nullptr);
         SetModuleHelp(1446);
     } else if (sender == ModeButton_Monitor) {
         FileChoosePanel->show();

@@ -92,17 +92,23 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             ShowDeviceFileField(SelectedNodePath().back(), SelectedNodePath().size() == 2 ? SelectedNodePath().front() : -1);
         }
     } else if (sender == Pages_Control) {
+        // The mode button pressed here and the start screen's help text
+        // name the same mode, whoever changed the sheet (a menu opened by
+        // Alt or a click, a tab).
         QWidget* sheet = ActiveSheet(Pages_Control);
         if (sheet == SheetOf(FeatureSheet::OfflineAnalyse)) {
             SetModeButtonDown(ModeButton_Analyse);
+            SetModuleHelp(1447);
             Set(bits, BitOfflineAnalyse);
             Clear(bits, BitMonitor | BitReport | BitDeviceSetup);
         } else if (sheet == SheetOf(FeatureSheet::Monitor)) {
             SetModeButtonDown(ModeButton_Monitor);
+            SetModuleHelp(1449);
             Set(bits, BitMonitor);
             Clear(bits, BitOfflineAnalyse | BitReport | BitDeviceSetup);
         } else if (sheet == SheetOf(FeatureSheet::Report)) {
             SetModeButtonDown(ModeButton_Report);
+            SetModuleHelp(1448);
             Set(bits, BitReport);
             Clear(bits, BitMonitor | BitOfflineAnalyse | BitDeviceSetup);
             FollowSheet(SheetOf(FeatureSheet::PrintView));
@@ -110,6 +116,7 @@ void TMainForm::ActivFeatureChange(QObject* sender)
             Clear(bits, BitMemo | BitDiagram | Bit2DPlot | Bit3DPlot | BitTable);
         } else if (sheet == SheetOf(FeatureSheet::DeviceSetupControl)) {
             SetModeButtonDown(ModeButton_Setup);
+            SetModuleHelp(1469);
             Set(bits, BitDeviceSetup);
             Clear(bits, BitReport | BitMonitor | BitOfflineAnalyse);
             if (Mode == 0) {

@@ -143,6 +143,9 @@ TControlBox::TControlBox(QWidget* parent)
     TableInput->horizontalHeader()->hide();
     TableInput->verticalHeader()->hide();
     TableInput->setShowGrid(true);
+    // Tab leaves the table for the buttons, as in every other table of the
+    // program; the arrow keys move between its cells.
+    TableInput->setTabKeyNavigation(false);
     TableInput->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::AnyKeyPressed);
     QCheckBox** boxes[8] = {&CheckBox0, &CheckBox1, &CheckBox2, &CheckBox3,
@@ -799,7 +802,10 @@ void TControlBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Escape:
-        // The box is answered through its buttons only.
+        // The box is answered through its buttons only: Escape presses the
+        // cancelling one where its caller named one.
+        if (escapeButton && IsShown(escapeButton) && IsEnabled(escapeButton))
+            Button_Click(escapeButton);
         event->accept();
         return;
     default:
@@ -815,6 +821,19 @@ void TControlBox::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TControlBox::hideEvent(QHideEvent* event)
+{
+    // The next question names its own cancelling button, if any.
+    if (!event->spontaneous())
+        escapeButton = nullptr;
+    QDialog::hideEvent(event);
+}
+
+void TControlBox::SetEscapeButton(QPushButton* button)
+{
+    escapeButton = button;
 }
 
 bool CreateControlBox()

@@ -89,6 +89,11 @@ public:
     void AskTextLines(const std::string& message, const TStringList& lines);
     void AskTable(const std::string& message, const TStringList& rows, char separator);
 
+    // Escape presses button (one of the box's buttons, the one that cancels)
+    // until the box is hidden. Without it Escape does nothing: the box is
+    // answered through its buttons only.
+    void SetEscapeButton(QPushButton* button);
+
     // The code of the pressed button, which is cleared by taking it.
     int TakeResult();
     // The input as one text (see GetInput in the source for each kind).
@@ -146,6 +151,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class ControlBoxSplitter;
@@ -173,6 +179,7 @@ private:
     int topHeight = 103;
     int checkBoxGroups[8] = {};
     bool modalShowing = false;
+    QPushButton* escapeButton = nullptr;
 };
 
 // The one prompt box, created by CreateControlBox before the main window.

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 namespace {
@@ -28,8 +29,16 @@ protected:
             const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
                               || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
             if (enter && handlers_.Enter) {
-                if (tree_->currentItem())
+                if (tree_->currentItem()) {
+                    const QPersistentModelIndex node = tree_->currentIndex();
                     handlers_.Enter(CurrentPoint());
+                    // Then, as after a double click, a node with children
+                    // that is still there opens or closes where the tree
+                    // does so on a double click.
+                    if (node.isValid() && tree_->expandsOnDoubleClick() && tree_->itemsExpandable()
+                        && tree_->model()->hasChildren(node))
+                        tree_->setExpanded(node, !tree_->isExpanded(node));
+                }
                 return true;
             }
             if (menu && handlers_.Menu) {

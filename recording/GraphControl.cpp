@@ -118,6 +118,7 @@ CGraphControl::CGraphControl(QWidget* sheet, int, int channel, CChart* mainChart
     for (size_t hash; (hash = modes.find('#', start)) != std::string::npos; start = hash + 1)
         items.Add(modes.substr(start, hash - start));
     items.Add(modes.substr(start));
+    ModeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetItems(ModeBox, items);
     ModeBox->setCurrentIndex(ModeMainChart);
     if (Series) {
@@ -350,10 +351,14 @@ int CGraphControl::Layout(int shown, int channel, int top)
         place(MeanCaption, MeanLabel, quantityLeft, 50, secondRow, kCaptionHeight, kValueHeight, 50);
     else
         place(MeanCaption, MeanLabel, meanLeft, 50, m, L, kValueHeight, 50);
-    if (twoRows)
+    if (twoRows) {
         place(ViewCaption, ModeBox, m, 120, secondRow, kCaptionHeight, kEditHeight, 120);
-    else
-        place(ViewCaption, ModeBox, MeanCaption->x() + 50 + 3 * m, 100, m, L, kEditHeight, 120);
+    } else {
+        // In one row the chart gives way: the box is as wide as its longest
+        // choice, so the chosen one reads whole in either language.
+        const int modeWidth = std::max(120, ModeBox->sizeHint().width());
+        place(ViewCaption, ModeBox, MeanCaption->x() + 50 + 3 * m, 100, m, L, kEditHeight, modeWidth);
+    }
 
     SetText(NameEdit, (*entry)[FieldName]);
     SetText(UnitEdit, (*entry)[FieldUnit]);

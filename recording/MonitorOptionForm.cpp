@@ -135,11 +135,7 @@ void TMonitorOptionForm::BuildControls()
 
     // The a/b/c table.
     geometryLabels_.push_back(NewLabel(this, "Label_Abgleich", 1545, 416, 8, 210));
-    Table_Abgleich = NewControl<QTableWidget>(this, "Table_Abgleich", 0, 416, 28, 216, 300);
-    Table_Abgleich->setColumnCount(4);
-    Table_Abgleich->setRowCount(AbcRows + 1);
-    Table_Abgleich->horizontalHeader()->hide();
-    Table_Abgleich->verticalHeader()->hide();
+    Table_Abgleich = NewGrid(this, "Table_Abgleich", 4, AbcRows + 1, 416, 28, 216, 300);
     // Row 0 is the table's fixed header: it is neither chosen nor edited,
     // and the table starts on the first coefficient of the first sensor.
     for (int column = 0; column < 4; ++column) {

@@ -55,6 +55,19 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows)
     grid->setColumnCount(columns);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    // Tab and Shift+Tab pass on to the next control, as everywhere else in
+    // the program; the arrow keys move between the cells. Qt's own Tab from
+    // cell to cell wraps round at the table's end, so nothing after a table
+    // could be reached by keyboard.
+    grid->setTabKeyNavigation(false);
+    return grid;
+}
+
+QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows, int left, int top, int width,
+                      int height)
+{
+    QTableWidget* grid = NewGrid(parent, name, columns, rows);
+    grid->setGeometry(left, top, width, height);
     return grid;
 }
 

@@ -19,8 +19,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, int textId, int x = 0,
                        int height = 22);
 // A combo box holding the given items.
 QComboBox* NewCombo(QWidget* parent, const char* name, int x, int y, std::initializer_list<std::string> items);
-// A string grid without header bars.
+// A string grid without header bars. Tab leaves it for the next control;
+// the arrow keys move from cell to cell.
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows);
+// The same, at a rectangle of its parent.
+QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows, int left, int top, int width,
+                      int height);
 // A tree without header that keeps its popup menu to its owner.
 QTreeWidget* NewTree(QWidget* parent, const char* name);
 // Runs click when the mouse button is released over control (a picture that

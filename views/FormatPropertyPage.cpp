@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "views/FormControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -73,6 +75,19 @@ QDate ToQDate(TDateTime value)
     return QDate(y, m, d);
 }
 
+// The locale of the interface's language, for the long date: the German
+// texts (and the default ones) take German, the English texts English, and
+// a language file the system's own.
+QLocale InterfaceLocale()
+{
+    const int language = Optionen ? Optionen->Language : CTexts::German;
+    if (language == CTexts::English)
+        return QLocale(QLocale::English);
+    if (language == CTexts::LanguageFile)
+        return QLocale::system();
+    return QLocale(QLocale::German);
+}
+
 QTime ToQTime(TDateTime value)
 {
     int h = 0, n = 0, s = 0, ms = 0;
@@ -125,10 +140,7 @@ void TFormatMessfeldForm::BuildPropertyPage()
     Image_Messfeldtyp = NewControl<QLabel>(p, "Image_Messfeldtyp", 0, 672, 8, 100, 60);
 
     NewControl<QLabel>(p, "Label19", 5085, 8, 130, 200, 16);
-    LayerTable = NewControl<QTableWidget>(p, "LayerTable", 0, 8, 148, 768, 110);
-    LayerTable->setColumnCount(5);
-    LayerTable->horizontalHeader()->hide();
-    LayerTable->verticalHeader()->hide();
+    LayerTable = NewGrid(p, "LayerTable", 5, 0, 8, 148, 768, 110);
     LayerTable->verticalHeader()->setDefaultSectionSize(18);
     const int widths[5] = {38, 79, 84, 377, 44};
     for (int c = 0; c < 5; ++c)
@@ -244,6 +256,9 @@ void TFormatMessfeldForm::FillSignature()
     SetText(Edit_bearbeiter, f.Editor);
     // A field without a date shows today at noon; the field keeps its 0.
     const TDateTime when = f.Date != 0 ? f.Date : std::floor(Now()) + 0.5;
+    const QLocale locale = InterfaceLocale();
+    DatePicker->setLocale(locale);
+    DatePicker->setDisplayFormat(locale.dateFormat(QLocale::LongFormat));
     DatePicker->setDate(ToQDate(when));
     TimePicker->setTime(ToQTime(when));
 

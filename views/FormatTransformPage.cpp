@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "views/FormControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,10 +89,7 @@ void SetTransformTableColumn(QTableWidget* table, int col, const std::vector<std
 
 QTableWidget* NewTransformTable(QWidget* parent, const char* name, int left, int top, int width, int height, int rows)
 {
-    auto* table = NewControl<QTableWidget>(parent, name, 0, left, top, width, height);
-    table->setColumnCount(2);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
+    QTableWidget* table = NewGrid(parent, name, 2, 0, left, top, width, height);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table->verticalHeader()->setDefaultSectionSize(21);

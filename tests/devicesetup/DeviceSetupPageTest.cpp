@@ -368,6 +368,29 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
 }
 
+// Escape answers the search's questions as their cancel button does: the
+// search criteria, and the progress box, which stops the search after the
+// probe under way.
+TEST_F(DeviceSetupPageTest, EscapeCancelsTheSearchAsItsCancelButtonDoes)
+{
+    part_->ResetDeviceSetupPage();
+    const auto escape = [](TControlBox& box) { UserKey(&box, Qt::Key_Escape); };
+    answers_ = {{5815, escape}};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_FALSE(box_->isVisible());
+    EXPECT_TRUE(ProbedIds('n').empty());
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+
+    answers_ = {{5815, PressLeft}, ChoosePort(), {5818, escape}};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_FALSE(box_->isVisible());
+    EXPECT_LT(ProbedIds('n').size(), 5u) << "the search stopped";
+    EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+    EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
+}
+
 // A fresh installation has no destination list: the ">>" menu offers the
 // search for devices and a parameter file, whose choice opens the file
 // dialog at once. (A stored list, even an empty one, is kept as it is.)

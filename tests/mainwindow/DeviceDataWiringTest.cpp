@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -464,3 +465,33 @@ TEST_F(DeviceDataWiringTest, TheRootNamesTheProjectOpenedFromTheCommandLineAfter
 }
 
 } // namespace
+
+// Enter on a field node does what a double click on it does: a field of
+// several layers opens no view (its layers do), and its node closes and
+// opens again.
+TEST_F(DeviceDataWiringTest, EnterOnAFieldNodeDoesWhatADoubleClickDoes)
+{
+    ShowAnImportedTable();
+    CMessfeld* field = TerminalForm->DeviceFile->Fields[0];
+    auto* second = new CLayer;
+    second->QuantityName = "Temperatur";
+    field->Layers.push_back(std::unique_ptr<CLayer>(second));
+    field->Consistent = true;
+    MainForm->FillDeviceDataTree();
+    QTreeWidget* tree = MainForm->Terminal_TreeView;
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    ASSERT_TRUE(node->isExpanded());
+
+    // On the caption's start, which may reach beyond the narrow tree.
+    const QRect caption = tree->visualItemRect(node);
+    UserDoubleClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()));
+    ASSERT_FALSE(node->isExpanded()) << "the double click closes the field's node";
+    ASSERT_EQ(tree->currentItem(), node);
+    FocusOn(tree);
+    UserKey(tree, Qt::Key_Return);
+    EXPECT_TRUE(node->isExpanded());
+    UserKey(tree, Qt::Key_Return);
+    EXPECT_FALSE(node->isExpanded());
+    EXPECT_EQ(MainForm->CurrentProjectFile(), nullptr);
+    EXPECT_EQ(MainForm->SelectedMessfeld(), field);
+}

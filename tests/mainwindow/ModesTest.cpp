@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -416,4 +417,92 @@ TEST_F(MainWindowTest, AFullDiskIsToldOnceWhileTheUserSwitchesSheets)
     disk.Fill();
     clickTab(form->PageArchiveChoose);
     EXPECT_EQ(failures(), 2);
+}
+
+// On the start screen, opening a mode's menu from the menu bar presses that
+// mode's button; the help text below the buttons then speaks of the same
+// mode, not of the one before.
+TEST_F(Modes, AMenuOpenedOnTheStartScreenPressesItsButtonWithItsHelp)
+{
+    struct Case {
+        QMenu* menu;
+        QToolButton* button;
+        int help;
+    };
+    const Case cases[] = {
+        {form->MainMenue_Monitor, form->ModeButton_Monitor, 1449},
+        {form->MainMenue_Report, form->ModeButton_Report, 1448},
+        {form->MainMenue_DeviceSetup, form->ModeButton_Setup, 1469},
+        {form->MainMenue_Analyse, form->ModeButton_Analyse, 1447},
+    };
+    QMenuBar* bar = form->menuBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        ASSERT_EQ(form->Mode, 0);
+        UserClick(bar, bar->actionGeometry(c.menu->menuAction()).center());
+        ASSERT_TRUE(c.menu->isVisible());
+        UserKey(c.menu, Qt::Key_Escape);
+        EXPECT_TRUE(c.button->isChecked());
+        EXPECT_EQ(GetCaption(form->Label_ModulHelp), Optionen->GetText(c.help));
+    }
+}
+
+// The start screen by keyboard: Tab and the arrow keys reach every mode
+// button in the order they stand, and the keys never leave more than one
+// button pressed; the help text speaks of the pressed one.
+TEST_F(Modes, TheKeysReachEveryModeButtonInTheOrderTheyStand)
+{
+    const std::vector<QToolButton*> buttons = {form->ModeButton_Terminal, form->ModeButton_Monitor,
+                                               form->ModeButton_Analyse, form->ModeButton_Report,
+                                               form->ModeButton_Setup};
+    const auto names = [](const std::vector<QToolButton*>& list) {
+        std::string text;
+        for (const QToolButton* b : list)
+            text += b->objectName().toStdString() + " ";
+        return text;
+    };
+    const auto onePressedAtMost = [&] {
+        int pressed = 0;
+        for (QToolButton* b : buttons)
+            pressed += b->isChecked() || b->isDown();
+        EXPECT_LE(pressed, 1);
+    };
+    ASSERT_EQ(form->Mode, 0);
+    struct Walk {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool backwards;
+    };
+    for (const Walk& walk : {Walk {Qt::Key_Tab, Qt::NoModifier, false}, Walk {Qt::Key_Down, Qt::NoModifier, false},
+                             Walk {Qt::Key_Backtab, Qt::ShiftModifier, true}, Walk {Qt::Key_Up, Qt::NoModifier, true}}) {
+        SCOPED_TRACE(walk.key);
+        std::vector<QToolButton*> order = buttons;
+        if (walk.backwards)
+            std::reverse(order.begin(), order.end());
+        FocusOn(order.front());
+        std::vector<QToolButton*> reached = {order.front()};
+        for (size_t i = 1; i < order.size(); ++i) {
+            UserKey(form, walk.key, walk.modifiers);
+            auto* now = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            if (!now || std::find(buttons.begin(), buttons.end(), now) == buttons.end())
+                break;
+            reached.push_back(now);
+            onePressedAtMost();
+        }
+        EXPECT_EQ(names(reached), names(order));
+        EXPECT_EQ(form->Mode, 0);
+    }
+
+    // Back from report mode its button stays pressed; Space on the import
+    // button runs the import, after which no mode is chosen: no button
+    // shows pressed and the help text asks for a mode.
+    form->ModeButton_Report->click();
+    form->Report_Submenu_ModusBeenden->trigger();
+    ASSERT_EQ(form->Mode, 0);
+    ASSERT_TRUE(form->ModeButton_Report->isChecked());
+    FocusOn(form->ModeButton_Terminal);
+    UserKey(form, Qt::Key_Space);
+    for (QToolButton* b : buttons)
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(GetCaption(form->Label_ModulHelp), Optionen->GetText(1446));
 }

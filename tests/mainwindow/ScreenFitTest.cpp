@@ -211,3 +211,40 @@ TEST_F(ScreenFit, TheReportTableHeadingsReadWholeOnTheScreen)
 }
 
 } // namespace
+
+// The closed combo boxes of every sheet in every mode, and of the recording
+// settings, show each of their choices whole in both languages: the
+// diagram's view choice among them.
+TEST_F(ScreenFit, TheClosedCombosOfEverySheetReadWholeOnTheScreen)
+{
+    TMainForm* form = CreateAllForms();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        form->SpracheSubMenue_x[language]->trigger();
+        QApplication::processEvents();
+        for (int mode = 0; mode <= 4; ++mode) {
+            SCOPED_TRACE(mode);
+            form->SetMode(mode);
+            QApplication::processEvents();
+            for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+                if (!tabs->isVisible())
+                    continue;
+                const int shown = tabs->currentIndex();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i))
+                        continue;
+                    tabs->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    for (const std::string& cut : CutComboItems(tabs->widget(i)))
+                        ADD_FAILURE() << tabs->widget(i)->objectName().toStdString() << ": " << cut;
+                }
+                tabs->setCurrentIndex(shown);
+            }
+        }
+        form->SetMode(0);
+        MonitorOptionForm->show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutComboItems(MonitorOptionForm), std::vector<std::string>{});
+        MonitorOptionForm->hide();
+    }
+}

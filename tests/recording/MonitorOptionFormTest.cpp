@@ -636,7 +636,7 @@ TEST_F(MonitorOptionFormTest, EnterClicksNoButtonAndEscapeCancels)
 
 // A value typed into an input or a cell offers saving, and then Escape
 // asks. Passing through the inputs with Tab, into the table and along its
-// cells, and opening a cell's editor without typing change nothing: saving
+// cells with the arrows, and opening a cell's editor without typing change nothing: saving
 // stays off and Escape closes without a question.
 TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
 {
@@ -680,7 +680,8 @@ TEST_F(MonitorOptionFormTest, OnlyAChangedValueOffersSaving)
                                                           Form->Edit_x, Form->Edit_RasterX})
         EXPECT_TRUE(passed.count(input)) << input->objectName().toStdString() << " was not passed";
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(TabKey());
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Right));
+    ASSERT_EQ(QApplication::focusWidget(), Form->Table_Abgleich);
     ASSERT_TRUE(KeyToFocus(Qt::Key_F2));
     ASSERT_TRUE(EnterKey());
     ASSERT_EQ(QApplication::focusWidget(), Form->Table_Abgleich);

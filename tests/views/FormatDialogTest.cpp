@@ -423,9 +423,8 @@ TEST_F(FormatDialog, ThePropertyPageItsDatesAndTheButtonsReadWholeInBothLanguage
     }
     // The field's date reads whole in the date picker, on the longest
     // weekday and month names of both languages.
-    const QLocale before;
-    for (QLocale::Language language : {QLocale::English, QLocale::German}) {
-        QLocale::setDefault(QLocale(language));
+    for (int language : {CTexts::English, CTexts::German}) {
+        ASSERT_TRUE(Optionen->SetLanguage(language));
         for (int year : {2026, 2027}) {
             CMessfeld f;
             Field2D(f);
@@ -438,6 +437,28 @@ TEST_F(FormatDialog, ThePropertyPageItsDatesAndTheButtonsReadWholeInBothLanguage
             EXPECT_LE(d.DatePicker->fontMetrics().horizontalAdvance(d.DatePicker->text()), shown.width())
                 << d.DatePicker->text().toStdString();
         }
+    }
+}
+
+// The date speaks the interface's language, whatever the system's: its
+// weekday and month names and their order.
+TEST_F(FormatDialog, TheDateFollowsTheInterfaceLanguage)
+{
+    const QLocale before;
+    struct Case {
+        int language;
+        QLocale::Language system;
+        const char* shown;
+    };
+    for (const Case& c : {Case {CTexts::German, QLocale::English, "Mittwoch, 16. Dezember 2026"},
+                          Case {CTexts::English, QLocale::German, "Wednesday, December 16, 2026"}}) {
+        QLocale::setDefault(QLocale(c.system));
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        CMessfeld f;
+        Field2D(f);
+        f.Date = EncodeDate(2026, 12, 16) + 0.5;
+        TFormatMessfeldForm& d = Open(f);
+        EXPECT_EQ(d.DatePicker->text().toStdString(), c.shown);
     }
     QLocale::setDefault(before);
 }
