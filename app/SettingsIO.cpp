@@ -305,15 +305,16 @@ void SettingsWriter::List(const std::string& section, const std::string& prefix,
 
 bool SettingsWriter::Finish(std::string& error)
 {
-    if (!store_.UpdateFile(&error))
-        return false;
+    // The store object holds what was written even when the file could not
+    // take it (it tries again with the next save): either way it is what
+    // this program last wrote.
     if (known_ && known_->Knows(store_)) {
         for (const auto& [section, entries] : writtenSections_)
             known_->SetSection(section, entries);
         for (const auto& [section, value] : written_)
             known_->Set(section, value.first, value.second);
     }
-    return true;
+    return store_.UpdateFile(&error);
 }
 
 std::vector<std::string> LinesOf(const TStringList& list)

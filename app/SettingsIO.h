@@ -83,7 +83,8 @@ private:
 // written (this program did not change it), nor is a value the store did
 // not hold when it was read and holds now (another program added it); a
 // list or section equal to its known one is left as it is, one that
-// differs is written whole. Finish makes what was written known.
+// differs is written whole. Finish makes what was written known (also when
+// the file could not take it: the store object keeps it for the next save).
 class SettingsWriter {
 public:
     explicit SettingsWriter(IniInterface& store, KnownStoreValues* known = nullptr) : store_(store), known_(known) {}
