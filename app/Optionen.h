@@ -11,6 +11,7 @@
 // is written at program end.
 #include "app/Localise.h"
 #include "app/MaterialRecords.h"
+#include "app/SettingsIO.h"
 #include "app/SettingsPools.h"
 #include "app/Texts.h"
 #include "data/DataServices.h"
@@ -286,6 +287,8 @@ private:
     // The failure of the last save that the user was told of; empty once a
     // save went through again.
     std::string reportedSaveFailure_;
+    // The store's values as last read or written by this program.
+    KnownStoreValues knownStore_;
 
     // Saves for the language operations.
     class Host : public LanguageHost {

@@ -274,13 +274,14 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Diagram);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot2D);
 
-    out.Erase("colorprofiles");
     std::set<std::string> usedKeys;
+    KnownStoreValues::Entries profiles;
     for (const auto& profile : ColorProfiles) {
         const std::string key = ProfileKey(profile->Name, usedKeys);
         // An unnamed profile takes its key as name, as the next Load would.
-        out.Text("colorprofiles", key, profile->Name.empty() ? key + "|" + profile->ToText() : profile->ToText());
+        profiles.emplace_back(key, profile->Name.empty() ? key + "|" + profile->ToText() : profile->ToText());
     }
+    out.Section("colorprofiles", profiles);
 
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot3D);
 

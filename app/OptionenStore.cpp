@@ -17,6 +17,7 @@ bool COptionen::Load(IniInterface& source)
     using Group = SettingsKeyGroup;
     const SettingsReader in(*SettingsStore, source);
 
+    knownStore_.Take(*SettingsStore);
     ProgName = "KelmoTools";
     ProgVersion = 325;
 
@@ -76,16 +77,16 @@ bool COptionen::Save(bool force)
         return true;
 
     using Group = SettingsKeyGroup;
-    SettingsWriter out(*SettingsStore);
+    // Only what this program changed since it read the store is written:
+    // values another program changed meanwhile stay.
+    SettingsWriter out(*SettingsStore, &knownStore_);
     WriteSettingsKeys(*this, out, Group::Identity);
     WriteSettingsKeys(*this, out, Group::Defaults);
 
     std::vector<std::pair<std::string, std::string>> materials = MaterialRecords.UserRecordEntries();
     for (const std::string& text : UnreadMaterialTexts)
         materials.emplace_back(UnusedMaterialKey(materials), text);
-    out.Erase("materialdata");
-    for (const auto& [key, text] : materials)
-        out.Text("materialdata", key, text);
+    out.Section("materialdata", materials);
 
     out.List("calibfilelocations", "calibfile", LinesOf(CalibrationPool));
 

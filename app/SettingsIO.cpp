@@ -1,6 +1,7 @@
 #include "app/SettingsIO.h"
 
 #include "modules/ErrorTexts.h"
+#include "platform/Numbers.h"
 #include "platform/StringList.h"
 
 namespace {
@@ -16,6 +17,14 @@ bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
 }
+
+// Whether stored is a form value is written in.
+bool IsStoredFormOf(const std::string& stored, const std::string& value)
+{
+    return stored == StoredValueForm(value) || (HasLineBreak(value) && stored == LinesValueForm(value));
+}
+
+const KnownStoreValues::Entries kNoEntries;
 
 } // namespace
 
@@ -100,6 +109,105 @@ void SettingsReader::Keys(const std::string& section, TStringList& sourceKeys, T
     store_.ReadSection(section, storeKeys);
 }
 
+void KnownStoreValues::Take(const IniInterface& store)
+{
+    store_ = &store;
+    storeName_ = store.FileName();
+    sections_.clear();
+    TStringList sections;
+    store.ReadSections(sections);
+    for (int i = 0; i < sections.Count(); ++i) {
+        TStringList keys;
+        store.ReadSection(sections[i], keys);
+        Entries entries;
+        for (int k = 0; k < keys.Count(); ++k)
+            entries.emplace_back(keys[k], store.ReadString(sections[i], keys[k], ""));
+        sections_[LowerCase1252(sections[i])] = std::move(entries);
+    }
+}
+
+bool KnownStoreValues::Knows(const IniInterface& store) const
+{
+    return store_ == &store && storeName_ == store.FileName();
+}
+
+const std::string* KnownStoreValues::Find(const std::string& section, const std::string& key) const
+{
+    for (const auto& [name, value] : Section(section)) {
+        if (SameTextCI(name, key))
+            return &value;
+    }
+    return nullptr;
+}
+
+const KnownStoreValues::Entries& KnownStoreValues::Section(const std::string& section) const
+{
+    const auto found = sections_.find(LowerCase1252(section));
+    return found == sections_.end() ? kNoEntries : found->second;
+}
+
+void KnownStoreValues::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    Entries& entries = sections_[LowerCase1252(section)];
+    for (auto& [name, known] : entries) {
+        if (SameTextCI(name, key)) {
+            known = value;
+            return;
+        }
+    }
+    entries.emplace_back(key, value);
+}
+
+void KnownStoreValues::SetSection(const std::string& section, Entries entries)
+{
+    sections_[LowerCase1252(section)] = std::move(entries);
+}
+
+bool SettingsWriter::Unchanged(const std::string& section, const std::string& key, const std::string& stored) const
+{
+    if (!known_ || !known_->Knows(store_) || erased_.count(LowerCase1252(section)))
+        return false;
+    if (const std::string* known = known_->Find(section, key))
+        return *known == stored;
+    return store_.ValueExists(section, key);
+}
+
+bool SettingsWriter::UnchangedText(const std::string& section, const std::string& key, const std::string& value) const
+{
+    if (!known_ || !known_->Knows(store_) || erased_.count(LowerCase1252(section)))
+        return false;
+    if (const std::string* known = known_->Find(section, key))
+        return IsStoredFormOf(*known, value);
+    return store_.ValueExists(section, key);
+}
+
+bool SettingsWriter::UnchangedSection(const std::string& section, const KnownStoreValues::Entries& entries) const
+{
+    if (!known_ || !known_->Knows(store_))
+        return false;
+    const KnownStoreValues::Entries& known = known_->Section(section);
+    if (known.size() != entries.size())
+        return false;
+    for (size_t i = 0; i < known.size(); ++i) {
+        if (!SameTextCI(known[i].first, entries[i].first) || !IsStoredFormOf(known[i].second, entries[i].second))
+            return false;
+    }
+    return true;
+}
+
+bool SettingsWriter::Write(const std::string& section, const std::string& key, const std::string& value,
+                           std::string& stored)
+{
+    stored = StoredValueForm(value);
+    if (store_.WriteString(section, key, stored))
+        return true;
+    stored = LinesValueForm(value);
+    if (HasLineBreak(value) && store_.WriteString(section, key, stored))
+        return true;
+    Refused(section, key);
+    return false;
+}
+
 void SettingsWriter::Refused(const std::string& section, const std::string& key)
 {
     if (refused_.empty())
@@ -109,27 +217,34 @@ void SettingsWriter::Refused(const std::string& section, const std::string& key)
 
 void SettingsWriter::Text(const std::string& section, const std::string& key, const std::string& value)
 {
-    if (store_.WriteString(section, key, StoredValueForm(value)))
+    if (UnchangedText(section, key, value))
         return;
-    if (HasLineBreak(value) && store_.WriteString(section, key, LinesValueForm(value)))
-        return;
-    Refused(section, key);
+    std::string stored;
+    if (Write(section, key, value, stored))
+        written_.push_back({section, {key, stored}});
 }
 
 void SettingsWriter::Integer(const std::string& section, const std::string& key, int value)
 {
-    if (!store_.WriteInteger(section, key, value))
+    const std::string stored = IntToStr(value);
+    if (Unchanged(section, key, stored))
+        return;
+    if (store_.WriteInteger(section, key, value))
+        written_.push_back({section, {key, stored}});
+    else
         Refused(section, key);
 }
 
 void SettingsWriter::Boolean(const std::string& section, const std::string& key, bool value)
 {
-    if (!store_.WriteBool(section, key, value))
-        Refused(section, key);
+    Integer(section, key, value ? 1 : 0);
 }
 
 void SettingsWriter::Erase(const std::string& section)
 {
+    // Whatever follows into the section is written, known or not.
+    erased_.insert(LowerCase1252(section));
+    writtenSections_.emplace_back(section, KnownStoreValues::Entries());
     // The keys go, the section stays where it stands, so that a store
     // written by Save comes out of the next Save byte for byte the same.
     TStringList keys;
@@ -142,9 +257,34 @@ void SettingsWriter::Erase(const std::string& section)
         store_.EraseSection(section); // a second copy of the section, written by hand
 }
 
+void SettingsWriter::Section(const std::string& section, const KnownStoreValues::Entries& entries)
+{
+    if (UnchangedSection(section, entries))
+        return;
+    Erase(section);
+    WriteSection(section, entries);
+}
+
+void SettingsWriter::WriteSection(const std::string& section, const KnownStoreValues::Entries& entries)
+{
+    KnownStoreValues::Entries stored;
+    for (const auto& [key, value] : entries) {
+        std::string form;
+        if (Write(section, key, value, form))
+            stored.emplace_back(key, form);
+    }
+    writtenSections_.emplace_back(section, std::move(stored));
+}
+
 void SettingsWriter::List(const std::string& section, const std::string& prefix,
                           const std::vector<std::string>& values)
 {
+    KnownStoreValues::Entries entries;
+    entries.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        entries.emplace_back(prefix + std::to_string(i), values[i]);
+    if (UnchangedSection(section, entries))
+        return;
     // A list written before holds prefix0, prefix1, ... in this order: its
     // values are overwritten where they stand and surplus keys removed from
     // the end, which leaves the same keys in the same order as erasing and
@@ -160,12 +300,20 @@ void SettingsWriter::List(const std::string& section, const std::string& prefix,
         for (int i = keys.Count(); i-- > static_cast<int>(values.size());)
             store_.DeleteKey(section, keys[i]);
     }
-    for (size_t i = 0; i < values.size(); ++i)
-        Text(section, prefix + std::to_string(i), values[i]);
+    WriteSection(section, entries);
 }
 
 bool SettingsWriter::Finish(std::string& error)
 {
+    // The store object holds what was written even when the file could not
+    // take it (it tries again with the next save): either way it is what
+    // this program last wrote.
+    if (known_ && known_->Knows(store_)) {
+        for (const auto& [section, entries] : writtenSections_)
+            known_->SetSection(section, entries);
+        for (const auto& [section, value] : written_)
+            known_->Set(section, value.first, value.second);
+    }
     return store_.UpdateFile(&error);
 }
 

@@ -4,7 +4,10 @@
 #include "platform/IniStore.h"
 #include "platform/StringList.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A text value with a line break, which an ini file cannot hold, is stored
@@ -44,15 +47,47 @@ private:
     const IniInterface& source_;
 };
 
+// The values of one store as this program last read or wrote them, in their
+// stored form: a save writes only what differs from them. A value the user
+// or another program changed in the store since it was read thus stays,
+// unless this program changed the same value too; then this program's wins.
+class KnownStoreValues {
+public:
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+
+    // Takes every section and value the store holds now.
+    void Take(const IniInterface& store);
+    // Whether the values are those of store (the object read, by its name).
+    bool Knows(const IniInterface& store) const;
+    // The value as known; nullptr when the store held none.
+    const std::string* Find(const std::string& section, const std::string& key) const;
+    // A section's keys and values in their order (empty when it held none).
+    const Entries& Section(const std::string& section) const;
+    void Set(const std::string& section, const std::string& key, const std::string& value);
+    void SetSection(const std::string& section, Entries entries);
+
+private:
+    const IniInterface* store_ = nullptr;
+    std::string storeName_;
+    std::map<std::string, Entries> sections_; // by the folded name
+};
+
 // Save's rules. Writes go to the store object in memory; Finish writes the
 // whole store at once, so that the stored file or key is either the new one
 // complete or the old one. A value the store cannot take even in its stored
 // form is left out (a single key keeps what the store held) and named by
 // LeftOut; the rest is written all the same, so that one such value does
 // not stop every later save.
+//
+// With the values known of the store, a value equal to its known one is not
+// written (this program did not change it), nor is a value the store did
+// not hold when it was read and holds now (another program added it); a
+// list or section equal to its known one is left as it is, one that
+// differs is written whole. Finish makes what was written known (also when
+// the file could not take it: the store object keeps it for the next save).
 class SettingsWriter {
 public:
-    explicit SettingsWriter(IniInterface& store) : store_(store) {}
+    explicit SettingsWriter(IniInterface& store, KnownStoreValues* known = nullptr) : store_(store), known_(known) {}
 
     void Text(const std::string& section, const std::string& key, const std::string& value);
     void Integer(const std::string& section, const std::string& key, int value);
@@ -61,6 +96,8 @@ public:
     // and no other key.
     void List(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
     void Erase(const std::string& section);
+    // The section then holds exactly these keys with their values.
+    void Section(const std::string& section, const KnownStoreValues::Entries& entries);
 
     // False with the reason in error when the store could not be written.
     bool Finish(std::string& error);
@@ -71,8 +108,21 @@ public:
 
 private:
     void Refused(const std::string& section, const std::string& key);
+    // Writes a text in its stored form; the form written, or nothing when
+    // the store refused it.
+    bool Write(const std::string& section, const std::string& key, const std::string& value, std::string& stored);
+    // Whether a single value is to stay as the store holds it.
+    bool Unchanged(const std::string& section, const std::string& key, const std::string& stored) const;
+    bool UnchangedText(const std::string& section, const std::string& key, const std::string& value) const;
+    bool UnchangedSection(const std::string& section, const KnownStoreValues::Entries& entries) const;
+    void WriteSection(const std::string& section, const KnownStoreValues::Entries& entries);
 
     IniInterface& store_;
+    KnownStoreValues* known_;
+    // What becomes known once the store is written.
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> written_;
+    std::vector<std::pair<std::string, KnownStoreValues::Entries>> writtenSections_;
+    std::set<std::string> erased_; // folded names of the sections erased by this save
     std::string refused_;
     std::vector<std::string> refusedKeys_;
 };

@@ -431,7 +431,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1703, "Terminal", "terminal"}, // 422
     {1704, "+Verzeichnis", "add folder"}, // 423
     {1705, "entfernen", "remove"}, // 424
-    {1706, "alle einklappen", "collaps all"}, // 425
+    {1706, "alle einklappen", "collapse all"}, // 425
     {1707, "hinzuf\xFCgen", "add"}, // 426
     {1708, "qel-Datei(en)/Verzeichniss(e)", "qel-file(s)/folder(s)"}, // 427
     {1709, "Datenauswahl Projekt", "data select project"}, // 428

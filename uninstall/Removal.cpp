@@ -71,13 +71,58 @@ void AddUserDirs(const std::string& home, std::vector<std::string>& folders)
     }
 }
 
+// What an installation puts into its folder: the program and the
+// uninstaller, the shipped settings file, the picture the desktop link
+// shows, and one folder of help pages with their style sheet per language.
+// Everything else there was put there afterwards (parameter files saved
+// beside the program, the user's notes and folders) and is the user's.
+class InstallationContent {
+public:
+    explicit InstallationContent(const std::vector<std::string>& programNames)
+    {
+        files_ = {"Uninstall", "KelmoToolsSettings.ini"};
+        for (const std::string& name : programNames) {
+            if (IsPlainName(name)) {
+                files_.push_back(name);
+                files_.push_back(name + ".png");
+            }
+        }
+    }
+
+    // relative: the names leading from the install location to the entry.
+    bool IsFile(const std::vector<std::string>& relative) const
+    {
+        if (relative.size() == 1)
+            return std::find(files_.begin(), files_.end(), relative[0]) != files_.end();
+        if (relative.size() == 2 && IsFolder({relative[0]})) {
+            const std::string& name = relative[1];
+            return name == "help.css" || (name.size() > 10 && name.compare(0, 5, "help_") == 0 &&
+                                          name.compare(name.size() - 5, 5, ".html") == 0 &&
+                                          std::none_of(name.begin(), name.end(), [](char c) {
+                                              return static_cast<unsigned char>(c) < 0x20;
+                                          }));
+        }
+        return false;
+    }
+
+    bool IsFolder(const std::vector<std::string>& relative) const
+    {
+        return relative.size() == 1 && (relative[0] == "doc_german" || relative[0] == "doc_english");
+    }
+
+private:
+    std::vector<std::string> files_;
+};
+
 // One pass over a folder tree; in a dry run nothing is deleted and what would
-// go is collected instead.
+// go is collected instead. With a content, only what it names goes; every
+// other entry stays, unentered, and is named among what remains.
 class TreeRemover {
 public:
     TreeRemover(InstallationFiles& files, const std::vector<std::string>& protectedPaths, bool dryRun,
-                RemovalLog log, std::vector<std::string>& remaining)
-        : files_(files), protected_(protectedPaths), dryRun_(dryRun), log_(std::move(log)), remaining_(remaining)
+                RemovalLog log, std::vector<std::string>& remaining, const InstallationContent* content = nullptr)
+        : files_(files), protected_(protectedPaths), dryRun_(dryRun), log_(std::move(log)), remaining_(remaining),
+          content_(content)
     {
     }
 
@@ -101,6 +146,12 @@ public:
         for (const FolderEntry& e : entries) {
             if (e.Kind == EntryKind::Folder)
                 continue;
+            if (content_ && IsPlainName(e.Name) &&
+                (!content_->IsFile(Relative(e.Name)) || (e.Kind != EntryKind::File && e.Kind != EntryKind::Link))) {
+                remaining_.push_back(Child(folder, e.Name));
+                everythingGoes = false;
+                continue;
+            }
             if (!IsPlainName(e.Name) || e.Name[0] == '.' ||
                 (e.Kind != EntryKind::File && e.Kind != EntryKind::Link) || !MatchesMask(e.Name, mask)) {
                 everythingGoes = false; // hidden and special entries are not listed, so they stay
@@ -130,12 +181,14 @@ public:
                 continue;
             }
             const std::string path = Child(folder, e.Name);
-            if (IsProtected(path, protected_)) {
+            if (IsProtected(path, protected_) || (content_ && !content_->IsFolder(Relative(e.Name)))) {
                 remaining_.push_back(WithSlash(path));
                 everythingGoes = false;
                 continue;
             }
+            relative_.push_back(e.Name);
             const Outcome sub = RemoveTree(path, mask, recurse);
+            relative_.pop_back();
             outcome.count += sub.count;
             everythingGoes = everythingGoes && sub.gone;
         }
@@ -178,6 +231,13 @@ public:
     }
 
 private:
+    std::vector<std::string> Relative(const std::string& name) const
+    {
+        std::vector<std::string> relative = relative_;
+        relative.push_back(name);
+        return relative;
+    }
+
     void Log(int id, const std::string& detail)
     {
         if (log_)
@@ -192,6 +252,8 @@ private:
     int fileCount_ = 0;
     int folderCount_ = 0;
     std::vector<std::string> goneFolders_;
+    const InstallationContent* content_;
+    std::vector<std::string> relative_; // names from the tree's top to the folder at hand
 };
 
 bool KeyHasSubKeys(const std::string& key)
@@ -341,8 +403,10 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
     }
 
     if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
+        plan.ProgramNames = {target.Program, record.ProgName};
+        const InstallationContent content(plan.ProgramNames);
         std::vector<std::string> kept;
-        TreeRemover dry(files, plan.Protected, true, RemovalLog(), kept);
+        TreeRemover dry(files, plan.Protected, true, RemovalLog(), kept, &content);
         dry.RemoveTree(plan.Folder, "*.*", true);
         plan.Folders = dry.TopGoneFolders();
         plan.FileCount = dry.FileCount();
@@ -374,7 +438,8 @@ RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& fil
             result.Changed = true;
             return result;
         }
-        TreeRemover remover(files, plan.Protected, false, log, result.Remaining);
+        const InstallationContent content(plan.ProgramNames);
+        TreeRemover remover(files, plan.Protected, false, log, result.Remaining, &content);
         remover.RemoveTree(plan.Folder, "*.*", true);
         files.Release();
         result.Files = remover.FileCount();

@@ -2,15 +2,19 @@
 // Removing one installation: its install location (sparing the export and
 // project folders and anything that lies in them) and its registry keys.
 //
-// Only what the record names inside the install location can go. The
-// location is resolved first (links, "." and ".."), and a location that is
-// not a full path, that is the root, a system folder, the home folder or
-// one of the user's folders (or holds one of them) is refused as a whole. A
-// location that does not hold the program stays untouched, while the record
-// that names it goes, so that the entry does not stay in the list for good. Below it nothing is followed: a link is
-// removed as a link, and folders are entered by name only. Protected folders
-// are compared as resolved paths by whole path components, so a trailing '/'
-// or another spelling of the same folder still protects it.
+// Only what the installation put into the install location goes: the
+// program, the uninstaller, the shipped settings file, the link's picture
+// and the help pages. What the user put there (parameter files saved beside
+// the program, notes, folders, links) stays and is named among what remains.
+// The location is resolved first (links, "." and ".."), and a location
+// that is not a full path, that is the root, a system folder, the home
+// folder or one of the user's folders (or holds one of them) is refused as
+// a whole. A location that does not hold the program stays untouched, while
+// the record that names it goes, so that the entry does not stay in the list
+// for good. Below it nothing is followed: a link the installation's names
+// fit is removed as a link, and folders are entered by name only. Protected
+// folders are compared as resolved paths by whole path components, so a
+// trailing '/' or another spelling of the same folder still protects it.
 //
 // A removal is planned first without touching anything (the dry run the
 // confirmation shows), then carried out.
@@ -44,6 +48,8 @@ struct RemovalPlan {
     std::string Folder;
     bool FolderExists = false;
     FolderIdentity FolderId; // what Folder was when the plan was made
+    // The names the program file may have (program key and recorded name).
+    std::vector<std::string> ProgramNames;
     std::vector<std::string> Protected; // resolved export and project folders
     FolderRefusal Refusal = FolderRefusal::None;
     std::string RefusedPath; // the path as the record holds it (refused or kept)

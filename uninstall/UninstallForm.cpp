@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -33,6 +35,8 @@ constexpr int kRowTextIds[kGridRows] = {19, 20, 21, 23, 24};
 constexpr int kLabelColumnWidth = 140;
 constexpr const char* kVersionSuffix = " V1.1";
 constexpr const char* kDetailIndent = "        ";
+constexpr int kStatusLineHeight = 16;
+constexpr int kMinMemoHeight = 40;
 // "The program of this installation is still running ..."
 constexpr int kProgramRunsTextId = 48;
 
@@ -46,6 +50,17 @@ int ReasonTextId(FolderRefusal refusal)
     default:
         return 42;
     }
+}
+
+// A name may hold line breaks and other control characters; shown, they
+// would start lines of their own that look like the vuz's. Each shows as '?'.
+std::string OneLine(std::string text)
+{
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
+            c = '?';
+    }
+    return text;
 }
 
 std::string HomeFolder()
@@ -89,6 +104,12 @@ void TUninstallForm::BuildControls()
     Comment->setStyleSheet(red);
     Comment_adds = NewControl<QLabel>(this, "Comment_adds", 0, 8, 68, 419, 16);
     Comment_adds->setStyleSheet(red);
+    // A long status (a reason with a path) wraps onto further lines; the
+    // controls below move down and the vuz gives up the room.
+    for (QLabel* label : {Comment, Comment_adds}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     CB_ProgSelect = NewControl<QComboBox>(this, "CB_ProgSelect", 0, 8, 88, 419, 22);
     CB_ProgSelect->setEnabled(false);
@@ -118,6 +139,30 @@ void TUninstallForm::BuildControls()
 
     Button_Abort = NewControl<QPushButton>(this, "Button_Abort", 14, 8, 392, 419, 25);
     connect(Button_Abort, &QPushButton::clicked, this, [this] { Button_AbortClick(); });
+
+    for (QWidget* below : std::initializer_list<QWidget*>{CB_ProgSelect, Label1, Table_Proginfos,
+                                                          Button_StartUninstall, Label2, Memo_Protokoll})
+        belowStatus_.push_back({below, below->geometry()});
+}
+
+void TUninstallForm::SetStatus(const std::string& text, const std::string& detail)
+{
+    SetCaption(Comment, OneLine(text));
+    SetCaption(Comment_adds, OneLine(detail));
+    const QRect comment = Comment->geometry();
+    const int commentHeight = std::max(kStatusLineHeight, Comment->heightForWidth(comment.width()));
+    const int addsHeight = std::max(kStatusLineHeight, Comment_adds->heightForWidth(comment.width()));
+    Comment->setGeometry(comment.x(), comment.y(), comment.width(), commentHeight);
+    Comment_adds->setGeometry(comment.x(), comment.y() + commentHeight, comment.width(), addsHeight);
+    // The vuz keeps a few lines whatever the status needs.
+    const QRect memo = belowStatus_.back().second;
+    const int shift = std::clamp(commentHeight + addsHeight - 2 * kStatusLineHeight, 0, memo.height() - kMinMemoHeight);
+    for (const auto& [widget, place] : belowStatus_) {
+        if (widget == Memo_Protokoll)
+            widget->setGeometry(place.x(), place.y() + shift, place.width(), place.height() - shift);
+        else
+            widget->move(place.x(), place.y() + shift);
+    }
 }
 
 void TUninstallForm::SetInstallationFiles(InstallationFiles* files)
@@ -139,7 +184,7 @@ void TUninstallForm::AppendMemoLine(const std::string& line)
     QTextCursor cursor(Memo_Protokoll->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
-    cursor.insertText(DisplayText(line));
+    cursor.insertText(DisplayText(OneLine(line)));
     // The newest line in view from its start: the date and time that begin
     // it stay readable; a long line's end is reached with the scroll bar.
     cursor.movePosition(QTextCursor::StartOfBlock);
@@ -150,14 +195,10 @@ void TUninstallForm::AppendMemoLine(const std::string& line)
 
 void TUninstallForm::AddProtocolLine(const std::string& text, const std::optional<std::string>& detail)
 {
-    SetCaption(Comment, text);
     AppendMemoLine(DateTimeToStr(Now()) + " " + text);
-    if (detail) {
+    if (detail)
         AppendMemoLine(kDetailIndent + *detail);
-        SetCaption(Comment_adds, *detail);
-    } else {
-        SetCaption(Comment_adds, "");
-    }
+    SetStatus(text, detail.value_or(""));
 }
 
 void TUninstallForm::LanguageChange()
@@ -170,6 +211,10 @@ void TUninstallForm::LanguageChange()
     SetCaption(Button_Abort, GetLangText(14));
     for (int row = 0; row < kGridRows; ++row)
         Table_Proginfos->SetCell(0, row, GetLangText(kRowTextIds[row]));
+    // The values stay as read; only "not set" is a text of the window and
+    // follows the language (none are shown once the removal emptied them).
+    if (record_ && !UninstallDone)
+        ShowRecordValues();
     // Qt's own buttons (OK, Cancel) and dialogs speak the chosen language too.
     UseQtTranslations(RB_Deutsch->isChecked() ? "de" : "");
     AddProtocolLine(GetLangText(15));
@@ -217,11 +262,16 @@ void TUninstallForm::CB_ProgSelectChange()
     const Installation& item = installations_[static_cast<std::size_t>(index)];
     AddProtocolLine(GetLangText(17), "HKEY_CURRENT_USER\\" + item.Key);
     record_ = ReadInstallationRecord(item.Key);
+    ShowRecordValues();
+    Button_StartUninstall->setEnabled(true);
+}
+
+void TUninstallForm::ShowRecordValues()
+{
     const std::string* values[kGridRows] = {&record_->ProgName, &record_->Version, &record_->ProgPath,
                                             &record_->ExportPath, &record_->ProjectPath};
     for (int row = 0; row < kGridRows; ++row)
         Table_Proginfos->SetCell(1, row, values[row]->empty() ? GetLangText(22) : *values[row]);
-    Button_StartUninstall->setEnabled(true);
 }
 
 std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
@@ -237,7 +287,7 @@ std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
             return;
         line(GetLangText(heading));
         for (const std::string& item : items)
-            line(item, "   ");
+            line(OneLine(item), "   ");
     };
     section(35, plan.Folders);
     line(GetLangText(36) + std::to_string(plan.FileCount));
@@ -245,7 +295,7 @@ std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
     section(38, plan.Kept);
     if (plan.FolderKept != FolderRefusal::None) {
         line(GetLangText(39));
-        line(GetLangText(ReasonTextId(plan.FolderKept)) + ": " + plan.RefusedPath, "   ");
+        line(GetLangText(ReasonTextId(plan.FolderKept)) + ": " + OneLine(plan.RefusedPath), "   ");
     }
     return text;
 }
@@ -286,6 +336,8 @@ void TUninstallForm::Button_StartUninstallClick()
         return;
     }
     const std::string question = GetLangText(25) + " " + item.Caption() + "\n" + DescribePlan(plan);
+    // The status of an earlier attempt does not stand beside the new question.
+    SetStatus("", "");
     if (MessageBox(question, GetLangText(26), MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
         return;
     // The program's own lock is held while the removal runs, so that no copy
@@ -335,7 +387,7 @@ void TUninstallForm::Button_StartUninstallClick()
     }
     AddProtocolLine(GetLangText(31));
     if (!RemainingItems.Empty())
-        SetCaption(Comment_adds, GetLangText(32));
+        SetStatus(GetCaption(Comment), GetLangText(32));
     for (int row = 0; row < kGridRows; ++row)
         Table_Proginfos->SetCell(1, row, "");
 }

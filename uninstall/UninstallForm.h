@@ -10,9 +10,12 @@
 
 #include "platform/FormDialog.h"
 
+#include <QRect>
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class InstallationFiles;
@@ -86,10 +89,17 @@ private:
     // Tells the user that the program still runs; nothing was removed.
     void TellProgramRuns();
     void AppendMemoLine(const std::string& line);
+    // Shows the two red status lines, each wrapped to its whole text, and
+    // moves the controls below out of their way.
+    void SetStatus(const std::string& text, const std::string& detail);
+    // Column 1 of the grid from the selected installation's record.
+    void ShowRecordValues();
 
     std::vector<Installation> installations_;
     std::optional<InstallationRecord> record_; // of the selected installation
     std::unique_ptr<InstallationFiles> localFiles_;
     InstallationFiles* files_ = nullptr;
     bool closing_ = false;
+    // The controls below the status lines and their places for a one-line status.
+    std::vector<std::pair<QWidget*, QRect>> belowStatus_;
 };

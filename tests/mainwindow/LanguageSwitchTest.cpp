@@ -340,6 +340,17 @@ TEST_F(LanguageSwitch, ButtonsNameWhatAClickDoes)
     }
 }
 
+// The buttons that fold the project and archive trees read in whole words
+// once English is chosen from the language menu.
+TEST_F(LanguageSwitch, TheFoldButtonsSpellCollapseInEnglish)
+{
+    CreateAndShow();
+    MainForm->SpracheSubMenue_x[kEnglish]->trigger();
+    Application->ProcessMessages();
+    EXPECT_EQ(GetCaption(MainForm->Button_CloseAllNodes), "collapse all");
+    EXPECT_EQ(GetCaption(MainForm->Button_CloseAllArchivNodes), "collapse all");
+}
+
 // The archive tree's captions made of texts follow a switch: the duration
 // of the whole recording and the fields below each record choice.
 TEST_F(LanguageSwitch, ArchiveTreeCaptionsFollowTheLanguage)

@@ -4,6 +4,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "platform/IniStore.h"
+#include "platform/Registry.h"
 
 #include <QAction>
 
@@ -30,6 +31,37 @@ TEST_F(SettingsEditedOutside, KeysWrittenBesideTheRunningProgramSurviveItsNextSa
     EXPECT_EQ(reread.ReadString("defaults", "language", ""), "1");
     EXPECT_EQ(reread.ReadString("devicesetup", "serviceaccesscode", ""), "4711");
     EXPECT_EQ(reread.ReadString("othertool", "note", ""), "kept");
+}
+
+// The settings in the user's registry store: a value changed by hand in the
+// store's file between two saves stays; what the user changed in the
+// program is written.
+TEST_F(SettingsEditedOutside, AValueChangedByHandInTheRegistryStoreSurvivesTheNextSave)
+{
+    const std::string key = "Software\\Quendra\\KelmoTools\\version325";
+    {
+        RegistryIniStore store(HKEY_CURRENT_USER, key);
+        store.WriteInteger("defaults", "firstrun", 0);
+        store.WriteInteger("defaults", "language", 2);
+        store.WriteString("defaults", "projectpath", projects_);
+        ASSERT_TRUE(store.UpdateFile());
+    }
+    TMainForm* form = CreateAndShow();
+    ASSERT_TRUE(Optionen->StoreIsRegistry);
+    form->SpracheSubMenue_x[1]->trigger();
+
+    const std::string file = tmp_ / "registry/HKEY_CURRENT_USER.reg";
+    std::string text = ReadTestFile(file);
+    const std::string line = "\"delay_ifnoreceive\"=dword:00000014";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, line.size(), "\"delay_ifnoreceive\"=dword:00000032");
+    WriteTestFile(file, text);
+
+    form->SpracheSubMenue_x[2]->trigger();
+    RegistryIniStore reread(HKEY_CURRENT_USER, key, false);
+    EXPECT_EQ(reread.ReadInteger("defaults", "delay_ifnoreceive", 0), 50);
+    EXPECT_EQ(reread.ReadInteger("defaults", "language", 0), 2);
 }
 
 } // namespace

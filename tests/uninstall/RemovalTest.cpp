@@ -49,32 +49,31 @@ protected:
 TEST_F(Removal, ExportFolderInsideTheProgramFolderIsKeptAndListedWithTheProgramFolder)
 {
     const std::string prog = InstallFolder("Kelmo");
-    File("Kelmo/help/doc_german/a.html");
+    File("Kelmo/doc_german/help_a.html");
     File("Kelmo/Export/Export2DPlot0001.bmp");
     File("Kelmo/Export/old/ExportTable0001.txt");
-    File("Kelmo/settings.ini");
+    File("Kelmo/KelmoToolsSettings.ini");
     AddInstallation("KelmoTools", "version325", prog + "/", prog + "/Export", root + "/Projects");
 
     const RemovalPlan plan = Plan();
     ASSERT_EQ(plan.Refusal, FolderRefusal::None);
-    EXPECT_EQ(plan.Folders, (std::vector<std::string>{prog + "/help/"}));
-    EXPECT_EQ(plan.FileCount, 3); // KelmoTools, settings.ini, a.html
+    EXPECT_EQ(plan.Folders, (std::vector<std::string>{prog + "/doc_german/"}));
+    EXPECT_EQ(plan.FileCount, 3); // KelmoTools, KelmoToolsSettings.ini, help_a.html
     EXPECT_EQ(plan.Kept, (std::vector<std::string>{prog + "/Export/", prog + "/"}));
-    EXPECT_TRUE(Exists("Kelmo/help/doc_german/a.html")) << "planning deleted something";
+    EXPECT_TRUE(Exists("Kelmo/doc_german/help_a.html")) << "planning deleted something";
 
     const RemovalResult result = Remove(plan);
     EXPECT_EQ(result.Remaining, plan.Kept);
     EXPECT_TRUE(Exists("Kelmo/Export/Export2DPlot0001.bmp"));
     EXPECT_TRUE(Exists("Kelmo/Export/old/ExportTable0001.txt"));
     EXPECT_FALSE(Exists("Kelmo/KelmoTools"));
-    EXPECT_FALSE(Exists("Kelmo/settings.ini"));
-    EXPECT_FALSE(Exists("Kelmo/help"));
-    EXPECT_EQ(Logged(28), (std::vector<std::string>{prog + "/KelmoTools", prog + "/settings.ini",
-                                                    prog + "/help/doc_german/a.html", prog + "/help/doc_german/",
-                                                    prog + "/help/"}));
-    // Five files and folders, then features, defaults, the version and the program key.
-    EXPECT_EQ(result.Count, 5 + 4);
-    EXPECT_EQ(std::make_tuple(result.Files, result.Folders, result.Keys), std::make_tuple(3, 2, 4));
+    EXPECT_FALSE(Exists("Kelmo/KelmoToolsSettings.ini"));
+    EXPECT_FALSE(Exists("Kelmo/doc_german"));
+    EXPECT_EQ(Logged(28), (std::vector<std::string>{prog + "/KelmoTools", prog + "/KelmoToolsSettings.ini",
+                                                    prog + "/doc_german/help_a.html", prog + "/doc_german/"}));
+    // Four files and folders, then features, defaults, the version and the program key.
+    EXPECT_EQ(result.Count, 4 + 4);
+    EXPECT_EQ(std::make_tuple(result.Files, result.Folders, result.Keys), std::make_tuple(3, 1, 4));
 }
 
 // A folder on the way swapped for a link between the plan (the question)
@@ -106,46 +105,46 @@ TEST_F(Removal, AFolderSwappedForALinkLeadsNowhere)
     // A sub-folder, after it was listed and before its files go.
     {
         const std::string prog = InstallFolder("b/inst");
-        File("b/inst/sub/data.txt");
-        File("victim2/data.txt");
+        File("b/inst/doc_german/help_data.html");
+        File("victim2/help_data.html");
         AddInstallation("KelmoTools", "version326", prog);
         const RemovalPlan plan = Plan("KelmoTools", "version326");
         ASSERT_EQ(plan.Refusal, FolderRefusal::None);
         files.AfterList = [&](const std::string& folder) {
-            if (folder != prog + "/sub")
+            if (folder != prog + "/doc_german")
                 return;
-            fs::rename(prog + "/sub", root + "/b/sub_moved");
-            fs::create_directory_symlink(root + "/victim2", prog + "/sub");
+            fs::rename(prog + "/doc_german", root + "/b/sub_moved");
+            fs::create_directory_symlink(root + "/victim2", prog + "/doc_german");
         };
         const RemovalResult result = Remove(plan);
         files.AfterList = nullptr;
         EXPECT_FALSE(result.Changed);
-        EXPECT_TRUE(Exists("victim2/data.txt"));
-        EXPECT_TRUE(Exists("b/sub_moved/data.txt"));
+        EXPECT_TRUE(Exists("victim2/help_data.html"));
+        EXPECT_TRUE(Exists("b/sub_moved/help_data.html"));
         EXPECT_FALSE(Exists("b/inst/KelmoTools"));
-        EXPECT_EQ(result.Remaining, (std::vector<std::string>{prog + "/sub/data.txt", prog + "/sub/", prog + "/"}));
+        EXPECT_EQ(result.Remaining, (std::vector<std::string>{prog + "/doc_german/help_data.html",
+                                                              prog + "/doc_german/", prog + "/"}));
     }
 }
 
 TEST_F(Removal, ProtectedFoldersProtectHoweverTheRecordSpellsThem)
 {
+    // An export folder that is one of the installation's own folders.
     const std::string prog = InstallFolder("Kelmo");
-    File("Kelmo/Export/keep.txt");
+    File("Kelmo/doc_german/help_keep.html");
     File("Other/x");
-    const std::string spellings[] = {prog + "/Export/", prog + "/Export//", prog + "/./Export",
-                                     root + "/Other/../Kelmo/Export/"};
+    const std::string spellings[] = {prog + "/doc_german/", prog + "/doc_german//", prog + "/./doc_german",
+                                     root + "/Other/../Kelmo/doc_german/"};
     for (const std::string& exportPath : spellings) {
         AddInstallation("KelmoTools", "version325", prog, exportPath);
         Remove(Plan());
-        EXPECT_TRUE(Exists("Kelmo/Export/keep.txt")) << exportPath;
+        EXPECT_TRUE(Exists("Kelmo/doc_german/help_keep.html")) << exportPath;
         InstallFolder("Kelmo");
     }
-    // Whole components: "Export" does not protect "Export2".
-    File("Kelmo/Export2/goes.txt");
-    AddInstallation("KelmoTools", "version325", prog, prog + "/Export");
+    // Whole components: "doc" does not protect "doc_german".
+    AddInstallation("KelmoTools", "version325", prog, prog + "/doc");
     Remove(Plan());
-    EXPECT_FALSE(Exists("Kelmo/Export2"));
-    EXPECT_TRUE(Exists("Kelmo/Export/keep.txt"));
+    EXPECT_FALSE(Exists("Kelmo/doc_german"));
 }
 
 TEST_F(Removal, ProgramFolderEqualToOrInsideTheProjectFolderDeletesNothingThere)
@@ -171,23 +170,29 @@ TEST_F(Removal, ProgramFolderEqualToOrInsideTheProjectFolderDeletesNothingThere)
     }
 }
 
+// A link under one of the installation's names goes as a link; any other
+// link is the user's and stays. Neither is followed.
 TEST_F(Removal, LinksAreRemovedAsLinksAndTheirTargetsStay)
 {
     const std::string prog = InstallFolder("Kelmo");
     File("Outside/precious/data.qel");
     File("Outside/alone.txt");
+    std::filesystem::create_directory_symlink(root + "/Outside/precious", prog + "/doc_english");
     std::filesystem::create_directory_symlink(root + "/Outside/precious", prog + "/linked-folder");
-    std::filesystem::create_symlink(root + "/Outside/alone.txt", prog + "/linked-file");
-    std::filesystem::create_symlink(root + "/nowhere", prog + "/dangling");
+    std::filesystem::create_symlink(root + "/Outside/alone.txt", prog + "/KelmoToolsSettings.ini");
+    std::filesystem::create_symlink(root + "/nowhere", prog + "/Uninstall");
     AddInstallation("KelmoTools", "version325", prog);
 
     const RemovalPlan plan = Plan();
-    EXPECT_EQ(plan.FileCount, 4);
+    EXPECT_EQ(plan.FileCount, 3);
+    EXPECT_EQ(plan.Kept, (std::vector<std::string>{prog + "/doc_english", prog + "/linked-folder", prog + "/"}));
     const RemovalResult result = Remove(plan);
-    EXPECT_TRUE(result.Remaining.empty());
-    EXPECT_FALSE(Exists("Kelmo"));
+    EXPECT_EQ(result.Remaining, plan.Kept);
+    EXPECT_FALSE(Exists("Kelmo/KelmoToolsSettings.ini"));
+    EXPECT_FALSE(Exists("Kelmo/Uninstall"));
+    EXPECT_TRUE(Exists("Kelmo/doc_english"));
     EXPECT_TRUE(Exists("Outside/precious/data.qel"));
-    EXPECT_TRUE(Exists("Outside/alone.txt"));
+    EXPECT_EQ(ReadTestFile(root + "/Outside/alone.txt"), "x");
 }
 
 TEST_F(Removal, ForbiddenOrRelativeLocationIsRefusedAndAFolderWithoutTheProgramIsKeptWhileItsRecordGoes)
@@ -326,18 +331,19 @@ TEST_F(Removal, LastVersionTakesTheProgramKeyAnotherVersionKeepsItTheMakersKeySt
 TEST_F(Removal, WhatCannotBeDeletedIsListedInTheOrderMetAndItsFoldersStay)
 {
     const std::string prog = InstallFolder("Kelmo");
-    File("Kelmo/a/locked.dll");
-    File("Kelmo/a/free.txt");
-    File("Kelmo/b/free.txt");
+    File("Kelmo/doc_english/help_locked.html");
+    File("Kelmo/doc_english/help_free.html");
+    File("Kelmo/doc_german/help_free.html");
     File("Kelmo/.hidden");
-    files.Refused = {prog + "/a/locked.dll"};
+    files.Refused = {prog + "/doc_english/help_locked.html"};
     AddInstallation("KelmoTools", "version325", prog);
 
     const RemovalResult result = Remove(Plan());
-    EXPECT_EQ(result.Remaining, (std::vector<std::string>{prog + "/a/locked.dll", prog + "/a/", prog + "/"}));
-    EXPECT_FALSE(Exists("Kelmo/a/free.txt"));
-    EXPECT_FALSE(Exists("Kelmo/b"));
-    // Hidden entries are not the program's files: they stay.
+    // Hidden entries are not the program's files: they stay, named.
+    EXPECT_EQ(result.Remaining, (std::vector<std::string>{prog + "/.hidden", prog + "/doc_english/help_locked.html",
+                                                          prog + "/doc_english/", prog + "/"}));
+    EXPECT_FALSE(Exists("Kelmo/doc_english/help_free.html"));
+    EXPECT_FALSE(Exists("Kelmo/doc_german"));
     EXPECT_TRUE(Exists("Kelmo/.hidden"));
 }
 

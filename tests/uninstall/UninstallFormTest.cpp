@@ -36,6 +36,8 @@ namespace {
 
 const std::string kStamp = "31.05.2013 14:05:59 ";
 const std::string kIndent = "        ";
+// A radio button takes clicks on its circle and its text only.
+const QPoint kOnTheButton(8, 10);
 
 class UninstallWindow : public UninstallFixture {
 protected:
@@ -139,6 +141,25 @@ TEST_F(UninstallWindow, StartFolderOfAnInstallationPreselectsItAndKeepsTheListDi
     }
 }
 
+// A value the record does not set reads "not set" in the language chosen,
+// also after a switch; the values read stay as they are.
+TEST_F(UninstallWindow, NotSetFollowsTheLanguageChosen)
+{
+    AddInstallation("KelmoTools", "version325", start);
+    Registry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quendra\\KelmoTools\\version325\\features", false));
+    registry.WriteString("version", "");
+    Open();
+    form->show();
+    ASSERT_EQ(Cell(1, 1), "[keine Angabe]");
+    UserClick(form->RB_English, kOnTheButton);
+    EXPECT_EQ(Cell(1, 1), "[ not set ]");
+    EXPECT_EQ(Cell(1, 3), "[ not set ]");
+    EXPECT_EQ(Cell(1, 2), start);
+    UserClick(form->RB_Deutsch, kOnTheButton);
+    EXPECT_EQ(Cell(1, 4), "[keine Angabe]");
+}
+
 TEST_F(UninstallWindow, WithoutAMatchTheUserChoosesFromTheEnabledList)
 {
     AddInstallation("KelmoTools", "version325", root + "/k325");
@@ -184,7 +205,7 @@ TEST_F(UninstallWindow, NothingFoundOrARefusedSystemVersionLeavesOnlyClosing)
 TEST_F(UninstallWindow, ConfirmationShowsTheDryRunAndCancelChangesNothing)
 {
     File("Start/KelmoTools");
-    File("Start/help/a.html");
+    File("Start/doc_german/help_a.html");
     File("Start/Export/e.bmp");
     AddInstallation("KelmoTools", "version325", start + "/", start + "/Export/", root + "/Projects");
     Open();
@@ -197,14 +218,14 @@ TEST_F(UninstallWindow, ConfirmationShowsTheDryRunAndCancelChangesNothing)
     EXPECT_EQ(asked.Caption, "Starte Deinstallation ...");
     EXPECT_EQ(asked.Text, "Wollen sie die Deinstallation folgenden Programms wirklich durchf\xFChren? "
                           "KelmoTools (version325)\n"
-                          "\nzu l\xF6schende Verzeichnisse:\n   " + start + "/help/" +
+                          "\nzu l\xF6schende Verzeichnisse:\n   " + start + "/doc_german/" +
                           "\nzu l\xF6schende Dateien: 2"
                           "\nzu entfernende Registry-Eintr\xE4ge:\n   HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools\\version325"
                           "\n   HKEY_CURRENT_USER\\Software\\Quendra\\KelmoTools"
                           "\nbleibt erhalten:\n   " + start + "/Export/\n   " + start + "/");
     EXPECT_EQ(Lines().size(), before);
     EXPECT_FALSE(form->UninstallDone);
-    EXPECT_TRUE(Exists("Start/help/a.html"));
+    EXPECT_TRUE(Exists("Start/doc_german/help_a.html"));
     EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
 }
 
@@ -240,6 +261,60 @@ TEST_F(UninstallWindow, RemovalLogsEveryStepAndListsWhatRemains)
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(Cell(1, row), "");
     EXPECT_TRUE(Exists("Start/Export/e.bmp"));
+}
+
+// What the user saved into the program folder (a parameter file with its
+// calibration set, notes, a folder, links to elsewhere, a name with a line
+// break) stays and is named in the question and the vuz; what the
+// installation put there goes; nothing a link leads to is touched.
+TEST_F(UninstallWindow, TheUsersFilesInTheProgramFolderStayAndAreNamed)
+{
+    for (const char* installed : {"KelmoTools", "Uninstall", "KelmoToolsSettings.ini", "KelmoTools.png",
+                                  "doc_german/help_general.html", "doc_german/help_overview.html",
+                                  "doc_english/help.css"})
+        File(std::string("Start/") + installed);
+    const char* users[] = {"SK200_1234.mkp", "Kal_1.hex", "Notizen.txt", "doc_german/meine.html",
+                           "zeile\n31.05.2013 14:05:59 Deinstallation beendet! .mkp"};
+    for (const char* mine : users)
+        File(std::string("Start/") + mine, "mine");
+    File("Start/Messungen/Wand.qel", "mine");
+    File("Private/secret.txt", "secret");
+    std::filesystem::create_directory_symlink(root + "/Private", start + "/Privat");
+    std::filesystem::create_symlink(root + "/Private/secret.txt", start + "/secret.mkp");
+    AddInstallation("KelmoTools", "version325", start);
+    Open();
+    form->show();
+    const std::size_t before = Lines().size();
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(form->Button_StartUninstall);
+    ASSERT_TRUE(form->UninstallDone);
+
+    const std::string question = dialogs.Last().Text;
+    const std::string kept = question.substr(question.find("bleibt erhalten:")) + "\n";
+    const std::vector<std::string> lines = LinesFrom(before);
+    const auto named = [&](const std::string& path) {
+        return std::find(lines.begin(), lines.end(), kStamp + path) != lines.end() &&
+               kept.find("\n   " + path + "\n") != std::string::npos;
+    };
+    for (const char* mine : users) {
+        EXPECT_EQ(ReadTestFile(start + "/" + mine), "mine") << mine;
+        std::string shown = start + "/" + mine;
+        std::replace(shown.begin(), shown.end(), '\n', '?');
+        EXPECT_TRUE(named(shown)) << shown << "\n" << question;
+    }
+    EXPECT_TRUE(named(start + "/Messungen/"));
+    EXPECT_EQ(ReadTestFile(start + "/Messungen/Wand.qel"), "mine");
+    EXPECT_TRUE(named(start + "/Privat"));
+    EXPECT_TRUE(named(start + "/secret.mkp"));
+    EXPECT_TRUE(named(start + "/"));
+    EXPECT_EQ(ReadTestFile(root + "/Private/secret.txt"), "secret");
+    // The name shows on one line: the vuz ends once.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind(kStamp + "Deinstallation", 0) == 0; }),
+              1);
+    for (const char* installed : {"KelmoTools", "Uninstall", "KelmoToolsSettings.ini", "KelmoTools.png",
+                                  "doc_german/help_general.html", "doc_english"})
+        EXPECT_FALSE(Exists(std::string("Start/") + installed)) << installed;
 }
 
 // Lines longer than the vuz is wide leave it scrolled to their start: the
@@ -304,13 +379,52 @@ TEST_F(UninstallWindow, RefusedLocationIsReportedAndNothingIsTouched)
     EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
 }
 
+// The red status lines show a long reason whole in both languages, above
+// the list, and the status of a refused attempt leaves once the next
+// question is asked.
+TEST_F(UninstallWindow, TheStatusShowsALongReasonWholeAndLeavesWithTheNextQuestion)
+{
+    const std::string home = std::getenv("HOME");
+    WriteTestFile(home + "/KelmoTools", "ELF");
+    AddInstallation("KelmoTools", "version325", home + "/");
+    SetProgramFilePath(home + "/Uninstall");
+    Open();
+    form->show();
+    for (QRadioButton* language : {form->RB_English, form->RB_Deutsch}) {
+        UserClick(language, kOnTheButton);
+        ASSERT_TRUE(language->isChecked());
+        UserClick(form->Button_StartUninstall);
+        ASSERT_EQ(dialogs.Last().Kind, DialogKind::Message);
+        ASSERT_NE(GetCaption(form->Comment_adds).find(home), std::string::npos);
+        int bottom = 0;
+        for (const QLabel* label : {form->Comment, form->Comment_adds}) {
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                                   Qt::TextWordWrap, label->text());
+            EXPECT_LE(needed.width(), label->width()) << GetCaption(label);
+            EXPECT_LE(needed.height(), label->height()) << GetCaption(label);
+            EXPECT_LE(label->geometry().right(), form->width());
+            bottom = std::max(bottom, label->geometry().bottom());
+        }
+        EXPECT_LT(bottom, form->CB_ProgSelect->y());
+        EXPECT_LT(form->Memo_Protokoll->geometry().bottom(), form->Button_Abort->y());
+    }
+
+    // The record now names a program folder: the next click asks.
+    AddInstallation("KelmoTools", "version325", InstallFolder("Kelmo"));
+    dialogs.AnswerButton(MsgAnswer::Cancel);
+    UserClick(form->Button_StartUninstall);
+    ASSERT_EQ(dialogs.Last().Kind, DialogKind::MessageBox);
+    EXPECT_EQ(GetCaption(form->Comment), "");
+    EXPECT_EQ(GetCaption(form->Comment_adds), "");
+}
+
 TEST_F(UninstallWindow, WhileTheInstallationsProgramRunsNothingIsRemovedAndOnceItEndedAllOfIt)
 {
     PrivateProgramEnvironment environment;
     const std::string prog = root + "/Kelmo";
-    std::filesystem::create_directories(prog + "/help");
+    std::filesystem::create_directories(prog + "/doc_german");
     std::filesystem::copy_file(KELMO_PROGRAM, prog + "/KelmoTools");
-    File("Kelmo/help/a.html");
+    File("Kelmo/doc_german/help_a.html");
     AddInstallation("KelmoTools", "version325", prog + "/");
     ProgramRun running(environment, prog + "/KelmoTools");
     ASSERT_TRUE(environment.WaitForRunningCopy(running.Process()));
