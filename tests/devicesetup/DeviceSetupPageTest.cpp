@@ -2795,6 +2795,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         {"klab", -2016, 0xFF00, "42", 42, Qt::Key_Tab},        // an offset line's first point, dependents below it
         {"klab", -2016, 0x00FF, "-5", 0xFB, Qt::Key_Return},   // its shift, signed
         {"pqt720", 4, 0xFFFF, "70000", -1, Qt::Key_Return},    // Temperaturoffset: 16 bits
+        {"kelmo640", 10, 0x00FF, "300", -1, Qt::Key_Return},   // Bus-ID, a list of 8 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.typed);
@@ -2821,6 +2822,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         para = find();
         ASSERT_NE(para, nullptr);
         UserEnters(*para, c.typed, c.end);
+        const bool writeOffered = part_->DEviceSetupButton_Write2Device->isEnabled();
         para = find();
         ASSERT_NE(para, nullptr);
         ASSERT_NE(para->Editor, nullptr);
@@ -2833,6 +2835,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
             EXPECT_EQ(GetNodeText(para->Node), nodeBefore);
             EXPECT_EQ(GetKeyValue(name, set.ParaLines), lineBefore);
             EXPECT_TRUE(set.ChangedAddresses.empty());
+            EXPECT_FALSE(writeOffered) << "a refused entry offers no write";
             EXPECT_TRUE(writes.empty());
         } else {
             EXPECT_EQ(GetNodeText(para->Node), caption + c.typed);
