@@ -142,7 +142,11 @@ void CDeviceSetupPart::UpdateWriteButtons()
     if (!CurrentParaSet)
         return;
     DeviceSetupButton_ReadNew->setEnabled(true);
-    DEviceSetupButton_Write2Device->setEnabled(!CurrentParaSet->FromFile && SomethingToWrite());
+    // A calibration set written into the device keeps its changed state for
+    // the files; the device holds it, so only a change since then (which
+    // marks the set modified) is left to write there.
+    const CParaSet& set = *CurrentParaSet;
+    DEviceSetupButton_Write2Device->setEnabled(!set.FromFile && (!set.ChangedAddresses.empty() || set.Modified));
     DeviceSetupButton_Write2File->setEnabled(CurrentParaSet->FromFile || SomethingToWrite());
 }
 

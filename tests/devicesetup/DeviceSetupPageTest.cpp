@@ -1823,6 +1823,50 @@ TEST_F(DeviceSetupWriteTest, AProbeMeasuredAgainWhenASweepFailsIsNotUsed)
     EXPECT_EQ(probe.Values[1][0], MF_NO_VALUE) << "the failed shot holds nothing of the earlier measurement";
 }
 
+// After a write into the device that left nothing to write, "neu auslesen"
+// reads the device again without a question, also when the tree was
+// clicked in between: a curve added to the device's set and written is no
+// change any more.
+TEST_F(DeviceSetupWriteTest, ReadingAgainAfterACompleteWriteAsksNothing)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const int curves = set.CalibrationSet->Curves.Count();
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(), part_->DeviceSetupButton_ReadNew->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    QCoreApplication::processEvents();
+    for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserType(edit, text);
+    }
+    UserClick(page.NewCurve_Name);
+    UserType(page.NewCurve_Name, "Lehm");
+    UserClick(page.NewCurve_AddToCalibSet);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), curves + 1);
+
+    Click(set.IdentificationNode);
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    ASSERT_FALSE(set.Modified) << Memo();
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    Click(set.ConditionsNode);
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    asked_.clear();
+    UserClick(part_->DeviceSetupButton_ReadNew);
+    EXPECT_TRUE(asked_.empty());
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_NE(part_->CurrentParaSet->CalibrationSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->CalibrationSet->State, 1) << "read again from the device";
+    EXPECT_EQ(part_->CurrentParaSet->CalibrationSet->Curves.Count(), curves + 1);
+}
+
 // Probe work is work of the set: remove and read again ask before they drop
 // a probe not stored in a probe file, and only then.
 TEST_F(DeviceSetupWriteTest, RemoveAndReadAgainAskBeforeTheyDropUnsavedProbes)
