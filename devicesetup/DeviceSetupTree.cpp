@@ -508,6 +508,9 @@ void CDeviceSetupPart::FreeParaEditors(QTreeWidgetItem* node)
 {
     if (!node)
         return;
+    // An entry whose editor goes is over: the next entry starts from the
+    // write buttons as they stand then.
+    typingOfferedWrite_ = false;
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         if (CPara* para = NodePara(child))
