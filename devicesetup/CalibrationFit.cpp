@@ -19,17 +19,29 @@ constexpr int BeyondMemoryTextId = 6246;
 constexpr int JumpTableFirstEntry = CParaSet::CurveJumpTableAddress;
 constexpr int BlockEndHeaderOffset = 41;
 constexpr long DeviceMemoryBytes = 0x10000;
+// The parameter block the known device types keep (0x0100 to 0x01FF): a
+// parameter file does not say where its device's block lies, so a set read
+// from one is held to the room that block leaves.
+constexpr int KnownTypeBlockStart = 0x0100;
+constexpr int KnownTypeBlockEnd = 0x01FF;
+
+int JumpTableRoom(int blockStart, int blockEnd)
+{
+    // Entries -1 (the block-end header) and 0 to n - 1, two bytes each, all
+    // below the header at block end - 41.
+    const int room = blockEnd - BlockEndHeaderOffset - (blockStart + JumpTableFirstEntry);
+    return std::clamp(room / 2 - 1, 0, static_cast<int>(CParaSet::MaxDeviceCurves));
+}
 
 } // namespace
 
 int CurveCapacity(const CParaSet& set)
 {
-    if (set.BlockStart < 0 || set.BlockEnd < set.BlockStart)
-        return CParaSet::MaxDeviceCurves;
-    // Entries -1 (the block-end header) and 0 to n - 1, two bytes each, all
-    // below the header at block end - 41.
-    const int room = set.BlockEnd - BlockEndHeaderOffset - (set.BlockStart + JumpTableFirstEntry);
-    return std::clamp(room / 2 - 1, 0, static_cast<int>(CParaSet::MaxDeviceCurves));
+    if (set.BlockStart >= 0 && set.BlockEnd >= set.BlockStart)
+        return JumpTableRoom(set.BlockStart, set.BlockEnd);
+    if (DeviceTypePicture(set.DeviceType) >= 0)
+        return JumpTableRoom(KnownTypeBlockStart, KnownTypeBlockEnd);
+    return CParaSet::MaxDeviceCurves;
 }
 
 bool CurveRoomLeft(const CParaSet& set)

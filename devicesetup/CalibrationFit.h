@@ -15,8 +15,9 @@ inline constexpr int CurveTextTooLongTextId = 6247;
 
 // The number of curves the set can hold: the jump-table entries between the
 // block's words and its block-end curve header, and no more than a device is
-// read with (CParaSet::MaxDeviceCurves); a set whose block is not known (one
-// from a parameter file) holds that many.
+// read with (CParaSet::MaxDeviceCurves). A set whose block is not known (one
+// from a parameter file) holds what the block of its device type leaves room
+// for, or that many for a type the program does not know.
 int CurveCapacity(const CParaSet& set);
 
 // Whether one more curve fits the set's jump table.

@@ -38,6 +38,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +225,11 @@ void CCurveGeneratorPage::BuildControls()
     NewCurve_Name = NewControl<QComboBox>(this, "NewCurve_Name");
     NewCurve_Name->setEditable(true);
     NewCurve_Name->setInsertPolicy(QComboBox::NoInsert);
+    // The name is taken as typed: the completion offers only list names
+    // that begin with the letters in their case, and never changes a
+    // letter typed ("A01" stays "A01" beside the list's "anhy. floor").
+    if (QCompleter* completer = NewCurve_Name->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     NewCurve_AddToCalibSet = NewGeneratorButton(this, "NewCurve_AddToCalibSet", 5940);
     NewCurve_Quality = NewControl<QLabel>(this, "NewCurve_Quality", 5941);
     NewCurve_RiseOverall = NewControl<QLabel>(this, "NewCurve_RiseOverall", 5942);

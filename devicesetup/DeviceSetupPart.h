@@ -176,6 +176,11 @@ private:
     // While set, a change that rebuilds the shown branch waits for the focus
     // change that ended the entry when the focus goes to another editor.
     bool rebuildLater_ = false;
+    // The write buttons as they were before the entry being typed offered
+    // them (write to device, write to file); a refused entry gives them back.
+    bool typingOfferedWrite_ = false;
+    bool writeDeviceBeforeTyping_ = false;
+    bool writeFileBeforeTyping_ = false;
     void BuildControls();
     // Layouts that keep every control of the three sheets inside its sheet
     // at any size the main window gives them.

@@ -81,8 +81,8 @@ void TreeColourCombo(CInputValue& editor)
     TreePaintControl(editor.Combo, QPalette::Base, !chosen && !text.empty() && text.back() == '?' ? Qt::red : Qt::white);
 }
 
-// Whether a decimal value fits the parameter's bits as they are stored:
-// unsigned for Dez, two's complement for SignedDez.
+// Whether a value fits the parameter's bits as they are stored: two's
+// complement for SignedDez, unsigned for every other type.
 bool TreeValueFitsBits(const CPara& para, long long value)
 {
     const uint32_t field = para.FirstBit >= 0 && para.FirstBit < 32 ? para.Mask >> para.FirstBit : 0;
@@ -142,7 +142,11 @@ void CDeviceSetupPart::UpdateWriteButtons()
     if (!CurrentParaSet)
         return;
     DeviceSetupButton_ReadNew->setEnabled(true);
-    DEviceSetupButton_Write2Device->setEnabled(!CurrentParaSet->FromFile && SomethingToWrite());
+    // A calibration set written into the device keeps its changed state for
+    // the files; the device holds it, so only a change since then (which
+    // marks the set modified) is left to write there.
+    const CParaSet& set = *CurrentParaSet;
+    DEviceSetupButton_Write2Device->setEnabled(!set.FromFile && (!set.ChangedAddresses.empty() || set.Modified));
     DeviceSetupButton_Write2File->setEnabled(CurrentParaSet->FromFile || SomethingToWrite());
 }
 
@@ -463,8 +467,14 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
             // While an entry is typed the write buttons are offered: a click
             // on one ends the entry, which is taken before the write.
             QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
-                if (CurrentParaSet)
-                    EnableWriteButtons(CurrentParaSet);
+                if (!CurrentParaSet)
+                    return;
+                if (!typingOfferedWrite_) {
+                    typingOfferedWrite_ = true;
+                    writeDeviceBeforeTyping_ = DEviceSetupButton_Write2Device->isEnabled();
+                    writeFileBeforeTyping_ = DeviceSetupButton_Write2File->isEnabled();
+                }
+                EnableWriteButtons(CurrentParaSet);
             });
             QObject::connect(line, &QLineEdit::editingFinished, combo, [this, combo, line] {
                 if (!line->isModified())
@@ -498,6 +508,9 @@ void CDeviceSetupPart::FreeParaEditors(QTreeWidgetItem* node)
 {
     if (!node)
         return;
+    // An entry whose editor goes is over: the next entry starts from the
+    // write buttons as they stand then.
+    typingOfferedWrite_ = false;
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         if (CPara* para = NodePara(child))
@@ -614,7 +627,10 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             switch (para.ValueType) {
             case ParaTypeHex:
                 TreeMarkEditor(editor, caption, "");
-                hexstring2long(text);
+                if (!TreeValueFitsBits(para, static_cast<uint32_t>(hexstring2long(text)))) {
+                    TreeMarkEditor(editor, caption, bad);
+                    break;
+                }
                 set.StoreParaValue(para.Address, &para, text, true);
                 MarkChanged(para);
                 stored = true;
@@ -650,8 +666,9 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
             default: {
                 // A decimal value outside its catalogue range is stored all
                 // the same: the label's warning says which end it passed.
-                // One that does not fit the parameter's bits is refused,
-                // never cut, and marked so in place of the range warning.
+                // A value of any type that does not fit the parameter's bits
+                // is refused, never cut, and marked so in place of the range
+                // warning: the device would get only a part of it.
                 const bool decimal = para.ValueType == ParaTypeDez || para.ValueType == ParaTypeSignedDez;
                 if (decimal)
                     editor.CheckValue();
@@ -660,7 +677,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                     TreeMarkEditor(editor, caption, bad);
                     break;
                 }
-                if (decimal && !TreeValueFitsBits(para, value)) {
+                if (!TreeValueFitsBits(para, value)) {
                     TreeMarkEditor(editor, caption, bad);
                     break;
                 }
@@ -679,6 +696,13 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
         }
         TreeColourCombo(editor);
     }
+    // A refused entry changed nothing to write: the buttons its typing
+    // offered are taken back.
+    if (typingOfferedWrite_ && !stored) {
+        DEviceSetupButton_Write2Device->setEnabled(writeDeviceBeforeTyping_);
+        DeviceSetupButton_Write2File->setEnabled(writeFileBeforeTyping_);
+    }
+    typingOfferedWrite_ = false;
 
     // A refused entry keeps its editor with the message: nothing changed
     // that its dependents would follow.

@@ -375,6 +375,37 @@ TEST_F(CurveGeneratorPageTest, CurveNamesTypedIntoTheNameBox)
     }
 }
 
+// A curve name typed key by key is the name of the new curve exactly as
+// typed, also where a name of the list begins with the same letters in
+// another case ("anhy. floor", "Sandstein").
+TEST_F(CurveGeneratorPageTest, ACurveNameIsTakenInTheCaseTyped)
+{
+    const int language = Optionen->Texts.Language;
+    const struct {
+        int language;
+        const char* typed;
+    } cases[] = {{CTexts::English, "A01"}, {CTexts::German, "sand"}};
+    int curves = paraSet_->CalibrationSet->Curves.Count();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        page_->LanguageChanged();
+        Range("0", "40");
+        Refresh();
+        QLineEdit* line = page_->NewCurve_Name->lineEdit();
+        ASSERT_NE(line, nullptr);
+        UserClick(line);
+        UserKey(line, Qt::Key_A, Qt::ControlModifier);
+        UserType(line, c.typed);
+        EXPECT_EQ(QStringToAnsi(line->text()), c.typed);
+        ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
+        UserClick(page_->NewCurve_AddToCalibSet);
+        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), ++curves);
+        EXPECT_EQ(paraSet_->CalibrationSet->Curve(curves - 1)->Name, c.typed);
+    }
+    Optionen->SetLanguage(language);
+}
+
 TEST_F(CurveGeneratorPageTest, TwentyProbesDisableTheNewProbeButton)
 {
     Range("0", "400");

@@ -5,6 +5,7 @@
 #include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
+#include "devicesetup/CalibrationFit.h"
 #include "devicesetup/CurveGeneratorPage.h"
 #include "devicesetup/CurveOrder.h"
 #include "devicesetup/CurvePage.h"
@@ -1353,6 +1354,82 @@ TEST_F(DeviceSetupWriteTest, ACurveBeyondTheJumpTablesRoomIsRefused)
     EXPECT_EQ(DeviceWord(0x10, set.BlockStart + CurveCountAddress), 3);
 }
 
+// A set opened from the files of a device type the program knows holds as
+// many curves as that type's parameter block has room for: a PQT720 set of
+// 93 curves (the simulated sensor's limit) refuses the generator's "create
+// empty curve" and a dropped curve with the device set's message, and its
+// files keep 93 curves. A type the program does not know takes a curve more.
+TEST_F(DeviceSetupWriteTest, AFullSetFromFilesOfAKnownTypeTakesNoFurtherCurve)
+{
+    const int deviceLimit = [this] {
+        CParaSet& device = Connect("pqt720");
+        const int limit = CurveCapacity(device);
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+        return limit;
+    }();
+    ASSERT_EQ(deviceLimit, 93);
+    const struct {
+        const char* file;
+        const char* identification;
+        int added;
+    } cases[] = {{"voll", "PQT720 1.2.4 2.1 1.2.4 74565", 0}, {"fremd", "ZZX900 1.2.4 2.1 1.2.4 74565", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identification);
+        const std::string base = Tmp / c.file;
+        ASSERT_TRUE(SaveDistinctCurves(base + ".hex", 93));
+        WriteTestFile(base + ".mkp", std::string(c.identification) + "\r\nPara_CAL_SET_NAME=" + c.file
+                                         + "\r\nPara_CAL_SET_COUNT=93\r\n");
+        CParaSet* opened = OpenStored(base + ".mkp");
+        ASSERT_NE(opened, nullptr);
+        CParaSet& set = *opened;
+        ASSERT_NE(set.CalibrationSet, nullptr);
+        ASSERT_EQ(set.CalibrationSet->Curves.Count(), 93);
+        Click(set.CalibrationNode);
+        CCurveGeneratorPage& page = *part_->CurveGenerator;
+        for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(),
+                               part_->DeviceSetupButton_Write2File->window()}) {
+            shown->resize(1200, 900);
+            shown->show();
+        }
+        QCoreApplication::processEvents();
+        for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
+            UserClick(edit);
+            UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+            UserType(edit, text);
+        }
+        UserClick(page.NewCurve_Name);
+        UserType(page.NewCurve_Name, "Lehm");
+        ASSERT_TRUE(page.NewCurve_AddToCalibSet->isEnabled());
+        dialogs_.Clear();
+        UserClick(page.NewCurve_AddToCalibSet);
+        EXPECT_EQ(set.CalibrationSet->Curves.Count(), 93 + c.added);
+        if (c.added == 0) {
+            ASSERT_FALSE(dialogs_.Asked().empty());
+            EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "93");
+
+            CParaSet* source = OpenOneCurveFile("quelle", "Kalk");
+            ASSERT_NE(source, nullptr);
+            dialogs_.Clear();
+            DropFirstCurve(*source, set);
+            EXPECT_EQ(set.CalibrationSet->Curves.Count(), 93);
+            ASSERT_FALSE(dialogs_.Asked().empty());
+            EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "93");
+        }
+
+        // The set's buttons stand beside the parameters, not the generator.
+        Click(set.IdentificationNode);
+        ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isVisible());
+        UserClick(part_->DeviceSetupButton_Write2File);
+        TStringList mkp, hex;
+        ASSERT_TRUE(mkp.LoadFromFile(base + ".mkp"));
+        EXPECT_EQ(GetKeyValue("Para_CAL_SET_COUNT", mkp), std::to_string(93 + c.added));
+        CCalibrationSet read;
+        ASSERT_TRUE(hex.LoadFromFile(base + ".hex"));
+        EXPECT_TRUE(read.ReadFromLines(hex, false, nullptr));
+        EXPECT_EQ(read.Curves.Count(), 93 + c.added);
+    }
+}
+
 // A device that holds more curves than its jump table has room for (its
 // block-end header overwritten by an earlier write) is read, but its set is
 // written neither into the device nor into files, with the reason.
@@ -1822,6 +1899,50 @@ TEST_F(DeviceSetupWriteTest, AProbeMeasuredAgainWhenASweepFailsIsNotUsed)
     ASSERT_EQ(probe.Values.size(), 2u);
     EXPECT_NE(probe.Values[0][0], MF_NO_VALUE) << "the first shot is kept";
     EXPECT_EQ(probe.Values[1][0], MF_NO_VALUE) << "the failed shot holds nothing of the earlier measurement";
+}
+
+// After a write into the device that left nothing to write, "neu auslesen"
+// reads the device again without a question, also when the tree was
+// clicked in between: a curve added to the device's set and written is no
+// change any more.
+TEST_F(DeviceSetupWriteTest, ReadingAgainAfterACompleteWriteAsksNothing)
+{
+    CParaSet& set = Connect("hqt720");
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    const int curves = set.CalibrationSet->Curves.Count();
+    Click(set.CalibrationNode);
+    CCurveGeneratorPage& page = *part_->CurveGenerator;
+    for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(), part_->DeviceSetupButton_ReadNew->window()}) {
+        shown->resize(1200, 900);
+        shown->show();
+    }
+    QCoreApplication::processEvents();
+    for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserType(edit, text);
+    }
+    UserClick(page.NewCurve_Name);
+    UserType(page.NewCurve_Name, "Lehm");
+    UserClick(page.NewCurve_AddToCalibSet);
+    ASSERT_EQ(set.CalibrationSet->Curves.Count(), curves + 1);
+
+    Click(set.IdentificationNode);
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    ASSERT_FALSE(set.Modified) << Memo();
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    Click(set.ConditionsNode);
+    EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+
+    asked_.clear();
+    UserClick(part_->DeviceSetupButton_ReadNew);
+    EXPECT_TRUE(asked_.empty());
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    ASSERT_NE(part_->CurrentParaSet->CalibrationSet, nullptr);
+    EXPECT_EQ(part_->CurrentParaSet->CalibrationSet->State, 1) << "read again from the device";
+    EXPECT_EQ(part_->CurrentParaSet->CalibrationSet->Curves.Count(), curves + 1);
 }
 
 // Probe work is work of the set: remove and read again ask before they drop
@@ -2796,6 +2917,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         {"klab", -2016, 0xFF00, "42", 42, Qt::Key_Tab},        // an offset line's first point, dependents below it
         {"klab", -2016, 0x00FF, "-5", 0xFB, Qt::Key_Return},   // its shift, signed
         {"pqt720", 4, 0xFFFF, "70000", -1, Qt::Key_Return},    // Temperaturoffset: 16 bits
+        {"kelmo640", 10, 0x00FF, "300", -1, Qt::Key_Return},   // Bus-ID, a list of 8 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.typed);
@@ -2822,6 +2944,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
         para = find();
         ASSERT_NE(para, nullptr);
         UserEnters(*para, c.typed, c.end);
+        const bool writeOffered = part_->DEviceSetupButton_Write2Device->isEnabled();
         para = find();
         ASSERT_NE(para, nullptr);
         ASSERT_NE(para->Editor, nullptr);
@@ -2834,6 +2957,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
             EXPECT_EQ(GetNodeText(para->Node), nodeBefore);
             EXPECT_EQ(GetKeyValue(name, set.ParaLines), lineBefore);
             EXPECT_TRUE(set.ChangedAddresses.empty());
+            EXPECT_FALSE(writeOffered) << "a refused entry offers no write";
             EXPECT_TRUE(writes.empty());
         } else {
             EXPECT_EQ(GetNodeText(para->Node), caption + c.typed);
