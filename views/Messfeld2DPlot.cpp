@@ -389,6 +389,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 v = std::max({80, 2 * (numbers + zw + gap), uw + std::max(numbers, ew) + 2 * gap, 2 * uw + 4 * gap,
                               2 * ew});
                 w = std::max({40, 2 * (TextHeight(canvas, "0") + gap), 2 * (eh + 1)});
+                // The map keeps at least half the picture.
+                v = std::min(v, std::max(80, width / 2));
+                w = std::min(w, std::max(40, height / 2));
             } else if (toScale) {
                 v = 40, w = 20;
             } else if (EditLeft) {
