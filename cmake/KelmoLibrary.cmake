@@ -140,3 +140,15 @@ function(kelmo_screen_tests target filter)
     set_tests_properties(${target}_screen${size} PROPERTIES ENVIRONMENT "KELMO_TEST_SCREEN=${size}")
   endforeach()
 endfunction()
+
+# kelmo_scale_tests(<target> <filter> <WIDTHxHEIGHT> <scale>)
+# The cases of the GoogleTest binary <target> matching <filter> once more on
+# an offscreen screen of that size at a screen scale (QT_SCALE_FACTOR): what
+# lines up in the window's pixels must line up when every pixel is drawn
+# larger.
+function(kelmo_scale_tests target filter size scale)
+  add_test(NAME ${target}_scale${scale}
+    COMMAND $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${target}_scale${scale} PROPERTIES
+    ENVIRONMENT "KELMO_TEST_SCREEN=${size};QT_SCALE_FACTOR=${scale};LC_ALL=C.UTF-8")
+endfunction()

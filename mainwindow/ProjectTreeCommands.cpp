@@ -43,6 +43,58 @@ constexpr int kCurrentVersion = 322;
 // Background of the format dialog's table preview (clGreen).
 constexpr int kFormatTableColour = 0x008000;
 
+// The wait cursor while a piece of work runs without taking messages.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { End(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void End()
+    {
+        if (on_)
+            QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+// The answer the user gave in the prompt box stays in sight while the work
+// it asked for runs: the box shows again with its pressed button marked and
+// is painted before the work starts (the work takes no messages), and the
+// wait cursor shows until it ends.
+class AnswerInSight {
+public:
+    explicit AnswerInSight(TControlBox* box) : box_(box)
+    {
+        if (box_) {
+            box_->show();
+            box_->raise();
+        }
+        // The showing and its painting are done now, not after the work;
+        // what the user does meanwhile waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (box_)
+            box_->repaint();
+    }
+    ~AnswerInSight() { End(); }
+    AnswerInSight(const AnswerInSight&) = delete;
+    AnswerInSight& operator=(const AnswerInSight&) = delete;
+    void End()
+    {
+        if (box_)
+            box_->hide();
+        box_ = nullptr;
+        cursor_.End();
+    }
+
+private:
+    WaitCursor cursor_;
+    TControlBox* box_;
+};
+
 // A message of this program's own that the text table has no line for:
 // German for the German interface, English for every other.
 std::string OwnText(const char* german, const char* english)
@@ -673,7 +725,9 @@ void CProjectTreePart::LinkNewProjectFile(const std::string& path)
 bool CProjectTreePart::SaveProject(CQelDatei* project)
 {
     SetLastOSError(0);
+    WaitCursor writing;
     const bool saved = project->Save();
+    writing.End();
     // A save over a file another program changed took in what it holds.
     FollowFileChanges(project);
     if (saved) {
@@ -885,10 +939,14 @@ void CProjectTreePart::PRJ_emptyMFClick(QTreeWidget* tree)
             return;
     }
     CQelDatei* project = ws_.SelectedProjectFile();
+    // A large field takes seconds to make (and to write, under the wait
+    // cursor of the save).
+    AnswerInSight making(ControlBox);
     auto made = std::make_unique<CMessfeld>();
     const int layers = kind == 0 || kind == 1 ? 1 : c;
     made->Init(kind, a, b, layers, Optionen ? Optionen->ActiveColorProfile.get() : nullptr, false);
     made->Name = GetText(5047 + kind);
+    making.End();
     CMessfeld* field = AddFieldToProject(project, std::move(made));
     if (!field)
         return;

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -301,6 +302,8 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     const double u = unit.PerMillimetre;
     auto f = [&](double millimetres) { return FormatFloat(unit.Format, millimetres * u); };
     const QColor background = canvas.brush().color();
+    UnitTextRect = QRect();
+    RulerTextRects.clear();
 
     bool toScale = field.Consistent;
     if (imageDrawing) {
@@ -352,16 +355,48 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         width -= lw / 2 + lw + 2;
     }
 
+    // The extent edits hold the field's extent and are as large as their
+    // font and texts need.
+    if (imageDrawing && (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) && !(flags & kPlotKeepEdits))
+        FillEditTexts(unit);
+    else if (imageDrawing && field.Type == MF_TYPE_3D_POINTS)
+        FillPointEditTexts(unit);
+    if (imageDrawing)
+        SizeEdits();
+    const bool editsShown = imageDrawing && Sheet && EditLeft && !(flags & kPlotHideEdits);
+
     // Margins for rulers and edits.
     int v = 0, w = 0;
     if ((!(flags & kPlotHideEdits) && Image) || (!(flags & kPlotNoRulers) && toScale)) {
         if (Sheet) {
-            if (toScale && !(flags & kPlotNoRulers))
-                v = 80, w = 40;
-            else if (toScale)
+            if (toScale && !(flags & kPlotNoRulers)) {
+                // At least the room the rulers take with a small font; more
+                // where the numbers, the unit or the edits need it at the
+                // font (and screen scale) drawn with: the numbers left of
+                // the y axis, the unit under it clear of the first x edit or
+                // number, the y edits left of the axis and the x edits under
+                // the x axis.
+                const int zw = TextWidth(canvas, "0"), uw = TextWidth(canvas, unit.Text);
+                const int gap = std::max(2, zw / 2);
+                int numbers = 0;
+                for (const std::vector<int>* ruler : {&field.XRuler, &field.YRuler}) {
+                    for (int value : *ruler) {
+                        if (!Undefined(value))
+                            numbers = std::max(numbers, TextWidth(canvas, f(value)));
+                    }
+                }
+                const int ew = editsShown ? EditLeft->width() : 0, eh = editsShown ? EditLeft->height() : 0;
+                v = std::max({80, 2 * (numbers + zw + gap), uw + std::max(numbers, ew) + 2 * gap, 2 * uw + 4 * gap,
+                              2 * ew});
+                w = std::max({40, 2 * (TextHeight(canvas, "0") + gap), 2 * (eh + 1)});
+                // The map keeps at least half the picture.
+                v = std::min(v, std::max(80, width / 2));
+                w = std::min(w, std::max(40, height / 2));
+            } else if (toScale) {
                 v = 40, w = 20;
-            else if (EditLeft)
-                v = EditLeft->width(), w = EditLeft->height();
+            } else if (EditLeft) {
+                v = std::max(EditLeft->width(), TextWidth(canvas, unit.Text) + 2), w = EditLeft->height();
+            }
         } else {
             std::string longest;
             for (int y : field.YRuler) {
@@ -385,12 +420,15 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
     const int zeroWidth = TextWidth(canvas, "0");
     const int textHeight = TextHeight(canvas, "0");
     const QColor black(Qt::black);
+    // Writes a ruler number or the unit on the background, and gives its place.
+    auto write = [&](int x, int y, const std::string& t) {
+        CanvasTextOut(canvas, x, y, t, &background);
+        return QRect(x, y, TextWidth(canvas, t), TextHeight(canvas, t));
+    };
 
     if (field.Type == MF_TYPE_2D || field.Type == MF_TYPE_2D_LAYERS) {
         ColumnPixels.clear();
         RowPixels.clear();
-        if (imageDrawing && !(flags & kPlotKeepEdits))
-            FillEditTexts(unit);
         const int columns = field.Columns, rows = field.Rows;
         // A single column or row of points has no cells between them.
         if (columns < 2 || rows < 2)
@@ -416,7 +454,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             } else {
                 PlaceEdits(0);
                 canvas.setPen(black);
-                CanvasTextOut(canvas, left, height - TextHeight(canvas, unit.Text), unit.Text, &background);
+                UnitTextRect = write(left, height - TextHeight(canvas, unit.Text), unit.Text);
             }
             for (int i = 0; i < columns; ++i)
                 xs[static_cast<size_t>(i)] = (i == 0 ? 0 : Trunc(i * cw - 0.5)) + xOffset + left;
@@ -485,8 +523,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const int axisX = PlotRect.left() - v / 2;
             const int axisY = PlotRect.bottom() + 1 + w / 2;
             const int plotBottom = PlotRect.bottom() + 1;
-            CanvasTextOut(canvas, axisX - TextWidth(canvas, unit.Text) / 2, plotBottom + w / 2 + 1, unit.Text,
-                          &background);
+            UnitTextRect = write(axisX - TextWidth(canvas, unit.Text) / 2, plotBottom + w / 2 + 1, unit.Text);
             canvas.drawLine(axisX, PlotRect.top(), axisX, plotBottom);
             canvas.drawLine(PlotRect.left(), axisY, PlotRect.right() + 1, axisY);
             for (int j = 0; j < rows; ++j)
@@ -499,14 +536,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             }
             auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(j)]); };
             auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(i)]); };
-            // First and last labels.
+            // First and last labels; where the extent edits show, they
+            // stand at the axes' ends instead and hold those values.
             const std::string firstY = yText(0), lastY = yText(rows - 1);
             // Kept inside the area: a plot lower than the bottom margin would
             // put it above.
             const int firstYTop = std::max(top, std::min(PlotRect.top(), plotBottom - w));
-            CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY, &background);
             const int lastYTop = plotBottom - textHeight / 2;
-            CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY, &background);
+            if (!editsShown) {
+                RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY));
+                RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY));
+            }
             // Every label of an axis stands on the same side of it (left of
             // the y axis, below the x axis) and is written only where it
             // keeps clear of the labels already there; a scale tick at a
@@ -519,11 +559,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             };
             std::set<std::string> yWritten {firstY, lastY};
             Spans yTaken {{firstYTop, firstYTop + textHeight}, {lastYTop, lastYTop + textHeight}};
+            if (editsShown) {
+                for (QLineEdit* edit : {EditTop, EditBottom}) {
+                    const QRect place = EditPlace(edit);
+                    yTaken.emplace_back(place.top(), place.bottom() + 1);
+                }
+            }
             for (int j = 1; j + 1 < rows; ++j) {
                 const std::string t = yText(j);
                 const int y = ys[static_cast<size_t>(j)] - textHeight / 2;
                 if (y >= top && clear(yTaken, y, y + textHeight)) {
-                    CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, t), y, t, &background);
+                    RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, t), y, t));
                     yTaken.emplace_back(y, y + textHeight);
                     yWritten.insert(t);
                 }
@@ -531,17 +577,24 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const int gap = std::max(1, zeroWidth / 2);
             const std::string firstX = xText(0), lastX = xText(columns - 1);
             const int firstXLeft = PlotRect.left() - TextWidth(canvas, firstX) / 2;
-            CanvasTextOut(canvas, firstXLeft, axisY + 1, firstX, &background);
             const int firstXEnd = firstXLeft + TextWidth(canvas, firstX);
             const int lastXLeft = std::max(PlotRect.right() + 1 - TextWidth(canvas, lastX), firstXEnd + gap);
-            CanvasTextOut(canvas, lastXLeft, axisY + 1, lastX, &background);
             std::set<std::string> xWritten {firstX, lastX};
             Spans xTaken {{firstXLeft, firstXEnd}, {lastXLeft, lastXLeft + TextWidth(canvas, lastX)}};
+            if (editsShown) {
+                for (QLineEdit* edit : {EditLeft, EditRight}) {
+                    const QRect place = EditPlace(edit);
+                    xTaken.emplace_back(place.left(), place.right() + 1);
+                }
+            } else {
+                RulerTextRects.push_back(write(firstXLeft, axisY + 1, firstX));
+                RulerTextRects.push_back(write(lastXLeft, axisY + 1, lastX));
+            }
             for (int i = 1; i + 1 < columns; ++i) {
                 const std::string t = xText(i);
                 const int x = xs[static_cast<size_t>(i)] - TextWidth(canvas, t) / 2;
                 if (clear(xTaken, x - gap, x + TextWidth(canvas, t) + gap)) {
-                    CanvasTextOut(canvas, x, axisY + 1, t, &background);
+                    RulerTextRects.push_back(write(x, axisY + 1, t));
                     xTaken.emplace_back(x, x + TextWidth(canvas, t));
                     xWritten.insert(t);
                 }
@@ -560,7 +613,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 const std::string t = FormatFloat(unit.Format, k);
                 const int ty = y - textHeight / 2;
                 if (ty >= top && clear(yTaken, ty, ty + textHeight) && !yWritten.count(t)) {
-                    CanvasTextOut(canvas, axisX - zeroWidth - TextWidth(canvas, t), ty, t, &background);
+                    RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, t), ty, t));
                     yTaken.emplace_back(ty, ty + textHeight);
                 }
             }
@@ -571,7 +624,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 const std::string t = FormatFloat(unit.Format, k);
                 const int tx = x - TextWidth(canvas, t) / 2;
                 if (clear(xTaken, tx - gap, tx + TextWidth(canvas, t) + gap) && !xWritten.count(t)) {
-                    CanvasTextOut(canvas, tx, axisY + textHeight / 4, t, &background);
+                    RulerTextRects.push_back(write(tx, axisY + textHeight / 4, t));
                     xTaken.emplace_back(tx, tx + TextWidth(canvas, t));
                 }
             }
@@ -610,8 +663,6 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             canvas.setPen(black);
         }
     } else if (field.Type == MF_TYPE_3D_POINTS) {
-        if (imageDrawing)
-            FillPointEditTexts(unit);
         double s = 0;
         if (toScale) {
             s = (width - v) / static_cast<double>(field.Width);
@@ -631,7 +682,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
         PlaceEdits(toScale ? 2 : 3);
         const int plotLeft = PlotRect.left(), plotBottom = PlotRect.bottom() + 1, plotRight = PlotRect.right() + 1;
         canvas.setPen(black);
-        CanvasTextOut(canvas, plotLeft - v, plotBottom + w / 2 + 1, unit.Text, &background);
+        UnitTextRect = write(plotLeft - v, plotBottom + w / 2 + 1, unit.Text);
         if (toScale) {
             canvas.drawLine(plotLeft - v / 3, PlotRect.top(), plotLeft - v / 2, PlotRect.top());
             canvas.drawLine(plotLeft - v / 2, PlotRect.top(), plotLeft - v / 2, plotBottom);
@@ -643,14 +694,14 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 const int y = plotBottom - Trunc(k / u * s);
                 canvas.drawLine(plotLeft - v / 2 - zeroWidth, y, plotLeft - v / 2, y);
                 const std::string t = FormatFloat(unit.Format, k);
-                CanvasTextOut(canvas, plotLeft - v / 2 - zeroWidth - 5 - TextWidth(canvas, t), y - textHeight / 2, t,
-                              &background);
+                RulerTextRects.push_back(
+                    write(plotLeft - v / 2 - zeroWidth - 5 - TextWidth(canvas, t), y - textHeight / 2, t));
             }
             for (int k : ScaleTickValues(0, field.Width * u, unit.TickStep)) {
                 const int x = plotLeft + Trunc(k / u * s);
                 canvas.drawLine(x, plotBottom + w / 2 - 2, x, plotBottom + w / 2 + 1);
                 const std::string t = FormatFloat(unit.Format, k);
-                CanvasTextOut(canvas, x - TextWidth(canvas, t) / 2, plotBottom + w / 2 + 2, t, &background);
+                RulerTextRects.push_back(write(x - TextWidth(canvas, t) / 2, plotBottom + w / 2 + 2, t));
             }
             const size_t points = std::min(field.XRuler.size(), field.YRuler.size());
             QPen guide(Qt::gray);
@@ -764,6 +815,30 @@ void CMessfeld2DPlot::PlaceEdits(int kind)
         EditRight->move(il + pRight - v, it + pBottom + 1);
         break;
     }
+}
+
+void CMessfeld2DPlot::SizeEdits()
+{
+    if (!EditLeft)
+        return;
+    // As high as a line edit of the font is, as wide as the longest text
+    // shows whole (at least 40 pixels): a font drawn larger, as at a screen
+    // scale, gets larger edits, which the margins then make room for.
+    const QFontMetrics metrics(EditLeft->font());
+    const int frame = EditLeft->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    int width = 40;
+    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom})
+        width = std::max(width, metrics.horizontalAdvance(edit->text() + QLatin1Char('0')) + frame);
+    const int height = EditLeft->sizeHint().height();
+    for (QLineEdit* edit : {EditLeft, EditRight, EditTop, EditBottom})
+        edit->resize(width, height);
+}
+
+QRect CMessfeld2DPlot::EditPlace(const QLineEdit* edit) const
+{
+    if (!edit || !Image || edit->isHidden())
+        return {};
+    return edit->geometry().translated(-Image->pos());
 }
 
 void CMessfeld2DPlot::DimensionEditChange()

@@ -110,6 +110,11 @@ public:
     // to be had): the user was told once, and nothing is drawn.
     bool PictureFailed = false;
     QRect PlotRect;
+    // Where the last drawing wrote the length unit and the ruler numbers
+    // (in the picture's or the canvas's coordinates): the extent edits stand
+    // clear of them.
+    QRect UnitTextRect;
+    std::vector<QRect> RulerTextRects;
     int MarginLeft = 80;
     int MarginBottom = 40;
     QPainter* Canvas = nullptr;
@@ -128,6 +133,10 @@ private:
     void FillEditTexts(const PlotLengthUnit& unit);
     void FillPointEditTexts(const PlotLengthUnit& unit);
     void PlaceEdits(int kind);
+    // The edits as high as their font needs and as wide as their texts.
+    void SizeEdits();
+    // An edit's place on the picture (empty when it is not shown).
+    QRect EditPlace(const QLineEdit* edit) const;
 
     // The four edit boxes on the sheet; a sheet deleted first takes them.
     OwnedChild<QLineEdit> edits_[4];

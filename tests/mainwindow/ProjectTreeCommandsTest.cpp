@@ -7,11 +7,14 @@
 
 #include "views/FormatMessfeldForm.h"
 
+#include "modules/TextLookup.h"
 #include "platform/StringGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QTimer>
 
 #include <filesystem>
@@ -458,6 +461,61 @@ TEST_F(ProjectTreeCommands, NewEmptyFieldTakesOnlyCheckedDimensions)
     ASSERT_EQ(reread.Fields.size(), 2u);
     EXPECT_EQ(reread.Fields[1]->Columns, 4);
     EXPECT_EQ(reread.Fields[1]->Layers.size(), 2u);
+}
+
+TEST_F(ProjectTreeCommands, WhileANewFieldIsMadeTheBoxShowsThePressedAcceptAndTheCursorWaits)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    Select(project);
+    CQelDatei* file = NodeProject(project);
+    ASSERT_TRUE(file);
+    Part->WaitForPrompt = [] { return ControlBox->WaitForResult(); };
+    TControlBox* box = ControlBox;
+    struct Seen {
+        bool reached = false, shown = false, wait = false;
+        std::string accept;
+        size_t fields = 0;
+    } seen;
+    int showing = 0;
+    // The user picks the multi-layer kind, checks the proposed size and
+    // accepts it; what the box and the cursor show is looked at as soon as
+    // the program takes messages again.
+    WhenShown user(box, [&](QWidget*) {
+        switch (showing++) {
+        case 0:
+            UserStepComboTo(box->AuswahlInput, 2);
+            UserClick(box->Button_Left);
+            break;
+        case 1:
+            UserClick(box->Button_Left);
+            break;
+        case 2:
+            ASSERT_TRUE(box->Button_Middle->isEnabled());
+            UserClick(box->Button_Middle);
+            QTimer::singleShot(0, [&] {
+                seen.reached = true;
+                seen.shown = box->isVisible();
+                seen.accept = GetCaption(box->Button_Middle);
+                seen.wait = QApplication::overrideCursor()
+                            && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                seen.fields = file->Fields.size();
+            });
+            break;
+        default:
+            break;
+        }
+    });
+    Part->PRJ_emptyMFClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(seen.reached);
+    EXPECT_EQ(seen.fields, 1u) << "looked at only after the field was made";
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.accept, GetText(830) + " !");
+    EXPECT_TRUE(seen.wait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(box->isVisible());
+    ASSERT_EQ(file->Fields.size(), 2u);
+    EXPECT_EQ(project->childCount(), 2);
 }
 
 TEST_F(ProjectTreeCommands, ANewEmptyFieldInAProjectThatCannotBeWrittenIsExplainedAndAddsNothing)

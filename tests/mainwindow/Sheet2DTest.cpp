@@ -13,6 +13,7 @@
 #include "platform/WidgetText.h"
 #include "views/FarbOptionForm.h"
 #include "views/IsoBandPainter.h"
+#include "views/Messfeld2DPlot.h"
 #include "views/ViewObjects.h"
 #include "views/ViewPages.h"
 #include "workspace/Workspace.h"
@@ -253,6 +254,32 @@ TEST_F(Sheet2D, WithoutAFieldTheLegendEditsThePoolAndWhileRecordingNothing)
     form->ImageFarbprofilClick();
     EXPECT_EQ(FarbOptionForm->Profile, nullptr);
     form->Mode = 0;
+}
+
+// A field four times as wide as it is high, in inches: the map fills the
+// picture's width, and the long numbers of its y ruler ("2942.91") and the
+// unit are written whole inside the picture (also at a screen scale of 1.5,
+// where the case runs again).
+TEST_F(Sheet2D, TheRulerNumbersAndTheUnitOfTheMapStandWholeInThePicture)
+{
+    Optionen->LengthUnit = 254;
+    field.Init(MF_TYPE_2D, 13, 5, 1, nullptr, false);
+    for (int c = 0; c < 13; ++c)
+        for (int r = 0; r < 5; ++r)
+            field.Values[c][r] = 10 + 4 * c + r;
+    field.SelectLayer(field.CurrentLayerIndex);
+    field.SetDimensions(299000, 74750, 0, 0);
+    unsigned code = 0;
+    field.Consistent = field.CheckConsistency(code);
+    ASSERT_TRUE(field.Consistent);
+    OpenField();
+    const CMessfeld2DPlot& plot = *form->Plot2D;
+    const QRect picture(QPoint(0, 0), form->Views->SingleImage->size());
+    ASSERT_FALSE(plot.UnitTextRect.isEmpty());
+    EXPECT_TRUE(picture.contains(plot.UnitTextRect));
+    ASSERT_FALSE(plot.RulerTextRects.empty());
+    for (const QRect& number : plot.RulerTextRects)
+        EXPECT_TRUE(picture.contains(number)) << number.x() << "," << number.y() << " " << number.width();
 }
 
 class ViewButtonTexts : public MainWindowTest {};

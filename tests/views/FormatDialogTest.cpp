@@ -8,6 +8,7 @@
 
 #include "data/FarbProfil.h"
 #include "views/FarbOptionForm.h"
+#include "views/Messfeld2DPlot.h"
 
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
@@ -721,6 +722,41 @@ TEST_F(FormatDialog, TheFirstViewFollowsTypeAndConsistency)
         TFormatMessfeldForm& e = Open(f);
         EXPECT_EQ(e.RadioButton_2DPlot->isChecked(), !consistent);
     }
+}
+
+// The user turns to the 2D view of a field of 300 x 300 points, 7475 cm a
+// side: the extent edits stand clear of the unit and of the ruler numbers
+// the map wrote (also at a screen scale of 1.5, where the suite runs again).
+TEST_F(FormatDialog, TheExtentEditsOfTheMapLeaveItsUnitAndRulerNumbersFree)
+{
+    if (Optionen)
+        Optionen->LengthUnit = 100;
+    CMessfeld f;
+    Make2D(f, 300, 300, [](int c, int r) { return (c + r) % 20; });
+    for (int k = 0; k < 300; ++k)
+        f.XRuler[k] = f.YRuler[k] = k * 250;
+    Finish(f, 74750, 74750, "Wand");
+    ASSERT_TRUE(f.Consistent);
+    TFormatMessfeldForm& d = Open(f);
+    UserClick(d.RadioButton_2DPlot);
+    ASSERT_TRUE(d.RadioButton_2DPlot->isChecked());
+    ASSERT_TRUE(d.PlotPreview);
+    const CMessfeld2DPlot& plot = *d.PlotPreview;
+    const QRect picture(QPoint(0, 0), d.Image_FormatMF2DPlot->size());
+    ASSERT_FALSE(plot.UnitTextRect.isEmpty());
+    EXPECT_TRUE(picture.contains(plot.UnitTextRect));
+    ASSERT_FALSE(plot.RulerTextRects.empty());
+    for (QLineEdit* edit : {plot.EditLeft, plot.EditRight, plot.EditTop, plot.EditBottom}) {
+        ASSERT_TRUE(edit->isVisible());
+        const QRect place = edit->geometry().translated(-d.Image_FormatMF2DPlot->pos());
+        EXPECT_FALSE(place.intersects(plot.UnitTextRect)) << edit->objectName().toStdString();
+        for (const QRect& number : plot.RulerTextRects) {
+            EXPECT_TRUE(picture.contains(number));
+            EXPECT_FALSE(place.intersects(number))
+                << edit->objectName().toStdString() << " on " << number.x() << "," << number.y();
+        }
+    }
+    EXPECT_EQ(GetText(plot.EditRight), "7475,0");
 }
 
 TEST_F(FormatDialog, AnotherViewAsksFirstWhenTheTableHoldsUnsavedEdits)

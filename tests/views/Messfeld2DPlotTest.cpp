@@ -66,11 +66,13 @@ TEST(Messfeld2DPlot, ToScaleOnAPictureUsesTheSmallerScale)
     on.plot->LengthFactor = 10;
     on.plot->Draw(0);
     EXPECT_EQ(on.plot->MarginLeft, 80);
-    EXPECT_EQ(on.plot->MarginBottom, 40);
+    // At least 40, more where the edits under the x axis need it.
+    const int w = on.plot->MarginBottom;
+    EXPECT_GE(w, 40);
     // Area 600 x 400 from (1, 1); s = 520 / 1000, height 260 centred in the
-    // 360 pixels above the bottom margin.
+    // pixels above the bottom margin.
     EXPECT_EQ(on.plot->PlotRect.left(), 81);
-    EXPECT_EQ(on.plot->PlotRect.top(), 1 + 180 - 130);
+    EXPECT_EQ(on.plot->PlotRect.top(), 1 + (400 - w) / 2 - 130);
     ASSERT_EQ(on.plot->ColumnPixels.size(), 5u);
     ASSERT_EQ(on.plot->RowPixels.size(), 3u);
     EXPECT_EQ(on.plot->ColumnPixels.back() - on.plot->ColumnPixels.front(), 520);
@@ -353,6 +355,52 @@ bool CountCallback(int)
 {
     ++callbackCalls;
     return true;
+}
+
+// The unit and every ruler number the plot wrote lie whole in the picture,
+// and no extent edit shown stands on one of them: on the format dialog's
+// picture (edits shown) and on the main window's (edits hidden), for a
+// field of many points in cm and a small one in mm. The suite runs once
+// more at a screen scale of 1.5.
+TEST(Messfeld2DPlot, TheUnitAndTheRulerNumbersStandClearOfTheEditsInsideThePicture)
+{
+    struct Case {
+        int points, millimetres, unitFactor, flags;
+    };
+    const Case cases[] = {
+        {300, 74750, 100, 0},
+        {300, 74750, 100, kPlotKeepEdits | kPlotHideEdits},
+        {5, 1000, 10, 0},
+        {5, 1000, 10, kPlotKeepEdits | kPlotHideEdits},
+        {40, 2000, 254, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, unit " << c.unitFactor << ", flags " << c.flags);
+        auto field = Field(c.points, c.points, c.millimetres, c.millimetres);
+        ASSERT_TRUE(field->Consistent);
+        SheetPlot on(field.get(), 708, 469);
+        on.image->move(0, 34);
+        on.sheet.show();
+        on.plot->LengthFactor = c.unitFactor;
+        on.plot->Draw(c.flags);
+        const QRect picture(QPoint(0, 0), on.image->size());
+        ASSERT_FALSE(on.plot->UnitTextRect.isEmpty());
+        EXPECT_TRUE(picture.contains(on.plot->UnitTextRect));
+        ASSERT_FALSE(on.plot->RulerTextRects.empty());
+        for (const QRect& number : on.plot->RulerTextRects)
+            EXPECT_TRUE(picture.contains(number)) << number.x() << "," << number.y();
+        for (QLineEdit* edit : {on.plot->EditLeft, on.plot->EditRight, on.plot->EditTop, on.plot->EditBottom}) {
+            EXPECT_EQ(edit->isVisible(), c.flags == 0);
+            if (!edit->isVisible())
+                continue;
+            const QRect place = edit->geometry().translated(-on.image->pos());
+            EXPECT_TRUE(picture.contains(place)) << edit->objectName().toStdString();
+            EXPECT_FALSE(place.intersects(on.plot->UnitTextRect)) << edit->objectName().toStdString();
+            for (const QRect& number : on.plot->RulerTextRects)
+                EXPECT_FALSE(place.intersects(number))
+                    << edit->objectName().toStdString() << " on " << number.x() << "," << number.y();
+        }
+    }
 }
 
 bool IsRed(const QLineEdit* edit)
