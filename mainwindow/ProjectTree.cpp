@@ -40,6 +40,8 @@ constexpr int kNewProjectTextId = 1711;
 constexpr int kRemoveTextId = 1705;
 // A file whose structure or numbers do not read is no project file.
 constexpr int kNoValidFileTextId = 1246;
+// The caption of a word about a file another program changed.
+constexpr int kGoneFileCaptionTextId = 1007;
 constexpr int kConvertError = 10048;
 
 std::string WithoutTrailingDelimiter(std::string path)
@@ -561,6 +563,14 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
+        // A file another program removed or moved away is not made anew
+        // (reading a missing file would create an empty one): the user is
+        // told, and the node stays as it is.
+        if (!FileExists(*filePath)) {
+            MessageBox(CQelDatei::FileGoneText(*filePath), GetText(kGoneFileCaptionTextId), MsgButtons::Ok,
+                       MsgIcon::Warning);
+            return false;
+        }
         UnloadOtherNodesOf(*filePath, node);
         int errorCode = 0;
         std::string reason;

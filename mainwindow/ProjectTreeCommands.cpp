@@ -205,6 +205,9 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
             : FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
+    // The field left its project while the dialog showed it.
+    if (!FormatMessfeldForm || FormatMessfeldForm->FieldLeft)
+        return;
     QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
@@ -288,6 +291,14 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
         written = SaveProject(project);
         if (written)
             field->Modified = false;
+    }
+    // The refusal took in what the file holds, and the field the dialog
+    // shows left the project with it (the message said so): the dialog goes
+    // with the field.
+    if (!written && project && FormatMessfeldForm
+        && std::find(project->Retired.begin(), project->Retired.end(), field) != project->Retired.end()) {
+        FormatMessfeldForm->FieldLeft = true;
+        return false;
     }
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
@@ -715,11 +726,14 @@ bool CProjectTreePart::TellDiskRefusal(CQelDatei& project, const std::string& le
     const std::string text = DiskRefusalText(project);
     if (text.empty())
         return false;
-    MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text, GetText(kWarningCaptionTextId), MsgButtons::Ok,
-               MsgIcon::Warning);
-    // A field changed here and there: the project shows what the file holds.
-    if (project.LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk && project.Refresh())
-        FollowFileChanges(&project);
+    // A field changed here and there: the project shows what the file holds,
+    // and one message says so (with other changes that gave way as well).
+    const bool follow = project.LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk && project.Refresh();
+    const std::string others = follow ? DiscardedChangesText(project, project.RefusedField) : std::string();
+    MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text + (others.empty() ? "" : "\r\n\r\n" + others),
+               GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    if (follow)
+        FollowFileChanges(&project, nullptr, true);
     return true;
 }
 
@@ -756,6 +770,9 @@ void CProjectTreePart::ReloadFromFile(CQelDatei* project)
 {
     ws_.CloseFieldOf(project, nullptr);
     ws_.SelectField(nullptr);
+    // Reading a file that went would create an empty one in its place.
+    if (!FileExists(project->FileName))
+        return;
     int error = 0;
     std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
     if (!stored)
@@ -913,10 +930,12 @@ void CProjectTreePart::PRJ_JoinMFClick()
     CQelDatei* project = ws_.SelectedProjectFile();
     if (!project)
         return;
+    project->LastRefusal = CQelDatei::Refusal::None;
     host_.RunJoinDialog(*project);
     // The join wrote the project (taking in what another program wrote
-    // into its file meanwhile): the nodes follow its fields.
-    FollowFileChanges(project);
+    // into its file meanwhile), or told that a field it joined changed
+    // there and took in the file: the nodes follow its fields.
+    FollowFileChanges(project, nullptr, project->LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk);
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;

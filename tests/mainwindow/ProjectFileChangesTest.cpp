@@ -6,10 +6,15 @@
 #include "tests/support/UserInput.h"
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/StringGrid.h"
+
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -63,8 +68,109 @@ protected:
             names.push_back(field->Name);
         return names;
     }
+    // A field renamed in the tree after another program deleted its file,
+    // read by the tree before or not.
+    void RenameInDeletedFile(bool readBefore)
+    {
+        QTreeWidgetItem* project = LinkedProject({"A", "B"});
+        if (readBefore)
+            EditName(project->child(0), "A1");
+        std::filesystem::remove(path_);
+        Dialogs.Clear();
+        EditName(NodeNamed(project, "B"), "B1");
+        EXPECT_FALSE(FileExists(path_));
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find("no longer"), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(NodeNamed(project, "B1"), nullptr);
+    }
+    // "Eigensch./Formatieren" on the field shown: 7 typed into a value cell,
+    // then between that and "Änderungen übernehmen" another program acts on
+    // the file. Save is pressed up to twice while the dialog stays; each
+    // press notes whether the dialog is still there and Save offered.
+    struct FormatRun {
+        std::vector<bool> open;
+        std::vector<bool> offered;
+    };
+    FormatRun FormatSaveAfter(const std::function<void()>& outside)
+    {
+        QTreeWidgetItem* project = LinkedProject({"A", "B"});
+        EXPECT_TRUE(Prepare(project->child(0)));
+        Part->MMFD_OeffnenClick();
+        EXPECT_NE(Workspace.CurrentMessfeld(), nullptr);
+        FormatRun run;
+        QTimer::singleShot(0, [&] {
+            TFormatMessfeldForm* form = FormatMessfeldForm;
+            ASSERT_NE(form, nullptr);
+            ASSERT_NE(form->TablePreview, nullptr);
+            TStringGrid* grid = form->TablePreview->Grid;
+            UserDoubleClick(grid->viewport(), grid->CellRect(3, 3).center());
+            UserKey(form, Qt::Key_A, Qt::ControlModifier);
+            UserKey(form, Qt::Key_7);
+            UserKey(form, Qt::Key_Return);
+            outside();
+            Dialogs.Clear();
+            for (int attempt = 0; attempt < 2 && FormatMessfeldForm == form && form->isVisible(); ++attempt) {
+                UserClick(form->Button_Save);
+                QCoreApplication::processEvents();
+                const bool stays = FormatMessfeldForm == form && form->isVisible();
+                run.open.push_back(stays);
+                run.offered.push_back(stays && form->Button_Save->isEnabled());
+            }
+            if (FormatMessfeldForm == form && form->isVisible())
+                form->done(QDialog::Rejected);
+        });
+        Part->MMFD_Formatieren->trigger();
+        CloseFormatMessfeldForm();
+        return run;
+    }
     std::string path_;
 };
+
+TEST_F(ProjectFileChanges, RenamingAFieldOfAProjectFileAnotherProgramDeletedSaysSoAndWritesNothing)
+{
+    RenameInDeletedFile(false);
+}
+
+TEST_F(ProjectFileChanges, RenamingAFieldOfAReadProjectFileAnotherProgramDeletedSaysSoAndWritesNothing)
+{
+    RenameInDeletedFile(true);
+}
+
+// The project file moved away by another program: the save says it is no
+// longer there and writes nothing, as often as it is pressed.
+TEST_F(ProjectFileChanges, AFormatSaveAfterTheFileWasMovedAwaySaysSoAndWritesNothing)
+{
+    std::string moved;
+    std::string before;
+    const FormatRun run = FormatSaveAfter([&] {
+        moved = path_ + ".moved";
+        before = ReadTestFile(path_);
+        std::filesystem::rename(path_, moved);
+    });
+    EXPECT_FALSE(FileExists(path_));
+    EXPECT_EQ(ReadTestFile(moved), before);
+    ASSERT_EQ(run.open.size(), 2u);
+    EXPECT_EQ(run.offered, (std::vector<bool>{true, true}));
+    ASSERT_EQ(Dialogs.Asked().size(), 2u);
+    for (const auto& asked : Dialogs.Asked())
+        EXPECT_NE(asked.Text.find("no longer there"), std::string::npos) << asked.Text;
+}
+
+// The same field changed by another program: one message, the dialog goes
+// with the field, and the file keeps the other program's change.
+TEST_F(ProjectFileChanges, AFormatSaveRefusedOverAFieldAnotherProgramChangedClosesTheDialogWithOneMessage)
+{
+    const FormatRun run = FormatSaveAfter([&] { EditFromOutside([](CQelDatei& file) { file.Fields[0]->Location = "dort"; }); });
+    EXPECT_EQ(run.open, (std::vector<bool>{false}));
+    ASSERT_EQ(Dialogs.Asked().size(), 1u) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("Another program changed the project file"), std::string::npos) << Dialogs.Last().Text;
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Location, "dort");
+    reread.Fields[0]->SelectLayer(0);
+    EXPECT_DOUBLE_EQ(reread.Fields[0]->Values[1][1], 100);
+}
 
 // Three field headers changed and a field appended from outside between two
 // renames in the tree: the second rename keeps all of it.
