@@ -96,6 +96,29 @@ std::vector<std::string> IndexNames(const std::string& indexLine)
     return names;
 }
 
+// Whether the entry name of folder is a file of the folder: a link counts
+// only where it leads to a file inside the folder. A folder handed over by
+// someone else may hold links to files elsewhere (the user's own, private
+// ones), which are neither listed nor read nor written through it.
+bool InsideFolder(const std::string& folder, const std::string& name)
+{
+    const std::string full = AddTrailingBackslash(folder) + name;
+    if (!IsSymbolicLink(full))
+        return true;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(NativePath(folder), error);
+    if (error)
+        return false;
+    const std::filesystem::path target = std::filesystem::canonical(NativePath(full), error);
+    if (error)
+        return false;
+    auto t = target.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++t)
+        if (t == target.end() || *t != *b)
+            return false;
+    return t != target.end();
+}
+
 // The project files of a folder, by name.
 std::vector<std::string> ProjectFilesIn(const std::string& folder)
 {
@@ -103,7 +126,7 @@ std::vector<std::string> ProjectFilesIn(const std::string& folder)
     TSearchRec rec;
     if (FindFirst(AddTrailingBackslash(folder) + "*.qel", faHidden, rec) == 0) {
         do {
-            if (!(rec.Attr & faDirectory))
+            if (!(rec.Attr & faDirectory) && InsideFolder(folder, rec.Name))
                 names.push_back(rec.Name);
         } while (FindNext(rec) == 0);
     }

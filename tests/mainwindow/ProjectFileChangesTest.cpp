@@ -334,3 +334,35 @@ TEST_F(ProjectFileChanges, FormattingWithNoFieldChosenActsOnTheFieldShown)
 }
 
 } // namespace
+
+namespace {
+
+// A linked folder handed over by someone else: a project file there that is
+// a link out of the folder (to a private file of the user) is not listed, so
+// nothing reads or writes it; a link to a file inside the folder is. A
+// linked file opened by its own name stays followed.
+TEST_F(ProjectFileChanges, ALinkOutOfALinkedFolderIsNotListedAndItsTargetStaysUntouched)
+{
+    const std::string folder = ProjectDir + "/handed";
+    const std::string privateFile = MakeProject(ProjectDir + "/private.qel", {"Geheim"});
+    ForceDirectories(folder);
+    MakeProject(folder + "/a.qel", {"A"});
+    std::filesystem::create_symlink(privateFile, folder + "/out.qel");
+    std::filesystem::create_symlink(folder + "/a.qel", folder + "/same.qel");
+    const std::string before = ReadTestFile(privateFile);
+    Link(folder);
+    Link(folder + "/out.qel");
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(Root()->childCount(), 2);
+    QTreeWidgetItem* handed = Level1(0);
+    std::vector<std::string> listed;
+    for (int i = 0; i < handed->childCount(); ++i)
+        listed.push_back(Caption(handed->child(i)));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.qel", "same.qel"}));
+    EXPECT_EQ(ReadTestFile(privateFile), before);
+    EXPECT_EQ(Caption(Level1(1)), "out.qel");
+    EXPECT_EQ(Level1(1)->childCount(), 1);
+}
+
+} // namespace
