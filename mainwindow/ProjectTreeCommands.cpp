@@ -10,6 +10,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
+#include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -633,13 +634,19 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
     }
     // The empty project is written first: a folder that cannot be written,
     // or a full disk, is named with the system's reason and adds no node.
-    auto project = std::make_unique<CQelDatei>("");
     std::string reason;
-    if (!WriteFileAtomic(path, IntToStr(project->Version) + " 0\r\n", &reason)) {
+    if (!WriteFileAtomic(path, IntToStr(CQelDatei("").Version) + " 0\r\n", &reason)) {
         TellNotWritten(path, reason);
         return nullptr;
     }
-    project->FileName = path;
+    // Read back as written, so that a later save knows the file it wrote
+    // (and refuses where another program removed it meanwhile).
+    int error = 0;
+    std::unique_ptr<CQelDatei> project = CQelDatei::Open(path, error);
+    if (!project) {
+        TellNotWritten(path, GetErrorText("", error));
+        return nullptr;
+    }
     CTreeNode* added = AddTreeNode(tree_, parent, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
     added->Project = ws_.AdoptProjectFile(std::move(project));
     if (link) {

@@ -366,3 +366,35 @@ TEST_F(ProjectFileChanges, ALinkOutOfALinkedFolderIsNotListedAndItsTargetStaysUn
 }
 
 } // namespace
+
+namespace {
+
+// A project made in the tree and removed by another program: a new empty
+// field in it says the file is gone and makes no file.
+TEST_F(ProjectFileChanges, ANewProjectAnotherProgramRemovedIsNotMadeAnewByANewField)
+{
+    ForceDirectories(ProjectDir + "/dir");
+    MakeProject(ProjectDir + "/dir/a.qel", {"A"});
+    Link(ProjectDir + "/dir");
+    Part->FillProjectTree(nullptr);
+    Select(Level1(0)->child(0));
+    Part->PRJ_NewClick();
+    const std::string made = ProjectDir + "/dir/new_project.qel";
+    ASSERT_TRUE(FileExists(made));
+    ASSERT_EQ(Level1(0)->childCount(), 2);
+    std::filesystem::remove(made);
+    Select(Level1(0)->child(1));
+    Prompts.push_back([](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        return 1;
+    });
+    AnswerInput("4 * 5", 1);
+    Answer(2);
+    Dialogs.Clear();
+    Part->PRJ_emptyMFClick();
+    EXPECT_FALSE(FileExists(made));
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find("no longer there"), std::string::npos) << Dialogs.Last().Text;
+}
+
+} // namespace
