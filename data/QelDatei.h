@@ -19,7 +19,8 @@
 // first takes in what it holds now (QelDateiSync.cpp): fields changed or
 // added there come from the file, fields gone from it go, and the changes
 // made in memory (fields changed, renamed, added or deleted) are applied to
-// that. Where both changed the same field the save writes nothing.
+// that. Where both changed the same field, or the file is no longer there,
+// the save writes nothing.
 #include "data/Messfeld.h"
 #include "platform/FileStamp.h"
 #include "platform/StringList.h"
