@@ -359,14 +359,37 @@ void TJoinMessfeldForm::Button_CreateJoinFieldClick()
         result->Version = std::max(result->Version, std::max(Project->Version, JoinedFieldVersion));
     result->Name = AskName();
     const std::string name = result->Name;
+    // The joined cells come from the fields as this project read them:
+    // where another program changed one of them in the file since, nothing
+    // is written, the user is told and the dialog closes; the project then
+    // shows what the file holds.
+    std::vector<CMessfeld*> sources;
+    for (const CMessfeldJoin::Entry& entry : Join.Entries)
+        if (entry.Item)
+            sources.push_back(entry.Field);
+    if (std::string changed; Project && Project->FieldsChangedOnDisk(sources, changed)) {
+        Project->LastRefusal = CQelDatei::Refusal::ChangedTooOnDisk;
+        Project->RefusedField = changed;
+        DataEnv().ShowMessage(Project->RefusalText());
+        Project->Refresh();
+        busy_ = false;
+        done(QDialog::Rejected);
+        return;
+    }
     ResultField = result.get();
     if (!Project || !Project->AddField(ResultField)) {
         // Not added (no free name, or the file could not be written): the
         // project is as it was, the field goes and the user can try again.
         ResultField = nullptr;
         busy_ = false;
+        // A file another program removed or spoiled: the reason as well.
+        const bool spoiled = Project
+                             && (Project->LastRefusal == CQelDatei::Refusal::FileGone
+                                 || Project->LastRefusal == CQelDatei::Refusal::FileUnreadable);
+        const std::string why = spoiled ? Project->RefusalText() : std::string();
         DataEnv().ShowMessage(::GetText(TXT_JOIN_REFUSED) + FormLineBreak + name + FormLineBreak + ::GetText(TXT_JOIN_PROJECT_FILE)
-                              + ": " + (Project ? Project->FileName : std::string()));
+                              + ": " + (Project ? Project->FileName : std::string())
+                              + (why.empty() ? "" : FormLineBreak + FormLineBreak + why));
         RedrawJoinImage();
         return;
     }

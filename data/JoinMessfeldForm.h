@@ -50,7 +50,10 @@ public:
     void Button_TurnItemClick();
     // Joins, asks the name and adds the field to the project. Stays open
     // with a message when the field cannot be added or the file cannot be
-    // saved; closes with OK otherwise.
+    // saved; closes with OK otherwise. Where another program changed one of
+    // the joined fields in the file meanwhile, it writes nothing, says so
+    // (the project's LastRefusal says ChangedTooOnDisk) and closes without a
+    // field; the project then holds what the file holds.
     void Button_CreateJoinFieldClick();
     void JoinFieldImageMouseDown(Qt::MouseButton button, int x, int y);
     void JoinFieldImageMouseMove(int x, int y);

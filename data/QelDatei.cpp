@@ -480,8 +480,16 @@ bool CQelDatei::Save(const std::string& fileName)
     }
     // What another program wrote into the file since it was read is taken
     // in first; the changes made here are applied to it.
-    if (own && ChangedOnDisk() && FileExists(FileName) && !TakeFromFile(true))
-        return false;
+    // A file that went (removed, or moved away by another program) is not
+    // written anew: the user is told instead.
+    if (own && ChangedOnDisk()) {
+        if (!FileExists(FileName)) {
+            LastRefusal = Refusal::FileGone;
+            return false;
+        }
+        if (!TakeFromFile(true))
+            return false;
+    }
     std::vector<std::uint64_t> prints;
     std::string text;
     try {

@@ -19,7 +19,8 @@
 // first takes in what it holds now (QelDateiSync.cpp): fields changed or
 // added there come from the file, fields gone from it go, and the changes
 // made in memory (fields changed, renamed, added or deleted) are applied to
-// that. Where both changed the same field the save writes nothing.
+// that. Where both changed the same field, or the file is no longer there,
+// the save writes nothing.
 #include "data/Messfeld.h"
 #include "platform/FileStamp.h"
 #include "platform/StringList.h"
@@ -83,12 +84,23 @@ public:
     // cannot be applied to (LastRefusal says which).
     bool Save(const std::string& fileName = "");
 
-    // Why the last Save wrote nothing; None after a write. A file that went
-    // is written anew (nothing of another program's is lost).
+    // Why the last Save wrote nothing; None after a write. A file this
+    // object read or wrote that is no longer there is not written anew
+    // (FileGone).
     enum class Refusal { None, NoName, NotFullyRead, WriteFailed, ChangedTooOnDisk, FileGone, FileUnreadable };
     Refusal LastRefusal = Refusal::None;
     // The field of a ChangedTooOnDisk refusal.
     std::string RefusedField;
+    // The message for the user about a refusal because of what another
+    // program did to the file (ChangedTooOnDisk, FileGone, FileUnreadable),
+    // in the current language; empty for the other refusals.
+    std::string RefusalText() const;
+    static std::string FileGoneText(const std::string& fileName);
+    // Whether the file now holds one of fields (fields of this project) other
+    // than as it was read or written here: changed, renamed or gone. The
+    // first such field's name goes to changed. False where the file went or
+    // does not read whole (a save then says so).
+    bool FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::string& changed) const;
     // Whether the file at FileName is no longer what this object last read
     // or wrote there (another program changed, replaced or removed it).
     bool ChangedOnDisk() const;

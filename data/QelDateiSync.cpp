@@ -3,11 +3,79 @@
 // in memory applied to it.
 #include "data/QelDatei.h"
 
+#include "data/DataServices.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+namespace {
+
+std::string InLanguage(const char* german, const char* english)
+{
+    return DataEnv().Language() == 2 ? german : english;
+}
+
+} // namespace
+
+std::string CQelDatei::FileGoneText(const std::string& fileName)
+{
+    return InLanguage("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+                      "The project file is no longer there (removed or renamed by another program); nothing was saved:")
+           + "\r\n" + fileName;
+}
+
+std::string CQelDatei::RefusalText() const
+{
+    switch (LastRefusal) {
+    case Refusal::ChangedTooOnDisk:
+        return InLanguage("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+                          "Another program changed the project file, the field \"")
+               + RefusedField
+               + InLanguage("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+                            "\" as well. Your change was not saved; the project shows what the file holds now:")
+               + "\r\n" + FileName;
+    case Refusal::FileGone:
+        return FileGoneText(FileName);
+    case Refusal::FileUnreadable:
+        return InLanguage("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+                          "Another program changed the project file so that it no longer reads completely; nothing was saved:")
+               + "\r\n" + FileName;
+    default:
+        return {};
+    }
+}
+
+bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::string& changed) const
+{
+    if (!ChangedOnDisk())
+        return false;
+    // A file that went: a save says so.
+    if (!FileExists(FileName))
+        return false;
+    int error = 0;
+    const std::unique_ptr<CQelDatei> stored = Open(FileName, error, nullptr, UnreadReport::Keep);
+    if (!stored || !stored->FirstLineRead || stored->NotFullyRead || !stored->UnreadBlocks.empty())
+        return false;
+    for (CMessfeld* field : fields) {
+        // A field only memory holds is this program's own.
+        if (!field || field->StoredName.empty())
+            continue;
+        const auto there = std::find_if(stored->Fields.begin(), stored->Fields.end(), [&](const CMessfeld* onDisk) {
+            return onDisk->StoredName == field->StoredName;
+        });
+        // Unchanged there, or there as it is here (another writer may only
+        // have put the block into its own form).
+        if (there == stored->Fields.end()
+            || ((*there)->StoredPrint != field->StoredPrint
+                && PrintOfField(*field) != PrintOfFieldAs(**there, field->Version, field->Name))) {
+            changed = field->Name;
+            return true;
+        }
+    }
+    return false;
+}
 
 std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
 {

@@ -40,6 +40,8 @@ constexpr int kNewProjectTextId = 1711;
 constexpr int kRemoveTextId = 1705;
 // A file whose structure or numbers do not read is no project file.
 constexpr int kNoValidFileTextId = 1246;
+// The caption of a word about a file another program changed.
+constexpr int kGoneFileCaptionTextId = 1007;
 constexpr int kConvertError = 10048;
 
 std::string WithoutTrailingDelimiter(std::string path)
@@ -94,6 +96,29 @@ std::vector<std::string> IndexNames(const std::string& indexLine)
     return names;
 }
 
+// Whether the entry name of folder is a file of the folder: a link counts
+// only where it leads to a file inside the folder. A folder handed over by
+// someone else may hold links to files elsewhere (the user's own, private
+// ones), which are neither listed nor read nor written through it.
+bool InsideFolder(const std::string& folder, const std::string& name)
+{
+    const std::string full = AddTrailingBackslash(folder) + name;
+    if (!IsSymbolicLink(full))
+        return true;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(NativePath(folder), error);
+    if (error)
+        return false;
+    const std::filesystem::path target = std::filesystem::canonical(NativePath(full), error);
+    if (error)
+        return false;
+    auto t = target.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++t)
+        if (t == target.end() || *t != *b)
+            return false;
+    return t != target.end();
+}
+
 // The project files of a folder, by name.
 std::vector<std::string> ProjectFilesIn(const std::string& folder)
 {
@@ -101,7 +126,7 @@ std::vector<std::string> ProjectFilesIn(const std::string& folder)
     TSearchRec rec;
     if (FindFirst(AddTrailingBackslash(folder) + "*.qel", faHidden, rec) == 0) {
         do {
-            if (!(rec.Attr & faDirectory))
+            if (!(rec.Attr & faDirectory) && InsideFolder(folder, rec.Name))
                 names.push_back(rec.Name);
         } while (FindNext(rec) == 0);
     }
@@ -561,6 +586,14 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         const std::string* filePath = NodePath(node);
         if (!filePath)
             return false;
+        // A file another program removed or moved away is not made anew
+        // (reading a missing file would create an empty one): the user is
+        // told, and the node stays as it is.
+        if (!FileExists(*filePath)) {
+            MessageBox(CQelDatei::FileGoneText(*filePath), GetText(kGoneFileCaptionTextId), MsgButtons::Ok,
+                       MsgIcon::Warning);
+            return false;
+        }
         UnloadOtherNodesOf(*filePath, node);
         int errorCode = 0;
         std::string reason;

@@ -234,8 +234,13 @@ private:
     // After project took in what its file holds (by a save or
     // TakeInFileChanges): an open field that left it is closed with a word,
     // a selected one is let go, and the field nodes of both trees that show
-    // the project follow its fields. False as TakeInFileChanges.
-    bool FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr);
+    // the project follow its fields. False as TakeInFileChanges. told: the
+    // user was told already that the project shows what its file holds, so
+    // the open field closes and changes give way without a further word.
+    bool FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch = nullptr, bool told = false);
+    // The fields whose unsaved changes gave way to the file's, but for
+    // except, as a word for the user; empty when there are none.
+    static std::string DiscardedChangesText(const CQelDatei& project, const std::string& except);
     // The field nodes below projectNode follow project's fields by name: a
     // node keeps standing for the field whose name it shows, nodes of fields
     // that left go, new fields get nodes. False when watch went.

@@ -10,6 +10,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
+#include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -257,6 +258,9 @@ void CProjectTreePart::MMFD_FormatierenClick(QObject*)
             : FormatMessfeldForm->PropertyPage);
     if (RunFormatDialog)
         RunFormatDialog(*FormatMessfeldForm);
+    // The field left its project while the dialog showed it.
+    if (!FormatMessfeldForm || FormatMessfeldForm->FieldLeft)
+        return;
     QTreeWidgetItem* node = ws_.SelectedFieldNode();
     if (field->Consistent && ws_.CurrentFieldNode()) {
         if (node)
@@ -340,6 +344,14 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
         written = SaveProject(project);
         if (written)
             field->Modified = false;
+    }
+    // The refusal took in what the file holds, and the field the dialog
+    // shows left the project with it (the message said so): the dialog goes
+    // with the field.
+    if (!written && project && FormatMessfeldForm
+        && std::find(project->Retired.begin(), project->Retired.end(), field) != project->Retired.end()) {
+        FormatMessfeldForm->FieldLeft = true;
+        return false;
     }
     unsigned code = 0;
     if (ws_.SelectedFieldNode())
@@ -674,13 +686,19 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
     }
     // The empty project is written first: a folder that cannot be written,
     // or a full disk, is named with the system's reason and adds no node.
-    auto project = std::make_unique<CQelDatei>("");
     std::string reason;
-    if (!WriteFileAtomic(path, IntToStr(project->Version) + " 0\r\n", &reason)) {
+    if (!WriteFileAtomic(path, IntToStr(CQelDatei("").Version) + " 0\r\n", &reason)) {
         TellNotWritten(path, reason);
         return nullptr;
     }
-    project->FileName = path;
+    // Read back as written, so that a later save knows the file it wrote
+    // (and refuses where another program removed it meanwhile).
+    int error = 0;
+    std::unique_ptr<CQelDatei> project = CQelDatei::Open(path, error);
+    if (!project) {
+        TellNotWritten(path, GetErrorText("", error));
+        return nullptr;
+    }
     CTreeNode* added = AddTreeNode(tree_, parent, ExtractFileName(path), TreeNodeKind::ProjectFile, TreeNodeState::Loaded);
     added->Project = ws_.AdoptProjectFile(std::move(project));
     if (link) {
@@ -769,11 +787,14 @@ bool CProjectTreePart::TellDiskRefusal(CQelDatei& project, const std::string& le
     const std::string text = DiskRefusalText(project);
     if (text.empty())
         return false;
-    MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text, GetText(kWarningCaptionTextId), MsgButtons::Ok,
-               MsgIcon::Warning);
-    // A field changed here and there: the project shows what the file holds.
-    if (project.LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk && project.Refresh())
-        FollowFileChanges(&project);
+    // A field changed here and there: the project shows what the file holds,
+    // and one message says so (with other changes that gave way as well).
+    const bool follow = project.LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk && project.Refresh();
+    const std::string others = follow ? DiscardedChangesText(project, project.RefusedField) : std::string();
+    MessageBox((lead.empty() ? "" : lead + "\r\n\r\n") + text + (others.empty() ? "" : "\r\n\r\n" + others),
+               GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    if (follow)
+        FollowFileChanges(&project, nullptr, true);
     return true;
 }
 
@@ -810,6 +831,9 @@ void CProjectTreePart::ReloadFromFile(CQelDatei* project)
 {
     ws_.CloseFieldOf(project, nullptr);
     ws_.SelectField(nullptr);
+    // Reading a file that went would create an empty one in its place.
+    if (!FileExists(project->FileName))
+        return;
     int error = 0;
     std::unique_ptr<CQelDatei> stored(CQelDatei::Open(project->FileName, error));
     if (!stored)
@@ -971,10 +995,12 @@ void CProjectTreePart::PRJ_JoinMFClick()
     CQelDatei* project = ws_.SelectedProjectFile();
     if (!project)
         return;
+    project->LastRefusal = CQelDatei::Refusal::None;
     host_.RunJoinDialog(*project);
     // The join wrote the project (taking in what another program wrote
-    // into its file meanwhile): the nodes follow its fields.
-    FollowFileChanges(project);
+    // into its file meanwhile), or told that a field it joined changed
+    // there and took in the file: the nodes follow its fields.
+    FollowFileChanges(project, nullptr, project->LastRefusal == CQelDatei::Refusal::ChangedTooOnDisk);
     QTreeWidgetItem* projectNode = ProjectNodeOf(SelectedNode(tree_));
     if (!projectNode)
         return;

@@ -65,25 +65,7 @@ bool LayersShown(const QTreeWidgetItem* fieldNode, const CMessfeld* field)
 
 std::string CProjectTreePart::DiskRefusalText(const CQelDatei& project)
 {
-    switch (project.LastRefusal) {
-    case CQelDatei::Refusal::ChangedTooOnDisk:
-        return ChangedFileText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
-                       "Another program changed the project file, the field \"")
-               + project.RefusedField
-               + ChangedFileText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
-                         "\" as well. Your change was not saved; the project shows what the file holds now:")
-               + "\r\n" + project.FileName;
-    case CQelDatei::Refusal::FileGone:
-        return ChangedFileText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
-                       "The project file is no longer there (removed or renamed by another program); nothing was saved:")
-               + "\r\n" + project.FileName;
-    case CQelDatei::Refusal::FileUnreadable:
-        return ChangedFileText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
-                       "Another program changed the project file so that it no longer reads completely; nothing was saved:")
-               + "\r\n" + project.FileName;
-    default:
-        return {};
-    }
+    return project.RefusalText();
 }
 
 void CProjectTreePart::TellFieldGone(const std::string& name, const std::string& file) const
@@ -153,7 +135,22 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
     return watchKept;
 }
 
-bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch)
+std::string CProjectTreePart::DiscardedChangesText(const CQelDatei& project, const std::string& except)
+{
+    std::string names;
+    for (const std::string& name : project.DiscardedChanges)
+        if (name != except)
+            names += "\r\n\"" + name + "\"";
+    if (names.empty())
+        return {};
+    return ChangedFileText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
+                           "gespeicherte \xC4nderungen hatten; es gilt, was die Datei enth\xE4lt:",
+                           "Another program changed fields of the project file that you had changed without "
+                           "saving; what the file holds stands:")
+           + "\r\n" + project.FileName + names;
+}
+
+bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetItem* watch, bool told)
 {
     if (!project->TookFromFile)
         return true;
@@ -163,7 +160,8 @@ bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetIt
     if (CMessfeld* open = ws_.CurrentMessfeld(); Holds(project->Retired, open)) {
         const std::string name = open->Name;
         ws_.CloseFieldOf(nullptr, open);
-        MessageBox(ChangedFileText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
+        if (!told)
+            MessageBox(ChangedFileText("Ein anderes Programm hat das ge\xF6" "ffnete Messfeld \"", "Another program changed the open field \"")
                        + name
                        + ChangedFileText("\" in seiner Projektdatei ge\xE4ndert oder entfernt; es wurde geschlossen:",
                                  "\" in its project file or took it out; it was closed:")
@@ -174,18 +172,9 @@ bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetIt
         ws_.SelectField(nullptr);
     // Changes made here and not yet saved, to fields the other program
     // changed as well: the file's fields stand, and the user learns which.
-    if (!project->DiscardedChanges.empty()) {
-        std::string names;
-        for (const std::string& name : project->DiscardedChanges)
-            names += "\r\n\"" + name + "\"";
-        project->DiscardedChanges.clear();
-        MessageBox(ChangedFileText("Ein anderes Programm hat Messfelder der Projektdatei ge\xE4ndert, an denen Sie nicht "
-                                   "gespeicherte \xC4nderungen hatten; es gilt, was die Datei enth\xE4lt:",
-                                   "Another program changed fields of the project file that you had changed without "
-                                   "saving; what the file holds stands:")
-                       + "\r\n" + project->FileName + names,
-                   GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
-    }
+    if (const std::string text = told ? std::string() : DiscardedChangesText(*project, {}); !text.empty())
+        MessageBox(text, GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
+    project->DiscardedChanges.clear();
     bool watchKept = true;
     for (QTreeWidget* tree : {tree_, deviceTree_}) {
         if (!tree)

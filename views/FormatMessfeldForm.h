@@ -120,6 +120,10 @@ public:
     // The last save reached the field but its caller could not write it
     // (a full disk): Save stays offered until a save goes through.
     bool SaveUnwritten = false;
+    // Set by the save callback when the field left its project (another
+    // program changed it in the file, and the user was told): the dialog
+    // then closes, as nothing of it can be saved any more.
+    bool FieldLeft = false;
     int ErrorCount = 0;
     int MaterialIndex = -1;
     // Edge page: per display column 1 when it holds only MF_NO_VALUE in

@@ -175,6 +175,13 @@ void TFormatMessfeldForm::Button_SaveClick()
     TakeSnapshot();
     editSnapshot_ = {};
     const bool written = SaveCallback && SaveCallback(flags);
+    if (FieldLeft) {
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        hide();
+        done(QDialog::Rejected);
+        return;
+    }
     SaveUnwritten = SaveCallback && !written;
     if (written) {
         if (TablePreview) {

@@ -294,6 +294,7 @@ TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
         std::function<void()> spoil;
         std::function<void()> mend;
     };
+    std::string kept;
     const Case cases[] = {
         {"no free name",
          [this] {
@@ -306,9 +307,16 @@ TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)
          [this] {
              project->Fields.pop_back();
          }},
-        {"file not writable",
-         [this] { std::filesystem::remove_all(dir / "sub"); },
-         [this] { std::filesystem::create_directories(dir / "sub"); }},
+        // Gone with its folder, then put back as it was.
+        {"file gone",
+         [this, &kept] {
+             kept = ReadTestFile(path);
+             std::filesystem::remove_all(dir / "sub");
+         },
+         [this, &kept] {
+             std::filesystem::create_directories(dir / "sub");
+             WriteTestFile(path, kept);
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -366,6 +374,73 @@ TEST_F(JoinFormTest, EntryPointReportsWhetherAFieldWasAdded)
     ASSERT_EQ(project->Fields.size(), 3u);
     EXPECT_EQ(project->Fields[2]->Name, "AB");
     EXPECT_EQ(project->Fields[2]->Layers[0]->Values[0][0], 2.0);
+}
+
+} // namespace
+
+namespace {
+
+// Another program changes a field's values in the file while the dialog is
+// open: a joined field is made only from fields the file still holds as they
+// were read; otherwise nothing is written, the user is told and the dialog
+// closes with the project showing what the file holds.
+TEST_F(JoinFormTest, AJoinedFieldIsNeverMadeFromFieldsAnotherProgramChangedMeanwhile)
+{
+    struct Case {
+        const char* changed;
+        bool joined;
+    };
+    for (const Case& k : {Case{"A", false}, Case{"C", true}}) {
+        SCOPED_TRACE(k.changed);
+        form.reset();
+        path = dir / (std::string(k.changed) + ".qel");
+        project = std::make_unique<CQelDatei>(path);
+        AddField("A", 2);
+        AddField("B", 4);
+        AddField("C", 6);
+        TJoinMessfeldForm& f = Open();
+        CheckRow(0);
+        CheckRow(1);
+        {
+            CQelDatei other(path);
+            const int at = other.FindField(k.changed);
+            ASSERT_GE(at, 0);
+            CMessfeld& changed = *other.Fields[static_cast<std::size_t>(at)];
+            changed.SelectLayer(0);
+            changed.Values[0][0] = 9;
+            changed.SelectLayer(0);
+            ASSERT_TRUE(other.Save());
+        }
+        const std::string written = ReadTestFile(path);
+        services.messages.clear();
+        prompts.Type("AB");
+        UserClick(f.Button_CreateJoinField);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+
+        CQelDatei reread(path);
+        const int changed = reread.FindField(k.changed);
+        ASSERT_GE(changed, 0);
+        reread.Fields[static_cast<std::size_t>(changed)]->SelectLayer(0);
+        EXPECT_EQ(reread.Fields[static_cast<std::size_t>(changed)]->Values[0][0], 9.0);
+        if (k.joined) {
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            EXPECT_TRUE(services.messages.empty());
+            ASSERT_EQ(reread.Fields.size(), 4u);
+            EXPECT_EQ(reread.Fields[3]->Name, "AB");
+            continue;
+        }
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_EQ(f.ResultField, nullptr);
+        EXPECT_EQ(ReadTestFile(path), written);
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_NE(services.messages[0].find("\"A\""), std::string::npos) << services.messages[0];
+        EXPECT_NE(services.messages[0].find(path), std::string::npos) << services.messages[0];
+        EXPECT_EQ(project->LastRefusal, CQelDatei::Refusal::ChangedTooOnDisk);
+        ASSERT_EQ(project->Fields.size(), 3u);
+        project->Fields[0]->SelectLayer(0);
+        EXPECT_EQ(project->Fields[0]->Values[0][0], 9.0);
+    }
 }
 
 } // namespace

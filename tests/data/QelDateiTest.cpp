@@ -1,6 +1,7 @@
 #include "data/QelDatei.h"
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
@@ -534,9 +535,14 @@ TEST(QelDatei, FailedSaveIsReportedAndChangesNothing)
     EXPECT_FALSE(p.DeleteField("A"));
     ASSERT_EQ(p.Fields.size(), 1u);
     EXPECT_EQ(p.Fields[0]->Name, "A");
+    // Back, but without the file: the file that went is not made anew;
+    // saved under another name, the project is whole.
     std::filesystem::create_directories(dir.Path());
-    EXPECT_TRUE(p.Save());
-    EXPECT_EQ(ReadTestFile(path), before);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(p.LastRefusal, CQelDatei::Refusal::FileGone);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(p.Save(dir / "t.qel"));
+    EXPECT_EQ(ReadTestFile(dir / "t.qel"), before);
 }
 
 // A writer killed in the middle of its saves leaves a file that reads whole:

@@ -440,10 +440,10 @@ TEST_F(FieldDisplay, TheTablePageReportsItsChangesToTheMainWindow)
     form->LateRefeshTimerTimer();
     ASSERT_NE(form->TableView, nullptr);
     ASSERT_NE(form->TableView->ChangeCallback, nullptr) << "the table's changes reach nobody";
-    std::remove((projects_ + "/p.qel").c_str());
+    const std::string before = ReadTestFile(projects_ + "/p.qel");
 
     EXPECT_FALSE(form->TableView->ChangeCallback(0)) << "no format dialog to follow the change";
-    EXPECT_FALSE(FileExists(projects_ + "/p.qel"));
+    EXPECT_EQ(ReadTestFile(projects_ + "/p.qel"), before);
     field->Modified = true;
     EXPECT_TRUE(form->TableView->ChangeCallback(1));
 

@@ -78,7 +78,9 @@ protected:
     {
         MainWindowTest::SetUp();
         form = CreateAndShow();
-        project = std::make_unique<CQelDatei>(projects_ + "/p.qel");
+        // A project made in memory, under the name its first save writes.
+        project = std::make_unique<CQelDatei>("");
+        project->FileName = projects_ + "/p.qel";
         field = new CMessfeld();
         field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
         field->Name = "F";
@@ -86,7 +88,6 @@ protected:
         field->SetDimensions(300, 400, 0, 0);
         unsigned code = 0;
         field->CheckConsistency(code);
-        std::remove((projects_ + "/p.qel").c_str());
     }
     void TearDown() override
     {

@@ -6,10 +6,15 @@
 #include "tests/support/UserInput.h"
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/StringGrid.h"
+
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -63,8 +68,109 @@ protected:
             names.push_back(field->Name);
         return names;
     }
+    // A field renamed in the tree after another program deleted its file,
+    // read by the tree before or not.
+    void RenameInDeletedFile(bool readBefore)
+    {
+        QTreeWidgetItem* project = LinkedProject({"A", "B"});
+        if (readBefore)
+            EditName(project->child(0), "A1");
+        std::filesystem::remove(path_);
+        Dialogs.Clear();
+        EditName(NodeNamed(project, "B"), "B1");
+        EXPECT_FALSE(FileExists(path_));
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find("no longer"), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_NE(Dialogs.Last().Text.find(path_), std::string::npos) << Dialogs.Last().Text;
+        EXPECT_EQ(NodeNamed(project, "B1"), nullptr);
+    }
+    // "Eigensch./Formatieren" on the field shown: 7 typed into a value cell,
+    // then between that and "Änderungen übernehmen" another program acts on
+    // the file. Save is pressed up to twice while the dialog stays; each
+    // press notes whether the dialog is still there and Save offered.
+    struct FormatRun {
+        std::vector<bool> open;
+        std::vector<bool> offered;
+    };
+    FormatRun FormatSaveAfter(const std::function<void()>& outside)
+    {
+        QTreeWidgetItem* project = LinkedProject({"A", "B"});
+        EXPECT_TRUE(Prepare(project->child(0)));
+        Part->MMFD_OeffnenClick();
+        EXPECT_NE(Workspace.CurrentMessfeld(), nullptr);
+        FormatRun run;
+        QTimer::singleShot(0, [&] {
+            TFormatMessfeldForm* form = FormatMessfeldForm;
+            ASSERT_NE(form, nullptr);
+            ASSERT_NE(form->TablePreview, nullptr);
+            TStringGrid* grid = form->TablePreview->Grid;
+            UserDoubleClick(grid->viewport(), grid->CellRect(3, 3).center());
+            UserKey(form, Qt::Key_A, Qt::ControlModifier);
+            UserKey(form, Qt::Key_7);
+            UserKey(form, Qt::Key_Return);
+            outside();
+            Dialogs.Clear();
+            for (int attempt = 0; attempt < 2 && FormatMessfeldForm == form && form->isVisible(); ++attempt) {
+                UserClick(form->Button_Save);
+                QCoreApplication::processEvents();
+                const bool stays = FormatMessfeldForm == form && form->isVisible();
+                run.open.push_back(stays);
+                run.offered.push_back(stays && form->Button_Save->isEnabled());
+            }
+            if (FormatMessfeldForm == form && form->isVisible())
+                form->done(QDialog::Rejected);
+        });
+        Part->MMFD_Formatieren->trigger();
+        CloseFormatMessfeldForm();
+        return run;
+    }
     std::string path_;
 };
+
+TEST_F(ProjectFileChanges, RenamingAFieldOfAProjectFileAnotherProgramDeletedSaysSoAndWritesNothing)
+{
+    RenameInDeletedFile(false);
+}
+
+TEST_F(ProjectFileChanges, RenamingAFieldOfAReadProjectFileAnotherProgramDeletedSaysSoAndWritesNothing)
+{
+    RenameInDeletedFile(true);
+}
+
+// The project file moved away by another program: the save says it is no
+// longer there and writes nothing, as often as it is pressed.
+TEST_F(ProjectFileChanges, AFormatSaveAfterTheFileWasMovedAwaySaysSoAndWritesNothing)
+{
+    std::string moved;
+    std::string before;
+    const FormatRun run = FormatSaveAfter([&] {
+        moved = path_ + ".moved";
+        before = ReadTestFile(path_);
+        std::filesystem::rename(path_, moved);
+    });
+    EXPECT_FALSE(FileExists(path_));
+    EXPECT_EQ(ReadTestFile(moved), before);
+    ASSERT_EQ(run.open.size(), 2u);
+    EXPECT_EQ(run.offered, (std::vector<bool>{true, true}));
+    ASSERT_EQ(Dialogs.Asked().size(), 2u);
+    for (const auto& asked : Dialogs.Asked())
+        EXPECT_NE(asked.Text.find("no longer there"), std::string::npos) << asked.Text;
+}
+
+// The same field changed by another program: one message, the dialog goes
+// with the field, and the file keeps the other program's change.
+TEST_F(ProjectFileChanges, AFormatSaveRefusedOverAFieldAnotherProgramChangedClosesTheDialogWithOneMessage)
+{
+    const FormatRun run = FormatSaveAfter([&] { EditFromOutside([](CQelDatei& file) { file.Fields[0]->Location = "dort"; }); });
+    EXPECT_EQ(run.open, (std::vector<bool>{false}));
+    ASSERT_EQ(Dialogs.Asked().size(), 1u) << Dialogs.Last().Text;
+    EXPECT_NE(Dialogs.Last().Text.find("Another program changed the project file"), std::string::npos) << Dialogs.Last().Text;
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Location, "dort");
+    reread.Fields[0]->SelectLayer(0);
+    EXPECT_DOUBLE_EQ(reread.Fields[0]->Values[1][1], 100);
+}
 
 // Three field headers changed and a field appended from outside between two
 // renames in the tree: the second rename keeps all of it.
@@ -225,6 +331,70 @@ TEST_F(ProjectFileChanges, FormattingWithNoFieldChosenActsOnTheFieldShown)
     Part->MMFD_Formatieren->trigger();
     EXPECT_EQ(formatted, shown);
     CloseFormatMessfeldForm();
+}
+
+} // namespace
+
+namespace {
+
+// A linked folder handed over by someone else: a project file there that is
+// a link out of the folder (to a private file of the user) is not listed, so
+// nothing reads or writes it; a link to a file inside the folder is. A
+// linked file opened by its own name stays followed.
+TEST_F(ProjectFileChanges, ALinkOutOfALinkedFolderIsNotListedAndItsTargetStaysUntouched)
+{
+    const std::string folder = ProjectDir + "/handed";
+    const std::string privateFile = MakeProject(ProjectDir + "/private.qel", {"Geheim"});
+    ForceDirectories(folder);
+    MakeProject(folder + "/a.qel", {"A"});
+    std::filesystem::create_symlink(privateFile, folder + "/out.qel");
+    std::filesystem::create_symlink(folder + "/a.qel", folder + "/same.qel");
+    const std::string before = ReadTestFile(privateFile);
+    Link(folder);
+    Link(folder + "/out.qel");
+    Part->FillProjectTree(nullptr);
+    ASSERT_EQ(Root()->childCount(), 2);
+    QTreeWidgetItem* handed = Level1(0);
+    std::vector<std::string> listed;
+    for (int i = 0; i < handed->childCount(); ++i)
+        listed.push_back(Caption(handed->child(i)));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.qel", "same.qel"}));
+    EXPECT_EQ(ReadTestFile(privateFile), before);
+    EXPECT_EQ(Caption(Level1(1)), "out.qel");
+    EXPECT_EQ(Level1(1)->childCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A project made in the tree and removed by another program: a new empty
+// field in it says the file is gone and makes no file.
+TEST_F(ProjectFileChanges, ANewProjectAnotherProgramRemovedIsNotMadeAnewByANewField)
+{
+    ForceDirectories(ProjectDir + "/dir");
+    MakeProject(ProjectDir + "/dir/a.qel", {"A"});
+    Link(ProjectDir + "/dir");
+    Part->FillProjectTree(nullptr);
+    Select(Level1(0)->child(0));
+    Part->PRJ_NewClick();
+    const std::string made = ProjectDir + "/dir/new_project.qel";
+    ASSERT_TRUE(FileExists(made));
+    ASSERT_EQ(Level1(0)->childCount(), 2);
+    std::filesystem::remove(made);
+    Select(Level1(0)->child(1));
+    Prompts.push_back([](TControlBox& box) {
+        box.AuswahlInput->setCurrentIndex(0);
+        return 1;
+    });
+    AnswerInput("4 * 5", 1);
+    Answer(2);
+    Dialogs.Clear();
+    Part->PRJ_emptyMFClick();
+    EXPECT_FALSE(FileExists(made));
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_NE(Dialogs.Last().Text.find("no longer there"), std::string::npos) << Dialogs.Last().Text;
 }
 
 } // namespace
