@@ -12,6 +12,7 @@
 #include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -347,7 +348,7 @@ void CMonitorPart::ShowMonitorState(int state)
 
 void CMonitorPart::Button_connectClick()
 {
-    Button_MonitorConnect->setEnabled(false);
+    GreyWhileBusy(Button_MonitorConnect);
     if (MainPort && !MainPort->Connected) {
         MainPort->SetDelayIfNoReceive(Optionen ? Optionen->DelayIfNoReceive : 20);
         const PortChoice choice = host_.ChosenPort();
@@ -388,7 +389,7 @@ void CMonitorPart::Button_connectClick()
 
 void CMonitorPart::Button_MonitorRunClick()
 {
-    Button_MonitorRun->setEnabled(false);
+    GreyWhileBusy(Button_MonitorRun);
     Button_MonitorConnect->setEnabled(false);
     Button_MonitorBreak->setEnabled(true);
     modes_.EnterMode(1);
@@ -424,7 +425,7 @@ void CMonitorPart::Button_MonitorPauseClick(bool fromCode)
     if (Button_MonitorPause->isChecked()) {
         EndStreamWait();
         ShowMonitorState(CRecordingState::StatePaused);
-        Button_MonitorPause->setEnabled(false);
+        GreyWhileBusy(Button_MonitorPause);
         SetCaption(Button_MonitorPause, Text(kResumeTextId));
     } else {
         SetPauseCaption(Optionen ? Optionen->Visualisation : 0);
