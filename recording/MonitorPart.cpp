@@ -88,17 +88,19 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     SubPagesMonitor->addTab(PageSubMonitor_Status, QString());
     SubPagesMonitor->addTab(PageSubMonitor_OnlineAnalyse, QString());
     SubPagesMonitor->addTab(PageSubMonitor_Tuning, QString());
+    // The state takes a line of its own over the sensor table: a change
+    // ("stopped -> initialising") reads whole in either language.
     Label_MonitorStatus = new QLabel(PageSubMonitor_Status);
     Label_MonitorStatus->setObjectName("Label_MonitorStatus");
-    Label_MonitorStatus->setGeometry(4, 4, 200, 16);
+    Label_MonitorStatus->setGeometry(4, 4, 400, 16);
     // The line settings of the main port, as the general options describe
     // them; enabled while the port is connected.
     Label_comportstring = new QLabel(PageSubMonitor_Status);
     Label_comportstring->setObjectName("Label_comportstring");
-    Label_comportstring->setGeometry(210, 4, 195, 16);
+    Label_comportstring->setGeometry(4, 22, 400, 16);
     Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
-    Table_MonitorSensorStatus->setGeometry(4, 24, 400, 90);
+    Table_MonitorSensorStatus->setGeometry(4, 40, 400, 74);
     Table_MonitorSensorStatus->setRowCount(32);
     const auto statusLabel = [this](const char* name, int textId, int left, int top, int width) {
         auto* label = NewControl<QLabel>(PageSubMonitor_Status, name, textId, left, top, width, 16);
