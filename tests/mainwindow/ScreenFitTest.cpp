@@ -112,6 +112,9 @@ TEST_F(ScreenFit, ADialogOpenedFromTheMenuTakesTheKeys)
         QApplication::processEvents();
         ASSERT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::activeWindow(), dialog);
+        // The keys start on the dialog's cancel button.
+        EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QPushButton*>("Button_Abbort"))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nobody");
         EscapeKey();
         EXPECT_FALSE(dialog->isVisible()) << "Escape went to "
                                           << (QApplication::focusWidget()
