@@ -7,6 +7,7 @@
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
+#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
@@ -234,7 +235,7 @@ void CAnalysisRun::Run()
 void CAnalysisRun::Prepare()
 {
     COfflineAnalysePart& p = page_;
-    p.Button_StartOfflineAnalyse->setEnabled(false);
+    GreyWhileBusy(p.Button_StartOfflineAnalyse);
     p.ClearInfoLabels();
     for (CChartSeries* series : {p.Series_MW.get(), p.Series_MIN.get(), p.Series_MAX.get()}) {
         series->Clear();

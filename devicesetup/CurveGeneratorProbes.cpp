@@ -20,6 +20,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/ChartSeries.h"
 #include "platform/Cp1252.h"
@@ -461,7 +462,7 @@ void CCurveGeneratorPage::Button_ProbeFileClick()
     if (!set)
         return;
     const int tag = GetTag(Button_ProbeFile);
-    Button_ProbeFile->setEnabled(false);
+    GreyWhileBusy(Button_ProbeFile);
     const std::string folder = ProbesProjectFolder();
     if (tag == 5971) {
         FileDialogRequest request;

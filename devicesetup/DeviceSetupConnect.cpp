@@ -9,6 +9,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
+#include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -126,7 +127,7 @@ std::vector<ChoiceItem> ConnectRegistryPortItems(int& preselect)
 void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
 {
     DeviceSetup_TreeView->hide();
-    Button_DeviceSetupConnect->setEnabled(false);
+    GreyWhileBusy(Button_DeviceSetupConnect);
     Button_DeviceSetupClose->setEnabled(false);
     // Every request lets pending messages through; meanwhile the user's
     // clicks and keys are held back (the prompt box and the dialogs shown

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -276,31 +277,52 @@ void TMainForm::BuildFileChooser()
 void TMainForm::BuildMemoPage()
 {
     PageMemo = NewSheet("PageMemo", 1603);
-    Label_Fileprefix = NewControl<QLabel>(PageMemo, "Label_Fileprefix", 1550, 4, 6, 160, 16);
-    Label_deltaModeLines = NewControl<QLabel>(PageMemo, "Label_deltaModeLines", 1551, 150, 6, 160, 16);
-    Label_maxLines = NewControl<QLabel>(PageMemo, "Label_maxLines", 1552, 330, 6, 160, 16);
+    Label_Fileprefix = NewControl<QLabel>(PageMemo, "Label_Fileprefix", 1550);
+    Label_deltaModeLines = NewControl<QLabel>(PageMemo, "Label_deltaModeLines", 1551);
+    Label_maxLines = NewControl<QLabel>(PageMemo, "Label_maxLines", 1552);
     Edit_Logfilename = new QLineEdit(PageMemo);
     Edit_Logfilename->setObjectName("Edit_Logfilename");
     SetText(Edit_Logfilename, "TextMemo");
-    Edit_Logfilename->setGeometry(4, 24, 140, 22);
+    Edit_Logfilename->setMinimumWidth(140);
     CB_scannedLines = new QComboBox(PageMemo);
     CB_scannedLines->setObjectName("CB_scannedLines");
     SetTag(CB_scannedLines, 1549);
     // Eleven items: off and 1 to 10 lines; their texts come with the tag.
     for (int i = 0; i <= 10; ++i)
         AddItem(CB_scannedLines, std::to_string(i));
-    CB_scannedLines->setGeometry(150, 24, 170, 22);
+    CB_scannedLines->setMinimumWidth(170);
     Edit_MaxMemoLines = new QLineEdit(PageMemo);
     Edit_MaxMemoLines->setObjectName("Edit_MaxMemoLines");
     SetText(Edit_MaxMemoLines, "1000");
-    Edit_MaxMemoLines->setGeometry(330, 24, 70, 22);
-    Button_MemoSave = NewButton(PageMemo, "Button_MemoSave", 1011, 410, 23, 90, 24);
-    Button_MemoClear = NewButton(PageMemo, "Button_MemoClear", 1013, 506, 23, 90, 24);
+    Edit_MaxMemoLines->setFixedWidth(70);
+    Button_MemoSave = NewButton(PageMemo, "Button_MemoSave", 1011);
+    Button_MemoClear = NewButton(PageMemo, "Button_MemoClear", 1013);
     Memo = new QPlainTextEdit(PageMemo);
     Memo->setObjectName("Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setGeometry(4, 52, 600, 300);
-    PageMemo->installEventFilter(this);
+    // Each caption over its input, as wide as its text in the language
+    // shown; the memo fills the rest of the sheet.
+    auto* sheet = new QVBoxLayout(PageMemo);
+    sheet->setContentsMargins(4, 4, 4, 4);
+    sheet->setSpacing(4);
+    auto* inputs = new QGridLayout;
+    inputs->setHorizontalSpacing(6);
+    inputs->setVerticalSpacing(2);
+    const std::pair<QLabel*, QWidget*> columns[] = {
+        {Label_Fileprefix, Edit_Logfilename}, {Label_deltaModeLines, CB_scannedLines}, {Label_maxLines, Edit_MaxMemoLines},
+        {nullptr, Button_MemoSave},           {nullptr, Button_MemoClear}};
+    int column = 0;
+    for (const auto& [label, input] : columns) {
+        if (label)
+            inputs->addWidget(label, 0, column, Qt::AlignLeft | Qt::AlignBottom);
+        inputs->addWidget(input, 1, column, Qt::AlignLeft);
+        ++column;
+    }
+    for (QPushButton* button : {Button_MemoSave, Button_MemoClear})
+        button->setMinimumWidth(90);
+    inputs->setColumnStretch(column, 1);
+    sheet->addLayout(inputs);
+    sheet->addWidget(Memo, 1);
 
     QObject::connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
     QObject::connect(Button_MemoSave, &QPushButton::clicked, this, [this] { Button_MemoSaveClick(); });
@@ -483,8 +505,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == RightPanel && SplitterRightHoriz)
             SplitterRightHoriz->setGeometry(RightPanel->rect());
-        if (watched == PageMemo && Memo)
-            Memo->setGeometry(4, 52, std::max(0, PageMemo->width() - 8), std::max(0, PageMemo->height() - 56));
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "data/Messfeld.h"
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "platform/BusyControl.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/DateTime.h"
@@ -87,17 +88,19 @@ CMonitorPart::CMonitorPart(CRecordingState& recording, CModeHost& modes, CMonito
     SubPagesMonitor->addTab(PageSubMonitor_Status, QString());
     SubPagesMonitor->addTab(PageSubMonitor_OnlineAnalyse, QString());
     SubPagesMonitor->addTab(PageSubMonitor_Tuning, QString());
+    // The state takes a line of its own over the sensor table: a change
+    // ("stopped -> initialising") reads whole in either language.
     Label_MonitorStatus = new QLabel(PageSubMonitor_Status);
     Label_MonitorStatus->setObjectName("Label_MonitorStatus");
-    Label_MonitorStatus->setGeometry(4, 4, 200, 16);
+    Label_MonitorStatus->setGeometry(4, 4, 400, 16);
     // The line settings of the main port, as the general options describe
     // them; enabled while the port is connected.
     Label_comportstring = new QLabel(PageSubMonitor_Status);
     Label_comportstring->setObjectName("Label_comportstring");
-    Label_comportstring->setGeometry(210, 4, 195, 16);
+    Label_comportstring->setGeometry(4, 22, 400, 16);
     Label_comportstring->setEnabled(false);
     Table_MonitorSensorStatus = NewGrid(PageSubMonitor_Status, "Table_MonitorSensorStatus", 4, 2);
-    Table_MonitorSensorStatus->setGeometry(4, 24, 400, 90);
+    Table_MonitorSensorStatus->setGeometry(4, 40, 400, 74);
     Table_MonitorSensorStatus->setRowCount(32);
     const auto statusLabel = [this](const char* name, int textId, int left, int top, int width) {
         auto* label = NewControl<QLabel>(PageSubMonitor_Status, name, textId, left, top, width, 16);
@@ -347,7 +350,7 @@ void CMonitorPart::ShowMonitorState(int state)
 
 void CMonitorPart::Button_connectClick()
 {
-    Button_MonitorConnect->setEnabled(false);
+    GreyWhileBusy(Button_MonitorConnect);
     if (MainPort && !MainPort->Connected) {
         MainPort->SetDelayIfNoReceive(Optionen ? Optionen->DelayIfNoReceive : 20);
         const PortChoice choice = host_.ChosenPort();
@@ -388,7 +391,7 @@ void CMonitorPart::Button_connectClick()
 
 void CMonitorPart::Button_MonitorRunClick()
 {
-    Button_MonitorRun->setEnabled(false);
+    GreyWhileBusy(Button_MonitorRun);
     Button_MonitorConnect->setEnabled(false);
     Button_MonitorBreak->setEnabled(true);
     modes_.EnterMode(1);
@@ -424,7 +427,7 @@ void CMonitorPart::Button_MonitorPauseClick(bool fromCode)
     if (Button_MonitorPause->isChecked()) {
         EndStreamWait();
         ShowMonitorState(CRecordingState::StatePaused);
-        Button_MonitorPause->setEnabled(false);
+        GreyWhileBusy(Button_MonitorPause);
         SetCaption(Button_MonitorPause, Text(kResumeTextId));
     } else {
         SetPauseCaption(Optionen ? Optionen->Visualisation : 0);

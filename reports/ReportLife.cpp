@@ -6,6 +6,7 @@
 
 #include "app/Optionen.h"
 #include "modules/CControlBoxForm.h"
+#include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
@@ -102,7 +103,7 @@ bool CReportPart::SaveReport()
 {
     if (!CurrentReport)
         return false;
-    Button_SaveReport->setEnabled(false);
+    GreyWhileBusy(Button_SaveReport);
     SetLastOSError(0);
     bool saved = false;
     // A failure names the folder the save wanted to write.

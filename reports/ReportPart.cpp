@@ -4,6 +4,7 @@
 #include "reports/ReportPrinting.h"
 #include "reports/ReportTextIds.h"
 #include "views/FormControls.h"
+#include "platform/BusyControl.h"
 #include "platform/Controls.h"
 
 #include "app/Optionen.h"
@@ -507,7 +508,7 @@ void CReportPart::ButtonPrintClick(QObject*)
     QPrinter* printer = PrinterInUse();
     if (!printer)
         return;
-    ButtonPrint->setEnabled(false);
+    GreyWhileBusy(ButtonPrint);
     Button_CloseReport->setEnabled(false);
     const auto target = NewPrinterTarget(*printer);
     PrintFailure failure;

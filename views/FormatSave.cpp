@@ -5,6 +5,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
+#include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -72,7 +73,7 @@ void TFormatMessfeldForm::Button_SaveClick()
     if (!Messfeld)
         return;
     CMessfeld& f = *Messfeld;
-    Button_Save->setEnabled(false);
+    GreyWhileBusy(Button_Save);
     FormatPages->setEnabled(false);
     Button_Cancel->setEnabled(false);
     if (ErrorCount > 0) {

@@ -11,11 +11,15 @@
 #include "recording/RecordingState.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 #include "platform/WidgetText.h"
 #include "modules/DblVec.h"
 #include "tools/DeviceSimulator.h"
 #include "views/ViewPages.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -202,6 +206,57 @@ TEST_F(ArchiveRecordingWiring, ViewMenusFollowPauseResumeAndTheModes)
         EXPECT_EQ(usable(form->SubMenue_Diagram), mode == 0);
         EXPECT_TRUE(form->SubMenu_Zahlenanzeige->isEnabled());
     }
+}
+
+// The recording page by keys: a button that greys itself while its work runs
+// has the focus back once it is enabled again, so the next key goes where
+// the user left it. Connected with Space, Tab reaches the start button; a
+// recording paused by a click resumes with Space instead of ending.
+TEST_F(ArchiveRecordingWiring, KeysStayWithTheButtonThatGreyedItself)
+{
+    Choose(1, "Estrich");
+    Optionen->EnableArchiv = 0; // a pause takes effect at the end of its cycle
+    CMonitorPart& monitor = *form->Monitor;
+    form->MainPort->Disconnect();
+    UserClick(form->ModeButton_Monitor);
+    ASSERT_TRUE(monitor.Button_MonitorConnect->isVisible());
+    // The simulator's port chosen in the general options.
+    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+    ASSERT_GE(ports->findData(5), 0);
+    UserStepComboTo(ports, ports->findData(5));
+    // Connected for a streaming trigger, the sensors' tuning list is not read.
+    Optionen->MonitorTrigger = 3;
+    FocusOn(monitor.Button_MonitorConnect);
+    UserKey(form, Qt::Key_Space);
+    ASSERT_TRUE(form->MainPort->Connected);
+    Optionen->MonitorTrigger = 2;
+    EXPECT_EQ(QApplication::focusWidget(), monitor.Button_MonitorConnect);
+    UserKey(form, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), monitor.Button_MonitorRun);
+
+    int cycles = 0;
+    int resumedAt = 0;
+    OnCycle = [&] {
+        ++cycles;
+        if (resumedAt) {
+            EXPECT_FALSE(form->Recording->StopRequested);
+            monitor.Button_MonitorBreak->click();
+        } else if (cycles == 2) {
+            UserClick(monitor.Button_MonitorPause);
+            clock.When([&] { return form->Recording->MonitorState.Current == CRecordingState::StatePaused
+                                    && monitor.Button_MonitorPause->isEnabled(); },
+                       [&] {
+                           EXPECT_EQ(QApplication::focusWidget(), monitor.Button_MonitorPause);
+                           resumedAt = cycles;
+                           UserKey(form, Qt::Key_Space);
+                       });
+        }
+    };
+    UserKey(form, Qt::Key_Space);
+    clock.EndWatches();
+    ASSERT_GT(resumedAt, 0);
+    EXPECT_GT(cycles, resumedAt) << "the recording went on after the resume";
+    EXPECT_EQ(form->Mode, 0);
 }
 
 // A 2D recording of two sensors that stop answering: once every reading in

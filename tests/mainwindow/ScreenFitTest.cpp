@@ -5,22 +5,29 @@
 // read whole. The cases named OnTheScreen run once more on the screens of
 // small laptops (tests/mainwindow/CMakeLists.txt).
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/mainwindow/SimulatedCom.h"
 
+#include "device/ComPortQEL2.h"
 #include "device/TerminalForm.h"
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Cp1252.h"
+#include "platform/WidgetText.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorOptionForm.h"
+#include "recording/MonitorPart.h"
 #include "views/FarbOptionForm.h"
+#include "tests/device/PortTestClock.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 #include "tests/support/TextFit.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -111,6 +118,9 @@ TEST_F(ScreenFit, ADialogOpenedFromTheMenuTakesTheKeys)
         QApplication::processEvents();
         ASSERT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::activeWindow(), dialog);
+        // The keys start on the dialog's cancel button.
+        EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QPushButton*>("Button_Abbort"))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nobody");
         EscapeKey();
         EXPECT_FALSE(dialog->isVisible()) << "Escape went to "
                                           << (QApplication::focusWidget()
@@ -210,7 +220,63 @@ TEST_F(ScreenFit, TheReportTableHeadingsReadWholeOnTheScreen)
     inBothLanguages("the report closed");
 }
 
-} // namespace
+// A start of a recording and the text memo in both languages: the state
+// change the start shows ("stopped -> initialising") and the memo's captions
+// over its inputs read whole.
+TEST_F(ScreenFit, TheRecordingStateAndTheMemoReadWholeOnTheScreen)
+{
+    PortTestClock clock;
+    SimulatedCom com(5);
+    com.sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    TMainForm* form = CreateAllForms();
+    COptionen& o = *Optionen;
+    o.EnableArchiv = 0;
+    o.MonitorTrigger = 2;
+    o.MonitorTriggerValue = 0;
+    o.Visualisation = 1;
+    o.SensorIdFirst = o.SensorIdLast = 0x01;
+    o.Methode = 32;
+    o.DimX = 4;
+    o.DimY = 1;
+    o.Overlap = 0;
+    o.DelayIfNoReceive = 0;
+    CMonitorPart& monitor = *form->Monitor;
+    UserClick(form->ModeButton_Monitor);
+    // The simulator's port chosen in the general options.
+    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+    ASSERT_GE(ports->findData(5), 0);
+    UserStepComboTo(ports, ports->findData(5));
+    // Connected for a streaming trigger, the sensors' tuning list is not read.
+    o.MonitorTrigger = 3;
+    UserClick(monitor.Button_MonitorConnect);
+    ASSERT_TRUE(form->MainPort->Connected) << form->MainPort->ConnectErrorText();
+    o.MonitorTrigger = 2;
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        form->SpracheSubMenue_x[language]->trigger();
+        std::string shown;
+        std::vector<std::string> cut;
+        clock.When([&] { return GetCaption(monitor.Label_MonitorStatus).find(" -> ") != std::string::npos; },
+                   [&] {
+                       shown = GetCaption(monitor.Label_MonitorStatus);
+                       EXPECT_TRUE(monitor.Label_MonitorStatus->isVisible());
+                       cut = CutTexts(monitor.PageMonitor);
+                       UserClick(monitor.Button_MonitorBreak);
+                   });
+        UserClick(monitor.Button_MonitorRun);
+        clock.EndWatches();
+        EXPECT_NE(shown, "");
+        EXPECT_EQ(cut, std::vector<std::string>{}) << shown;
+
+        UserClick(form->ModeButton_Monitor);
+        QTabWidget* pages = form->Pages_Visualisation;
+        UserClick(pages->tabBar(), pages->tabBar()->tabRect(pages->indexOf(form->PageMemo)).center());
+        ASSERT_TRUE(form->PageMemo->isVisible());
+        EXPECT_EQ(CutTexts(form->PageMemo), std::vector<std::string>{});
+    }
+    form->MainPort->Disconnect();
+}
+
 
 // The closed combo boxes of every sheet in every mode, and of the recording
 // settings, show each of their choices whole in both languages: the
@@ -248,3 +314,5 @@ TEST_F(ScreenFit, TheClosedCombosOfEverySheetReadWholeOnTheScreen)
         MonitorOptionForm->hide();
     }
 }
+
+} // namespace
