@@ -1025,6 +1025,27 @@ protected:
     {
         Optionen->SettingsStore->WriteString(ServiceAccessSection, ServiceAccessKey, code);
     }
+    // Opens the curve generator of set's calibration set, with the window of
+    // button shown too, and types an empty curve from 0 to 20 named "Lehm"
+    // as the user does; the curve is not added yet.
+    CCurveGeneratorPage& TypeEmptyCurve(CParaSet& set, QWidget* button)
+    {
+        Click(set.CalibrationNode);
+        CCurveGeneratorPage& page = *part_->CurveGenerator;
+        for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(), button->window()}) {
+            shown->resize(1200, 900);
+            shown->show();
+        }
+        QCoreApplication::processEvents();
+        for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
+            UserClick(edit);
+            UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+            UserType(edit, text);
+        }
+        UserClick(page.NewCurve_Name);
+        UserType(page.NewCurve_Name, "Lehm");
+        return page;
+    }
     // A parameter file's set of one curve, opened beside the device's set.
     CParaSet* OpenOneCurveFile(const std::string& name, const std::string& curve)
     {
@@ -1384,21 +1405,7 @@ TEST_F(DeviceSetupWriteTest, AFullSetFromFilesOfAKnownTypeTakesNoFurtherCurve)
         CParaSet& set = *opened;
         ASSERT_NE(set.CalibrationSet, nullptr);
         ASSERT_EQ(set.CalibrationSet->Curves.Count(), 93);
-        Click(set.CalibrationNode);
-        CCurveGeneratorPage& page = *part_->CurveGenerator;
-        for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(),
-                               part_->DeviceSetupButton_Write2File->window()}) {
-            shown->resize(1200, 900);
-            shown->show();
-        }
-        QCoreApplication::processEvents();
-        for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
-            UserClick(edit);
-            UserKey(edit, Qt::Key_A, Qt::ControlModifier);
-            UserType(edit, text);
-        }
-        UserClick(page.NewCurve_Name);
-        UserType(page.NewCurve_Name, "Lehm");
+        CCurveGeneratorPage& page = TypeEmptyCurve(set, part_->DeviceSetupButton_Write2File);
         ASSERT_TRUE(page.NewCurve_AddToCalibSet->isEnabled());
         dialogs_.Clear();
         UserClick(page.NewCurve_AddToCalibSet);
@@ -1910,20 +1917,7 @@ TEST_F(DeviceSetupWriteTest, ReadingAgainAfterACompleteWriteAsksNothing)
     CParaSet& set = Connect("hqt720");
     ASSERT_NE(set.CalibrationSet, nullptr);
     const int curves = set.CalibrationSet->Curves.Count();
-    Click(set.CalibrationNode);
-    CCurveGeneratorPage& page = *part_->CurveGenerator;
-    for (QWidget* shown : {page.window(), page.NewCurve_AddToCalibSet->window(), part_->DeviceSetupButton_ReadNew->window()}) {
-        shown->resize(1200, 900);
-        shown->show();
-    }
-    QCoreApplication::processEvents();
-    for (const auto& [edit, text] : {std::pair {page.NewCurve_From, "0"}, std::pair {page.NewCurve_To, "20"}}) {
-        UserClick(edit);
-        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
-        UserType(edit, text);
-    }
-    UserClick(page.NewCurve_Name);
-    UserType(page.NewCurve_Name, "Lehm");
+    CCurveGeneratorPage& page = TypeEmptyCurve(set, part_->DeviceSetupButton_ReadNew);
     UserClick(page.NewCurve_AddToCalibSet);
     ASSERT_EQ(set.CalibrationSet->Curves.Count(), curves + 1);
 

@@ -79,10 +79,12 @@ protected:
     }
     // The window shown, an archive of three records of a 4x3 field loaded
     // from record 1 onto the 2D map, and the fixed 3x3 mean filter chosen.
-    void ChooseMeanFilterOn2DMap()
+    // The window shown, an archive of records of a 4x3 field loaded from
+    // record 1 onto the 2D map, with the fixed 3x3 mean filter offered.
+    void LoadArchiveWithMeanFilter(int records)
     {
         CreateAndShow();
-        const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+        const std::string folder = WriteArchive(records, [](CMessfeld& f, int i) {
             MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
         });
         archive_ = std::make_unique<CQelArchiv>(folder);
@@ -93,6 +95,10 @@ protected:
         Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
         Optionen->FixedFilterCount = 1;
         ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+    }
+    void ChooseMeanFilterOn2DMap()
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(3));
         Page().OfflineAnalyse_ComboboxMethodes->setCurrentIndex(4);
         Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
         Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
@@ -461,18 +467,7 @@ private:
 TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsResult)
 {
     constexpr int kRecords = 6;
-    CreateAndShow();
-    const std::string folder = WriteArchive(kRecords, [](CMessfeld& f, int i) {
-        MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
-    });
-    archive_ = std::make_unique<CQelArchiv>(folder);
-    ASSERT_EQ(archive_->CheckFiles(), 0);
-    MainForm->Workspace.SetOfflineArchive(archive_.get());
-    SetActiveSheet(MainForm->Views->Page2DPlot);
-    Optionen->SpatialFilters.Clear();
-    Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1 1 1 1 1 1 1 1 1");
-    Optionen->FixedFilterCount = 1;
-    ASSERT_TRUE(Page().LoadOfflineAnalyse(1, 0));
+    ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(kRecords));
     Application->ProcessMessages();
     UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
     ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
