@@ -101,6 +101,9 @@ void TTerminalForm::BuildControls()
     Label_DataSource->setText(AnsiToQString(terminal::Text(2001)));
     ComboBox_TerminalPort = new QComboBox(this);
     ComboBox_TerminalPort->setObjectName("ComboBox_TerminalPort");
+    // The sources are listed anew at each showing, in the language then
+    // chosen (FormShow): the box measures them all.
+    ComboBox_TerminalPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Label_DeviceType = new QLabel(this);
     Label_DeviceType->setObjectName("Label_DeviceType");
     SetTag(Label_DeviceType, 2000);
@@ -344,6 +347,9 @@ void TTerminalForm::FormShow()
         chosen = ChosenSource();
     }
     FillSources();
+    // The box, and with it the dialog, takes the width the longest source
+    // needs in the language shown.
+    ComboBox_TerminalPort->setMinimumWidth(ComboBox_TerminalPort->sizeHint().width());
 
     int found = SourceText.empty() ? -1 : ComboBox_TerminalPort->findText(AnsiToQString(SourceText));
     // After a change of language the chosen item is listed under a text of

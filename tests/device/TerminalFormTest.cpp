@@ -10,6 +10,7 @@
 #include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tools/HandheldProfiles.h"
 #include "tools/StockDevices.h"
@@ -153,6 +154,26 @@ TEST_F(DialogSettingsTest, ChosenSourceStaysChosenAfterALanguageSwitch)
         form.hide();
     }
     Optionen->SetLanguage(CTexts::German);
+}
+
+// Every source and device type reads whole in the closed boxes, in both
+// languages, also after the language changed while the dialog was hidden.
+TEST_F(DialogSettingsTest, TheSourcesAndTypesReadWholeInBothLanguages)
+{
+    TTerminalForm::SetPortListReader([](Values& v) {
+        v = {{"\\Device\\VCP_ttyUSB0", "COM5"}};
+        return true;
+    });
+    TTerminalForm form;
+    for (int language : {CTexts::German, CTexts::English, CTexts::German}) {
+        SCOPED_TRACE(language);
+        Optionen->SetLanguage(language);
+        Optionen->LocaliseControls(&form);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutComboItems(&form), std::vector<std::string>{});
+        form.hide();
+    }
 }
 
 TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
