@@ -132,6 +132,24 @@ private:
     std::unique_ptr<COptionen> settings_;
 };
 
+// The a/b/c table shows its four columns side by side, ID, a, b and c,
+// with their headings whole: none lies out of sight to the right.
+TEST_F(MonitorOptionFormTest, TheAdjustmentTableShowsAllItsColumns)
+{
+    ShowActive();
+    QTableWidget* table = Form->Table_Abgleich;
+    const QFontMetrics metrics(table->font());
+    for (int column = 0; column < table->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        const int left = table->columnViewportPosition(column);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + table->columnWidth(column), table->viewport()->width());
+        const QTableWidgetItem* heading = table->item(0, column);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_LE(metrics.horizontalAdvance(heading->text()) + 6, table->columnWidth(column)) << heading->text().toStdString();
+    }
+}
+
 TEST_F(MonitorOptionFormTest, SummaryLineTellsSensorsGeometryAndTrigger)
 {
     struct Case {
