@@ -270,7 +270,7 @@ void COptionen::SaveViewsAndPools(SettingsWriter& out) const
         }
         graphs.push_back(Joined(kept, '|'));
     }
-    out.List("diagram", "graph", graphs);
+    out.ListAmong("diagram", "graph", graphs);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Diagram);
     WriteSettingsKeys(*this, out, SettingsKeyGroup::Plot2D);
 

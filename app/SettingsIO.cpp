@@ -158,6 +158,12 @@ void KnownStoreValues::Set(const std::string& section, const std::string& key, c
     entries.emplace_back(key, value);
 }
 
+void KnownStoreValues::Remove(const std::string& section, const std::string& key)
+{
+    Entries& entries = sections_[LowerCase1252(section)];
+    std::erase_if(entries, [&key](const auto& entry) { return SameTextCI(entry.first, key); });
+}
+
 void KnownStoreValues::SetSection(const std::string& section, Entries entries)
 {
     sections_[LowerCase1252(section)] = std::move(entries);
@@ -167,8 +173,10 @@ bool SettingsWriter::Unchanged(const std::string& section, const std::string& ke
 {
     if (!known_ || !known_->Knows(store_) || erased_.count(LowerCase1252(section)))
         return false;
+    // A known value the store no longer holds (its file or key was removed
+    // by another program) is written again.
     if (const std::string* known = known_->Find(section, key))
-        return *known == stored;
+        return *known == stored && store_.ValueExists(section, key);
     return store_.ValueExists(section, key);
 }
 
@@ -177,7 +185,7 @@ bool SettingsWriter::UnchangedText(const std::string& section, const std::string
     if (!known_ || !known_->Knows(store_) || erased_.count(LowerCase1252(section)))
         return false;
     if (const std::string* known = known_->Find(section, key))
-        return IsStoredFormOf(*known, value);
+        return IsStoredFormOf(*known, value) && store_.ValueExists(section, key);
     return store_.ValueExists(section, key);
 }
 
@@ -186,7 +194,7 @@ bool SettingsWriter::UnchangedSection(const std::string& section, const KnownSto
     if (!known_ || !known_->Knows(store_))
         return false;
     const KnownStoreValues::Entries& known = known_->Section(section);
-    if (known.size() != entries.size())
+    if (known.size() != entries.size() || (!known.empty() && !store_.SectionExists(section)))
         return false;
     for (size_t i = 0; i < known.size(); ++i) {
         if (!SameTextCI(known[i].first, entries[i].first) || !IsStoredFormOf(known[i].second, entries[i].second))
@@ -303,6 +311,31 @@ void SettingsWriter::List(const std::string& section, const std::string& prefix,
     WriteSection(section, entries);
 }
 
+void SettingsWriter::ListAmong(const std::string& section, const std::string& prefix,
+                               const std::vector<std::string>& values)
+{
+    // Each of the list's keys is written where this program changed it, as
+    // a single value is; its surplus keys are removed. The section's other
+    // keys keep what the store holds.
+    for (size_t i = 0; i < values.size(); ++i)
+        Text(section, prefix + std::to_string(i), values[i]);
+    TStringList keys;
+    store_.ReadSection(section, keys);
+    const std::string folded = LowerCase1252(prefix);
+    for (int i = keys.Count(); i-- > 0;) {
+        const std::string& key = keys[i];
+        if (key.size() <= prefix.size() || LowerCase1252(key.substr(0, prefix.size())) != folded)
+            continue;
+        const std::string number = key.substr(prefix.size());
+        if (number.find_first_not_of("0123456789") != std::string::npos || (number.size() > 1 && number[0] == '0'))
+            continue;
+        if (StrToIntDef(number, -1) >= static_cast<int>(values.size())) {
+            store_.DeleteKey(section, key);
+            removed_.emplace_back(section, key);
+        }
+    }
+}
+
 bool SettingsWriter::Finish(std::string& error)
 {
     // The store object holds what was written even when the file could not
@@ -313,6 +346,8 @@ bool SettingsWriter::Finish(std::string& error)
             known_->SetSection(section, entries);
         for (const auto& [section, value] : written_)
             known_->Set(section, value.first, value.second);
+        for (const auto& [section, key] : removed_)
+            known_->Remove(section, key);
     }
     return store_.UpdateFile(&error);
 }

@@ -65,6 +65,7 @@ public:
     const Entries& Section(const std::string& section) const;
     void Set(const std::string& section, const std::string& key, const std::string& value);
     void SetSection(const std::string& section, Entries entries);
+    void Remove(const std::string& section, const std::string& key);
 
 private:
     const IniInterface* store_ = nullptr;
@@ -95,6 +96,9 @@ public:
     // The section then holds prefix0, prefix1, ... with the values in order
     // and no other key.
     void List(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
+    // A list whose keys prefix0, prefix1, ... share their section with other
+    // keys: those stay as the store holds them.
+    void ListAmong(const std::string& section, const std::string& prefix, const std::vector<std::string>& values);
     void Erase(const std::string& section);
     // The section then holds exactly these keys with their values.
     void Section(const std::string& section, const KnownStoreValues::Entries& entries);
@@ -123,6 +127,7 @@ private:
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> written_;
     std::vector<std::pair<std::string, KnownStoreValues::Entries>> writtenSections_;
     std::set<std::string> erased_; // folded names of the sections erased by this save
+    std::vector<std::pair<std::string, std::string>> removed_; // section, key of the list keys removed
     std::string refused_;
     std::vector<std::string> refusedKeys_;
 };

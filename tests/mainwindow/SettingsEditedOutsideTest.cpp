@@ -62,6 +62,63 @@ TEST_F(SettingsEditedOutside, AValueChangedByHandInTheRegistryStoreSurvivesTheNe
     RegistryIniStore reread(HKEY_CURRENT_USER, key, false);
     EXPECT_EQ(reread.ReadInteger("defaults", "delay_ifnoreceive", 0), 50);
     EXPECT_EQ(reread.ReadInteger("defaults", "language", 0), 2);
+
+    // A diagram channel and a key beside the channels in their section,
+    // changed by hand: the next save leaves both, and the program's own
+    // change is written.
+    text = ReadTestFile(file);
+    const std::size_t graph = text.find("\"graph0\"=\"");
+    ASSERT_NE(graph, std::string::npos) << text;
+    text.insert(graph + 10, "HAND|");
+    const std::string points = "\"maxpoints\"=dword:";
+    const std::size_t found = text.find(points);
+    ASSERT_NE(found, std::string::npos) << text;
+    text.replace(found + points.size(), 8, "000001f4");
+    WriteTestFile(file, text);
+    const std::string graph0 = RegistryIniStore(HKEY_CURRENT_USER, key, false).ReadString("diagram", "graph0", "");
+    const int maxpoints = RegistryIniStore(HKEY_CURRENT_USER, key, false).ReadInteger("diagram", "maxpoints", -1);
+    ASSERT_EQ(graph0.rfind("HAND|", 0), 0u);
+    form->SpracheSubMenue_x[1]->trigger();
+    RegistryIniStore after(HKEY_CURRENT_USER, key, false);
+    EXPECT_EQ(after.ReadString("diagram", "graph0", ""), graph0);
+    EXPECT_EQ(maxpoints, 500);
+    EXPECT_EQ(after.ReadInteger("diagram", "maxpoints", -1), 500);
+    EXPECT_EQ(after.ReadInteger("defaults", "language", 0), 1);
+}
+
+// The registry store's file removed by another program while the program
+// runs: the next save writes the whole store again, not only what changed,
+// so the next start finds its installation and settings.
+TEST_F(SettingsEditedOutside, ARegistryStoreRemovedOutsideIsWrittenWholeByTheNextSave)
+{
+    const std::string key = "Software\\Quendra\\KelmoTools\\version325";
+    {
+        RegistryIniStore store(HKEY_CURRENT_USER, key);
+        store.WriteInteger("defaults", "firstrun", 0);
+        store.WriteInteger("defaults", "language", 2);
+        store.WriteString("defaults", "projectpath", projects_);
+        ASSERT_TRUE(store.UpdateFile());
+    }
+    TMainForm* form = CreateAndShow();
+    ASSERT_TRUE(Optionen->StoreIsRegistry);
+    form->SpracheSubMenue_x[1]->trigger();
+    const std::string file = tmp_ / "registry/HKEY_CURRENT_USER.reg";
+    RegistryIniStore before(HKEY_CURRENT_USER, key, false);
+    TStringList sections;
+    before.ReadSections(sections);
+    const int sectionCount = sections.Count();
+    ASSERT_GT(sectionCount, 3);
+
+    ASSERT_TRUE(DeleteFile(file));
+    form->SpracheSubMenue_x[2]->trigger();
+
+    RegistryIniStore after(HKEY_CURRENT_USER, key, false);
+    TStringList written;
+    after.ReadSections(written);
+    EXPECT_EQ(written.Count(), sectionCount);
+    EXPECT_EQ(after.ReadInteger("defaults", "firstrun", -1), 0);
+    EXPECT_EQ(after.ReadString("defaults", "projectpath", ""), projects_);
+    EXPECT_EQ(after.ReadInteger("defaults", "language", 0), 2);
 }
 
 } // namespace
