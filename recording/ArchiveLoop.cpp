@@ -224,8 +224,13 @@ void CArchiveLoop::CheckSpace(uint64_t cycleStart)
 void CArchiveLoop::WaitForNextPeriod(uint64_t cycleStart)
 {
     const int period = settings_.MonitorTriggerValue;
-    if (period <= 0)
+    if (period <= 0) {
+        // Without a period the next cycle starts at once; the window's
+        // messages still get through after each, so that pause and stop act
+        // also where a cycle itself waits on nothing (simulated data sets).
+        view_.ProcessMessages();
         return;
+    }
     for (;;) {
         const int64_t remaining =
             static_cast<int64_t>(cycleStart) + period - static_cast<int64_t>(TickMs());

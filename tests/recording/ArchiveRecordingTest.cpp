@@ -8,6 +8,7 @@
 #include "tests/support/RecordingOptions.h"
 #include "tests/support/SpoiledAnswers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
 #include "modules/ErrorCodes.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+
 
 #include <algorithm>
 #include <cerrno>
@@ -1132,6 +1134,33 @@ TEST_F(ArchiveRecording, ConnectFillsTheTuningSheetAndTheStartWritesTheChangedPe
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
     }
+}
+
+// Simulated data sets (the communication vuz on, a read without a method of
+// its own) at no period, archived with nothing shown: every cycle lets the
+// window's messages through, so a click on stop that waits in the queue
+// ends the recording.
+TEST_F(ArchiveRecording, ASimulatedRecordingAtNoPeriodLetsTheStopClickThrough)
+{
+    COptionen& o = *Optionen;
+    o.MonitorTrigger = 1;
+    o.MonitorTriggerValue = -1;
+    o.ComMonitor = true;
+    o.Visualisation = 0;
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+    Connect();
+    cycles = 0;
+    constexpr int kGuard = 400;
+    OnCycle = [this] {
+        if (cycles == 1) {
+            QTimer::singleShot(0, part->Button_MonitorBreak, [this] { UserClick(part->Button_MonitorBreak); });
+        } else if (cycles == kGuard) {
+            part->Button_MonitorBreak->click();
+        }
+    };
+    part->Button_MonitorRun->click();
+    EXPECT_GE(cycles, 1);
+    EXPECT_LT(cycles, kGuard) << "the stop click waited in the queue";
 }
 
 // The filled tuning sheet follows a switch of the language as the main
