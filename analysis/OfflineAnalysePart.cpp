@@ -513,6 +513,14 @@ void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
     CAnalysisRun(*this).Run();
     host_.LockWindow(false);
     Running = false;
+    // The step buttons, grey while the run stepped through the records,
+    // offer the neighbours of the record it ended on.
+    if (CQelArchiv* archive = Archive(); archive && archive->SelectionStart < 0) {
+        const CTrackBar* bar = OfflineAnalyse_TrackBar;
+        const RecordStepButtons buttons = StepButtonsForRecord(bar->Position(), bar->Max());
+        Button_ChooseOfflineAnalyseMinus->setEnabled(buttons.Minus);
+        Button_ChooseOfflineAnalysePlus->setEnabled(buttons.Plus);
+    }
 }
 
 COfflineAnalysePart::ViewSheet COfflineAnalysePart::ActiveViewSheet() const

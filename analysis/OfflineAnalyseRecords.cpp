@@ -57,9 +57,11 @@ void COfflineAnalysePart::OfflineAnalyse_TrackBarChange(QObject*)
     const int we = Label_showindexend->width();
     const int S = archive->SelectionStart;
     if (S < 0) {
+        // A run steps through the records itself; its step buttons stay
+        // grey until it ends.
         const RecordStepButtons buttons = StepButtonsForRecord(P, M);
-        Button_ChooseOfflineAnalyseMinus->setEnabled(buttons.Minus);
-        Button_ChooseOfflineAnalysePlus->setEnabled(buttons.Plus);
+        Button_ChooseOfflineAnalyseMinus->setEnabled(buttons.Minus && !Running);
+        Button_ChooseOfflineAnalysePlus->setEnabled(buttons.Plus && !Running);
         bar->SetSelStart(P);
         bar->SetSelEnd(P + 1);
         SetCaption(Label_showindex, RecordTime(archive->FileStartTimes, P) + " - ");

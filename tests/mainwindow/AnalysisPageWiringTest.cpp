@@ -446,12 +446,17 @@ public:
     PaintedRecords(QWidget* map, COfflineAnalysePart& page) : map_(map), page_(page) { map_->installEventFilter(this); }
     ~PaintedRecords() override { map_->removeEventFilter(this); }
     std::set<int> Records;
+    // Whether a step button to another record was offered while it ran.
+    bool StepOffered = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == map_ && event->type() == QEvent::Paint && page_.Running)
+        if (watched == map_ && event->type() == QEvent::Paint && page_.Running) {
             Records.insert(page_.OfflineAnalyse_TrackBar->Position());
+            StepOffered = StepOffered || page_.Button_ChooseOfflineAnalyseMinus->isEnabled()
+                          || page_.Button_ChooseOfflineAnalysePlus->isEnabled();
+        }
         return false;
     }
 
@@ -484,6 +489,9 @@ TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsRes
     for (int r = 0; r < kRecords; ++r)
         all.insert(r);
     EXPECT_EQ(painted.Records, all);
+    EXPECT_FALSE(painted.StepOffered) << "the run steps through the records itself";
+    EXPECT_TRUE(Page().Button_ChooseOfflineAnalyseMinus->isEnabled() || Page().Button_ChooseOfflineAnalysePlus->isEnabled())
+        << "after the run the records can be stepped through again";
 
     ASSERT_NE(Page().ResultField(), nullptr);
     ASSERT_NE(MainForm->Plot2D, nullptr);
