@@ -21,6 +21,7 @@
 #include "platform/FormDialog.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -244,6 +245,13 @@ public:
         QCheckBox* Box;
     };
     NumberPair Pairs[6];
+
+    // What the header inputs (texts, memo, material, numbers) showed when
+    // they were last filled: leaving an input is a change of the header only
+    // when its text differs.
+    std::map<const QWidget*, std::string> filledTexts_;
+    void KeepFilledTexts();
+    bool ChangedSinceFill(const QWidget* input) const;
 
     // A faulty input shows a red font.
     static bool IsRed(const QWidget* input);

@@ -501,9 +501,28 @@ void TFormatMessfeldForm::FillMaterialData()
 
 // --- exit checks ------------------------------------------------------------
 
+void TFormatMessfeldForm::KeepFilledTexts()
+{
+    filledTexts_.clear();
+    for (const QWidget* input : {static_cast<QWidget*>(Edit_ort), static_cast<QWidget*>(Edit_firma),
+                                 static_cast<QWidget*>(Edit_bearbeiter), static_cast<QWidget*>(Edit_Memo),
+                                 static_cast<QWidget*>(Label_material)})
+        filledTexts_[input] = GetText(input);
+    for (const NumberPair& pair : Pairs)
+        filledTexts_[pair.Edit] = GetText(pair.Edit);
+}
+
+bool TFormatMessfeldForm::ChangedSinceFill(const QWidget* input) const
+{
+    const auto filled = filledTexts_.find(input);
+    return filled == filledTexts_.end() || filled->second != GetText(input);
+}
+
 void TFormatMessfeldForm::CheckString(QWidget* sender)
 {
-    HeaderChanged = true;
+    // Only passing through an input leaves the header as it was.
+    if (ChangedSinceFill(sender))
+        HeaderChanged = true;
     UpdateSaveButton(0);
     const std::string text = GetText(sender);
     // '|' and '#' separate the parts of the field's text form.
@@ -515,7 +534,8 @@ void TFormatMessfeldForm::CheckString(QWidget* sender)
 
 void TFormatMessfeldForm::CheckDouble(QLineEdit* sender)
 {
-    HeaderChanged = true;
+    if (ChangedSinceFill(sender))
+        HeaderChanged = true;
     UpdateSaveButton(0);
     double value = 0;
     if (TryStrToFloat(GetText(sender), value)) {
