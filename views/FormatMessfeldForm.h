@@ -248,10 +248,11 @@ public:
 
     // What the header inputs (texts, memo, material, numbers) showed when
     // they were last filled: leaving an input is a change of the header only
-    // when its text differs.
+    // when its text differs, and typing a difference is one at once.
     std::map<const QWidget*, std::string> filledTexts_;
     void KeepFilledTexts();
     bool ChangedSinceFill(const QWidget* input) const;
+    void HeaderInputEdited(const QWidget* input);
 
     // A faulty input shows a red font.
     static bool IsRed(const QWidget* input);

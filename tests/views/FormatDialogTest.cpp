@@ -672,6 +672,42 @@ TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
     EXPECT_EQ(Saved, std::vector<int>{0});
 }
 
+// What is typed into a header input enables Save at once: the first click
+// on it saves, without leaving the input first.
+TEST_F(FormatDialog, TheFirstClickOnSaveTakesWhatWasJustTyped)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    const struct {
+        std::function<QWidget*(TFormatMessfeldForm&)> input;
+        int subPage;
+        const char* typed;
+        std::function<bool(const CMessfeld&)> saved;
+    } cases[] = {
+        {[](TFormatMessfeldForm& d) { return d.Edit_bearbeiter; }, 0, "Meier",
+         [](const CMessfeld& f) { return f.Editor == "Meier"; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_Memo; }, 0, "Notiz",
+         [](const CMessfeld& f) { return f.Memo == "Notiz"; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_temperatur; }, 1, "21",
+         [](const CMessfeld& f) { return f.RoomTemperature == 21; }},
+    };
+    for (const auto& c : cases) {
+        Saved.clear();
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        d.ShowPage(d.PropertyPage);
+        QWidget* input = c.input(d);
+        UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(c.subPage).center());
+        UserClick(input);
+        UserType(&d, c.typed);
+        EXPECT_TRUE(d.Button_Save->isEnabled()) << c.typed;
+        UserClick(d.Button_Save);
+        EXPECT_EQ(Saved.size(), 1u) << c.typed;
+        EXPECT_TRUE(c.saved(f)) << c.typed;
+        CloseFormatMessfeldForm();
+    }
+}
+
 TEST_F(FormatDialog, AMaterialRecordIsCreatedAndRemoved)
 {
     CMessfeld f;
