@@ -255,6 +255,7 @@ void TFormatMessfeldForm::FillFromMessfeld(bool refill)
         ShowTab(FormatPages, transformTab, false);
     }
     FillLegend();
+    KeepFilledTexts();
 
     if (type < 0) {
         ShowTab(FormatPages, FormatPages->indexOf(DataFormatPage), false);

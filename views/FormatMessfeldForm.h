@@ -21,6 +21,7 @@
 #include "platform/FormDialog.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -244,6 +245,14 @@ public:
         QCheckBox* Box;
     };
     NumberPair Pairs[6];
+
+    // What the header inputs (texts, memo, material, numbers) showed when
+    // they were last filled: leaving an input is a change of the header only
+    // when its text differs, and typing a difference is one at once.
+    std::map<const QWidget*, std::string> filledTexts_;
+    void KeepFilledTexts();
+    bool ChangedSinceFill(const QWidget* input) const;
+    void HeaderInputEdited(const QWidget* input);
 
     // A faulty input shows a red font.
     static bool IsRed(const QWidget* input);

@@ -215,14 +215,21 @@ void TFormatMessfeldForm::BuildPropertyPage()
     undefiniert_saettigungsfeuchte = Pairs[5].Box;
 
     // Events.
-    for (QLineEdit* text : {Edit_ort, Edit_firma, Edit_bearbeiter})
+    for (QLineEdit* text : {Edit_ort, Edit_firma, Edit_bearbeiter}) {
         QObject::connect(text, &QLineEdit::editingFinished, this, [this, text] { CheckString(text); });
+        QObject::connect(text, &QLineEdit::textEdited, this, [this, text] { HeaderInputEdited(text); });
+    }
+    QObject::connect(Edit_Memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            HeaderInputEdited(Edit_Memo);
+    });
     QObject::connect(Label_material->lineEdit(), &QLineEdit::editingFinished, this,
                      [this] { CheckString(Label_material); });
     for (const NumberPair& pair : Pairs) {
         QLineEdit* edit = pair.Edit;
         QCheckBox* box = pair.Box;
         QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit] { CheckDouble(edit); });
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this, edit] { HeaderInputEdited(edit); });
         QObject::connect(box, &QCheckBox::clicked, this, [this, box] { change_undefined(box); });
     }
     QObject::connect(DatePicker, &QDateEdit::dateChanged, this, [this] {
@@ -501,9 +508,36 @@ void TFormatMessfeldForm::FillMaterialData()
 
 // --- exit checks ------------------------------------------------------------
 
+void TFormatMessfeldForm::KeepFilledTexts()
+{
+    filledTexts_.clear();
+    for (const QWidget* input : {static_cast<QWidget*>(Edit_ort), static_cast<QWidget*>(Edit_firma),
+                                 static_cast<QWidget*>(Edit_bearbeiter), static_cast<QWidget*>(Edit_Memo),
+                                 static_cast<QWidget*>(Label_material)})
+        filledTexts_[input] = GetText(input);
+    for (const NumberPair& pair : Pairs)
+        filledTexts_[pair.Edit] = GetText(pair.Edit);
+}
+
+bool TFormatMessfeldForm::ChangedSinceFill(const QWidget* input) const
+{
+    const auto filled = filledTexts_.find(input);
+    return filled == filledTexts_.end() || filled->second != GetText(input);
+}
+
+void TFormatMessfeldForm::HeaderInputEdited(const QWidget* input)
+{
+    // Typing enables Save at once: a click on it needs no leaving first.
+    if (ChangedSinceFill(input))
+        HeaderChanged = true;
+    UpdateSaveButton(0);
+}
+
 void TFormatMessfeldForm::CheckString(QWidget* sender)
 {
-    HeaderChanged = true;
+    // Only passing through an input leaves the header as it was.
+    if (ChangedSinceFill(sender))
+        HeaderChanged = true;
     UpdateSaveButton(0);
     const std::string text = GetText(sender);
     // '|' and '#' separate the parts of the field's text form.
@@ -515,7 +549,8 @@ void TFormatMessfeldForm::CheckString(QWidget* sender)
 
 void TFormatMessfeldForm::CheckDouble(QLineEdit* sender)
 {
-    HeaderChanged = true;
+    if (ChangedSinceFill(sender))
+        HeaderChanged = true;
     UpdateSaveButton(0);
     double value = 0;
     if (TryStrToFloat(GetText(sender), value)) {

@@ -627,6 +627,87 @@ TEST_F(FormatDialog, NumberInputsAndTheirBoxes)
     EXPECT_EQ(d.ErrorCount, 0);
 }
 
+// Clicking into an input of the property page and leaving it again, with Tab
+// or with a click elsewhere, changes nothing: Save stays grey and Cancel
+// closes without a question.
+TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::English));
+    CMessfeld f;
+    Field2D(f);
+    f.Location = "Keller";
+    f.Editor = "Meier";
+    f.Memo = "erste[NL]zweite";
+    f.RoomTemperature = 20.5;
+    f.Material = Optionen->GetMaterialName(1);
+    TFormatMessfeldForm& d = Open(f);
+    UserClick(d.FormatPages->tabBar(), d.FormatPages->tabBar()->tabRect(d.FormatPages->indexOf(d.PropertyPage)).center());
+    QTabBar* subTabs = d.FormatSubPages->tabBar();
+    const struct {
+        int subPage;
+        QWidget* input;
+    } inputs[] = {
+        {0, d.Edit_bearbeiter},    {0, d.Edit_firma},        {0, d.Edit_ort},
+        {0, d.Edit_Memo},          {1, d.Edit_temperatur},   {1, d.Edit_oftemperatur},
+        {1, d.Edit_luftfeuchte},   {2, d.Label_material},    {2, d.Edit_trockendichte},
+        {2, d.Edit_ausgleichsfeuchte}, {2, d.Edit_saetigungsfeuchte},
+    };
+    for (const auto& in : inputs) {
+        const std::string name = in.input->objectName().toStdString();
+        UserClick(subTabs, subTabs->tabRect(in.subPage).center());
+        UserClick(in.input);
+        ASSERT_TRUE(in.input->hasFocus() || in.input->isAncestorOf(QApplication::focusWidget())) << name;
+        // Tab in the memo is a character: the memo is left with a click.
+        if (in.input == d.Edit_Memo)
+            UserClick(d.Edit_ort);
+        else
+            UserKey(&d, Qt::Key_Tab);
+        ASSERT_FALSE(in.input->hasFocus()) << name;
+        EXPECT_FALSE(d.Button_Save->isEnabled()) << name;
+    }
+    AnswerPrompt(d, 1);
+    UserClick(d.Button_Cancel);
+    EXPECT_EQ(PromptMessage, "");
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Saved, std::vector<int>{0});
+}
+
+// What is typed into a header input enables Save at once: the first click
+// on it saves, without leaving the input first.
+TEST_F(FormatDialog, TheFirstClickOnSaveTakesWhatWasJustTyped)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    const struct {
+        std::function<QWidget*(TFormatMessfeldForm&)> input;
+        int subPage;
+        const char* typed;
+        std::function<bool(const CMessfeld&)> saved;
+    } cases[] = {
+        {[](TFormatMessfeldForm& d) { return d.Edit_bearbeiter; }, 0, "Meier",
+         [](const CMessfeld& f) { return f.Editor == "Meier"; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_Memo; }, 0, "Notiz",
+         [](const CMessfeld& f) { return f.Memo == "Notiz"; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_temperatur; }, 1, "21",
+         [](const CMessfeld& f) { return f.RoomTemperature == 21; }},
+    };
+    for (const auto& c : cases) {
+        Saved.clear();
+        CMessfeld f;
+        Field2D(f);
+        TFormatMessfeldForm& d = Open(f);
+        d.ShowPage(d.PropertyPage);
+        QWidget* input = c.input(d);
+        UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(c.subPage).center());
+        UserClick(input);
+        UserType(&d, c.typed);
+        EXPECT_TRUE(d.Button_Save->isEnabled()) << c.typed;
+        UserClick(d.Button_Save);
+        EXPECT_EQ(Saved.size(), 1u) << c.typed;
+        EXPECT_TRUE(c.saved(f)) << c.typed;
+        CloseFormatMessfeldForm();
+    }
+}
+
 TEST_F(FormatDialog, AMaterialRecordIsCreatedAndRemoved)
 {
     CMessfeld f;
