@@ -2151,6 +2151,72 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     EXPECT_EQ(again->GetParaValue(12, again->FindParaByAddress(12, again->ConditionsNode)), "135");
 }
 
+// A drop the full set refuses leaves the tree as it was: the next click on
+// the other set's node makes that set the one the page shows and the write
+// button writes, as the highlight says.
+class DeviceSetupWriteUserDrag : public DeviceSetupWriteTest {};
+
+TEST_F(DeviceSetupWriteUserDrag, AClickAfterARefusedDropWritesTheClickedSet)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    CParaSet& device = Connect("pqt720");
+    ASSERT_NE(device.CalibrationSet, nullptr);
+    ASSERT_GE(device.CalibrationSet->Curves.Count(), 1);
+    const int deviceCurves = device.CalibrationSet->Curves.Count();
+    Click(device.ConditionsNode);
+    dialogs_.AnswerFile(Tmp / "sensor.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    const std::string path = device.FilePath;
+    ASSERT_TRUE(FileExists(path)) << Memo();
+    // Another program fills the files' set up to the device's limit.
+    const std::string hexPath = Tmp / "sensor.hex";
+    ASSERT_TRUE(FileExists(hexPath));
+    ASSERT_TRUE(SaveDistinctCurves(hexPath, 93));
+    TStringList mkp;
+    ASSERT_TRUE(mkp.LoadFromFile(path));
+    SetKeyValue("Para_CAL_SET_COUNT", mkp, "93");
+    ASSERT_TRUE(mkp.SaveToFile(path));
+    CParaSet* file = OpenStored(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file, &device);
+    ASSERT_EQ(file->CalibrationSet->Curves.Count(), 93);
+
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    tree->window()->setGeometry(20, 20, 900, 960);
+    tree->resize(380, 940);
+    tree->window()->show();
+    tree->collapseAll();
+    QTreeWidgetItem* dragged = device.CalibrationNode->child(device.SetParaNodeCount + 1);
+    for (QTreeWidgetItem* node : {dragged, file->CalibrationNode})
+        for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
+            above->setExpanded(true);
+    QCoreApplication::processEvents();
+    UserClick(tree->viewport(), tree->visualItemRect(dragged).center());
+    ASSERT_EQ(part_->CurrentParaSet, &device);
+    dialogs_.Clear();
+    UserDrag(tree->viewport(), tree->visualItemRect(dragged).center(), tree->viewport(),
+             tree->visualItemRect(file->CalibrationNode).center());
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "93");
+    ASSERT_EQ(file->CalibrationSet->Curves.Count(), 93);
+
+    UserClick(tree->viewport(), tree->visualItemRect(file->RootNode).center());
+    EXPECT_EQ(tree->currentItem(), file->RootNode);
+    EXPECT_EQ(part_->CurrentParaSet, file);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, nullptr) << "no branch of the device's set shown";
+    ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+    UserClick(part_->DeviceSetupButton_Write2File);
+    TStringList written, hex;
+    ASSERT_TRUE(written.LoadFromFile(path));
+    EXPECT_EQ(GetKeyValue("Para_CAL_SET_COUNT", written), "93");
+    CCalibrationSet read;
+    ASSERT_TRUE(hex.LoadFromFile(hexPath));
+    ASSERT_TRUE(read.ReadFromLines(hex, false, nullptr));
+    EXPECT_EQ(read.Curves.Count(), 93);
+    EXPECT_NE(read.Curves.Count(), deviceCurves);
+}
+
 // Reading again reads the current set from its own source, whatever the
 // page's destination became since: a device's set from its device, a file's
 // set from its file.
