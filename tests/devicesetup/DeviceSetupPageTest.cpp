@@ -16,6 +16,8 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
@@ -1071,6 +1073,28 @@ protected:
         return requests.empty() || requests.back().payload.empty() ? 0 : static_cast<char>(requests.back().payload[0]);
     }
 };
+
+// A line cut before the write: the memo names the line's failure, not a
+// refusal by the device, which never heard the request.
+TEST_F(DeviceSetupWriteTest, AWriteOverACutLineSaysTheLineFailed)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.IdentificationNode);
+    CPara* serial = set.FindParaByAddress(0, set.IdentificationNode);
+    ASSERT_NE(serial, nullptr);
+    Type(*serial, "991299999");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2Device->window()->show();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    sim_.HangUp();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const std::string memo = Memo();
+    EXPECT_EQ(memo.find(GetText(6209)), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("...."), std::string::npos) << memo;
+    EXPECT_NE(memo.find(ErrorTextOf(ErrorCode::NotExecuted)), std::string::npos) << memo;
+    EXPECT_NE(memo.find(GetText(5883) + std::to_string(ErrorCode::NotExecuted)), std::string::npos) << memo;
+    EXPECT_EQ(set.ChangedAddresses.size(), 1u);
+}
 
 TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
 {
