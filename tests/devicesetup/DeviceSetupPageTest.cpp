@@ -521,6 +521,31 @@ TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
     EXPECT_EQ(mode_, 0);
 }
 
+// The port went away under its open handle (the line's far end is gone): a
+// read closes it and opens it again; the refused open is said, and node 0
+// shows the computer unconnected.
+TEST_F(DeviceSetupPageTest, AReadAfterThePortVanishedSaysThePortIsRefused)
+{
+    Install(0x10, "pqt720");
+    Install(0x20, "pqt720");
+    answers_ = {ChoosePort()};
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 0");
+    ASSERT_TRUE(port_.Connected);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    sim_.HangUp();
+    dialogs_.Clear();
+    SetCaption(part_->Label_lastDeviceSetupDestination, "PQT720 @ 9600 baud ID(hex): 20 S-Nr.: 0");
+    SetTag(part_->Label_lastDeviceSetupDestination, 0);
+    part_->Button_DeviceSetupConnect->window()->show();
+    UserClick(part_->Button_DeviceSetupConnect);
+    EXPECT_FALSE(port_.Connected);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1213));
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+              Optionen->GetText(5807) + Optionen->GetText(5808));
+    EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
+}
+
 TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
 {
     const std::string path = Tmp / "sensor.mkp";
