@@ -9,6 +9,7 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
+#include "modules/ErrorCodes.h"
 #include "platform/BusyControl.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -221,6 +222,14 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             SetCaption(Label_lastDeviceSetupDestination, Optionen->GetText(ConnectSearchTextId));
         }
     };
+    // The port would not open: it is closed again and the user told.
+    auto refused = [&] {
+        MainPort->Disconnect();
+        ProcessPendingMessages();
+        ShowDisconnected();
+        ShowMessage(Optionen->GetText(1213));
+        endSearch();
+    };
     for (;;) {
         TStringList words;
         if (search) {
@@ -264,11 +273,7 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
             ProcessPendingMessages();
             SleepMs(100);
             if (!MainPort->Connect(port, ProtocolKindQEL2, Optionen->HandshakeIndex, baud, nullptr, -1)) {
-                MainPort->Disconnect();
-                ProcessPendingMessages();
-                ShowDisconnected();
-                ShowMessage(Optionen->GetText(1213));
-                endSearch();
+                refused();
                 return;
             }
             ProcessPendingMessages();
@@ -302,7 +307,30 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         int error = 0;
         std::string identification;
         std::string answer;
-        if (MainPort->ReadIdentification(error, answer)) {
+        bool identified = MainPort->ReadIdentification(error, answer);
+        if (!identified && error == ErrorCode::NotExecuted) {
+            // The request could not even be written: the port went away
+            // under its open handle (an adapter pulled, the line's far end
+            // gone). It is closed and opened again as a port not open yet;
+            // one that will not open is said so.
+            const int port = MainPort->PortNumber();
+            MainPort->Disconnect();
+            ProcessPendingMessages();
+            ShowDisconnected();
+            if (!MainPort->Connect(port, ProtocolKindQEL2, Optionen->HandshakeIndex, baud, nullptr, -1)) {
+                refused();
+                return;
+            }
+            ShowPortOnComputerNode(port, words[2]);
+            if (MainPort->Codec)
+                MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
+            if (search)
+                MainPort->SetTimeout(ConnectSearchTimeoutMs);
+            error = 0;
+            answer.clear();
+            identified = MainPort->ReadIdentification(error, answer);
+        }
+        if (identified) {
             const std::string first = ConnectFirstWord(answer);
             if (answer.compare(0, words[0].size(), words[0]) != 0)
                 words.Put(0, first);

@@ -196,6 +196,18 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         }
         return;
     }
+    // A set's own node highlighted makes that set the one the page shows and
+    // the buttons act on: a branch of another set shown so far goes.
+    auto takeSetOfNode = [this, selected] {
+        CParaSet* set = NodeParaSet(selected);
+        if (!set || set == CurrentParaSet)
+            return;
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        ShowTab(DeviceSetupViewPages, TreeCurveViewPage, false);
+        FreeParaEditors(ShownDeviceSetupNode);
+        ShownDeviceSetupNode = nullptr;
+        CurrentParaSet = set;
+    };
     if (!selected->parent()) {
         // A device node: it becomes the destination.
         SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5804));
@@ -205,9 +217,12 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         InfoLines({5868});
         if (!NodeParaSet(selected))
             Button_DeviceSetupConnectClick(nullptr);
+        else
+            takeSetOfNode();
         DeviceSetupButton_Delete->setEnabled(CurrentParaSet != nullptr);
         DeviceSetupViewPagesChange(nullptr);
     } else if (selected->parent() == ComputerNode()) {
+        takeSetOfNode();
         InfoLines({5869});
         DeviceSetupButton_Delete->setEnabled(true);
         DeviceSetupViewPagesChange(nullptr);

@@ -7,6 +7,7 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Numbers.h"
 
@@ -32,6 +33,17 @@ constexpr int DeviceWriteRevisionAddress = 20;
 constexpr int DeviceWriteCountAddress = 24;
 constexpr int DeviceWriteImageBlockBytes = 64;
 constexpr int DeviceWriteImageRecordBytes = 16;
+
+// What went wrong on the way to the device, in the code's own words, followed
+// by "... abgebrochen! Fehlercode: n": the text's own closing dots give way
+// to the three of the cancel text.
+std::string DeviceWriteFailure(const std::string& lead, int code)
+{
+    std::string text = GetErrorText(lead, code);
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text + GetText(DeviceWriteCancelledTextId) + IntToStr(code);
+}
 
 std::string DeviceWriteHex4(uint32_t value)
 {
@@ -189,10 +201,16 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
     const bool answered = port->check_ServiceMode(error, accessCode, inService);
     if (!inService) {
         // A device that answered "not in service mode" was given no code or
-        // a wrong one: that is what the user can mend, in the settings. A
-        // request without a valid answer is the device's.
-        line(answered ? GetText(DeviceWriteNoAccessCodeTextId)
-                      : GetText(DeviceWriteRefusedServiceTextId) + GetText(DeviceWriteCancelledTextId) + IntToStr(error));
+        // a wrong one: that is what the user can mend, in the settings. An
+        // error answer of the device is its refusal; any other failure is
+        // the line's (a request not written, no answer), which the device
+        // never heard: its own text says so.
+        if (answered)
+            line(GetText(DeviceWriteNoAccessCodeTextId));
+        else if (ErrorCode::IsDeviceError(error))
+            line(DeviceWriteFailure(GetText(DeviceWriteRefusedServiceTextId) + " ", error));
+        else
+            line(DeviceWriteFailure("", error));
         return DeviceWriteResult::NotInService;
     }
     auto leave = [&] {

@@ -16,6 +16,8 @@
 #include "devicesetup/SetupTreeNodes.h"
 #include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
+#include "modules/ErrorCodes.h"
+#include "modules/ErrorTexts.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
 #include "platform/StringGrid.h"
@@ -517,6 +519,31 @@ TEST_F(DeviceSetupPageTest, ARefusedPortIsReportedAndClosed)
               Optionen->GetText(5807) + Optionen->GetText(5808));
     EXPECT_EQ(part_->CurrentParaSet, nullptr);
     EXPECT_EQ(mode_, 0);
+}
+
+// The port went away under its open handle (the line's far end is gone): a
+// read closes it and opens it again; the refused open is said, and node 0
+// shows the computer unconnected.
+TEST_F(DeviceSetupPageTest, AReadAfterThePortVanishedSaysThePortIsRefused)
+{
+    Install(0x10, "pqt720");
+    Install(0x20, "pqt720");
+    answers_ = {ChoosePort()};
+    ConnectTo("PQT720 @ 9600 baud ID(hex): 10 S-Nr.: 0");
+    ASSERT_TRUE(port_.Connected);
+    ASSERT_NE(part_->CurrentParaSet, nullptr);
+    sim_.HangUp();
+    dialogs_.Clear();
+    SetCaption(part_->Label_lastDeviceSetupDestination, "PQT720 @ 9600 baud ID(hex): 20 S-Nr.: 0");
+    SetTag(part_->Label_lastDeviceSetupDestination, 0);
+    part_->Button_DeviceSetupConnect->window()->show();
+    UserClick(part_->Button_DeviceSetupConnect);
+    EXPECT_FALSE(port_.Connected);
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1213));
+    EXPECT_EQ(GetNodeText(part_->DeviceSetup_TreeView->topLevelItem(0)),
+              Optionen->GetText(5807) + Optionen->GetText(5808));
+    EXPECT_TRUE(part_->Button_DeviceSetupConnect->isEnabled());
 }
 
 TEST_F(DeviceSetupPageTest, ParameterFileDestinations)
@@ -1071,6 +1098,28 @@ protected:
         return requests.empty() || requests.back().payload.empty() ? 0 : static_cast<char>(requests.back().payload[0]);
     }
 };
+
+// A line cut before the write: the memo names the line's failure, not a
+// refusal by the device, which never heard the request.
+TEST_F(DeviceSetupWriteTest, AWriteOverACutLineSaysTheLineFailed)
+{
+    CParaSet& set = Connect("pqt720");
+    Click(set.IdentificationNode);
+    CPara* serial = set.FindParaByAddress(0, set.IdentificationNode);
+    ASSERT_NE(serial, nullptr);
+    Type(*serial, "991299999");
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    part_->DEviceSetupButton_Write2Device->window()->show();
+    ASSERT_TRUE(part_->DEviceSetupButton_Write2Device->isEnabled());
+    sim_.HangUp();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const std::string memo = Memo();
+    EXPECT_EQ(memo.find(GetText(6209)), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("...."), std::string::npos) << memo;
+    EXPECT_NE(memo.find(ErrorTextOf(ErrorCode::NotExecuted)), std::string::npos) << memo;
+    EXPECT_NE(memo.find(GetText(5883) + std::to_string(ErrorCode::NotExecuted)), std::string::npos) << memo;
+    EXPECT_EQ(set.ChangedAddresses.size(), 1u);
+}
 
 TEST_F(DeviceSetupWriteTest, OnlyTheRightAccessCodeWritesAndOnlyTheChangedWords)
 {
@@ -2149,6 +2198,72 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     EXPECT_EQ(again->CalibrationSet->Curves[0], "Neu");
     EXPECT_EQ(again->CalibrationSet->Curves.Count(), static_cast<int>(curves.size()));
     EXPECT_EQ(again->GetParaValue(12, again->FindParaByAddress(12, again->ConditionsNode)), "135");
+}
+
+// A drop the full set refuses leaves the tree as it was: the next click on
+// the other set's node makes that set the one the page shows and the write
+// button writes, as the highlight says.
+class DeviceSetupWriteUserDrag : public DeviceSetupWriteTest {};
+
+TEST_F(DeviceSetupWriteUserDrag, AClickAfterARefusedDropWritesTheClickedSet)
+{
+    if (!UserDragRuns())
+        GTEST_SKIP() << "a drag of Qt runs only under a display";
+    CParaSet& device = Connect("pqt720");
+    ASSERT_NE(device.CalibrationSet, nullptr);
+    ASSERT_GE(device.CalibrationSet->Curves.Count(), 1);
+    const int deviceCurves = device.CalibrationSet->Curves.Count();
+    Click(device.ConditionsNode);
+    dialogs_.AnswerFile(Tmp / "sensor.hex");
+    part_->DeviceSetupButton_Write2FileClick(nullptr);
+    const std::string path = device.FilePath;
+    ASSERT_TRUE(FileExists(path)) << Memo();
+    // Another program fills the files' set up to the device's limit.
+    const std::string hexPath = Tmp / "sensor.hex";
+    ASSERT_TRUE(FileExists(hexPath));
+    ASSERT_TRUE(SaveDistinctCurves(hexPath, 93));
+    TStringList mkp;
+    ASSERT_TRUE(mkp.LoadFromFile(path));
+    SetKeyValue("Para_CAL_SET_COUNT", mkp, "93");
+    ASSERT_TRUE(mkp.SaveToFile(path));
+    CParaSet* file = OpenStored(path);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file, &device);
+    ASSERT_EQ(file->CalibrationSet->Curves.Count(), 93);
+
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    tree->window()->setGeometry(20, 20, 900, 960);
+    tree->resize(380, 940);
+    tree->window()->show();
+    tree->collapseAll();
+    QTreeWidgetItem* dragged = device.CalibrationNode->child(device.SetParaNodeCount + 1);
+    for (QTreeWidgetItem* node : {dragged, file->CalibrationNode})
+        for (QTreeWidgetItem* above = node->parent(); above; above = above->parent())
+            above->setExpanded(true);
+    QCoreApplication::processEvents();
+    UserClick(tree->viewport(), tree->visualItemRect(dragged).center());
+    ASSERT_EQ(part_->CurrentParaSet, &device);
+    dialogs_.Clear();
+    UserDrag(tree->viewport(), tree->visualItemRect(dragged).center(), tree->viewport(),
+             tree->visualItemRect(file->CalibrationNode).center());
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(6243) + "93");
+    ASSERT_EQ(file->CalibrationSet->Curves.Count(), 93);
+
+    UserClick(tree->viewport(), tree->visualItemRect(file->RootNode).center());
+    EXPECT_EQ(tree->currentItem(), file->RootNode);
+    EXPECT_EQ(part_->CurrentParaSet, file);
+    EXPECT_EQ(part_->ShownDeviceSetupNode, nullptr) << "no branch of the device's set shown";
+    ASSERT_TRUE(part_->DeviceSetupButton_Write2File->isEnabled());
+    UserClick(part_->DeviceSetupButton_Write2File);
+    TStringList written, hex;
+    ASSERT_TRUE(written.LoadFromFile(path));
+    EXPECT_EQ(GetKeyValue("Para_CAL_SET_COUNT", written), "93");
+    CCalibrationSet read;
+    ASSERT_TRUE(hex.LoadFromFile(hexPath));
+    ASSERT_TRUE(read.ReadFromLines(hex, false, nullptr));
+    EXPECT_EQ(read.Curves.Count(), 93);
+    EXPECT_NE(read.Curves.Count(), deviceCurves);
 }
 
 // Reading again reads the current set from its own source, whatever the
