@@ -10,7 +10,26 @@
 
 namespace {
 
-using SettingsEditedOutside = MainWindowTest;
+class SettingsEditedOutside : public MainWindowTest {
+protected:
+    const std::string key = "Software\\Quendra\\KelmoTools\\version325";
+
+    // The program started on settings in the user's registry store, which
+    // the first language switch then saves whole.
+    void StartOnRegistryStore()
+    {
+        {
+            RegistryIniStore store(HKEY_CURRENT_USER, key);
+            store.WriteInteger("defaults", "firstrun", 0);
+            store.WriteInteger("defaults", "language", 2);
+            store.WriteString("defaults", "projectpath", projects_);
+            ASSERT_TRUE(store.UpdateFile());
+        }
+        CreateAndShow();
+        ASSERT_TRUE(Optionen->StoreIsRegistry);
+        MainForm->SpracheSubMenue_x[1]->trigger();
+    }
+};
 
 TEST_F(SettingsEditedOutside, KeysWrittenBesideTheRunningProgramSurviveItsNextSave)
 {
@@ -38,17 +57,8 @@ TEST_F(SettingsEditedOutside, KeysWrittenBesideTheRunningProgramSurviveItsNextSa
 // program is written.
 TEST_F(SettingsEditedOutside, AValueChangedByHandInTheRegistryStoreSurvivesTheNextSave)
 {
-    const std::string key = "Software\\Quendra\\KelmoTools\\version325";
-    {
-        RegistryIniStore store(HKEY_CURRENT_USER, key);
-        store.WriteInteger("defaults", "firstrun", 0);
-        store.WriteInteger("defaults", "language", 2);
-        store.WriteString("defaults", "projectpath", projects_);
-        ASSERT_TRUE(store.UpdateFile());
-    }
-    TMainForm* form = CreateAndShow();
-    ASSERT_TRUE(Optionen->StoreIsRegistry);
-    form->SpracheSubMenue_x[1]->trigger();
+    ASSERT_NO_FATAL_FAILURE(StartOnRegistryStore());
+    TMainForm* form = MainForm;
 
     const std::string file = tmp_ / "registry/HKEY_CURRENT_USER.reg";
     std::string text = ReadTestFile(file);
@@ -91,17 +101,8 @@ TEST_F(SettingsEditedOutside, AValueChangedByHandInTheRegistryStoreSurvivesTheNe
 // so the next start finds its installation and settings.
 TEST_F(SettingsEditedOutside, ARegistryStoreRemovedOutsideIsWrittenWholeByTheNextSave)
 {
-    const std::string key = "Software\\Quendra\\KelmoTools\\version325";
-    {
-        RegistryIniStore store(HKEY_CURRENT_USER, key);
-        store.WriteInteger("defaults", "firstrun", 0);
-        store.WriteInteger("defaults", "language", 2);
-        store.WriteString("defaults", "projectpath", projects_);
-        ASSERT_TRUE(store.UpdateFile());
-    }
-    TMainForm* form = CreateAndShow();
-    ASSERT_TRUE(Optionen->StoreIsRegistry);
-    form->SpracheSubMenue_x[1]->trigger();
+    ASSERT_NO_FATAL_FAILURE(StartOnRegistryStore());
+    TMainForm* form = MainForm;
     const std::string file = tmp_ / "registry/HKEY_CURRENT_USER.reg";
     RegistryIniStore before(HKEY_CURRENT_USER, key, false);
     TStringList sections;
