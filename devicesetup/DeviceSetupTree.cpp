@@ -24,6 +24,7 @@
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -39,6 +40,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -119,6 +121,46 @@ private:
     CDeviceSetupPart& part_;
     QComboBox* combo_;
 };
+
+// Runs an action once when the mouse button pressed on a widget is let go
+// there, before the widget takes the release.
+class TreeAtRelease : public QObject {
+public:
+    TreeAtRelease(QWidget* widget, std::function<void()> action) : QObject(widget), action_(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !action_)
+            return false;
+        watched->removeEventFilter(this);
+        const std::function<void()> action = std::move(action_);
+        action_ = nullptr;
+        deleteLater();
+        action();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// An entry ended by a press of the mouse on a button (a write button, read
+// again): what the entry starts runs when the press's release comes to the
+// button, before the button acts on it. Run at once, a rebuild of the branch
+// would let pending messages through while it holds the user's input: the
+// release would arrive then and be refused, and the click would be lost.
+bool TreeAfterButtonPress(std::function<void()> action)
+{
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!button || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return false;
+    new TreeAtRelease(button, std::move(action));
+    return true;
+}
 
 int TreeSiblingIndex(const QTreeWidgetItem* node)
 {
@@ -584,13 +626,12 @@ void CDeviceSetupPart::ParameterEntryFinished(QComboBox* combo)
         // The computed lists rebuild their branch with the value itself: it
         // is taken once the key or focus change that ended the entry is done.
         QPointer<QComboBox> edited(combo);
-        QMetaObject::invokeMethod(
-            DeviceSetupParaViewPage,
-            [this, edited] {
-                if (edited)
-                    ParameterChange(edited);
-            },
-            Qt::QueuedConnection);
+        auto take = [this, edited] {
+            if (edited)
+                ParameterChange(edited);
+        };
+        if (!TreeAfterButtonPress(take))
+            QMetaObject::invokeMethod(DeviceSetupParaViewPage, take, Qt::QueuedConnection);
         return;
     }
     rebuildLater_ = true;
@@ -723,25 +764,27 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
     // that its dependents would follow.
     if (para.DependentLists.empty() || !stored)
         return;
+    QWidget* focus = QApplication::focusWidget();
+    QPointer<QComboBox> edited(editor.Combo);
+    QTreeWidgetItem* shown = ShownDeviceSetupNode;
+    auto rebuild = [this, edited, shown] {
+        CParaSet* current = CurrentParaSet;
+        if (!edited || !current || ShownDeviceSetupNode != shown)
+            return;
+        if (CPara* changed = current->FindParaOfControl(edited, current->RootNode))
+            RebuildShownBranch(*changed);
+    };
+    // The entry was left by a press on a button: the rebuild waits for the
+    // release, so that the click does what it says with the value taken.
+    if (rebuildLater_ && TreeAfterButtonPress(rebuild))
+        return;
     // The entry was left for another editor of the branch: that editor is
     // taking the focus now and goes with the rebuild, which therefore waits
     // until the focus change is done (and is left out when the branch shown
     // has changed meanwhile).
-    QWidget* focus = QApplication::focusWidget();
     if (rebuildLater_ && focus && DeviceSetupParaViewPage->isAncestorOf(focus) && focus != editor.Combo
         && !editor.Combo->isAncestorOf(focus)) {
-        QPointer<QComboBox> edited(editor.Combo);
-        QTreeWidgetItem* shown = ShownDeviceSetupNode;
-        QMetaObject::invokeMethod(
-            DeviceSetupParaViewPage,
-            [this, edited, shown] {
-                CParaSet* current = CurrentParaSet;
-                if (!edited || !current || ShownDeviceSetupNode != shown)
-                    return;
-                if (CPara* changed = current->FindParaOfControl(edited, current->RootNode))
-                    RebuildShownBranch(*changed);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(DeviceSetupParaViewPage, rebuild, Qt::QueuedConnection);
         return;
     }
     RebuildShownBranch(para);

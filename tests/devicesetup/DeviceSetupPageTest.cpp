@@ -271,7 +271,8 @@ protected:
     }
     // The user clicks into the parameter's box on the shown page, selects
     // its text, types text key by key through the window system and ends
-    // the entry with the key end (Enter; Tab leaves the box).
+    // the entry with the key end (Enter; Tab leaves the box; Qt::Key_unknown
+    // leaves the entry open for what the user does next).
     void UserEnters(CPara& para, const std::string& text, Qt::Key end = Qt::Key_Return)
     {
         ASSERT_NE(para.Editor, nullptr) << para.Name;
@@ -288,7 +289,8 @@ protected:
         UserClick(combo->lineEdit());
         UserKey(combo, Qt::Key_A, Qt::ControlModifier);
         UserType(combo, text);
-        UserKey(combo, end);
+        if (end != Qt::Key_unknown)
+            UserKey(combo, end);
         QCoreApplication::processEvents();
     }
     void Choose(CPara& para, int index)
@@ -1092,6 +1094,31 @@ protected:
         part_->DeviceSetup_TreeView->setCurrentItem(dragged);
         part_->DeviceSetup_TreeViewDragDrop(part_->DeviceSetup_TreeView, to.CalibrationNode, dragged);
     }
+    // The page's sheets in one window, as the main window holds them; they
+    // leave it again with the window.
+    class SheetsWindow : public QWidget {
+    public:
+        explicit SheetsWindow(CDeviceSetupPart& part)
+            : sheets_ {part.PageDeviceSetupChoose, part.PageDeviceSetupVisualisation, part.PageDevSetupControl}
+        {
+            auto* row = new QHBoxLayout(this);
+            for (QWidget* sheet : sheets_)
+                row->addWidget(sheet);
+            resize(1024, 768);
+            show();
+            activateWindow();
+            QCoreApplication::processEvents();
+        }
+        ~SheetsWindow() override
+        {
+            for (QWidget* sheet : sheets_)
+                sheet->setParent(nullptr);
+        }
+
+    private:
+        std::vector<QWidget*> sheets_;
+    };
+    std::unique_ptr<QWidget> SheetsInOneWindow() { return std::make_unique<SheetsWindow>(*part_); }
     char LastCommand() const
     {
         const std::vector<devsim::Frame> requests = sim_.Requests();
@@ -3089,15 +3116,7 @@ TEST_F(DeviceSetupWriteTest, ATypedValueIsTakenWholeWhenTheEntryEndsAndOnlyWhenV
 TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickActs)
 {
     CParaSet& set = Connect("pqt720");
-    // The page's sheets in one window, as the main window holds them.
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
-        row->addWidget(sheet);
-    window.resize(1024, 768);
-    window.show();
-    window.activateWindow();
-    QCoreApplication::processEvents();
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
     Click(set.CurrentCurveNode);
     part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
     QCoreApplication::processEvents();
@@ -3143,8 +3162,63 @@ TEST_F(DeviceSetupWriteTest, AnEntryLeftByAClickOnTheTreeIsTakenBeforeTheClickAc
     ASSERT_EQ(writes.size(), 1u) << Memo();
     EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, 2000));
     EXPECT_TRUE(set.ChangedAddresses.empty());
-    for (QWidget* sheet : {part_->PageDeviceSetupChoose, part_->PageDeviceSetupVisualisation, part_->PageDevSetupControl})
-        sheet->setParent(nullptr);
+}
+
+// A value typed into a parameter whose dependents a change rebuilds ("DAC
+// value for 4 mA") and left by one quick click on a write button, whose
+// release reaches the program while the branch is rebuilt: the value is
+// taken and that one click writes it, into the device or into the file,
+// for a device's set and for the set of the file it saved, opened again.
+TEST_F(DeviceSetupWriteTest, OneClickOnAWriteButtonWritesTheValueTypedIntoAParameterWithDependents)
+{
+    const struct {
+        const char* what;
+        bool fromFile;
+        bool toDevice;
+        int typed;
+    } cases[] = {{"device set into the device", false, true, 100},
+                 {"device set into its file", false, false, 200},
+                 {"that file opened again, into the file", true, false, 300}};
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    Optionen->ProgPath = Tmp / "prog/";
+    ForceDirectories(Optionen->ProgPath);
+    std::string saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParaSet& set = c.fromFile ? *OpenStored(saved) : Connect("pqt720");
+        ASSERT_EQ(set.FromFile, c.fromFile);
+        std::unique_ptr<QWidget> window = SheetsInOneWindow();
+        Click(set.CurrentCurveNode);
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        CPara* dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+        ASSERT_NE(dac, nullptr);
+        ASSERT_FALSE(dac->DependentLists.empty());
+        UserEnters(*dac, std::to_string(c.typed), Qt::Key_unknown);
+        QPushButton* button = c.toDevice ? part_->DEviceSetupButton_Write2Device : part_->DeviceSetupButton_Write2File;
+        ASSERT_TRUE(button->isEnabled());
+        if (set.HasCalibrationSet && set.CalibrationSetName.empty())
+            dialogs_.AnswerFile(Tmp / "prog/PQT720_74565.hex");
+        sim_.ClearRecord();
+        UserQuickClick(button);
+        if (c.toDevice) {
+            const auto writes = WordWritesOnTheLine(sim_.Requests());
+            ASSERT_EQ(writes.size(), 1u) << Memo();
+            EXPECT_EQ(writes[0], std::make_pair(set.BlockEnd - 19, c.typed));
+            EXPECT_FALSE(button->isEnabled());
+        } else {
+            TStringList written;
+            ASSERT_TRUE(written.LoadFromFile(set.FilePath)) << Memo();
+            EXPECT_EQ(GetKeyValue("Para_FI_DAC_MIN", written), std::to_string(c.typed));
+            saved = set.FilePath;
+        }
+        dac = set.FindParaByAddress(-19, set.CurrentCurveNode);
+        ASSERT_NE(dac, nullptr);
+        EXPECT_EQ(GetNodeText(dac->Node), dac->GetCaption() + std::to_string(c.typed));
+        answers_ = {{5876, PressRight}};
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+        answers_.clear();
+        asked_.clear();
+    }
 }
 
 // The node of the measuring curve names the curve chosen at once, as the

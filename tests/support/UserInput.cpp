@@ -44,6 +44,25 @@ void UserClick(QWidget* widget, QPoint at, Qt::MouseButton button)
         QTest::mouseClick(window, button, Qt::NoModifier, InWindow(widget, at));
 }
 
+void UserQuickClick(QWidget* widget, QPoint at)
+{
+    QWindow* window = WindowOf(widget);
+    if (!window)
+        return;
+    const QPointF local = InWindow(widget, at);
+    // Time stamps and held buttons go on from those of the other clicks, so
+    // that no two clicks make a double-click.
+    const ulong pressed = ++QTest::lastMouseTimestamp;
+    const ulong released = ++QTest::lastMouseTimestamp;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, pressed, local, window->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, released, local, window->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+}
+
 void UserCloseWindow(QWidget* widget)
 {
     if (QWindow* window = WindowOf(widget))

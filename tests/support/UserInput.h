@@ -15,6 +15,11 @@ class QWidget;
 
 // A left click (press and release) at a point of widget, by default its middle.
 void UserClick(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
+// A quick left click at a point of widget: its press and release both wait
+// in the window system's queue before the program takes the press, as with
+// a hand faster than the program (the release comes to the program whenever
+// the handling of the press lets pending messages through).
+void UserQuickClick(QWidget* widget, QPoint at = QPoint(-1, -1));
 // A double-click of the left button at a point of widget.
 void UserDoubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
 // The wheel turned by steps notches (positive: away from the user) over a
