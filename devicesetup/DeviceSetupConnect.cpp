@@ -471,13 +471,15 @@ void CDeviceSetupPart::OpenParameterFile()
     QTreeWidgetItem* computer = ComputerNode();
     if (!computer)
         return;
+    // One file is one set: a file that a set of the tree already reads or
+    // saved into (a device's set too) selects that set.
     bool known = false;
-    for (int i = 0; i < computer->childCount(); ++i) {
-        CParaSet* set = NodeParaSet(computer->child(i));
-        if (set && set->FilePath == destination) {
+    for (QTreeWidgetItem* owner : SetOwnerNodes()) {
+        CParaSet* set = NodeParaSet(owner);
+        if (set && CParaSet::SameFile(set->FilePath, destination)) {
             DeviceSetup_TreeView->show();
             DeviceSetup_TreeView->setFocus();
-            DeviceSetup_TreeView->setCurrentItem(computer->child(i));
+            DeviceSetup_TreeView->setCurrentItem(owner);
             CurrentParaSet = set;
             known = true;
             break;

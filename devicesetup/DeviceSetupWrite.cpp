@@ -317,6 +317,20 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         set->OwnHexFile = {hexPath, StampFile(hexPath, files.front().second)};
         set->CalibrationSet->State = 1;
     }
+    // What this program wrote is no other program's change for any set of
+    // the tree that reads the same files.
+    std::vector<const CParaSet::OwnFile*> written {&set->OwnParaFile};
+    if (withSet)
+        written.push_back(&set->OwnHexFile);
+    for (const QTreeWidgetItem* node : SetOwnerNodes()) {
+        CParaSet* other = NodeParaSet(node);
+        if (!other || other == set)
+            continue;
+        for (CParaSet::OwnFile* own : {&other->OwnParaFile, &other->OwnHexFile})
+            for (const CParaSet::OwnFile* file : written)
+                if (CParaSet::SameFile(own->Path, file->Path))
+                    own->Stamp = file->Stamp;
+    }
     Info(Optionen->GetText(SaveOkayTextId));
 }
 

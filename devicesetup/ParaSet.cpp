@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -43,6 +45,16 @@ CParaSet::OwnFile StampOf(const std::string& path)
 }
 
 } // namespace
+
+bool CParaSet::SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(NativePath(a), NativePath(b), error) && !error;
+}
 
 CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLevel, QTreeWidgetItem* rootNode,
                    CComPortQEL2* port)

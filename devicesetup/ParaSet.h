@@ -217,6 +217,9 @@ public:
     };
     OwnFile OwnParaFile;
     OwnFile OwnHexFile;
+    // Whether two paths name one file: the same text, or another spelling
+    // of the same file on the disk.
+    static bool SameFile(const std::string& a, const std::string& b);
     std::unique_ptr<CCalibrationSet> CalibrationSet;
     int32_t CalibrationSetAddress = -1;
     std::string CalibrationSetName;

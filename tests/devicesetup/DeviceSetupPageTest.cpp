@@ -293,6 +293,25 @@ protected:
             UserKey(combo, end);
         QCoreApplication::processEvents();
     }
+    // The user chooses the parameter-file destination from the ">>" menu,
+    // which opens the file dialog (answered by the test) at once.
+    void ChooseFileDestination()
+    {
+        QWidget* window = part_->Button_DeviceSetupClose->window();
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        UserClick(part_->Button_DeviceSetupClose);
+        QMenu* menu = part_->DeviceSetupDestinationsMenu;
+        QAction* file = nullptr;
+        for (QAction* item : menu->actions())
+            if (GetTag(item) == 5810)
+                file = item;
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        UserClick(menu, menu->actionGeometry(file).center());
+        QCoreApplication::processEvents();
+    }
     void Choose(CPara& para, int index)
     {
         ASSERT_NE(para.Editor, nullptr) << para.Name;
@@ -1119,6 +1138,16 @@ protected:
         std::vector<QWidget*> sheets_;
     };
     std::unique_ptr<QWidget> SheetsInOneWindow() { return std::make_unique<SheetsWindow>(*part_); }
+    // The files a set saved, copied into a folder of their own: opened from
+    // there, they make a set of their own beside the set that saved them.
+    std::string CopyOfSavedFiles(const CParaSet& set)
+    {
+        const std::string folder = Tmp / "copy/";
+        EXPECT_TRUE(ForceDirectories(folder));
+        for (const std::string& file : {set.FilePath, ExtractFilePath(set.FilePath) + set.CalibrationSetName + ".hex"})
+            EXPECT_TRUE(CopyFile(file, folder + ExtractFileName(file), false)) << file;
+        return folder + ExtractFileName(set.FilePath);
+    }
     char LastCommand() const
     {
         const std::vector<devsim::Frame> requests = sim_.Requests();
@@ -2169,7 +2198,7 @@ TEST_F(DeviceSetupWriteTest, ADevicesSetSavedAsFilesOpensAgainWithTheSameValuesA
     dialogs_.AnswerFile(Tmp / "sensor.hex");
     part_->DeviceSetupButton_Write2FileClick(nullptr);
     ASSERT_TRUE(FileExists(set.FilePath)) << Memo();
-    const std::string path = set.FilePath;
+    const std::string path = CopyOfSavedFiles(set);
     const std::string bytes = ReadTestFile(path);
     EXPECT_EQ(bytes.rfind(set.Identification + "\r\nPara_FI_MVALUE_HIGH=", 0), 0u) << bytes.substr(0, 80);
     EXPECT_EQ(bytes.find('\n'), bytes.find('\r') + 1) << "lines end in CR LF";
@@ -2715,8 +2744,8 @@ TEST_F(DeviceSetupWriteTest, TheProbeMeasurementIsOfferedForADevicesSetOnly)
     Optionen->ProgPath = Tmp / "prog/";
     dialogs_.AnswerFile(Tmp / "prog/set.hex");
     part_->DeviceSetupButton_Write2FileClick(nullptr);
-    const std::string path = set.FilePath;
-    ASSERT_TRUE(FileExists(path));
+    ASSERT_TRUE(FileExists(set.FilePath));
+    const std::string path = CopyOfSavedFiles(set);
     Click(set.CalibrationNode);
     ASSERT_EQ(part_->DeviceSetupViewPages->currentWidget(), part_->DeviceSetupCurveGeneratorPage);
     // Without a probe set there is nothing to measure; with a probe the
@@ -3221,6 +3250,77 @@ TEST_F(DeviceSetupWriteTest, OneClickOnAWriteButtonWritesTheValueTypedIntoAParam
     }
 }
 
+// A device's set saved into its files and the same file opened again from
+// the ">>" menu: one file is one set, so the device's set is selected, and
+// its saves, three in a row with a change between, ask nothing and each
+// reaches the file. Reopened once the device's set is gone, the file's set
+// saves without a question too; and where two sets came to read one file
+// (a device's set saved over the file of a set already open), a save of
+// one is no other program's change for the other.
+TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAskNothing)
+{
+    Optionen->ProgPath = Tmp / "prog/";
+    ForceDirectories(Optionen->ProgPath);
+    CParaSet& set = Connect("pqt720");
+    asked_.clear();
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    // The user saves the set with a value typed, and the file holds it.
+    auto saveWith = [this](CParaSet& into, const std::string& value) {
+        Click(into.ConditionsNode);
+        CPara* kr = into.FindParaByAddress(12, into.ConditionsNode);
+        ASSERT_NE(kr, nullptr);
+        UserEnters(*kr, value);
+        UserClick(part_->DeviceSetupButton_Write2File);
+        TStringList written;
+        ASSERT_TRUE(written.LoadFromFile(into.FilePath)) << Memo();
+        EXPECT_EQ(GetKeyValue("Para_TEMP_KR", written), value);
+        EXPECT_NE(Memo().find(Optionen->GetText(5881)), std::string::npos) << Memo();
+    };
+    const std::string mkp = Tmp / "prog/PQT720_74565.mkp";
+    dialogs_.AnswerFile(Tmp / "prog/PQT720_74565.hex");
+    saveWith(set, "110");
+    ASSERT_EQ(set.FilePath, mkp);
+
+    QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
+    const int files = computer->childCount();
+    dialogs_.AnswerFile(mkp);
+    ChooseFileDestination();
+    EXPECT_EQ(computer->childCount(), files) << "no second set for the file";
+    EXPECT_EQ(part_->CurrentParaSet, &set);
+    EXPECT_EQ(part_->DeviceSetup_TreeView->currentItem(), set.CurrentCurveNode);
+    for (const char* value : {"120", "130", "140"})
+        saveWith(set, value);
+    EXPECT_TRUE(asked_.empty()) << asked_.front();
+
+    // Reopened once the device's set is gone.
+    answers_ = {{5876, PressRight}};
+    part_->DeviceSetupButton_DeleteClick(nullptr);
+    asked_.clear();
+    dialogs_.AnswerFile(mkp);
+    ChooseFileDestination();
+    CParaSet* file = part_->CurrentParaSet;
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    EXPECT_EQ(file->GetParaValue(12, file->FindParaByAddress(12, file->ConditionsNode)), "140");
+    saveWith(*file, "150");
+    EXPECT_TRUE(asked_.empty());
+
+    // The device's set read again and saved over that file, as the user
+    // allows; then the file's set saves without a question.
+    CParaSet& device = Connect("pqt720");
+    asked_.clear();
+    answers_ = {{5998, PressRight}};
+    dialogs_.AnswerFile(Tmp / "prog/PQT720_74565.hex");
+    saveWith(device, "160");
+    EXPECT_EQ(asked_, std::vector<int>{5998}) << "the file is another set's";
+    asked_.clear();
+    ASSERT_EQ(NodeParaSet(computer->child(files)), file);
+    part_->DeviceSetup_TreeView->setCurrentItem(file->RootNode);
+    part_->DeviceSetup_TreeViewMouseDown(nullptr, Qt::LeftButton, 0, 0);
+    saveWith(*file, "170");
+    EXPECT_TRUE(asked_.empty());
+}
+
 // The node of the measuring curve names the curve chosen at once, as the
 // editor and the calibration nodes do.
 TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
@@ -3305,29 +3405,13 @@ TEST_F(DeviceSetupEditTest, StartingThePageAgainAsksBeforeUnsavedChangesAreDropp
     QTreeWidgetItem* root = set.RootNode;
     // The user goes back to the start and chooses the parameter-file
     // destination from the ">>" menu, then cancels the file dialog.
-    auto chooseFileDestination = [this] {
-        QWidget* window = part_->Button_DeviceSetupClose->window();
-        window->show();
-        window->activateWindow();
-        QCoreApplication::processEvents();
-        UserClick(part_->Button_DeviceSetupClose);
-        QMenu* menu = part_->DeviceSetupDestinationsMenu;
-        QAction* file = nullptr;
-        for (QAction* item : menu->actions())
-            if (GetTag(item) == 5810)
-                file = item;
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(menu->isVisible());
-        UserClick(menu, menu->actionGeometry(file).center());
-        QCoreApplication::processEvents();
-    };
     for (const bool drop : {false, true}) {
         SCOPED_TRACE(drop ? "dropped" : "kept");
         mode_ = 0;
         asked_.clear();
         answers_ = {{5876, drop ? PressRight : PressLeft}};
         dialogs_.AnswerCancel();
-        chooseFileDestination();
+        ChooseFileDestination();
         EXPECT_EQ(asked_, std::vector<int>{5876});
         QTreeWidgetItem* computer = part_->DeviceSetup_TreeView->topLevelItem(0);
         ASSERT_NE(computer, nullptr);
