@@ -13,6 +13,7 @@
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/Para.h"
+#include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "modules/QuantityCatalogue.h"
 #include "modules/TextLookup.h"
@@ -81,6 +82,23 @@ uint32_t DecimalOf(const CPara& p, const std::string& text)
     BadNumber(p, text);
 }
 
+// The parameter whose type writes the file line of p's key: a dependent
+// parameter that shares its key with the parameter it depends on (the
+// filter's "number of values", a decimal low byte below the filter's
+// hexadecimal choice) writes and reads the line as that one does, so that
+// the line holds the whole word in one form, whatever was edited last.
+const CPara& LineOwner(const CPara& p)
+{
+    const CPara* owner = &p;
+    for (const QTreeWidgetItem* node = p.Node ? p.Node->parent() : nullptr; node; node = node->parent()) {
+        const CPara* above = NodePara(node);
+        if (!above || above->Name != p.Name)
+            break;
+        owner = above;
+    }
+    return *owner;
+}
+
 // The word cell a parameter-file value gives a file set: decimal types
 // rounded, hexadecimal types read as hexadecimal; none for other types or
 // an empty text.
@@ -88,7 +106,7 @@ std::optional<uint32_t> FileCell(const CPara& p, const std::string& source)
 {
     if (source.empty() || source == "?")
         return std::nullopt;
-    switch (p.ValueType) {
+    switch (LineOwner(p).ValueType) {
     case ParaTypeDez:
     case ParaTypeSignedDez:
     case ParaTypeIndexDez: return DecimalOf(p, source);
@@ -390,7 +408,8 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
                 raw = *value;
             }
         }
-        if (fileShowsText && !(fromDefault && raw))
+        // A line written in another parameter's form shows through the cell.
+        if (fileShowsText && !(fromDefault && raw) && LineOwner(*p).ValueType == p->ValueType)
             raw.reset();
         if (!FromFile)
             deviceRead = true;
@@ -511,13 +530,16 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
         line = bitText ? std::string(static_cast<size_t>(std::max(p->BitCount, 1)), '0') : "0";
         SetFileValue(p->Name, line);
     }
-    switch (p->ValueType) {
+    const CPara& lineOwner = LineOwner(*p);
+    const bool ownerBits = lineOwner.ValueType == ParaTypeBit || lineOwner.ValueType == ParaTypeIndexBit;
+    const CPara& owner = bitText || ownerBits ? *p : lineOwner;
+    switch (owner.ValueType) {
     case ParaTypeHex:
     case ParaTypeIndexHex: {
         uint32_t word = HexOf(*p, line);
         if ((word & mask) != bits) {
             word = (word & ~mask) | bits;
-            SetFileValue(p->Name, Long2HexString(static_cast<int32_t>(word), (p->BitCount + 3) / 4));
+            SetFileValue(p->Name, Long2HexString(static_cast<int32_t>(word), (owner.BitCount + 3) / 4));
         }
         break;
     }

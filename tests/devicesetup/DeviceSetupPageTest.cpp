@@ -3321,6 +3321,96 @@ TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAsk
     EXPECT_TRUE(asked_.empty());
 }
 
+// The filter's choice (hexadecimal, high byte) and its "number of values"
+// (decimal, low byte) share one word and one line of the parameter file:
+// the line holds the whole word as the device gets it, whichever of the two
+// was edited last, and the file opened again shows both as chosen.
+TEST_F(DeviceSetupWriteTest, TheFilterAndItsNumberOfValuesKeepTheirWordInTheFileInEitherOrder)
+{
+    UseAccessCode(std::to_string(devsim::SensorModel::BuiltInAccessCode));
+    Optionen->ProgPath = Tmp / "prog/";
+    ForceDirectories(Optionen->ProgPath);
+    CParaSet& device = Connect("pqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    auto filterOf = [](CParaSet& set) -> CPara* {
+        for (int i = 0; i < set.CurrentCurveNode->childCount(); ++i)
+            if (CPara* p = NodePara(set.CurrentCurveNode->child(i)); p && p->Name == "Para_FI_FILTER")
+                return p;
+        return nullptr;
+    };
+    auto countOf = [&filterOf](CParaSet& set) -> CPara* {
+        CPara* filter = filterOf(set);
+        return filter && filter->Node->childCount() == 1 ? NodePara(filter->Node->child(0)) : nullptr;
+    };
+    // The user chooses the filter in its list, or types the number of values.
+    auto chooseFilter = [&](CParaSet& set, const char* name) {
+        CPara* filter = filterOf(set);
+        ASSERT_NE(filter, nullptr);
+        ASSERT_NE(filter->Editor, nullptr);
+        QComboBox* combo = filter->Editor->Combo;
+        const int index = combo->findText(AnsiToQString(name));
+        ASSERT_GT(index, combo->currentIndex());
+        part_->DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+        UserStepComboTo(combo, index);
+        QCoreApplication::processEvents();
+    };
+    auto typeCount = [&](CParaSet& set, const char* count) {
+        CPara* para = countOf(set);
+        ASSERT_NE(para, nullptr);
+        ASSERT_EQ(para->ValueType, ParaTypeDez);
+        UserEnters(*para, count);
+    };
+    // The set saved, removed and its file opened again.
+    auto saveAndReopen = [&](CParaSet& set, const std::string& line) -> CParaSet* {
+        if (set.HasCalibrationSet && set.CalibrationSetName.empty())
+            dialogs_.AnswerFile(Tmp / "prog/PQT720_74565.hex");
+        UserClick(part_->DeviceSetupButton_Write2File);
+        const std::string path = set.FilePath;
+        TStringList written;
+        EXPECT_TRUE(written.LoadFromFile(path)) << Memo();
+        EXPECT_EQ(GetKeyValue("Para_FI_FILTER", written), line);
+        answers_ = {{5876, PressRight}};
+        part_->DeviceSetupButton_DeleteClick(nullptr);
+        CParaSet* again = OpenStored(path);
+        EXPECT_NE(again, nullptr);
+        if (again)
+            Click(again->CurrentCurveNode);
+        return again;
+    };
+    auto shows = [&](CParaSet& set, const char* filter, const char* count) {
+        CPara* f = filterOf(set);
+        CPara* c = countOf(set);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(GetNodeText(f->Node), f->GetCaption() + filter);
+        EXPECT_EQ(GetNodeText(c->Node), c->GetCaption() + count);
+    };
+
+    // The filter first, then the number of values: the device gets the
+    // word 0x0105, and so does the file.
+    Click(device.CurrentCurveNode);
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    chooseFilter(device, "Mittelwert");
+    typeCount(device, "5");
+    sim_.ClearRecord();
+    UserClick(part_->DEviceSetupButton_Write2Device);
+    const auto writes = WordWritesOnTheLine(sim_.Requests());
+    ASSERT_EQ(writes.size(), 1u) << Memo();
+    EXPECT_EQ(writes[0], std::make_pair(device.BlockEnd - 31, 0x0105));
+    CParaSet* file = saveAndReopen(device, "105");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->FromFile);
+    shows(*file, "Mittelwert", "5");
+
+    // The number of values first, then the filter: the word 0x0207.
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    typeCount(*file, "7");
+    chooseFilter(*file, "Median");
+    file = saveAndReopen(*file, "207");
+    ASSERT_NE(file, nullptr);
+    shows(*file, "Median", "7");
+}
+
 // The node of the measuring curve names the curve chosen at once, as the
 // editor and the calibration nodes do.
 TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
