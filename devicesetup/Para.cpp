@@ -66,6 +66,10 @@ CPara::CPara(const std::string& definition, CParaSet* owner, QTreeWidgetItem* no
     // The name of the curve the device measures with is not changed here.
     if (Address == -7 && Owner && Owner->GetActiveCurve() == Owner->CurveInFocus)
         Level = ParaLevelNone;
+    // The curve header at the end of the parameter block has no room for a
+    // unit: the one shown there is fixed, and an entry would reach no device.
+    if (Address == -5 && Owner && Owner->CurveInFocus == 0)
+        Level = ParaLevelNone;
     if (Items.Count() >= 4)
         Name = Items[3];
     if (Name == "Para_STOFF" && Owner)

@@ -3411,6 +3411,49 @@ TEST_F(DeviceSetupWriteTest, TheFilterAndItsNumberOfValuesKeepTheirWordInTheFile
     shows(*file, "Median", "7");
 }
 
+// The curve header of the current measurement (no curve of the set chosen
+// for measuring) keeps no unit: its unit shows read-only, a key typed there
+// changes nothing and nothing is offered to write. A curve of the set takes
+// its unit as typed.
+TEST_F(DeviceSetupWriteTest, TheCurrentMeasurementsUnitIsReadOnlyAndACurvesUnitIsTaken)
+{
+    CParaSet& set = Connect("pqt720");
+    ASSERT_EQ(set.GetActiveCurve(), 0);
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    ASSERT_NE(set.CalibrationSet, nullptr);
+    ASSERT_GE(set.CalibrationSet->Curves.Count(), 1);
+    const struct {
+        const char* what;
+        QTreeWidgetItem* branch;
+        bool taken;
+    } cases[] = {{"current measurement", set.CurrentCurveNode, false},
+                 {"curve 1", set.CalibrationNode->child(set.SetParaNodeCount + 1), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(c.branch);
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        CPara* unit = set.FindParaByAddress(-5, c.branch);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(unit->Name, "Para_FI_UNIT");
+        const std::string before = GetNodeText(unit->Node);
+        EXPECT_EQ(NodePicture(unit->Node), c.taken ? ParaPictureEditable : ParaPictureReadOnly);
+        ASSERT_NE(unit->Editor, nullptr);
+        EXPECT_EQ(unit->Editor->Combo->isEnabled(), c.taken);
+        UserEnters(*unit, "[%]");
+        unit = set.FindParaByAddress(-5, c.branch);
+        ASSERT_NE(unit, nullptr);
+        if (c.taken) {
+            EXPECT_EQ(GetNodeText(unit->Node), unit->GetCaption() + "[%]");
+            EXPECT_EQ(set.CalibrationSet->Curve(0)->Unit, "[%]");
+            EXPECT_TRUE(set.Modified);
+        } else {
+            EXPECT_EQ(GetNodeText(unit->Node), before);
+            EXPECT_TRUE(set.ChangedAddresses.empty());
+            EXPECT_FALSE(part_->DEviceSetupButton_Write2Device->isEnabled());
+        }
+    }
+}
+
 // The node of the measuring curve names the curve chosen at once, as the
 // editor and the calibration nodes do.
 TEST_F(DeviceSetupEditTest, TheMeasuringCurveNodeNamesTheCurveChosen)
