@@ -3292,7 +3292,7 @@ TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAsk
         saveWith(set, value);
     EXPECT_TRUE(asked_.empty()) << asked_.front();
 
-    // Reopened once the device's set is gone.
+    // Reopened once the device's set is gone, and saved three times.
     answers_ = {{5876, PressRight}};
     part_->DeviceSetupButton_DeleteClick(nullptr);
     asked_.clear();
@@ -3302,7 +3302,8 @@ TEST_F(DeviceSetupWriteTest, AFileIsOneSetWhicheverNodeOpenedItAndItsOwnSavesAsk
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->FromFile);
     EXPECT_EQ(file->GetParaValue(12, file->FindParaByAddress(12, file->ConditionsNode)), "140");
-    saveWith(*file, "150");
+    for (const char* value : {"150", "151", "152"})
+        saveWith(*file, value);
     EXPECT_TRUE(asked_.empty());
 
     // The device's set read again and saved over that file, as the user
