@@ -97,10 +97,16 @@ case "${1:-}" in
     export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/device/tsan.supp}"
     export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
-    for t in "${TSAN_TESTS[@]}"; do "build-tsan/tests/${t#test_}/$t"; done
-    # The sanitizer's runtime stops when a test starts kelmo-devsim through
-    # QProcess, so of the simulator tests only those that run it in process.
-    build-tsan/tests/tools/test_tools --gtest_filter='-Devsim.*:DevsimArchiveRoad.*:Devices/DevsimRoadTest.*'
+    # The sanitizer's runtime stops when a test starts a process through
+    # QProcess (the built program, kelmo-devsim): those tests are left out by
+    # name, the rest of each suite runs.
+    declare -A TSAN_SKIP=(
+      [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*'
+      [test_tools]='-Devsim.*:DevsimArchiveRoad.*:Devices/DevsimRoadTest.*'
+    )
+    for t in "${TSAN_TESTS[@]}" test_tools; do
+      "build-tsan/tests/${t#test_}/$t" ${TSAN_SKIP[$t]:+--gtest_filter=${TSAN_SKIP[$t]}}
+    done
     ;;
   *)
     echo "usage: $0 run|test|sanitize|tsan" >&2

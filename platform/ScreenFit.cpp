@@ -10,6 +10,8 @@
 
 namespace {
 
+void MoveToOwnersScreen(QWidget* window);
+
 // Places a span [start, start + length) inside [low, high): its length
 // shrinks to the room (but not below least), its start moves in.
 void FitSpan(int& start, int& length, int low, int room, int least)
@@ -28,8 +30,10 @@ public:
         // (a show from the window system) stays where the user left it.
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow() && Fits(widget))
+            if (widget->isWindow() && Fits(widget)) {
+                MoveToOwnersScreen(widget);
                 FitOnScreen(widget);
+            }
         }
         return false;
     }
@@ -57,6 +61,39 @@ const QScreen* ScreenOf(const QWidget* window)
     if (const QScreen* at = QGuiApplication::screenAt(window->frameGeometry().center()))
         return at;
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// The window a dialog belongs to: the window of its parent, else the
+// window the user works in (the one active when it opens, while it shows),
+// else the first plain window shown (the main window). The main window itself belongs to
+// no other.
+const QWidget* OwnerOf(const QWidget* window)
+{
+    if (const QWidget* parent = window->parentWidget())
+        return parent->window();
+    if (window->windowType() == Qt::Window)
+        return nullptr;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible())
+        return active;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible() && top->windowType() == Qt::Window)
+            return top;
+    return nullptr;
+}
+
+// A dialog placed by its own coordinates (or centred by Qt on the screen
+// under the pointer) opens on the screen of the window it belongs to: it
+// keeps its place relative to the screen, carried over to the owner's.
+void MoveToOwnersScreen(QWidget* window)
+{
+    const QWidget* owner = OwnerOf(window);
+    if (!owner || !owner->isVisible())
+        return;
+    const QScreen* ownerScreen = ScreenOf(owner);
+    const QScreen* screen = ScreenOf(window);
+    if (!ownerScreen || !screen || ownerScreen == screen)
+        return;
+    window->move(window->pos() - screen->geometry().topLeft() + ownerScreen->geometry().topLeft());
 }
 
 } // namespace

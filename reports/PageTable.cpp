@@ -241,21 +241,29 @@ bool CReportPart::Table_OnPageElementsSelectCell(int column, int row) const
     return page && column == 1 && row >= 1 && row <= static_cast<int>(page->Elements.size());
 }
 
+void CReportPart::ChooseCurrentElement(bool redraw)
+{
+    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    const int row = Table_OnPageElements->currentRow();
+    if (!page || page->Elements.empty() || row < 1 || Table_OnPageElements->currentColumn() != 1
+        || row > static_cast<int>(page->Elements.size()))
+        return;
+    CReportElement* element = page->Elements[row - 1].get();
+    if (page->SelectedElement != element) {
+        page->SelectElement(element);
+        redraw = true;
+    }
+    if (redraw && RenderPrintPage)
+        RenderPrintPage(false);
+}
+
 void CReportPart::Table_OnPageElementsMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse)
 {
     if (!CurrentReport)
         return;
     CPage* page = CurrentReport->CurrentPage;
     if (button == Qt::LeftButton) {
-        const int row = Table_OnPageElements->currentRow();
-        if (page && !page->Elements.empty() && row >= 1 && Table_OnPageElements->currentColumn() == 1
-            && row <= static_cast<int>(page->Elements.size())) {
-            CReportElement* element = page->Elements[row - 1].get();
-            if (page->SelectedElement != element)
-                page->SelectElement(element);
-            if (RenderPrintPage)
-                RenderPrintPage(false);
-        }
+        ChooseCurrentElement(true);
         return;
     }
     if (button != Qt::RightButton)

@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -70,12 +72,47 @@ bool SystemPrinters(PrinterList& printers)
     return true;
 }
 
+// The menu key (or Shift+F10) asks the grid for its menu at the current
+// cell, as a right click there would: the handlers take the row from the
+// point, which the keys make the current cell's.
+class MenuKeyAtCurrentCell : public QObject {
+public:
+    explicit MenuKeyAtCurrentCell(QTableWidget* grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != grid_)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (!((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                  || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)))
+                return false;
+            if (grid_->currentIndex().isValid()) {
+                grid_->scrollTo(grid_->currentIndex());
+                Q_EMIT grid_->customContextMenuRequested(grid_->visualRect(grid_->currentIndex()).center());
+            }
+            return true;
+        }
+        // The window system's own menu-key event, after the key: the key
+        // press has already opened the menu.
+        return event->type() == QEvent::ContextMenu
+               && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    }
+
+private:
+    QTableWidget* grid_;
+};
+
 QTableWidget* NewElementTable(QWidget* parent, const char* name, int x, int y)
 {
     QTableWidget* grid = NewGrid(parent, name, 2, CReportPart::TableRows);
     grid->setGeometry(x, y, 200, 110);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    new MenuKeyAtCurrentCell(grid);
     // Column 1 is as wide as the screen, and the view's own scrolling to a
     // current cell of it shows that column's far end: a blank grid. A row
     // that becomes current (by click, key or the program) is brought into
@@ -373,6 +410,10 @@ void CReportPart::ConnectControls()
     wireGrid(Table_OnPageElements, &CReportPart::Table_OnPageElementsMouseDown,
              &CReportPart::Table_OnPageElementsSelectCell);
     wireGrid(Table_ElementPool, &CReportPart::Table_ElementPoolMouseDown, &CReportPart::Table_ElementPoolSelectCell);
+    // The arrows make a row current as a click does: its element is chosen,
+    // so the menu key then offers what a click would.
+    QObject::connect(Table_OnPageElements, &QTableWidget::currentCellChanged, Table_OnPageElements,
+                     [this](int, int, int, int) { ChooseCurrentElement(false); });
     QTableWidget* table = Table_OnPageElements;
     QObject::connect(table, &QTableWidget::itemChanged, table, [this, table](QTableWidgetItem* item) {
         if (table->signalsBlocked() || !item)

@@ -168,6 +168,10 @@ public:
     // Left button: selects the element of the table's row; right button:
     // enables and pops up Menu_ReportElementTable at the global position.
     void Table_OnPageElementsMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);
+    // The element of the page table's current row becomes the chosen one,
+    // however the row became current (a click, the arrows); the page is
+    // drawn anew when the choice changed or redraw asks for it.
+    void ChooseCurrentElement(bool redraw);
     // A change of a caption cell while editing.
     void Table_OnPageElementsSetEditText(int column, int row, const std::string& text);
     void Menu_ReportElementTable_xxxClick(QAction* sender);

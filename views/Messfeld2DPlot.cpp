@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -120,18 +121,37 @@ PlotLengthUnit CurrentLengthUnit()
     return LengthUnitOf(Optionen ? Optionen->LengthUnit : 100);
 }
 
-std::vector<int> ScaleTickValues(double first, double last, int step)
+std::vector<int> ScaleTickValues(double first, double last, int step, int most)
 {
     std::vector<int> ticks;
     if (step <= 0)
         return ticks;
-    const int from = Trunc(first), to = Trunc(last);
+    // Only the multiples are visited, so a ruler of millions of units costs
+    // no more than one of a few; with a bound, the step grows through the
+    // whole multiples 2, 5, 10, 20, 50 ... of itself until the ticks fit.
+    const long long from = Trunc(first), to = Trunc(last);
+    const long long extent = to >= from ? to - from : from - to;
+    long long spacing = step;
+    for (int grow = 0; most > 0 && extent / spacing + 1 > most; ++grow)
+        spacing = static_cast<long long>(step) * (grow % 3 == 0 ? 2 : grow % 3 == 1 ? 5 : 10)
+            * static_cast<long long>(std::pow(10.0, grow / 3));
     const int dir = to >= from ? 1 : -1;
-    for (int k = from; k != to; k += dir) {
-        if (k % step == 0)
-            ticks.push_back(k);
-    }
+    // The first multiple of the spacing at or beyond from, in the direction
+    // of to.
+    long long k = from / spacing * spacing;
+    if (dir > 0 && k < from)
+        k += spacing;
+    if (dir < 0 && k > from)
+        k -= spacing;
+    for (; dir > 0 ? k < to : k > to; k += dir * spacing)
+        ticks.push_back(static_cast<int>(k));
     return ticks;
+}
+
+int ReadableTicks(int pixels)
+{
+    // Scale ticks a few pixels apart still read as ticks.
+    return std::max(2, pixels / 4);
 }
 
 QColor ValueTextColour(int cellColour, bool printing)
@@ -526,13 +546,24 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             UnitTextRect = write(axisX - TextWidth(canvas, unit.Text) / 2, plotBottom + w / 2 + 1, unit.Text);
             canvas.drawLine(axisX, PlotRect.top(), axisX, plotBottom);
             canvas.drawLine(PlotRect.left(), axisY, PlotRect.right() + 1, axisY);
-            for (int j = 0; j < rows; ++j)
-                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), ys[static_cast<size_t>(j)], axisX + zeroWidth,
-                                ys[static_cast<size_t>(j)]);
-            for (int i = 0; i < columns; ++i) {
+            // A tick for each row and column, where it stands clear of the
+            // last one drawn (the ends always): thousands of rows in a few
+            // pixels make a readable axis, not a black bar.
+            constexpr int TickGap = 3;
+            for (int j = 0, last = 0; j < rows; ++j) {
+                const int y = ys[static_cast<size_t>(j)];
+                if (j != 0 && j != rows - 1 && (y - last < TickGap || ys.back() - y < TickGap))
+                    continue;
+                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), y, axisX + zeroWidth, y);
+                last = y;
+            }
+            for (int i = 0, last = 0; i < columns; ++i) {
+                const int x = xs[static_cast<size_t>(i)];
                 const bool end = i == 0 || i == columns - 1;
-                canvas.drawLine(xs[static_cast<size_t>(i)], axisY - textHeight / 2, xs[static_cast<size_t>(i)],
-                                axisY + (end ? textHeight / 2 : 0));
+                if (!end && (x - last < TickGap || xs.back() - x < TickGap))
+                    continue;
+                canvas.drawLine(x, axisY - textHeight / 2, x, axisY + (end ? textHeight / 2 : 0));
+                last = x;
             }
             auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(j)]); };
             auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(i)]); };
@@ -541,8 +572,10 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const std::string firstY = yText(0), lastY = yText(rows - 1);
             // Kept inside the area: a plot lower than the bottom margin would
             // put it above.
-            const int firstYTop = std::max(top, std::min(PlotRect.top(), plotBottom - w));
+            // A flat plot lifts it only as far as it must to clear the
+            // last label, so both stay beside the rows they name.
             const int lastYTop = plotBottom - textHeight / 2;
+            const int firstYTop = std::max(top, std::min(PlotRect.top(), lastYTop - textHeight));
             if (!editsShown) {
                 RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, firstY), firstYTop, firstY));
                 RulerTextRects.push_back(write(axisX - zeroWidth - TextWidth(canvas, lastY), lastYTop, lastY));
@@ -600,14 +633,17 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 }
             }
             // Scale ticks in whole display units.
-            const double s = PlotRect.height() > 0 && field.Height > 0
-                ? static_cast<double>(plotBottom - PlotRect.top()) / std::max(1, std::abs(field.YRuler.back() - field.YRuler.front()))
-                : 0;
-            const double sx = field.Width > 0
-                ? static_cast<double>(PlotRect.right() + 1 - PlotRect.left()) / std::max(1, std::abs(field.XRuler.back() - field.XRuler.front()))
-                : 0;
+            // The ruler's span in 64 bits: positions at both ends of the
+            // table's range lie further apart than an int holds.
+            const auto span = [](const std::vector<int>& ruler) {
+                return std::max<long long>(1, std::llabs(static_cast<long long>(ruler.back()) - ruler.front()));
+            };
+            const int plotHeight = plotBottom - PlotRect.top(), plotWidth = PlotRect.right() + 1 - PlotRect.left();
+            const double s = PlotRect.height() > 0 && field.Height > 0 ? plotHeight / static_cast<double>(span(field.YRuler)) : 0;
+            const double sx = field.Width > 0 ? plotWidth / static_cast<double>(span(field.XRuler)) : 0;
             const double y0 = field.YRuler.front();
-            for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep)) {
+            for (int k : ScaleTickValues(y0 * u, field.YRuler[static_cast<size_t>(rows - 1)] * u, unit.TickStep,
+                                         ReadableTicks(plotHeight))) {
                 const int y = PlotRect.top() + Trunc(std::fabs(k / u - y0) * s);
                 canvas.drawLine(axisX - zeroWidth / 2, y, axisX, y);
                 const std::string t = FormatFloat(unit.Format, k);
@@ -618,7 +654,8 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                 }
             }
             const double x0 = field.XRuler.front();
-            for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(columns - 1)] * u, unit.TickStep)) {
+            for (int k : ScaleTickValues(x0 * u, field.XRuler[static_cast<size_t>(columns - 1)] * u, unit.TickStep,
+                                         ReadableTicks(plotWidth))) {
                 const int x = PlotRect.left() + Trunc(std::fabs(k / u - x0) * sx);
                 canvas.drawLine(x, axisY - textHeight / 4, x, axisY + textHeight / 4);
                 const std::string t = FormatFloat(unit.Format, k);
@@ -690,14 +727,14 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             canvas.drawLine(plotLeft, plotBottom + w / 3, plotLeft, plotBottom + w / 2);
             canvas.drawLine(plotLeft, plotBottom + w / 2, plotRight, plotBottom + w / 2);
             canvas.drawLine(plotRight, plotBottom + w / 2, plotRight, plotBottom + w / 3);
-            for (int k : ScaleTickValues(0, field.Height * u, unit.TickStep)) {
+            for (int k : ScaleTickValues(0, field.Height * u, unit.TickStep, ReadableTicks(plotBottom - PlotRect.top()))) {
                 const int y = plotBottom - Trunc(k / u * s);
                 canvas.drawLine(plotLeft - v / 2 - zeroWidth, y, plotLeft - v / 2, y);
                 const std::string t = FormatFloat(unit.Format, k);
                 RulerTextRects.push_back(
                     write(plotLeft - v / 2 - zeroWidth - 5 - TextWidth(canvas, t), y - textHeight / 2, t));
             }
-            for (int k : ScaleTickValues(0, field.Width * u, unit.TickStep)) {
+            for (int k : ScaleTickValues(0, field.Width * u, unit.TickStep, ReadableTicks(plotRight - plotLeft))) {
                 const int x = plotLeft + Trunc(k / u * s);
                 canvas.drawLine(x, plotBottom + w / 2 - 2, x, plotBottom + w / 2 + 1);
                 const std::string t = FormatFloat(unit.Format, k);

@@ -55,8 +55,12 @@ PlotLengthUnit LengthUnitOf(int dimfactor100mym);
 PlotLengthUnit CurrentLengthUnit();
 
 // Scale tick values: the whole display values from trunc(first) toward
-// trunc(last), the last excluded, that are multiples of step.
-std::vector<int> ScaleTickValues(double first, double last, int step);
+// trunc(last), the last excluded, that are multiples of step. With most
+// above 0, a step that would give more ticks than most grows to a whole
+// multiple of itself (2, 5, 10, 20, 50 ... times) that gives at most most.
+std::vector<int> ScaleTickValues(double first, double last, int step, int most = 0);
+// How many scale ticks an axis of the given length in pixels can show.
+int ReadableTicks(int pixels);
 // Colour of a value text on a cell of the given colour.
 QColor ValueTextColour(int cellColour, bool printing);
 // The colour value of a point with depth: the mean of its depth values that

@@ -238,7 +238,10 @@ void C3DScene::SetStartValues(const CMessfeld& field, int startPosition)
         ViewKind = n >= 1 ? kLayerPlanes : kNothingToDraw;
         LayerDistanceA = LayerDistanceB = 2.0f / static_cast<float>(std::max(1, n));
         Distance = -4.5f;
-        PanX = startPosition == -90 ? -0.0f : startPosition == 0 ? -0.1f * static_cast<float>(n) : -0.05f;
+        // The stack is about two units deep whatever the number of layers;
+        // a tenth of a unit per layer to the left brings a stack of up to
+        // five into the middle, and more layers need no more.
+        PanX = startPosition == -90 ? -0.0f : startPosition == 0 ? -0.1f * static_cast<float>(std::min(n, 5)) : -0.05f;
         PanY = startPosition == -90 ? 0.4f : startPosition == 0 ? 0.0f : -0.4f;
     } else {
         ViewKind = kNothingToDraw;

@@ -4,6 +4,7 @@
 // write failures). Time-outs run on the test clock, which stands still until
 // a test moves it.
 #include "device/ComPortQEL2.h"
+#include "tests/support/WaitUntil.h"
 #include "device/ComPortRead.h"
 #include "modules/DebugTools.h"
 #include "modules/ErrorTexts.h"
@@ -188,8 +189,7 @@ TEST_F(SimulatedDevice, DisconnectFromAMessageShownDuringAHandOverDoesNotHang)
     EXPECT_NE(port.LastError, 0);
     EXPECT_FALSE(CComPort::ReaderExists());
     // The reader ends as soon as the hand-over has returned.
-    for (int i = 0; i < 200 && ThreadCount() != threadsBefore; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitUntil([&] { return ThreadCount() == threadsBefore; });
     ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600));
     EXPECT_TRUE(Serial());
 }
@@ -465,10 +465,7 @@ TEST_F(SimulatedDevice, UnaskedBytesAreDroppedAndTheReaderSuspended)
     port.VuzOn = true;
     // Straight after connecting the reader runs and drops what comes.
     sim.Inject({0x02, 0x00, 0x00, 0x10, 0x01, 0x73});
-    for (int i = 0; i < 200 && CComPort::ReaderRunning(); ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntil([] { return !CComPort::ReaderRunning(); });
     EXPECT_FALSE(CComPort::ReaderRunning());
     EXPECT_NE(VuzText().find(" undemanded received : "), std::string::npos);
     ASSERT_TRUE(Serial());
@@ -767,9 +764,7 @@ TEST_F(SimulatedDevice, StopAndReconnectFromAPostedEventWhileNoiseArrivesDoesNot
         // timer's event.
         sim.Inject(noise);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        for (int i = 0; i < 400 && !done; ++i)
-            QCoreApplication::processEvents();
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(WaitUntil([&] { return done; }));
     }
     EXPECT_TRUE(Serial());
 }

@@ -17,6 +17,7 @@
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/MonitorPart.h"
+#include "devicesetup/DeviceSetupPart.h"
 #include "views/FarbOptionForm.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/support/FocusKeys.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +105,67 @@ TEST_F(ScreenFit, EveryDialogOpensOnTheScreen)
             << Describe(dialog->frameGeometry()) << " on " << Describe(area);
         dialog->hide();
     }
+}
+
+// Two monitors side by side (the run named ..._screen1280x1024+1280x1024):
+// with the main window moved onto the right-hand one, the dialogs the user
+// opens from it (a menu's, a button's, the prompt box) open there too,
+// inside that screen's free area.
+TEST_F(ScreenFit, DialogsOpenBesideTheMainWindowOnTheSecondScreen)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen";
+    TMainForm* form = CreateAllForms();
+    QScreen* second = screens[1];
+    const QRect area = second->availableGeometry();
+    // The user drags the main window onto the right-hand monitor.
+    form->move(area.topLeft() + QPoint(60, 40));
+    QApplication::processEvents();
+    ASSERT_EQ(form->screen(), second);
+
+    std::vector<std::string> misplaced;
+    const auto where = [&](QWidget* dialog) {
+        const QRect frame = dialog->frameGeometry();
+        if (dialog->screen() != second || !area.contains(frame))
+            misplaced.push_back(dialog->objectName().toStdString() + " " + Describe(frame) + " on "
+                                + (dialog->screen() ? dialog->screen()->name().toStdString() : "no screen"));
+    };
+    // "Allgemeine Optionen" from the options menu.
+    form->SubMenue_General->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(GeneralOptionForm->isVisible());
+    where(GeneralOptionForm);
+    EscapeKey();
+    ASSERT_FALSE(GeneralOptionForm->isVisible());
+    // "Datenimport" by its button.
+    {
+        WhenShown user(TerminalForm, [&](QWidget* dialog) {
+            where(dialog);
+            UserKey(dialog, Qt::Key_Escape);
+        });
+        UserClick(form->Button_ReadDevice);
+        for (int i = 0; i < 400 && TerminalForm->isVisible(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(TerminalForm->isVisible());
+    }
+    // A prompt box: the device search's first question in device-setup mode.
+    {
+        bool asked = false;
+        WhenShown user(ControlBox, [&](QWidget* box) {
+            if (asked)
+                return;
+            asked = true;
+            where(box);
+            UserKey(box, Qt::Key_Escape);
+        });
+        UserClick(form->ModeButton_Setup);
+        QApplication::processEvents();
+        UserClick(form->DeviceSetup->Button_DeviceSetupConnect);
+        QApplication::processEvents();
+        ASSERT_TRUE(asked);
+    }
+    EXPECT_EQ(misplaced, std::vector<std::string>{});
 }
 
 // Opened from the options menu, each dialog is the active window: Escape

@@ -1,4 +1,5 @@
 #include "modules/DebugTools.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/Application.h"
 #include "tests/support/UserInput.h"
@@ -68,10 +69,7 @@ TEST_F(DebugToolsTest, LinesReachTheMemoWhileMessagesAreProcessed)
 {
     DebugPrint("shown soon");
     QPlainTextEdit* memo = DebugScreen()->Memo;
-    for (int i = 0; i < 200 && memo->toPlainText().isEmpty(); ++i) {
-        QThread::msleep(5);
-        Application->ProcessMessages();
-    }
+    WaitUntil([&] { return !memo->toPlainText().isEmpty(); });
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("shown soon"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,7 @@ TEST(ClockTimers, ATimerDestroyedInItsHandlerIsGone)
         SelfEndingTimer ending(clock);
         ending.timer->Start(0);
         EXPECT_TRUE(ending.timer->Active());
-        for (int i = 0; i < 1000 && ending.fired == 0; ++i)
-            QCoreApplication::processEvents();
+        WaitUntil([&] { return ending.fired != 0; });
         EXPECT_EQ(ending.fired, 1);
         EXPECT_EQ(ending.timer, nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

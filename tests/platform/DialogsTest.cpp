@@ -2,6 +2,7 @@
 // the filter translation, and the Qt dialogs of the program answered by a
 // simulated user.
 #include "platform/Application.h"
+#include "tests/support/WaitUntil.h"
 #include "platform/DialogScript.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TempDir.h"
@@ -359,9 +360,7 @@ TEST_F(QtDialogs, AFolderTypedIntoADialogIsListedWithoutReadingItsFiles)
             // user waits until it is there.
             const auto* model = dialog->findChild<QFileSystemModel*>();
             const QString shown = QString::fromStdString(root / "liste/unter");
-            for (int round = 0; round < 2000 && !model->index(shown).isValid(); ++round)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            listed = model->index(shown).isValid();
+            listed = WaitUntil([&] { return model->index(shown).isValid(); });
             UserKey(name, Qt::Key_Escape);
             if (dialog->isVisible())
                 UserKey(dialog, Qt::Key_Escape);

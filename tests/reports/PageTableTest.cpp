@@ -417,3 +417,28 @@ TEST_F(PageTable, ArrowKeysInTheElementTableKeepKindAndCaptionInSight)
         EXPECT_TRUE(table->viewport()->rect().contains(cell.center())) << "row " << row;
     }
 }
+
+// A row reached with the arrow keys is the chosen element: the menu key
+// then offers its commands ("entnehmen", "weiter nach vorn/hinten") as a
+// click on the row does.
+TEST_F(PageTable, ARowReachedByTheArrowsIsTheChosenElementForTheMenuKey)
+{
+    Part->PreparePrinterControls();
+    QTableWidget* table = Part->Table_OnPageElements;
+    Part->PageReport->resize(900, 300);
+    Part->PageReport->show();
+    OpenPages(1, 3);
+    QApplication::processEvents();
+    FocusOn(table);
+    table->setCurrentCell(1, 1);
+    KeyToFocus(Qt::Key_Down);
+    ASSERT_EQ(table->currentRow(), 2);
+    EXPECT_EQ(Current().SelectedElement, Current().Elements[1].get());
+    const size_t before = Popped.size();
+    UserKey(table, Qt::Key_Menu);
+    QApplication::processEvents();
+    ASSERT_EQ(Popped.size(), before + 1) << "no menu";
+    for (QAction* a : {Part->Menu_ReportElementTable_ToBack, Part->Menu_ReportElementTable_ToFront,
+                       Part->Menu_ReportElementTable_Remove})
+        EXPECT_TRUE(a->isEnabled()) << GetCaption(a);
+}

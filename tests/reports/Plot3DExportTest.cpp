@@ -1,6 +1,7 @@
 // The 3D plot's picture through the copy-to export: one read-back of a real
 // OpenGL panel's frame, as an element and as a numbered bitmap file.
 #include "reports/ExportDispatch.h"
+#include "tests/support/WaitUntil.h"
 #include "reports/ReportElement.h"
 #include "reports/ReportSource.h"
 #include "tests/reports/ReportTestSupport.h"
@@ -19,11 +20,7 @@ using Plot3DExport = ReportTest;
 
 bool Plot3DPumpUntil(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 200000 && !done(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    return done();
+    return WaitUntil(done);
 }
 
 TEST_F(Plot3DExport, ThePanelsFrameBecomesAKind8ElementOrAFileOfThePanelsSize)

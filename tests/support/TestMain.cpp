@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -26,24 +27,38 @@ void SetPrivateFolder(const char* variable, const std::string& base, const char*
 
 // The offscreen platform's screen: a desktop of 1280 x 1024 pixels (as the
 // display runs under xvfb), or the size that KELMO_TEST_SCREEN gives as
-// WIDTHxHEIGHT, for the runs that check the windows on a small screen.
-// Returns the path of the platform's configuration file, empty on failure.
+// WIDTHxHEIGHT, for the runs that check the windows on a small screen;
+// WIDTHxHEIGHT+WIDTHxHEIGHT gives two monitors side by side, the second
+// right of the first. Returns the path of the platform's configuration
+// file, empty on failure.
 std::string WriteScreenConfig(const std::string& folder)
 {
-    int width = 1280;
-    int height = 1024;
-    if (const char* size = std::getenv("KELMO_TEST_SCREEN"))
-        if (std::sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+    std::string screens;
+    int x = 0;
+    const char* sizes = std::getenv("KELMO_TEST_SCREEN");
+    for (const char* at = sizes ? sizes : "1280x1024"; at;) {
+        int width = 0;
+        int height = 0;
+        if (std::sscanf(at, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
             return {};
+        char screen[256];
+        std::snprintf(screen, sizeof screen,
+                      "%s{\"name\": \"OffscreenScreen%s\", \"x\": %d, \"y\": 0, \"width\": %d, \"height\": %d, "
+                      "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}",
+                      screens.empty() ? "" : ", ", screens.empty() ? "" : std::to_string(x).c_str(), x, width,
+                      height);
+        screens += screen;
+        x += width;
+        at = std::strchr(at, '+');
+        if (at)
+            ++at;
+    }
     const std::string path = folder + "/screen.json";
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return {};
-    std::fprintf(file,
-                 "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [{\"name\": "
-                 "\"OffscreenScreen\", \"x\": 0, \"y\": 0, \"width\": %d, \"height\": %d, \"logicalDpi\": 96, "
-                 "\"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
-                 width, height);
+    std::fprintf(file, "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, \"screens\": [%s]}\n",
+                 screens.c_str());
     return std::fclose(file) == 0 ? path : std::string();
 }
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -150,6 +152,79 @@ TEST(Messfeld2DPlot, TheRulerNumbersOfAManyPointFieldDoNotOverlap)
             for (size_t b = a + 1; b < boxes.size(); ++b)
                 EXPECT_FALSE(boxes[a].first.intersects(boxes[b].first))
                     << boxes[a].second.toStdString() << " and " << boxes[b].second.toStdString();
+    }
+}
+
+// Rulers at the ends of what the table accepts, and a flat field of 2000
+// points by 3: the scale has as many ticks as the axis can show, stands in
+// the order of the rulers, and the first row's number stays beside the
+// row it names.
+TEST(Messfeld2DPlot, AScaleOfAnyExtentHasReadableTicksBesideWhatTheyMark)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int> XRuler, YRuler;
+        int Columns;
+    };
+    const std::vector<Case> cases = {
+        {"last x at 214748364 cm", {0, 1000, 2147483640}, {0, 500, 1000}, 3},
+        {"x from -10 cm to 214748364 cm", {-100, 1000, 2147483640}, {0, 500, 1000}, 3},
+        {"2000 x 3", {}, {0, 10, 20}, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto field = Field(c.Columns, 3, 10, 10);
+        if (c.XRuler.empty())
+            for (int i = 0; i < c.Columns; ++i)
+                field->XRuler[static_cast<size_t>(i)] = 100 * i;
+        else
+            field->XRuler = c.XRuler;
+        field->YRuler = c.YRuler;
+        field->Width = static_cast<int>(std::min<long long>(
+            INT32_MAX, static_cast<long long>(field->XRuler.back()) - field->XRuler.front()));
+        field->Height = field->YRuler.back() - field->YRuler.front();
+        field->Consistent = true;
+        QWidget sheet;
+        PaintRecorder device;
+        QPainter canvas(&device);
+        CMessfeld2DPlot plot(&sheet, &sheet, nullptr, field.get());
+        plot.Canvas = &canvas;
+        plot.LengthFactor = 100;
+        const QRect target(0, 0, 735, 450);
+        // Without grid lines: one a column fills the map by design.
+        plot.Draw(kPlotHideEdits | kPlotNoGrid, nullptr, nullptr, &target);
+        const QFontMetrics metrics(canvas.font(), &device);
+        canvas.end();
+        const RecordingEngine& drawn = device.Engine();
+        // Ticks a few pixels apart at the least: no more lines than the
+        // axes have pixels, none outside the target.
+        EXPECT_LT(drawn.Lines.size(), static_cast<size_t>(target.width() + target.height()));
+        for (const QLine& line : drawn.Lines)
+            EXPECT_TRUE(target.contains(line.p1()) && target.contains(line.p2()))
+                << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
+        // The x scale's numbers rise from left to right.
+        std::vector<std::pair<double, double>> below; // x, value of the numbers under the map
+        for (const auto& [at, text] : drawn.Texts) {
+            bool number = false;
+            const double value = QString(text).replace(',', '.').toDouble(&number);
+            if (number && at.y() > plot.PlotRect.bottom() + 1 + plot.MarginBottom / 2)
+                below.emplace_back(at.x(), value);
+        }
+        std::sort(below.begin(), below.end());
+        ASSERT_GE(below.size(), 2u);
+        for (size_t i = 1; i < below.size(); ++i)
+            EXPECT_LT(below[i - 1].second, below[i].second) << "at x " << below[i].first;
+        // The first row's number stands within half a line of the row.
+        bool beside = false;
+        const int row = plot.PlotRect.top();
+        for (const auto& [at, text] : drawn.Texts) {
+            const int top = static_cast<int>(at.y()) - metrics.ascent(), bottom = top + metrics.height();
+            const int away = row < top ? top - row : row > bottom ? row - bottom : 0;
+            if (at.x() < plot.PlotRect.left() && QString(text).replace(',', '.').toDouble() == 0
+                && away <= metrics.height() / 2)
+                beside = true;
+        }
+        EXPECT_TRUE(beside) << "first row's number away from the row at " << plot.PlotRect.top();
     }
 }
 

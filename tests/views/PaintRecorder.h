@@ -4,6 +4,7 @@
 // texts. Painting tests count fills, polygons and labels with it.
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QLine>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
@@ -49,11 +50,19 @@ public:
             polygon << points[i].toPoint();
         Shapes.push_back({true, {}, polygon, brush_});
     }
+    void drawLines(const QLine* lines, int count) override { Lines.insert(Lines.end(), lines, lines + count); }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Lines.push_back(lines[i].toLine());
+    }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override { Texts.push_back({at, item.text()}); }
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<RecordedShape> Shapes;
+    // The lines drawn.
+    std::vector<QLine> Lines;
     // The texts written, where their base lines start.
     std::vector<std::pair<QPointF, QString>> Texts;
 

@@ -405,6 +405,40 @@ TEST_F(Scene3DTest, FieldsWithoutASceneShowOnlyTheBackground)
     }
 }
 
+// The start view of a field of many layers ("mitte senkrecht", on a panel
+// wider than high as the 3D sheet is): the whole stack is on the panel,
+// the chosen layer in front.
+TEST_F(Scene3DTest, TheStartViewShowsTheWholeStackForAnyNumberOfLayers)
+{
+    OsMesaContext panel{400, 300};
+    ASSERT_TRUE(panel.Ok());
+    C3DScene::SetupGL(panel.Width(), panel.Height());
+    for (const int n : {1, 5, 20, 50}) {
+        SCOPED_TRACE(::testing::Message() << n << " layers");
+
+        std::vector<int> colours(static_cast<size_t>(n), kBlue);
+        colours[static_cast<size_t>(n / 2)] = kRed;
+        auto field = LayerField(colours, n / 2);
+        C3DScene scene;
+        Build(scene, *field);
+        ASSERT_TRUE(scene.Render(*field, false));
+        // Every corner of the front plane and of the last one lies inside.
+        const double depth = (scene.LayerDistanceA + scene.LayerDistanceB) * 0.5 * (n - 1);
+        for (const double z : {0.0, -depth})
+            for (const double x : {-1.0, 1.0})
+                for (const double y : {-1.0, 1.0}) {
+                    const QPoint at = Project(x, y, z);
+                    EXPECT_TRUE(QRect(0, 0, panel.Width(), panel.Height()).contains(at))
+                        << "corner " << x << ", " << y << ", " << z << " at " << at.x() << ", " << at.y();
+                }
+        // The chosen layer shows in front: the middle of the front plane is
+        // its colour.
+        const QPoint middle = Project(0, 0, 0);
+        EXPECT_TRUE(Near(panel.Pixel(middle.x(), middle.y()), Win(kRed)));
+        scene.DeleteTextures();
+    }
+}
+
 TEST_F(Scene3DTest, CapsShowTheFirstValueAndNoValueInTheFirstEntrysColour)
 {
     CFarbProfil profile = FlatProfile(kYellow);
