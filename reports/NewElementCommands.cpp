@@ -38,10 +38,10 @@ std::string NewElementLine(int kind, const std::string& caption, const TRect& r,
 
 } // namespace
 
-void CReportPart::NewElementPlace(QObject* sender, int& x, int& y) const
+void CReportPart::NewElementPlace(QObject* sender, int& x, int& y)
 {
     x = y = 0;
-    const CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+    CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
     if (!page || !PrintView)
         return;
     const CPrintView& view = *PrintView;
@@ -51,7 +51,15 @@ void CReportPart::NewElementPlace(QObject* sender, int& x, int& y) const
           view.Menu_PrintElements_PictFromClipboard, view.Menu_PrintElements_NewSingleSignature,
           view.Menu_PrintElements_NewMultiSignature})
         fromPrintView = fromPrintView || (sender && sender == item);
-    NewElementOrigin(*page, PrintView->PrintPageImage->width(), fromPrintView, x, y);
+    // A page that has no width yet (a new one) takes the sheet's before the
+    // click is converted: its units are the sheet's pixels, as drawing the
+    // page makes them, so the element lies where the user clicked. Without
+    // a width the element's right edge would become the page's width and
+    // the element would be drawn far from the click, or off the sheet.
+    const int sheetWidth = PrintView->PrintPageImage->width();
+    if (fromPrintView && page->Width <= 0 && sheetWidth > 0)
+        page->Width = sheetWidth;
+    NewElementOrigin(*page, sheetWidth, fromPrintView, x, y);
 }
 
 CReportElement* CReportPart::PlaceNewElement(const std::string& line, ReportContent content, bool edit)

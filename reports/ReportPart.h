@@ -410,7 +410,7 @@ private:
     // line, its content, onto the current page as the selected element.
     CReportElement* PlaceNewElement(const std::string& line, ReportContent content, bool edit);
     // Where a new element goes: the print view's click for a print view item.
-    void NewElementPlace(QObject* sender, int& x, int& y) const;
+    void NewElementPlace(QObject* sender, int& x, int& y);
     // Stores a combo's item into the selected page's flags by store.
     void StoreSettingChoice(QObject* sender, QComboBox* combo, void (*store)(CReport*, int, int));
     void LayOut();

@@ -3,6 +3,10 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "mainwindow/PageControls.h"
+#include "reports/ReportPart.h"
+#include "reports/PrintView.h"
+#include "reports/PrintGeometry.h"
+#include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
 #include "reports/Page.h"
 #include "reports/Report.h"
@@ -12,7 +16,10 @@
 #include "views/ViewPages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -181,6 +188,76 @@ TEST_F(ReportSheets, APrintThatDoesNotReachThePrinterSaysSo)
         << dialogs_.Last().Text;
     EXPECT_FALSE(FileExists(pdf));
     EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+    reports.CurrentReport->Modified = false;
+}
+
+// A page inserted from the element table's menu, "automatisch" off, and a
+// text block placed by a right click on the empty sheet: the block is drawn
+// where the user clicked and framed as the chosen element.
+TEST_F(ReportSheets, ATextBlockPlacedOnANewPageShowsWhereItWasPlaced)
+{
+    CReportPart& reports = *form_->Reports;
+    form_->resize(1100, 900);
+    UserClick(form_->ModeButton_Report);
+    QApplication::processEvents();
+    ASSERT_TRUE(reports.OpenReport(report_));
+    const auto clickTabOf = [](QWidget* sheet) {
+        QTabWidget* tabs = nullptr;
+        for (QWidget* up = sheet->parentWidget(); up && !tabs; up = up->parentWidget())
+            tabs = qobject_cast<QTabWidget*>(up);
+        ASSERT_TRUE(tabs);
+        UserClick(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(sheet)).center());
+        QApplication::processEvents();
+    };
+    const auto clickEntry = [](QMenu* menu, QAction* entry) {
+        ASSERT_TRUE(menu->isVisible());
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+    };
+    // Element table, right click, "neue Seite", after the first page.
+    clickTabOf(reports.PageReport);
+    QTableWidget* table = reports.Table_OnPageElements;
+    dialogs_.AnswerButton(MsgAnswer::No);
+    UserClick(table->viewport(), QPoint(table->columnViewportPosition(1) + 20, table->rowViewportPosition(1) + 5),
+              Qt::RightButton);
+    clickEntry(reports.Menu_ReportElementTable, reports.Menu_ReportElementTable_NewPage);
+    ASSERT_EQ(reports.CurrentReport->PageCount, 2);
+    CPage& page = *reports.CurrentReport->CurrentPage;
+    ASSERT_EQ(page.Elements.size(), 0u);
+    if (reports.CB_autoPosition->isChecked())
+        UserClick(reports.CB_autoPosition);
+    ASSERT_FALSE(reports.CB_autoPosition->isChecked());
+
+    // Right click on the sheet, "Textblock einfügen", a text, "Übernehmen".
+    clickTabOf(reports.PagePrintView);
+    CPrintView& view = *reports.PrintView;
+    const QPoint at(view.PrintPageImage->width() / 3, view.PrintPageImage->height() / 4);
+    WhenShown user(ControlBox, [](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        box->TextInput->setFocus();
+        UserType(box->TextInput, "Hallo Wand");
+        UserClick(box->Button_Left);
+    });
+    UserClick(view.PrintPageImage, at, Qt::RightButton);
+    clickEntry(view.Menu_PrintElements, view.Menu_PrintElements_NewTextBlock);
+    QApplication::processEvents();
+    ASSERT_EQ(page.Elements.size(), 1u);
+    CReportElement& block = *page.Elements[0];
+    EXPECT_EQ(page.SelectedElement, &block);
+    // Where it was placed, on the sheet.
+    const TRect placed = ViewScale::Of(view.PrintPageImage->width(), page.Width).ToView(block.Rect);
+    const QRect shown(placed.Left, placed.Top, placed.Right - placed.Left, placed.Bottom - placed.Top);
+    EXPECT_LE(std::abs(shown.left() - at.x()), 2) << shown.left() << " for a click at " << at.x();
+    EXPECT_LE(std::abs(shown.top() - at.y()), 2) << shown.top() << " for a click at " << at.y();
+    ASSERT_TRUE(QRect(QPoint(0, 0), view.PrintPageImage->size()).contains(shown.center()));
+    // Drawn: something not white inside the block on the sheet.
+    const QImage sheet = view.PrintPageImage->grab().toImage();
+    int ink = 0;
+    for (int y = shown.top() + 3; y < shown.bottom() - 3 && y < sheet.height(); ++y)
+        for (int x = shown.left() + 3; x < shown.right() - 3 && x < sheet.width(); ++x)
+            ink += sheet.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(ink, 20) << "nothing drawn in " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                       << shown.height();
     reports.CurrentReport->Modified = false;
 }
 
