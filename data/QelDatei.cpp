@@ -2,6 +2,7 @@
 
 #include "data/DataServices.h"
 #include "data/FieldTextRules.h"
+#include "data/ReadFailure.h"
 
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
@@ -12,6 +13,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <new>
@@ -88,10 +90,20 @@ std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& err
         errorCode = 10048;
         if (reason)
             *reason = e.what();
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program can have.
+        errorCode = 65535;
+        if (reason)
+            *reason = FileFailureText(ENOMEM);
+    } catch (const Exception& e) {
+        // The reader's own reasons, in the interface's language.
         errorCode = 65535;
         if (reason)
             *reason = e.what();
+    } catch (const std::exception& e) {
+        errorCode = 65535;
+        if (reason)
+            *reason = FileFailureText(0) + " (" + e.what() + ")";
     }
     return nullptr;
 }
@@ -131,16 +143,19 @@ void CQelDatei::Read()
         std::string data;
         {
             const ProgressSpan span(0, 15);
-            if (!ReadWholeFile(FileName, data))
-                throw Exception("cannot read " + FileName);
+            const bool read = ReadWholeFile(FileName, data);
+            const int error = errno;
+            if (!read)
+                throw Exception(FileFailureText(error));
         }
         StampFrom(data);
         const ProgressSpan span(15, 45);
         lines.SetText(data);
     } else {
         lines.Add(IntToStr(NewFileVersion) + " 0");
+        errno = 0;
         if (!FileName.empty() && !lines.SaveToFile(FileName))
-            throw Exception("cannot create " + FileName);
+            throw Exception(FileFailureText(errno, true));
         if (!FileName.empty())
             StampFrom(lines.Text());
     }

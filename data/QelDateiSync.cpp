@@ -3,26 +3,17 @@
 // in memory applied to it.
 #include "data/QelDatei.h"
 
-#include "data/DataServices.h"
+#include "data/ReadFailure.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-namespace {
-
-std::string InLanguage(const char* german, const char* english)
-{
-    return DataEnv().Language() == 2 ? german : english;
-}
-
-} // namespace
-
 std::string CQelDatei::FileGoneText(const std::string& fileName)
 {
-    return InLanguage("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
-                      "The project file is no longer there (removed or renamed by another program); nothing was saved:")
+    return DataText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+                    "The project file is no longer there (removed or renamed by another program); nothing was saved:")
            + "\r\n" + fileName;
 }
 
@@ -30,17 +21,17 @@ std::string CQelDatei::RefusalText() const
 {
     switch (LastRefusal) {
     case Refusal::ChangedTooOnDisk:
-        return InLanguage("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
-                          "Another program changed the project file, the field \"")
+        return DataText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+                        "Another program changed the project file, the field \"")
                + RefusedField
-               + InLanguage("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
-                            "\" as well. Your change was not saved; the project shows what the file holds now:")
+               + DataText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+                          "\" as well. Your change was not saved; the project shows what the file holds now:")
                + "\r\n" + FileName;
     case Refusal::FileGone:
         return FileGoneText(FileName);
     case Refusal::FileUnreadable:
-        return InLanguage("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
-                          "Another program changed the project file so that it no longer reads completely; nothing was saved:")
+        return DataText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+                        "Another program changed the project file so that it no longer reads completely; nothing was saved:")
                + "\r\n" + FileName;
     default:
         return {};
