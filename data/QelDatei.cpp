@@ -297,6 +297,19 @@ void SplitNumberedName(const std::string& name, std::string& base, int& n)
 
 } // namespace
 
+std::string CQelDatei::FreeNameFor(const std::string& name, const std::function<bool(const std::string&)>& taken)
+{
+    std::string base;
+    int n;
+    SplitNumberedName(name, base, n);
+    for (int k = n + 1; k <= 999; ++k) {
+        std::string candidate = base + "(" + IntToStr(k) + ")";
+        if (!taken(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 bool CQelDatei::AddField(CMessfeld* given)
 {
     // A field made here goes with a refusal; a field given stays the caller's.
@@ -307,22 +320,12 @@ bool CQelDatei::AddField(CMessfeld* given)
         field->Name = "new_field";
 
     if (FindField(field->Name) >= 0) {
-        std::string base;
-        int n;
-        SplitNumberedName(field->Name, base, n);
-        bool found = false;
-        for (int k = n + 1; k <= 999; ++k) {
-            const std::string candidate = base + "(" + IntToStr(k) + ")";
-            if (FindField(candidate) < 0) {
-                field->Name = candidate;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
+        const std::string free = FreeNameFor(field->Name, [this](const std::string& name) { return FindField(name) >= 0; });
+        if (free.empty()) {
             field->Name = givenName;
             return false;
         }
+        field->Name = free;
     }
 
     // Whatever file held the field before, this one never did.
@@ -345,6 +348,13 @@ bool CQelDatei::DeleteField(const std::string& name)
         ErrorFlag = true;
         return false;
     }
+    return DeleteFieldAt(static_cast<std::size_t>(index));
+}
+
+bool CQelDatei::DeleteFieldAt(std::size_t index)
+{
+    if (index >= Fields.size())
+        return false;
     std::unique_ptr<CMessfeld> field = Fields.Release(static_cast<size_t>(index));
     // A field the file holds stays deleted when the file changed meanwhile.
     const std::size_t deletedBefore = deleted_.size();

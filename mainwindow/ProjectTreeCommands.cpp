@@ -414,8 +414,11 @@ void CProjectTreePart::MMFD_LoeschenClick()
         // The views of the open field must not outlive it, and a project
         // that is loaded again below must not hold the open field either.
         ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
-        const std::string name = field->Name;
-        deleted = project->DeleteField(name);
+        // The field chosen, whatever its name: a file may hold several
+        // fields of one name.
+        const auto at = std::find(project->Fields.begin(), project->Fields.end(), field);
+        deleted = at != project->Fields.end()
+                  && project->DeleteFieldAt(static_cast<std::size_t>(at - project->Fields.begin()));
         if (deleted)
             ws_.SelectField(nullptr);
     } else {
@@ -625,7 +628,8 @@ void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
     const std::string oldName = field->Name;
     field->Name = name;
     if (SaveProject(project)) {
-        S = name;
+        // A name the file gained meanwhile gave way to the next free one.
+        S = field->Name;
     } else {
         field->Name = oldName;
         S = oldName;

@@ -246,6 +246,40 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheFieldTheUserClicked)
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"Wand 3"}));
 }
 
+// A file with two fields named "Wall" (as another program may write it): a
+// right click on the second, "Löschen", OK delete the second, whatever its
+// name.
+TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheClickedOneOfTwoFieldsOfOneName)
+{
+    path_ = ProjectDir + "/p.qel";
+    {
+        CQelDatei file(path_);
+        ASSERT_TRUE(file.AddField(NewField("Wall", 2, 1)));
+        ASSERT_TRUE(file.AddField(NewField("Other", 2, 1)));
+        ASSERT_TRUE(file.AddField(NewField("End", 2, 1)));
+        file.Fields[0]->Location = "first";
+        file.Fields[1]->Name = "Wall";
+        file.Fields[1]->Location = "second";
+        ASSERT_TRUE(file.Save());
+    }
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* project = Level1(0);
+    project->setExpanded(true);
+    Tree->show();
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(Part->MessfeldMenue, Part->MessfeldMenue->actionGeometry(Part->MMFD_Loeschen).center());
+    QCoreApplication::processEvents();
+
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Name, "Wall");
+    EXPECT_EQ(reread.Fields[0]->Location, "first");
+    EXPECT_EQ(reread.Fields[1]->Name, "End");
+}
+
 // A field removed by another program after the menu came up: the command
 // refuses with a message and deletes nothing.
 TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessage)
