@@ -552,6 +552,14 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
             S = Parenthesised(S);
         return false;
     }
+    // The device-data view may hold its own copy of the same file: it
+    // follows the rename, so that its next save goes to the file's new name.
+    CQelDatei* device = host_.ImportedDeviceFile();
+    std::error_code sameError;
+    const bool deviceFollows = device && device != project && !device->FileName.empty()
+                               && (device->FileName == oldPath
+                                   || std::filesystem::equivalent(NativePath(device->FileName), NativePath(oldPath),
+                                                                  sameError));
     bool moved = false;
     // Every refusal names the file, the name asked for and the system's
     // reason: a folder that cannot be written keeps the file under its old
@@ -579,6 +587,13 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
     if (moved) {
         project->FileName = newPath;
         project->FollowRename();
+        if (deviceFollows) {
+            device->FileName = newPath;
+            device->FollowRename();
+            QTreeWidgetItem* deviceRoot = deviceTree_ ? deviceTree_->topLevelItem(0) : nullptr;
+            if (deviceRoot && GetNodeText(deviceRoot) == ExtractFileName(oldPath))
+                SetNodeText(deviceRoot, ExtractFileName(newPath));
+        }
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (tree == tree_ && node->parent() == root && Optionen) {
             const int index = NodeIndex(node);
@@ -716,16 +731,21 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
 {
     if (!Optionen || !Root())
         return;
+    // The project holds what the device-data tree shows: the buffer of the
+    // last import, or the project file opened in its place (from the
+    // command line), whose every change is written at once.
+    const CQelDatei* shown = host_.ImportedDeviceFile();
+    const std::string source = shown && !shown->FileName.empty() ? shown->FileName : Optionen->TerminalBuffer;
     const std::string path = NewProjectPath(Optionen->ProjectPath);
-    if (path.empty() || !FileExists(Optionen->TerminalBuffer))
+    if (path.empty() || !FileExists(source))
         return;
-    if (!CopyFile(Optionen->TerminalBuffer, path, true)) {
+    if (!CopyFile(source, path, true)) {
         TellNotWritten(path, LastOSErrorText());
         return;
     }
     // The imported fields are in a project now: the next import may replace
     // the buffer without asking.
-    if (TerminalForm)
+    if (TerminalForm && source == Optionen->TerminalBuffer)
         TerminalForm->BufferStoredInProject = true;
     LinkNewProjectFile(path);
 }
