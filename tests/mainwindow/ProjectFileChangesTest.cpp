@@ -280,6 +280,27 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheClickedOneOfTwoFieldsOfOne
     EXPECT_EQ(reread.Fields[1]->Name, "End");
 }
 
+// While the prompt for a new empty field shows, another program appends a
+// field of the name the new one would get: the new field takes the next free
+// name beside it.
+TEST_F(ProjectFileChanges, ANewEmptyFieldNeverTakesANameTheFileGainedWhileAsked)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    Select(project);
+    const std::string kind = Optionen->GetText(5049);
+    Prompts.push_back([&](TControlBox& box) {
+        EditFromOutside([&](CQelDatei& file) { ASSERT_TRUE(file.AddField(NewField(kind, 2, 1))); });
+        box.AuswahlInput->setCurrentIndex(2);
+        return 1;
+    });
+    AnswerInput("4 * 5 * 2", 1);
+    Answer(2);
+    Part->PRJ_emptyMFClick();
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"A", kind, kind + "(1)"}));
+    ASSERT_EQ(project->childCount(), 3);
+    EXPECT_EQ(Caption(project->child(2)), kind + "(1)");
+}
+
 // A field removed by another program after the menu came up: the command
 // refuses with a message and deletes nothing.
 TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessage)
