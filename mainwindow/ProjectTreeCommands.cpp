@@ -560,6 +560,15 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
                                && (device->FileName == oldPath
                                    || std::filesystem::equivalent(NativePath(device->FileName), NativePath(oldPath),
                                                                   sameError));
+    // Other nodes of the project tree may name the same file (linked itself
+    // and listed in a linked folder): they follow the rename as well.
+    std::vector<QTreeWidgetItem*> sameFile;
+    if (tree == tree_)
+        for (QTreeWidgetItem* other : ProjectFileNodes())
+            if (other != node
+                && ((NodePath(other) && *NodePath(other) == oldPath)
+                    || (NodeProject(other) && NodeProject(other)->FileName == oldPath)))
+                sameFile.push_back(other);
     bool moved = false;
     // Every refusal names the file, the name asked for and the system's
     // reason: a folder that cannot be written keeps the file under its old
@@ -587,6 +596,27 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
     if (moved) {
         project->FileName = newPath;
         project->FollowRename();
+        for (QTreeWidgetItem* other : sameFile) {
+            auto* own = dynamic_cast<CTreeNode*>(other);
+            if (!own)
+                continue;
+            if (own->HasPath)
+                own->Path = newPath;
+            if (own->Project) {
+                own->Project->FileName = newPath;
+                own->Project->FollowRename();
+            }
+            const std::string caption = GetNodeText(other);
+            const bool parenthesised = caption.size() >= 2 && caption.front() == '(' && caption.back() == ')';
+            SetNodeText(other, parenthesised ? Parenthesised(ExtractFileName(newPath)) : ExtractFileName(newPath));
+            if (other->parent() == tree->topLevelItem(0) && Optionen) {
+                const int index = NodeIndex(other);
+                if (index >= 0 && index < Optionen->ProjectFileList.Count()) {
+                    Optionen->ProjectFileList.Put(index, newPath);
+                    Optionen->Save(false);
+                }
+            }
+        }
         if (deviceFollows) {
             device->FileName = newPath;
             device->FollowRename();

@@ -324,6 +324,35 @@ TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessag
 
 namespace {
 
+// A project file linked itself and listed in a linked folder: renamed at its
+// own link, it is followed by its node in the folder, whose field is then
+// renamed in the file's new name without a word about another program.
+TEST_F(ProjectFileChanges, AProjectFileRenamedAtOneNodeIsFollowedByItsOtherNode)
+{
+    const std::string folder = ProjectDir + "/dir";
+    ForceDirectories(folder);
+    path_ = MakeProject(folder + "/p.qel", {"A", "B"}, 1);
+    Link(folder);
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    Tree->show();
+    EditName(Level1(1), "q");
+    const std::string moved = folder + "/q.qel";
+    ASSERT_TRUE(FileExists(moved));
+    EXPECT_EQ(Optionen->ProjectFileList[1], moved);
+    QTreeWidgetItem* listed = Level1(0)->child(0);
+    EXPECT_EQ(Caption(listed), "q.qel");
+
+    Dialogs.Clear();
+    Level1(0)->setExpanded(true);
+    listed->setExpanded(true);
+    ASSERT_EQ(listed->childCount(), 2);
+    EditName(listed->child(0), "A1");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_EQ(NamesIn(moved), (std::vector<std::string>{"A1", "B"}));
+    EXPECT_FALSE(FileExists(path_));
+}
+
 // A project renamed in the tree onto the name of a file that is there is
 // refused, and the user is told which file, the name and the system's reason.
 TEST_F(ProjectFileChanges, ARenameOntoAnExistingNameIsRefusedWithTheSystemsReason)
