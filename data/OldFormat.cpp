@@ -4,6 +4,7 @@
 // cannot give, never a read past the data.
 #include "data/QelDatei.h"
 #include "data/FieldTextRules.h"
+#include "data/ReadFailure.h"
 
 #include "modules/BasisDefs.h"
 #include "platform/Errors.h"
@@ -12,6 +13,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -38,7 +40,7 @@ std::string LoadBytes(const std::string& fileName)
 {
     std::string data;
     if (!ReadWholeFile(fileName, data))
-        throw Exception("cannot read " + fileName);
+        throw Exception(FileFailureText(errno));
     return data;
 }
 

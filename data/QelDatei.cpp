@@ -2,6 +2,7 @@
 
 #include "data/DataServices.h"
 #include "data/FieldTextRules.h"
+#include "data/ReadFailure.h"
 
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
@@ -12,6 +13,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <new>
@@ -88,10 +90,20 @@ std::unique_ptr<CQelDatei> CQelDatei::Open(const std::string& fileName, int& err
         errorCode = 10048;
         if (reason)
             *reason = e.what();
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program can have.
+        errorCode = 65535;
+        if (reason)
+            *reason = FileFailureText(ENOMEM);
+    } catch (const Exception& e) {
+        // The reader's own reasons, in the interface's language.
         errorCode = 65535;
         if (reason)
             *reason = e.what();
+    } catch (const std::exception& e) {
+        errorCode = 65535;
+        if (reason)
+            *reason = FileFailureText(0) + " (" + e.what() + ")";
     }
     return nullptr;
 }
@@ -131,16 +143,19 @@ void CQelDatei::Read()
         std::string data;
         {
             const ProgressSpan span(0, 15);
-            if (!ReadWholeFile(FileName, data))
-                throw Exception("cannot read " + FileName);
+            const bool read = ReadWholeFile(FileName, data);
+            const int error = errno;
+            if (!read)
+                throw Exception(FileFailureText(error));
         }
         StampFrom(data);
         const ProgressSpan span(15, 45);
         lines.SetText(data);
     } else {
         lines.Add(IntToStr(NewFileVersion) + " 0");
+        errno = 0;
         if (!FileName.empty() && !lines.SaveToFile(FileName))
-            throw Exception("cannot create " + FileName);
+            throw Exception(FileFailureText(errno, true));
         if (!FileName.empty())
             StampFrom(lines.Text());
     }
@@ -282,6 +297,19 @@ void SplitNumberedName(const std::string& name, std::string& base, int& n)
 
 } // namespace
 
+std::string CQelDatei::FreeNameFor(const std::string& name, const std::function<bool(const std::string&)>& taken)
+{
+    std::string base;
+    int n;
+    SplitNumberedName(name, base, n);
+    for (int k = n + 1; k <= 999; ++k) {
+        std::string candidate = base + "(" + IntToStr(k) + ")";
+        if (!taken(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 bool CQelDatei::AddField(CMessfeld* given)
 {
     // A field made here goes with a refusal; a field given stays the caller's.
@@ -292,22 +320,12 @@ bool CQelDatei::AddField(CMessfeld* given)
         field->Name = "new_field";
 
     if (FindField(field->Name) >= 0) {
-        std::string base;
-        int n;
-        SplitNumberedName(field->Name, base, n);
-        bool found = false;
-        for (int k = n + 1; k <= 999; ++k) {
-            const std::string candidate = base + "(" + IntToStr(k) + ")";
-            if (FindField(candidate) < 0) {
-                field->Name = candidate;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
+        const std::string free = FreeNameFor(field->Name, [this](const std::string& name) { return FindField(name) >= 0; });
+        if (free.empty()) {
             field->Name = givenName;
             return false;
         }
+        field->Name = free;
     }
 
     // Whatever file held the field before, this one never did.
@@ -330,6 +348,13 @@ bool CQelDatei::DeleteField(const std::string& name)
         ErrorFlag = true;
         return false;
     }
+    return DeleteFieldAt(static_cast<std::size_t>(index));
+}
+
+bool CQelDatei::DeleteFieldAt(std::size_t index)
+{
+    if (index >= Fields.size())
+        return false;
     std::unique_ptr<CMessfeld> field = Fields.Release(static_cast<size_t>(index));
     // A field the file holds stays deleted when the file changed meanwhile.
     const std::size_t deletedBefore = deleted_.size();

@@ -26,6 +26,7 @@
 #include "platform/StringList.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ public:
     // Deletes the named field and saves the file; false when no field has
     // the name or the file could not be written (the field then stays).
     bool DeleteField(const std::string& name);
+    // The same for the field at index in Fields, whatever its name: a file
+    // may hold several fields of one name.
+    bool DeleteFieldAt(std::size_t index);
     std::string ToText();
     // Writes the file to fileName, or over FileName when fileName is empty.
     // False when there is no name, when the write failed (the previous file
@@ -86,8 +90,10 @@ public:
 
     // Why the last Save wrote nothing; None after a write. A file this
     // object read or wrote that is no longer there is not written anew
-    // (FileGone).
-    enum class Refusal { None, NoName, NotFullyRead, WriteFailed, ChangedTooOnDisk, FileGone, FileUnreadable };
+    // (FileGone). A field named here (added or renamed) whose name the file
+    // gained meanwhile takes the next free "(n)" of it; none left up to 999
+    // refuses the save (NameTaken, the field in RefusedField).
+    enum class Refusal { None, NoName, NotFullyRead, WriteFailed, ChangedTooOnDisk, FileGone, FileUnreadable, NameTaken };
     Refusal LastRefusal = Refusal::None;
     // The field of a ChangedTooOnDisk refusal.
     std::string RefusedField;
@@ -150,6 +156,9 @@ public:
 
 private:
     void Read();
+    // The first of "base(n+1)" .. "base(999)" that taken does not hold for
+    // name "base(n)" (or "name(1)" ..); empty when none is free.
+    static std::string FreeNameFor(const std::string& name, const std::function<bool(const std::string&)>& taken);
     // The text of the file; prints (when given) gets each field's print as
     // this program writes it, also where the block goes back as it was read.
     std::string BuildText(std::vector<std::uint64_t>* prints);

@@ -3,26 +3,17 @@
 // in memory applied to it.
 #include "data/QelDatei.h"
 
-#include "data/DataServices.h"
+#include "data/ReadFailure.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-namespace {
-
-std::string InLanguage(const char* german, const char* english)
-{
-    return DataEnv().Language() == 2 ? german : english;
-}
-
-} // namespace
-
 std::string CQelDatei::FileGoneText(const std::string& fileName)
 {
-    return InLanguage("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
-                      "The project file is no longer there (removed or renamed by another program); nothing was saved:")
+    return DataText("Die Projektdatei ist nicht mehr da (von einem anderen Programm entfernt oder umbenannt); es wurde nichts gespeichert:",
+                    "The project file is no longer there (removed or renamed by another program); nothing was saved:")
            + "\r\n" + fileName;
 }
 
@@ -30,17 +21,24 @@ std::string CQelDatei::RefusalText() const
 {
     switch (LastRefusal) {
     case Refusal::ChangedTooOnDisk:
-        return InLanguage("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
-                          "Another program changed the project file, the field \"")
+        return DataText("Ein anderes Programm hat die Projektdatei ge\xE4ndert, auch das Messfeld \"",
+                        "Another program changed the project file, the field \"")
                + RefusedField
-               + InLanguage("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
-                            "\" as well. Your change was not saved; the project shows what the file holds now:")
+               + DataText("\". Ihre \xC4nderung wurde nicht gespeichert; das Projekt zeigt, was die Datei jetzt enth\xE4lt:",
+                          "\" as well. Your change was not saved; the project shows what the file holds now:")
                + "\r\n" + FileName;
     case Refusal::FileGone:
         return FileGoneText(FileName);
+    case Refusal::NameTaken:
+        return DataText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
+                        "Another program added fields to the project file; no free name is left for the field \"")
+               + RefusedField
+               + DataText("\" ist kein freier Name (bis (999)) mehr \xFCbrig. Es wurde nichts gespeichert:",
+                          "\" (up to (999)). Nothing was saved:")
+               + "\r\n" + FileName;
     case Refusal::FileUnreadable:
-        return InLanguage("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
-                          "Another program changed the project file so that it no longer reads completely; nothing was saved:")
+        return DataText("Ein anderes Programm hat die Projektdatei so ge\xE4ndert, dass sie nicht mehr vollst\xE4ndig lesbar ist; es wurde nichts gespeichert:",
+                        "Another program changed the project file so that it no longer reads completely; nothing was saved:")
                + "\r\n" + FileName;
     default:
         return {};
@@ -238,6 +236,39 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
             discarded.push_back(Fields[i]->Name);
         }
     }
+    // Names given here (fields added or renamed in memory) stay unique beside
+    // the names the file gained meanwhile: such a field takes the next free
+    // "(n)" of its name, as it would have taken had the file's field been
+    // known when it was named.
+    std::vector<std::string> names;
+    for (const Entry& entry : plan)
+        names.push_back(entry.FromFile ? stored->Fields[entry.Index]->Name : Fields[entry.Index]->Name);
+    std::vector<bool> renamed(plan.size(), false);
+    for (std::size_t p = 0; p < plan.size(); ++p) {
+        if (plan[p].FromFile)
+            continue;
+        const CMessfeld* field = Fields[plan[p].Index];
+        if (!field->StoredName.empty() && field->Name == field->StoredName)
+            continue;
+        auto taken = [&](const std::string& name) {
+            for (std::size_t q = 0; q < names.size(); ++q)
+                if (q != p && names[q] == name)
+                    return true;
+            return false;
+        };
+        if (!taken(names[p]))
+            continue;
+        std::string free = FreeNameFor(names[p], taken);
+        if (free.empty()) {
+            if (!keepOwn)
+                continue;
+            LastRefusal = Refusal::NameTaken;
+            RefusedField = names[p];
+            return false;
+        }
+        names[p] = std::move(free);
+        renamed[p] = true;
+    }
     // Carry it out: objects that stay keep their place in the file's order.
     std::vector<std::unique_ptr<CMessfeld>> mine;
     while (!Fields.empty())
@@ -250,6 +281,8 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
         if (entry.OnDisk)
             from->StoredPrint = *entry.OnDisk;
         Fields.push_back(std::move(from));
+        if (renamed[Fields.size() - 1])
+            Fields.back()->Name = names[Fields.size() - 1];
     }
     for (std::unique_ptr<CMessfeld>& left : mine)
         if (left)

@@ -11,6 +11,7 @@
 #include "app/Optionen.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
+#include "data/ReadFailure.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
 #include "mainwindow/ProjectTree.h"
@@ -30,6 +31,9 @@
 #include "views/IsoBandPainter.h"
 
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <new>
 
 namespace {
 
@@ -80,9 +84,12 @@ std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string&
     // A file whose numbers do not read, or whose first line is none, is no
     // project file: the message says so (the detail names what did not read).
     if (!file) {
-        message = error == kConvertError ? Optionen->GetText(kNoValidFileTextId) : GetErrorText("", error);
-        if (!reason.empty())
-            message += "\r\n" + reason;
+        // Any other failure (a file that cannot be read, one too large for
+        // the memory) has its reason in the interface's language.
+        if (error == kConvertError)
+            message = Optionen->GetText(kNoValidFileTextId) + (reason.empty() ? "" : "\r\n" + reason);
+        else
+            message = reason.empty() ? GetErrorText("", error) : reason;
         return nullptr;
     }
     if (!file->FirstLineRead) {
@@ -201,12 +208,16 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
                     {
                         const ProgressSpan reading(0, 30);
                         std::string bytes;
-                        SetLastOSError(0);
-                        imported = ReadWholeFile(path, bytes);
-                        if (imported)
-                            lines.SetText(TextFileToAnsi(std::move(bytes)));
-                        else
-                            message = LastOSErrorText();
+                        try {
+                            imported = ReadWholeFile(path, bytes);
+                            if (imported)
+                                lines.SetText(TextFileToAnsi(std::move(bytes)));
+                            else
+                                message = FileFailureText(errno);
+                        } catch (const std::bad_alloc&) {
+                            imported = false;
+                            message = FileFailureText(ENOMEM);
+                        }
                     }
                     if (imported) {
                         const ProgressSpan converting(30, 75);

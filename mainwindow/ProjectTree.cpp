@@ -600,9 +600,13 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
         if (!opened) {
             // The node stays unloaded with its path.
-            const std::string why = errorCode == kConvertError ? *filePath + "\r\n" + GetText(kNoValidFileTextId)
-                                                               : GetErrorText(*filePath + "\r\n", errorCode);
-            ShowMessage(why + (reason.empty() ? "" : "\r\n" + reason));
+            // Other failures have their reason in the interface's language.
+            if (errorCode != kConvertError && !reason.empty())
+                ShowMessage(*filePath + "\r\n" + reason);
+            else
+                ShowMessage((errorCode == kConvertError ? *filePath + "\r\n" + GetText(kNoValidFileTextId)
+                                                        : GetErrorText(*filePath + "\r\n", errorCode))
+                            + (reason.empty() ? "" : "\r\n" + reason));
             return false;
         }
         // A file whose first line is no number (random bytes) is no project

@@ -414,8 +414,11 @@ void CProjectTreePart::MMFD_LoeschenClick()
         // The views of the open field must not outlive it, and a project
         // that is loaded again below must not hold the open field either.
         ws_.CloseFieldOf(project == deviceFile ? nullptr : project, field);
-        const std::string name = field->Name;
-        deleted = project->DeleteField(name);
+        // The field chosen, whatever its name: a file may hold several
+        // fields of one name.
+        const auto at = std::find(project->Fields.begin(), project->Fields.end(), field);
+        deleted = at != project->Fields.end()
+                  && project->DeleteFieldAt(static_cast<std::size_t>(at - project->Fields.begin()));
         if (deleted)
             ws_.SelectField(nullptr);
     } else {
@@ -549,6 +552,23 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
             S = Parenthesised(S);
         return false;
     }
+    // The device-data view may hold its own copy of the same file: it
+    // follows the rename, so that its next save goes to the file's new name.
+    CQelDatei* device = host_.ImportedDeviceFile();
+    std::error_code sameError;
+    const bool deviceFollows = device && device != project && !device->FileName.empty()
+                               && (device->FileName == oldPath
+                                   || std::filesystem::equivalent(NativePath(device->FileName), NativePath(oldPath),
+                                                                  sameError));
+    // Other nodes of the project tree may name the same file (linked itself
+    // and listed in a linked folder): they follow the rename as well.
+    std::vector<QTreeWidgetItem*> sameFile;
+    if (tree == tree_)
+        for (QTreeWidgetItem* other : ProjectFileNodes())
+            if (other != node
+                && ((NodePath(other) && *NodePath(other) == oldPath)
+                    || (NodeProject(other) && NodeProject(other)->FileName == oldPath)))
+                sameFile.push_back(other);
     bool moved = false;
     // Every refusal names the file, the name asked for and the system's
     // reason: a folder that cannot be written keeps the file under its old
@@ -576,6 +596,34 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
     if (moved) {
         project->FileName = newPath;
         project->FollowRename();
+        for (QTreeWidgetItem* other : sameFile) {
+            auto* own = dynamic_cast<CTreeNode*>(other);
+            if (!own)
+                continue;
+            if (own->HasPath)
+                own->Path = newPath;
+            if (own->Project) {
+                own->Project->FileName = newPath;
+                own->Project->FollowRename();
+            }
+            const std::string caption = GetNodeText(other);
+            const bool parenthesised = caption.size() >= 2 && caption.front() == '(' && caption.back() == ')';
+            SetNodeText(other, parenthesised ? Parenthesised(ExtractFileName(newPath)) : ExtractFileName(newPath));
+            if (other->parent() == tree->topLevelItem(0) && Optionen) {
+                const int index = NodeIndex(other);
+                if (index >= 0 && index < Optionen->ProjectFileList.Count()) {
+                    Optionen->ProjectFileList.Put(index, newPath);
+                    Optionen->Save(false);
+                }
+            }
+        }
+        if (deviceFollows) {
+            device->FileName = newPath;
+            device->FollowRename();
+            QTreeWidgetItem* deviceRoot = deviceTree_ ? deviceTree_->topLevelItem(0) : nullptr;
+            if (deviceRoot && GetNodeText(deviceRoot) == ExtractFileName(oldPath))
+                SetNodeText(deviceRoot, ExtractFileName(newPath));
+        }
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (tree == tree_ && node->parent() == root && Optionen) {
             const int index = NodeIndex(node);
@@ -625,7 +673,8 @@ void CProjectTreePart::RenameField(QTreeWidgetItem*, std::string& S)
     const std::string oldName = field->Name;
     field->Name = name;
     if (SaveProject(project)) {
-        S = name;
+        // A name the file gained meanwhile gave way to the next free one.
+        S = field->Name;
     } else {
         field->Name = oldName;
         S = oldName;
@@ -712,16 +761,21 @@ void CProjectTreePart::PRJ_aus_TerminalClick()
 {
     if (!Optionen || !Root())
         return;
+    // The project holds what the device-data tree shows: the buffer of the
+    // last import, or the project file opened in its place (from the
+    // command line), whose every change is written at once.
+    const CQelDatei* shown = host_.ImportedDeviceFile();
+    const std::string source = shown && !shown->FileName.empty() ? shown->FileName : Optionen->TerminalBuffer;
     const std::string path = NewProjectPath(Optionen->ProjectPath);
-    if (path.empty() || !FileExists(Optionen->TerminalBuffer))
+    if (path.empty() || !FileExists(source))
         return;
-    if (!CopyFile(Optionen->TerminalBuffer, path, true)) {
+    if (!CopyFile(source, path, true)) {
         TellNotWritten(path, LastOSErrorText());
         return;
     }
     // The imported fields are in a project now: the next import may replace
     // the buffer without asking.
-    if (TerminalForm)
+    if (TerminalForm && source == Optionen->TerminalBuffer)
         TerminalForm->BufferStoredInProject = true;
     LinkNewProjectFile(path);
 }

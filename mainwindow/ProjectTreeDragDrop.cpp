@@ -342,8 +342,11 @@ void CProjectTreePart::DropField(QTreeWidget* source, QTreeWidgetItem* s, QTreeW
     if (move) {
         // The moved field must not stay open with views on a deleted field.
         ws_.CloseFieldOf(nullptr, sourceField);
-        const std::string name = sourceField->Name;
-        if (sourceProject->DeleteField(name)) {
+        // The dragged field itself, whatever its name: the copy may bear it
+        // as well (a drop into the own project), and so may another field.
+        const auto at = std::find(sourceProject->Fields.begin(), sourceProject->Fields.end(), sourceField);
+        if (at != sourceProject->Fields.end()
+            && sourceProject->DeleteFieldAt(static_cast<std::size_t>(at - sourceProject->Fields.begin()))) {
             if (ws_.SelectedMessfeld() == sourceField)
                 ws_.SelectField(nullptr);
             // A delete that took in what another program wrote meanwhile

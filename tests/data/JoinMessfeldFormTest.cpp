@@ -285,6 +285,34 @@ TEST_F(JoinFormTest, TheNameTypedAtTheQuestionNamesTheJoinedField)
     EXPECT_EQ(reread.Fields[2]->Name, "wand sued");
 }
 
+// Another program appends a field "wall" to the file before the user names
+// the joined field "wall": the joined field takes the next free name beside
+// it, so the file never holds two fields of one name.
+TEST_F(JoinFormTest, TheJoinedFieldNeverTakesANameTheFileGainedMeanwhile)
+{
+    AddField("A", 2);
+    AddField("B", 4);
+    TJoinMessfeldForm& f = Open();
+    CheckRow(0);
+    {
+        CQelDatei other(path);
+        auto* appended = new CMessfeld;
+        MakeFlatField(*appended, 10, 5, 8, 2);
+        appended->Name = "wall";
+        ASSERT_TRUE(other.AddField(appended));
+    }
+    prompts.TypeKeys("wall");
+    UserClick(f.Button_CreateJoinField);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    std::vector<std::string> names;
+    for (const CMessfeld* field : CQelDatei(path).Fields)
+        names.push_back(field->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "wall", "wall(1)"}));
+    ASSERT_EQ(project->Fields.size(), 4u);
+    EXPECT_EQ(project->Fields[3]->Name, "wall(1)");
+}
+
 // When the joined field cannot be added, the user is told, the project
 // stays as it was and the dialog stays open for another try.
 TEST_F(JoinFormTest, AFieldThatCannotBeAddedKeepsTheDialogOpen)

@@ -76,6 +76,44 @@ protected:
         UserClick(menu, menu->actionGeometry(entry).center());
         QApplication::processEvents();
     }
+    // A project file of two fields opened from the command line while the
+    // project tree links it, the page of both trees shown.
+    TMainForm* OpenLinkedFromTheCommandLine(const std::string& path)
+    {
+        TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+        {
+            CQelDatei file(path);
+            EXPECT_TRUE(file.AddField());
+            EXPECT_TRUE(file.AddField());
+        }
+        WriteSettings("[filelocations]\r\nfile0=" + path + "\r\n");
+        TMainForm* form = Create();
+        Application->CreateForm(TerminalForm);
+        form->CommandLinePath = path;
+        Show();
+        dialogs_.Clear();
+        SetActiveSheet(form->PageFileChoose);
+        QApplication::processEvents();
+        return form;
+    }
+    // A click on a node, F2, the new name typed over the old one (the editor
+    // starts with all of it chosen), Enter.
+    static void RenameNode(QTreeWidget* tree, QTreeWidgetItem* node, const std::string& name)
+    {
+        tree->scrollToItem(node);
+        UserClick(tree->viewport(), tree->visualItemRect(node).center());
+        UserKey(tree, Qt::Key_F2);
+        UserType(tree, name);
+        UserKey(tree, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static std::vector<std::string> NamesIn(const std::string& file)
+    {
+        std::vector<std::string> names;
+        for (const CMessfeld* field : CQelDatei(file).Fields)
+            names.push_back(field->Name);
+        return names;
+    }
     // Imports a table from the clipboard in the import dialog.
     static void ImportFromClipboard(const char* table)
     {
@@ -369,40 +407,12 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
 // neither copy writes over what the other changed.
 TEST_F(DeviceDataWiringTest, AProjectOpenedFromTheCommandLineAndLinkedInTheTreeIsOneLoadedCopy)
 {
-    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
     const std::string path = projects_ + "/shared.qel";
-    {
-        CQelDatei file(path);
-        ASSERT_TRUE(file.AddField());
-        ASSERT_TRUE(file.AddField());
-    }
-    WriteSettings("[filelocations]\r\nfile0=" + path + "\r\n");
-    TMainForm* form = Create();
-    Application->CreateForm(TerminalForm);
-    form->CommandLinePath = path;
-    Show();
-    dialogs_.Clear();
+    TMainForm* form = OpenLinkedFromTheCommandLine(path);
     ASSERT_NE(form->DeviceFile(), nullptr);
     ASSERT_EQ(form->DeviceFile()->FileName, path);
-    SetActiveSheet(form->PageFileChoose);
-    QApplication::processEvents();
 
-    // F2 on a node, a letter for its new name, Enter.
-    auto rename = [](QTreeWidget* tree, QTreeWidgetItem* node, Qt::Key letter) {
-        tree->scrollToItem(node);
-        UserClick(tree->viewport(), tree->visualItemRect(node).center());
-        UserKey(tree, Qt::Key_F2);
-        UserKey(tree, letter);
-        UserKey(tree, Qt::Key_Return);
-        QApplication::processEvents();
-    };
-    auto namesOnDisk = [&path] {
-        std::vector<std::string> names;
-        CQelDatei file(path);
-        for (const CMessfeld* field : file.Fields)
-            names.push_back(field->Name);
-        return names;
-    };
+    auto namesOnDisk = [&path] { return NamesIn(path); };
     const std::vector<std::string> first = namesOnDisk();
     ASSERT_EQ(first.size(), 2u);
     QTreeWidget* projects = form->QELFiles_TreeView;
@@ -410,15 +420,15 @@ TEST_F(DeviceDataWiringTest, AProjectOpenedFromTheCommandLineAndLinkedInTheTreeI
     QTreeWidgetItem* linked = projects->topLevelItem(0)->child(0);
     ASSERT_EQ(linked->childCount(), 2);
     linked->setExpanded(true);
-    rename(projects, linked->child(0), Qt::Key_P);
+    RenameNode(projects, linked->child(0), "p");
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", first[1]}));
-    rename(device, device->topLevelItem(0)->child(1), Qt::Key_D);
+    RenameNode(device, device->topLevelItem(0)->child(1), "d");
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", "d"}));
     linked = projects->topLevelItem(0)->child(0);
     linked->setExpanded(true);
-    rename(projects, linked->child(1), Qt::Key_Q);
+    RenameNode(projects, linked->child(1), "q");
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"p", "q"}));
-    rename(device, device->topLevelItem(0)->child(0), Qt::Key_E);
+    RenameNode(device, device->topLevelItem(0)->child(0), "e");
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"e", "q"}));
     EXPECT_TRUE(dialogs_.Problems().empty());
 }
@@ -461,6 +471,57 @@ TEST_F(DeviceDataWiringTest, TheRootNamesTheProjectOpenedFromTheCommandLineAfter
         QApplication::processEvents();
         EXPECT_EQ(GetNodeText(device->topLevelItem(0)), "named.qel") << language;
     }
+    (void)path;
+}
+
+// A project open in both trees: its file is renamed in the project tree, and
+// the device-data view follows: its root names the new file, and a rename of
+// a field there is written into it without a word about another program.
+TEST_F(DeviceDataWiringTest, AProjectFileRenamedInTheProjectTreeIsFollowedByTheDeviceDataView)
+{
+    const std::string path = projects_ + "/Umbenannt.qel";
+    TMainForm* form = OpenLinkedFromTheCommandLine(path);
+    QTreeWidget* projects = form->QELFiles_TreeView;
+    QTreeWidget* device = form->Terminal_TreeView;
+    QTreeWidgetItem* linked = projects->topLevelItem(0)->child(0);
+    linked->setExpanded(true);
+    RenameNode(projects, linked->child(0), "p");
+    RenameNode(device, device->topLevelItem(0)->child(1), "d");
+    ASSERT_EQ(NamesIn(path), (std::vector<std::string>{"p", "d"}));
+
+    RenameNode(projects, projects->topLevelItem(0)->child(0), "Umb2");
+    const std::string moved = projects_ + "/Umb2.qel";
+    ASSERT_TRUE(FileExists(moved));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(GetNodeText(device->topLevelItem(0)), "Umb2.qel");
+
+    RenameNode(device, device->topLevelItem(0)->child(0), "e");
+    EXPECT_EQ(GetNodeText(device->topLevelItem(0)->child(0)), "e");
+    EXPECT_EQ(NamesIn(moved), (std::vector<std::string>{"e", "d"}));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+}
+
+// "aus Gerätedaten neues Projekt erstellen" while the device-data tree shows
+// a project opened from the command line: the new project holds its fields.
+TEST_F(DeviceDataWiringTest, AProjectFromTheDeviceDataHoldsTheFileOpenedFromTheCommandLine)
+{
+    TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+    const std::string path = OpenFromTheCommandLine(*this, projects_ + "/formen.qel", "", [this] { return Create(); },
+                                                    [this] { Show(); });
+    dialogs_.Clear();
+    SetActiveSheet(MainForm->PageFileChoose);
+    QApplication::processEvents();
+    ChooseFromTheRootsPopup(MainForm->PRJ_aus_Terminal);
+
+    const std::string project = projects_ + "/" + Optionen->GetText(1714) + ".qel";
+    ASSERT_TRUE(FileExists(project));
+    std::vector<std::string> names;
+    for (const CMessfeld* field : CQelDatei(project).Fields)
+        names.push_back(field->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(Optionen->ProjectFileList[0], project);
     (void)path;
 }
 

@@ -1,6 +1,7 @@
 // The deferred rebuild of the open field's views and the display of a field
 // of the open project file on the active view sheet.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/LowMemory.h"
 
 #include "app/Optionen.h"
 #include "data/FarbProfil.h"
@@ -56,22 +57,6 @@
 #include <memory>
 
 namespace {
-
-// The sanitizers that bring an allocator of their own (address, thread,
-// memory, hardware-assisted address) end the process themselves when an
-// allocation fails, before the program can see the failure.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
-constexpr bool kUnderAllocatingSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) \
-    || __has_feature(hwaddress_sanitizer)
-constexpr bool kUnderAllocatingSanitizer = true;
-#else
-constexpr bool kUnderAllocatingSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAllocatingSanitizer = false;
-#endif
 
 // The user's click on a sheet's tab.
 void ClickTab(QWidget* sheet)
@@ -292,15 +277,7 @@ TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingI
     // A machine with a few megabytes left: the picture of 64 MB cannot be
     // made when the window's new size rebuilds the map.
     auto rebuildWithLittleMemory = [&] {
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        const rlim_t left = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (24u << 20);
-        const rlimit limit {left, left};
-        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!LeaveOnlyMemory(24u << 20))
             std::_Exit(3);
         form->resize(1000, 800);
         WaitForRebuild();

@@ -8,14 +8,19 @@
 #include "device/TerminalForm.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/Clock.h"
+#include "platform/FileIO.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
+#include "tests/support/LowMemory.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +199,47 @@ TEST_F(OpenPath, RandomOrTruncatedFilesNameWhatCouldNotBeRead)
     // Every message went to the caller: the reader showed none of its own.
     for (const DialogRecord& asked : dialogs_.Asked())
         EXPECT_EQ(asked.Text.find(faulty), std::string::npos) << asked.Text;
+}
+
+// A pipe handed over as a project file: the message says why it cannot be
+// read, in the interface's language.
+TEST_F(OpenPath, AFileThatCannotBeReadIsExplainedInTheInterfacesLanguage)
+{
+    const std::string fifo = projects_ + "/fifo.qel";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        int language;
+        const char* reason;
+    };
+    for (const Case& c : {Case{2, "Die Datei kann nicht gelesen werden: Sie ist keine gew\xF6hnliche Datei"},
+                          Case{1, "The file cannot be read: It is no ordinary file"}}) {
+        SCOPED_TRACE(c.language);
+        MainForm->SpracheSubMenue_x[c.language]->trigger();
+        std::string message;
+        EXPECT_FALSE(Open(fifo, message));
+        EXPECT_EQ(message.rfind(c.reason, 0), 0u) << message;
+    }
+}
+
+// A project larger than the memory the program can have: the message says so
+// in the interface's language, and the program goes on.
+TEST_F(OpenPath, AProjectTooLargeForTheMemoryIsExplained)
+{
+    if (kUnderAllocatingSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process itself when memory runs out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string large = projects_ + "/large.qel";
+    WriteTestFile(large, "322 1\r\nA|2|\r\n");
+    std::filesystem::resize_file(NativePath(large), std::uintmax_t(1) << 34);
+    auto openWithLittleMemory = [&] {
+        if (!LeaveOnlyMemory(64u << 20))
+            std::_Exit(3);
+        std::string message;
+        const bool opened = Open(large, message);
+        const bool told = message.rfind("Die Datei kann nicht gelesen werden: Sie ist zu gro\xDF", 0) == 0;
+        std::_Exit(!opened && told ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(OpenPath, ReportFoldersOpenAsReports)

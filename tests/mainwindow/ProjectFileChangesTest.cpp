@@ -246,6 +246,61 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheFieldTheUserClicked)
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"Wand 3"}));
 }
 
+// A file with two fields named "Wall" (as another program may write it): a
+// right click on the second, "Löschen", OK delete the second, whatever its
+// name.
+TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheClickedOneOfTwoFieldsOfOneName)
+{
+    path_ = ProjectDir + "/p.qel";
+    {
+        CQelDatei file(path_);
+        ASSERT_TRUE(file.AddField(NewField("Wall", 2, 1)));
+        ASSERT_TRUE(file.AddField(NewField("Other", 2, 1)));
+        ASSERT_TRUE(file.AddField(NewField("End", 2, 1)));
+        file.Fields[0]->Location = "first";
+        file.Fields[1]->Name = "Wall";
+        file.Fields[1]->Location = "second";
+        ASSERT_TRUE(file.Save());
+    }
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    QTreeWidgetItem* project = Level1(0);
+    project->setExpanded(true);
+    Tree->show();
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(Part->MessfeldMenue, Part->MessfeldMenue->actionGeometry(Part->MMFD_Loeschen).center());
+    QCoreApplication::processEvents();
+
+    CQelDatei reread(path_);
+    ASSERT_EQ(reread.Fields.size(), 2u);
+    EXPECT_EQ(reread.Fields[0]->Name, "Wall");
+    EXPECT_EQ(reread.Fields[0]->Location, "first");
+    EXPECT_EQ(reread.Fields[1]->Name, "End");
+}
+
+// While the prompt for a new empty field shows, another program appends a
+// field of the name the new one would get: the new field takes the next free
+// name beside it.
+TEST_F(ProjectFileChanges, ANewEmptyFieldNeverTakesANameTheFileGainedWhileAsked)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    Select(project);
+    const std::string kind = Optionen->GetText(5049);
+    Prompts.push_back([&](TControlBox& box) {
+        EditFromOutside([&](CQelDatei& file) { ASSERT_TRUE(file.AddField(NewField(kind, 2, 1))); });
+        box.AuswahlInput->setCurrentIndex(2);
+        return 1;
+    });
+    AnswerInput("4 * 5 * 2", 1);
+    Answer(2);
+    Part->PRJ_emptyMFClick();
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"A", kind, kind + "(1)"}));
+    ASSERT_EQ(project->childCount(), 3);
+    EXPECT_EQ(Caption(project->child(2)), kind + "(1)");
+}
+
 // A field removed by another program after the menu came up: the command
 // refuses with a message and deletes nothing.
 TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessage)
@@ -268,6 +323,35 @@ TEST_F(ProjectFileChanges, DeleteOfAFieldThatIsNoLongerThereIsRefusedWithAMessag
 } // namespace
 
 namespace {
+
+// A project file linked itself and listed in a linked folder: renamed at its
+// own link, it is followed by its node in the folder, whose field is then
+// renamed in the file's new name without a word about another program.
+TEST_F(ProjectFileChanges, AProjectFileRenamedAtOneNodeIsFollowedByItsOtherNode)
+{
+    const std::string folder = ProjectDir + "/dir";
+    ForceDirectories(folder);
+    path_ = MakeProject(folder + "/p.qel", {"A", "B"}, 1);
+    Link(folder);
+    Link(path_);
+    Part->FillProjectTree(nullptr);
+    Tree->show();
+    EditName(Level1(1), "q");
+    const std::string moved = folder + "/q.qel";
+    ASSERT_TRUE(FileExists(moved));
+    EXPECT_EQ(Optionen->ProjectFileList[1], moved);
+    QTreeWidgetItem* listed = Level1(0)->child(0);
+    EXPECT_EQ(Caption(listed), "q.qel");
+
+    Dialogs.Clear();
+    Level1(0)->setExpanded(true);
+    listed->setExpanded(true);
+    ASSERT_EQ(listed->childCount(), 2);
+    EditName(listed->child(0), "A1");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_EQ(NamesIn(moved), (std::vector<std::string>{"A1", "B"}));
+    EXPECT_FALSE(FileExists(path_));
+}
 
 // A project renamed in the tree onto the name of a file that is there is
 // refused, and the user is told which file, the name and the system's reason.

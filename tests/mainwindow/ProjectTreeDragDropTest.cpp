@@ -163,6 +163,29 @@ TEST_F(ProjectTreeDragDrop, MovingIsOfferedOnlyWithSeveralFieldsAndIntoTheOwnPro
     EXPECT_EQ(SelectedNode(Tree.get()), dst);
 }
 
+// While the copy/move question shows, another program appends a field of the
+// dragged field's name to the target: the copy takes the next free name
+// beside it, so the target never holds two fields of one name.
+TEST_F(ProjectTreeDragDrop, ACopyNeverTakesANameTheTargetGainedWhileAsked)
+{
+    TwoProjects({NewField("Wall", 2, 1), NewField("X", 2, 1)}, {NewField("T", 2, 1)});
+    Prompts.push_back([this](TControlBox&) {
+        CQelDatei other(dst_);
+        EXPECT_TRUE(other.AddField(NewField("Wall", 2, 1)));
+        return 2; // move
+    });
+    EXPECT_TRUE(Drag(Level1(0)->child(0), Level1(1)));
+    std::vector<std::string> names;
+    for (const CMessfeld* field : CQelDatei(dst_).Fields)
+        names.push_back(field->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"T", "Wall", "Wall(1)"}));
+    ASSERT_EQ(Level1(1)->childCount(), 3);
+    EXPECT_EQ(Caption(Level1(1)->child(2)), "Wall(1)");
+    // The moved field left its own project.
+    ASSERT_EQ(CQelDatei(src_).Fields.size(), 1u);
+    EXPECT_EQ(CQelDatei(src_).Fields[0]->Name, "X");
+}
+
 // The same file shown twice (in a linked folder and linked itself): a field
 // moved from one of its nodes onto the other lands in the one loaded copy
 // and is not lost when the move deletes the original.

@@ -1,0 +1,12 @@
+#pragma once
+// Why a file could not be read or made, as the user is told it: in the
+// interface's language, from the system's error number.
+#include <string>
+
+// The German or the English text, by the interface's language.
+std::string DataText(const char* german, const char* english);
+
+// "The file cannot be read: " and why, for an error number (errno) of a
+// failed read; creating: the same for a file that could not be made. The
+// path is not part of it: the message that shows it names the file.
+std::string FileFailureText(int error, bool creating = false);
