@@ -8,6 +8,7 @@
 #include "views/FormatMessfeldForm.h"
 
 #include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
@@ -66,6 +67,19 @@ protected:
         UserKey(Tree.get(), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // F2 on a node clicked first, the text typed into its editor in place
+    // of the name, then Enter.
+    void EditNameTyping(QTreeWidgetItem* node, const QString& text)
+    {
+        if (!Tree->isVisible())
+            Tree->show();
+        UserClick(Tree->viewport(), Tree->visualItemRect(node).center());
+        UserKey(Tree.get(), Qt::Key_F2);
+        UserKey(Tree.get(), Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(Tree.get(), text);
+        UserKey(Tree.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     std::string path_;
 };
 
@@ -114,6 +128,48 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
     ASSERT_EQ(reread.Fields.size(), 3u);
     EXPECT_EQ(reread.Fields[0]->Name, "B(2)");
     EXPECT_EQ(reread.Fields[2]->Name, "B(2)(1)");
+}
+
+// Names typed with characters beyond Windows-1252 (an emoji, Czech and
+// Polish letters): a field or layer name, which lives in the file's text,
+// is refused with a message that names those characters, and nothing
+// changes; a project's name is a file name and takes them.
+TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameTakesIt)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    project->setExpanded(true);
+    project->child(0)->setExpanded(true);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QTreeWidgetItem* node;
+        QString typed;
+        QString beyond;
+    };
+    const Case cases[] = {
+        {project->child(0), QString::fromUtf8("Wand ") + emoji + QString::fromUtf8(" x"), emoji},
+        {project->child(0)->child(1), QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91 \xC3\xA4"),
+         QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::string before = ReadTestFile(path_);
+        const std::string caption = Caption(c.node);
+        Dialogs.Clear();
+        EditNameTyping(c.node, c.typed);
+        ASSERT_FALSE(Dialogs.Asked().empty()) << "the user is told";
+        const std::string told = Dialogs.Last().Text;
+        EXPECT_NE(told.find(QStringToFileName(c.beyond)), std::string::npos) << told;
+        EXPECT_EQ(Caption(c.node), caption);
+        EXPECT_EQ(ReadTestFile(path_), before);
+    }
+
+    Dialogs.Clear();
+    EditNameTyping(project, QString::fromUtf8("Messung ") + emoji);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    const std::string renamed = ProjectDir + "/Messung " + QStringToFileName(emoji) + ".qel";
+    EXPECT_TRUE(std::filesystem::exists(AnsiToFileName(renamed)));
+    EXPECT_EQ(NodeProject(project)->FileName, renamed);
+    EXPECT_EQ(project->text(0), QString::fromUtf8("Messung ") + emoji + QString::fromUtf8(".qel"));
 }
 
 TEST_F(ProjectTreeCommands, RenamingALayerStoresItsName)
