@@ -3,12 +3,14 @@
 // fields with their dimension check, joining and the format dialog.
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
 
 #include "views/FormatMessfeldForm.h"
 
 #include "modules/TextLookup.h"
 #include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QCursor>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -170,6 +173,89 @@ TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameT
     EXPECT_TRUE(std::filesystem::exists(AnsiToFileName(renamed)));
     EXPECT_EQ(NodeProject(project)->FileName, renamed);
     EXPECT_EQ(project->text(0), QString::fromUtf8("Messung ") + emoji + QString::fromUtf8(".qel"));
+}
+
+// A time list written under one date order and opened under another: every
+// date is the day it was, and a rename, which writes the whole file again,
+// keeps the dates of every layer.
+TEST_F(ProjectTreeCommands, TheDatesOfATimeListTravelBetweenDateOrders)
+{
+    FormatSettings usa = FormatSettings::English();
+    usa.ShortDateFormat = "m/d/yyyy";
+    struct Case {
+        const char* written;
+        const char* late;
+        const char* early;
+        FormatSettings opened;
+    };
+    const Case cases[] = {
+        {"German", "16.12.2026", "05.12.2026", usa},
+        {"C.UTF-8", "16/12/2026", "05/12/2026", usa},
+        {"USA", "12/16/2026", "12/5/2026", FormatSettings::German()},
+    };
+    int linked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string path = ProjectDir + "/" + c.written + ".qel";
+        {
+            // Two layers of three records each, as an import under German
+            // settings writes them.
+            const LocaleGuard german(FormatSettings::German());
+            CQelDatei project(path);
+            auto* list = new CMessfeld;
+            list->Init(MF_TYPE_TIME_VECTOR, 3, 4, 2, nullptr, true);
+            list->Name = "Liste";
+            list->RowQuantities = {6, 7, 8, 25};
+            for (int l = 0; l < 2; ++l) {
+                list->SelectLayer(l);
+                list->Values = {{EncodeDate(2026, 12, 16), EncodeTime(8, 23, 4, 0), 1.5 + l},
+                                {EncodeDate(2026, 12, 5), EncodeTime(9, 0, 0, 0), 2.5 + l},
+                                {EncodeDate(2026, 12, 1), EncodeTime(10, 0, 0, 0), 3.5 + l}};
+                list->SelectLayer(l);
+            }
+            list->SelectLayer(0);
+            ASSERT_TRUE(project.AddField(list));
+        }
+        std::string text = ReadTestFile(path);
+        ASSERT_NE(text.find("16.12.2026 08:23:04 "), std::string::npos) << text;
+        // The third record's date is damaged: no day of the calendar.
+        for (const auto& [from, to] : {std::pair {"16.12.2026", c.late}, std::pair {"05.12.2026", c.early},
+                                       std::pair {"01.12.2026", "31.04.2026"}})
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+                text.replace(at, std::strlen(from), to);
+        WriteTestFile(path, text);
+
+        const LocaleGuard opened(c.opened);
+        Link(path);
+        Part->FillProjectTree(nullptr);
+        QTreeWidgetItem* project = Level1(linked++);
+        ASSERT_TRUE(Prepare(project));
+        project->setExpanded(true);
+        EditName(project->child(0), {Qt::Key_B});
+        ASSERT_EQ(Caption(project->child(0)), "b");
+
+        // What cannot be read is kept as it was.
+        const std::string written = ReadTestFile(path);
+        auto count = [&written](const std::string& piece) {
+            int n = 0;
+            for (auto at = written.find(piece); at != std::string::npos; at = written.find(piece, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("31.04.2026 10:00:00 "), 2) << written;
+        CQelDatei reread(path);
+        ASSERT_EQ(reread.Fields.size(), 1u);
+        CMessfeld& field = *reread.Fields[0];
+        EXPECT_EQ(field.Name, "b");
+        ASSERT_EQ(field.Layers.size(), 2u);
+        for (int l = 0; l < 2; ++l) {
+            const CDoubleVectorVector& values = field.Layers[static_cast<size_t>(l)]->Values;
+            ASSERT_EQ(values.size(), 3u);
+            EXPECT_EQ(values[0][0], EncodeDate(2026, 12, 16)) << "layer " << l;
+            EXPECT_NEAR(values[0][1], EncodeTime(8, 23, 4, 0), 1e-9) << "layer " << l;
+            EXPECT_EQ(values[1][0], EncodeDate(2026, 12, 5)) << "layer " << l;
+        }
+    }
 }
 
 TEST_F(ProjectTreeCommands, RenamingALayerStoresItsName)
