@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,12 @@ public:
     CAnsiStringVector PairValues;
     TStringList ColumnTexts;
     bool NoValue = true;
+    // Pieces of the date and time rows of a list that did not read as a
+    // date or time, by column and row: their cells hold no value, and the
+    // writer puts the pieces back as they were while the layer still has
+    // the columns it was read with.
+    std::map<std::pair<size_t, size_t>, std::string> UnreadDatePieces;
+    size_t UnreadDateColumns = 0;
 };
 using CLayerVector = OwningVector<CLayer>;
 

@@ -10,6 +10,7 @@
 #include "platform/Locale.h"
 #include "platform/MessagePulse.h"
 #include "platform/Numbers.h"
+#include "platform/StoredDate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,14 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
     auto dateRow = [measurandSet](size_t u, double v) { return measurandSet && u < 2 && v != -1.0; };
     const char separator = DecimalSeparator();
+    // A date or time piece that did not read is written back as it was.
+    const bool keepsUnread = measurandSet && !UnreadDatePieces.empty() && UnreadDateColumns == Values.size();
+    auto UnreadPiece = [&](size_t c, size_t u, double v) -> const std::string* {
+        if (!keepsUnread || u >= 2 || v != MF_NO_VALUE)
+            return nullptr;
+        const auto found = UnreadDatePieces.find({c, u});
+        return found == UnreadDatePieces.end() ? nullptr : &found->second;
+    };
     // The cells are composed in a block of their own that goes into the text
     // whenever it is nearly full: millions of short appends would cost more
     // than the numbers.
@@ -201,11 +210,14 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
             const double v = column[u];
             if (v == MF_MARKED_NO_VALUE) {
                 *at++ = 's';
+            } else if (const std::string* unread = UnreadPiece(c, u, v)) {
+                flush();
+                out += *unread;
             } else if (v == MF_NO_VALUE || !ReadsBack(v) || (dateRow(u, v) && !IsCalendarDate(v))) {
                 *at++ = 'd';
             } else if (dateRow(u, v)) {
                 flush();
-                out += u == 0 ? DateToStr(v) : TimeToStr(v);
+                out += u == 0 ? StoredDateToStr(v) : StoredTimeToStr(v);
             } else {
                 at = FloatToChars(at, v, separator);
             }
@@ -533,32 +545,48 @@ bool ReadPlaneRuler(const std::string& line, int offset, std::vector<int>& ruler
     return true;
 }
 
-// A type-3 date or time as written under the user's conventions; a file from
-// a system with other separators reads too, and a number (such as the -1 the
+// A type-3 date or time as the program stores it, or as it wrote it before
+// under the user's conventions of any system; a number (such as the -1 the
 // writer puts for "none") stays a number.
-bool ReadDatePiece(const std::string& piece, bool time, double& value)
+bool ReadDatePiece(const std::string& piece, bool time, DayMonthOrder order, double& value)
 {
-    if (time ? TryStrToTime(piece, value) : TryStrToDate(piece, value))
-        return true;
-    std::string alt = piece;
-    const char sep = time ? CurrentFormat().TimeSeparator : CurrentFormat().DateSeparator;
-    for (char& c : alt) {
-        if (time ? (c == ':' || c == '.') : (c == '.' || c == '/' || c == '-'))
-            c = sep;
-    }
-    if (alt != piece && (time ? TryStrToTime(alt, value) : TryStrToDate(alt, value)))
+    if (time ? TryStoredStrToTime(piece, value) : TryStoredStrToDate(piece, value, order))
         return true;
     return TryRealAnySep(piece, value);
 }
 
+// The day and month order that the dates of a block show (see
+// DateOrderShown): the first piece of each values line that settles it.
+// Unknown when none does, or when the block shows both.
+DayMonthOrder BlockDateOrder(const TStringList& lines, int from, int last)
+{
+    DayMonthOrder order = DayMonthOrder::Unknown;
+    for (int k = from; k <= last; ++k) {
+        const std::string& line = lines[k];
+        if (line.find('|') != std::string::npos)
+            continue;
+        const auto start = line.find_first_not_of(' ');
+        if (start == std::string::npos)
+            continue;
+        const auto end = line.find(' ', start);
+        const DayMonthOrder shown = DateOrderShown(std::string_view(line).substr(start, end - start));
+        if (shown == DayMonthOrder::Unknown)
+            continue;
+        if (order != DayMonthOrder::Unknown && order != shown)
+            return DayMonthOrder::Unknown;
+        order = shown;
+    }
+    return order;
+}
+
 // A piece of the date row (time: of the time row) as the writer puts it: a
-// mark ("s", "d", "-", "-1") or a date (time) in the user's format.
+// mark ("s", "d", "-", "-1") or a date (time) in a stored form.
 bool IsDateOrTimePiece(std::string_view piece, bool time)
 {
     if (piece == "s" || piece == "d" || piece == "-" || piece == "-1")
         return true;
     double v;
-    return time ? TryStrToTime(piece, v) : TryStrToDate(piece, v);
+    return time ? TryStoredStrToTime(piece, v) : TryStoredStrToDate(piece, v);
 }
 
 // A values line of a time-related field: one that holds a time, a repeat mark
@@ -660,6 +688,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
     Rows = Columns = Steps = Width = Height = Depth = 0;
     bool addedColumn = false, addedRow = false;
     const int typeLine = first + 1;
+    DayMonthOrder dateOrder = DayMonthOrder::Unknown; // type 3: the order its '/'-dates were written in
     switch (Type) {
     case MF_TYPE_UNFORMATTED:
     case MF_TYPE_2D:
@@ -732,6 +761,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
         while (end <= last && IsTimeVectorValuesLine(lines[end], Rows, pieces))
             ++end;
         Columns = end - (typeLine + 3);
+        dateOrder = BlockDateOrder(lines, typeLine + 3, last);
         break;
     }
     case MF_TYPE_3D_LAYERED: {
@@ -767,6 +797,7 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
         auto* layer = Layers.push_back(std::make_unique<CLayer>());
         CurrentLayer = layer;
         layer->Values.resize(static_cast<size_t>(Columns));
+        layer->UnreadDateColumns = static_cast<size_t>(Columns);
         layer->NoValue = true;
 
         double date = 0, time = 0; // type 3: carried from column to column
@@ -820,8 +851,10 @@ bool CMessfeld::ReadFromTextKeepingLayers(const TStringList& lines, int first, i
                     } else if (u == 0 || u == 1) {
                         double& remembered = u == 0 ? date : time;
                         if (piece != "-") {
-                            if (!ReadDatePiece(piece, u == 1, v))
+                            if (!ReadDatePiece(piece, u == 1, dateOrder, v)) {
+                                layer->UnreadDatePieces[{static_cast<size_t>(col), static_cast<size_t>(u)}] = piece;
                                 continue;
+                            }
                             remembered = v;
                         }
                         column[static_cast<size_t>(u)] = remembered;

@@ -169,7 +169,7 @@ std::string CDeviceDataTree::RootCaption() const
 void CDeviceDataTree::RelabelRoot()
 {
     if (tree_->topLevelItemCount() > 0)
-        SetNodeText(tree_->topLevelItem(0), RootCaption());
+        SetNodePathText(tree_->topLevelItem(0), RootCaption());
 }
 
 int CDeviceDataTree::ForgetNodes(const CQelDatei* file)
@@ -203,7 +203,8 @@ void CDeviceDataTree::FillDeviceDataTree()
     const int openIndex = ForgetNodes(file);
     shownFile_ = file;
     tree_->clear();
-    CTreeNode* root = AddTreeNode(tree_, nullptr, RootCaption(), TreeNodeKind::DeviceFile);
+    CTreeNode* root = AddTreeNode(tree_, nullptr, "", TreeNodeKind::DeviceFile);
+    SetNodePathText(root, RootCaption()); // a file's name, or the device's
     if (file) {
         AddFieldNodes(root, file->Fields);
         SetNodeDeviceFile(root, file);
@@ -421,8 +422,8 @@ void CDeviceDataTree::SubMenu_TerminalBufferfileClick()
         } else if (result == 2) {
             box->hide();
             QTreeWidgetItem* root = tree_->topLevelItem(0);
-            if (root && GetNodeText(root) == ExtractFileName(Optionen->TerminalBuffer))
-                SetNodeText(root, ExtractFileName(chosen));
+            if (root && GetNodePathText(root) == ExtractFileName(Optionen->TerminalBuffer))
+                SetNodePathText(root, ExtractFileName(chosen));
             Optionen->TerminalBuffer = chosen;
             Optionen->Save(false);
             return;

@@ -100,7 +100,7 @@ std::vector<std::string> CommandLineArguments()
     std::vector<std::string> arguments;
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i)
-        arguments.push_back(QStringToAnsi(all[i]));
+        arguments.push_back(QStringToFileName(all[i]));
     return arguments;
 }
 

@@ -57,15 +57,15 @@ int CMemoProtocol::LineCount() const
 
 std::string CMemoProtocol::Line(int index) const
 {
-    return QStringToAnsi(memo_->document()->findBlockByNumber(index).text());
+    return QStringToFileName(memo_->document()->findBlockByNumber(index).text());
 }
 
 void CMemoProtocol::AddLine(const std::string& line)
 {
     if (LineCount() == 0)
-        memo_->setPlainText(AnsiToQString(line));
+        memo_->setPlainText(FileNameToQString(line));
     else
-        memo_->appendPlainText(AnsiToQString(line));
+        memo_->appendPlainText(FileNameToQString(line));
 }
 
 void CMemoProtocol::DeleteLastLines(int count)
@@ -96,7 +96,7 @@ void CMemoProtocol::ReplaceLastLine(const std::string& line)
 {
     QTextCursor cursor(memo_->document()->lastBlock());
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(AnsiToQString(line));
+    cursor.insertText(FileNameToQString(line));
 }
 
 bool CMemoProtocol::PrefixFolderExists() const

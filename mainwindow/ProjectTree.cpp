@@ -384,7 +384,7 @@ void CProjectTreePart::AddProjectFileNode(QTreeWidgetItem* parent, const std::st
     QTreeWidgetItem* node = into;
     if (!node)
         node = AddTreeNode(tree_, parent, "", TreeNodeKind::ProjectFile);
-    SetNodeText(node, shows ? caption : InParentheses(caption));
+    SetNodePathText(node, shows ? caption : InParentheses(caption));
     if (auto* own = dynamic_cast<CTreeNode*>(node)) {
         own->HasPath = true;
         own->Path = path;
@@ -402,7 +402,7 @@ void CProjectTreePart::AddLinkedPath(const std::string& linkedPath, QTreeWidgetI
     } else if (DirectoryExists(path)) {
         const std::vector<std::string> files = ProjectFilesIn(path);
         QTreeWidgetItem* node = into ? into : AddTreeNode(tree_, root, "", TreeNodeKind::Folder);
-        SetNodeText(node, FolderCaption(caption, !files.empty()));
+        SetNodePathText(node, FolderCaption(caption, !files.empty()));
         if (auto* own = dynamic_cast<CTreeNode*>(node)) {
             own->HasPath = true;
             own->Path = path;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -148,17 +149,45 @@ void SystemClock::SleepMs(uint32_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-double SystemClock::LocalNow()
+namespace {
+
+constexpr double kClockUnixEpochDays = 25569.0; // 01.01.1970 in days since 30.12.1899
+
+// The zone's offset in seconds at a moment. tzset reads the zone again (the
+// environment's TZ or the system's zone file), which localtime_r alone does
+// only once per process.
+long ZoneOffsetSeconds(std::time_t t)
 {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
+    tzset();
     std::tm local {};
     localtime_r(&t, &local);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    // Seconds since 1970 in local time, then days since 30.12.1899 (25569 days apart).
-    double localSeconds = static_cast<double>(t) + static_cast<double>(local.tm_gmtoff);
-    return 25569.0 + (localSeconds + static_cast<double>(ms) / 1000.0) / 86400.0;
+    return local.tm_gmtoff;
+}
+
+} // namespace
+
+double LocalZoneOffsetAt(double utc)
+{
+    const double seconds = std::floor((utc - kClockUnixEpochDays) * 86400.0);
+    return static_cast<double>(ZoneOffsetSeconds(static_cast<std::time_t>(seconds))) / 86400.0;
+}
+
+void SystemClock::LocalNowAndOffset(double& local, double& offset)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    const double utc = kClockUnixEpochDays + (static_cast<double>(t) + static_cast<double>(ms) / 1000.0) / 86400.0;
+    offset = static_cast<double>(ZoneOffsetSeconds(t)) / 86400.0;
+    local = utc + offset;
+}
+
+double SystemClock::LocalNow()
+{
+    double local = 0, offset = 0;
+    LocalNowAndOffset(local, offset);
+    return local;
 }
 
 ClockSource& CurrentClock()

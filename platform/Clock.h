@@ -27,18 +27,33 @@ public:
     virtual void SleepMs(uint32_t ms) = 0;
     // Local date and time as days since 30.12.1899.
     virtual double LocalNow() = 0;
+    // The local date and time with its offset from UTC (in days: local
+    // minus UTC), read at one instant. A clock that knows no zone keeps
+    // local time as UTC.
+    virtual void LocalNowAndOffset(double& local, double& offset)
+    {
+        local = LocalNow();
+        offset = 0.0;
+    }
     // A timer on this clock. The default is a timer of the calling thread's
     // event loop on real time.
     virtual std::unique_ptr<ClockTimer> NewTimer(std::function<void()> handler);
 };
 
 // The real clock: steady clock, thread sleep, local time of the system.
+// The system's time zone is read again at every reading, so a zone changed
+// while the program runs counts from the next time stamp on.
 class SystemClock : public ClockSource {
 public:
     uint64_t TickMs() override;
     void SleepMs(uint32_t ms) override;
     double LocalNow() override;
+    void LocalNowAndOffset(double& local, double& offset) override;
 };
+
+// The offset from UTC (days, local minus UTC) that the system's time zone
+// gives at the UTC instant utc (days since 30.12.1899), read afresh.
+double LocalZoneOffsetAt(double utc);
 
 // A clock that moves only when told to, or by each sleep. Its timers fire
 // only when the test moves the time with Advance or RunNextTimer, on the

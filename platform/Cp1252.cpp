@@ -63,8 +63,13 @@ void AppendUtf8(std::string& out, char32_t cp)
     } else if (cp < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
+    } else if (cp < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
@@ -213,4 +218,86 @@ std::string AnsiToFileName(std::string_view text)
         AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
     }
     return out;
+}
+
+namespace {
+
+// Whether Windows-1252 holds the character (the undefined bytes included,
+// which map one to one).
+bool InCp1252(char32_t cp)
+{
+    return cp == U'?' || UnicodeToCp1252(cp) != '?';
+}
+
+} // namespace
+
+QString FileNameToQString(std::string_view text)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (size_t i = 0; i < text.size();) {
+        // A run of kept bytes: each behind its own marker.
+        std::string raw;
+        size_t end = i;
+        while (end + 1 < text.size() && text[end] == kRawByte && static_cast<unsigned char>(text[end + 1]) >= 0x80) {
+            raw.push_back(text[end + 1]);
+            end += 2;
+        }
+        if (raw.empty()) {
+            out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(text[i])))));
+            ++i;
+            continue;
+        }
+        for (size_t k = 0; k < raw.size();) {
+            char32_t cp = 0;
+            const size_t len = DecodeUtf8(raw, k, cp);
+            if (len > 0 && !(InCp1252(cp) && cp != 0x81)) {
+                out.append(QString::fromUcs4(&cp, 1));
+                k += len;
+            } else {
+                // No character of its own: shown as marker and byte, which
+                // read back as the same two bytes.
+                out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(kRawByte)))));
+                out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(raw[k])))));
+                ++k;
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::string QStringToFileName(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    std::string out;
+    out.reserve(static_cast<size_t>(points.size()));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t cp = points[i];
+        if (cp == 0x81 && i + 1 < points.size() && InCp1252(points[i + 1])
+            && UnicodeToCp1252(points[i + 1]) >= 0x80) {
+            // A kept byte as FileNameToQString shows it.
+            out.push_back(kRawByte);
+            out.push_back(static_cast<char>(UnicodeToCp1252(points[++i])));
+        } else if (InCp1252(cp) && cp != 0x81) {
+            out.push_back(static_cast<char>(UnicodeToCp1252(cp)));
+        } else {
+            std::string utf8;
+            AppendUtf8(utf8, cp);
+            for (char b : utf8) {
+                out.push_back(kRawByte);
+                out.push_back(b);
+            }
+        }
+    }
+    return out;
+}
+
+QString CharactersBeyondCp1252(const QString& text)
+{
+    QList<uint> beyond;
+    for (uint cp : text.toUcs4())
+        if (!InCp1252(cp) && !beyond.contains(cp))
+            beyond.append(cp);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(beyond.constData()), beyond.size());
 }

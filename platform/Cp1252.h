@@ -37,3 +37,16 @@ std::string TextFileToAnsi(std::string bytes);
 // 1252 text converts as AnsiToUtf8 does.
 std::string FileNameToAnsi(std::string_view name);
 std::string AnsiToFileName(std::string_view text);
+
+// Texts that hold file names (a path, a log line that names one) as widgets
+// show them: the bytes FileNameToAnsi keeps behind its marker show as the
+// characters they spell, all else as AnsiToQString. QStringToFileName is the
+// way back: a character of Windows-1252 becomes its byte, any other one its
+// UTF-8 bytes behind the marker, so that a path shown and read back, or one
+// the user typed or chose, names the file the system names.
+QString FileNameToQString(std::string_view text);
+std::string QStringToFileName(const QString& text);
+
+// The characters of text that Windows-1252 has no byte for, each once, in
+// the order they first come; empty when it holds every one.
+QString CharactersBeyondCp1252(const QString& text);

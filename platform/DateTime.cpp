@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Locale.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -207,9 +208,33 @@ int DayOfWeek(TDateTime value)
     return static_cast<int>(w) + 1;
 }
 
+namespace {
+std::atomic<int> g_holds {0};          // living LocalOffsetHold objects
+std::atomic<double> g_heldOffset {0.0}; // the offset the outermost one keeps
+} // namespace
+
+LocalOffsetHold::LocalOffsetHold()
+{
+    if (g_holds == 0) {
+        double local = 0, offset = 0;
+        CurrentClock().LocalNowAndOffset(local, offset);
+        g_heldOffset = offset;
+    }
+    ++g_holds;
+}
+
+LocalOffsetHold::~LocalOffsetHold()
+{
+    --g_holds;
+}
+
 TDateTime Now()
 {
-    return CurrentClock().LocalNow();
+    if (g_holds == 0)
+        return CurrentClock().LocalNow();
+    double local = 0, offset = 0;
+    CurrentClock().LocalNowAndOffset(local, offset);
+    return local - offset + g_heldOffset;
 }
 
 TDateTime Date()

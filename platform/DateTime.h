@@ -19,6 +19,19 @@ int DayOfWeek(TDateTime value); // 1 = Sunday .. 7 = Saturday
 
 // Current local date and time; the clock source in platform/Clock.h can fix it in tests.
 TDateTime Now();
+
+// While one lives, Now() keeps the offset from UTC that local time had when
+// it was made: the time stamps of a recording stay in order, and their
+// differences are the time that passed, when the clocks go back or forward
+// or the time zone changes meanwhile. Holds nest; the outermost counts.
+// Window thread only.
+class LocalOffsetHold {
+public:
+    LocalOffsetHold();
+    ~LocalOffsetHold();
+    LocalOffsetHold(const LocalOffsetHold&) = delete;
+    LocalOffsetHold& operator=(const LocalOffsetHold&) = delete;
+};
 TDateTime Date();
 TDateTime Time();
 

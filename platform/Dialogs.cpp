@@ -116,12 +116,22 @@ private:
     bool takesNewFolder_;
 };
 
+// A message as its box shows it: the files it names as the system names
+// them, line breaks as LF.
+QString MessageText(const std::string& text)
+{
+    QString s = FileNameToQString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
 // The Qt dialogs of the running program.
 class QtDialogs : public DialogProvider {
 public:
     void ShowMessage(const std::string& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayText(text),
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), MessageText(text),
             QMessageBox::Ok, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -145,7 +155,7 @@ public:
         case MsgIcon::Error: qtIcon = QMessageBox::Critical; break;
         case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
         }
-        QMessageBox box(qtIcon, DisplayText(caption), DisplayText(text), set, DialogParent());
+        QMessageBox box(qtIcon, DisplayText(caption), MessageText(text), set, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
@@ -191,18 +201,18 @@ public:
 
     bool BrowseFolder(const FolderRequest& request, std::string& folder) override
     {
-        const QString root = QDir::cleanPath(AnsiToQString(request.Root.empty() ? "/" : request.Root));
+        const QString root = QDir::cleanPath(FileNameToQString(request.Root.empty() ? "/" : request.Root));
         FolderDialog dialog(DialogParent(), DisplayText(request.Caption), root, !request.CreatePrompt.empty());
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        const QString start = request.InitialDir.empty() ? root : AnsiToQString(request.InitialDir);
+        const QString start = request.InitialDir.empty() ? root : FileNameToQString(request.InitialDir);
         dialog.setDirectory(start);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString chosen = QDir::cleanPath(dialog.selectedFiles().first());
         if (!Within(chosen, root))
             return false;
-        folder = QStringToAnsi(chosen);
+        folder = QStringToFileName(chosen);
         return true;
     }
 
@@ -229,10 +239,10 @@ private:
             if (index >= 0 && index < filters.size())
                 dialog.selectNameFilter(filters.at(index));
         }
-        const QString name = AnsiToQString(request.FileName);
+        const QString name = FileNameToQString(request.FileName);
         const QFileInfo info(name);
         if (!request.InitialDir.empty())
-            dialog.setDirectory(AnsiToQString(request.InitialDir));
+            dialog.setDirectory(FileNameToQString(request.InitialDir));
         else if (info.isAbsolute())
             dialog.setDirectory(info.absolutePath());
         // A proposed name holding a pattern ("*.language") only narrows the view.
@@ -246,7 +256,7 @@ private:
             return false;
         choice.Files.clear();
         for (const QString& file : dialog.selectedFiles())
-            choice.Files.push_back(QStringToAnsi(file));
+            choice.Files.push_back(QStringToFileName(file));
         choice.FileName = choice.Files.front();
         choice.FilterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
         if (choice.FilterIndex < 1)

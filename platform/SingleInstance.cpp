@@ -247,7 +247,7 @@ void SingleInstance::ReadFrom(QLocalSocket* socket)
     Handed handed;
     handed.WorkingFolder = FileNameToAnsi(workingFolder.toStdString());
     for (const QString& argument : arguments)
-        handed.Arguments.push_back(QStringToAnsi(argument));
+        handed.Arguments.push_back(QStringToFileName(argument));
     pending_.push_back(std::move(handed));
     // Taken: the second start may end now; the command line is opened as
     // soon as the window thread is free for it.

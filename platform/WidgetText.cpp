@@ -65,11 +65,12 @@ QString DisplayText(const std::string& text)
     return s;
 }
 
-void SetCaption(QObject* control, const std::string& caption)
+namespace {
+
+void SetShownCaption(QObject* control, const QString& text)
 {
     if (!control)
         return;
-    const QString text = DisplayText(caption);
     if (auto* action = qobject_cast<QAction*>(control)) {
         action->setText(text);
         return;
@@ -99,31 +100,53 @@ void SetCaption(QObject* control, const std::string& caption)
         edit->setText(text);
 }
 
-std::string GetCaption(const QObject* control)
+QString ShownCaption(const QObject* control)
 {
     if (!control)
         return {};
     if (auto* action = qobject_cast<const QAction*>(control))
-        return FromWidget(action->text());
+        return action->text();
     if (!control->isWidgetType())
         return {};
     auto* widget = static_cast<const QWidget*>(control);
     int page = -1;
     if (auto* menu = qobject_cast<const QMenu*>(widget))
-        return FromWidget(menu->title());
+        return menu->title();
     if (auto* label = qobject_cast<const QLabel*>(widget))
-        return FromWidget(label->text());
+        return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return FromWidget(button->text());
+        return button->text();
     if (auto* group = qobject_cast<const QGroupBox*>(widget))
-        return FromWidget(group->title());
+        return group->title();
     if (QTabWidget* tabs = PageControlOf(widget, page))
-        return FromWidget(tabs->tabText(page));
+        return tabs->tabText(page);
     if (widget->isWindow())
-        return FromWidget(widget->windowTitle());
+        return widget->windowTitle();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return FromWidget(edit->text());
+        return edit->text();
     return {};
+}
+
+} // namespace
+
+void SetCaption(QObject* control, const std::string& caption)
+{
+    SetShownCaption(control, DisplayText(caption));
+}
+
+std::string GetCaption(const QObject* control)
+{
+    return FromWidget(ShownCaption(control));
+}
+
+void SetPathCaption(QObject* control, const std::string& caption)
+{
+    SetShownCaption(control, FileNameToQString(caption));
+}
+
+std::string GetPathCaption(const QObject* control)
+{
+    return QStringToFileName(ShownCaption(control));
 }
 
 void SetText(QObject* control, const std::string& text)
@@ -303,4 +326,14 @@ void SetNodeText(QTreeWidgetItem* node, const std::string& text)
 std::string GetNodeText(const QTreeWidgetItem* node)
 {
     return node ? QStringToAnsi(node->text(0)) : std::string();
+}
+
+void SetNodePathText(QTreeWidgetItem* node, const std::string& text)
+{
+    node->setText(0, FileNameToQString(text));
+}
+
+std::string GetNodePathText(const QTreeWidgetItem* node)
+{
+    return node ? QStringToFileName(node->text(0)) : std::string();
 }

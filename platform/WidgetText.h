@@ -25,6 +25,10 @@ QString DisplayText(const std::string& text);
 
 void SetCaption(QObject* control, const std::string& caption);
 std::string GetCaption(const QObject* control);
+// A caption that is a path (or names files): its characters beyond 1252
+// show as the system names them and read back as the same bytes.
+void SetPathCaption(QObject* control, const std::string& caption);
+std::string GetPathCaption(const QObject* control);
 
 void SetText(QObject* control, const std::string& text);
 std::string GetText(const QObject* control);
@@ -60,3 +64,6 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& text);
 QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, const std::string& text);
 void SetNodeText(QTreeWidgetItem* node, const std::string& text);
 std::string GetNodeText(const QTreeWidgetItem* node);
+// A node whose text is a file or folder name (see SetPathCaption).
+void SetNodePathText(QTreeWidgetItem* node, const std::string& text);
+std::string GetNodePathText(const QTreeWidgetItem* node);

@@ -412,10 +412,16 @@ void CMonitorPart::Button_MonitorRunClick()
     // Any other view (one the settings dialog never stores either) records
     // into the archive.
     LoopRunning = true;
-    if (*loop)
-        (*loop)();
-    else
-        EndRecording();
+    {
+        // Every stamp of the recording (archive name, records, memo lines)
+        // keeps the offset from UTC of its start: a change of daylight
+        // saving time or of the zone meanwhile moves none of them back.
+        const LocalOffsetHold offset;
+        if (*loop)
+            (*loop)();
+        else
+            EndRecording();
+    }
     LoopRunning = false;
     host_.EnableLeaveMode(true);
 }

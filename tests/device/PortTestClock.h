@@ -35,7 +35,31 @@ public:
         return now_;
     }
     void SleepMs(uint32_t ms) override { now_ += ms; }
-    double LocalNow() override { return 45000.5; }
+    double LocalNow() override
+    {
+        double local = 0, offset = 0;
+        LocalNowAndOffset(local, offset);
+        return local;
+    }
+    void LocalNowAndOffset(double& local, double& offset) override
+    {
+        offset = 0;
+        local = 45000.5;
+        if (!zoned_)
+            return;
+        const double utc = zoneUtc_ + static_cast<double>(now_ - zoneTick_) / 86400000.0;
+        offset = LocalZoneOffsetAt(utc);
+        local = utc + offset;
+    }
+    // From now on the local time runs with this clock from the UTC instant
+    // utc (days since 30.12.1899), in the process's time zone as the
+    // system's clock gives it; until then it stands still and knows no zone.
+    void RunLocalTimeFrom(double utc)
+    {
+        zoned_ = true;
+        zoneUtc_ = utc;
+        zoneTick_ = now_;
+    }
 
     void Advance(uint64_t ms) { now_ += ms; }
 
@@ -145,6 +169,9 @@ private:
     }
 
     uint64_t now_ = 1000;
+    bool zoned_ = false;
+    double zoneUtc_ = 0;
+    uint64_t zoneTick_ = 0;
     const CComPort* paced_ = nullptr;
     double msPerByte_ = 0;
     double carry_ = 0;

@@ -21,6 +21,7 @@
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/TrackBar.h"
 #include "platform/WidgetText.h"
 
@@ -29,6 +30,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
@@ -104,6 +107,8 @@ protected:
         Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
         Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
     }
+    // Analysing, then a double click on the field of the linked project.
+    void AnalyseField(const std::string& name);
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
     std::unique_ptr<CQelArchiv> archive_;
 };
@@ -327,6 +332,20 @@ QTreeWidgetItem* NodeNamed(QTreeWidget* tree, const std::string& text)
     return nullptr;
 }
 
+void AnalysisWiring::AnalyseField(const std::string& name)
+{
+    MainForm->ModeButton_Analyse->click();
+    ASSERT_EQ(MainForm->Mode, 2);
+    QTreeWidget* tree = MainForm->QELFiles_TreeView;
+    tree->expandAll();
+    Application->ProcessMessages();
+    QTreeWidgetItem* node = NodeNamed(tree, name);
+    ASSERT_NE(node, nullptr);
+    DoubleClickNode(tree, node);
+    Application->ProcessMessages();
+    ASSERT_NE(MainForm->CurrentMessfeld(), nullptr);
+}
+
 TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
 {
     // As a new user tries it: analysing, a double click on the field
@@ -345,16 +364,7 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
     }
     WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
     CreateAndShow();
-    MainForm->ModeButton_Analyse->click();
-    ASSERT_EQ(MainForm->Mode, 2);
-    QTreeWidget* tree = MainForm->QELFiles_TreeView;
-    tree->expandAll();
-    Application->ProcessMessages();
-    QTreeWidgetItem* node = NodeNamed(tree, "Messung 1");
-    ASSERT_NE(node, nullptr);
-    DoubleClickNode(tree, node);
-    Application->ProcessMessages();
-    ASSERT_NE(MainForm->CurrentMessfeld(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(AnalyseField("Messung 1"));
     QTabWidget* views = MainForm->Pages_Visualisation;
     views->tabBar()->setCurrentIndex(views->indexOf(MainForm->Views->Page2DPlot));
     Application->ProcessMessages();
@@ -398,6 +408,32 @@ TEST_F(AnalysisWiring, ARunLeavesTheMethodAndTheMenusAsTheUserLeftThem)
         EXPECT_TRUE(MainForm->MainMenue_Analyse->menuAction()->isEnabled());
         EXPECT_TRUE(MainForm->menuBar()->isEnabled());
     }
+}
+
+// A project in a folder whose name holds an umlaut and an emoji, analysed:
+// the page's file location and the memo show its path as the system names
+// it.
+TEST_F(AnalysisWiring, APathBeyond1252ShowsAsTheSystemNamesIt)
+{
+    const std::string folder = projects_ + "/home \xC3\x9C \xF0\x9F\x98\x80";
+    std::filesystem::create_directories(folder);
+    const std::string path = FileNameToAnsi(folder + "/messung.qel");
+    {
+        CQelDatei file("");
+        auto* field = new CMessfeld();
+        MakeAnalysisField(*field, 4, 3, 1, [](int c, int r) { return c * 10.0 + r; });
+        field->Name = "Messung 1";
+        field->SetDimensions(300, 100, 0, 0);
+        file.Fields.push_back(std::unique_ptr<CMessfeld>(field));
+        ASSERT_TRUE(file.Save(path));
+    }
+    WriteSettings("\r\n[filelocations]\r\nfile0=" + path + "\r\n");
+    CreateAndShow();
+    ASSERT_NO_FATAL_FAILURE(AnalyseField("Messung 1"));
+
+    const QString shown = QString::fromUtf8(folder.c_str()) + QStringLiteral("/messung.qel");
+    EXPECT_EQ(Page().Label_ArchivLocation->text(), shown);
+    EXPECT_TRUE(MainForm->Memo->toPlainText().contains(shown)) << MainForm->Memo->toPlainText().toStdString();
 }
 
 // While the question of the 2D map's picture waits, a click on the

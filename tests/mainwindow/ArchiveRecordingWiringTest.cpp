@@ -12,7 +12,10 @@
 #include "tests/device/PortTestClock.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 #include "platform/WidgetText.h"
 #include "modules/DblVec.h"
 #include "tools/DeviceSimulator.h"
@@ -141,6 +144,69 @@ TEST_F(ArchiveRecordingWiring, RecordingsReadBackAndShowInTheArchiveTree)
         EXPECT_EQ(project.Fields[0]->Type, k.fieldType);
         EXPECT_EQ(project.Fields[0]->Columns, 4);
     }
+}
+
+// The clocks go back from summer time to winter time while a recording
+// runs: its records stay in order, its archive ends after it started and
+// lasts the minutes that passed, and the memo stops it after it began.
+TEST_F(ArchiveRecordingWiring, ARecordingAcrossTheEndOfSummerTimeKeepsItsTimesInOrder)
+{
+    const ZoneGuard zone("Europe/Berlin");
+    // 25.10.2026 00:58 UTC is 02:58 summer time, two minutes before 03:00
+    // summer time becomes 02:00 winter time.
+    clock.RunLocalTimeFrom(EncodeDate(2026, 10, 25) + EncodeTime(0, 58, 0, 0));
+    Choose(1, "Estrich");
+    CMonitorPart& monitor = *form->Monitor;
+    OnCycle = [&] {
+        clock.Advance(30000); // half a minute a reading
+        if (form->Recording->ArchiveFileNumber == 3 && monitor.Button_MonitorBreak->isEnabled())
+            UserClick(monitor.Button_MonitorBreak);
+    };
+    // Connected and started by the page's buttons.
+    form->MainPort->Disconnect();
+    UserClick(form->ModeButton_Monitor);
+    QComboBox* ports = GeneralOptionForm->ComboBox_Port;
+    ASSERT_GE(ports->findData(5), 0);
+    UserStepComboTo(ports, ports->findData(5));
+    Optionen->MonitorTrigger = 3; // connected without reading the tuning list
+    UserClick(monitor.Button_MonitorConnect);
+    Optionen->MonitorTrigger = 2;
+    ASSERT_TRUE(monitor.Button_MonitorRun->isEnabled());
+    UserClick(monitor.Button_MonitorRun);
+    ASSERT_EQ(form->Mode, 0);
+
+    ASSERT_EQ(Optionen->Archives.size(), 1u);
+    const CQelArchiv& archive = *Optionen->Archives.back();
+    ASSERT_GE(archive.Files.Count(), 3);
+    double previous = archive.StartTime;
+    for (int i = 0; i < archive.Files.Count(); ++i) {
+        CQelDatei file(archive.Files[i], CQelDatei::UnreadReport::Keep);
+        ASSERT_FALSE(file.Fields.empty());
+        EXPECT_GE(file.Fields[0]->Date, previous) << "record " << i;
+        previous = file.Fields[0]->Date;
+    }
+    const double minutes = (archive.EndTime - archive.StartTime) * 24 * 60;
+    EXPECT_GT(minutes, 2.0);
+    EXPECT_LT(minutes, 30.0);
+    // The archive tree's duration node: no day, a few minutes.
+    QTreeWidgetItem* node = form->Archive_TreeView->topLevelItem(0)->child(0);
+    ASSERT_EQ(node->childCount(), 3);
+    EXPECT_EQ(GetNodeText(node->child(1)).rfind("  " + Optionen->GetText(984) + " 0d 00:", 0), 0u)
+        << GetNodeText(node->child(1));
+
+    // The memo: begun, then stopped a few minutes later.
+    double begun = 0, stopped = 0;
+    for (const QString& line : form->Memo->toPlainText().split(QLatin1Char('\n'))) {
+        const std::string text = QStringToAnsi(line);
+        for (auto [id, stamp] : {std::pair {1230, &begun}, std::pair {1229, &stopped}}) {
+            const std::string head = Optionen->GetText(id);
+            const auto at = text.find(head);
+            if (at != std::string::npos)
+                EXPECT_TRUE(TryStrToDateTime(text.substr(at + head.size()), *stamp)) << text;
+        }
+    }
+    EXPECT_GE(stopped, begun);
+    EXPECT_LT((stopped - begun) * 24 * 60, 30.0);
 }
 
 TEST_F(ArchiveRecordingWiring, ClosingWhileRecordingEndsTheRecordingFirst)

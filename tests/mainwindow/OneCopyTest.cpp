@@ -7,6 +7,7 @@
 #include "tests/support/RunningProgram.h"
 
 #include "data/QelDatei.h"
+#include "platform/Cp1252.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -47,6 +48,35 @@ TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensI
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1053));
     EXPECT_FALSE(form->isMinimized()) << "the running copy came to the front";
     EXPECT_TRUE(form->isVisible());
+}
+
+// Names with characters beyond Windows-1252, as the file system holds
+// them: each opens from the command line.
+TEST_F(OneCopyWindow, ACommandLineNamingAFileWithCharactersBeyond1252OpensIt)
+{
+    TMainForm* form = CreateAndShow();
+    PrivateProgramEnvironment environment;
+    SingleInstance instance(environment.Runtime(), "KelmoTools");
+    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+    instance.SetReceiver(form);
+    for (const char* name : {"Messung \xF0\x9F\x98\x80.qel", "Zm\xC4\x9B\xC5\x99en\xC3\xAD \xC4\x8D\xC5\x82\xC5\x91.qel"}) {
+        SCOPED_TRACE(name);
+        const std::string path = environment.Projects() + "/" + name;
+        {
+            CQelDatei file(FileNameToAnsi(path));
+            ASSERT_TRUE(file.AddField());
+        }
+        ASSERT_TRUE(std::filesystem::exists(path));
+        dialogs_.Clear();
+        ProgramRun second(environment, KELMO_PROGRAM, {QString::fromUtf8(path.c_str())});
+        EXPECT_EQ(second.WaitForExit(), 0);
+        for (int i = 0; i < 10 && (!form->DeviceFile() || form->DeviceFile()->FileName != FileNameToAnsi(path)); ++i)
+            Application->ProcessMessages();
+        ASSERT_NE(form->DeviceFile(), nullptr);
+        EXPECT_EQ(form->DeviceFile()->FileName, FileNameToAnsi(path));
+        ASSERT_FALSE(dialogs_.Asked().empty());
+        EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1053));
+    }
 }
 
 TEST(OneRunningCopy, TheBuiltProgramStartedTwiceRunsOnceAndACopyThatWasKilledBlocksNoStart)

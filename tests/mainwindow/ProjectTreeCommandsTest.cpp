@@ -3,11 +3,14 @@
 // fields with their dimension check, joining and the format dialog.
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
 
 #include "views/FormatMessfeldForm.h"
 
 #include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QCursor>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -63,6 +67,19 @@ protected:
         UserKey(Tree.get(), Qt::Key_F2);
         for (Qt::Key key : keys)
             UserKey(Tree.get(), key);
+        UserKey(Tree.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // F2 on a node clicked first, the text typed into its editor in place
+    // of the name, then Enter.
+    void EditNameTyping(QTreeWidgetItem* node, const QString& text)
+    {
+        if (!Tree->isVisible())
+            Tree->show();
+        UserClick(Tree->viewport(), Tree->visualItemRect(node).center());
+        UserKey(Tree.get(), Qt::Key_F2);
+        UserKey(Tree.get(), Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(Tree.get(), text);
         UserKey(Tree.get(), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
@@ -114,6 +131,131 @@ TEST_F(ProjectTreeCommands, RenamingAFieldDropsBarsAndAvoidsTheNamesOfOtherField
     ASSERT_EQ(reread.Fields.size(), 3u);
     EXPECT_EQ(reread.Fields[0]->Name, "B(2)");
     EXPECT_EQ(reread.Fields[2]->Name, "B(2)(1)");
+}
+
+// Names typed with characters beyond Windows-1252 (an emoji, Czech and
+// Polish letters): a field or layer name, which lives in the file's text,
+// is refused with a message that names those characters, and nothing
+// changes; a project's name is a file name and takes them.
+TEST_F(ProjectTreeCommands, ANameTheProjectFileCannotStoreIsRefusedAndAFileNameTakesIt)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    project->setExpanded(true);
+    project->child(0)->setExpanded(true);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QTreeWidgetItem* node;
+        QString typed;
+        QString beyond;
+    };
+    const Case cases[] = {
+        {project->child(0), QString::fromUtf8("Wand ") + emoji + QString::fromUtf8(" x"), emoji},
+        {project->child(0)->child(1), QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91 \xC3\xA4"),
+         QString::fromUtf8("\xC4\x8D\xC5\x82\xC5\x91")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::string before = ReadTestFile(path_);
+        const std::string caption = Caption(c.node);
+        Dialogs.Clear();
+        EditNameTyping(c.node, c.typed);
+        ASSERT_FALSE(Dialogs.Asked().empty()) << "the user is told";
+        const std::string told = Dialogs.Last().Text;
+        EXPECT_NE(told.find(QStringToFileName(c.beyond)), std::string::npos) << told;
+        EXPECT_EQ(Caption(c.node), caption);
+        EXPECT_EQ(ReadTestFile(path_), before);
+    }
+
+    Dialogs.Clear();
+    EditNameTyping(project, QString::fromUtf8("Messung ") + emoji);
+    EXPECT_TRUE(Dialogs.Asked().empty());
+    const std::string renamed = ProjectDir + "/Messung " + QStringToFileName(emoji) + ".qel";
+    EXPECT_TRUE(std::filesystem::exists(AnsiToFileName(renamed)));
+    EXPECT_EQ(NodeProject(project)->FileName, renamed);
+    EXPECT_EQ(project->text(0), QString::fromUtf8("Messung ") + emoji + QString::fromUtf8(".qel"));
+}
+
+// A time list written under one date order and opened under another: every
+// date is the day it was, and a rename, which writes the whole file again,
+// keeps the dates of every layer.
+TEST_F(ProjectTreeCommands, TheDatesOfATimeListTravelBetweenDateOrders)
+{
+    FormatSettings usa = FormatSettings::English();
+    usa.ShortDateFormat = "m/d/yyyy";
+    struct Case {
+        const char* written;
+        const char* late;
+        const char* early;
+        FormatSettings opened;
+    };
+    const Case cases[] = {
+        {"German", "16.12.2026", "05.12.2026", usa},
+        {"C.UTF-8", "16/12/2026", "05/12/2026", usa},
+        {"USA", "12/16/2026", "12/5/2026", FormatSettings::German()},
+    };
+    int linked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string path = ProjectDir + "/" + c.written + ".qel";
+        {
+            // Two layers of three records each, as an import under German
+            // settings writes them.
+            const LocaleGuard german(FormatSettings::German());
+            CQelDatei project(path);
+            auto* list = new CMessfeld;
+            list->Init(MF_TYPE_TIME_VECTOR, 3, 4, 2, nullptr, true);
+            list->Name = "Liste";
+            list->RowQuantities = {6, 7, 8, 25};
+            for (int l = 0; l < 2; ++l) {
+                list->SelectLayer(l);
+                list->Values = {{EncodeDate(2026, 12, 16), EncodeTime(8, 23, 4, 0), 1.5 + l},
+                                {EncodeDate(2026, 12, 5), EncodeTime(9, 0, 0, 0), 2.5 + l},
+                                {EncodeDate(2026, 12, 1), EncodeTime(10, 0, 0, 0), 3.5 + l}};
+                list->SelectLayer(l);
+            }
+            list->SelectLayer(0);
+            ASSERT_TRUE(project.AddField(list));
+        }
+        std::string text = ReadTestFile(path);
+        ASSERT_NE(text.find("16.12.2026 08:23:04 "), std::string::npos) << text;
+        // The third record's date is damaged: no day of the calendar.
+        for (const auto& [from, to] : {std::pair {"16.12.2026", c.late}, std::pair {"05.12.2026", c.early},
+                                       std::pair {"01.12.2026", "31.04.2026"}})
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+                text.replace(at, std::strlen(from), to);
+        WriteTestFile(path, text);
+
+        const LocaleGuard opened(c.opened);
+        Link(path);
+        Part->FillProjectTree(nullptr);
+        QTreeWidgetItem* project = Level1(linked++);
+        ASSERT_TRUE(Prepare(project));
+        project->setExpanded(true);
+        EditName(project->child(0), {Qt::Key_B});
+        ASSERT_EQ(Caption(project->child(0)), "b");
+
+        // What cannot be read is kept as it was.
+        const std::string written = ReadTestFile(path);
+        auto count = [&written](const std::string& piece) {
+            int n = 0;
+            for (auto at = written.find(piece); at != std::string::npos; at = written.find(piece, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("31.04.2026 10:00:00 "), 2) << written;
+        CQelDatei reread(path);
+        ASSERT_EQ(reread.Fields.size(), 1u);
+        CMessfeld& field = *reread.Fields[0];
+        EXPECT_EQ(field.Name, "b");
+        ASSERT_EQ(field.Layers.size(), 2u);
+        for (int l = 0; l < 2; ++l) {
+            const CDoubleVectorVector& values = field.Layers[static_cast<size_t>(l)]->Values;
+            ASSERT_EQ(values.size(), 3u);
+            EXPECT_EQ(values[0][0], EncodeDate(2026, 12, 16)) << "layer " << l;
+            EXPECT_NEAR(values[0][1], EncodeTime(8, 23, 4, 0), 1e-9) << "layer " << l;
+            EXPECT_EQ(values[1][0], EncodeDate(2026, 12, 5)) << "layer " << l;
+        }
+    }
 }
 
 TEST_F(ProjectTreeCommands, RenamingALayerStoresItsName)

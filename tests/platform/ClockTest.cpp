@@ -1,4 +1,6 @@
 #include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,18 @@ TEST(ClockTimers, ATimerDestroyedInItsHandlerIsGone)
         QCoreApplication::processEvents();
         EXPECT_EQ(ending.fired, 1);
     }
+}
+
+// The user changes the system's time zone while the program runs: the next
+// time stamp is in the new zone.
+TEST(SystemClockZone, AZoneChangedWhileRunningCountsFromTheNextStamp)
+{
+    SetClockSource(nullptr);
+    const ZoneGuard zone("UTC");
+    const double before = Now();
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    const double after = Now();
+    EXPECT_NEAR((after - before) * 24, 9.0, 0.01);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/StoredDate.h"
 #include "tests/support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,54 @@ TEST(DateTime, NowComesFromTheClockSource)
     uint64_t t0 = TickMs();
     SleepMs(5);
     EXPECT_GE(TickMs(), t0 + 5);
+}
+
+// Dates in the program's files: written in one form whatever the user's
+// conventions, read in that form and in every form the user's conventions
+// of any system wrote before, as the same day.
+TEST(StoredDates, AreTheSameDayUnderEveryDateOrder)
+{
+    FormatSettings usa = FormatSettings::English();
+    usa.ShortDateFormat = "m/d/yyyy";
+    const double dec5 = EncodeDate(2026, 12, 5);
+    const double dec16 = EncodeDate(2026, 12, 16);
+    const double may12 = EncodeDate(2026, 5, 12);
+    for (const FormatSettings& user : {FormatSettings::German(), FormatSettings::English(), usa}) {
+        SCOPED_TRACE(::testing::PrintToString(user));
+        const LocaleGuard guard(user);
+        const bool monthFirst = user.ShortDateFormat == "m/d/yyyy";
+        EXPECT_EQ(StoredDateToStr(dec5), "05.12.2026");
+        EXPECT_EQ(StoredTimeToStr(EncodeTime(8, 23, 4, 0)), "08:23:04");
+        EXPECT_EQ(StoredDateTimeToStr(dec16 + EncodeTime(8, 23, 4, 0)), "16.12.2026 08:23:04");
+        EXPECT_EQ(StoredDateTimeToStr(dec16), "16.12.2026");
+        const struct {
+            const char* text;
+            DayMonthOrder order;
+            double day;
+        } cases[] = {
+            {"05.12.2026", DayMonthOrder::Unknown, dec5},   {"5.12.26", DayMonthOrder::MonthFirst, dec5},
+            {"2026-12-05", DayMonthOrder::Unknown, dec5},   {"05-12-2026", DayMonthOrder::Unknown, dec5},
+            {"16/12/2026", DayMonthOrder::Unknown, dec16},  {"12/16/2026", DayMonthOrder::Unknown, dec16},
+            {"05/12/2026", DayMonthOrder::DayFirst, dec5},  {"12/5/2026", DayMonthOrder::MonthFirst, dec5},
+            {"05/12/2026", DayMonthOrder::Unknown, monthFirst ? may12 : dec5},
+        };
+        for (const auto& c : cases) {
+            double v = 0;
+            EXPECT_TRUE(TryStoredStrToDate(c.text, v, c.order)) << c.text;
+            EXPECT_EQ(v, c.day) << c.text;
+        }
+        double v = 0;
+        for (const char* bad : {"", "16.12", "32.12.2026", "16/13/2026", "16.12.2026x", "45000"})
+            EXPECT_FALSE(TryStoredStrToDate(bad, v)) << bad;
+        EXPECT_TRUE(TryStoredStrToTime("08.23.04", v));
+        EXPECT_NEAR(v, EncodeTime(8, 23, 4, 0), 1e-9);
+        EXPECT_TRUE(TryStoredStrToDateTime("12/16/2026 08:23:04", v));
+        EXPECT_NEAR(v, dec16 + EncodeTime(8, 23, 4, 0), 1e-9);
+        EXPECT_EQ(DateOrderShown("16/12/2026"), DayMonthOrder::DayFirst);
+        EXPECT_EQ(DateOrderShown("12/16/2026"), DayMonthOrder::MonthFirst);
+        EXPECT_EQ(DateOrderShown("05/12/2026"), DayMonthOrder::Unknown);
+        EXPECT_EQ(DateOrderShown("16.12.2026"), DayMonthOrder::Unknown);
+    }
 }
 
 } // namespace

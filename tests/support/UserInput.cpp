@@ -104,6 +104,19 @@ void UserType(QWidget* widget, const std::string& text)
     }
 }
 
+void UserTypeText(QWidget* widget, const QString& text)
+{
+    QWindow* window = WindowOf(widget);
+    if (!window)
+        return;
+    for (const uint point : text.toUcs4()) {
+        const auto cp = static_cast<char32_t>(point);
+        const QString character = QString::fromUcs4(&cp, 1);
+        QTest::sendKeyEvent(QTest::Press, window, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
 // --- Drags with the mouse
 
 namespace {

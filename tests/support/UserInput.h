@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QString;
 class QWidget;
 
 // A left click (press and release) at a point of widget, by default its middle.
@@ -30,6 +31,10 @@ void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 // Text typed key by key into the window of widget (to its focus widget), one
 // press and release a character.
 void UserType(QWidget* widget, const std::string& text);
+// Text as a keyboard layout or an input method gives it, whatever the
+// characters (an umlaut, a Czech letter, an emoji): one key press and
+// release a character, each carrying it.
+void UserTypeText(QWidget* widget, const QString& text);
 // The user takes the combo box and steps down to item index with the keys;
 // stops where a key moves it no further.
 void UserStepComboTo(QComboBox* combo, int index);
