@@ -1,5 +1,6 @@
 #include "platform/FileStamp.h"
 
+#include "platform/Clock.h"
 #include "platform/FileIO.h"
 
 #include <sys/stat.h>
@@ -49,7 +50,9 @@ FileStamp StampFile(const std::string& path, std::string_view content)
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
     stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.ModifiedNs = Nanoseconds(st.st_mtim);
-    stamp.Racy = Nanoseconds(now) - stamp.ModifiedNs < kTimeStepNs;
+    stamp.StampedNs = Nanoseconds(now);
+    stamp.StampedTick = TickMs();
+    stamp.Racy = stamp.StampedNs - stamp.ModifiedNs < kTimeStepNs;
     stamp.ContentPrint = PrintOf(content);
     return stamp;
 }
@@ -66,6 +69,16 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
         return true;
     if (!stamp.Racy)
         return false;
+    // The wall time at least, when the bytes are read: a change made after
+    // that gets a later time than the stamp's once the step is over.
+    const std::uint64_t tick = TickMs();
+    const std::int64_t elapsedNs =
+        tick > stamp.StampedTick ? static_cast<std::int64_t>(tick - stamp.StampedTick) * 1'000'000 : 0;
+    const bool stepOver = stamp.StampedNs + elapsedNs - stamp.ModifiedNs >= kTimeStepNs;
     std::string data;
-    return !ReadWholeFile(path, data) || PrintOf(data) != stamp.ContentPrint;
+    if (!ReadWholeFile(path, data) || PrintOf(data) != stamp.ContentPrint)
+        return true;
+    if (stepOver)
+        stamp.Racy = false;
+    return false;
 }

@@ -3,9 +3,11 @@
 // changed writes nothing and says so, and the commands of the popup menu act
 // on the field the user clicked, found by its name.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/FilesOpened.h"
 #include "tests/support/UserInput.h"
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/Clock.h"
 #include "platform/StringGrid.h"
 
 #include <QCoreApplication>
@@ -244,6 +246,41 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheFieldTheUserClicked)
     ASSERT_FALSE(Dialogs.Asked().empty());
     EXPECT_NE(Dialogs.Asked().front().Text.find("Wand 2"), std::string::npos) << Dialogs.Asked().front().Text;
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"Wand 3"}));
+}
+
+// After the tree's own save, a right click checks the file by its bytes once
+// the file system's time step is over, and from then on by its size and time
+// alone: a big project is not read whole at every click. A change another
+// program makes afterwards is still taken in.
+TEST_F(ProjectFileChanges, AfterItsOwnSaveTheTreeReadsTheFileOnceMoreAndThenNoLonger)
+{
+    ManualClock clock;
+    SetClockSource(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetClockSource(nullptr); });
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    EditName(project->child(0), "A1");
+    ASSERT_EQ(NamesIn(path_), (std::vector<std::string>{"A1", "B"}));
+    clock.Advance(3000);
+    // Read after each click: the kernel reports repeated openings of a file
+    // as one until they are read.
+    const FilesOpened opened(ProjectDir);
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    EXPECT_LE(opened.Count("p.qel"), 1);
+    long reads = 0;
+    for (int click = 0; click < 3; ++click) {
+        UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+        RightClick(project->child(click % 2));
+        ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+        reads += opened.Count("p.qel");
+    }
+    EXPECT_EQ(reads, 0);
+
+    EditFromOutside([](CQelDatei& file) { ASSERT_TRUE(file.AddField(NewField("C", 2, 1))); });
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+    RightClick(project->child(1));
+    ASSERT_EQ(project->childCount(), 3);
+    EXPECT_EQ(Caption(project->child(2)), "C");
 }
 
 // A field removed by another program after the menu came up: the command
