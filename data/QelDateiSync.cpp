@@ -3,6 +3,7 @@
 // in memory applied to it.
 #include "data/QelDatei.h"
 
+#include "data/BlockPrint.h"
 #include "data/DataServices.h"
 #include "platform/Files.h"
 
@@ -79,35 +80,20 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
 
 std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
 {
-    // The lines as a reader splits them: CR LF, CR or LF ends a line, and a
-    // last line without an end is a line.
-    BytePrint print;
-    print.Add(name);
-    print.Add('\n');
-    bool open = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            print.Add('\n');
-            open = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            print.Add(c);
-            open = true;
-        }
-    }
-    if (open)
-        print.Add('\n');
+    BlockPrint print(name);
+    print.Add(text);
     return print.Value();
 }
 
 std::uint64_t CQelDatei::PrintOfField(CMessfeld& field)
 {
-    std::string text;
-    int lineCount = 0;
-    field.AppendText(text, lineCount);
-    return PrintOfText(field.Name, text);
+    // Printed piece by piece as the field writes its text.
+    BlockPrint print(field.Name);
+    field.StreamText([&print](std::string& piece) {
+        print.Add(piece);
+        piece.clear();
+    });
+    return print.Value();
 }
 
 std::uint64_t CQelDatei::PrintOfFieldAs(CMessfeld& field, int version, const std::string& name)

@@ -30,15 +30,22 @@ struct FileStamp {
     std::uint64_t StampedTick = 0;
 };
 
-// A 64-bit print of bytes (FNV-1a), fed piece by piece.
+// A 64-bit print of bytes, fed piece by piece: the same bytes give the same
+// print however they are cut into pieces. It takes the bytes eight at a
+// time, so that printing a file of many megabytes costs little beside
+// reading it. Prints live in memory only; none is stored.
 class BytePrint {
 public:
     void Add(std::string_view bytes);
     void Add(char c);
-    std::uint64_t Value() const { return value_; }
+    std::uint64_t Value() const;
 
 private:
+    void AddWord(std::uint64_t word);
     std::uint64_t value_ = 14695981039346656037ull;
+    std::uint64_t length_ = 0;
+    // The bytes after the last whole eight, lowest first.
+    std::uint64_t pending_ = 0;
 };
 
 // The stamp of the file at path (followed through links), which holds
