@@ -1,17 +1,27 @@
 // Building and showing the project tree: 50 linked project files of 100
 // fields each (5000 field nodes, field names read from the index lines
 // only). The goal is well under a second for the whole build and paint.
+//
+// A right click on a field of a loaded project of 3000 small fields after
+// another program changed one field of it: the project takes in what the
+// file holds and the tree (its column fitting its captions, as in the main
+// window) follows. The goal: the time grows with the change, near that of
+// reading the file, not with the number of fields squared.
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "mainwindow/ProjectTree.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "views/FormControls.h"
 #include "workspace/Workspace.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -27,7 +37,9 @@ struct ProjectTreeSetUp {
     TStringList fieldKinds;
     CWorkspace workspace;
 
-    ProjectTreeSetUp()
+    // projects linked copies of one project of fields fields of layers
+    // layers of columns x rows cells.
+    ProjectTreeSetUp(int projects = 50, int fields = 100, int layers = 3, int columns = 10, int rows = 15)
     {
         folder = (std::filesystem::temp_directory_path() / "kelmo-bench-tree").string();
         std::filesystem::remove_all(folder);
@@ -43,20 +55,21 @@ struct ProjectTreeSetUp {
         ini.SaveToFile(folder + "/prog/" + COptionen::SettingsFileName);
         Optionen = new COptionen();
 
-        // One project of 100 fields of 10 x 15 cells in 3 layers, linked 50 times as copies.
+        // Put together in memory and written once.
         const std::string first = folder + "/projects/p0.qel";
         {
-            CQelDatei project(first);
-            for (int f = 0; f < 100; ++f) {
+            CQelDatei project("");
+            for (int f = 0; f < fields; ++f) {
                 auto* field = new CMessfeld;
-                field->Init(2, 10, 15, 3, nullptr, false);
-                field->SetDimensions(1000, 1500, 0, 0);
+                field->Init(2, columns, rows, layers, nullptr, false);
+                field->SetDimensions(columns * 100, rows * 100, 0, 0);
                 field->Name = "Field " + std::to_string(f);
                 project.AddField(field);
             }
+            project.Save(first);
         }
         Optionen->ProjectFileList.Add(first);
-        for (int p = 1; p < 50; ++p) {
+        for (int p = 1; p < projects; ++p) {
             const std::string copy = folder + "/projects/p" + std::to_string(p) + ".qel";
             CopyFile(first, copy, false);
             Optionen->ProjectFileList.Add(copy);
@@ -94,5 +107,46 @@ void BM_FillProjectTree50x100(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(tree.topLevelItem(0)->childCount() * 101);
 }
 BENCHMARK(BM_FillProjectTree50x100)->Unit(benchmark::kMillisecond);
+
+void BM_RightClickOnAChangedProject(benchmark::State& state)
+{
+    const int fields = static_cast<int>(state.range(0));
+    ProjectTreeSetUp setUp(1, fields, 1, 3, 3);
+    const std::string path = setUp.folder + "/projects/p0.qel";
+    // The tree of the main window: its column fits its captions.
+    std::unique_ptr<QTreeWidget> tree(NewTree(nullptr, "QELFiles_TreeView"));
+    tree->resize(300, 800);
+    tree->show();
+    struct NoWindow : CTreeHost {
+    } host;
+    QPushButton buttons[4];
+    CProjectTreePart part(tree.get(), &buttons[0], &buttons[1], &buttons[2], &buttons[3], setUp.workspace,
+                          setUp.fieldKinds, host);
+    part.FillProjectTree(nullptr);
+    QTreeWidgetItem* project = tree->topLevelItem(0)->child(0);
+    project->setExpanded(true);
+    auto rightClick = [&](QTreeWidgetItem* node) {
+        part.QELFiles_TreeViewMouseDown(Qt::RightButton, tree->visualItemRect(node).center());
+        part.MessfeldMenue->hide();
+        QApplication::processEvents();
+    };
+    // Loaded by the first click.
+    rightClick(project->child(1));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CQelDatei other(path);
+            other.Fields[static_cast<std::size_t>(round % fields)]->Location = "round " + std::to_string(round);
+            other.Save();
+        }
+        ++round;
+        state.ResumeTiming();
+        rightClick(project->child(1));
+    }
+    state.counters["fields"] = static_cast<double>(project->childCount());
+    state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e3;
+}
+BENCHMARK(BM_RightClickOnAChangedProject)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -35,6 +35,9 @@ void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int 
     // by piece as it is written: a big field's text is never held whole, nor
     // written twice, in the common case that it reads the same.
     BlockPrint print(field.Name);
+    // The reading shows how far it is through the file; the writing here
+    // adds nothing to that.
+    const ProgressSpan quiet(0, 0);
     int line = first;
     std::size_t at = 0; // within lines[line] followed by its CR LF
     bool same = true;

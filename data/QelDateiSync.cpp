@@ -8,7 +8,9 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -177,11 +179,20 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     std::vector<Entry> plan;
     std::vector<bool> used(Fields.size(), false);
     std::vector<bool> deletedUsed(deleted_.size(), false);
+    // The fields in memory by the name the file held them under, in order:
+    // each field of the file takes the first of its name not yet taken.
+    std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
+    for (std::size_t i = 0; i < Fields.size(); ++i)
+        if (!Fields[i]->StoredName.empty())
+            byStoredName[Fields[i]->StoredName].push_back(i);
     for (std::size_t d = 0; d < stored->Fields.size(); ++d) {
         const CMessfeld* onDisk = stored->Fields[d];
-        std::size_t i = 0;
-        while (i < Fields.size() && (used[i] || Fields[i]->StoredName.empty() || Fields[i]->StoredName != onDisk->StoredName))
-            ++i;
+        std::size_t i = Fields.size();
+        if (const auto named = byStoredName.find(onDisk->StoredName);
+            named != byStoredName.end() && !named->second.empty()) {
+            i = named->second.front();
+            named->second.pop_front();
+        }
         if (i == Fields.size()) {
             // Deleted here: it stays deleted where the file kept it as it was.
             std::size_t k = 0;
