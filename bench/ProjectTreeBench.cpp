@@ -7,13 +7,20 @@
 // file holds and the tree (its column fitting its captions, as in the main
 // window) follows. The goal: the time grows with the change, near that of
 // reading the file, not with the number of fields squared.
+//
+// A right click on a field of a loaded project of about 50 MB after the
+// program's own save (a field renamed in the tree), the file system's time
+// step over: the goal is the cost of a click on a project never saved, not
+// that of reading the whole file at every click.
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "mainwindow/ProjectTree.h"
 #include "mainwindow/TreeNodes.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/WidgetText.h"
 #include "views/FormControls.h"
 #include "workspace/Workspace.h"
 
@@ -147,6 +154,41 @@ void BM_RightClickOnAChangedProject(benchmark::State& state)
     state.counters["fields"] = static_cast<double>(project->childCount());
     state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e3;
 }
+void BM_RightClickAfterTheProgramsOwnSave(benchmark::State& state)
+{
+    ProjectTreeSetUp setUp(1, 200, 3, 200, 200);
+    const std::string path = setUp.folder + "/projects/p0.qel";
+    ManualClock clock;
+    SetClockSource(&clock);
+    std::unique_ptr<QTreeWidget> tree(NewTree(nullptr, "QELFiles_TreeView"));
+    tree->resize(300, 800);
+    tree->show();
+    struct NoWindow : CTreeHost {
+    } host;
+    QPushButton buttons[4];
+    CProjectTreePart part(tree.get(), &buttons[0], &buttons[1], &buttons[2], &buttons[3], setUp.workspace,
+                          setUp.fieldKinds, host);
+    part.FillProjectTree(nullptr);
+    QTreeWidgetItem* project = tree->topLevelItem(0)->child(0);
+    project->setExpanded(true);
+    auto rightClick = [&](QTreeWidgetItem* node) {
+        part.QELFiles_TreeViewMouseDown(Qt::RightButton, tree->visualItemRect(node).center());
+        part.MessfeldMenue->hide();
+        QApplication::processEvents();
+    };
+    rightClick(project->child(0));
+    std::string name = "Renamed";
+    part.TreeViewNodeNameEdited(tree.get(), project->child(0), name);
+    SetNodeText(project->child(0), name);
+    clock.Advance(3000);
+    rightClick(project->child(1));
+    for (auto _ : state)
+        rightClick(project->child(1));
+    SetClockSource(nullptr);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_RightClickAfterTheProgramsOwnSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_RightClickOnAChangedProject)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
