@@ -115,30 +115,51 @@ void BM_FillProjectTree50x100(benchmark::State& state)
 }
 BENCHMARK(BM_FillProjectTree50x100)->Unit(benchmark::kMillisecond);
 
+// The project tree as the main window has it (its column fits its captions,
+// with its buttons), filled from the links of a set-up, its first project
+// expanded; right clicks on its nodes as the mouse gives them.
+class MainWindowTree {
+public:
+    explicit MainWindowTree(ProjectTreeSetUp& setUp)
+        : tree_(NewTree(nullptr, "QELFiles_TreeView")),
+          part_(tree_.get(), &buttons_[0], &buttons_[1], &buttons_[2], &buttons_[3], setUp.workspace,
+                setUp.fieldKinds, host_)
+    {
+        tree_->resize(300, 800);
+        tree_->show();
+        part_.FillProjectTree(nullptr);
+        Project()->setExpanded(true);
+    }
+    QTreeWidgetItem* Project() const { return tree_->topLevelItem(0)->child(0); }
+    void RightClick(QTreeWidgetItem* node)
+    {
+        part_.QELFiles_TreeViewMouseDown(Qt::RightButton, tree_->visualItemRect(node).center());
+        part_.MessfeldMenue->hide();
+        QApplication::processEvents();
+    }
+    void Rename(QTreeWidgetItem* node, std::string name)
+    {
+        part_.TreeViewNodeNameEdited(tree_.get(), node, name);
+        SetNodeText(node, name);
+    }
+
+private:
+    struct NoWindow : CTreeHost {
+    } host_;
+    QPushButton buttons_[4];
+    std::unique_ptr<QTreeWidget> tree_;
+    CProjectTreePart part_;
+};
+
 void BM_RightClickOnAChangedProject(benchmark::State& state)
 {
     const int fields = static_cast<int>(state.range(0));
     ProjectTreeSetUp setUp(1, fields, 1, 3, 3);
     const std::string path = setUp.folder + "/projects/p0.qel";
-    // The tree of the main window: its column fits its captions.
-    std::unique_ptr<QTreeWidget> tree(NewTree(nullptr, "QELFiles_TreeView"));
-    tree->resize(300, 800);
-    tree->show();
-    struct NoWindow : CTreeHost {
-    } host;
-    QPushButton buttons[4];
-    CProjectTreePart part(tree.get(), &buttons[0], &buttons[1], &buttons[2], &buttons[3], setUp.workspace,
-                          setUp.fieldKinds, host);
-    part.FillProjectTree(nullptr);
-    QTreeWidgetItem* project = tree->topLevelItem(0)->child(0);
-    project->setExpanded(true);
-    auto rightClick = [&](QTreeWidgetItem* node) {
-        part.QELFiles_TreeViewMouseDown(Qt::RightButton, tree->visualItemRect(node).center());
-        part.MessfeldMenue->hide();
-        QApplication::processEvents();
-    };
+    MainWindowTree tree(setUp);
+    QTreeWidgetItem* project = tree.Project();
     // Loaded by the first click.
-    rightClick(project->child(1));
+    tree.RightClick(project->child(1));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,46 +170,32 @@ void BM_RightClickOnAChangedProject(benchmark::State& state)
         }
         ++round;
         state.ResumeTiming();
-        rightClick(project->child(1));
+        tree.RightClick(project->child(1));
     }
     state.counters["fields"] = static_cast<double>(project->childCount());
     state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e3;
 }
+BENCHMARK(BM_RightClickOnAChangedProject)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RightClickAfterTheProgramsOwnSave(benchmark::State& state)
 {
     ProjectTreeSetUp setUp(1, 200, 3, 200, 200);
     const std::string path = setUp.folder + "/projects/p0.qel";
     ManualClock clock;
     SetClockSource(&clock);
-    std::unique_ptr<QTreeWidget> tree(NewTree(nullptr, "QELFiles_TreeView"));
-    tree->resize(300, 800);
-    tree->show();
-    struct NoWindow : CTreeHost {
-    } host;
-    QPushButton buttons[4];
-    CProjectTreePart part(tree.get(), &buttons[0], &buttons[1], &buttons[2], &buttons[3], setUp.workspace,
-                          setUp.fieldKinds, host);
-    part.FillProjectTree(nullptr);
-    QTreeWidgetItem* project = tree->topLevelItem(0)->child(0);
-    project->setExpanded(true);
-    auto rightClick = [&](QTreeWidgetItem* node) {
-        part.QELFiles_TreeViewMouseDown(Qt::RightButton, tree->visualItemRect(node).center());
-        part.MessfeldMenue->hide();
-        QApplication::processEvents();
-    };
-    rightClick(project->child(0));
-    std::string name = "Renamed";
-    part.TreeViewNodeNameEdited(tree.get(), project->child(0), name);
-    SetNodeText(project->child(0), name);
-    clock.Advance(3000);
-    rightClick(project->child(1));
-    for (auto _ : state)
-        rightClick(project->child(1));
+    {
+        MainWindowTree tree(setUp);
+        QTreeWidgetItem* project = tree.Project();
+        tree.RightClick(project->child(0));
+        tree.Rename(project->child(0), "Renamed");
+        clock.Advance(3000);
+        tree.RightClick(project->child(1));
+        for (auto _ : state)
+            tree.RightClick(project->child(1));
+    }
     SetClockSource(nullptr);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_RightClickAfterTheProgramsOwnSave)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK(BM_RightClickOnAChangedProject)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
