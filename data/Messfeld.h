@@ -11,6 +11,7 @@
 #include "platform/StringList.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <map>
 #include <string>
@@ -86,9 +87,12 @@ public:
                           std::vector<double>* groupCounts, double* stdDev, double* minimum, double* maximum);
 
     // Text form inside a field block; each adds its lines to lineCount.
+    // A drain given takes what out holds (and empties it) whenever it has
+    // grown big, between columns.
     std::string WriteToText(int& lineCount) const;
     std::string ValuesToText(int& lineCount) const;
-    void AppendValuesText(std::string& out, int& lineCount) const;
+    void AppendValuesText(std::string& out, int& lineCount,
+                          const std::function<void(std::string&)>* drain = nullptr) const;
 
     void ClearConditions();
 
@@ -147,6 +151,10 @@ public:
     // matrix first and sets lineCount to the block's number of lines.
     std::string WriteToText(int& lineCount);
     void AppendText(std::string& out, int& lineCount);
+    // The same text as AppendText, handed to drain in pieces (each taken
+    // whole and emptied by it), so that the text of a big field is never
+    // held at once.
+    void StreamText(const std::function<void(std::string&)>& drain);
     // Reads lines first .. last into this field. Throws (EConvertError,
     // ERangeError, Exception) for a block it cannot read.
     bool ReadFromText(const TStringList& lines, int first, int last, int version);
@@ -257,4 +265,5 @@ private:
     bool LastRowIsText() const { return !RowQuantities.empty() && RowQuantities.back() == QUANTITY_INFO_TEXT; }
     void StoreWorkingMatrix();
     void LoadLayer(int index);
+    void AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain);
 };

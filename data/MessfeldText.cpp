@@ -176,8 +176,10 @@ void AppendJoined(std::string& out, const TStringList& list)
 
 } // namespace
 
-void CLayer::AppendValuesText(std::string& out, int& lineCount) const
+void CLayer::AppendValuesText(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain) const
 {
+    // Text handed on in pieces of about this size.
+    constexpr std::size_t drainSize = std::size_t(1) << 20;
     // A cell of the date or time row of a list, but for the -1 some writers
     // put there for "none".
     const bool measurandSet = Quantity == QUANTITY_MEASURAND_SET;
@@ -229,6 +231,8 @@ void CLayer::AppendValuesText(std::string& out, int& lineCount) const
         if (static_cast<int>(c) < ColumnTexts.Count())
             out += PieceText(ColumnTexts[static_cast<int>(c)]);
         EndLine(out, lineCount);
+        if (drain && out.size() >= drainSize)
+            (*drain)(out);
     }
 }
 
@@ -313,6 +317,19 @@ bool CMessfeld::WritesTaggedHeader() const
 }
 
 void CMessfeld::AppendText(std::string& out, int& lineCount)
+{
+    AppendTextDraining(out, lineCount, nullptr);
+}
+
+void CMessfeld::StreamText(const std::function<void(std::string&)>& drain)
+{
+    std::string piece;
+    int lineCount = 0;
+    AppendTextDraining(piece, lineCount, &drain);
+    drain(piece);
+}
+
+void CMessfeld::AppendTextDraining(std::string& out, int& lineCount, const std::function<void(std::string&)>* drain)
 {
     SelectLayer(CurrentLayerIndex);
 
@@ -415,7 +432,7 @@ void CMessfeld::AppendText(std::string& out, int& lineCount)
     // Each layer straight into the field's text, without a text of its own
     // (the working matrix was stored into its layer at the start).
     for (const CLayer* layer : Layers) {
-        layer->AppendValuesText(out, lineCount);
+        layer->AppendValuesText(out, lineCount, drain);
         AppendLayerTail(*layer, out, lineCount);
     }
 }

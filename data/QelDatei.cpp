@@ -1,5 +1,6 @@
 #include "data/QelDatei.h"
 
+#include "data/BlockPrint.h"
 #include "data/DataServices.h"
 #include "data/FieldTextRules.h"
 #include "data/ReadFailure.h"
@@ -29,24 +30,49 @@ std::size_t TextHash(std::string_view text) { return std::hash<std::string_view>
 
 // Keeps lines first .. last as the field's block as read, where the field
 // just read writes something else; an untouched field then goes back to
-// the file as the file held it.
+// the file as the file held it. Takes the field's print on the way.
 void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int last)
 {
+    // The text the field writes is compared with the lines and printed piece
+    // by piece as it is written: a big field's text is never held whole, nor
+    // written twice, in the common case that it reads the same.
+    BlockPrint print(field.Name);
+    // The reading shows how far it is through the file; the writing here
+    // adds nothing to that.
+    const ProgressSpan quiet(0, 0);
+    int line = first;
+    std::size_t at = 0; // within lines[line] followed by its CR LF
+    bool same = true;
+    field.StreamText([&](std::string& piece) {
+        print.Add(piece);
+        for (std::string_view rest(piece); same && !rest.empty();) {
+            if (line > last) {
+                same = false;
+                break;
+            }
+            const std::string& expected = lines[line];
+            if (at < expected.size()) {
+                const std::size_t n = std::min(rest.size(), expected.size() - at);
+                same = rest.compare(0, n, std::string_view(expected).substr(at, n)) == 0;
+                at += n;
+                rest.remove_prefix(n);
+            } else {
+                same = rest.front() == (at == expected.size() ? '\r' : '\n');
+                rest.remove_prefix(1);
+                if (++at == expected.size() + 2) {
+                    ++line;
+                    at = 0;
+                }
+            }
+        }
+        piece.clear();
+    });
+    field.StoredPrint = print.Value();
+    if (same && line == last + 1 && at == 0)
+        return;
     std::string written;
     int count = 0;
     field.AppendText(written, count);
-    // Compared line by line: the common case (the same text) costs no copy
-    // of the lines.
-    std::size_t at = 0;
-    bool same = true;
-    for (int l = first; l <= last && same; ++l) {
-        const std::string& line = lines[l];
-        same = at + line.size() + 2 <= written.size() && written.compare(at, line.size(), line) == 0
-               && written.compare(at + line.size(), 2, "\r\n") == 0;
-        at += line.size() + 2;
-    }
-    if (same && at == written.size())
-        return;
     std::string read;
     for (int l = first; l <= last; ++l) {
         read += lines[l];
@@ -58,6 +84,20 @@ void KeepBlockAsRead(CMessfeld& field, const TStringList& lines, int first, int 
     block->WrittenSize = written.size();
     block->WrittenHash = TextHash(written);
     field.ReadBlock = std::move(block);
+}
+
+// What of a field's layout its text shows and taking up its first layer may
+// even out: its size, its rulers and the lengths of that layer's columns
+// (short ones are padded).
+std::vector<std::size_t> WrittenShape(const CMessfeld& field)
+{
+    std::vector<std::size_t> shape{static_cast<std::size_t>(field.Columns), static_cast<std::size_t>(field.Rows),
+                                   static_cast<std::size_t>(field.Steps),   field.XRuler.size(),
+                                   field.YRuler.size(),                     field.ZRuler.size()};
+    if (!field.Layers.empty())
+        for (const CDoubleVector& column : field.Layers[0]->Values)
+            shape.push_back(column.size());
+    return shape;
 }
 
 } // namespace
@@ -253,11 +293,18 @@ void CQelDatei::Read()
     // its tables at once.
     lines = TStringList();
     for (CMessfeld* field : toSelect) {
-        if (!field->Layers.empty())
-            field->SelectLayer(0);
-        // As this program writes the field: another writer's form of the
-        // same content gives the same print.
-        field->StoredPrint = PrintOfField(*field);
+        if (field->Layers.empty())
+            continue;
+        // The print is of the field as this program writes it (another
+        // writer's form of the same content gives the same print), taken
+        // while it was compared with its lines; it is taken anew only where
+        // storing the working matrix, as every write does first, evens out
+        // the field's layout.
+        const std::vector<std::size_t> shape = WrittenShape(*field);
+        field->SelectLayer(0);
+        field->SelectLayer(0);
+        if (WrittenShape(*field) != shape)
+            field->StoredPrint = PrintOfField(*field);
     }
 }
 

@@ -3,11 +3,15 @@
 // in memory applied to it.
 #include "data/QelDatei.h"
 
+#include "data/BlockPrint.h"
+#include "data/DataServices.h"
 #include "data/ReadFailure.h"
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 std::string CQelDatei::FileGoneText(const std::string& fileName)
@@ -77,35 +81,20 @@ bool CQelDatei::FieldsChangedOnDisk(const std::vector<CMessfeld*>& fields, std::
 
 std::uint64_t CQelDatei::PrintOfText(const std::string& name, std::string_view text)
 {
-    // The lines as a reader splits them: CR LF, CR or LF ends a line, and a
-    // last line without an end is a line.
-    BytePrint print;
-    print.Add(name);
-    print.Add('\n');
-    bool open = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            print.Add('\n');
-            open = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            print.Add(c);
-            open = true;
-        }
-    }
-    if (open)
-        print.Add('\n');
+    BlockPrint print(name);
+    print.Add(text);
     return print.Value();
 }
 
 std::uint64_t CQelDatei::PrintOfField(CMessfeld& field)
 {
-    std::string text;
-    int lineCount = 0;
-    field.AppendText(text, lineCount);
-    return PrintOfText(field.Name, text);
+    // Printed piece by piece as the field writes its text.
+    BlockPrint print(field.Name);
+    field.StreamText([&print](std::string& piece) {
+        print.Add(piece);
+        piece.clear();
+    });
+    return print.Value();
 }
 
 std::uint64_t CQelDatei::PrintOfFieldAs(CMessfeld& field, int version, const std::string& name)
@@ -189,11 +178,20 @@ bool CQelDatei::TakeFromFile(bool keepOwn)
     std::vector<Entry> plan;
     std::vector<bool> used(Fields.size(), false);
     std::vector<bool> deletedUsed(deleted_.size(), false);
+    // The fields in memory by the name the file held them under, in order:
+    // each field of the file takes the first of its name not yet taken.
+    std::unordered_map<std::string, std::deque<std::size_t>> byStoredName;
+    for (std::size_t i = 0; i < Fields.size(); ++i)
+        if (!Fields[i]->StoredName.empty())
+            byStoredName[Fields[i]->StoredName].push_back(i);
     for (std::size_t d = 0; d < stored->Fields.size(); ++d) {
         const CMessfeld* onDisk = stored->Fields[d];
-        std::size_t i = 0;
-        while (i < Fields.size() && (used[i] || Fields[i]->StoredName.empty() || Fields[i]->StoredName != onDisk->StoredName))
-            ++i;
+        std::size_t i = Fields.size();
+        if (const auto named = byStoredName.find(onDisk->StoredName);
+            named != byStoredName.end() && !named->second.empty()) {
+            i = named->second.front();
+            named->second.pop_front();
+        }
         if (i == Fields.size()) {
             // Deleted here: it stays deleted where the file kept it as it was.
             std::size_t k = 0;

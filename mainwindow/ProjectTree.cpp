@@ -6,6 +6,7 @@
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "mainwindow/TreeNodes.h"
+#include "mainwindow/TreeProgress.h"
 #include "modules/BasisDefs.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/ErrorTexts.h"
@@ -597,7 +598,12 @@ bool CProjectTreePart::LoadSelectedProjectFile(QTreeWidget* tree)
         UnloadOtherNodesOf(*filePath, node);
         int errorCode = 0;
         std::string reason;
-        std::unique_ptr<CQelDatei> opened(CQelDatei::Open(*filePath, errorCode, &reason));
+        std::unique_ptr<CQelDatei> opened;
+        {
+            // A big file takes a while: the node shows how far the reading is.
+            const NodeReadingProgress progress(node);
+            opened = CQelDatei::Open(*filePath, errorCode, &reason);
+        }
         if (!opened) {
             // The node stays unloaded with its path.
             // Other failures have their reason in the interface's language.

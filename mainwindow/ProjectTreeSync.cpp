@@ -9,6 +9,7 @@
 #include "app/Optionen.h"
 #include "data/QelDatei.h"
 #include "mainwindow/TreeNodes.h"
+#include "mainwindow/TreeProgress.h"
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -17,6 +18,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 
 namespace {
 
@@ -61,6 +64,31 @@ bool LayersShown(const QTreeWidgetItem* fieldNode, const CMessfeld* field)
     return true;
 }
 
+// The nodes of tree (at its top levels and in its linked folders) that hold
+// project.
+std::vector<QTreeWidgetItem*> NodesHolding(QTreeWidget* tree, const CQelDatei* project)
+{
+    std::vector<QTreeWidgetItem*> holders;
+    if (!tree)
+        return holders;
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        pending.push_back(tree->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        if (IsProjectNode(node)) {
+            if (NodeProject(node) == project)
+                holders.push_back(node);
+            if (NodeKind(node) == TreeNodeKind::ProjectFile)
+                continue;
+        }
+        for (int c = 0; c < node->childCount(); ++c)
+            pending.push_back(node->child(c));
+    }
+    return holders;
+}
+
 } // namespace
 
 std::string CProjectTreePart::DiskRefusalText(const CQelDatei& project)
@@ -81,18 +109,24 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
 {
     QTreeWidget* tree = projectNode->treeWidget();
     QTreeWidgetItem* selected = tree ? SelectedNode(tree) : nullptr;
-    // Each field takes the first node not yet taken that shows its name.
+    // The tree measures its rows once for all the nodes changed here.
+    const TreeChangeBatch batch(tree);
+    // Each field takes the first node not yet taken that shows its name:
+    // the nodes of each caption in their order, looked up by the caption.
     const std::size_t count = project->Fields.size();
+    std::unordered_map<std::string, std::deque<int>> byCaption;
+    for (int c = 0; c < projectNode->childCount(); ++c)
+        byCaption[GetNodeText(projectNode->child(c))].push_back(c);
     std::vector<QTreeWidgetItem*> nodes(count, nullptr);
     std::vector<bool> taken(static_cast<std::size_t>(projectNode->childCount()), false);
     for (std::size_t f = 0; f < count; ++f) {
-        for (int c = 0; c < projectNode->childCount(); ++c) {
-            if (!taken[static_cast<std::size_t>(c)] && GetNodeText(projectNode->child(c)) == project->Fields[f]->Name) {
-                taken[static_cast<std::size_t>(c)] = true;
-                nodes[f] = projectNode->child(c);
-                break;
-            }
-        }
+        const auto named = byCaption.find(project->Fields[f]->Name);
+        if (named == byCaption.end() || named->second.empty())
+            continue;
+        const int c = named->second.front();
+        named->second.pop_front();
+        taken[static_cast<std::size_t>(c)] = true;
+        nodes[f] = projectNode->child(c);
     }
     bool watchKept = true;
     std::vector<QTreeWidgetItem*> gone;
@@ -108,27 +142,31 @@ bool CProjectTreePart::SyncFieldNodes(QTreeWidgetItem* projectNode, CQelDatei* p
     }
     for (std::size_t f = 0; f < count; ++f) {
         CMessfeld* field = project->Fields[f];
-        QTreeWidgetItem* node = nodes[f];
-        const int at = static_cast<int>(f);
+        QTreeWidgetItem*& node = nodes[f];
         if (!node) {
             node = AddTreeNode(tree, projectNode, field->Name, TreeNodeKind::Field, FieldState(field->Consistent));
             BuildLayerNodes(node, field);
         } else if (!LayersShown(node, field)) {
-            if (ws_.SelectedFieldNode() == node || ws_.CurrentFieldNode() == node) {
-                // The layer nodes go; the field node stays.
-            }
             if (selected && selected != node && IsInSubtree(node, selected))
                 selected = node;
             BuildLayerNodes(node, field);
         }
-        if (projectNode->indexOfChild(node) != at) {
-            const bool expanded = node->isExpanded();
-            projectNode->takeChild(projectNode->indexOfChild(node));
-            projectNode->insertChild(at, node);
-            node->setExpanded(expanded);
-        }
         if (NodeState(node) != TreeNodeState::Open)
             SetNodeState(node, FieldState(field->Consistent));
+    }
+    // The nodes in the order of the fields; put in order only where they
+    // are not, all at once.
+    bool inOrder = projectNode->childCount() == static_cast<int>(count);
+    for (std::size_t f = 0; inOrder && f < count; ++f)
+        inOrder = projectNode->child(static_cast<int>(f)) == nodes[f];
+    if (!inOrder) {
+        std::vector<bool> expanded;
+        for (QTreeWidgetItem* node : nodes)
+            expanded.push_back(node->isExpanded());
+        const QList<QTreeWidgetItem*> unordered = projectNode->takeChildren();
+        projectNode->addChildren(QList<QTreeWidgetItem*>(nodes.begin(), nodes.end()));
+        for (std::size_t f = 0; f < count; ++f)
+            nodes[f]->setExpanded(expanded[f]);
     }
     if (tree && selected && SelectedNode(tree) != selected)
         SelectNode(tree, selected);
@@ -176,28 +214,9 @@ bool CProjectTreePart::FollowFileChanges(CQelDatei* project, const QTreeWidgetIt
         MessageBox(text, GetText(kChangedFileCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     project->DiscardedChanges.clear();
     bool watchKept = true;
-    for (QTreeWidget* tree : {tree_, deviceTree_}) {
-        if (!tree)
-            continue;
-        std::vector<QTreeWidgetItem*> holders;
-        std::vector<QTreeWidgetItem*> pending;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            pending.push_back(tree->topLevelItem(i));
-        while (!pending.empty()) {
-            QTreeWidgetItem* node = pending.back();
-            pending.pop_back();
-            if (IsProjectNode(node)) {
-                if (NodeProject(node) == project)
-                    holders.push_back(node);
-                if (NodeKind(node) == TreeNodeKind::ProjectFile)
-                    continue;
-            }
-            for (int c = 0; c < node->childCount(); ++c)
-                pending.push_back(node->child(c));
-        }
-        for (QTreeWidgetItem* node : holders)
+    for (QTreeWidget* tree : {tree_, deviceTree_})
+        for (QTreeWidgetItem* node : NodesHolding(tree, project))
             watchKept = SyncFieldNodes(node, project, watch) && watchKept;
-    }
     return watchKept;
 }
 
@@ -205,7 +224,16 @@ bool CProjectTreePart::TakeInFileChanges(CQelDatei* project, const QTreeWidgetIt
 {
     if (!project || !project->ChangedOnDisk())
         return true;
-    if (!project->Refresh()) {
+    bool refreshed;
+    {
+        // The file is read whole again: its node shows how far.
+        std::vector<QTreeWidgetItem*> holders = NodesHolding(tree_, project);
+        if (holders.empty())
+            holders = NodesHolding(deviceTree_, project);
+        const NodeReadingProgress progress(holders.empty() ? nullptr : holders.front());
+        refreshed = project->Refresh();
+    }
+    if (!refreshed) {
         // Gone or no longer readable: the project stays as it was read, and
         // a save of it says why it writes nothing.
         return true;

@@ -132,6 +132,10 @@ void SetNodeKind(QTreeWidgetItem* node, TreeNodeKind kind, TreeNodeState state)
     auto* own = dynamic_cast<CTreeNode*>(node);
     if (!own)
         return;
+    // A node that shows its kind already is left alone: every change makes
+    // the tree lay out and measure its rows anew.
+    if (own->Kind == kind && own->State == state && !own->icon(0).isNull())
+        return;
     own->Kind = kind;
     own->State = state;
     own->setIcon(0, TreeImageIcon(TreeImageOf(kind, state)));

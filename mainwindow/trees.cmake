@@ -8,5 +8,7 @@ list(APPEND MAINWINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTreeDragDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTreeSync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeProgress.h
   ${CMAKE_CURRENT_LIST_DIR}/TreeNodes.h
 )

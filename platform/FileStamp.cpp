@@ -1,6 +1,10 @@
 #include "platform/FileStamp.h"
 
+#include "platform/Clock.h"
 #include "platform/FileIO.h"
+
+#include <bit>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -24,16 +28,60 @@ std::uint64_t PrintOf(std::string_view bytes)
 
 } // namespace
 
-void BytePrint::Add(std::string_view bytes)
+void BytePrint::AddWord(std::uint64_t word)
 {
-    for (const char c : bytes)
-        Add(c);
+    value_ ^= word;
+    value_ *= 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 29;
 }
 
 void BytePrint::Add(char c)
 {
-    value_ ^= static_cast<unsigned char>(c);
-    value_ *= 1099511628211ull;
+    const unsigned shift = static_cast<unsigned>(length_ % 8) * 8;
+    pending_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << shift;
+    ++length_;
+    if (length_ % 8 == 0) {
+        AddWord(pending_);
+        pending_ = 0;
+    }
+}
+
+void BytePrint::Add(std::string_view bytes)
+{
+    std::size_t i = 0;
+    // The bytes that complete a word begun before.
+    for (; i < bytes.size() && length_ % 8 != 0; ++i)
+        Add(bytes[i]);
+    for (; i + 8 <= bytes.size(); i += 8) {
+        // The eight bytes as one number, the first one lowest (as Add(char)
+        // gathers them).
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+        } else {
+            for (unsigned k = 0; k < 8; ++k)
+                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+        }
+        AddWord(word);
+        length_ += 8;
+    }
+    for (; i < bytes.size(); ++i)
+        Add(bytes[i]);
+}
+
+std::uint64_t BytePrint::Value() const
+{
+    // The bytes left over and the length, then every bit of the print
+    // stirred into every other.
+    std::uint64_t v = value_ ^ pending_;
+    v *= 0x9E3779B97F4A7C15ull;
+    v ^= length_;
+    v ^= v >> 33;
+    v *= 0xFF51AFD7ED558CCDull;
+    v ^= v >> 33;
+    v *= 0xC4CEB9FE1A85EC53ull;
+    v ^= v >> 33;
+    return v;
 }
 
 FileStamp StampFile(const std::string& path, std::string_view content)
@@ -49,7 +97,9 @@ FileStamp StampFile(const std::string& path, std::string_view content)
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
     stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.ModifiedNs = Nanoseconds(st.st_mtim);
-    stamp.Racy = Nanoseconds(now) - stamp.ModifiedNs < kTimeStepNs;
+    stamp.StampedNs = Nanoseconds(now);
+    stamp.StampedTick = TickMs();
+    stamp.Racy = stamp.StampedNs - stamp.ModifiedNs < kTimeStepNs;
     stamp.ContentPrint = PrintOf(content);
     return stamp;
 }
@@ -66,6 +116,16 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
         return true;
     if (!stamp.Racy)
         return false;
+    // The wall time at least, when the bytes are read: a change made after
+    // that gets a later time than the stamp's once the step is over.
+    const std::uint64_t tick = TickMs();
+    const std::int64_t elapsedNs =
+        tick > stamp.StampedTick ? static_cast<std::int64_t>(tick - stamp.StampedTick) * 1'000'000 : 0;
+    const bool stepOver = stamp.StampedNs + elapsedNs - stamp.ModifiedNs >= kTimeStepNs;
     std::string data;
-    return !ReadWholeFile(path, data) || PrintOf(data) != stamp.ContentPrint;
+    if (!ReadWholeFile(path, data) || PrintOf(data) != stamp.ContentPrint)
+        return true;
+    if (stepOver)
+        stamp.Racy = false;
+    return false;
 }

@@ -11,6 +11,7 @@
 #include "platform/FileIO.h"
 #include "platform/Locale.h"
 #include "platform/WidgetText.h"
+#include "tests/support/LeapingClock.h"
 #include "tests/support/LowMemory.h"
 #include "tests/support/LocaleGuard.h"
 
@@ -375,16 +376,6 @@ TEST_F(OpenPath, TextTablesWithAByteOrderMarkAreReadInTheirEncoding)
         EXPECT_EQ(field.Layers[0]->Values[1][1], 5);
     }
 }
-
-// A clock that moves a second at every look: every chance of a turn is one.
-class LeapingClock : public ManualClock {
-public:
-    uint64_t TickMs() override
-    {
-        Advance(1000);
-        return ManualClock::TickMs();
-    }
-};
 
 // A big table opened from the command line: the window gets its turns while
 // the table is read, converted, stored and read back, and the device-data

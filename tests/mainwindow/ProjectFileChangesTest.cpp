@@ -3,9 +3,12 @@
 // changed writes nothing and says so, and the commands of the popup menu act
 // on the field the user clicked, found by its name.
 #include "tests/mainwindow/TreeFixture.h"
+#include "tests/support/FilesOpened.h"
+#include "tests/support/LeapingClock.h"
 #include "tests/support/UserInput.h"
 #include "views/FormatMessfeldForm.h"
 
+#include "platform/Clock.h"
 #include "platform/StringGrid.h"
 
 #include <QCoreApplication>
@@ -299,6 +302,86 @@ TEST_F(ProjectFileChanges, ANewEmptyFieldNeverTakesANameTheFileGainedWhileAsked)
     EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"A", kind, kind + "(1)"}));
     ASSERT_EQ(project->childCount(), 3);
     EXPECT_EQ(Caption(project->child(2)), kind + "(1)");
+}
+
+// After the tree's own save, a right click checks the file by its bytes once
+// the file system's time step is over, and from then on by its size and time
+// alone: a big project is not read whole at every click. A change another
+// program makes afterwards is still taken in.
+TEST_F(ProjectFileChanges, AfterItsOwnSaveTheTreeReadsTheFileOnceMoreAndThenNoLonger)
+{
+    ManualClock clock;
+    SetClockSource(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetClockSource(nullptr); });
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    EditName(project->child(0), "A1");
+    ASSERT_EQ(NamesIn(path_), (std::vector<std::string>{"A1", "B"}));
+    clock.Advance(3000);
+    // Read after each click: the kernel reports repeated openings of a file
+    // as one until they are read.
+    const FilesOpened opened(ProjectDir);
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    EXPECT_LE(opened.Count("p.qel"), 1);
+    long reads = 0;
+    for (int click = 0; click < 3; ++click) {
+        UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+        RightClick(project->child(click % 2));
+        ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+        reads += opened.Count("p.qel");
+    }
+    EXPECT_EQ(reads, 0);
+
+    EditFromOutside([](CQelDatei& file) { ASSERT_TRUE(file.AddField(NewField("C", 2, 1))); });
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+    RightClick(project->child(1));
+    ASSERT_EQ(project->childCount(), 3);
+    EXPECT_EQ(Caption(project->child(2)), "C");
+}
+
+// A project read whole from the tree, at the first right click on one of
+// its fields and again after another program changed it: the window answers
+// meanwhile and the project's node shows how far the reading is, rising;
+// its caption comes back afterwards.
+TEST_F(ProjectFileChanges, ReadingAProjectFromTheTreeShowsHowFarItIsOnItsNode)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("Wand " + std::to_string(i));
+    QTreeWidgetItem* project = LinkedProject(names);
+    const std::string caption = Caption(project);
+    std::vector<std::string> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown.empty() || shown.back() != Caption(project))
+            shown.push_back(Caption(project));
+    });
+    const std::string reading = caption + " - " + Optionen->GetText(2009) + " ";
+    auto expectProgressShown = [&] {
+        std::vector<int> percents;
+        for (const std::string& seen : shown)
+            if (seen.rfind(reading, 0) == 0)
+                percents.push_back(std::stoi(seen.substr(reading.size())));
+        ASSERT_GE(percents.size(), 3u) << "captions seen: " << shown.size();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_LT(percents.front(), 50);
+        EXPECT_EQ(Caption(project), caption);
+        shown.clear();
+    };
+    LeapingClock clock;
+    SetClockSource(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetClockSource(nullptr); });
+    watch.start(0);
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    expectProgressShown();
+
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+    EditFromOutside([](CQelDatei& file) { file.Fields[0]->Location = "Keller"; });
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    expectProgressShown();
+    EXPECT_EQ(NodeProject(project)->Fields[0]->Location, "Keller");
 }
 
 // A field removed by another program after the menu came up: the command

@@ -5,6 +5,7 @@
 #include "tests/support/WaitUntil.h"
 #include "platform/DialogScript.h"
 #include "platform/Dialogs.h"
+#include "tests/support/FilesOpened.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
 
@@ -290,36 +291,6 @@ TEST_F(QtDialogs, AFolderTypedThatDoesNotExistIsMadeAfterAYes)
     EXPECT_TRUE(std::filesystem::is_directory(typed));
     EXPECT_EQ(question.toStdString(), typed + "\n\nAnlegen?");
 }
-
-// The files of a folder that the dialogs opened (to read them), as the
-// kernel reports it for a watch on the folder.
-class FilesOpened {
-public:
-    explicit FilesOpened(const std::string& folder)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
-    }
-    ~FilesOpened() { ::close(fd_); }
-
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0)
-                    names.emplace_back(event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-};
 
 // Every file dialog lists the folder a user types into it without reading
 // its files: a file whose read blocks (a kernel file under /proc) would stop

@@ -2,22 +2,13 @@
 // to its watcher through nested spans.
 #include "platform/Clock.h"
 #include "platform/MessagePulse.h"
+#include "tests/support/LeapingClock.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-// A clock that moves a second at every look: every pulse is a turn.
-class LeapingClock : public ManualClock {
-public:
-    uint64_t TickMs() override
-    {
-        Advance(1000);
-        return ManualClock::TickMs();
-    }
-};
 
 class MessagePulseProgress : public ::testing::Test {
 protected:
