@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -147,15 +148,14 @@ protected:
 
     // Sensor 01 streams blocks of 19 data sets of its sub-sensors 1 to 3
     // (data set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m) to a 2D
-    // recording of dimX lines with the stream trigger. It sends three
-    // blocks back to back whenever the recording listens and nothing has
-    // come yet.
+    // recording of dimX lines with the stream trigger. It measures and
+    // sends three blocks back to back whenever the recording listens and
+    // nothing has come yet; it holds nothing back.
     void StreamingSensor(int dimX, int overlap)
     {
         sim.Configure(0x01, [](devsim::SimDevice& device) {
             device.MakeSensor();
             device.sensor.storedSets = devsim::SensorModel::StoredSets {};
-            device.sensor.storedSets->kept = 19 * 1000;
             device.sensor.storedSets->streamFirst = 1;
             device.sensor.storedSets->streamLast = 3;
             device.sensor.storedSets->streamSets = 19;
@@ -171,9 +171,23 @@ protected:
         o.Overlap = overlap;
         feeder.callOnTimeout([this] {
             if (port.ExpectedCount() != 0 && port.GetReceivedCount() == 0)
-                sim.SendStreamed(0x01, 3);
+                SendMeasured(3);
         });
         feeder.start(1);
+    }
+    // The streaming sensor measures a block and sends it, frames times.
+    bool SendMeasured(int frames)
+    {
+        bool sent = frames > 0;
+        for (int n = 0; n < frames; ++n) {
+            Measure(19);
+            sent = sim.SendStreamed(0x01) && sent;
+        }
+        return sent;
+    }
+    void Measure(int dataSets)
+    {
+        sim.Configure(0x01, [dataSets](devsim::SimDevice& device) { device.sensor.storedSets->kept += dataSets; });
     }
     // A recording of the streaming sensor to an archive of files of 10
     // lines, stopped once it has written count files; the data sets of the
@@ -673,7 +687,7 @@ TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
             filesAtPause = recording.ArchiveFileNumber;
             pauseFirst = NextStreamed();
         }
-        EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+        EXPECT_TRUE(SendMeasured(2));
         if (++pausedPasses == 2) {
             pauseEnd = NextStreamed();
             part->Button_MonitorPause->click();
@@ -705,7 +719,7 @@ TEST_F(ArchiveRecording, AStreamRecordingArchivesOnlyWhatCameAfterTheStart)
 {
     StreamingSensor(10, 0);
     Connect();
-    ASSERT_TRUE(sim.SendStreamed(0x01, 2)); // data sets 0 to 37, before the start
+    ASSERT_TRUE(SendMeasured(2)); // data sets 0 to 37, before the start
     const int firstAfterStart = NextStreamed();
     OnCycle = [this] {
         if (recording.ArchiveFileNumber >= 3)
@@ -715,6 +729,52 @@ TEST_F(ArchiveRecording, AStreamRecordingArchivesOnlyWhatCameAfterTheStart)
     const std::vector<std::vector<int>> files = ArchivedDataSets();
     ASSERT_GE(files.size(), 3u);
     EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set sent after the start";
+    ExpectWholeAndInOrder(files, 0, files.size());
+}
+
+// The streaming sensor measured more while the port was merely connected
+// than the line could take, and kept the rest. Once the start has dropped
+// what the line held, the sensor sends what it kept, each frame with the
+// count it still holds behind it: none of that reaches the archive, which
+// begins with the first data set measured after the start.
+TEST_F(ArchiveRecording, WhatTheSensorHeldBackBeforeTheStartStaysOutOfTheArchive)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    // From now on the sensor sends on its own, as far as the line takes;
+    // it measures a block whenever the recording listens for one and it
+    // has sent everything it had.
+    feeder.disconnect();
+    feeder.callOnTimeout([this] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        bool empty = false;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { empty = device.sensor.storedSets->kept == 0; });
+        if (empty)
+            Measure(19);
+    });
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.sensor.storedSets->streams = true; });
+    Measure(19 * 1000);
+    bool held = false;
+    int firstAfterStart = -1;
+    for (int ms = 0; ms < 60000 && !held; ++ms) {
+        sim.Configure(0x01, [&](devsim::SimDevice& device) {
+            const devsim::SensorModel::StoredSets& sets = *device.sensor.storedSets;
+            held = sets.lineFull;
+            firstAfterStart = static_cast<int>(sets.oldest) + sets.kept;
+        });
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held) << "the line took everything the sensor measured";
+    OnCycle = [this] {
+        if (recording.ArchiveFileNumber >= 3)
+            part->Button_MonitorBreak->click();
+    };
+    part->Button_MonitorRun->click();
+    const std::vector<std::vector<int>> files = ArchivedDataSets();
+    ASSERT_GE(files.size(), 3u);
+    EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set measured after the start";
     ExpectWholeAndInOrder(files, 0, files.size());
 }
 
