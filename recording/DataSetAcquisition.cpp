@@ -2,6 +2,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
@@ -371,7 +372,13 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             }
         } else {
             blockFlags_ = 0;
-            ReportFailure(1, error);
+            // A listen that the user's pause or stop ended is no failure of
+            // the sensor: nothing is reported for it.
+            const bool endedByUser = stream && error == ErrorCode::Timeout
+                                     && (state_.StopRequested
+                                         || state_.MonitorState.Requested == CRecordingState::StatePaused);
+            if (!endedByUser)
+                ReportFailure(1, error);
             host_.ProcessMessages();
         }
         again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;

@@ -46,6 +46,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -776,6 +777,55 @@ TEST_F(ArchiveRecording, WhatTheSensorHeldBackBeforeTheStartStaysOutOfTheArchive
     ASSERT_GE(files.size(), 3u);
     EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set measured after the start";
     ExpectWholeAndInOrder(files, 0, files.size());
+}
+
+// Pause and stop, pressed while the recording listens to the stream, end
+// that listen: the user ended the wait, so neither the memo nor the status
+// row tells a failure of the sensor, and the recording goes on after the
+// resume as before.
+TEST_F(ArchiveRecording, PauseAndStopDuringAStreamListenTellNoDeviceFailure)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    QPushButton* press = nullptr; // pressed at the next listen instead of sending
+    feeder.disconnect();
+    feeder.callOnTimeout([&] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        if (QPushButton* button = std::exchange(press, nullptr))
+            UserClick(button);
+        else
+            SendMeasured(3);
+    });
+    bool pausePressed = false;
+    bool paused = false;
+    OnCycle = [&] {
+        if (!pausePressed && recording.ArchiveFileNumber >= 1 && !press) {
+            pausePressed = true;
+            press = part->Button_MonitorPause;
+        }
+        if (paused && recording.ArchiveFileNumber >= 3)
+            press = part->Button_MonitorBreak;
+    };
+    bool resumePressed = false;
+    OnPaused = [&] {
+        paused = true;
+        // The button is offered again once the pause took effect.
+        if (!resumePressed && part->Button_MonitorPause->isEnabled()) {
+            resumePressed = true;
+            UserClick(part->Button_MonitorPause);
+        }
+    };
+    UserClick(part->Button_MonitorRun);
+    ASSERT_TRUE(paused);
+    ASSERT_GE(MemoAt(1231), 0) << "paused";
+    ASSERT_GE(MemoAt(1232), 0) << "resumed";
+    ExpectPageAtRest();
+    const std::string timeout = GetErrorText("", ErrorCode::Timeout);
+    for (const std::string& line : memo)
+        EXPECT_EQ(line.find(timeout), std::string::npos) << line;
+    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1).find(timeout), std::string::npos);
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
 }
 
 // A pause takes effect after the next file; the data sets received and shown
