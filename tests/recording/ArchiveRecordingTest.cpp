@@ -206,6 +206,21 @@ protected:
         EXPECT_GE(files.size(), count);
         return files;
     }
+    // A stream recording started by its button and stopped after three
+    // files: the archive begins with data set first, and nothing after it
+    // is left out.
+    void RecordThreeFilesFrom(int first)
+    {
+        OnCycle = [this] {
+            if (recording.ArchiveFileNumber >= 3)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        const std::vector<std::vector<int>> files = ArchivedDataSets();
+        ASSERT_GE(files.size(), 3u);
+        EXPECT_EQ(files[0].front(), first) << "the first data set measured after the start";
+        ExpectWholeAndInOrder(files, 0, files.size());
+    }
     // Sensor 01 measuring triggered data sets (setting 0 is 2) with a
     // period of 10 in the high byte of setting 6: the tuning sheet fills.
     void TunableSensor()
@@ -722,15 +737,7 @@ TEST_F(ArchiveRecording, AStreamRecordingArchivesOnlyWhatCameAfterTheStart)
     Connect();
     ASSERT_TRUE(SendMeasured(2)); // data sets 0 to 37, before the start
     const int firstAfterStart = NextStreamed();
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 3)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 3u);
-    EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set sent after the start";
-    ExpectWholeAndInOrder(files, 0, files.size());
+    RecordThreeFilesFrom(firstAfterStart);
 }
 
 // The streaming sensor measured more while the port was merely connected
@@ -768,15 +775,7 @@ TEST_F(ArchiveRecording, WhatTheSensorHeldBackBeforeTheStartStaysOutOfTheArchive
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(held) << "the line took everything the sensor measured";
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 3)
-            part->Button_MonitorBreak->click();
-    };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 3u);
-    EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set measured after the start";
-    ExpectWholeAndInOrder(files, 0, files.size());
+    RecordThreeFilesFrom(firstAfterStart);
 }
 
 // Pause and stop, pressed while the recording listens to the stream, end
