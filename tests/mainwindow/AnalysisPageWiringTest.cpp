@@ -6,6 +6,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "data/FarbProfil.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "mainwindow/PageControls.h"
@@ -81,11 +82,15 @@ protected:
     // from record 1 onto the 2D map, and the fixed 3x3 mean filter chosen.
     // The window shown, an archive of records of a 4x3 field loaded from
     // record 1 onto the 2D map, with the fixed 3x3 mean filter offered.
-    void LoadArchiveWithMeanFilter(int records)
+    // By default cell (c, r) of layer 0 of record i holds i * 100 + c * 10 + r
+    // and layer 1 a thousand more.
+    void LoadArchiveWithMeanFilter(int records, std::function<double(int, int, int)> value = nullptr)
     {
         CreateAndShow();
-        const std::string folder = WriteArchive(records, [](CMessfeld& f, int i) {
-            MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+        if (!value)
+            value = [](int i, int c, int r) { return i * 100 + c * 10 + r; };
+        const std::string folder = WriteArchive(records, [&value](CMessfeld& f, int i) {
+            MakeAnalysisField(f, 4, 3, 2, [&value, i](int c, int r) { return value(i, c, r); });
         });
         archive_ = std::make_unique<CQelArchiv>(folder);
         ASSERT_EQ(archive_->CheckFiles(), 0);
@@ -103,6 +108,32 @@ protected:
         Page().OfflineAnalyse_ComboboxMethodesChange(Page().OfflineAnalyse_ComboboxMethodes);
         Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
         Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
+    }
+    // The mean filter chosen with the keys, to be saved into every record
+    // with the profile autoscaled.
+    void ChooseSavedMeanFilter()
+    {
+        Application->ProcessMessages();
+        UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
+        ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
+        UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+        ASSERT_NE(Page().CurrentFilter, nullptr);
+        ASSERT_TRUE(Page().RowShown(1));
+        UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
+        ASSERT_EQ(Page().ParamEditors[2]->Combo->currentIndex(), 1) << "autoscaled";
+        Application->ProcessMessages();
+    }
+    // Record i's file read back, when the run saved a layer into it (its
+    // last layer then).
+    std::unique_ptr<CQelDatei> SavedRecord(int i) const
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/000000/%06d.qel", i);
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(archive_->FolderPath + name, error));
+        if (!file || file->Fields.empty() || file->Fields[0]->Layers.size() < 3)
+            return nullptr;
+        return file;
     }
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
     std::unique_ptr<CQelArchiv> archive_;
@@ -473,15 +504,7 @@ TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsRes
 {
     constexpr int kRecords = 6;
     ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(kRecords));
-    Application->ProcessMessages();
-    UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
-    ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
-    UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
-    ASSERT_NE(Page().CurrentFilter, nullptr);
-    ASSERT_TRUE(Page().RowShown(1));
-    UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
-    ASSERT_EQ(Page().ParamEditors[2]->Combo->currentIndex(), 1) << "autoscaled";
-    Application->ProcessMessages();
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
 
     PaintedRecords painted(MainForm->Views->SingleImage, Page());
     UserClick(Page().Button_StartOfflineAnalyse);
@@ -497,6 +520,33 @@ TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsRes
     ASSERT_NE(MainForm->Plot2D, nullptr);
     EXPECT_EQ(MainForm->Plot2D->Field, Page().ResultField());
     EXPECT_EQ(MainForm->LastPlotMode(), 4);
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// Saved into every record with "all records scaled alike": records whose
+// results span very different ranges all get one colour profile, the same
+// bands and colours, so that one value has one colour in every record.
+TEST_F(AnalysisWiring, AllRecordsScaledAlikeShareOneProfile)
+{
+    const double scale[] = {1, 37, 500};
+    ASSERT_NO_FATAL_FAILURE(
+        LoadArchiveWithMeanFilter(3, [&scale](int i, int c, int r) { return (c * 10 + r) * scale[i]; }));
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
+    UserClick(Page().Button_StartOfflineAnalyse);
+    std::unique_ptr<CQelDatei> firstFile = SavedRecord(0);
+    ASSERT_NE(firstFile, nullptr);
+    const CFarbProfil& first = firstFile->Fields[0]->Layers.back()->ColorProfile;
+    EXPECT_GT(first.Count, 2u);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<CQelDatei> file = SavedRecord(i);
+        ASSERT_NE(file, nullptr);
+        const CFarbProfil& saved = file->Fields[0]->Layers.back()->ColorProfile;
+        EXPECT_EQ(saved.ToText(), first.ToText());
+        for (double value : {10.0, 1000.0, 10000.0})
+            EXPECT_EQ(saved.GetColor(value), first.GetColor(value)) << value;
+    }
     Page().Unload();
     MainForm->Workspace.SetOfflineArchive(nullptr);
 }
