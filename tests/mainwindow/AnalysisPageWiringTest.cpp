@@ -109,6 +109,19 @@ protected:
         Page().ParamEditors.at(0)->Combo->setCurrentIndex(0);
         Page().OfflineParamEditChange(Page().ParamEditors[0]->Combo);
     }
+    // The window shown with an archive of three value-vector records as the
+    // analysed archive.
+    void ShowVectorArchive()
+    {
+        CreateAndShow();
+        MainForm->resize(1000, 760);
+        const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+            MakeAnalysisVector(f, {6, 7, QUANTITY_TIME_STAMP, 1, 1, 1}, 30, i);
+        });
+        archive_ = std::make_unique<CQelArchiv>(folder);
+        ASSERT_EQ(archive_->CheckFiles(), 0);
+        MainForm->Workspace.SetOfflineArchive(archive_.get());
+    }
     // The mean filter chosen with the keys, to be saved into every record
     // with the profile autoscaled.
     void ChooseSavedMeanFilter()
@@ -205,14 +218,8 @@ TEST_F(AnalysisWiring, AProjectFieldOf3DPointsShowsItsTable)
 
 TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
 {
-    CreateAndShow();
-    MainForm->resize(1000, 760);
-    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
-        MakeAnalysisVector(f, {6, 7, QUANTITY_TIME_STAMP, 1, 1, 1}, 30, i);
-    });
-    CQelArchiv archive(folder);
-    ASSERT_EQ(archive.CheckFiles(), 0);
-    MainForm->Workspace.SetOfflineArchive(&archive);
+    ASSERT_NO_FATAL_FAILURE(ShowVectorArchive());
+    CQelArchiv& archive = *archive_;
     // The 2D sheet is none of a vector's: the diagram takes its place.
     SetActiveSheet(MainForm->Views->Page2DPlot);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
@@ -222,6 +229,27 @@ TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
     EXPECT_EQ(MainForm->DiagramChannels[0].Points.size(), 30u);
     EXPECT_EQ(Optionen->DiagramGraphs[2][0], "name5");
     SavePicture("Analysis_vector_diagram.png");
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+    Page().Button_UnloadOfflineAnalyseClick(nullptr);
+}
+
+// A value-vector archive with a range set over all its records: the diagram
+// draws the whole range at once, so both step buttons turn grey as the
+// range is set, before the user could step inside it.
+TEST_F(AnalysisWiring, AValueVectorRangeOffersNoStepInsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowVectorArchive());
+    CQelArchiv& archive = *archive_;
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    UserClick(Page().Button_RangeOfflineAnalyse);
+    Page().OfflineAnalyse_TrackBar->setFocus();
+    UserKey(Page().OfflineAnalyse_TrackBar, Qt::Key_End);
+    ASSERT_EQ(Page().OfflineAnalyse_TrackBar->Position(), 2);
+    UserClick(Page().Button_RangeOfflineAnalyse);
+    ASSERT_EQ(archive.SelectionStart, 0);
+    ASSERT_EQ(archive.SelectionEnd, 2);
+    EXPECT_FALSE(Page().Button_ChooseOfflineAnalysePlus->isEnabled());
+    EXPECT_FALSE(Page().Button_ChooseOfflineAnalyseMinus->isEnabled());
     MainForm->Workspace.SetOfflineArchive(nullptr);
     Page().Button_UnloadOfflineAnalyseClick(nullptr);
 }
@@ -546,6 +574,45 @@ TEST_F(AnalysisWiring, AllRecordsScaledAlikeShareOneProfile)
         EXPECT_EQ(saved.ToText(), first.ToText());
         for (double value : {10.0, 1000.0, 10000.0})
             EXPECT_EQ(saved.GetColor(value), first.GetColor(value)) << value;
+    }
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// While a run saves into every record, the layer box beside the record
+// choice is grey: the user's choice of the second layer in the middle of
+// the run changes nothing, and every record is filtered from the layer the
+// run began with (layer 0 holds values below 1000, layer 1 above).
+TEST_F(AnalysisWiring, TheLayerBoxStaysAsItWasWhileARunSaves)
+{
+    constexpr int kRecords = 5;
+    ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(kRecords));
+    ASSERT_TRUE(Page().ComboBox_ShowLayer->isVisible());
+    ASSERT_EQ(Page().ComboBox_ShowLayer->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
+    bool tried = false;
+    bool offered = true;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (tried || !Page().Running || Page().OfflineAnalyse_TrackBar->Position() < 1)
+            return;
+        tried = true;
+        offered = Page().ComboBox_ShowLayer->isEnabled();
+        UserStepComboTo(Page().ComboBox_ShowLayer, 1);
+    });
+    user.start(1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    user.stop();
+    ASSERT_TRUE(tried) << "the run ended before the user could choose";
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(Page().ComboBox_ShowLayer->isEnabled()) << "offered again after the run";
+    for (int i = 0; i < kRecords; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<CQelDatei> file = SavedRecord(i);
+        ASSERT_NE(file, nullptr);
+        for (const auto& column : file->Fields[0]->Layers.back()->Values)
+            for (double v : column)
+                EXPECT_LT(v, 1000) << "filtered from layer 1";
     }
     Page().Unload();
     MainForm->Workspace.SetOfflineArchive(nullptr);
