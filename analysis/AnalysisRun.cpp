@@ -199,7 +199,9 @@ void CAnalysisRun::Run()
         ShowMessage(RunText(kTooFewValuesTextId));
         return;
     }
-    const HeldControls held {page_.OfflineAnalyse_MethodParams, page_.Button_SaveNewAlgo};
+    // What the run works from stays as it was at its start: the parameters
+    // and the layer shown of each record it visits.
+    const HeldControls held {page_.OfflineAnalyse_MethodParams, page_.Button_SaveNewAlgo, page_.ComboBox_ShowLayer};
     Prepare();
     const int method = page_.OfflineAnalyse_ComboboxMethodes->currentIndex();
     const int kind = page_.OfflineDataKind;

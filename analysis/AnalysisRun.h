@@ -112,9 +112,10 @@ private:
     // the settings' profile follows the result layer so that the plot shows
     // it; "maintain" leaves everything as it is.
     void ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const;
-    // Every record of the range again: the layer saved last into it gets the
-    // common range of the run, and its file is written again.
-    void ScaleAllRecords(int first, int last, const CResultRange& range);
+    // Every record of the range again: the layer saved last into it gets one
+    // profile for all, the settings' profile of the run's start scaled to
+    // the common range of the run, and its file is written again.
+    void ScaleAllRecords(const ResultRows& rows, const CResultRange& range);
     // Whether a save failed; the run saves nothing more then.
     bool saveFailed_ = false;
 

@@ -7,6 +7,7 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "data/QelArchiv.h"
+#include "platform/Chart.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -28,6 +29,7 @@ constexpr int kDegreeOfMoistureQuantity = 44;
 constexpr int kMoistureRowsMethod = 3;
 constexpr int kFilterRowsMethod = 4;
 constexpr int kSequenceRowsMethod = 6;
+constexpr int kObjectCounterMethod = 7;
 constexpr int kFirstFilterEditorRow = 5;
 constexpr int kSaveRowCaptionId = 1848;
 constexpr int kSaveNothingTextId = 1849;
@@ -76,6 +78,11 @@ void COfflineAnalysePart::OfflineAnalyse_ComboboxMethodesChange(QObject* sender)
     const int kind = OfflineDataKind;
     const MethodKeep keep = KeepMethodRows(method, kind, lastMethod_, lastKind_);
     lastMethod_ = keep.LastMethod;
+    // The object counter names the chart's axis for its result; the chart
+    // of any other method has no such name.
+    const bool field = kind == MF_TYPE_2D || kind == MF_TYPE_2D_LAYERS;
+    if (!(field && method == kObjectCounterMethod))
+        OfflineAnalyse_Chart->BottomAxis().SetTitle("");
     Button_SaveNewAlgo->hide();
     OfflineAnalyseMethode_Table->hide();
     switch (kind) {

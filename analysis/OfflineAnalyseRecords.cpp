@@ -136,6 +136,10 @@ void COfflineAnalysePart::set_OfflineAnalyseRange(QObject*)
         SetBold(Label_Bereich, true);
         SetMarker(bar->Position());
         Button_ChooseOfflineAnalyseClick(nullptr);
+        // The step buttons as the range and the data kind have them (a value
+        // vector's range is drawn whole: no step inside it), before the user
+        // can press one.
+        OfflineAnalyse_TrackBarChange(nullptr);
     } else {
         bar->setEnabled(true);
         archive->SelectionStart = archive->SelectionEnd = -1;

@@ -71,6 +71,16 @@ void FitResultProfile(CFarbProfil& profile, double minimum, double maximum)
         profile.AutoScale(minimum, maximum, kScaleLowColour, kScaleHighColour);
 }
 
+// A profile from the text kept of the settings' profile.
+void ReadKeptProfile(CFarbProfil& profile, const std::string& kept)
+{
+    try {
+        profile.FromText(kept);
+    } catch (const std::exception&) {
+        // The text was a profile's own: it reads back.
+    }
+}
+
 } // namespace
 
 int CAnalysisRun::SaveChoice(const CInputValue& row)
@@ -143,11 +153,7 @@ void CAnalysisRun::RestoreProfile(const ResultRows& rows) const
 
 void CAnalysisRun::PutBackActiveProfile(const std::string& kept)
 {
-    try {
-        Optionen->ActiveColorProfile->FromText(kept);
-    } catch (const std::exception&) {
-        // The text was the profile's own: it reads back.
-    }
+    ReadKeptProfile(*Optionen->ActiveColorProfile, kept);
 }
 
 void CAnalysisRun::ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const
@@ -173,21 +179,27 @@ void CAnalysisRun::ScaleResult(const ResultRows& rows, CResultRange& range, CLay
 void CAnalysisRun::EndResultRun(const ResultRows& rows, const CResultRange& range)
 {
     if (rows.ScaleAll)
-        ScaleAllRecords(rows.First, rows.Last, range);
+        ScaleAllRecords(rows, range);
     RestoreProfile(rows);
 }
 
-void CAnalysisRun::ScaleAllRecords(int first, int last, const CResultRange& range)
+void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& range)
 {
     if (!range.HasCommon())
         return;
+    // One profile for every record: each record's own pass may have built
+    // its bands from its own range, so fitting each in place would leave
+    // the records with different bands and colours for one value.
+    CFarbProfil common;
+    ReadKeptProfile(common, rows.KeptProfile);
+    FitResultProfile(common, range.CommonMin(), range.CommonMax());
     bool visited = false;
-    for (int r = first; r <= last && !saveFailed_; ++r) {
+    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
         CMessfeld* field = VisitField(r);
         visited = true;
         if (!field)
             continue;
-        FitResultProfile(field->Layers.back()->ColorProfile, range.CommonMin(), range.CommonMax());
+        field->Layers.back()->ColorProfile.Assign(common);
         saveFailed_ = !page_.SaveAnalysedFile();
         AfterRecord();
     }

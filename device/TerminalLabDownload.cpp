@@ -392,8 +392,10 @@ bool CTerminalConverter::ReadLabDevice(bool /*checkOnly: never used, the device 
         else
             f.Material = setInfo;
 
-        if (f.Layers.empty() || failed)
-            continue; // a data set without records, or one cut short, is not kept
+        // A data set without records, or one cut short by a failure or by
+        // the user's cancel, is not kept: only data sets read whole are.
+        if (f.Layers.empty() || failed || cancelled_)
+            continue;
         f.Columns = static_cast<int>(f.Layers[0]->Values.size());
         f.CurrentLayerIndex = -1;
         f.CurrentLayer = nullptr;

@@ -82,7 +82,10 @@ void CArchiveLoop::Run()
             return;
         }
         switch (current) {
-        case CRecordingState::StateInitialising: start_.Run(); break;
+        case CRecordingState::StateInitialising:
+            start_.Run();
+            acquisition_.DropSensorBacklog();
+            break;
         case CRecordingState::StateRunning: Cycle(); break;
         case CRecordingState::StatePaused: Paused(); break;
         case CRecordingState::StateResuming: Resume(); break;
@@ -278,6 +281,7 @@ void CArchiveLoop::Resume()
     // sensor sends from the resume on.
     if ((state_.MeasuringConfiguration & 0xF000) == 0x2000)
         view_.DropStreamedInput();
+    acquisition_.DropSensorBacklog();
     view_.EnableTuning(false);
     if (tuning_)
         tuning_->ReadTuningChanges();

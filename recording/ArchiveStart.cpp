@@ -81,7 +81,8 @@ bool CArchiveStart::Run()
     view_.ShowSubPage(view_.HasOnlineSteps() ? MonitorSubPage::OnlineAnalysis : MonitorSubPage::Status);
     // What a streaming sensor sent while the port was merely connected, or
     // while the start's message waited for the user, was measured before
-    // the start: the first listen takes only what it sends from now on.
+    // the start: the line drops it here, and the acquisition drops what the
+    // sensor still holds of it (the line could not take it), by its count.
     if ((state_.MeasuringConfiguration & 0xF000) == Configuration::Stream)
         view_.DropStreamedInput();
     view_.ShowMonitorState(CRecordingState::StateRunning);

@@ -2,6 +2,7 @@
 
 #include "device/ComPortQEL2.h"
 #include "modules/DblVec.h"
+#include "modules/ErrorCodes.h"
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Clock.h"
@@ -349,7 +350,8 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
         if (ok) {
             blockFlags_ = 0x80;
             pending = request.Status;
-            for (int set = 0; set < request.RecordsReceived; ++set) {
+            const int backlog = stream ? BacklogInFrame(request.RecordsReceived, pending) : 0;
+            for (int set = backlog; set < request.RecordsReceived; ++set) {
                 ++result;
                 const int slot = state_.RingIndex;
                 CDblVec* column = OpenColumn(true);
@@ -370,7 +372,13 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
             }
         } else {
             blockFlags_ = 0;
-            ReportFailure(1, error);
+            // A listen that the user's pause or stop ended is no failure of
+            // the sensor: nothing is reported for it.
+            const bool endedByUser = stream && error == ErrorCode::Timeout
+                                     && (state_.StopRequested
+                                         || state_.MonitorState.Requested == CRecordingState::StatePaused);
+            if (!endedByUser)
+                ReportFailure(1, error);
             host_.ProcessMessages();
         }
         again = (pending > (request.Request & 0x3F) / 4 || !ok) && !state_.StopRequested && result < limit;
@@ -380,6 +388,36 @@ int CDataSetAcquisition::ReadBlocks(bool stream)
     if (stream)
         device_.SetTimeout(kDefaultTimeoutMs);
     return result;
+}
+
+void CDataSetAcquisition::DropSensorBacklog()
+{
+    backlogAwaited_ = true;
+    backlogLeft_ = 0;
+    backlogCut_ = false;
+}
+
+int CDataSetAcquisition::BacklogInFrame(int received, int pending)
+{
+    // The pending count is one byte: at its top the sensor may hold more.
+    constexpr int kPendingTop = 255;
+    received = std::max(received, 0);
+    if (backlogAwaited_) {
+        backlogAwaited_ = false;
+        // Nothing held behind the first frame: the sensor sent its data
+        // sets as the line took them, and this one came after the start.
+        if (pending <= 0)
+            return 0;
+        backlogLeft_ = received + pending;
+        backlogCut_ = pending >= kPendingTop;
+    } else if (backlogCut_) {
+        // The count was at its top: this frame tells what is left.
+        backlogLeft_ = received + pending;
+        backlogCut_ = pending >= kPendingTop;
+    }
+    const int drop = std::min(received, backlogLeft_);
+    backlogLeft_ -= drop;
+    return drop;
 }
 
 int CDataSetAcquisition::Unsupported()

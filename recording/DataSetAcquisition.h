@@ -90,6 +90,12 @@ public:
     };
     void HoldForResume(std::vector<HeldDataSet> held) { held_ = std::move(held); }
 
+    // A start or resume of a stream read: the sensor may still hold data
+    // sets it measured before, which the line could not take then. The
+    // listens that follow drop them, told apart by the sensor's own count
+    // of the data sets it still holds behind each frame.
+    void DropSensorBacklog();
+
 private:
     int ReadSingle(bool calibrated);
     int ReadRange();
@@ -102,6 +108,9 @@ private:
     // file schedule (only at the first acquisition after a resume); their
     // count.
     int StoreHeldDataSets();
+    // How many of the received data sets at the front of a streamed frame
+    // (pending more held behind it) belong to the backlog of the start.
+    int BacklogInFrame(int received, int pending);
 
     // Opens ring column RingIndex (stamped now when stamp is set) and
     // advances RingIndex; null when the index is outside the ring.
@@ -126,6 +135,12 @@ private:
     std::vector<int32_t> values_;
     int blockFlags_ = 0;
     int setsPerRequest_ = 0;
+    // The backlog of a stream read's start: the first frame is still to
+    // tell what the sensor held; the data sets still to drop; whether the
+    // count so far was cut at the pending count's top (more may follow).
+    bool backlogAwaited_ = false;
+    int backlogLeft_ = 0;
+    bool backlogCut_ = false;
     std::minstd_rand random_;
     std::function<void(int slot)> stored_;
     std::vector<HeldDataSet> held_;

@@ -362,11 +362,13 @@ struct DeviceSimulator::Impl {
     }
 
     // Sends what streaming devices have to send, as far as the line takes
-    // it; true when a device streams.
-    bool Stream(int fd)
+    // it; true when a device streams. sent tells whether a frame went out,
+    // so that the next goes as soon as the line takes it.
+    bool Stream(int fd, bool& sent)
     {
         std::vector<Bytes> frames;
         bool streaming = false;
+        sent = false;
         pollfd out {fd, POLLOUT, 0};
         const bool lineTakes = ::poll(&out, 1, 0) > 0 && (out.revents & POLLOUT);
         {
@@ -376,6 +378,9 @@ struct DeviceSimulator::Impl {
                 if (!sets || !sets->streams)
                     continue;
                 streaming = true;
+                // A line that takes nothing more leaves the data sets with
+                // the sensor, which keeps them and sends them once it can.
+                entry.second->sensor.storedSets->lineFull = !lineTakes && sets->kept > 0;
                 if (!lineTakes)
                     continue;
                 // A burst gathers that many full blocks and sends them in one
@@ -397,6 +402,7 @@ struct DeviceSimulator::Impl {
         }
         for (const Bytes& burst : frames)
             Write(fd, burst.data(), burst.size());
+        sent = !frames.empty();
         return streaming;
     }
 
@@ -405,7 +411,9 @@ struct DeviceSimulator::Impl {
         uint8_t buffer[512];
         while (!stop) {
             pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-            int r = ::poll(fds, 2, Stream(fd) ? 10 : 100);
+            bool sent = false;
+            const bool streaming = Stream(fd, sent);
+            int r = ::poll(fds, 2, sent ? 0 : streaming ? 10 : 100);
             if (r <= 0)
                 continue;
             if (fds[1].revents & POLLIN)

@@ -181,6 +181,10 @@ struct SensorModel {
         int streamSets = 1;
         int streamedBlocks = 0; // frames sent so far, and the data sets they held
         int streamedSets = 0;
+        // The line took nothing at the sensor's last try while it held data
+        // sets: it keeps them, and says how many in the pending count of the
+        // frames that carry them once the line takes them again.
+        bool lineFull = false;
         std::vector<uint8_t> requestFlags; // the upper two bits of every 'y' request, in order
     };
     std::optional<StoredSets> storedSets;

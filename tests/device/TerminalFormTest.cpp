@@ -1476,6 +1476,45 @@ TEST_F(LabDialogTest, ACurveThatStaysUnreadableFailsTheDownload)
     }
 }
 
+// A second lab download, cancelled by Escape while its second data set is
+// read, after the first of its three blocks (layers), and "Ja" to the
+// question whether to keep the data sets read whole: the buffer holds the
+// first data set alone, never a part of the second.
+TEST_F(LabDialogTest, ACancelledDownloadKeepsOnlyTheDataSetsReadWhole)
+{
+    Download();
+    ASSERT_TRUE(Has(T(2010)));
+    dialogs.Clear();
+    devsim::LabDataSet whole;
+    whole.channelKinds = {18, 22, 2};
+    whole.blocks = {{Record(0, 0, 1, 250), Record(0, 1, 1, 260)}};
+    devsim::LabDataSet layered = whole;
+    layered.blocks.clear();
+    for (int b = 0; b < 3; ++b)
+        layered.blocks.push_back({Record(1, b, 2, 250 + b), Record(1, b + 3, 2, 260 + b)});
+    lab->SetDataSets({whole, layered});
+    // The device holds back its answer about the second block of the second
+    // data set; the user presses Escape meanwhile.
+    sim.ReactTo({0x90, 1, 1}, devsim::Reaction::Of(devsim::Reaction::Held));
+    PortTestClock clock;
+    clock.When([this] { return sim.Holding(); },
+               [this] {
+                   UserKey(form.get(), Qt::Key_Escape);
+                   sim.ReleaseHeld();
+               });
+    dialogs.AnswerButton(MsgAnswer::Yes);
+    UserClick(form->Button_load);
+    clock.EndWatches();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, T(2020) + "\n\n" + T(760));
+    int error = 0;
+    std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->Fields.size(), 1u) << "the data set in progress is not kept";
+    ASSERT_EQ(file->Fields[0]->Layers.size(), 1u);
+    EXPECT_EQ(file->Fields[0]->Layers[0]->Values.size(), 2u);
+}
+
 // The least calibration set: the curves read.
 class CurveCounter : public SensorCalibrationTarget {
 public:

@@ -286,6 +286,21 @@ TEST_F(AnalysisPageLayout, TheObjectCountersLabelsKeepClearOfEachOther)
                 << written[a].first << " / " << written[b].first;
 }
 
+// The object counter names the chart's axis "Objektgröße" for its result;
+// the name goes with the method: the histogram chosen next shows none.
+TEST_F(AnalysisPageLayout, TheObjectSizeAxisNameGoesWithTheObjectCounter)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman, QSize(), 8, 6,
+                                      [](int c, int r) { return c % 2 == 0 && r < 2 ? 3000.0 : 0.0; }));
+    ChooseMethod(7);
+    dialogs_.AnswerButton(MsgAnswer::Ok); // the number of objects
+    UserClick(Page().Button_StartOfflineAnalyse);
+    const CChartAxis& axis = Page().OfflineAnalyse_Chart->BottomAxis();
+    ASSERT_EQ(axis.Title(), "Objektgr\xF6\xDF" "e");
+    ChooseMethod(2);
+    EXPECT_EQ(axis.Title(), "");
+}
+
 // The 2D map of a field far larger than the box, drawn to scale in the
 // analysis mode: the box shows the map, not the empty picture around it.
 TEST_F(AnalysisPageLayout, ALargeFieldsMapIsWhatTheBoxShowsFirst)

@@ -6,6 +6,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "analysis/OfflineAnalysePart.h"
+#include "data/FarbProfil.h"
 #include "data/QelArchiv.h"
 #include "data/QelDatei.h"
 #include "mainwindow/PageControls.h"
@@ -84,11 +85,15 @@ protected:
     // from record 1 onto the 2D map, and the fixed 3x3 mean filter chosen.
     // The window shown, an archive of records of a 4x3 field loaded from
     // record 1 onto the 2D map, with the fixed 3x3 mean filter offered.
-    void LoadArchiveWithMeanFilter(int records)
+    // By default cell (c, r) of layer 0 of record i holds i * 100 + c * 10 + r
+    // and layer 1 a thousand more.
+    void LoadArchiveWithMeanFilter(int records, std::function<double(int, int, int)> value = nullptr)
     {
         CreateAndShow();
-        const std::string folder = WriteArchive(records, [](CMessfeld& f, int i) {
-            MakeAnalysisField(f, 4, 3, 2, [i](int c, int r) { return i * 100 + c * 10 + r; });
+        if (!value)
+            value = [](int i, int c, int r) { return i * 100 + c * 10 + r; };
+        const std::string folder = WriteArchive(records, [&value](CMessfeld& f, int i) {
+            MakeAnalysisField(f, 4, 3, 2, [&value, i](int c, int r) { return value(i, c, r); });
         });
         archive_ = std::make_unique<CQelArchiv>(folder);
         ASSERT_EQ(archive_->CheckFiles(), 0);
@@ -109,6 +114,45 @@ protected:
     }
     // Analysing, then a double click on the field of the linked project.
     void AnalyseField(const std::string& name);
+    // The window shown with an archive of three value-vector records as the
+    // analysed archive.
+    void ShowVectorArchive()
+    {
+        CreateAndShow();
+        MainForm->resize(1000, 760);
+        const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
+            MakeAnalysisVector(f, {6, 7, QUANTITY_TIME_STAMP, 1, 1, 1}, 30, i);
+        });
+        archive_ = std::make_unique<CQelArchiv>(folder);
+        ASSERT_EQ(archive_->CheckFiles(), 0);
+        MainForm->Workspace.SetOfflineArchive(archive_.get());
+    }
+    // The mean filter chosen with the keys, to be saved into every record
+    // with the profile autoscaled.
+    void ChooseSavedMeanFilter()
+    {
+        Application->ProcessMessages();
+        UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
+        ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
+        UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
+        ASSERT_NE(Page().CurrentFilter, nullptr);
+        ASSERT_TRUE(Page().RowShown(1));
+        UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
+        ASSERT_EQ(Page().ParamEditors[2]->Combo->currentIndex(), 1) << "autoscaled";
+        Application->ProcessMessages();
+    }
+    // Record i's file read back, when the run saved a layer into it (its
+    // last layer then).
+    std::unique_ptr<CQelDatei> SavedRecord(int i) const
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/000000/%06d.qel", i);
+        int error = 0;
+        std::unique_ptr<CQelDatei> file(CQelDatei::Open(archive_->FolderPath + name, error));
+        if (!file || file->Fields.empty() || file->Fields[0]->Layers.size() < 3)
+            return nullptr;
+        return file;
+    }
     COfflineAnalysePart& Page() const { return *MainForm->Analyse; }
     std::unique_ptr<CQelArchiv> archive_;
 };
@@ -179,14 +223,8 @@ TEST_F(AnalysisWiring, AProjectFieldOf3DPointsShowsItsTable)
 
 TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
 {
-    CreateAndShow();
-    MainForm->resize(1000, 760);
-    const std::string folder = WriteArchive(3, [](CMessfeld& f, int i) {
-        MakeAnalysisVector(f, {6, 7, QUANTITY_TIME_STAMP, 1, 1, 1}, 30, i);
-    });
-    CQelArchiv archive(folder);
-    ASSERT_EQ(archive.CheckFiles(), 0);
-    MainForm->Workspace.SetOfflineArchive(&archive);
+    ASSERT_NO_FATAL_FAILURE(ShowVectorArchive());
+    CQelArchiv& archive = *archive_;
     // The 2D sheet is none of a vector's: the diagram takes its place.
     SetActiveSheet(MainForm->Views->Page2DPlot);
     ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
@@ -196,6 +234,27 @@ TEST_F(AnalysisWiring, AValueVectorArchiveFillsTheDiagram)
     EXPECT_EQ(MainForm->DiagramChannels[0].Points.size(), 30u);
     EXPECT_EQ(Optionen->DiagramGraphs[2][0], "name5");
     SavePicture("Analysis_vector_diagram.png");
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+    Page().Button_UnloadOfflineAnalyseClick(nullptr);
+}
+
+// A value-vector archive with a range set over all its records: the diagram
+// draws the whole range at once, so both step buttons turn grey as the
+// range is set, before the user could step inside it.
+TEST_F(AnalysisWiring, AValueVectorRangeOffersNoStepInsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowVectorArchive());
+    CQelArchiv& archive = *archive_;
+    ASSERT_TRUE(Page().LoadOfflineAnalyse(0, 0));
+    UserClick(Page().Button_RangeOfflineAnalyse);
+    Page().OfflineAnalyse_TrackBar->setFocus();
+    UserKey(Page().OfflineAnalyse_TrackBar, Qt::Key_End);
+    ASSERT_EQ(Page().OfflineAnalyse_TrackBar->Position(), 2);
+    UserClick(Page().Button_RangeOfflineAnalyse);
+    ASSERT_EQ(archive.SelectionStart, 0);
+    ASSERT_EQ(archive.SelectionEnd, 2);
+    EXPECT_FALSE(Page().Button_ChooseOfflineAnalysePlus->isEnabled());
+    EXPECT_FALSE(Page().Button_ChooseOfflineAnalyseMinus->isEnabled());
     MainForm->Workspace.SetOfflineArchive(nullptr);
     Page().Button_UnloadOfflineAnalyseClick(nullptr);
 }
@@ -509,15 +568,7 @@ TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsRes
 {
     constexpr int kRecords = 6;
     ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(kRecords));
-    Application->ProcessMessages();
-    UserStepComboTo(Page().OfflineAnalyse_ComboboxMethodes, 4);
-    ASSERT_EQ(Page().OfflineAnalyse_ComboboxMethodes->currentIndex(), 4);
-    UserStepComboTo(Page().ParamEditors.at(0)->Combo, 0);
-    ASSERT_NE(Page().CurrentFilter, nullptr);
-    ASSERT_TRUE(Page().RowShown(1));
-    UserStepComboTo(Page().ParamEditors[1]->Combo, 1);
-    ASSERT_EQ(Page().ParamEditors[2]->Combo->currentIndex(), 1) << "autoscaled";
-    Application->ProcessMessages();
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
 
     PaintedRecords painted(MainForm->Views->SingleImage, Page());
     UserClick(Page().Button_StartOfflineAnalyse);
@@ -533,6 +584,72 @@ TEST_F(AnalysisWiring, AFilterSavedIntoAnArchivePaintsEveryRecordAndEndsOnItsRes
     ASSERT_NE(MainForm->Plot2D, nullptr);
     EXPECT_EQ(MainForm->Plot2D->Field, Page().ResultField());
     EXPECT_EQ(MainForm->LastPlotMode(), 4);
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// Saved into every record with "all records scaled alike": records whose
+// results span very different ranges all get one colour profile, the same
+// bands and colours, so that one value has one colour in every record.
+TEST_F(AnalysisWiring, AllRecordsScaledAlikeShareOneProfile)
+{
+    const double scale[] = {1, 37, 500};
+    ASSERT_NO_FATAL_FAILURE(
+        LoadArchiveWithMeanFilter(3, [&scale](int i, int c, int r) { return (c * 10 + r) * scale[i]; }));
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
+    UserClick(Page().Button_StartOfflineAnalyse);
+    std::unique_ptr<CQelDatei> firstFile = SavedRecord(0);
+    ASSERT_NE(firstFile, nullptr);
+    const CFarbProfil& first = firstFile->Fields[0]->Layers.back()->ColorProfile;
+    EXPECT_GT(first.Count, 2u);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<CQelDatei> file = SavedRecord(i);
+        ASSERT_NE(file, nullptr);
+        const CFarbProfil& saved = file->Fields[0]->Layers.back()->ColorProfile;
+        EXPECT_EQ(saved.ToText(), first.ToText());
+        for (double value : {10.0, 1000.0, 10000.0})
+            EXPECT_EQ(saved.GetColor(value), first.GetColor(value)) << value;
+    }
+    Page().Unload();
+    MainForm->Workspace.SetOfflineArchive(nullptr);
+}
+
+// While a run saves into every record, the layer box beside the record
+// choice is grey: the user's choice of the second layer in the middle of
+// the run changes nothing, and every record is filtered from the layer the
+// run began with (layer 0 holds values below 1000, layer 1 above).
+TEST_F(AnalysisWiring, TheLayerBoxStaysAsItWasWhileARunSaves)
+{
+    constexpr int kRecords = 5;
+    ASSERT_NO_FATAL_FAILURE(LoadArchiveWithMeanFilter(kRecords));
+    ASSERT_TRUE(Page().ComboBox_ShowLayer->isVisible());
+    ASSERT_EQ(Page().ComboBox_ShowLayer->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(ChooseSavedMeanFilter());
+    bool tried = false;
+    bool offered = true;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (tried || !Page().Running || Page().OfflineAnalyse_TrackBar->Position() < 1)
+            return;
+        tried = true;
+        offered = Page().ComboBox_ShowLayer->isEnabled();
+        UserStepComboTo(Page().ComboBox_ShowLayer, 1);
+    });
+    user.start(1);
+    UserClick(Page().Button_StartOfflineAnalyse);
+    user.stop();
+    ASSERT_TRUE(tried) << "the run ended before the user could choose";
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(Page().ComboBox_ShowLayer->isEnabled()) << "offered again after the run";
+    for (int i = 0; i < kRecords; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<CQelDatei> file = SavedRecord(i);
+        ASSERT_NE(file, nullptr);
+        for (const auto& column : file->Fields[0]->Layers.back()->Values)
+            for (double v : column)
+                EXPECT_LT(v, 1000) << "filtered from layer 1";
+    }
     Page().Unload();
     MainForm->Workspace.SetOfflineArchive(nullptr);
 }

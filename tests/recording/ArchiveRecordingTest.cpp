@@ -45,6 +45,8 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -147,15 +149,14 @@ protected:
 
     // Sensor 01 streams blocks of 19 data sets of its sub-sensors 1 to 3
     // (data set m holds 1000 + 3m, 1001 + 3m and 1002 + 3m) to a 2D
-    // recording of dimX lines with the stream trigger. It sends three
-    // blocks back to back whenever the recording listens and nothing has
-    // come yet.
+    // recording of dimX lines with the stream trigger. It measures and
+    // sends three blocks back to back whenever the recording listens and
+    // nothing has come yet; it holds nothing back.
     void StreamingSensor(int dimX, int overlap)
     {
         sim.Configure(0x01, [](devsim::SimDevice& device) {
             device.MakeSensor();
             device.sensor.storedSets = devsim::SensorModel::StoredSets {};
-            device.sensor.storedSets->kept = 19 * 1000;
             device.sensor.storedSets->streamFirst = 1;
             device.sensor.storedSets->streamLast = 3;
             device.sensor.storedSets->streamSets = 19;
@@ -171,9 +172,23 @@ protected:
         o.Overlap = overlap;
         feeder.callOnTimeout([this] {
             if (port.ExpectedCount() != 0 && port.GetReceivedCount() == 0)
-                sim.SendStreamed(0x01, 3);
+                SendMeasured(3);
         });
         feeder.start(1);
+    }
+    // The streaming sensor measures a block and sends it, frames times.
+    bool SendMeasured(int frames)
+    {
+        bool sent = frames > 0;
+        for (int n = 0; n < frames; ++n) {
+            Measure(19);
+            sent = sim.SendStreamed(0x01) && sent;
+        }
+        return sent;
+    }
+    void Measure(int dataSets)
+    {
+        sim.Configure(0x01, [dataSets](devsim::SimDevice& device) { device.sensor.storedSets->kept += dataSets; });
     }
     // A recording of the streaming sensor to an archive of files of 10
     // lines, stopped once it has written count files; the data sets of the
@@ -190,6 +205,21 @@ protected:
         std::vector<std::vector<int>> files = ArchivedDataSets();
         EXPECT_GE(files.size(), count);
         return files;
+    }
+    // A stream recording started by its button and stopped after three
+    // files: the archive begins with data set first, and nothing after it
+    // is left out.
+    void RecordThreeFilesFrom(int first)
+    {
+        OnCycle = [this] {
+            if (recording.ArchiveFileNumber >= 3)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        const std::vector<std::vector<int>> files = ArchivedDataSets();
+        ASSERT_GE(files.size(), 3u);
+        EXPECT_EQ(files[0].front(), first) << "the first data set measured after the start";
+        ExpectWholeAndInOrder(files, 0, files.size());
     }
     // Sensor 01 measuring triggered data sets (setting 0 is 2) with a
     // period of 10 in the high byte of setting 6: the tuning sheet fills.
@@ -673,7 +703,7 @@ TEST_F(ArchiveRecording, WhatAStreamingSensorSendsDuringAPauseIsDropped)
             filesAtPause = recording.ArchiveFileNumber;
             pauseFirst = NextStreamed();
         }
-        EXPECT_TRUE(sim.SendStreamed(0x01, 2));
+        EXPECT_TRUE(SendMeasured(2));
         if (++pausedPasses == 2) {
             pauseEnd = NextStreamed();
             part->Button_MonitorPause->click();
@@ -705,17 +735,96 @@ TEST_F(ArchiveRecording, AStreamRecordingArchivesOnlyWhatCameAfterTheStart)
 {
     StreamingSensor(10, 0);
     Connect();
-    ASSERT_TRUE(sim.SendStreamed(0x01, 2)); // data sets 0 to 37, before the start
+    ASSERT_TRUE(SendMeasured(2)); // data sets 0 to 37, before the start
     const int firstAfterStart = NextStreamed();
-    OnCycle = [this] {
-        if (recording.ArchiveFileNumber >= 3)
-            part->Button_MonitorBreak->click();
+    RecordThreeFilesFrom(firstAfterStart);
+}
+
+// The streaming sensor measured more while the port was merely connected
+// than the line could take, and kept the rest. Once the start has dropped
+// what the line held, the sensor sends what it kept, each frame with the
+// count it still holds behind it: none of that reaches the archive, which
+// begins with the first data set measured after the start.
+TEST_F(ArchiveRecording, WhatTheSensorHeldBackBeforeTheStartStaysOutOfTheArchive)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    // From now on the sensor sends on its own, as far as the line takes;
+    // it measures a block whenever the recording listens for one and it
+    // has sent everything it had.
+    feeder.disconnect();
+    feeder.callOnTimeout([this] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        bool empty = false;
+        sim.Configure(0x01, [&](devsim::SimDevice& device) { empty = device.sensor.storedSets->kept == 0; });
+        if (empty)
+            Measure(19);
+    });
+    sim.Configure(0x01, [](devsim::SimDevice& device) { device.sensor.storedSets->streams = true; });
+    Measure(19 * 1000);
+    bool held = false;
+    int firstAfterStart = -1;
+    for (int ms = 0; ms < 60000 && !held; ++ms) {
+        sim.Configure(0x01, [&](devsim::SimDevice& device) {
+            const devsim::SensorModel::StoredSets& sets = *device.sensor.storedSets;
+            held = sets.lineFull;
+            firstAfterStart = static_cast<int>(sets.oldest) + sets.kept;
+        });
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held) << "the line took everything the sensor measured";
+    RecordThreeFilesFrom(firstAfterStart);
+}
+
+// Pause and stop, pressed while the recording listens to the stream, end
+// that listen: the user ended the wait, so neither the memo nor the status
+// row tells a failure of the sensor, and the recording goes on after the
+// resume as before.
+TEST_F(ArchiveRecording, PauseAndStopDuringAStreamListenTellNoDeviceFailure)
+{
+    StreamingSensor(10, 0);
+    Connect();
+    QPushButton* press = nullptr; // pressed at the next listen instead of sending
+    feeder.disconnect();
+    feeder.callOnTimeout([&] {
+        if (port.ExpectedCount() == 0 || port.GetReceivedCount() != 0)
+            return;
+        if (QPushButton* button = std::exchange(press, nullptr))
+            UserClick(button);
+        else
+            SendMeasured(3);
+    });
+    bool pausePressed = false;
+    bool paused = false;
+    OnCycle = [&] {
+        if (!pausePressed && recording.ArchiveFileNumber >= 1 && !press) {
+            pausePressed = true;
+            press = part->Button_MonitorPause;
+        }
+        if (paused && recording.ArchiveFileNumber >= 3)
+            press = part->Button_MonitorBreak;
     };
-    part->Button_MonitorRun->click();
-    const std::vector<std::vector<int>> files = ArchivedDataSets();
-    ASSERT_GE(files.size(), 3u);
-    EXPECT_EQ(files[0].front(), firstAfterStart) << "the archive begins with the first data set sent after the start";
-    ExpectWholeAndInOrder(files, 0, files.size());
+    bool resumePressed = false;
+    OnPaused = [&] {
+        paused = true;
+        // The button is offered again once the pause took effect.
+        if (!resumePressed && part->Button_MonitorPause->isEnabled()) {
+            resumePressed = true;
+            UserClick(part->Button_MonitorPause);
+        }
+    };
+    UserClick(part->Button_MonitorRun);
+    ASSERT_TRUE(paused);
+    ASSERT_GE(MemoAt(1231), 0) << "paused";
+    ASSERT_GE(MemoAt(1232), 0) << "resumed";
+    ExpectPageAtRest();
+    const std::string timeout = GetErrorText("", ErrorCode::Timeout);
+    for (const std::string& line : memo)
+        EXPECT_EQ(line.find(timeout), std::string::npos) << line;
+    EXPECT_EQ(GetCell(part->Table_MonitorSensorStatus, 3, 1).find(timeout), std::string::npos);
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
 }
 
 // A pause takes effect after the next file; the data sets received and shown
