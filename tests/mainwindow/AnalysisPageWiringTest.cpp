@@ -81,8 +81,6 @@ protected:
         }
         return folder;
     }
-    // The window shown, an archive of three records of a 4x3 field loaded
-    // from record 1 onto the 2D map, and the fixed 3x3 mean filter chosen.
     // The window shown, an archive of records of a 4x3 field loaded from
     // record 1 onto the 2D map, with the fixed 3x3 mean filter offered.
     // By default cell (c, r) of layer 0 of record i holds i * 100 + c * 10 + r
