@@ -7,22 +7,49 @@
 #include "tests/support/RunningProgram.h"
 
 #include "data/QelDatei.h"
+#include "platform/Clock.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
 
 using OneCopyWindow = MainWindowTest;
 
+// The messages that said a file was loaded.
+long LoadedMessages(const ScopedDialogScript& dialogs)
+{
+    return std::count_if(dialogs.Asked().begin(), dialogs.Asked().end(),
+                         [](const auto& asked) { return asked.Text == Optionen->GetText(1053); });
+}
+
+void AddProject(const std::string& path)
+{
+    CQelDatei file(path);
+    ASSERT_TRUE(file.AddField());
+}
+
+// xdotool run to its end (no event of the test is handled meanwhile); its
+// output without the line break.
+std::string XDoTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start("xdotool", arguments);
+    tool.waitForFinished(120000);
+    return tool.readAllStandardOutput().trimmed().toStdString();
+}
+
 TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensItAndComesToTheFront)
 {
     TMainForm* form = CreateAndShow();
     PrivateProgramEnvironment environment;
     // This window is the running copy, made so as the program entry makes it.
-    SingleInstance instance(environment.Runtime(), "KelmoTools");
+    SingleInstance instance(UserLockFolder(), "KelmoTools");
     ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
     instance.SetReceiver(form);
     form->showMinimized();
@@ -49,13 +76,47 @@ TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensI
     EXPECT_TRUE(form->isVisible());
 }
 
+// The running copy stalls (its window thread handles nothing) while a second
+// start tries to reach it, gives up and says so; the user confirms and
+// starts again, as the message advises, once the copy runs again.
+TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfterItOnce)
+{
+    if (QGuiApplication::platformName() != "xcb" || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "the second start's message is answered on a display";
+    TMainForm* form = CreateAndShow();
+    PrivateProgramEnvironment environment;
+    SingleInstance instance(UserLockFolder(), "KelmoTools");
+    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+    instance.SetReceiver(form);
+    const std::string given = environment.Projects() + "/Projekt.qel";
+    const std::string next = environment.Projects() + "/Wand.qel";
+    AddProject(given);
+    AddProject(next);
+
+    QProcessEnvironment onDisplay = environment.Environment();
+    onDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    ProgramRun second(onDisplay, KELMO_PROGRAM, {QString::fromStdString(given)});
+    // Its message shows once it has given up; the user confirms it.
+    const std::string box = XDoTool({"search", "--sync", "--onlyvisible", "--pid",
+                                     QString::number(second.Process().processId())});
+    ASSERT_FALSE(box.empty()) << "the second start tells that the running copy does not answer";
+    XDoTool({"windowfocus", QString::fromStdString(box), "key", "Return"});
+    EXPECT_EQ(second.WaitForExit(), 1) << "the second start ends as not taken";
+
+    ProgramRun third(environment, KELMO_PROGRAM, {QString::fromStdString(next)});
+    EXPECT_EQ(third.WaitForExit(), 0) << "the start after it hands over";
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == next; }));
+    EXPECT_EQ(LoadedMessages(dialogs_), 1) << "only the start that was taken is opened, once";
+}
+
 TEST(OneRunningCopy, TheBuiltProgramStartedTwiceRunsOnceAndACopyThatWasKilledBlocksNoStart)
 {
     PrivateProgramEnvironment environment;
     // Left behind by a copy that ended long ago: a lock file and a socket
     // file that nobody holds or serves.
-    const std::string lock = environment.Runtime() + "/KelmoTools.lock";
-    const std::string socket = environment.Runtime() + "/KelmoTools.socket";
+    const std::string lock = environment.LockFolder() + "/KelmoTools.lock";
+    const std::string socket = environment.LockFolder() + "/KelmoTools.socket";
+    std::filesystem::create_directories(environment.LockFolder());
     WriteTestFile(lock, "/gone/\n");
     WriteTestFile(socket, "");
     const std::string project = environment.Projects() + "/wand.qel";
@@ -79,6 +140,85 @@ TEST(OneRunningCopy, TheBuiltProgramStartedTwiceRunsOnceAndACopyThatWasKilledBlo
     ProgramRun fourth(environment, KELMO_PROGRAM, {QString::fromStdString(project)});
     EXPECT_EQ(fourth.WaitForExit(), 0) << "the start after it hands over to the new running copy";
     EXPECT_TRUE(third.Running());
+}
+
+// A same-user process that sends no command line to the running copy: one
+// that announces a message of almost 2 GB and streams it, and one that
+// stops in the middle of a message and stays connected. Each is dropped
+// (its connection closed) without being read, and a start after them is
+// handed over and opened.
+TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDroppedAtOnce)
+{
+    if (QStandardPaths::findExecutable("socat").isEmpty())
+        GTEST_SKIP() << "needs socat to send what no start sends";
+    TMainForm* form = CreateAndShow();
+    PrivateProgramEnvironment environment;
+    SingleInstance instance(UserLockFolder(), "KelmoTools");
+    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+    instance.SetReceiver(form);
+    const QString socket = QString::fromStdString("UNIX-CONNECT:" + environment.LockFolder() + "/KelmoTools.socket");
+
+    const std::string flood = environment.Tmp / "flood";
+    std::string bytes("\x7F\xFF\xFF\xF0", 4);
+    bytes.resize(bytes.size() + (20u << 20), 'x');
+    WriteTestFile(flood, bytes);
+    std::string().swap(bytes);
+    QProcess streaming;
+    streaming.start("socat", {"-u", QString::fromStdString("FILE:" + flood), socket});
+    ASSERT_TRUE(WaitUntil([&] { return streaming.state() == QProcess::NotRunning; }));
+    EXPECT_NE(streaming.exitCode(), 0) << "the connection was closed before the 20 MB were read";
+
+    ManualClock clock;
+    SetClockSource(&clock);
+    QProcess stopped;
+    stopped.start("socat", {"-", socket});
+    ASSERT_TRUE(stopped.waitForStarted(30000));
+    stopped.write(QByteArray("\x00\x00\x00\x64" "0123456789", 14));
+    // The running copy's time runs on while the sender says nothing more.
+    const bool dropped = WaitUntil([&] {
+        clock.Advance(SingleInstance::MessageWaitMs);
+        return stopped.state() == QProcess::NotRunning;
+    });
+    SetClockSource(nullptr);
+    EXPECT_TRUE(dropped) << "the connection of a message that did not end was closed";
+
+    const std::string project = environment.Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun next(environment, KELMO_PROGRAM, {QString::fromStdString(project)});
+    EXPECT_EQ(next.WaitForExit(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() != nullptr; }));
+    EXPECT_EQ(form->DeviceFile()->FileName, project);
+    EXPECT_EQ(LoadedMessages(dialogs_), 1);
+}
+
+// One user, one home, one settings store: a start from a shell that sets
+// up no runtime folder (su -, ssh, cron), or one the user cannot write,
+// finds the copy that a desktop login started and hands over to it.
+TEST(OneRunningCopy, AStartFromAnyLoginOfTheUserFindsTheRunningCopy)
+{
+    PrivateProgramEnvironment environment;
+    const std::string project = environment.Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun first(environment, KELMO_PROGRAM);
+    ASSERT_TRUE(environment.WaitForRunningCopy(first.Process()));
+
+    const std::string closed = environment.Tmp / "closed";
+    std::filesystem::create_directories(closed);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (const std::string& runtime : {std::string(), closed}) {
+        SCOPED_TRACE("XDG_RUNTIME_DIR=" + runtime);
+        QProcessEnvironment login = environment.Environment();
+        if (runtime.empty())
+            login.remove("XDG_RUNTIME_DIR");
+        else
+            login.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        ProgramRun later(login, KELMO_PROGRAM, {QString::fromStdString(project)});
+        EXPECT_EQ(later.WaitForExit(), 0) << "it hands over to the running copy and ends";
+        EXPECT_TRUE(first.Running());
+    }
+    struct stat folder {};
+    ASSERT_EQ(::stat(environment.LockFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the lock's folder is the user's alone";
 }
 
 } // namespace
