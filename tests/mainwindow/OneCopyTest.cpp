@@ -191,6 +191,55 @@ TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDropp
     EXPECT_EQ(LoadedMessages(dialogs_), 1);
 }
 
+// Text tables handed over by later starts (in a folder whose name holds
+// ".qel", the only way a table reaches the command line): after an import,
+// a text that gives no table says so and asks nothing; one that converts
+// asks, once read, whether the import may go, and "No" keeps it.
+TEST_F(OneCopyWindow, AHandedTextTableIsReadBeforeTheImportedDataMayGo)
+{
+    TMainForm* form = CreateAndShow();
+    Optionen->TerminalBuffer = tmp_ / "terminal.qel";
+    PrivateProgramEnvironment environment;
+    SingleInstance instance(UserLockFolder(), "KelmoTools");
+    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+    instance.SetReceiver(form);
+    const std::string folder = environment.Projects() + "/Tabellen.qel";
+    std::filesystem::create_directories(folder);
+    WriteTestFile(folder + "/t01.csv", "1;2;3\r\n4;5;6\r\n");
+    WriteTestFile(folder + "/t02.csv", "keine Tabelle\r\n");
+    WriteTestFile(folder + "/t03.csv", "7;8\r\n9;10\r\n");
+    const auto handOver = [&](const std::string& name) {
+        const std::size_t asked = dialogs_.Asked().size();
+        ProgramRun start(environment, KELMO_PROGRAM, {QString::fromStdString(folder + "/" + name)});
+        EXPECT_EQ(start.WaitForExit(), 0);
+        // Opened once a message says how it went.
+        EXPECT_TRUE(WaitUntil([&] {
+            return dialogs_.Asked().size() > asked && dialogs_.Last().Kind == DialogKind::Message;
+        }));
+        return std::vector<DialogRecord>(dialogs_.Asked().begin() + static_cast<std::ptrdiff_t>(asked),
+                                         dialogs_.Asked().end());
+    };
+
+    // The import: nothing was loaded before, nothing to ask.
+    ASSERT_EQ(handOver("t01.csv").size(), 1u);
+    ASSERT_NE(form->DeviceFile(), nullptr);
+    ASSERT_EQ(form->DeviceFile()->FileName, Optionen->TerminalBuffer);
+    const std::string imported = ReadTestFile(Optionen->TerminalBuffer);
+
+    const std::vector<DialogRecord> noTable = handOver("t02.csv");
+    ASSERT_EQ(noTable.size(), 1u) << "no question before the text is read";
+    EXPECT_NE(noTable[0].Text.find(Optionen->GetText(2045)), std::string::npos) << noTable[0].Text;
+    EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), imported);
+
+    dialogs_.AnswerButton(MsgAnswer::No);
+    const std::vector<DialogRecord> table = handOver("t03.csv");
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].Text, Optionen->GetText(2021));
+    EXPECT_NE(table[1].Text.find(Optionen->GetText(2020)), std::string::npos) << table[1].Text;
+    EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), imported);
+    EXPECT_EQ(form->DeviceFile()->FileName, Optionen->TerminalBuffer);
+}
+
 // One user, one home, one settings store: a start from a shell that sets
 // up no runtime folder (su -, ssh, cron), or one the user cannot write,
 // finds the copy that a desktop login started and hands over to it.
