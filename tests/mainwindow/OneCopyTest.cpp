@@ -16,10 +16,33 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
-using OneCopyWindow = MainWindowTest;
+// This window as the running copy, made so as the program entry makes it,
+// beside a home of its own for the later starts.
+class OneCopyWindow : public MainWindowTest {
+protected:
+    TMainForm* StartRunningCopy()
+    {
+        TMainForm* form = CreateAndShow();
+        environment.emplace();
+        instance.emplace(UserLockFolder(), "KelmoTools");
+        EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+        instance->SetReceiver(form);
+        return form;
+    }
+    void TearDown() override
+    {
+        instance.reset();
+        environment.reset();
+        MainWindowTest::TearDown();
+    }
+
+    std::optional<PrivateProgramEnvironment> environment;
+    std::optional<SingleInstance> instance;
+};
 
 // The messages that said a file was loaded.
 long LoadedMessages(const ScopedDialogScript& dialogs)
@@ -46,24 +69,19 @@ std::string XDoTool(const QStringList& arguments)
 
 TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensItAndComesToTheFront)
 {
-    TMainForm* form = CreateAndShow();
-    PrivateProgramEnvironment environment;
-    // This window is the running copy, made so as the program entry makes it.
-    SingleInstance instance(UserLockFolder(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
+    TMainForm* form = StartRunningCopy();
     form->showMinimized();
     Application->ProcessMessages();
 
     // A project in a folder with a blank, named relative to the folder the
     // second start runs in: the blank splits it into two arguments.
-    const std::string folder = environment.Projects() + "/Meine Daten";
+    const std::string folder = environment->Projects() + "/Meine Daten";
     std::filesystem::create_directories(folder);
     {
         CQelDatei file(folder + "/Wand.qel");
         ASSERT_TRUE(file.AddField());
     }
-    ProgramRun second(environment, KELMO_PROGRAM, {"Meine", "Daten/Wand.qel"}, environment.Projects());
+    ProgramRun second(*environment, KELMO_PROGRAM, {"Meine", "Daten/Wand.qel"}, environment->Projects());
     EXPECT_EQ(second.WaitForExit(), 0) << "the second start ends";
     for (int i = 0; i < 10 && !form->DeviceFile(); ++i)
         Application->ProcessMessages();
@@ -83,17 +101,13 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
 {
     if (QGuiApplication::platformName() != "xcb" || QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "the second start's message is answered on a display";
-    TMainForm* form = CreateAndShow();
-    PrivateProgramEnvironment environment;
-    SingleInstance instance(UserLockFolder(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
-    const std::string given = environment.Projects() + "/Projekt.qel";
-    const std::string next = environment.Projects() + "/Wand.qel";
+    TMainForm* form = StartRunningCopy();
+    const std::string given = environment->Projects() + "/Projekt.qel";
+    const std::string next = environment->Projects() + "/Wand.qel";
     AddProject(given);
     AddProject(next);
 
-    QProcessEnvironment onDisplay = environment.Environment();
+    QProcessEnvironment onDisplay = environment->Environment();
     onDisplay.insert("QT_QPA_PLATFORM", "xcb");
     ProgramRun second(onDisplay, KELMO_PROGRAM, {QString::fromStdString(given)});
     // Its message shows once it has given up; the user confirms it.
@@ -103,7 +117,7 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
     XDoTool({"windowfocus", QString::fromStdString(box), "key", "Return"});
     EXPECT_EQ(second.WaitForExit(), 1) << "the second start ends as not taken";
 
-    ProgramRun third(environment, KELMO_PROGRAM, {QString::fromStdString(next)});
+    ProgramRun third(*environment, KELMO_PROGRAM, {QString::fromStdString(next)});
     EXPECT_EQ(third.WaitForExit(), 0) << "the start after it hands over";
     ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == next; }));
     EXPECT_EQ(LoadedMessages(dialogs_), 1) << "only the start that was taken is opened, once";
@@ -151,14 +165,10 @@ TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDropp
 {
     if (QStandardPaths::findExecutable("socat").isEmpty())
         GTEST_SKIP() << "needs socat to send what no start sends";
-    TMainForm* form = CreateAndShow();
-    PrivateProgramEnvironment environment;
-    SingleInstance instance(UserLockFolder(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
-    const QString socket = QString::fromStdString("UNIX-CONNECT:" + environment.LockFolder() + "/KelmoTools.socket");
+    TMainForm* form = StartRunningCopy();
+    const QString socket = QString::fromStdString("UNIX-CONNECT:" + environment->LockFolder() + "/KelmoTools.socket");
 
-    const std::string flood = environment.Tmp / "flood";
+    const std::string flood = environment->Tmp / "flood";
     std::string bytes("\x7F\xFF\xFF\xF0", 4);
     bytes.resize(bytes.size() + (20u << 20), 'x');
     WriteTestFile(flood, bytes);
@@ -182,9 +192,9 @@ TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDropp
     SetClockSource(nullptr);
     EXPECT_TRUE(dropped) << "the connection of a message that did not end was closed";
 
-    const std::string project = environment.Projects() + "/wand.qel";
+    const std::string project = environment->Projects() + "/wand.qel";
     AddProject(project);
-    ProgramRun next(environment, KELMO_PROGRAM, {QString::fromStdString(project)});
+    ProgramRun next(*environment, KELMO_PROGRAM, {QString::fromStdString(project)});
     EXPECT_EQ(next.WaitForExit(), 0);
     ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() != nullptr; }));
     EXPECT_EQ(form->DeviceFile()->FileName, project);
@@ -197,20 +207,16 @@ TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDropp
 // asks, once read, whether the import may go, and "No" keeps it.
 TEST_F(OneCopyWindow, AHandedTextTableIsReadBeforeTheImportedDataMayGo)
 {
-    TMainForm* form = CreateAndShow();
+    TMainForm* form = StartRunningCopy();
     Optionen->TerminalBuffer = tmp_ / "terminal.qel";
-    PrivateProgramEnvironment environment;
-    SingleInstance instance(UserLockFolder(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
-    const std::string folder = environment.Projects() + "/Tabellen.qel";
+    const std::string folder = environment->Projects() + "/Tabellen.qel";
     std::filesystem::create_directories(folder);
     WriteTestFile(folder + "/t01.csv", "1;2;3\r\n4;5;6\r\n");
     WriteTestFile(folder + "/t02.csv", "keine Tabelle\r\n");
     WriteTestFile(folder + "/t03.csv", "7;8\r\n9;10\r\n");
     const auto handOver = [&](const std::string& name) {
         const std::size_t asked = dialogs_.Asked().size();
-        ProgramRun start(environment, KELMO_PROGRAM, {QString::fromStdString(folder + "/" + name)});
+        ProgramRun start(*environment, KELMO_PROGRAM, {QString::fromStdString(folder + "/" + name)});
         EXPECT_EQ(start.WaitForExit(), 0);
         // Opened once a message says how it went.
         EXPECT_TRUE(WaitUntil([&] {
