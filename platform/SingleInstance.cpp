@@ -125,7 +125,7 @@ class IncomingCommandLine : public QObject {
 public:
     IncomingCommandLine(SingleInstance& owner, QLocalSocket* socket)
         : QObject(socket), owner_(owner), socket_(socket),
-          deadline_(CurrentClock().NewTimer([this] { Drop(); }))
+          deadline_(CurrentClock().NewTimer([this] { TimeUp(); }))
     {
         connect(socket, &QLocalSocket::readyRead, this, [this] { Read(); });
         connect(socket, &QLocalSocket::disconnected, this, [this] { deadline_->Stop(); });
@@ -192,6 +192,17 @@ private:
             arguments_.push_back(QStringToAnsi(argument));
         QByteArray().swap(message_);
         return true;
+    }
+
+    // What has arrived by the end of the wait still counts (the window
+    // thread may have been busy while it came); a message that is not whole
+    // and confirmed then goes.
+    void TimeUp()
+    {
+        socket_->waitForReadyRead(0);
+        Read();
+        if (stage_ != Stage::Done)
+            Drop();
     }
 
     // Too long, malformed, unconfirmed or too slow: nothing of it is taken.
