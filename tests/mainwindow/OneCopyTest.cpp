@@ -83,8 +83,7 @@ TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensI
     }
     ProgramRun second(*environment, KELMO_PROGRAM, {"Meine", "Daten/Wand.qel"}, environment->Projects());
     EXPECT_EQ(second.WaitForExit(), 0) << "the second start ends";
-    for (int i = 0; i < 10 && !form->DeviceFile(); ++i)
-        Application->ProcessMessages();
+    WaitUntil([&] { return form->DeviceFile() != nullptr; });
 
     ASSERT_NE(form->DeviceFile(), nullptr) << "the running copy opened the project";
     EXPECT_EQ(form->DeviceFile()->FileName, folder + "/Wand.qel");

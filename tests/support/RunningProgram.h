@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -102,22 +102,6 @@ private:
     bool hadRuntime_ = false;
     std::string savedHome_;
 };
-
-// Runs the test's own event loop (a copy in the test process may have to
-// answer) until condition holds; false when it did not within the bound,
-// which only ends a test whose program never gets there.
-inline bool WaitUntil(const std::function<bool()>& condition, int boundMs = 60000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // One start of the built program; killed when the object goes, if it
 // still runs.
