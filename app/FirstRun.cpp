@@ -38,6 +38,7 @@ void ReplaceStore(COptionen& settings, const std::string& path, bool isRegistry)
     settings.SettingsStore = NewStore(path, isRegistry);
     settings.StorePath = path;
     settings.StoreIsRegistry = isRegistry;
+    settings.DescribeRunningCopy();
 }
 
 // The files CopyDirectory copies from a folder tree: the visible files of
@@ -318,8 +319,8 @@ bool CFirstRun::CopyProgramTo(const std::string& target, int& copied)
     // The store moves to the copied settings file, which gets the new
     // program folder at once.
     const std::string progPath = AddTrailingBackslash(folder);
-    ReplaceStore(settings_, progPath + COptionen::SettingsFileName, false);
     settings_.ProgPath = progPath;
+    ReplaceStore(settings_, progPath + COptionen::SettingsFileName, false);
     SetCurrentDir(progPath);
     settings_.SettingsStore->WriteString("defaults", "progpath", progPath);
     settings_.SettingsStore->UpdateFile();

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
 COptionen* Optionen = nullptr;
@@ -80,6 +81,7 @@ COptionen::COptionen()
     StoreIsRegistry = choice.IsRegistry;
     SettingsStore = Hooks().CreateStore ? Hooks().CreateStore(StorePath, StoreIsRegistry)
                                         : CreateDefaultStore(StorePath, StoreIsRegistry);
+    DescribeRunningCopy();
 
     Language = SettingsStore->ReadInteger("defaults", "language", CTexts::German);
     if (Language < CTexts::DefaultLanguage || Language > CTexts::LanguageFile)
@@ -118,6 +120,11 @@ COptionen::COptionen()
     } else {
         DefaultFirstRunSetUp(*this);
     }
+}
+
+void COptionen::DescribeRunningCopy() const
+{
+    ::DescribeRunningCopy(ProgPath, StorePath);
 }
 
 COptionen::~COptionen()

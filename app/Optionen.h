@@ -128,6 +128,10 @@ public:
     std::unique_ptr<IniInterface> SettingsStore;
     std::string StorePath;
     bool StoreIsRegistry = false;
+    // Tells this process's lock (when it holds one) the program folder and
+    // the store whose record it writes, so that the uninstaller knows which
+    // installation runs; again whenever the set-up moves either.
+    void DescribeRunningCopy() const;
     bool NoSave = true;
     bool Ready = false;
     std::string StartFolder;

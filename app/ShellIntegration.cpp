@@ -5,7 +5,6 @@
 #include "modules/CControlBoxForm.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -18,16 +17,6 @@ constexpr const char* kDefaultProgName = "KelmoTools";
 std::string ProgramName(const COptionen& settings)
 {
     return settings.ProgName.empty() ? std::string(kDefaultProgName) : settings.ProgName;
-}
-
-// Whether the desktop's entry for the type exists and starts this program.
-bool DesktopEntryCurrent(const FileAssociation& association)
-{
-    std::string entry;
-    if (!ReadWholeFile(DesktopEntryFile(association), entry))
-        return false;
-    const std::string exec = "\nExec=" + DesktopExecArgument(NativePath(association.programFile)) + " %f\n";
-    return entry.find(exec) != std::string::npos;
 }
 
 } // namespace
@@ -110,7 +99,7 @@ bool RegisterProjectFileType(COptionen& settings, bool checkOnly)
     registry.CloseKey();
 
     // On the desktop the association is the entry that opens the files.
-    const bool desktopCurrent = DesktopEntryCurrent(association);
+    const bool desktopCurrent = DesktopEntryStarts(association);
     if (extensionOpened && typeCurrent && commandOpened && commandCurrent && desktopCurrent)
         return false;
     if (checkOnly)

@@ -178,11 +178,13 @@ public:
     // path waits for it.
     void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) override;
     // Imports a text table into the terminal buffer file; reason (when
-    // given) gets why a table was refused.
+    // given) gets why a table was refused, or that the user kept the data
+    // loaded so far. The table is read and converted first: only one that
+    // converted asks whether it may replace the imported data.
     bool ImportTextTable(const TStringList& lines, std::string* reason = nullptr);
-    // Whether the data of the last import may be replaced: when the import
-    // buffer holds fields, the user is asked first.
-    bool MayReplaceImportedData();
+    // Whether the data of the last import would be lost by a new one: the
+    // import buffer holds fields, or the import's converter holds results.
+    bool HoldsImportedData() const;
     // The import dialog's device file, shown by the device-data tree.
     CQelDatei* DeviceFile() const;
     void SetDeviceFile(std::unique_ptr<CQelDatei> file);

@@ -104,6 +104,13 @@ std::unique_ptr<CQelDatei> ReadProjectFile(const std::string& path, std::string&
     return file;
 }
 
+bool AskReplaceImportedData()
+{
+    return MessageBox(Optionen->GetText(kLoseLoadedDataTextId), Optionen->GetText(kReadingDataTextId), MsgButtons::YesNo,
+                      MsgIcon::Question)
+           == MsgAnswer::Yes;
+}
+
 } // namespace
 
 void SetTextTableImporter(TextTableImporter importer)
@@ -113,35 +120,48 @@ void SetTextTableImporter(TextTableImporter importer)
 
 bool TMainForm::ImportTextTable(const TStringList& lines, std::string* reason)
 {
-    if (const TextTableImporter& import = InstalledImporter())
+    if (const TextTableImporter& import = InstalledImporter()) {
+        // A stand-in for the converter cannot tell whether the table
+        // converts: the user is asked before it runs.
+        if (HoldsImportedData() && !AskReplaceImportedData()) {
+            if (reason)
+                *reason = Optionen->GetText(kCanceledTextId);
+            return false;
+        }
         return import(lines, Optionen->TerminalBuffer);
-    // The table goes through the import dialog's converter, which then
-    // holds its results and status as after an import of its own.
-    std::unique_ptr<CTerminalConverter>& converter = TerminalForm ? TerminalForm->Converter : textTableConverter_;
-    converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentDrawProfile, 0, 0);
+    }
+    // The table goes through a converter of the import dialog's kind, which
+    // asks, as the import dialog's own does, only once the table has
+    // converted whether it may replace the data imported before. The
+    // converter then holds its results and status as after an import of
+    // its own; one that failed or was declined leaves the earlier one.
+    auto converter = std::make_unique<CTerminalConverter>(MainPort, SecondPort, kTextTableMode, CurrentDrawProfile, 0, 0);
+    converter->ReplacesKeptData = HoldsImportedData();
     TStringList table = lines;
     if (!converter->Convert(&table)) {
         // The converter names what it refused: text that gives no table, a
         // table far larger than its text.
-        if (reason)
-            *reason = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
+        if (reason) {
+            if (converter->Status == ConverterDeclined)
+                *reason = Optionen->GetText(kCanceledTextId);
+            else
+                *reason = converter->ProgressText.empty() ? Optionen->GetText(kNoTableTextId) : converter->ProgressText;
+        }
         return false;
     }
+    std::unique_ptr<CTerminalConverter>& kept = TerminalForm ? TerminalForm->Converter : textTableConverter_;
+    kept = std::move(converter);
     // A buffer file that could not be written (the user was told why) would
     // show the previous import as if it were this one.
-    return converter->Results.empty() || converter->SaveToFile(Optionen->TerminalBuffer);
+    return kept->Results.empty() || kept->SaveToFile(Optionen->TerminalBuffer);
 }
 
-bool TMainForm::MayReplaceImportedData()
+bool TMainForm::HoldsImportedData() const
 {
     const CQelDatei* device = DeviceFile();
     const bool bufferHoldsFields = device && !device->Fields.empty() && device->FileName == Optionen->TerminalBuffer;
     const CTerminalConverter* converter = TerminalForm ? TerminalForm->Converter.get() : textTableConverter_.get();
-    if (!bufferHoldsFields && !(converter && !converter->Results.empty()))
-        return true;
-    return MessageBox(Optionen->GetText(kLoseLoadedDataTextId), Optionen->GetText(kReadingDataTextId), MsgButtons::YesNo,
-                      MsgIcon::Question)
-           == MsgAnswer::Yes;
+    return bufferHoldsFields || (converter && !converter->Results.empty());
 }
 
 bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& message)
@@ -180,10 +200,6 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
             const bool table = extension == ".TXT" || extension == ".CSV";
             // A table is imported into the import buffer; a project file is
             // only shown in the device-data tree and leaves the buffer alone.
-            if (table && !MayReplaceImportedData()) {
-                message = Optionen->GetText(kCanceledTextId);
-                break;
-            }
             if (table) {
                 // Reading a big table, converting it, writing the buffer file
                 // and reading that back take a while: the window repaints in

@@ -150,6 +150,13 @@ bool CreateDesktopLink(const DesktopLink& link, std::string* errorText)
     return WriteIn(link.linkPath, entry, 0755, errorText);
 }
 
+bool DesktopLinkStarts(const std::string& linkPath, const std::string& target)
+{
+    std::string link;
+    return ReadWholeFile(linkPath, link)
+           && link.find("\nExec=" + DesktopExecArgument(NativePath(target)) + "\n") != std::string::npos;
+}
+
 std::string MimePackageFile(const FileAssociation& association)
 {
     std::string name = association.mimeType;
@@ -162,6 +169,14 @@ std::string MimePackageFile(const FileAssociation& association)
 std::string DesktopEntryFile(const FileAssociation& association)
 {
     return UserDataFolder() + "/applications/" + association.desktopId;
+}
+
+bool DesktopEntryStarts(const FileAssociation& association)
+{
+    std::string entry;
+    return ReadWholeFile(DesktopEntryFile(association), entry)
+           && entry.find("\nExec=" + DesktopExecArgument(NativePath(association.programFile)) + " %f\n")
+                  != std::string::npos;
 }
 
 bool RegisterFileAssociation(const FileAssociation& a, std::string* errorText)
@@ -217,6 +232,26 @@ bool WriteDesktopAssociation(const FileAssociation& a, std::string* errorText)
 
     // The desktop's caches pick the new files up; without these tools the
     // desktop finds them at its next scan.
+    Launch("update-mime-database", {NativePath(UserDataFolder() + "/mime")});
+    Launch("update-desktop-database", {NativePath(UserDataFolder() + "/applications")});
+    return true;
+}
+
+bool RemoveDesktopAssociation(const FileAssociation& a, std::vector<std::string>& removed, std::string* errorText)
+{
+    IniStore defaults(UserConfigFolder() + "/mimeapps.list");
+    if (defaults.ReadString("Default Applications", a.mimeType, "") == a.desktopId) {
+        defaults.DeleteKey("Default Applications", a.mimeType);
+        if (!defaults.UpdateFile(errorText))
+            return false;
+    }
+    for (const std::string& path : {DesktopEntryFile(a), MimePackageFile(a)}) {
+        if (!FileExists(path))
+            continue;
+        if (!DeleteFile(path))
+            return Fail(errorText, path + ": " + std::strerror(errno ? errno : EACCES));
+        removed.push_back(path);
+    }
     Launch("update-mime-database", {NativePath(UserDataFolder() + "/mime")});
     Launch("update-desktop-database", {NativePath(UserDataFolder() + "/applications")});
     return true;

@@ -32,6 +32,8 @@ struct DesktopLink {
 // The link file's name for a program name: "KelmoTools.desktop".
 std::string DesktopLinkFileName(const std::string& programName);
 bool CreateDesktopLink(const DesktopLink& link, std::string* errorText = nullptr);
+// Whether the link file at linkPath starts target.
+bool DesktopLinkStarts(const std::string& linkPath, const std::string& target);
 
 // The association of a file extension with the program, for the current
 // user: the registry keys the program reads back (under HKEY_CLASSES_ROOT
@@ -56,6 +58,15 @@ bool WriteDesktopAssociation(const FileAssociation& association, std::string* er
 // Where RegisterFileAssociation writes the MIME type and the entry.
 std::string MimePackageFile(const FileAssociation& association);
 std::string DesktopEntryFile(const FileAssociation& association);
+// Whether the desktop's entry of the association exists and starts its
+// program file.
+bool DesktopEntryStarts(const FileAssociation& association);
+// Takes the desktop's part of an association away again: the entry, the MIME
+// type and the user's default for the type where it names the entry (every
+// other line of the user's list stays). removed gets the files deleted.
+// False, with the reason, at the first part that could not be removed.
+bool RemoveDesktopAssociation(const FileAssociation& association, std::vector<std::string>& removed,
+                              std::string* errorText = nullptr);
 
 // One argument of a ".desktop" Exec line, quoted and escaped so that the
 // desktop passes it through unchanged (the value escaping of the file

@@ -1,15 +1,15 @@
 #pragma once
 // One running copy of a program per user. The running copy holds a lock
-// file in the user's runtime folder (an flock, which the system releases
-// when the process ends, however it ends, so a crashed or killed copy
-// never blocks the next start) and listens on a local socket beside it. A
-// second start finds the lock taken, hands its command line and working
-// folder to the running copy over the socket and ends.
+// file in the user's lock folder (an flock, which the system releases when
+// the process ends, however it ends, so a crashed or killed copy never
+// blocks the next start) and listens on a local socket beside it. A second
+// start finds the lock taken, hands its command line and working folder to
+// the running copy over the socket and ends.
 //
-// The lock file holds the program folder of the copy that holds it, so
-// that another program (the uninstaller) can tell whether a copy of a
-// given installation runs, and can hold the lock itself while it removes
-// one.
+// The lock file names the program folder and the settings store of the copy
+// that holds it, so that another program (the uninstaller) can tell whether
+// a copy that writes a given installation's record runs, and can hold the
+// lock itself while it removes one.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -31,8 +31,18 @@ public:
     virtual void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) = 0;
 };
 
-// The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's private fallback).
-std::string UserRuntimeFolder();
+// The user's lock folder: one fixed place per user, whatever the login sets
+// up ($XDG_RUNTIME_DIR is there in a desktop session and missing after su,
+// ssh or cron): ".local/state/Quendra" in the user's home, made on demand and
+// open to the user alone. Empty when it cannot be made so (then there is no
+// lock to hold).
+std::string UserLockFolder();
+
+// What the running copy of this process tells those who look at its lock:
+// the program folder and the settings store whose record it writes. Called
+// again whenever either changes (a first run that copies the program
+// elsewhere); does nothing when this process holds no lock.
+void DescribeRunningCopy(const std::string& programFolder, const std::string& settingsStore);
 
 // The lock alone: taken without waiting, released when the object goes or
 // the process ends.
@@ -48,6 +58,8 @@ public:
     // Takes the lock when no other process holds it; programFolder is
     // written into the lock file for those who ask who holds it.
     bool TryTake(const std::string& programFolder);
+    // While held: the lock file names programFolder and settingsStore now.
+    void Describe(const std::string& programFolder, const std::string& settingsStore);
     // After a failed TryTake: whether another process holds the lock (false
     // when the lock file could not be opened or locked at all).
     bool HeldByOther() const { return heldByOther_; }
@@ -56,9 +68,10 @@ public:
     const std::string& Path() const { return path_; }
 
     // Whether another process holds the lock of name in folder; when it
-    // does, holderFolder gets the program folder it wrote (empty when it
-    // wrote none yet).
-    static bool HeldElsewhere(const std::string& folder, const std::string& name, std::string* holderFolder = nullptr);
+    // does, holderFolder gets the program folder and holderStore the
+    // settings store it wrote (empty when it wrote none yet).
+    static bool HeldElsewhere(const std::string& folder, const std::string& name, std::string* holderFolder = nullptr,
+                              std::string* holderStore = nullptr);
 
 private:
     std::string path_;
@@ -81,7 +94,10 @@ public:
     // Takes the lock, or hands arguments and workingFolder to the copy that
     // holds it. Tries again until waitMs of the clock have passed, since a
     // copy that has just taken the lock may not listen yet, and a copy that
-    // ends meanwhile leaves the lock free.
+    // ends meanwhile leaves the lock free. The running copy opens a command
+    // line only once this start has confirmed that it counts as taken, so
+    // a start that gives up (NoAnswer) has its command line opened never,
+    // and one that handed over has it opened once.
     Start Claim(const QStringList& arguments, const QString& workingFolder, const std::string& programFolder,
                 uint32_t waitMs);
 
@@ -91,16 +107,24 @@ public:
     // never lands in the middle of a dialog or of long work.
     void SetReceiver(HandedCommandLineReceiver* receiver);
 
+    // A handed message longer than this is no command line (twice the
+    // kernel's most argument bytes, as UTF-16, and a working folder).
+    static constexpr uint32_t LongestMessage = 2 * (6u << 20) + 2 * 4096 + 64;
+    // How long the running copy waits for a message, and then for the
+    // sender's confirmation, before it drops the connection.
+    static constexpr uint32_t MessageWaitMs = 3000;
+
 private:
     struct Handed {
         std::string WorkingFolder;
         std::vector<std::string> Arguments;
     };
     bool Listen();
-    bool HandOver(const QStringList& arguments, const QString& workingFolder);
+    bool HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs);
+    void Take(std::string workingFolder, std::vector<std::string> arguments);
     void TakeConnection();
-    void ReadFrom(QLocalSocket* socket);
     void Deliver();
+    friend class IncomingCommandLine;
 
     std::string folder_;
     std::string name_;

@@ -404,6 +404,15 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
 
     if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
         plan.ProgramNames = {target.Program, record.ProgName};
+        for (const std::string& name : plan.ProgramNames) {
+            if (!IsPlainName(name))
+                continue;
+            for (const std::string& folder : {WithSlash(record.ProgPath), WithSlash(plan.Folder)}) {
+                const std::string program = folder + name;
+                if (std::find(plan.ProgramFiles.begin(), plan.ProgramFiles.end(), program) == plan.ProgramFiles.end())
+                    plan.ProgramFiles.push_back(program);
+            }
+        }
         const InstallationContent content(plan.ProgramNames);
         std::vector<std::string> kept;
         TreeRemover dry(files, plan.Protected, true, RemovalLog(), kept, &content);
@@ -411,12 +420,16 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
         plan.Folders = dry.TopGoneFolders();
         plan.FileCount = dry.FileCount();
         plan.Kept = kept;
+        plan.Desktop = FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames);
+        plan.FileCount += plan.Desktop.FileCount();
     }
     if (KeyExists(target.Key)) {
         plan.RegistryKeys.push_back("HKEY_CURRENT_USER\\" + target.Key);
         if (IsLastVersion(target))
             plan.RegistryKeys.push_back("HKEY_CURRENT_USER\\" + ProgramKey(target));
     }
+    for (const std::string& key : plan.Desktop.ClassesKeys)
+        plan.RegistryKeys.push_back("HKEY_CLASSES_ROOT" + key);
     return plan;
 }
 
@@ -444,10 +457,21 @@ RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& fil
         files.Release();
         result.Files = remover.FileCount();
         result.Folders = remover.FolderCount();
+        // With the program gone, what of the desktop starts it goes too
+        // (looked up again: it may have changed since the question).
+        const bool programGone = std::none_of(plan.ProgramFiles.begin(), plan.ProgramFiles.end(),
+                                              [](const std::string& program) { return FileExists(program); });
+        if (programGone) {
+            DesktopRemoval desktop =
+                RemoveDesktopIntegration(FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames), log);
+            result.Files += desktop.Files;
+            result.Keys += desktop.Keys;
+            result.Remaining.insert(result.Remaining.end(), desktop.Remaining.begin(), desktop.Remaining.end());
+        }
     } else if (!plan.Folder.empty()) {
         result.Remaining.push_back(WithSlash(plan.Folder));
     }
-    result.Keys = RemoveInstallationKeys(plan.Target, log, result.Remaining);
+    result.Keys += RemoveInstallationKeys(plan.Target, log, result.Remaining);
     result.Count = result.Files + result.Folders + result.Keys;
     return result;
 }

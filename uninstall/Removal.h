@@ -18,6 +18,7 @@
 //
 // A removal is planned first without touching anything (the dry run the
 // confirmation shows), then carried out.
+#include "uninstall/DesktopIntegration.h"
 #include "uninstall/InstallationFiles.h"
 #include "uninstall/Installations.h"
 
@@ -48,8 +49,14 @@ struct RemovalPlan {
     std::string Folder;
     bool FolderExists = false;
     FolderIdentity FolderId; // what Folder was when the plan was made
-    // The names the program file may have (program key and recorded name).
+    // The names the program file may have (program key and recorded name),
+    // and the paths it may have as the record and as the resolved location
+    // spell them.
     std::vector<std::string> ProgramNames;
+    std::vector<std::string> ProgramFiles;
+    // What the first run put into the user's desktop for this installation;
+    // it goes once the program is gone.
+    DesktopIntegration Desktop;
     std::vector<std::string> Protected; // resolved export and project folders
     FolderRefusal Refusal = FolderRefusal::None;
     std::string RefusedPath; // the path as the record holds it (refused or kept)

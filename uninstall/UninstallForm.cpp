@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
 #include "platform/StringGrid.h"
+#include "platform/StringList.h"
 #include "platform/Translations.h"
 #include "platform/WidgetText.h"
 #include "uninstall/InstallationFiles.h"
@@ -61,6 +62,11 @@ std::string OneLine(std::string text)
             c = '?';
     }
     return text;
+}
+
+std::string WithoutLeadingBackslash(const std::string& key)
+{
+    return !key.empty() && key.front() == '\\' ? key.substr(1) : key;
 }
 
 std::string HomeFolder()
@@ -302,13 +308,20 @@ std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
 
 bool TUninstallForm::RunsFromInstallation(const RemovalPlan& plan) const
 {
-    const std::string runtime = UserRuntimeFolder();
-    std::string holder;
-    if (runtime.empty() || !InstanceLock::HeldElsewhere(runtime, plan.Target.Program, &holder))
+    const std::string lockFolder = UserLockFolder();
+    std::string holderFolder;
+    std::string holderStore;
+    if (lockFolder.empty()
+        || !InstanceLock::HeldElsewhere(lockFolder, plan.Target.Program, &holderFolder, &holderStore))
         return false;
-    if (holder.empty() || plan.Folder.empty())
+    // A copy that has not said yet what it writes may write anything.
+    if (holderFolder.empty() || plan.Folder.empty())
         return true;
-    return files_->Canonical(holder) == plan.Folder;
+    // A copy whose settings are this installation's record writes all of it
+    // back at its next save, whichever folder it was started from.
+    if (!holderStore.empty() && SameTextCI(WithoutLeadingBackslash(holderStore), WithoutLeadingBackslash(plan.Target.Key)))
+        return true;
+    return files_->Canonical(holderFolder) == plan.Folder;
 }
 
 void TUninstallForm::TellProgramRuns()
@@ -343,9 +356,9 @@ void TUninstallForm::Button_StartUninstallClick()
     // The program's own lock is held while the removal runs, so that no copy
     // of it starts in between; a copy that started while the question was
     // open stops the removal.
-    const std::string runtime = UserRuntimeFolder();
-    InstanceLock hold(runtime.empty() ? std::string(".") : runtime, item.Program);
-    if (!runtime.empty() && !hold.TryTake("") && RunsFromInstallation(plan)) {
+    const std::string lockFolder = UserLockFolder();
+    InstanceLock hold(lockFolder, item.Program);
+    if (!lockFolder.empty() && !hold.TryTake("") && RunsFromInstallation(plan)) {
         TellProgramRuns();
         return;
     }

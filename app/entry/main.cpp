@@ -41,13 +41,13 @@ int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
 
-    // One running copy per user: a second start hands its command line to
-    // the running copy, which opens it and comes to the front, and ends
-    // before it reads or writes any setting.
-    const std::string runtimeFolder = UserRuntimeFolder();
+    // One running copy per user, whatever the login: a second start hands
+    // its command line to the running copy, which opens it and comes to the
+    // front, and ends before it reads or writes any setting.
+    const std::string lockFolder = UserLockFolder();
     std::unique_ptr<SingleInstance> instance;
-    if (!runtimeFolder.empty()) {
-        instance = std::make_unique<SingleInstance>(runtimeFolder, "KelmoTools");
+    if (!lockFolder.empty()) {
+        instance = std::make_unique<SingleInstance>(lockFolder, "KelmoTools");
         QStringList arguments = QCoreApplication::arguments();
         if (!arguments.isEmpty())
             arguments.removeFirst();

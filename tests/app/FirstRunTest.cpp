@@ -6,9 +6,19 @@
 #include "app/FirstRun.h"
 #include "app/ShellIntegration.h"
 #include "modules/FolderHelpers.h"
+#include "platform/IniStore.h"
+#include "platform/Shell.h"
+#include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/support/UserInput.h"
+#include "uninstall/UninstallForm.h"
+
+#include <QDir>
+#include <QPushButton>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -44,6 +54,15 @@ protected:
     std::string EarlyTitle() const { return T(747) + " / " + T(707); }
 
     std::string Target() const { return Tmp / "target/KelmoTools_V325"; }
+    // A copy of a text file with one text replaced.
+    static void ReplaceInFile(const std::string& from, const std::string& to, const std::string& text,
+                              const std::string& replacement)
+    {
+        std::string content = ReadTestFile(from);
+        for (std::size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + replacement.size()))
+            content.replace(at, text.size(), replacement);
+        WriteTestFile(to, content);
+    }
 
     std::unique_ptr<COptionen> settings_;
 
@@ -179,6 +198,67 @@ TEST_F(FirstRunTest, AnAbortAtAnyQuestionSavesNothingAndTheNextStartAsksAgain)
     Prompts.Press(3);
     EXPECT_FALSE(Construct()->Ready);
     EXPECT_EQ(Titles(), std::vector<std::string>{EarlyTitle()});
+}
+
+// The program is started from the folder it was unpacked into, and its first
+// run copies it into a new folder; it goes on running from the start folder.
+// That installation's Uninstall, started meanwhile, removes nothing; once
+// the program has ended it removes the installation together with what the
+// first run put into the user's desktop for it, and leaves the desktop link
+// that the user has pointed at another installation since.
+TEST_F(FirstRunTest, TheUninstallOfACopiedInstallationWaitsForTheProgramAndTakesItsDesktopPartsAlong)
+{
+    // The running copy's lock, taken in the start folder as the program entry
+    // takes it.
+    std::optional<SingleInstance> running(std::in_place, UserLockFolder(), "KelmoTools");
+    ASSERT_EQ(running->Claim({}, QString::fromStdString(ProgDir), ProgDir, 0), SingleInstance::Start::First);
+    WriteIni("[defaults]\r\nprojectpath=" + ProjectDir + "\r\n");
+    ForceDirectories(Tmp / "target");
+    Prompts.Press(1); // early offer: continue
+    Prompts.Press(2); // select new
+    Dialogs.AnswerFolder(Tmp / "target");
+    Prompts.Press(2); // start copying
+    Prompts.Press(1); // desktop link
+    Prompts.Press(1); // association
+    auto settings = Construct();
+    ASSERT_TRUE(settings->Ready);
+    const std::string newProg = Target() + "/";
+    ASSERT_EQ(RegistryValue("defaults", "progpath"), newProg);
+    const std::string link = DesktopDir + "/KelmoTools.desktop";
+    FileAssociation association;
+    ASSERT_TRUE(FileExists(link));
+    ASSERT_TRUE(FileExists(DesktopEntryFile(association)));
+    // A second desktop link, the user's copy of the first, made to start an
+    // installation elsewhere.
+    const std::string otherLink = DesktopDir + "/KelmoTools alt.desktop";
+    ReplaceInFile(link, otherLink, newProg, Tmp / "elsewhere/");
+
+    // The Uninstall copied with the program, started from there.
+    SetProgramFilePath(newProg + "Uninstall");
+    TUninstallForm form;
+    form.show();
+    UserClick(form.Button_StartUninstall);
+    ASSERT_FALSE(Dialogs.Asked().empty());
+    EXPECT_EQ(Dialogs.Last().Kind, DialogKind::Message) << "no question while the program runs";
+    EXPECT_FALSE(form.UninstallDone);
+    EXPECT_TRUE(FileExists(newProg + "KelmoTools"));
+    EXPECT_EQ(RegistryValue("defaults", "progpath"), newProg);
+
+    // The program has ended: the same click removes the installation.
+    settings.reset();
+    running.reset();
+    Dialogs.AnswerButton(MsgAnswer::Ok);
+    UserClick(form.Button_StartUninstall);
+    EXPECT_TRUE(form.UninstallDone);
+    EXPECT_FALSE(FileExists(newProg + "KelmoTools"));
+    EXPECT_FALSE(RegistrySettingsExist());
+    EXPECT_FALSE(FileExists(link));
+    EXPECT_FALSE(FileExists(DesktopEntryFile(association)));
+    EXPECT_FALSE(FileExists(MimePackageFile(association)));
+    EXPECT_EQ(IniStore(Tmp / "config/mimeapps.list").ReadString("Default Applications", association.mimeType, ""), "");
+    EXPECT_FALSE(Registry(HKEY_CLASSES_ROOT).KeyExists("\\.qel"));
+    EXPECT_TRUE(FileExists(otherLink)) << "a link to another installation stays";
+    UseQtTranslations("");
 }
 
 TEST_F(FirstRunTest, TheEarlyOfferCanRegisterTheAssociationAlone)

@@ -7,40 +7,84 @@
 #include "tests/support/RunningProgram.h"
 
 #include "data/QelDatei.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
-using OneCopyWindow = MainWindowTest;
+// This window as the running copy, made so as the program entry makes it,
+// beside a home of its own for the later starts.
+class OneCopyWindow : public MainWindowTest {
+protected:
+    TMainForm* StartRunningCopy()
+    {
+        TMainForm* form = CreateAndShow();
+        environment.emplace();
+        instance.emplace(UserLockFolder(), "KelmoTools");
+        EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+        instance->SetReceiver(form);
+        return form;
+    }
+    void TearDown() override
+    {
+        instance.reset();
+        environment.reset();
+        MainWindowTest::TearDown();
+    }
+
+    std::optional<PrivateProgramEnvironment> environment;
+    std::optional<SingleInstance> instance;
+};
+
+// The messages that said a file was loaded.
+long LoadedMessages(const ScopedDialogScript& dialogs)
+{
+    return std::count_if(dialogs.Asked().begin(), dialogs.Asked().end(),
+                         [](const auto& asked) { return asked.Text == Optionen->GetText(1053); });
+}
+
+void AddProject(const std::string& path)
+{
+    CQelDatei file(path);
+    ASSERT_TRUE(file.AddField());
+}
+
+// xdotool run to its end (no event of the test is handled meanwhile); its
+// output without the line break.
+std::string XDoTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start("xdotool", arguments);
+    tool.waitForFinished(120000);
+    return tool.readAllStandardOutput().trimmed().toStdString();
+}
 
 TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensItAndComesToTheFront)
 {
-    TMainForm* form = CreateAndShow();
-    PrivateProgramEnvironment environment;
-    // This window is the running copy, made so as the program entry makes it.
-    SingleInstance instance(environment.Runtime(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
+    TMainForm* form = StartRunningCopy();
     form->showMinimized();
     Application->ProcessMessages();
 
     // A project in a folder with a blank, named relative to the folder the
     // second start runs in: the blank splits it into two arguments.
-    const std::string folder = environment.Projects() + "/Meine Daten";
+    const std::string folder = environment->Projects() + "/Meine Daten";
     std::filesystem::create_directories(folder);
     {
         CQelDatei file(folder + "/Wand.qel");
         ASSERT_TRUE(file.AddField());
     }
-    ProgramRun second(environment, KELMO_PROGRAM, {"Meine", "Daten/Wand.qel"}, environment.Projects());
+    ProgramRun second(*environment, KELMO_PROGRAM, {"Meine", "Daten/Wand.qel"}, environment->Projects());
     EXPECT_EQ(second.WaitForExit(), 0) << "the second start ends";
-    for (int i = 0; i < 10 && !form->DeviceFile(); ++i)
-        Application->ProcessMessages();
+    WaitUntil([&] { return form->DeviceFile() != nullptr; });
 
     ASSERT_NE(form->DeviceFile(), nullptr) << "the running copy opened the project";
     EXPECT_EQ(form->DeviceFile()->FileName, folder + "/Wand.qel");
@@ -50,28 +94,52 @@ TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensI
     EXPECT_TRUE(form->isVisible());
 }
 
+// The running copy stalls (its window thread handles nothing) while a second
+// start tries to reach it, gives up and says so; the user confirms and
+// starts again, as the message advises, once the copy runs again.
+TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfterItOnce)
+{
+    if (QGuiApplication::platformName() != "xcb" || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "the second start's message is answered on a display";
+    TMainForm* form = StartRunningCopy();
+    const std::string given = environment->Projects() + "/Projekt.qel";
+    const std::string next = environment->Projects() + "/Wand.qel";
+    AddProject(given);
+    AddProject(next);
+
+    QProcessEnvironment onDisplay = environment->Environment();
+    onDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    ProgramRun second(onDisplay, KELMO_PROGRAM, {QString::fromStdString(given)});
+    // Its message shows once it has given up; the user confirms it.
+    const std::string box = XDoTool({"search", "--sync", "--onlyvisible", "--pid",
+                                     QString::number(second.Process().processId())});
+    ASSERT_FALSE(box.empty()) << "the second start tells that the running copy does not answer";
+    XDoTool({"windowfocus", QString::fromStdString(box), "key", "Return"});
+    EXPECT_EQ(second.WaitForExit(), 1) << "the second start ends as not taken";
+
+    ProgramRun third(*environment, KELMO_PROGRAM, {QString::fromStdString(next)});
+    EXPECT_EQ(third.WaitForExit(), 0) << "the start after it hands over";
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == next; }));
+    EXPECT_EQ(LoadedMessages(dialogs_), 1) << "only the start that was taken is opened, once";
+}
+
 // Names with characters beyond Windows-1252, as the file system holds
 // them: each opens from the command line.
 TEST_F(OneCopyWindow, ACommandLineNamingAFileWithCharactersBeyond1252OpensIt)
 {
-    TMainForm* form = CreateAndShow();
-    PrivateProgramEnvironment environment;
-    SingleInstance instance(environment.Runtime(), "KelmoTools");
-    ASSERT_EQ(instance.Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
-    instance.SetReceiver(form);
+    TMainForm* form = StartRunningCopy();
     for (const char* name : {"Messung \xF0\x9F\x98\x80.qel", "Zm\xC4\x9B\xC5\x99en\xC3\xAD \xC4\x8D\xC5\x82\xC5\x91.qel"}) {
         SCOPED_TRACE(name);
-        const std::string path = environment.Projects() + "/" + name;
+        const std::string path = environment->Projects() + "/" + name;
         {
             CQelDatei file(FileNameToAnsi(path));
             ASSERT_TRUE(file.AddField());
         }
         ASSERT_TRUE(std::filesystem::exists(path));
         dialogs_.Clear();
-        ProgramRun second(environment, KELMO_PROGRAM, {QString::fromUtf8(path.c_str())});
+        ProgramRun second(*environment, KELMO_PROGRAM, {QString::fromUtf8(path.c_str())});
         EXPECT_EQ(second.WaitForExit(), 0);
-        for (int i = 0; i < 10 && (!form->DeviceFile() || form->DeviceFile()->FileName != FileNameToAnsi(path)); ++i)
-            Application->ProcessMessages();
+        WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == FileNameToAnsi(path); });
         ASSERT_NE(form->DeviceFile(), nullptr);
         EXPECT_EQ(form->DeviceFile()->FileName, FileNameToAnsi(path));
         ASSERT_FALSE(dialogs_.Asked().empty());
@@ -84,8 +152,9 @@ TEST(OneRunningCopy, TheBuiltProgramStartedTwiceRunsOnceAndACopyThatWasKilledBlo
     PrivateProgramEnvironment environment;
     // Left behind by a copy that ended long ago: a lock file and a socket
     // file that nobody holds or serves.
-    const std::string lock = environment.Runtime() + "/KelmoTools.lock";
-    const std::string socket = environment.Runtime() + "/KelmoTools.socket";
+    const std::string lock = environment.LockFolder() + "/KelmoTools.lock";
+    const std::string socket = environment.LockFolder() + "/KelmoTools.socket";
+    std::filesystem::create_directories(environment.LockFolder());
     WriteTestFile(lock, "/gone/\n");
     WriteTestFile(socket, "");
     const std::string project = environment.Projects() + "/wand.qel";
@@ -109,6 +178,126 @@ TEST(OneRunningCopy, TheBuiltProgramStartedTwiceRunsOnceAndACopyThatWasKilledBlo
     ProgramRun fourth(environment, KELMO_PROGRAM, {QString::fromStdString(project)});
     EXPECT_EQ(fourth.WaitForExit(), 0) << "the start after it hands over to the new running copy";
     EXPECT_TRUE(third.Running());
+}
+
+// A same-user process that sends no command line to the running copy: one
+// that announces a message of almost 2 GB and streams it, and one that
+// stops in the middle of a message and stays connected. Each is dropped
+// (its connection closed) without being read, and a start after them is
+// handed over and opened.
+TEST_F(OneCopyWindow, AMessageLongerThanAnyCommandLineOrOneThatDoesNotEndIsDroppedAtOnce)
+{
+    if (QStandardPaths::findExecutable("socat").isEmpty())
+        GTEST_SKIP() << "needs socat to send what no start sends";
+    TMainForm* form = StartRunningCopy();
+    const QString socket = QString::fromStdString("UNIX-CONNECT:" + environment->LockFolder() + "/KelmoTools.socket");
+
+    const std::string flood = environment->Tmp / "flood";
+    std::string bytes("\x7F\xFF\xFF\xF0", 4);
+    bytes.resize(bytes.size() + (20u << 20), 'x');
+    WriteTestFile(flood, bytes);
+    std::string().swap(bytes);
+    QProcess streaming;
+    streaming.start("socat", {"-u", QString::fromStdString("FILE:" + flood), socket});
+    ASSERT_TRUE(WaitUntil([&] { return streaming.state() == QProcess::NotRunning; }));
+    EXPECT_NE(streaming.exitCode(), 0) << "the connection was closed before the 20 MB were read";
+
+    ManualClock clock;
+    SetClockSource(&clock);
+    QProcess stopped;
+    stopped.start("socat", {"-", socket});
+    ASSERT_TRUE(stopped.waitForStarted(30000));
+    stopped.write(QByteArray("\x00\x00\x00\x64" "0123456789", 14));
+    // The running copy's time runs on while the sender says nothing more.
+    const bool dropped = WaitUntil([&] {
+        clock.Advance(SingleInstance::MessageWaitMs);
+        return stopped.state() == QProcess::NotRunning;
+    });
+    SetClockSource(nullptr);
+    EXPECT_TRUE(dropped) << "the connection of a message that did not end was closed";
+
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun next(*environment, KELMO_PROGRAM, {QString::fromStdString(project)});
+    EXPECT_EQ(next.WaitForExit(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() != nullptr; }));
+    EXPECT_EQ(form->DeviceFile()->FileName, project);
+    EXPECT_EQ(LoadedMessages(dialogs_), 1);
+}
+
+// Text tables handed over by later starts (in a folder whose name holds
+// ".qel", the only way a table reaches the command line): after an import,
+// a text that gives no table says so and asks nothing; one that converts
+// asks, once read, whether the import may go, and "No" keeps it.
+TEST_F(OneCopyWindow, AHandedTextTableIsReadBeforeTheImportedDataMayGo)
+{
+    TMainForm* form = StartRunningCopy();
+    Optionen->TerminalBuffer = tmp_ / "terminal.qel";
+    const std::string folder = environment->Projects() + "/Tabellen.qel";
+    std::filesystem::create_directories(folder);
+    WriteTestFile(folder + "/t01.csv", "1;2;3\r\n4;5;6\r\n");
+    WriteTestFile(folder + "/t02.csv", "keine Tabelle\r\n");
+    WriteTestFile(folder + "/t03.csv", "7;8\r\n9;10\r\n");
+    const auto handOver = [&](const std::string& name) {
+        const std::size_t asked = dialogs_.Asked().size();
+        ProgramRun start(*environment, KELMO_PROGRAM, {QString::fromStdString(folder + "/" + name)});
+        EXPECT_EQ(start.WaitForExit(), 0);
+        // Opened once a message says how it went.
+        EXPECT_TRUE(WaitUntil([&] {
+            return dialogs_.Asked().size() > asked && dialogs_.Last().Kind == DialogKind::Message;
+        }));
+        return std::vector<DialogRecord>(dialogs_.Asked().begin() + static_cast<std::ptrdiff_t>(asked),
+                                         dialogs_.Asked().end());
+    };
+
+    // The import: nothing was loaded before, nothing to ask.
+    ASSERT_EQ(handOver("t01.csv").size(), 1u);
+    ASSERT_NE(form->DeviceFile(), nullptr);
+    ASSERT_EQ(form->DeviceFile()->FileName, Optionen->TerminalBuffer);
+    const std::string imported = ReadTestFile(Optionen->TerminalBuffer);
+
+    const std::vector<DialogRecord> noTable = handOver("t02.csv");
+    ASSERT_EQ(noTable.size(), 1u) << "no question before the text is read";
+    EXPECT_NE(noTable[0].Text.find(Optionen->GetText(2045)), std::string::npos) << noTable[0].Text;
+    EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), imported);
+
+    dialogs_.AnswerButton(MsgAnswer::No);
+    const std::vector<DialogRecord> table = handOver("t03.csv");
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].Text, Optionen->GetText(2021));
+    EXPECT_NE(table[1].Text.find(Optionen->GetText(2020)), std::string::npos) << table[1].Text;
+    EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), imported);
+    EXPECT_EQ(form->DeviceFile()->FileName, Optionen->TerminalBuffer);
+}
+
+// One user, one home, one settings store: a start from a shell that sets
+// up no runtime folder (su -, ssh, cron), or one the user cannot write,
+// finds the copy that a desktop login started and hands over to it.
+TEST(OneRunningCopy, AStartFromAnyLoginOfTheUserFindsTheRunningCopy)
+{
+    PrivateProgramEnvironment environment;
+    const std::string project = environment.Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun first(environment, KELMO_PROGRAM);
+    ASSERT_TRUE(environment.WaitForRunningCopy(first.Process()));
+
+    const std::string closed = environment.Tmp / "closed";
+    std::filesystem::create_directories(closed);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (const std::string& runtime : {std::string(), closed}) {
+        SCOPED_TRACE("XDG_RUNTIME_DIR=" + runtime);
+        QProcessEnvironment login = environment.Environment();
+        if (runtime.empty())
+            login.remove("XDG_RUNTIME_DIR");
+        else
+            login.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        ProgramRun later(login, KELMO_PROGRAM, {QString::fromStdString(project)});
+        EXPECT_EQ(later.WaitForExit(), 0) << "it hands over to the running copy and ends";
+        EXPECT_TRUE(first.Running());
+    }
+    struct stat folder {};
+    ASSERT_EQ(::stat(environment.LockFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the lock's folder is the user's alone";
 }
 
 } // namespace

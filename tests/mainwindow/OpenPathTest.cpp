@@ -344,7 +344,6 @@ TEST_F(OpenPath, TextTablesGoThroughTheTerminalConverter)
     CQelDatei* device = MainForm->DeviceFile();
     const std::string before = ReadTestFile(Optionen->TerminalBuffer);
     WriteTestFile(table, "no table here\r\n");
-    dialogs_.AnswerButton(MsgAnswer::Yes);
     EXPECT_FALSE(Open(table, message));
     EXPECT_EQ(MainForm->DeviceFile(), device);
     EXPECT_EQ(ReadTestFile(Optionen->TerminalBuffer), before);

@@ -2,11 +2,13 @@
 // The built KelmoTools run as its own process, the way a user starts it,
 // with a home, configuration, data and runtime folder of its own and the
 // settings of a normal start (first run done, project folder in place) in
-// its registry. The registry folder of the test process is pointed at the
-// same registry while the object lives.
+// its registry. The registry folder and the home of the test process are
+// pointed at the same registry and home while the object lives, so that
+// the test sees the program's lock where the program makes it.
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,10 @@ public:
         const char* saved = std::getenv("XDG_RUNTIME_DIR");
         savedRuntime_ = saved ? saved : "";
         hadRuntime_ = saved != nullptr;
-        // The program's lock and the uninstaller's look at the same place.
+        savedHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
         ::setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+        // The program's lock and the uninstaller's look at the same place.
+        ::setenv("HOME", Home().c_str(), 1);
         SetRegistryFolder(Tmp / "config/kelmo-registry");
         RegistryIniStore store(HKEY_CURRENT_USER, "Software\\Quendra\\KelmoTools\\version325");
         store.WriteInteger("defaults", "firstrun", 0);
@@ -44,6 +48,7 @@ public:
     ~PrivateProgramEnvironment()
     {
         SetRegistryFolder("");
+        ::setenv("HOME", savedHome_.c_str(), 1);
         if (hadRuntime_)
             ::setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
         else
@@ -53,6 +58,9 @@ public:
     PrivateProgramEnvironment& operator=(const PrivateProgramEnvironment&) = delete;
 
     std::string Runtime() const { return Tmp / "runtime"; }
+    std::string Home() const { return Tmp / "home"; }
+    // Where every start of the user keeps the one lock, whatever its login.
+    std::string LockFolder() const { return Tmp / "home/.local/state/Quendra"; }
     std::string Projects() const { return Tmp / "projects"; }
 
     QProcessEnvironment Environment() const
@@ -61,7 +69,7 @@ public:
         const auto set = [&](const char* name, const std::string& value) {
             environment.insert(name, QString::fromStdString(value));
         };
-        set("HOME", Tmp / "home");
+        set("HOME", Home());
         set("XDG_CONFIG_HOME", Tmp / "config");
         set("XDG_DATA_HOME", Tmp / "data");
         set("XDG_RUNTIME_DIR", Runtime());
@@ -78,7 +86,7 @@ public:
     {
         QElapsedTimer waited;
         waited.start();
-        while (!InstanceLock::HeldElsewhere(Runtime(), "KelmoTools")) {
+        while (!InstanceLock::HeldElsewhere(LockFolder(), "KelmoTools")) {
             if (process.state() == QProcess::NotRunning || waited.elapsed() > boundMs)
                 return false;
             QCoreApplication::processEvents();
@@ -92,6 +100,7 @@ public:
 private:
     std::string savedRuntime_;
     bool hadRuntime_ = false;
+    std::string savedHome_;
 };
 
 // One start of the built program; killed when the object goes, if it
@@ -100,8 +109,14 @@ class ProgramRun {
 public:
     ProgramRun(const PrivateProgramEnvironment& environment, const std::string& program,
                const QStringList& arguments = {}, const std::string& workingFolder = "")
+        : ProgramRun(environment.Environment(), program, arguments, workingFolder)
     {
-        process_.setProcessEnvironment(environment.Environment());
+    }
+    // A start from a login that sets up the environment otherwise.
+    ProgramRun(const QProcessEnvironment& environment, const std::string& program, const QStringList& arguments = {},
+               const std::string& workingFolder = "")
+    {
+        process_.setProcessEnvironment(environment);
         if (!workingFolder.empty())
             process_.setWorkingDirectory(QString::fromStdString(workingFolder));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);

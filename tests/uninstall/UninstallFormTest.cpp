@@ -429,6 +429,10 @@ TEST_F(UninstallWindow, WhileTheInstallationsProgramRunsNothingIsRemovedAndOnceI
     ProgramRun running(environment, prog + "/KelmoTools");
     ASSERT_TRUE(environment.WaitForRunningCopy(running.Process()));
 
+    // The uninstaller runs from a shell that sets up no runtime folder (su -,
+    // ssh) while the program runs in the desktop's login: it finds the
+    // program's lock all the same (the environment puts the variable back).
+    ::unsetenv("XDG_RUNTIME_DIR");
     Open();
     form->show();
     form->CB_ProgSelect->setCurrentIndex(0);
