@@ -145,7 +145,6 @@ void TFormatMessfeldForm::BuildPropertyPage()
     const int widths[5] = {38, 79, 84, 377, 44};
     for (int c = 0; c < 5; ++c)
         LayerTable->setColumnWidth(c, widths[c]);
-    LayerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     NewControl<QLabel>(p, "Label20", 5086, 8, 264, 200, 16);
     FormatSubPages = NewControl<QTabWidget>(p, "FormatSubPages", 0, 8, 282, 768, 230);

@@ -13,6 +13,7 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
+#include "platform/WidgetText.h"
 #include "views/FormatMessfeldForm.h"
 
 #include <QStackedWidget>
@@ -88,6 +89,39 @@ protected:
         for (const std::string& outside : found)
             ADD_FAILURE() << outside;
     }
+
+    void TearDown() override
+    {
+        CloseFormatMessfeldForm();
+        MainWindowTest::TearDown();
+    }
+
+    // The main window shown, and the format dialog on a new field of type.
+    void ShowWithFormatDialog(CMessfeld& field, int type)
+    {
+        Create();
+        Show();
+        field.Init(type, 3, 2, type == MF_TYPE_2D ? 1 : 2, nullptr, false);
+        field.Name = "Wand";
+        OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
+        ASSERT_NE(FormatMessfeldForm, nullptr);
+    }
+
+    // Shows control where the user finds it: the start screen's mode button
+    // (if any) clicked, its window shown and the tabs of the pages that hold
+    // it clicked.
+    static void BringUp(QWidget* control, QToolButton* mode)
+    {
+        if (mode) {
+            MainForm->SetMode(0);
+            mode->click();
+        }
+        QWidget* window = control->window();
+        window->show();
+        for (QWidget* page = control; page && page != window; page = page->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+                stack->setCurrentWidget(page);
+    }
 };
 
 TEST_F(ControlReach, EveryControlOfEveryPageLiesInsideItsParentInBothLanguages)
@@ -120,17 +154,9 @@ TEST_F(ControlReach, EveryControlOfEveryPageLiesInsideItsParentInBothLanguages)
 // prompt box's table input.
 TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
 {
-    Create();
-    Application->CreateForm(MonitorOptionForm);
-    Show();
     CMessfeld field;
-    field.Init(MF_TYPE_2D_LAYERS, 3, 2, 2, nullptr, false);
-    field.Name = "Wand";
-    struct CloseDialog {
-        ~CloseDialog() { CloseFormatMessfeldForm(); }
-    } closeDialog;
-    OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
-    ASSERT_NE(FormatMessfeldForm, nullptr);
+    ShowWithFormatDialog(field, MF_TYPE_2D_LAYERS);
+    Application->CreateForm(MonitorOptionForm);
 
     TStringList rows;
     rows.Add("1;2");
@@ -140,29 +166,20 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
 
     struct Case {
         QToolButton* mode; // the start screen's button that shows the table, if any
-        QWidget* window;
         QTableWidget* table;
         int row; // the first row whose cells the user can choose
     };
     const Case cases[] = {
-        {nullptr, FormatMessfeldForm, FormatMessfeldForm->LayerTable, 0},
-        {MainForm->ModeButton_Monitor, MainForm, MainForm->Monitor->Table_MonitorSensorStatus, 0},
-        {MainForm->ModeButton_Report, MainForm, MainForm->Reports->Table_ElementPool, 1},
-        {nullptr, MonitorOptionForm, MonitorOptionForm->Table_Abgleich, 1},
-        {nullptr, ControlBox, ControlBox->TableInput, 0},
+        {nullptr, FormatMessfeldForm->LayerTable, 0},
+        {MainForm->ModeButton_Monitor, MainForm->Monitor->Table_MonitorSensorStatus, 0},
+        {MainForm->ModeButton_Report, MainForm->Reports->Table_ElementPool, 1},
+        {nullptr, MonitorOptionForm->Table_Abgleich, 1},
+        {nullptr, ControlBox->TableInput, 0},
     };
     for (const Case& c : cases) {
         QTableWidget* table = c.table;
         SCOPED_TRACE(table->objectName().toStdString());
-        if (c.mode) {
-            MainForm->SetMode(0);
-            c.mode->click();
-        }
-        c.window->show();
-        // The tabs of the pages that hold the table, as the user clicks them.
-        for (QWidget* page = table; page && page != c.window; page = page->parentWidget())
-            if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
-                stack->setCurrentWidget(page);
+        BringUp(table, c.mode);
         ASSERT_TRUE(table->isVisible());
         ASSERT_GE(table->columnCount(), 2);
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -177,8 +194,45 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
             UserKey(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             EXPECT_NE(QApplication::focusWidget(), table) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
         }
-        if (c.window != MainForm)
-            c.window->hide();
+        if (table->window() != MainForm)
+            table->window()->hide();
+    }
+    MainForm->SetMode(0);
+}
+
+// The grids that only show: a key, Enter or F2 opens no editor and changes
+// no cell, and Tab after them leaves the grid.
+TEST_F(ControlReach, DisplayTablesTakeNoTypedText)
+{
+    CMessfeld field;
+    ShowWithFormatDialog(field, MF_TYPE_2D_LAYERS);
+    const struct {
+        QToolButton* mode;
+        QTableWidget* table;
+        int row;
+    } cases[] = {
+        {nullptr, FormatMessfeldForm->LayerTable, 0},
+        {MainForm->ModeButton_Monitor, MainForm->Monitor->Table_MonitorSensorStatus, 1},
+        {MainForm->ModeButton_Report, MainForm->Reports->Table_ElementPool, 1},
+    };
+    for (const auto& c : cases) {
+        QTableWidget* table = c.table;
+        SCOPED_TRACE(table->objectName().toStdString());
+        BringUp(table, c.mode);
+        ASSERT_TRUE(table->isVisible());
+        SetCell(table, 1, c.row, " in Ordnung / kein Fehler");
+        FocusOn(table);
+        table->setCurrentCell(c.row, 1);
+        UserType(table, "XYZ");
+        UserKey(table, Qt::Key_F2);
+        UserKey(table, Qt::Key_Return);
+        EXPECT_EQ(GetCell(table, 1, c.row), " in Ordnung / kein Fehler");
+        EXPECT_EQ(QApplication::focusWidget(), table) << "no editor over a cell";
+        UserKey(table, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget())) << "Tab leaves the grid";
+        if (table->window() != MainForm)
+            table->window()->hide();
     }
     MainForm->SetMode(0);
 }
