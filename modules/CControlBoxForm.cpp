@@ -3,6 +3,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -127,11 +128,8 @@ TControlBox::TControlBox(QWidget* parent)
     StringInput = new QLineEdit(Panel_middle);
     StringInput->setObjectName(QStringLiteral("StringInput"));
     StringInput->setGeometry(17, 12, 393, 21);
-    TextInput = new QPlainTextEdit(Panel_middle);
-    TextInput->setObjectName(QStringLiteral("TextInput"));
+    TextInput = NewMemo(Panel_middle, "TextInput");
     TextInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in every other input of the box.
-    TextInput->setTabChangesFocus(true);
     AuswahlInput = new QComboBox(Panel_middle);
     AuswahlInput->setObjectName(QStringLiteral("AuswahlInput"));
     AuswahlInput->setEditable(true);

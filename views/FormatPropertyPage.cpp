@@ -172,7 +172,8 @@ void TFormatMessfeldForm::BuildPropertyPage()
     CheckBox_eintraege_uebernehmen =
         NewControl<QCheckBox>(sig, "CheckBox_eintraege_uebernehmen", 5020, 110, 140, 300, 18);
     NewControl<QLabel>(sig, "Label_memo", 4986, 380, 10, 60, 16);
-    Edit_Memo = NewControl<QPlainTextEdit>(sig, "Edit_Memo", 0, 440, 8, 316, 186);
+    Edit_Memo = NewMemo(sig, "Edit_Memo");
+    Edit_Memo->setGeometry(440, 8, 316, 186);
     Edit_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edit_Memo->installEventFilter(this);
 

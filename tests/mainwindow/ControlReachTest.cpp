@@ -16,6 +16,7 @@
 #include "platform/WidgetText.h"
 #include "views/FormatMessfeldForm.h"
 
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -103,6 +104,7 @@ protected:
         Show();
         field.Init(type, 3, 2, type == MF_TYPE_2D ? 1 : 2, nullptr, false);
         field.Name = "Wand";
+        field.Version = 322;
         OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
         ASSERT_NE(FormatMessfeldForm, nullptr);
     }
@@ -233,6 +235,46 @@ TEST_F(ControlReach, DisplayTablesTakeNoTypedText)
         EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget())) << "Tab leaves the grid";
         if (table->window() != MainForm)
             table->window()->hide();
+    }
+    MainForm->SetMode(0);
+}
+
+// Tab leaves every memo for the next control; no tab character is typed.
+TEST_F(ControlReach, TabLeavesEveryMemo)
+{
+    CMessfeld field;
+    ShowWithFormatDialog(field, MF_TYPE_2D);
+    ControlBox->ShowTwoButtons("ok", "cancel");
+    ControlBox->AskTextLines("", TStringList());
+
+    const struct {
+        QToolButton* mode; // the start screen's button that shows the memo, if any
+        QPlainTextEdit* memo;
+    } cases[] = {
+        {nullptr, FormatMessfeldForm->Edit_Memo},
+        {MainForm->ModeButton_Monitor, MainForm->Memo},
+        {nullptr, ControlBox->TextInput},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit* memo = c.memo;
+        SCOPED_TRACE(memo->objectName().toStdString());
+        BringUp(memo, c.mode);
+        QWidget* window = memo->window();
+        ASSERT_TRUE(memo->isVisible());
+        ASSERT_TRUE(memo->isEnabled());
+        FocusOn(memo);
+        memo->clear();
+        UserType(memo, "neu");
+        UserKey(memo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), memo);
+        FocusOn(memo);
+        UserKey(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_NE(QApplication::focusWidget(), memo);
+        // (The recording's memo numbers its lines itself.)
+        EXPECT_TRUE(memo->toPlainText().endsWith("neu")) << memo->toPlainText().toStdString();
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+        if (window != MainForm)
+            window->hide();
     }
     MainForm->SetMode(0);
 }

@@ -657,11 +657,7 @@ TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
         UserClick(subTabs, subTabs->tabRect(in.subPage).center());
         UserClick(in.input);
         ASSERT_TRUE(in.input->hasFocus() || in.input->isAncestorOf(QApplication::focusWidget())) << name;
-        // Tab in the memo is a character: the memo is left with a click.
-        if (in.input == d.Edit_Memo)
-            UserClick(d.Edit_ort);
-        else
-            UserKey(&d, Qt::Key_Tab);
+        UserKey(&d, Qt::Key_Tab);
         ASSERT_FALSE(in.input->hasFocus()) << name;
         EXPECT_FALSE(d.Button_Save->isEnabled()) << name;
     }
@@ -670,6 +666,33 @@ TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
     EXPECT_EQ(PromptMessage, "");
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Saved, std::vector<int>{0});
+}
+
+// Tabs pressed in the memo move on through the dialog, round to Save; the
+// saved memo holds what was typed and no tab character.
+TEST_F(FormatDialog, TabsPressedInTheMemoMoveOnAndNoneIsSaved)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    CMessfeld f;
+    Field2D(f);
+    f.Memo = "Erdgeschoss";
+    TFormatMessfeldForm& d = Open(f);
+    d.ShowPage(d.PropertyPage);
+    UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(0).center());
+    UserClick(d.Edit_Memo);
+    UserKey(&d, Qt::Key_End, Qt::ControlModifier);
+    UserType(&d, " neu");
+    UserKey(&d, Qt::Key_Tab);
+    EXPECT_FALSE(d.Edit_Memo->hasFocus());
+    for (int i = 1; i < 9; ++i)
+        UserKey(&d, Qt::Key_Tab);
+    // On round to Save, within a lap of the dialog's controls.
+    for (int i = 0; i < 200 && QApplication::focusWidget() != d.Button_Save; ++i)
+        UserKey(&d, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d.Button_Save);
+    UserKey(&d, Qt::Key_Space);
+    ASSERT_EQ(Saved.size(), 1u);
+    EXPECT_EQ(f.Memo, "Erdgeschoss neu");
 }
 
 // What is typed into a header input enables Save at once: the first click
