@@ -177,6 +177,7 @@ TControlBox::TControlBox(QWidget* parent)
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
         button->installEventFilter(this);
+        enterWatched_.push_back(button);
     }
     Label1 = new QLabel(Panel_buttom);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -192,8 +193,10 @@ TControlBox::TControlBox(QWidget* parent)
     // The choice box itself has the focus (its edit only shows the text),
     // so its keys are watched there.
     for (QWidget* control : {static_cast<QWidget*>(Message), static_cast<QWidget*>(StringInput),
-                             static_cast<QWidget*>(AuswahlInput), static_cast<QWidget*>(TextInput)})
+                             static_cast<QWidget*>(AuswahlInput), static_cast<QWidget*>(TextInput)}) {
         control->installEventFilter(this);
+        enterWatched_.push_back(control);
+    }
 
     ShowOnlyInput(nullptr);
     ArrangePanels();
@@ -788,14 +791,22 @@ bool TControlBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TControlBox::EnterWatched(const QWidget* control) const
+{
+    return control && std::any_of(enterWatched_.begin(), enterWatched_.end(), [control](const QWidget* watched) {
+               return control == watched || watched->isAncestorOf(control);
+           });
+}
+
 void TControlBox::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Keys pressed while no control has the focus belong to the box
-        // itself; those of the controls were handled by the event filter.
-        if (!focusWidget() || focusWidget() == this)
+        // An Enter that no control of the box took (a check box, the
+        // table, the box itself) answers as the underlined button; those of
+        // the watched controls were handled by the event filter.
+        if (!EnterWatched(focusWidget()))
             FormKeyPress('\r');
         event->accept();
         return;

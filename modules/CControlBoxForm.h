@@ -156,6 +156,11 @@ protected:
 private:
     friend class ControlBoxSplitter;
 
+    // Whether control is (or lies in) one whose Enter the event filter
+    // answers.
+    bool EnterWatched(const QWidget* control) const;
+    // The controls whose keys the event filter watches.
+    std::vector<QWidget*> enterWatched_;
     // Places the three panels and the splitter from top to bottom and the
     // anchored controls inside them.
     void ArrangePanels();
