@@ -265,8 +265,22 @@ void TControlBox::ShowHint()
 
 void TControlBox::FocusWhenShowing(QWidget* widget)
 {
+    focusOnShow_ = widget;
     if (isVisible() && widget)
         widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TControlBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A question set up while the box was hidden gets the keys now: the
+    // control it named, else the one that had them if it still shows, else
+    // the first one in the box; never a control of an earlier question
+    // that is hidden now.
+    if (focusOnShow_ && focusOnShow_->isVisibleTo(this))
+        focusOnShow_->setFocus(Qt::OtherFocusReason);
+    else if (!focusWidget() || !focusWidget()->isVisibleTo(this))
+        focusNextPrevChild(true);
 }
 
 void TControlBox::SetTitle(const std::string& title)

@@ -520,6 +520,39 @@ TEST_F(ControlBoxTest, FocusMovesOnlyWhileTheBoxShows)
     box->hide();
 }
 
+// A question set up while the box is hidden, as its callers do, has the
+// keys when the box shows again: the control it names (or the first one),
+// not the hidden one the last question left them in; Enter answers it.
+TEST_F(ControlBoxTest, AQuestionAskedWhileHiddenHasTheKeysWhenShown)
+{
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        QWidget* input;
+    } cases[] = {
+        {"input", [this] { box->AskInput("m", "x", 0); }, box->StringInput},
+        {"table", [this] { box->AskTable("m", List({"1;2"}), ';'); }, box->TableInput},
+        {"check boxes", [this] { box->AskCheckBoxes("m", List({"a", "b"})); }, box->CheckBox0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->ShowTwoButtons("Ja", "Nein");
+        box->AskTextLines("m", List({}));
+        box->show();
+        FocusOn(box->TextInput);
+        box->hide();
+        box->ShowTwoButtons("Ja", "Nein");
+        c.ask();
+        box->show();
+        box->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(box->focusWidget(), c.input);
+        UserKey(box, Qt::Key_Return);
+        EXPECT_EQ(box->TakeResult(), 1);
+        box->hide();
+    }
+}
+
 // ---- Enter -----------------------------------------------------------------
 
 TEST_F(ControlBoxTest, EnterAnswersWithTheUnderlinedButton)
