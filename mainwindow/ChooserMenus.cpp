@@ -18,9 +18,11 @@
 #include "views/ViewPages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -110,7 +112,19 @@ void TMainForm::BuildChooserMenus()
 
     for (QMenu* menu : {MainMenue_Project, MainMenue_TML, MainMenue_Messfeld})
         QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { MainMenue_ProjectClick(menu); });
+    // The menus serve the control the user worked in, also when the keys
+    // (Alt) moved the focus to the menu bar before the menu opened.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+            workFocus_ = now;
+    });
     QObject::connect(MainMenue_Archiv, &QMenu::aboutToShow, this, [this] { MainMenue_ArchivClick(); });
+}
+
+QWidget* TMainForm::WorkFocus() const
+{
+    QWidget* now = focusWidget();
+    return now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now) ? now : workFocus_.data();
 }
 
 void TMainForm::MainMenue_ProjectClick(QMenu* sender)
@@ -145,7 +159,7 @@ void TMainForm::MainMenue_ProjectClick(QMenu* sender)
     // when it has the focus with a field or layer selected, else the
     // project tree.
     QTreeWidget* tree = QELFiles_TreeView;
-    if (sender == MainMenue_Messfeld && focusWidget() == Terminal_TreeView && SelectedBelowRoot(Terminal_TreeView))
+    if (sender == MainMenue_Messfeld && WorkFocus() == Terminal_TreeView && SelectedBelowRoot(Terminal_TreeView))
         tree = Terminal_TreeView;
     QTreeWidgetItem* node = SelectedBelowRoot(tree);
     if ((Mode == 0 || (Mode == 2 && !CurrentMessfeld())) && node) {

@@ -599,6 +599,10 @@ private:
     void BuildHelpMenus();
     // ChooserMenus.cpp, ReportMenu.cpp
     void BuildChooserMenus();
+    // The control of the window that had the focus last before the menu bar
+    // or a menu took it (Alt, F10), or has it now.
+    QWidget* WorkFocus() const;
+    QPointer<QWidget> workFocus_;
     void BuildReportMenu();
     void ImportFromSource(int sourceTextId);
     // FieldDisplay.cpp

@@ -297,8 +297,7 @@ void TMainForm::BuildMemoPage()
     Edit_MaxMemoLines->setFixedWidth(70);
     Button_MemoSave = NewButton(PageMemo, "Button_MemoSave", 1011);
     Button_MemoClear = NewButton(PageMemo, "Button_MemoClear", 1013);
-    Memo = new QPlainTextEdit(PageMemo);
-    Memo->setObjectName("Memo");
+    Memo = NewMemo(PageMemo, "Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Each caption over its input, as wide as its text in the language
     // shown; the memo fills the rest of the sheet.

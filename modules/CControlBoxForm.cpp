@@ -3,6 +3,7 @@
 #include "modules/BasisDefs.h"
 #include "modules/TextLookup.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -127,11 +128,8 @@ TControlBox::TControlBox(QWidget* parent)
     StringInput = new QLineEdit(Panel_middle);
     StringInput->setObjectName(QStringLiteral("StringInput"));
     StringInput->setGeometry(17, 12, 393, 21);
-    TextInput = new QPlainTextEdit(Panel_middle);
-    TextInput->setObjectName(QStringLiteral("TextInput"));
+    TextInput = NewMemo(Panel_middle, "TextInput");
     TextInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in every other input of the box.
-    TextInput->setTabChangesFocus(true);
     AuswahlInput = new QComboBox(Panel_middle);
     AuswahlInput->setObjectName(QStringLiteral("AuswahlInput"));
     AuswahlInput->setEditable(true);
@@ -179,6 +177,7 @@ TControlBox::TControlBox(QWidget* parent)
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
         button->installEventFilter(this);
+        enterWatched_.push_back(button);
     }
     Label1 = new QLabel(Panel_buttom);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -194,8 +193,10 @@ TControlBox::TControlBox(QWidget* parent)
     // The choice box itself has the focus (its edit only shows the text),
     // so its keys are watched there.
     for (QWidget* control : {static_cast<QWidget*>(Message), static_cast<QWidget*>(StringInput),
-                             static_cast<QWidget*>(AuswahlInput), static_cast<QWidget*>(TextInput)})
+                             static_cast<QWidget*>(AuswahlInput), static_cast<QWidget*>(TextInput)}) {
         control->installEventFilter(this);
+        enterWatched_.push_back(control);
+    }
 
     ShowOnlyInput(nullptr);
     ArrangePanels();
@@ -264,8 +265,22 @@ void TControlBox::ShowHint()
 
 void TControlBox::FocusWhenShowing(QWidget* widget)
 {
+    focusOnShow_ = widget;
     if (isVisible() && widget)
         widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TControlBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A question set up while the box was hidden gets the keys now: the
+    // control it named, else the one that had them if it still shows, else
+    // the first one in the box; never a control of an earlier question
+    // that is hidden now.
+    if (focusOnShow_ && focusOnShow_->isVisibleTo(this))
+        focusOnShow_->setFocus(Qt::OtherFocusReason);
+    else if (!focusWidget() || !focusWidget()->isVisibleTo(this))
+        focusNextPrevChild(true);
 }
 
 void TControlBox::SetTitle(const std::string& title)
@@ -790,14 +805,22 @@ bool TControlBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TControlBox::EnterWatched(const QWidget* control) const
+{
+    return control && std::any_of(enterWatched_.begin(), enterWatched_.end(), [control](const QWidget* watched) {
+               return control == watched || watched->isAncestorOf(control);
+           });
+}
+
 void TControlBox::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Keys pressed while no control has the focus belong to the box
-        // itself; those of the controls were handled by the event filter.
-        if (!focusWidget() || focusWidget() == this)
+        // An Enter that no control of the box took (a check box, the
+        // table, the box itself) answers as the underlined button; those of
+        // the watched controls were handled by the event filter.
+        if (!EnterWatched(focusWidget()))
             FormKeyPress('\r');
         event->accept();
         return;

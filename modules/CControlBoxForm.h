@@ -20,6 +20,7 @@
 // when it was pressed, from the left, from 1; 0 while no button has been
 // pressed since the code was last taken. Every code is returned once.
 #include <QDialog>
+#include <QPointer>
 
 #include <optional>
 #include <string>
@@ -152,10 +153,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class ControlBoxSplitter;
 
+    // Whether control is (or lies in) one whose Enter the event filter
+    // answers.
+    bool EnterWatched(const QWidget* control) const;
+    // The controls whose keys the event filter watches.
+    std::vector<QWidget*> enterWatched_;
+    // The control the latest question gives the keys to (FocusWhenShowing).
+    QPointer<QWidget> focusOnShow_;
     // Places the three panels and the splitter from top to bottom and the
     // anchored controls inside them.
     void ArrangePanels();

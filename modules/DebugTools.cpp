@@ -1,6 +1,7 @@
 #include "modules/DebugTools.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Cp1252.h"
 #include "platform/Fonts.h"
 #include "platform/WidgetText.h"
@@ -67,8 +68,7 @@ TDebug_Screen::TDebug_Screen(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_DeleteOnClose, true);
 
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo = NewMemo(this, "Memo");
     Memo->setFont(MakeFont("Courier New", 9));
     QPalette palette = Memo->palette();
     palette.setColor(QPalette::Text, Qt::black);

@@ -4,6 +4,8 @@
 // (platform/Tags.h; 0 for none), and is placed where its form wants it.
 #include "platform/Tags.h"
 
+class QPlainTextEdit;
+
 // A control of class Control (a widget class constructed from its parent),
 // not placed: for layouts and for controls that size themselves. A null
 // parent leaves it to be added to a page control or a layout.
@@ -24,3 +26,8 @@ Control* NewControl(QWidget* parent, const char* name, int textId, int left, int
     control->setGeometry(left, top, width, height);
     return control;
 }
+
+// A memo (multi-line text input), not placed. Tab and Shift+Tab move on to
+// the next or previous control as from every other input: a key pressed to
+// move on never lands in the text, nor in the file it is saved to.
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name, int textId = 0);

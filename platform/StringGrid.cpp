@@ -487,10 +487,35 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (selection_.Empty())
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (selection_.Empty()) {
+        // Without a chosen cell an arrow chooses the first one that scrolls:
+        // the keys have a cell to start from.
+        if (arrow && cols_ > fixedCols_ && rows_ > fixedRows_) {
+            anchorCol_ = fixedCols_;
+            anchorRow_ = fixedRows_;
+            SetSelection({fixedCols_, fixedRows_, fixedCols_, fixedRows_});
+        }
         return;
-    int col = selection_.Left;
-    int row = selection_.Top;
+    }
+    // Ctrl+A chooses every cell that scrolls, as a range of the mouse does.
+    if (key == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) && RangeSelect) {
+        anchorCol_ = fixedCols_;
+        anchorRow_ = fixedRows_;
+        SetSelection({fixedCols_, fixedRows_, cols_ - 1, rows_ - 1});
+        return;
+    }
+    // With Shift the arrows move the far corner of the range from the cell
+    // it started at (as a drag with the mouse does); else the cell alone.
+    const bool extend = RangeSelect && (event->modifiers() & Qt::ShiftModifier);
+    if (extend && !(selection_.Contains(anchorCol_, anchorRow_)
+                    && (anchorCol_ == selection_.Left || anchorCol_ == selection_.Right)
+                    && (anchorRow_ == selection_.Top || anchorRow_ == selection_.Bottom))) {
+        anchorCol_ = selection_.Left;
+        anchorRow_ = selection_.Top;
+    }
+    int col = extend ? (anchorCol_ == selection_.Left ? selection_.Right : selection_.Left) : selection_.Left;
+    int row = extend ? (anchorRow_ == selection_.Top ? selection_.Bottom : selection_.Top) : selection_.Top;
     switch (key) {
     case Qt::Key_Left: --col; break;
     case Qt::Key_Right: ++col; break;
@@ -500,9 +525,13 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     col = std::clamp(col, fixedCols_, cols_ - 1);
     row = std::clamp(row, fixedRows_, rows_ - 1);
-    anchorCol_ = col;
-    anchorRow_ = row;
-    SetSelection({col, row, col, row});
+    if (extend) {
+        SetSelection({anchorCol_, anchorRow_, col, row});
+    } else {
+        anchorCol_ = col;
+        anchorRow_ = row;
+        SetSelection({col, row, col, row});
+    }
     if (CellRect(col, row).isEmpty()) {
         if (col < leftCol_ || ColX(col) < 0)
             SetLeftCol(col < leftCol_ ? col : leftCol_ + 1);

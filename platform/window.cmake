@@ -3,6 +3,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
   ${CMAKE_CURRENT_LIST_DIR}/BusyControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BusyControl.h
+  ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Controls.h
   ${CMAKE_CURRENT_LIST_DIR}/DialogScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogScript.h

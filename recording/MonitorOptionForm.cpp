@@ -136,6 +136,7 @@ void TMonitorOptionForm::BuildControls()
     // The a/b/c table.
     geometryLabels_.push_back(NewLabel(this, "Label_Abgleich", 1545, 416, 8, 210));
     Table_Abgleich = NewGrid(this, "Table_Abgleich", 4, AbcRows + 1, 416, 28, 216, 300);
+    AllowCellTyping(Table_Abgleich);
     // ID, a, b and c share the table's width, all four in sight.
     Table_Abgleich->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Row 0 is the table's fixed header: it is neither chosen nor edited,

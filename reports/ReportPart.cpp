@@ -257,8 +257,9 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     CB_ReportPageAkt = NewCombo(PageReport, "CB_ReportPageAkt", 252, 82, {});
     CB_ReportPageAkt->resize(kThirdColumnWidth, CB_ReportPageAkt->height());
     Table_ElementPool = NewElementTable(PageReport, "Table_ElementPool", 330, 4);
-    Table_ElementPool->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table_OnPageElements = NewElementTable(PageReport, "Table_OnPageElements", 540, 4);
+    // The caption of an element on the page is renamed in its cell.
+    AllowCellTyping(Table_OnPageElements);
     Table_OnPageElements->setVisible(false);
     // The pool and the page's elements share the sheet's width right of the
     // controls; the headings follow (FitElementTables).

@@ -60,7 +60,16 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows)
     // cell to cell wraps round at the table's end, so nothing after a table
     // could be reached by keyboard.
     grid->setTabKeyNavigation(false);
+    // A grid shows: no key, click or double click opens an editor over a
+    // cell. The few grids the user types into say so (AllowCellTyping).
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return grid;
+}
+
+void AllowCellTyping(QTableWidget* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
 }
 
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns, int rows, int left, int top, int width,

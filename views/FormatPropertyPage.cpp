@@ -145,7 +145,6 @@ void TFormatMessfeldForm::BuildPropertyPage()
     const int widths[5] = {38, 79, 84, 377, 44};
     for (int c = 0; c < 5; ++c)
         LayerTable->setColumnWidth(c, widths[c]);
-    LayerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     NewControl<QLabel>(p, "Label20", 5086, 8, 264, 200, 16);
     FormatSubPages = NewControl<QTabWidget>(p, "FormatSubPages", 0, 8, 282, 768, 230);
@@ -173,7 +172,8 @@ void TFormatMessfeldForm::BuildPropertyPage()
     CheckBox_eintraege_uebernehmen =
         NewControl<QCheckBox>(sig, "CheckBox_eintraege_uebernehmen", 5020, 110, 140, 300, 18);
     NewControl<QLabel>(sig, "Label_memo", 4986, 380, 10, 60, 16);
-    Edit_Memo = NewControl<QPlainTextEdit>(sig, "Edit_Memo", 0, 440, 8, 316, 186);
+    Edit_Memo = NewMemo(sig, "Edit_Memo");
+    Edit_Memo->setGeometry(440, 8, 316, 186);
     Edit_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edit_Memo->installEventFilter(this);
 

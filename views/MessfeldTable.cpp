@@ -16,6 +16,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -778,9 +779,16 @@ bool CMessfeldTable::FillTimeVectorLayout()
 
 void CMessfeldTable::HideEditors()
 {
+    // An editor that had the keys hands them back to the grid, so that a
+    // user without the pointer goes on from the cell just edited.
+    bool hadKeys = false;
     for (const OwnedChild<QWidget>& editor : editors_)
-        if (editor)
+        if (editor) {
+            hadKeys = hadKeys || editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
             editor->hide();
+        }
+    if (hadKeys && Grid->isVisible())
+        Grid->setFocus(Qt::OtherFocusReason);
     if (ValueEdit && editors_[0])
         SetTag(ValueEdit, -1);
     LayoutEditActive = false;

@@ -261,6 +261,16 @@ private:
     // Places an editor over cell (col, row) and shows it with text.
     void PlaceEditor(QWidget* editor, int col, int row, const std::string& text);
     void OpenLayoutEditor(int col, int row);
+    // The ruler editor of a column (col >= 0) or of a row, as a click on
+    // its header cell opens it; nothing where the table edits no rulers.
+    void OpenRulerEditor(int col, int row);
+    bool RulersEditable() const;
+    // Keys of the grid while no editor is open: the menu key and Shift+F10
+    // show the popup at the current cell; F2 and Enter edit the current
+    // cell, Shift+F2 the ruler position of its column, Ctrl+F2 that of its
+    // row; while a block is moved, Enter drops it on the current cell. True
+    // when the key was taken.
+    bool GridCommandKey(int key, Qt::KeyboardModifiers modifiers);
     void FocusEditor(int clickedCol);
     // Reads an editor's text into cell (col, row) in the general number
     // form; false (after the message) when it is no number, or, for a

@@ -75,7 +75,12 @@ void CMessfeldTable::HookEvents()
         GridMouseUp(button, x, y);
     };
     Grid->OnDblClick = [this] { GridDblClick(); };
-    Grid->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { GridKeyDown(key); };
+    Grid->OnKeyDown = [this](int& key, Qt::KeyboardModifiers modifiers) {
+        if (GridCommandKey(key, modifiers))
+            key = 0;
+        else
+            GridKeyDown(key);
+    };
 
     keyFilter_ = std::make_unique<EditorKeys>(this);
     ValueEdit->installEventFilter(keyFilter_.get());
@@ -148,6 +153,60 @@ void CMessfeldTable::FocusEditor(int clickedCol)
     } else if (ChoiceBox->isVisible()) {
         ChoiceBox->setFocus();
     }
+}
+
+bool CMessfeldTable::GridCommandKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const TGridRect sel = Grid->Selection();
+    if (MoveMode) {
+        // Enter drops the block being moved on the cell the arrows chose, as
+        // the left button released there does; on its own place it waits.
+        if (!IsEnter(key) || sel.Empty() || (sel.Left == EditCol && sel.Top == EditRow))
+            return false;
+        DropBlock(sel.Left, sel.Top);
+        return true;
+    }
+    if (EditRow != -1 || EditCol != -1)
+        return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool control = modifiers & Qt::ControlModifier;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && shift)) {
+        // The popup at the current cell, as the right button shows it there.
+        if (UpdatePopupMenu() && (EditValues || AllowExport)) {
+            const QRect cell = sel.Empty() ? QRect() : Grid->CellRect(sel.Left, sel.Top);
+            const QPoint at = cell.isEmpty() ? QPoint(2, 2) : cell.center();
+            PopupAt(ActivePopup, Grid->viewport()->mapToGlobal(at));
+        }
+        return true;
+    }
+    if (sel.Empty())
+        return false;
+    const bool f2 = key == Qt::Key_F2;
+    if (f2 && (shift || control)) {
+        // The ruler position of the current cell's column (Shift) or row
+        // (Ctrl), as a click on that header cell opens it.
+        OpenRulerEditor(shift ? sel.Left : -1, shift ? -1 : sel.Top);
+        FocusEditor(0);
+        return true;
+    }
+    if (!f2 && !IsEnter(key))
+        return false;
+    if (sel.Left != sel.Right || sel.Top != sel.Bottom)
+        return f2;
+    // The current cell, as a click (a layout's column) or a double click
+    // (any other value) opens it.
+    if (Field->Type == MF_TYPE_TIME_VECTOR && Layout && sel.Left < static_cast<int>(Layout->ColumnOrder.size())
+        && Layout->ColumnOrder[sel.Left] > 0) {
+        OpenLayoutEditor(sel.Left, sel.Top);
+        FocusEditor(sel.Left);
+        return true;
+    }
+    UpdatePopupMenu();
+    if (Item_ChangeValue->isEnabled() && EditValues && ColumnWidth == 0) {
+        ChangeCellValueClick();
+        return true;
+    }
+    return f2;
 }
 
 void CMessfeldTable::GridDblClick()

@@ -193,6 +193,37 @@ void CMessfeldTable::PopupAt(QMenu* menu, const QPoint& globalPos)
         menu->popup(globalPos);
 }
 
+bool CMessfeldTable::RulersEditable() const
+{
+    const int type = Field->Type;
+    return EditRulers && (type == MF_TYPE_3D_POINTS || (IsPlanar(type) && ColumnWidth == 0));
+}
+
+void CMessfeldTable::OpenRulerEditor(int col, int row)
+{
+    if (!RulersEditable())
+        return;
+    HideEditors();
+    if (col >= 0) {
+        // The X position (or the depth) in the first fixed row.
+        SecondEdit->hide();
+        PlaceEditor(ValueEdit, col, 0, Grid->Cell(col, 0));
+        EditCol = col;
+        EditRow = 0;
+    } else if (Field->Type == MF_TYPE_3D_POINTS) {
+        // A point's two positions together.
+        PlaceEditor(ValueEdit, 0, row, Grid->Cell(0, row));
+        PlaceEditor(SecondEdit, 1, row, Grid->Cell(1, row));
+        EditCol = -1;
+        EditRow = row;
+    } else {
+        SecondEdit->hide();
+        PlaceEditor(ValueEdit, 0, row, Grid->Cell(0, row));
+        EditCol = 0;
+        EditRow = row;
+    }
+}
+
 // --- mouse ------------------------------------------------------------------
 
 void CMessfeldTable::GridMouseDown(Qt::MouseButton button, int x, int y)
@@ -215,19 +246,9 @@ void CMessfeldTable::GridMouseDown(Qt::MouseButton button, int x, int y)
     if (col < fc && row >= fr && left && !MoveMode) {
         // Row header: the ruler column opens its editor, the rest selects.
         if (IsPlanar(type) || type == MF_TYPE_3D_POINTS) {
-            if (EditRulers && col < fc - 1 && (type == MF_TYPE_3D_POINTS || ColumnWidth == 0)) {
+            if (RulersEditable() && col < fc - 1) {
                 MouseDownHandled = true;
-                HideEditors();
-                if (type == MF_TYPE_3D_POINTS) {
-                    PlaceEditor(ValueEdit, 0, row, Grid->Cell(0, row));
-                    PlaceEditor(SecondEdit, 1, row, Grid->Cell(1, row));
-                    EditCol = -1;
-                } else {
-                    SecondEdit->hide();
-                    PlaceEditor(ValueEdit, 0, row, Grid->Cell(0, row));
-                    EditCol = 0;
-                }
-                EditRow = row;
+                OpenRulerEditor(-1, row);
             } else {
                 Grid->SetSelection({fc, row, Grid->ColCount() - 1, row});
             }
@@ -237,13 +258,9 @@ void CMessfeldTable::GridMouseDown(Qt::MouseButton button, int x, int y)
     } else if (col >= fc && row < fr && left && !MoveMode) {
         // Column header.
         if (IsPlanar(type) || type == MF_TYPE_3D_POINTS) {
-            if (EditRulers && row < fr - 1 && (type == MF_TYPE_3D_POINTS || ColumnWidth == 0)) {
+            if (RulersEditable() && row < fr - 1) {
                 MouseDownHandled = true;
-                HideEditors();
-                SecondEdit->hide();
-                PlaceEditor(ValueEdit, col, 0, Grid->Cell(col, 0));
-                EditCol = col;
-                EditRow = 0;
+                OpenRulerEditor(col, -1);
             } else {
                 Grid->SetSelection({col, fr, col, Grid->RowCount() - 1});
             }

@@ -13,8 +13,10 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
+#include "platform/WidgetText.h"
 #include "views/FormatMessfeldForm.h"
 
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -88,6 +90,40 @@ protected:
         for (const std::string& outside : found)
             ADD_FAILURE() << outside;
     }
+
+    void TearDown() override
+    {
+        CloseFormatMessfeldForm();
+        MainWindowTest::TearDown();
+    }
+
+    // The main window shown, and the format dialog on a new field of type.
+    void ShowWithFormatDialog(CMessfeld& field, int type)
+    {
+        Create();
+        Show();
+        field.Init(type, 3, 2, type == MF_TYPE_2D ? 1 : 2, nullptr, false);
+        field.Name = "Wand";
+        field.Version = 322;
+        OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
+        ASSERT_NE(FormatMessfeldForm, nullptr);
+    }
+
+    // Shows control where the user finds it: the start screen's mode button
+    // (if any) clicked, its window shown and the tabs of the pages that hold
+    // it clicked.
+    static void BringUp(QWidget* control, QToolButton* mode)
+    {
+        if (mode) {
+            MainForm->SetMode(0);
+            mode->click();
+        }
+        QWidget* window = control->window();
+        window->show();
+        for (QWidget* page = control; page && page != window; page = page->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+                stack->setCurrentWidget(page);
+    }
 };
 
 TEST_F(ControlReach, EveryControlOfEveryPageLiesInsideItsParentInBothLanguages)
@@ -120,17 +156,9 @@ TEST_F(ControlReach, EveryControlOfEveryPageLiesInsideItsParentInBothLanguages)
 // prompt box's table input.
 TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
 {
-    Create();
-    Application->CreateForm(MonitorOptionForm);
-    Show();
     CMessfeld field;
-    field.Init(MF_TYPE_2D_LAYERS, 3, 2, 2, nullptr, false);
-    field.Name = "Wand";
-    struct CloseDialog {
-        ~CloseDialog() { CloseFormatMessfeldForm(); }
-    } closeDialog;
-    OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
-    ASSERT_NE(FormatMessfeldForm, nullptr);
+    ShowWithFormatDialog(field, MF_TYPE_2D_LAYERS);
+    Application->CreateForm(MonitorOptionForm);
 
     TStringList rows;
     rows.Add("1;2");
@@ -140,29 +168,20 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
 
     struct Case {
         QToolButton* mode; // the start screen's button that shows the table, if any
-        QWidget* window;
         QTableWidget* table;
         int row; // the first row whose cells the user can choose
     };
     const Case cases[] = {
-        {nullptr, FormatMessfeldForm, FormatMessfeldForm->LayerTable, 0},
-        {MainForm->ModeButton_Monitor, MainForm, MainForm->Monitor->Table_MonitorSensorStatus, 0},
-        {MainForm->ModeButton_Report, MainForm, MainForm->Reports->Table_ElementPool, 1},
-        {nullptr, MonitorOptionForm, MonitorOptionForm->Table_Abgleich, 1},
-        {nullptr, ControlBox, ControlBox->TableInput, 0},
+        {nullptr, FormatMessfeldForm->LayerTable, 0},
+        {MainForm->ModeButton_Monitor, MainForm->Monitor->Table_MonitorSensorStatus, 0},
+        {MainForm->ModeButton_Report, MainForm->Reports->Table_ElementPool, 1},
+        {nullptr, MonitorOptionForm->Table_Abgleich, 1},
+        {nullptr, ControlBox->TableInput, 0},
     };
     for (const Case& c : cases) {
         QTableWidget* table = c.table;
         SCOPED_TRACE(table->objectName().toStdString());
-        if (c.mode) {
-            MainForm->SetMode(0);
-            c.mode->click();
-        }
-        c.window->show();
-        // The tabs of the pages that hold the table, as the user clicks them.
-        for (QWidget* page = table; page && page != c.window; page = page->parentWidget())
-            if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
-                stack->setCurrentWidget(page);
+        BringUp(table, c.mode);
         ASSERT_TRUE(table->isVisible());
         ASSERT_GE(table->columnCount(), 2);
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -177,8 +196,85 @@ TEST_F(ControlReach, TabLeavesEveryTableAndTheArrowsMoveBetweenItsCells)
             UserKey(table, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             EXPECT_NE(QApplication::focusWidget(), table) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
         }
-        if (c.window != MainForm)
-            c.window->hide();
+        if (table->window() != MainForm)
+            table->window()->hide();
+    }
+    MainForm->SetMode(0);
+}
+
+// The grids that only show: a key, Enter or F2 opens no editor and changes
+// no cell, and Tab after them leaves the grid.
+TEST_F(ControlReach, DisplayTablesTakeNoTypedText)
+{
+    CMessfeld field;
+    ShowWithFormatDialog(field, MF_TYPE_2D_LAYERS);
+    const struct {
+        QToolButton* mode;
+        QTableWidget* table;
+        int row;
+    } cases[] = {
+        {nullptr, FormatMessfeldForm->LayerTable, 0},
+        {MainForm->ModeButton_Monitor, MainForm->Monitor->Table_MonitorSensorStatus, 1},
+        {MainForm->ModeButton_Report, MainForm->Reports->Table_ElementPool, 1},
+    };
+    for (const auto& c : cases) {
+        QTableWidget* table = c.table;
+        SCOPED_TRACE(table->objectName().toStdString());
+        BringUp(table, c.mode);
+        ASSERT_TRUE(table->isVisible());
+        SetCell(table, 1, c.row, " in Ordnung / kein Fehler");
+        FocusOn(table);
+        table->setCurrentCell(c.row, 1);
+        UserType(table, "XYZ");
+        UserKey(table, Qt::Key_F2);
+        UserKey(table, Qt::Key_Return);
+        EXPECT_EQ(GetCell(table, 1, c.row), " in Ordnung / kein Fehler");
+        EXPECT_EQ(QApplication::focusWidget(), table) << "no editor over a cell";
+        UserKey(table, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget())) << "Tab leaves the grid";
+        if (table->window() != MainForm)
+            table->window()->hide();
+    }
+    MainForm->SetMode(0);
+}
+
+// Tab leaves every memo for the next control; no tab character is typed.
+TEST_F(ControlReach, TabLeavesEveryMemo)
+{
+    CMessfeld field;
+    ShowWithFormatDialog(field, MF_TYPE_2D);
+    ControlBox->ShowTwoButtons("ok", "cancel");
+    ControlBox->AskTextLines("", TStringList());
+
+    const struct {
+        QToolButton* mode; // the start screen's button that shows the memo, if any
+        QPlainTextEdit* memo;
+    } cases[] = {
+        {nullptr, FormatMessfeldForm->Edit_Memo},
+        {MainForm->ModeButton_Monitor, MainForm->Memo},
+        {nullptr, ControlBox->TextInput},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit* memo = c.memo;
+        SCOPED_TRACE(memo->objectName().toStdString());
+        BringUp(memo, c.mode);
+        QWidget* window = memo->window();
+        ASSERT_TRUE(memo->isVisible());
+        ASSERT_TRUE(memo->isEnabled());
+        FocusOn(memo);
+        memo->clear();
+        UserType(memo, "neu");
+        UserKey(memo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), memo);
+        FocusOn(memo);
+        UserKey(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_NE(QApplication::focusWidget(), memo);
+        // (The recording's memo numbers its lines itself.)
+        EXPECT_TRUE(memo->toPlainText().endsWith("neu")) << memo->toPlainText().toStdString();
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+        if (window != MainForm)
+            window->hide();
     }
     MainForm->SetMode(0);
 }

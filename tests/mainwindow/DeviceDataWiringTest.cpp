@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -61,6 +62,19 @@ protected:
         MainForm->FillDeviceDataTree();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+    // The imported table's field (consistent) chosen in the device-data
+    // tree with the arrow key; the tree keeps the focus.
+    QTreeWidget* ChooseTheImportedFieldByKeys()
+    {
+        ShowAnImportedTable();
+        TerminalForm->DeviceFile->Fields[0]->Consistent = true;
+        MainForm->FillDeviceDataTree();
+        QTreeWidget* tree = MainForm->Terminal_TreeView;
+        FocusOn(tree);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        UserKey(tree, Qt::Key_Down);
+        return tree;
     }
     // A right click on the device-data tree's root, then the entry of its
     // popup.
@@ -215,16 +229,9 @@ TEST_F(DeviceDataWiringTest, NoImportReplacesTheBufferFileWhileAFieldOfItIsOpen)
 // the field menu offers it, and Enter opens it.
 TEST_F(DeviceDataWiringTest, AnImportedFieldIsChosenAndOpenedByKeyboard)
 {
-    ShowAnImportedTable();
-    CMessfeld* field = TerminalForm->DeviceFile->Fields[0];
-    field->Consistent = true;
-    MainForm->FillDeviceDataTree();
-    QTreeWidget* tree = MainForm->Terminal_TreeView;
-    FocusOn(tree);
-    tree->setCurrentItem(tree->topLevelItem(0));
-    UserKey(tree, Qt::Key_Down);
+    QTreeWidget* tree = ChooseTheImportedFieldByKeys();
     ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
-    EXPECT_EQ(MainForm->SelectedMessfeld(), field);
+    EXPECT_EQ(MainForm->SelectedMessfeld(), TerminalForm->DeviceFile->Fields[0]);
 
     Q_EMIT MainForm->MainMenue_Messfeld->aboutToShow();
     EXPECT_TRUE(MainForm->Messfeld_Submenu_Oeffnen->isEnabled());
@@ -235,6 +242,29 @@ TEST_F(DeviceDataWiringTest, AnImportedFieldIsChosenAndOpenedByKeyboard)
     UserKey(tree, Qt::Key_Return);
     // (What the open shows depends on the active control sheet.)
     EXPECT_EQ(MainForm->CurrentProjectFile(), TerminalForm->DeviceFile.get());
+}
+
+// The field menu opened by keys (Alt, the arrows) while the device-data
+// tree has a field chosen serves that tree, as when it is clicked open.
+TEST_F(DeviceDataWiringTest, TheFieldMenuOpenedByAltServesTheTreeLeftForIt)
+{
+    QTreeWidget* tree = ChooseTheImportedFieldByKeys();
+    ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
+
+    QMenuBar* bar = MainForm->menuBar();
+    UserKey(tree, Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), bar) << "Alt gives the keys to the menu bar";
+    QAction* title = MainForm->MainMenue_Messfeld->menuAction();
+    for (int i = 0; i < bar->actions().size() && bar->activeAction() != title; ++i)
+        UserKey(bar, Qt::Key_Right);
+    ASSERT_EQ(bar->activeAction(), title);
+    UserKey(bar, Qt::Key_Down);
+    ASSERT_TRUE(MainForm->MainMenue_Messfeld->isVisible());
+    EXPECT_TRUE(MainForm->Messfeld_Submenu_Oeffnen->isEnabled());
+    EXPECT_TRUE(MainForm->Messfeld_Submenu_Formatieren->isEnabled());
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+    UserKey(MainForm->MainMenue_Messfeld, Qt::Key_Escape);
+    UserKey(bar, Qt::Key_Escape);
 }
 
 // The device-data tree's popup makes a project of the imported data, as the

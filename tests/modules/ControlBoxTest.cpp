@@ -520,6 +520,39 @@ TEST_F(ControlBoxTest, FocusMovesOnlyWhileTheBoxShows)
     box->hide();
 }
 
+// A question set up while the box is hidden, as its callers do, has the
+// keys when the box shows again: the control it names (or the first one),
+// not the hidden one the last question left them in; Enter answers it.
+TEST_F(ControlBoxTest, AQuestionAskedWhileHiddenHasTheKeysWhenShown)
+{
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        QWidget* input;
+    } cases[] = {
+        {"input", [this] { box->AskInput("m", "x", 0); }, box->StringInput},
+        {"table", [this] { box->AskTable("m", List({"1;2"}), ';'); }, box->TableInput},
+        {"check boxes", [this] { box->AskCheckBoxes("m", List({"a", "b"})); }, box->CheckBox0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->ShowTwoButtons("Ja", "Nein");
+        box->AskTextLines("m", List({}));
+        box->show();
+        FocusOn(box->TextInput);
+        box->hide();
+        box->ShowTwoButtons("Ja", "Nein");
+        c.ask();
+        box->show();
+        box->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(box->focusWidget(), c.input);
+        UserKey(box, Qt::Key_Return);
+        EXPECT_EQ(box->TakeResult(), 1);
+        box->hide();
+    }
+}
+
 // ---- Enter -----------------------------------------------------------------
 
 TEST_F(ControlBoxTest, EnterAnswersWithTheUnderlinedButton)
@@ -610,18 +643,42 @@ TEST_F(ControlBoxTest, TabLeavesTheTextInputAndTypesNoTab)
     box->hide();
 }
 
-TEST_F(ControlBoxTest, EnterOnCheckBoxesAndEscapeAnswerNothing)
+// Enter answers with the underlined button wherever the focus is in the
+// box: on a check box (as in the device search's choice of IDs) and in the
+// table. Escape without a cancelling button answers nothing.
+TEST_F(ControlBoxTest, EnterOnACheckBoxOrTheTableAnswersAndEscapeDoesNot)
 {
-    box->show();
-    box->ShowTwoButtons("Ja", "Nein");
-    box->AskCheckBoxes("m", List({"a"}));
-    box->CheckBox0->setFocus();
-    PressEnter(box->CheckBox0);
-    EXPECT_EQ(box->TakeResult(), 0);
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(box->CheckBox0, &escape);
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->TakeResult(), 0);
+    const struct {
+        const char* what;
+        std::function<QWidget*()> ask;
+    } cases[] = {
+        {"check box", [this] {
+             box->AskCheckBoxes("m", List({"ID(hex): 0x01-0x1E", "ID(hex): 0x20-0x3E"}));
+             return static_cast<QWidget*>(box->CheckBox1);
+         }},
+        {"table", [this] {
+             box->AskTable("m", List({"1;2", "3;4"}), ';');
+             return static_cast<QWidget*>(box->TableInput);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->ShowTwoButtons("Suchen", "Abbrechen");
+        QWidget* control = c.ask();
+        box->show();
+        FocusOn(control);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        UserKey(control, Qt::Key_Escape);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->TakeResult(), 0);
+        UserKey(control, Qt::Key_Return);
+        EXPECT_EQ(box->TakeResult(), 1);
+        // With the left button off, Enter presses nothing.
+        box->SetTwoButtons("Suchen", "Abbrechen", false, true);
+        FocusOn(control);
+        UserKey(control, Qt::Key_Return);
+        EXPECT_EQ(box->TakeResult(), 0);
+    }
     box->hide();
 }
 

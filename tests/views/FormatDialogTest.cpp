@@ -657,11 +657,7 @@ TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
         UserClick(subTabs, subTabs->tabRect(in.subPage).center());
         UserClick(in.input);
         ASSERT_TRUE(in.input->hasFocus() || in.input->isAncestorOf(QApplication::focusWidget())) << name;
-        // Tab in the memo is a character: the memo is left with a click.
-        if (in.input == d.Edit_Memo)
-            UserClick(d.Edit_ort);
-        else
-            UserKey(&d, Qt::Key_Tab);
+        UserKey(&d, Qt::Key_Tab);
         ASSERT_FALSE(in.input->hasFocus()) << name;
         EXPECT_FALSE(d.Button_Save->isEnabled()) << name;
     }
@@ -670,6 +666,126 @@ TEST_F(FormatDialog, PassingThroughTheHeaderInputsLeavesNothingToSave)
     EXPECT_EQ(PromptMessage, "");
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Saved, std::vector<int>{0});
+}
+
+// The value table without the pointer: the arrows choose a cell (Shift
+// widens the range), F2 and Enter open its editor, the menu key and
+// Shift+F10 the popup at the cell, whose entries the arrows and Enter run;
+// Shift+F2 and Ctrl+F2 open the ruler positions of the cell's column and row.
+TEST_F(FormatDialog, TheValueTableIsEditedByKeysAlone)
+{
+    CMessfeld f;
+    Field2D(f); // 3 x 2: 1, 2 / 11, 12 / 21, 22
+    TFormatMessfeldForm& d = Open(f);
+    CMessfeldTable& table = *d.TablePreview;
+    TStringGrid* grid = d.LayerValueTable;
+    const int fc = grid->FixedCols();
+    const int fr = grid->FixedRows();
+    FocusOn(grid);
+    grid->SetSelection({});
+    UserKey(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->Selection(), (TGridRect{fc, fr, fc, fr})) << "an arrow chooses the first cell";
+
+    // A value typed after F2 or Enter; the keys come back to the grid.
+    const struct {
+        Qt::Key open;
+        Qt::Key move;
+        const char* typed;
+    } edits[] = {{Qt::Key_F2, Qt::Key_Right, "77"}, {Qt::Key_Return, Qt::Key_Down, "88"}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        UserKey(grid, e.move);
+        const TGridRect cell = grid->Selection();
+        UserKey(grid, e.open);
+        ASSERT_TRUE(table.ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), table.ValueEdit);
+        UserType(table.ValueEdit, e.typed);
+        UserKey(table.ValueEdit, Qt::Key_Return);
+        EXPECT_EQ(grid->Cell(cell.Left, cell.Top), e.typed);
+        EXPECT_FALSE(table.ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+    }
+    EXPECT_TRUE(d.Button_Save->isEnabled());
+
+    // A command from the popup, opened at the current cell by either key.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } popups[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.key);
+        UserKey(grid, Qt::Key_Left);
+        const TGridRect cell = grid->Selection();
+        ASSERT_NE(grid->Cell(cell.Left, cell.Top), "?/?");
+        UserKey(grid, p.key, p.modifiers);
+        QMenu* menu = table.ActivePopup;
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (int i = 0; i < 20 && menu->activeAction() != table.Item_MarkUnmeasured; ++i)
+            UserKey(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), table.Item_MarkUnmeasured);
+        UserKey(menu, Qt::Key_Return);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(grid->Cell(cell.Left, cell.Top), "?/?");
+        UserKey(grid, Qt::Key_Up);
+    }
+
+    // Shift and the arrows choose a whole row, which the popup then deletes.
+    grid->SetSelection({});
+    UserKey(grid, Qt::Key_Down);
+    UserKey(grid, Qt::Key_Right, Qt::ShiftModifier);
+    UserKey(grid, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(grid->Selection(), (TGridRect{fc, fr, fc + 2, fr}));
+    UserKey(grid, Qt::Key_Menu);
+    ASSERT_TRUE(table.ActivePopup->isVisible());
+    EXPECT_TRUE(table.Item_DeleteRow->isEnabled());
+    UserKey(table.ActivePopup, Qt::Key_Escape);
+    EXPECT_FALSE(table.ActivePopup->isVisible());
+
+    // The ruler positions of the current cell's column and row.
+    UserKey(grid, Qt::Key_Right);
+    const TGridRect cell = grid->Selection();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int col, row;
+    } rulers[] = {{Qt::ShiftModifier, cell.Left, 0}, {Qt::ControlModifier, 0, cell.Top}};
+    for (const auto& r : rulers) {
+        UserKey(grid, Qt::Key_F2, r.modifiers);
+        ASSERT_TRUE(table.ValueEdit->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), table.ValueEdit);
+        EXPECT_EQ(table.EditCol, r.col);
+        EXPECT_EQ(table.EditRow, r.row);
+        EXPECT_EQ(GetText(table.ValueEdit), grid->Cell(r.col, r.row));
+        UserKey(table.ValueEdit, Qt::Key_Escape);
+        EXPECT_FALSE(table.ValueEdit->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+    }
+}
+
+// Tabs pressed in the memo move on through the dialog, round to Save; the
+// saved memo holds what was typed and no tab character.
+TEST_F(FormatDialog, TabsPressedInTheMemoMoveOnAndNoneIsSaved)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    CMessfeld f;
+    Field2D(f);
+    f.Memo = "Erdgeschoss";
+    TFormatMessfeldForm& d = Open(f);
+    d.ShowPage(d.PropertyPage);
+    UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(0).center());
+    UserClick(d.Edit_Memo);
+    UserKey(&d, Qt::Key_End, Qt::ControlModifier);
+    UserType(&d, " neu");
+    UserKey(&d, Qt::Key_Tab);
+    EXPECT_FALSE(d.Edit_Memo->hasFocus());
+    for (int i = 1; i < 9; ++i)
+        UserKey(&d, Qt::Key_Tab);
+    // On round to Save, within a lap of the dialog's controls.
+    for (int i = 0; i < 200 && QApplication::focusWidget() != d.Button_Save; ++i)
+        UserKey(&d, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d.Button_Save);
+    UserKey(&d, Qt::Key_Space);
+    ASSERT_EQ(Saved.size(), 1u);
+    EXPECT_EQ(f.Memo, "Erdgeschoss neu");
 }
 
 // What is typed into a header input enables Save at once: the first click

@@ -2,6 +2,8 @@
 // moving blocks of cells with the prompt, and handing the grid to the
 // report menu.
 #include "tests/views/TableInput.h"
+#include "tests/support/FocusKeys.h"
+#include "tests/support/UserInput.h"
 
 #include "modules/CControlBoxForm.h"
 #include "platform/Clock.h"
@@ -305,6 +307,54 @@ TEST_F(TableMouse, MovingABlockAsksAndMovesCopiesOrCancels)
             EXPECT_EQ(f.Values[2][2], 0);
         }
     }
+}
+
+// The same without the pointer: the menu key shows the read-only table's
+// report menu at the current cell, and a block chosen with Shift and the
+// arrows and moved by the popup's entry is dropped with Enter on the cell
+// the arrows chose.
+TEST_F(TableMouse, TheKeysShowTheMenusAndDropAMovedBlock)
+{
+    CMessfeld f;
+    Planar(f, 3, 3, 12, true);
+    FocusOn(grid);
+    UserKey(grid, Qt::Key_Down);
+    UserKey(grid, Qt::Key_Menu);
+    EXPECT_TRUE(reportMenu.isVisible());
+    EXPECT_TRUE(grid->rect().contains(grid->mapFromGlobal(reportMenu.pos()))) << "at the current cell";
+    UserKey(&reportMenu, Qt::Key_Escape);
+    EXPECT_FALSE(reportMenu.isVisible());
+
+    CMessfeld g;
+    CMessfeldTable& t = Planar(g, 4, 4, 11);
+    FocusOn(grid);
+    grid->SetSelection({});
+    UserKey(grid, Qt::Key_Down); // the first cell, (2, 2)
+    UserKey(grid, Qt::Key_Right, Qt::ShiftModifier);
+    UserKey(grid, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(grid->Selection(), (TGridRect{2, 2, 3, 3}));
+    const std::string block = Block(2, 2, 3, 3);
+    UserKey(grid, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = t.TablePopup.get();
+    ASSERT_TRUE(menu->isVisible());
+    for (int i = 0; i < 20 && menu->activeAction() != t.Item_MoveContent; ++i)
+        UserKey(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), t.Item_MoveContent);
+    UserKey(menu, Qt::Key_Return);
+    ASSERT_TRUE(t.MoveMode);
+    UserKey(grid, Qt::Key_Return);
+    EXPECT_TRUE(t.MoveMode) << "on its own place the block waits";
+    for (int i = 0; i < 2; ++i) {
+        UserKey(grid, Qt::Key_Right);
+        UserKey(grid, Qt::Key_Down);
+    }
+    ASSERT_EQ(grid->Selection(), (TGridRect{4, 4, 4, 4}));
+    DropAnswer answer(2);
+    UserKey(grid, Qt::Key_Return);
+    EXPECT_FALSE(t.MoveMode);
+    EXPECT_EQ(answer.Title, "Verschieben / Kopieren?");
+    EXPECT_EQ(Block(4, 4, 5, 5), block);
+    EXPECT_EQ(Block(2, 2, 3, 3), "?/? ?/? ?/? ?/?");
 }
 
 // ---- report menu ------------------------------------------------------------
