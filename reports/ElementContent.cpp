@@ -251,12 +251,16 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
     const std::string target = AddTrailingBackslash(folder) + baseName + extension;
     const std::string source = AddTrailingBackslash(BaseFolder) + ResourceFile;
     // A copy of the stored file: a missing source leaves the resource out
-    // (the element then can't load its content), a failing copy of an
-    // existing one is a failed write. A link of the resource's name is no
-    // resource: what it leads to is never copied into the report.
+    // (the element then names no resource and can't load its content), a
+    // failing copy of an existing one is a failed write. A link of the
+    // resource's name is no resource: what it leads to is never copied into
+    // the report.
+    bool sourceMissing = false;
     auto copySource = [&] {
-        if (!IsResourceFileName(ResourceFile, Kind) || !PlainFileExists(source))
+        if (!IsResourceFileName(ResourceFile, Kind) || !PlainFileExists(source)) {
+            sourceMissing = true;
             return true;
+        }
         return CopyFile(source, target, false);
     };
 
@@ -265,8 +269,7 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
         written = copySource();
     } else if (Kind == rekPlot2D) {
         if (CQelDatei* project = Content.Project.get()) {
-            project->FileName = target;
-            written = project->Save();
+            written = project->SaveAs(target);
         } else if (Content.Field) {
             int error = 0;
             std::unique_ptr<CQelDatei> opened = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
@@ -291,7 +294,10 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
                 raw->Add(OneLine(item.Text, true) + "|" + OneLine(item.Object, false));
         written = raw->SaveToFile(target);
     }
+    // An element whose resource is missing keeps no name: the new name
+    // would be another file's, and the old one may be taken by another
+    // element's resource in the folder written now.
     if (written)
-        ResourceFile = baseName + extension;
+        ResourceFile = sourceMissing ? std::string() : baseName + extension;
     return written;
 }

@@ -3,6 +3,7 @@
 // report folder.
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
+#include "reports/SystemReason.h"
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
@@ -210,7 +211,7 @@ std::string CReportPart::MakeReportFolder(const std::string& name, std::string& 
 
 void CReportPart::TellFolderNotWritten(const std::string& folder) const
 {
-    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + LastOSErrorLine(),
+    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + ReasonLine(),
                Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
@@ -244,13 +245,32 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                        "it without saving and open it again.")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::FolderGone:
+        text = OwnText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
+                       "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
+                       "\xF6" "ffnen Sie ihn dort, wo er jetzt liegt.",
+                       "The report was not saved: its folder was renamed or removed since it was opened or saved. "
+                       "Close it without saving and open it where it lies now.")
+               + "\r\n" + report.ProblemPath;
+        break;
+    case CReport::SaveProblem::NotStored:
+        // A new report whose folder never held a save: to the user, the
+        // report folder could not be made.
+        if (!FileExists(AddTrailingBackslash(report.Folder) + CReport::RootFileName)) {
+            TellFolderNotWritten(target);
+            return;
+        }
+        text = OwnText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
+                       "The report could not be saved; its folder stays as it was:")
+               + "\r\n" + report.ProblemPath + ReasonLine();
+        break;
     default:
         if (report.ProblemPath.empty()) {
             TellFolderNotWritten(target);
             return;
         }
         text = OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
-               + report.ProblemPath + LastOSErrorLine();
+               + report.ProblemPath + ReasonLine();
         break;
     }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
