@@ -6,11 +6,16 @@
 #include "data/QelDatei.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Chart.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "reports/BitmapFile.h"
 
+#include <QGuiApplication>
 #include <QImage>
+
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +31,27 @@ std::string OneLine(std::string text, bool noBar)
             c = ' ';
     return text;
 }
+
+// The wait pointer for the time of a long read, where there is a window
+// system.
+class BusyPointer {
+public:
+    explicit BusyPointer(bool on) : on_(on && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
+        if (on_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool on_;
+};
 
 } // namespace
 
@@ -132,6 +158,15 @@ void CReportElement::ReleaseContent()
     contentKind_ = 0;
 }
 
+std::uint64_t CReportElement::MaxResourceBytes(int kind)
+{
+    if (IsPictureKind(kind))
+        return static_cast<std::uint64_t>(MaxBitmapPixels) * 4 + (1u << 16);
+    if (kind == rekPlot2D)
+        return std::uint64_t(256) << 20;
+    return std::uint64_t(16) << 20;
+}
+
 bool CReportElement::LoadData()
 {
     if (!IsResourceFileName(ResourceFile, Kind))
@@ -140,8 +175,34 @@ bool CReportElement::LoadData()
     // Only a file that lies in the report folder itself is read: a link of
     // that name (or a folder, a pipe) counts as a missing resource and is
     // never followed out of the folder.
-    if (!PlainFileExists(path))
+    struct stat st {};
+    if (!PlainFileExists(path) || ::stat(NativePath(path).c_str(), &st) != 0)
         return false;
+    // A file too large to show is not read: the user is told (by the print
+    // view) instead of the window standing still or the memory running out.
+    if (Kind != rekDiagram && static_cast<std::uint64_t>(st.st_size) > MaxResourceBytes(Kind))
+        return Refuse(path);
+    RefusedResource.clear();
+    ResourceRefusalTold = false;
+    const BusyPointer busy(st.st_size > (8 << 20));
+    try {
+        return LoadFrom(path);
+    } catch (const std::bad_alloc&) {
+        return Refuse(path);
+    }
+}
+
+bool CReportElement::Refuse(const std::string& path)
+{
+    ReleaseContent();
+    if (RefusedResource != path)
+        ResourceRefusalTold = false;
+    RefusedResource = path;
+    return false;
+}
+
+bool CReportElement::LoadFrom(const std::string& path)
+{
     ReleaseContent();
     contentKind_ = Kind;
     if (Kind == rekPlot2D) {

@@ -215,30 +215,19 @@ void CReportPart::TellFolderNotWritten(const std::string& folder) const
                Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
-namespace {
-
-// A message of the report sheet that the text table has no line for:
-// German for the German interface, English for every other.
-std::string OwnText(const char* german, const char* english)
-{
-    return Optionen && Optionen->Language == CTexts::German ? german : english;
-}
-
-} // namespace
-
 void CReportPart::TellReportNotSaved(const std::string& target) const
 {
     const CReport& report = *CurrentReport;
     std::string text;
     switch (report.Problem) {
     case CReport::SaveProblem::FolderIsLink:
-        text = OwnText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
+        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
                        "Verzeichnis, das beim Speichern geleert w\xFCrde.",
                        "The report was not saved: its folder is a link to another folder, which saving would empty.")
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::ChangedOnDisk:
-        text = OwnText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
+        text = LanguageText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
                        "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
                        "\xF6" "ffnen Sie ihn erneut.",
                        "The report was not saved: another program changed it since it was opened or saved. Close "
@@ -246,7 +235,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::FolderGone:
-        text = OwnText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
+        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
                        "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
                        "\xF6" "ffnen Sie ihn dort, wo er jetzt liegt.",
                        "The report was not saved: its folder was renamed or removed since it was opened or saved. "
@@ -260,7 +249,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
             TellFolderNotWritten(target);
             return;
         }
-        text = OwnText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
+        text = LanguageText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
                        "The report could not be saved; its folder stays as it was:")
                + "\r\n" + report.ProblemPath + ReasonLine();
         break;
@@ -269,7 +258,7 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
             TellFolderNotWritten(target);
             return;
         }
-        text = OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
+        text = LanguageText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
                + report.ProblemPath + ReasonLine();
         break;
     }

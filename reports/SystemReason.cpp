@@ -49,6 +49,11 @@ std::string SystemReasonText(int code, bool german)
     return std::string(text ? text : "Systemfehler " + IntToStr(code)) + "\r\n";
 }
 
+std::string LanguageText(const char* german, const char* english)
+{
+    return Optionen && Optionen->Language == CTexts::German ? german : english;
+}
+
 std::string ReasonLine()
 {
     const std::string reason =

@@ -10,3 +10,6 @@ std::string SystemReasonText(int code, bool german);
 // in the interface's language, to stand behind a message; empty when no
 // failure is recorded.
 std::string ReasonLine();
+// A message of the report sheets that the text table has no line for:
+// German for the German interface, English for every other.
+std::string LanguageText(const char* german, const char* english);

@@ -8,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "reports/PrintView.h"
 #include "platform/Files.h"
+#include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
@@ -389,6 +391,52 @@ TEST_F(ReportFolderGuard, AnElementWhoseResourceIsMissingNamesNoStrayFile)
     ASSERT_TRUE(Part->OpenReport(folder));
     ShowPrintView();
     EXPECT_EQ(Part->CurrentReport->Pages[0]->Elements[0]->Lines(), nullptr) << "the stray text is not shown";
+    CloseWithoutSaving();
+}
+
+// Resource files too large for an element to show (a text of 17 MB, a
+// bitmap beyond the pixels a picture may have) are not read: the print view
+// names them once, the program goes on, and a save copies them as they are,
+// holes and all, instead of filling the disk.
+TEST_F(ReportFolderGuard, AResourceTooLargeToShowIsNamedAndSavedAsItIs)
+{
+    const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3",
+                                                                "16|photo|resource0002.bmp|0|160|100|300|16777215|7"}});
+    struct Big {
+        std::string name;
+        long long size;
+    };
+    const Big big[] = {{"resource0001.txt", 17LL << 20},
+                       {"resource0002.bmp", 257LL << 20}};
+    for (const Big& file : big) {
+        WriteTestFile(folder + "/" + file.name, "BM");
+        fs::resize_file(folder + "/" + file.name, static_cast<std::uintmax_t>(file.size));
+    }
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ShowPrintView();
+    auto notices = [this] {
+        std::vector<std::string> texts;
+        for (QMessageBox* box : Part->PagePrintView->window()->findChildren<QMessageBox*>())
+            texts.push_back(QStringToAnsi(box->text()));
+        return texts;
+    };
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices().front(), "This file is too large to be shown in a report element and is not read:\r\n" + folder
+                                     + "/resource0001.txt\r\n" + folder + "/resource0002.bmp");
+    for (const auto& element : Part->CurrentReport->Pages[0]->Elements)
+        EXPECT_FALSE(element->DataLoaded) << element->Caption;
+    Part->PrintView->LayoutPrintView();
+    EXPECT_EQ(notices().size(), 1u) << "named once";
+
+    TypeIntoNameAndSave();
+    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    for (const Big& file : big) {
+        const std::string copy = folder + "x/" + file.name;
+        ASSERT_EQ(fs::file_size(copy), static_cast<std::uintmax_t>(file.size)) << file.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512LL, 1LL << 20) << file.name << " stays sparse";
+    }
     CloseWithoutSaving();
 }
 
