@@ -16,12 +16,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest root.rpt read: 9999 element lines of some 25 KB each.
+constexpr long long MaxRootBytes = 256LL << 20;
 
 // The files a save writes: root.rpt and "resource", four digits and a
 // resource extension. Only these are ever deleted from a report folder.
@@ -183,8 +187,16 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     const std::string base = AddTrailingBackslash(Folder);
     TStringList lines;
     const FileStamp rootStamp = StampOf(base + RootFileName);
-    if (!FileExists(base + RootFileName) || !lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+    // An index far beyond what 9999 element lines take is no report's: it
+    // is refused as damaged rather than read into memory whole.
+    if (!FileExists(base + RootFileName) || rootStamp.size > MaxRootBytes)
         return false;
+    try {
+        if (!lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
     TStringList head, counts, flags, widths;
     SplitString(lines[0], '|', head);
