@@ -536,6 +536,21 @@ std::string CQelDatei::BuildText(std::vector<std::uint64_t>* prints)
     return body;
 }
 
+bool CQelDatei::SaveAs(const std::string& fileName)
+{
+    if (fileName == FileName && stampPath_ == FileName)
+        return Save();
+    std::string formerName = std::exchange(FileName, fileName);
+    const FileStamp formerStamp = stamp_;
+    std::string formerStampPath = std::exchange(stampPath_, std::string());
+    if (Save())
+        return true;
+    FileName = std::move(formerName);
+    stamp_ = formerStamp;
+    stampPath_ = std::move(formerStampPath);
+    return false;
+}
+
 bool CQelDatei::Save(const std::string& fileName)
 {
     LastRefusal = Refusal::None;

@@ -87,6 +87,11 @@ public:
     // the file changed since it was read in a way the changes in memory
     // cannot be applied to (LastRefusal says which).
     bool Save(const std::string& fileName = "");
+    // Writes the project as the file at fileName and makes that its file:
+    // what was known of the file it had before says nothing about the new
+    // one, so the next Save there compares with what this call wrote. On
+    // failure the project keeps its former file name and stamp.
+    bool SaveAs(const std::string& fileName);
 
     // Why the last Save wrote nothing; None after a write. A file this
     // object read or wrote that is no longer there is not written anew

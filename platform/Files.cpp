@@ -199,6 +199,63 @@ bool DeleteFile(const std::string& path)
     return true;
 }
 
+namespace {
+
+// Copies the bytes from..to of in to the same place in out; 0 or the error.
+int CopyRange(int in, int out, off_t from, off_t to)
+{
+    char buffer[65536];
+    while (from < to) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(to - from, sizeof buffer));
+        const ssize_t n = ::pread(in, buffer, want, from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0; // the file got shorter meanwhile
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), from + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return errno;
+            done += w;
+        }
+        from += n;
+    }
+    return 0;
+}
+
+// Copies a file of size bytes: only the parts that hold data are written,
+// so a sparse file (a hole of gigabytes that takes no room) stays sparse in
+// the copy instead of filling the disk with zeros. 0 or the error.
+int CopyData(int in, int out, off_t size)
+{
+    off_t position = 0;
+    while (position < size) {
+        off_t data = ::lseek(in, position, SEEK_DATA);
+        off_t hole = size;
+        if (data < 0) {
+            if (errno == ENXIO)
+                break; // nothing but a hole up to the end
+            if (errno != EINVAL && errno != EOPNOTSUPP)
+                return errno;
+            data = position; // a file system that knows no holes
+        } else {
+            hole = ::lseek(in, data, SEEK_HOLE);
+            if (hole < 0 || hole > size)
+                hole = size;
+        }
+        if (const int err = CopyRange(in, out, data, hole))
+            return err;
+        position = hole;
+    }
+    return ::ftruncate(out, size) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
 {
     struct stat src {};
@@ -228,31 +285,7 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
         ::close(in);
         return Fail(err);
     }
-    int err = 0;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                err = errno;
-                break;
-            }
-            done += w;
-        }
-        if (err)
-            break;
-    }
+    int err = CopyData(in, out, src.st_size);
     ::close(in);
     if (!err && ::fchmod(out, src.st_mode & 07777) != 0)
         err = errno;

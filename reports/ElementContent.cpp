@@ -6,11 +6,16 @@
 #include "data/QelDatei.h"
 #include "modules/FolderHelpers.h"
 #include "platform/Chart.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "reports/BitmapFile.h"
 
+#include <QGuiApplication>
 #include <QImage>
+
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +31,27 @@ std::string OneLine(std::string text, bool noBar)
             c = ' ';
     return text;
 }
+
+// The wait pointer for the time of a long read, where there is a window
+// system.
+class BusyPointer {
+public:
+    explicit BusyPointer(bool on) : on_(on && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
+        if (on_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool on_;
+};
 
 } // namespace
 
@@ -132,6 +158,15 @@ void CReportElement::ReleaseContent()
     contentKind_ = 0;
 }
 
+std::uint64_t CReportElement::MaxResourceBytes(int kind)
+{
+    if (IsPictureKind(kind))
+        return static_cast<std::uint64_t>(MaxBitmapPixels) * 4 + (1u << 16);
+    if (kind == rekPlot2D)
+        return std::uint64_t(256) << 20;
+    return std::uint64_t(16) << 20;
+}
+
 bool CReportElement::LoadData()
 {
     if (!IsResourceFileName(ResourceFile, Kind))
@@ -140,8 +175,34 @@ bool CReportElement::LoadData()
     // Only a file that lies in the report folder itself is read: a link of
     // that name (or a folder, a pipe) counts as a missing resource and is
     // never followed out of the folder.
-    if (!PlainFileExists(path))
+    struct stat st {};
+    if (!PlainFileExists(path) || ::stat(NativePath(path).c_str(), &st) != 0)
         return false;
+    // A file too large to show is not read: the user is told (by the print
+    // view) instead of the window standing still or the memory running out.
+    if (Kind != rekDiagram && static_cast<std::uint64_t>(st.st_size) > MaxResourceBytes(Kind))
+        return Refuse(path);
+    RefusedResource.clear();
+    ResourceRefusalTold = false;
+    const BusyPointer busy(st.st_size > (8 << 20));
+    try {
+        return LoadFrom(path);
+    } catch (const std::bad_alloc&) {
+        return Refuse(path);
+    }
+}
+
+bool CReportElement::Refuse(const std::string& path)
+{
+    ReleaseContent();
+    if (RefusedResource != path)
+        ResourceRefusalTold = false;
+    RefusedResource = path;
+    return false;
+}
+
+bool CReportElement::LoadFrom(const std::string& path)
+{
     ReleaseContent();
     contentKind_ = Kind;
     if (Kind == rekPlot2D) {
@@ -251,12 +312,16 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
     const std::string target = AddTrailingBackslash(folder) + baseName + extension;
     const std::string source = AddTrailingBackslash(BaseFolder) + ResourceFile;
     // A copy of the stored file: a missing source leaves the resource out
-    // (the element then can't load its content), a failing copy of an
-    // existing one is a failed write. A link of the resource's name is no
-    // resource: what it leads to is never copied into the report.
+    // (the element then names no resource and can't load its content), a
+    // failing copy of an existing one is a failed write. A link of the
+    // resource's name is no resource: what it leads to is never copied into
+    // the report.
+    bool sourceMissing = false;
     auto copySource = [&] {
-        if (!IsResourceFileName(ResourceFile, Kind) || !PlainFileExists(source))
+        if (!IsResourceFileName(ResourceFile, Kind) || !PlainFileExists(source)) {
+            sourceMissing = true;
             return true;
+        }
         return CopyFile(source, target, false);
     };
 
@@ -265,8 +330,7 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
         written = copySource();
     } else if (Kind == rekPlot2D) {
         if (CQelDatei* project = Content.Project.get()) {
-            project->FileName = target;
-            written = project->Save();
+            written = project->SaveAs(target);
         } else if (Content.Field) {
             int error = 0;
             std::unique_ptr<CQelDatei> opened = CQelDatei::Open(target, error, nullptr, CQelDatei::UnreadReport::Keep);
@@ -291,7 +355,10 @@ bool CReportElement::ExportResource(const std::string& folder, const std::string
                 raw->Add(OneLine(item.Text, true) + "|" + OneLine(item.Object, false));
         written = raw->SaveToFile(target);
     }
+    // An element whose resource is missing keeps no name: the new name
+    // would be another file's, and the old one may be taken by another
+    // element's resource in the folder written now.
     if (written)
-        ResourceFile = baseName + extension;
+        ResourceFile = sourceMissing ? std::string() : baseName + extension;
     return written;
 }

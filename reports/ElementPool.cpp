@@ -4,6 +4,7 @@
 // deleted.
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
+#include "reports/SystemReason.h"
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
@@ -232,7 +233,7 @@ void CReportPart::TellPoolRefused() const
                                       "could not be created in the report folder:";
     // With the system's reason the failed write left (NamePoolResource
     // clears it first).
-    MessageBox(text + "\r\n" + PoolFolder() + LastOSErrorLine(),
+    MessageBox(text + "\r\n" + PoolFolder() + ReasonLine(),
                Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 

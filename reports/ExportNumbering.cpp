@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/SystemInfo.h"
 #include "reports/BitmapFile.h"
+#include "reports/SystemReason.h"
 
 #include <QImage>
 
@@ -20,7 +21,7 @@ constexpr int kLastExportNumber = 9999;
 // left) and the system's reason the failed write left.
 void ExportNumberingFailed(const std::string& path, const std::string& folder)
 {
-    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path) + LastOSErrorLine());
+    ShowMessage(GetText(kExportNotWritableText) + "\r\n" + (path.empty() ? folder : path) + ReasonLine());
 }
 
 } // namespace

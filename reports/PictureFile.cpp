@@ -1,7 +1,9 @@
 #include "reports/PictureFile.h"
 
 #include "platform/FileIO.h"
+#include "platform/SystemInfo.h"
 #include "reports/BitmapFile.h"
+#include "reports/SystemReason.h"
 
 #include <QImage>
 
@@ -11,8 +13,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
+
+const char* const kPictureTooLarge = "picture too large";
+// The largest picture file read: a bitmap of the most pixels a picture may
+// have, at four bytes a pixel, with its headers.
+constexpr unsigned long long MaxPictureFileBytes = static_cast<unsigned long long>(MaxBitmapPixels) * 4 + (1u << 16);
 
 // libjpeg's default error handler ends the process: ours jumps back to the
 // decoder with the library's message.
@@ -96,7 +105,7 @@ bool ReadJpeg(const std::string& bytes, QImage& image, std::string& error)
         return false;
     }
     if (result == 2) {
-        error = "picture too large";
+        error = kPictureTooLarge;
         return false;
     }
     image = decoded.convertToFormat(QImage::Format_RGB32);
@@ -105,18 +114,30 @@ bool ReadJpeg(const std::string& bytes, QImage& image, std::string& error)
 
 bool ReadPictureFile(const std::string& path, QImage& image, std::string& error)
 {
-    const std::string extension = UpperExtension(path);
-    if (extension == ".JPG" || extension == ".JPEG") {
-        std::string bytes;
-        if (!ReadWholeFile(path, bytes)) {
-            error = "cannot read " + path;
-            return false;
-        }
-        return ReadJpeg(bytes, image, error);
-    }
-    if (!ReadBitmapFile(path, image)) {
-        error = "no readable bitmap: " + path;
+    // A file larger than the largest bitmap a picture may have is not read:
+    // it would only hold the window and fill the memory.
+    struct stat st {};
+    const bool tooLarge = ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                          && static_cast<unsigned long long>(st.st_size) > MaxPictureFileBytes;
+    std::string bytes;
+    SetLastOSError(0);
+    if (!tooLarge && !ReadWholeFile(path, bytes)) {
+        SetLastOSError(errno ? errno : EIO);
+        error = LanguageText("Die Bilddatei konnte nicht gelesen werden:", "The picture file could not be read:")
+                + "\r\n" + path + ReasonLine();
         return false;
     }
-    return true;
+    const std::string extension = UpperExtension(path);
+    std::string detail;
+    if (!tooLarge && (extension == ".JPG" || extension == ".JPEG" ? ReadJpeg(bytes, image, detail)
+                                                                  : ReadBitmap(bytes, image)))
+        return true;
+    if (tooLarge || detail == kPictureTooLarge)
+        error = LanguageText("Das Bild ist zu gro\xDF f\xFCr ein Reportelement:",
+                             "The picture is too large for a report element:");
+    else
+        error = LanguageText("Die Datei ist kein lesbares Bild (BMP oder JPEG):",
+                             "The file is no readable picture (BMP or JPEG):");
+    error += "\r\n" + path;
+    return false;
 }

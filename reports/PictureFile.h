@@ -9,5 +9,8 @@ class QImage;
 
 // Decodes JPEG bytes into a 24-bit picture; error tells why not.
 bool ReadJpeg(const std::string& bytes, QImage& image, std::string& error);
-// Reads the picture file at path by its extension.
+// Reads the picture file at path by its extension. A file that can't be
+// read, is no picture or is larger than a picture may be gives false, and
+// error the message for the user: what failed, the file and (for a failed
+// read) the system's reason, in the interface's language.
 bool ReadPictureFile(const std::string& path, QImage& image, std::string& error);

@@ -14,6 +14,7 @@
 #include "platform/WidgetText.h"
 #include "reports/PageSettings.h"
 #include "reports/Report.h"
+#include "reports/SystemReason.h"
 #include "views/FormControls.h"
 
 #include <QApplication>
@@ -355,7 +356,26 @@ void CPrintView::RenderPrintPage(bool markAll)
         LastRendering = Renderer.Render(canvas, sheet_.width(), sheet_.height(), page, CurrentSettings(), markAll);
     }
     TellOverflow(LastRendering.Overflow ? page : nullptr);
+    TellRefusedResources(page);
     PrintPageImage->update();
+}
+
+void CPrintView::TellRefusedResources(CPage* page)
+{
+    if (!page)
+        return;
+    std::string files;
+    for (const auto& element : page->Elements) {
+        if (element->RefusedResource.empty() || element->ResourceRefusalTold)
+            continue;
+        element->ResourceRefusalTold = true;
+        files += "\r\n" + element->RefusedResource;
+    }
+    if (!files.empty())
+        TellNotice(LanguageText("Diese Datei ist zu gro\xDF, um in einem Reportelement gezeigt zu werden, und wird "
+                                "nicht gelesen:",
+                                "This file is too large to be shown in a report element and is not read:")
+                   + files);
 }
 
 void CPrintView::DrawSelectionFrame(QPainter& canvas)
@@ -372,7 +392,11 @@ void CPrintView::TellOverflow(const CPage* page)
     if (page == overflowTold_)
         return;
     overflowTold_ = page;
-    const std::string text = GetText(kOverflowTextId);
+    TellNotice(GetText(kOverflowTextId));
+}
+
+void CPrintView::TellNotice(const std::string& text)
+{
     if (host_.TellNotice(text))
         return;
     // Told without a modal loop: rendering runs on every resize and mouse

@@ -156,6 +156,11 @@ private:
     bool SheetFromPrinter(int format, int panelWidth, int panelHeight, SheetSize& sheet, double& digitHeight,
                           bool& hasPrinter);
     void TellOverflow(const CPage* page);
+    // Names the resource files of the page that were too large to show, each
+    // once.
+    void TellRefusedResources(CPage* page);
+    // A notice that does not wait for the user.
+    void TellNotice(const std::string& text);
 
     CPrintViewHost& host_;
     // The context of the controls' connections: they end with this object,

@@ -78,8 +78,11 @@ public:
     // changed the folder since), so nothing is written over it.
     // FolderIsLink: the report folder is a symbolic link; a save would swap
     // the link for a folder and leave the folder it leads to behind, so
-    // nothing is written.
-    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink };
+    // nothing is written. FolderGone: the folder this report read or wrote
+    // was renamed or removed since; nothing is written. NotStored: the new
+    // state could not be written completely (ProblemPath the folder it was
+    // meant for); the report folder stays as it was.
+    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, NotStored };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;
 

@@ -150,6 +150,15 @@ public:
     // there is nothing to load or the file can't be read. Does not set
     // DataLoaded; the caller does.
     bool LoadData();
+    // The largest resource file of a kind that LoadData reads: beyond it the
+    // content is more than an element can show (a bitmap beyond the pixels
+    // a picture may have, a text of thousands of pages), and reading it
+    // would only hold the window and fill the memory.
+    static std::uint64_t MaxResourceBytes(int kind);
+    // The resource file LoadData last refused as too large to show (empty
+    // when none); ResourceRefusalTold once the user was told.
+    std::string RefusedResource;
+    bool ResourceRefusalTold = false;
     // Where the point (page units) lies: 0 outside; mode 0 -1 inside; mode 1
     // 0 with the cursor set; mode 2 the edges taken (1 top, 2 right, 4
     // bottom, 8 left, 15 the whole element), also stored in EdgeFlags.
@@ -249,4 +258,8 @@ private:
 
     // The kind the content was placed for.
     int contentKind_ = 0;
+    // LoadData's reading of the resource file at path.
+    bool LoadFrom(const std::string& path);
+    // Refuses the resource at path as too large to show (false).
+    bool Refuse(const std::string& path);
 };

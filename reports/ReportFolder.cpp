@@ -16,12 +16,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest root.rpt read: 9999 element lines of some 25 KB each.
+constexpr long long MaxRootBytes = 256LL << 20;
 
 // The files a save writes: root.rpt and "resource", four digits and a
 // resource extension. Only these are ever deleted from a report folder.
@@ -183,8 +187,16 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     const std::string base = AddTrailingBackslash(Folder);
     TStringList lines;
     const FileStamp rootStamp = StampOf(base + RootFileName);
-    if (!FileExists(base + RootFileName) || !lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+    // An index far beyond what 9999 element lines take is no report's: it
+    // is refused as damaged rather than read into memory whole.
+    if (!FileExists(base + RootFileName) || rootStamp.size > MaxRootBytes)
         return false;
+    try {
+        if (!lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
     TStringList head, counts, flags, widths;
     SplitString(lines[0], '|', head);
@@ -292,6 +304,15 @@ bool CReport::Save()
     if (newPath != folder && PathTaken(newPath))
         return false;
     const bool folderExists = DirectoryExists(folder);
+    // The folder this report read or wrote is no longer there: another
+    // program or user renamed or removed it. Written anew it would lack the
+    // resources of every element not shown since, and a renamed copy would
+    // stand beside it under the same number; the user is told instead.
+    if (!folderExists && Known.folder == folder && !Known.files.empty()) {
+        Problem = SaveProblem::FolderGone;
+        ProblemPath = folder;
+        return false;
+    }
 
     // Only what this report read or wrote in this folder is its own; a
     // root.rpt or resource file that changed since was saved by someone
@@ -321,8 +342,11 @@ bool CReport::Save()
     // A buffer of its own: what an interrupted save left in another one
     // never joins this report.
     const std::string buffer = FreeName(parent, BufferFolderName);
-    if (buffer.empty() || !CreateDir(buffer))
+    if (buffer.empty() || !CreateDir(buffer)) {
+        Problem = SaveProblem::NotStored;
+        ProblemPath = newPath;
         return false;
+    }
 
     // What the resources' export changes, to be put back when the save fails.
     struct Before {
@@ -335,6 +359,7 @@ bool CReport::Save()
                                                      ? element->Content.Project->FileName
                                                      : std::string()});
     auto fail = [&] {
+        const int reason = GetLastOSError();
         RemoveOwnFiles(buffer);
         RemoveDir(buffer);
         for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -342,6 +367,15 @@ bool CReport::Save()
             if (elements[i]->Kind == rekPlot2D && elements[i]->Content.Project)
                 elements[i]->Content.Project->FileName = before[i].projectFile;
         }
+        SetLastOSError(reason);
+        return false;
+    };
+    // The new state could not be written completely: the report folder
+    // stays as it was.
+    auto notStored = [&] {
+        fail();
+        Problem = SaveProblem::NotStored;
+        ProblemPath = newPath;
         return false;
     };
     // A failed rename names the file or folder it was to make.
@@ -369,14 +403,19 @@ bool CReport::Save()
         CReportElement* element = elements[n];
         if (!ResourceExtension(element->Kind).empty()
             && !element->ExportResource(buffer, ResourceBaseName(static_cast<int>(n) + 1)))
-            return fail();
+            return notStored();
+        // An element names only a file this save wrote for it: one whose
+        // resource was missing names none, never a file of that name that
+        // happens to lie in the folder.
         if (IsResourceFileName(element->ResourceFile, element->Kind)
-            && FileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
+            && PlainFileExists(AddTrailingBackslash(buffer) + element->ResourceFile))
             written.insert(element->ResourceFile);
+        else if (!ResourceExtension(element->Kind).empty())
+            element->ResourceFile.clear();
         root.Add(element->ToText());
     }
     if (!root.SaveToFile(AddTrailingBackslash(buffer) + RootFileName))
-        return fail();
+        return notStored();
 
     // A file its owner made read-only is neither replaced nor deleted, as a
     // read-only project file is not written over.
@@ -431,8 +470,18 @@ bool CReport::Save()
     const std::string base = AddTrailingBackslash(newPath);
     for (CReportElement* element : elements) {
         element->BaseFolder = base;
-        if (element->Kind == rekPlot2D && element->Content.Project)
-            element->Content.Project->FileName = base + element->ResourceFile;
+        CQelDatei* project = element->Kind == rekPlot2D ? element->Content.Project.get() : nullptr;
+        if (!project)
+            continue;
+        // A field this save wrote moved with the buffer into the report
+        // folder: the same file under its new name, with the stamp of what
+        // was written, so the next save of the report does not take it for
+        // a file another program changed or removed.
+        const bool writtenHere = !element->ResourceFile.empty()
+                                 && project->FileName == AddTrailingBackslash(buffer) + element->ResourceFile;
+        project->FileName = base + element->ResourceFile;
+        if (writtenHere)
+            project->FollowRename();
     }
     Known = {newPath, {}};
     for (const std::string& name : written)

@@ -3,6 +3,7 @@
 // report folder.
 #include "reports/ReportPart.h"
 #include "reports/ReportTextIds.h"
+#include "reports/SystemReason.h"
 
 #include "app/Optionen.h"
 #include "modules/FolderHelpers.h"
@@ -210,20 +211,9 @@ std::string CReportPart::MakeReportFolder(const std::string& name, std::string& 
 
 void CReportPart::TellFolderNotWritten(const std::string& folder) const
 {
-    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + LastOSErrorLine(),
+    MessageBox(Optionen->GetText(ReportTextId::FolderNotCreated) + folder + ReasonLine(),
                Optionen->GetText(ReportTextId::ErrorCaption));
 }
-
-namespace {
-
-// A message of the report sheet that the text table has no line for:
-// German for the German interface, English for every other.
-std::string OwnText(const char* german, const char* english)
-{
-    return Optionen && Optionen->Language == CTexts::German ? german : english;
-}
-
-} // namespace
 
 void CReportPart::TellReportNotSaved(const std::string& target) const
 {
@@ -231,26 +221,45 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
     std::string text;
     switch (report.Problem) {
     case CReport::SaveProblem::FolderIsLink:
-        text = OwnText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
+        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis ist eine Verkn\xFCpfung auf ein anderes "
                        "Verzeichnis, das beim Speichern geleert w\xFCrde.",
                        "The report was not saved: its folder is a link to another folder, which saving would empty.")
                + "\r\n" + report.ProblemPath;
         break;
     case CReport::SaveProblem::ChangedOnDisk:
-        text = OwnText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
+        text = LanguageText("Der Report wurde nicht gespeichert: ein anderes Programm hat ihn ge\xE4ndert, seit er "
                        "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
                        "\xF6" "ffnen Sie ihn erneut.",
                        "The report was not saved: another program changed it since it was opened or saved. Close "
                        "it without saving and open it again.")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::FolderGone:
+        text = LanguageText("Der Report wurde nicht gespeichert: sein Verzeichnis wurde umbenannt oder entfernt, seit er "
+                       "ge\xF6" "ffnet oder gespeichert wurde. Schlie\xDF" "en Sie ihn ohne zu speichern und "
+                       "\xF6" "ffnen Sie ihn dort, wo er jetzt liegt.",
+                       "The report was not saved: its folder was renamed or removed since it was opened or saved. "
+                       "Close it without saving and open it where it lies now.")
+               + "\r\n" + report.ProblemPath;
+        break;
+    case CReport::SaveProblem::NotStored:
+        // A new report whose folder never held a save: to the user, the
+        // report folder could not be made.
+        if (!FileExists(AddTrailingBackslash(report.Folder) + CReport::RootFileName)) {
+            TellFolderNotWritten(target);
+            return;
+        }
+        text = LanguageText("Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:",
+                       "The report could not be saved; its folder stays as it was:")
+               + "\r\n" + report.ProblemPath + ReasonLine();
+        break;
     default:
         if (report.ProblemPath.empty()) {
             TellFolderNotWritten(target);
             return;
         }
-        text = OwnText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
-               + report.ProblemPath + LastOSErrorLine();
+        text = LanguageText("Die Datei konnte nicht geschrieben werden:", "The file could not be written:") + "\r\n"
+               + report.ProblemPath + ReasonLine();
         break;
     }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));

@@ -2,6 +2,7 @@
 // hand to it reaching a report page or an export file.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
@@ -11,6 +12,7 @@
 #include "platform/Tags.h"
 #include "reports/Page.h"
 #include "reports/Report.h"
+#include "reports/ReportPart.h"
 #include "views/Messfeld2DPlot.h"
 #include "views/ViewPages.h"
 
@@ -124,7 +126,8 @@ TEST_F(CopyToWiring, AFreshTableExportsItsCurrentCell)
 
 // The table exported into a numbered file or taken into the pool of report
 // elements, with their folder on a full disk: the message names the place
-// and the system's reason and nothing is left there; once there is space the
+// and the system's reason in the interface's language and nothing is left
+// there; once there is space the
 // same entry writes the file.
 TEST_F(CopyToWiring, ATableCopiedOntoAFullDiskNamesTheSystemsReasonAndLeavesNothing)
 {
@@ -154,7 +157,8 @@ TEST_F(CopyToWiring, ATableCopiedOntoAFullDiskNamesTheSystemsReasonAndLeavesNoth
         ASSERT_EQ(dialogs_.Asked().size(), 2u);
         const std::string told = dialogs_.Last().Text;
         EXPECT_NE(told.find(c.askedWhenWritten == 2 ? disk / c.written : disk.Path()), std::string::npos) << told;
-        EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+        // The system's reason in the interface's language (German here).
+        EXPECT_NE(told.find("\r\nAuf dem Datentr\xE4ger ist kein Speicherplatz mehr frei\r\n"), std::string::npos) << told;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 1) << "only the filler";
 
         disk.Free();
@@ -181,6 +185,28 @@ TEST_F(CopyToWiring, The2DPlotBecomesAPlotElementWithTheSettingsOptions)
     EXPECT_EQ(page.Elements[0]->Parameter1, 62); // every plot2D option on by default
     EXPECT_NE(page.Elements[0]->Field(), form->CurrentMessfeld()) << "the element keeps a copy";
     form->Reports->CurrentReport->Modified = false;
+}
+
+// A plot put on a new report page is saved each time the user clicks save,
+// with the field in its resource file.
+TEST_F(CopyToWiring, AReportWithAnInsertedPlotIsSavedAsOftenAsTheUserAsks)
+{
+    ShowOn(form->Views->Page2DPlot);
+    ASSERT_NE(form->Plot2D, nullptr);
+    form->Plot2D->ShowMenu(nullptr, Qt::RightButton);
+    form->Menu_AddReportElement->hide();
+    form->Menue_copyto_activReportPage->trigger();
+    ASSERT_TRUE(form->Reports->CurrentReport);
+    for (int save = 0; save < 3; ++save) {
+        SCOPED_TRACE(save);
+        UserClick(form->Reports->Button_SaveReport);
+        ASSERT_TRUE(dialogs_.Asked().empty()) << dialogs_.Asked().back().Text;
+        EXPECT_FALSE(form->Reports->CurrentReport->Modified);
+        int error = 0;
+        const auto saved = CQelDatei::Open(form->Reports->CurrentReport->Folder + "/resource0001.qel", error);
+        ASSERT_TRUE(saved && saved->Fields.size() == 1u);
+        EXPECT_EQ(saved->Fields[0]->Values.size(), 3u);
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -225,6 +226,33 @@ TEST_F(PageSettingsPart, PictureFilesAreReadByTheirExtension)
     EXPECT_FALSE(Part->AddPictureFile(nullptr, damaged));
     EXPECT_EQ(Page().Elements.size(), 1u);
     EXPECT_EQ(Dialogs.Last().Kind, DialogKind::Message);
+}
+
+// A picture file that can't be placed is named with what failed, in the
+// language of the interface, and adds nothing; none ends the program.
+TEST_F(PageSettingsPart, APictureFileThatCannotBePlacedIsNamedWithItsReason)
+{
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    OpenOnePage();
+    const std::string folder = Tmp / "folder.bmp", huge = Tmp / "huge.bmp", broken = Tmp / "broken.jpg";
+    ForceDirectories(folder);
+    WriteTestFile(huge, "BM");
+    std::filesystem::resize_file(huge, 300u << 20);
+    WriteTestFile(broken, "\xFF\xD8 not a picture");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c : {Case{folder, "Die Bilddatei konnte nicht gelesen werden:\r\n" + folder + "\r\nEs ist ein Verzeichnis\r\n"},
+                          Case{huge, "Das Bild ist zu gro\xDF f\xFCr ein Reportelement:\r\n" + huge},
+                          Case{broken, "Die Datei ist kein lesbares Bild (BMP oder JPEG):\r\n" + broken}}) {
+        Dialogs.AnswerFile(c.path);
+        Part->Menu_ReportElementTable_NewPicture->trigger();
+        EXPECT_EQ(Dialogs.Last().Kind, DialogKind::Message) << c.path;
+        EXPECT_EQ(Dialogs.Last().Text, c.message);
+        EXPECT_TRUE(Page().Elements.empty());
+    }
 }
 
 TEST_F(PageSettingsPart, ClipboardPictureBecomesAPictureElement)

@@ -3,15 +3,21 @@
 // follows no link out of the folder, and says why it refuses.
 #include "tests/reports/ReportPartFixture.h"
 
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "platform/FileIO.h"
+#include "reports/PrintView.h"
 #include "platform/Files.h"
+#include "platform/Cp1252.h"
 #include "platform/StringList.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
@@ -30,6 +36,19 @@ protected:
     {
         const std::string folder = WriteReport(component, {{"32|note|" + resource + "|0|0|100|150|16777215|3"}});
         WriteTestFile(folder + "/" + resource, "note line\r\n");
+        return folder;
+    }
+
+    // A report of one 2D plot whose field (a cell 42) is in resource0001.qel.
+    std::string WritePlotReport(const std::string& path)
+    {
+        const std::string folder = WriteReport(path, {{"1|plot|resource0001.qel|0|0|100|150|16777215|3"}});
+        CMessfeld* field = new CMessfeld;
+        field->Init(0, 2, 2, 1, nullptr, false);
+        field->Values[1][1] = 42;
+        field->SelectLayer(field->CurrentLayerIndex);
+        CQelDatei project(folder + "/resource0001.qel");
+        EXPECT_TRUE(project.AddField(field));
         return folder;
     }
 
@@ -56,6 +75,13 @@ protected:
     {
         Part->Edit_ReportName->window()->resize(1200, 900);
         Part->Edit_ReportName->window()->show();
+    }
+    // The print view laid out as the window lays it out when it shows: the
+    // elements of the page are drawn.
+    void ShowPrintView()
+    {
+        ShowSheet();
+        Part->PrintView->LayoutPrintView();
     }
     // Leaves the report without saving.
     void CloseWithoutSaving()
@@ -246,6 +272,171 @@ TEST_F(ReportFolderGuard, AReportFolderThatIsALinkIsNotSavedAndNothingIsEmptied)
     EXPECT_EQ(ReadTestFile(shared + "/root.rpt"), root);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0005_team"});
+    CloseWithoutSaving();
+}
+
+// A report that holds a 2D plot is saved as often as the user asks: twice
+// and three times in a row, and again after it was closed and reopened.
+TEST_F(ReportFolderGuard, AReportWithAPlotIsSavedAsOftenAsTheUserAsks)
+{
+    std::string folder = WritePlotReport(Reports + "/Report0001_name");
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowPrintView();
+        ASSERT_TRUE(Part->CurrentReport->Pages[0]->Elements[0]->DataLoaded) << "the plot is shown";
+        for (int save = 0; save < 3; ++save) {
+            TypeIntoNameAndSave();
+            ASSERT_TRUE(Messages().empty()) << Messages().back();
+            folder += "x";
+            ASSERT_EQ(Part->CurrentReport->Folder, folder);
+            EXPECT_FALSE(Part->CurrentReport->Modified);
+        }
+        UserClick(Part->Button_CloseReport);
+        ASSERT_FALSE(Part->CurrentReport);
+        int error = 0;
+        const auto saved = CQelDatei::Open(folder + "/resource0001.qel", error);
+        ASSERT_TRUE(saved && saved->Fields.size() == 1u);
+        EXPECT_EQ(saved->Fields[0]->Values[1][1], 42);
+    }
+    EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_namexxxxxx"});
+}
+
+// A save refused by a full disk says what failed and why in the language
+// of the interface, and the next save, once there is room, works.
+TEST_F(ReportFolderGuard, ARefusedSaveSaysWhyInTheInterfacesLanguage)
+{
+    FullDisk disk;
+    if (!disk.Available())
+        GTEST_SKIP() << "a full disk is made only by root";
+    disk.Free();
+    Optionen->ReportFolder = disk.Path();
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    std::string folder = WritePlotReport(disk / "Report0001_name");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ShowPrintView();
+    TypeIntoNameAndSave();
+    ASSERT_TRUE(Messages().empty()) << Messages().back();
+    folder += "x";
+
+    disk.Fill();
+    TypeIntoNameAndSave();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "Der Report konnte nicht gespeichert werden; sein Verzeichnis bleibt, wie es war:\r\n"
+                                     + folder + "x\r\nAuf dem Datentr\xE4ger ist kein Speicherplatz mehr frei\r\n");
+    EXPECT_TRUE(FileExists(folder + "/resource0001.qel"));
+
+    disk.Free();
+    UserClick(Part->Button_SaveReport);
+    EXPECT_EQ(Messages().size(), 1u) << Messages().back();
+    EXPECT_FALSE(Part->CurrentReport->Modified);
+    EXPECT_EQ(Part->CurrentReport->Folder, folder + "x");
+    UserClick(Part->Button_CloseReport);
+    ASSERT_FALSE(Part->CurrentReport);
+}
+
+// A report folder that another program or user renamed or removed while
+// the report was open is not written anew: the save says so and writes
+// nothing, and the renamed folder stays as it is.
+TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
+{
+    for (const bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed" : "removed");
+        Dialogs.Clear();
+        const std::string folder = WriteReport("Report0001_name", {{"32|one|resource0001.txt|0|0|100|150|16777215|3"},
+                                                                   {"32|two|resource0002.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "page one\r\n");
+        WriteTestFile(folder + "/resource0002.txt", "page two\r\n");
+        const std::string root = ReadTestFile(folder + "/root.rpt");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowPrintView();
+        const std::string moved = Reports + "/Report0001_renamed";
+        if (renamed)
+            fs::rename(folder, moved);
+        else
+            fs::remove_all(folder);
+
+        TypeIntoNameAndSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Has(Messages().back(), "renamed or removed")) << Messages().back();
+        EXPECT_TRUE(Has(Messages().back(), folder)) << Messages().back();
+        EXPECT_EQ(Names(Reports), renamed ? std::vector<std::string>{"Report0001_renamed"} : std::vector<std::string>{});
+        if (renamed) {
+            EXPECT_EQ(ReadTestFile(moved + "/root.rpt"), root);
+            EXPECT_EQ(ReadTestFile(moved + "/resource0002.txt"), "page two\r\n");
+        }
+        EXPECT_TRUE(Part->CurrentReport->Modified);
+        CloseWithoutSaving();
+        fs::remove_all(moved);
+    }
+}
+
+// An element whose resource file is missing names no file after a save,
+// never a stray file of the folder that the save did not write.
+TEST_F(ReportFolderGuard, AnElementWhoseResourceIsMissingNamesNoStrayFile)
+{
+    const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0002.txt|0|0|100|150|16777215|3"}});
+    WriteTestFile(folder + "/resource0001.txt", "a stray text\r\n");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ClickSave();
+    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    TStringList root;
+    ASSERT_TRUE(root.LoadFromFile(folder + "/root.rpt"));
+    ASSERT_EQ(root.Count(), 5);
+    EXPECT_EQ(root[4], "32|note||0|0|100|150|16777215|3");
+    EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "a stray text\r\n");
+    CloseWithoutSaving();
+
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ShowPrintView();
+    EXPECT_EQ(Part->CurrentReport->Pages[0]->Elements[0]->Lines(), nullptr) << "the stray text is not shown";
+    CloseWithoutSaving();
+}
+
+// Resource files too large for an element to show (a text of 17 MB, a
+// bitmap beyond the pixels a picture may have) are not read: the print view
+// names them once, the program goes on, and a save copies them as they are,
+// holes and all, instead of filling the disk.
+TEST_F(ReportFolderGuard, AResourceTooLargeToShowIsNamedAndSavedAsItIs)
+{
+    const std::string folder = WriteReport("Report0001_name", {{"32|note|resource0001.txt|0|0|100|150|16777215|3",
+                                                                "16|photo|resource0002.bmp|0|160|100|300|16777215|7"}});
+    struct Big {
+        std::string name;
+        long long size;
+    };
+    const Big big[] = {{"resource0001.txt", 17LL << 20},
+                       {"resource0002.bmp", 257LL << 20}};
+    for (const Big& file : big) {
+        WriteTestFile(folder + "/" + file.name, "BM");
+        fs::resize_file(folder + "/" + file.name, static_cast<std::uintmax_t>(file.size));
+    }
+    ASSERT_TRUE(Part->OpenReport(folder));
+    ShowPrintView();
+    auto notices = [this] {
+        std::vector<std::string> texts;
+        for (QMessageBox* box : Part->PagePrintView->window()->findChildren<QMessageBox*>())
+            texts.push_back(QStringToAnsi(box->text()));
+        return texts;
+    };
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices().front(), "This file is too large to be shown in a report element and is not read:\r\n" + folder
+                                     + "/resource0001.txt\r\n" + folder + "/resource0002.bmp");
+    for (const auto& element : Part->CurrentReport->Pages[0]->Elements)
+        EXPECT_FALSE(element->DataLoaded) << element->Caption;
+    Part->PrintView->LayoutPrintView();
+    EXPECT_EQ(notices().size(), 1u) << "named once";
+
+    TypeIntoNameAndSave();
+    EXPECT_TRUE(Messages().empty()) << Messages().back();
+    for (const Big& file : big) {
+        const std::string copy = folder + "x/" + file.name;
+        ASSERT_EQ(fs::file_size(copy), static_cast<std::uintmax_t>(file.size)) << file.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512LL, 1LL << 20) << file.name << " stays sparse";
+    }
     CloseWithoutSaving();
 }
 
