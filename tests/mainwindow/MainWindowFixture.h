@@ -14,13 +14,29 @@
 #include "platform/SystemInfo.h"
 #include "reports/ReportPart.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <string>
+
+// The user clicks the tab of a sheet (on the tab bar of the page control
+// that holds it).
+inline void ClickTabOf(QWidget* sheet)
+{
+    QTabWidget* tabs = nullptr;
+    for (QWidget* up = sheet->parentWidget(); up && !tabs; up = up->parentWidget())
+        tabs = qobject_cast<QTabWidget*>(up);
+    ASSERT_TRUE(tabs);
+    UserClick(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(sheet)).center());
+    QApplication::processEvents();
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:

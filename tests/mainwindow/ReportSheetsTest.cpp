@@ -201,21 +201,13 @@ TEST_F(ReportSheets, ATextBlockPlacedOnANewPageShowsWhereItWasPlaced)
     UserClick(form_->ModeButton_Report);
     QApplication::processEvents();
     ASSERT_TRUE(reports.OpenReport(report_));
-    const auto clickTabOf = [](QWidget* sheet) {
-        QTabWidget* tabs = nullptr;
-        for (QWidget* up = sheet->parentWidget(); up && !tabs; up = up->parentWidget())
-            tabs = qobject_cast<QTabWidget*>(up);
-        ASSERT_TRUE(tabs);
-        UserClick(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(sheet)).center());
-        QApplication::processEvents();
-    };
     const auto clickEntry = [](QMenu* menu, QAction* entry) {
         ASSERT_TRUE(menu->isVisible());
         UserClick(menu, menu->actionGeometry(entry).center());
         QApplication::processEvents();
     };
     // Element table, right click, "neue Seite", after the first page.
-    clickTabOf(reports.PageReport);
+    ClickTabOf(reports.PageReport);
     QTableWidget* table = reports.Table_OnPageElements;
     dialogs_.AnswerButton(MsgAnswer::No);
     UserClick(table->viewport(), QPoint(table->columnViewportPosition(1) + 20, table->rowViewportPosition(1) + 5),
@@ -229,7 +221,7 @@ TEST_F(ReportSheets, ATextBlockPlacedOnANewPageShowsWhereItWasPlaced)
     ASSERT_FALSE(reports.CB_autoPosition->isChecked());
 
     // Right click on the sheet, "Textblock einfügen", a text, "Übernehmen".
-    clickTabOf(reports.PagePrintView);
+    ClickTabOf(reports.PagePrintView);
     CPrintView& view = *reports.PrintView;
     const QPoint at(view.PrintPageImage->width() / 3, view.PrintPageImage->height() / 4);
     WhenShown user(ControlBox, [](QWidget* window) {

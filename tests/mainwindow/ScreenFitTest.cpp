@@ -249,22 +249,13 @@ TEST_F(ScreenFit, TheReportTableHeadingsReadWholeOnTheScreen)
         }
     };
     inBothLanguages("no report");
-    // The user clicks the tab of a sheet.
-    const auto clickTabOf = [](QWidget* sheet) {
-        QTabWidget* tabs = nullptr;
-        for (QWidget* up = sheet->parentWidget(); up && !tabs; up = up->parentWidget())
-            tabs = qobject_cast<QTabWidget*>(up);
-        ASSERT_TRUE(tabs);
-        UserClick(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->indexOf(sheet)).center());
-        QApplication::processEvents();
-    };
     // A new report made on the chooser's report sheet opens on its print
     // view; the report sheet then shows the page's elements beside the pool.
-    clickTabOf(part.PageReportChoose);
+    ClickTabOf(part.PageReportChoose);
     UserClick(part.Button_NewDeleteReport);
     QApplication::processEvents();
     ASSERT_TRUE(part.CurrentReport);
-    clickTabOf(part.PageReport);
+    ClickTabOf(part.PageReport);
     ASSERT_TRUE(part.Table_OnPageElements->isVisible());
     inBothLanguages("a report open");
     // Closed again, the pool takes the width back.
