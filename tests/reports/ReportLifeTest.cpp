@@ -290,15 +290,18 @@ void SetFileTime(const std::string& path, double when)
 } // namespace
 
 // A report opens under every date order with its date as written: the form
-// the program stores and what it wrote before under German, English and US
-// settings. A date whose day could be its month is the day root.rpt was
-// written. Saved under one order, the report opens under another with the
+// the program stores and what it wrote before under German, English, US and
+// Turkish settings. A date whose day could be its month is the day root.rpt
+// was written. Saved under one order, the report opens under another with the
 // same date, also when the folder was copied much later.
 TEST_F(ReportLife, ItsDateReadsAsWrittenUnderEveryDateOrder)
 {
+    // de_DE, C.UTF-8, en_US and tr_TR as the program takes them from the system.
     FormatSettings usa = FormatSettings::English();
     usa.ShortDateFormat = "m/d/yyyy";
-    const std::vector<FormatSettings> orders = {FormatSettings::German(), FormatSettings::English(), usa};
+    FormatSettings turkish = FormatSettings::German();
+    turkish.ShortDateFormat = "d/mm/yyyy";
+    const std::vector<FormatSettings> orders = {FormatSettings::German(), FormatSettings::English(), usa, turkish};
     const double dec16 = EncodeDate(2026, 12, 16) + EncodeTime(8, 34, 15, 0);
     const double dec5 = EncodeDate(2026, 12, 5) + EncodeTime(8, 34, 15, 0);
     const double may12 = EncodeDate(2026, 5, 12) + EncodeTime(8, 34, 15, 0);
