@@ -92,7 +92,6 @@ public:
         return true;
     }
 
-    std::string Dir() const { return dir_.Path(); }
     std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
     // A queue that takes jobs and writes them into the file of its name in
@@ -130,8 +129,8 @@ private:
     }
     bool Run(const std::string& tool, const QStringList& arguments) const
     {
+        // Its output (lpadmin's warning about raw queues) is not shown.
         QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QString::fromStdString(Tool(tool)), arguments);
         return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
