@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libosmesa6-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth socat ccache
@@ -20,6 +20,7 @@ PACKAGES=(
   python3-numpy
   python3-scipy
   poppler-utils
+  cups-daemon cups-client
 )
 
 install_missing() {

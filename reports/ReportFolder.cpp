@@ -7,8 +7,8 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Files.h"
-#include "platform/Locale.h"
 #include "platform/Numbers.h"
+#include "platform/StoredDate.h"
 #include "platform/StringList.h"
 #include "platform/SystemInfo.h"
 #include "reports/ElementNumbers.h"
@@ -151,22 +151,28 @@ std::string FolderNamePart(std::string name)
     return name;
 }
 
-// A date as the user's settings write it; files written under the other
-// convention the program knows are read too.
-bool ReadDate(const std::string& text, TDateTime& value)
+// The report's date as root.rpt holds it: the stored form, or what older
+// versions wrote under the user's settings of any system. A '/'-date whose
+// day and month both read as a month (12/05/2026) is settled by the file's
+// own time: the save stamps the date just before it writes root.rpt, so the
+// latest reading that is not after the file was written is the one meant
+// (a day of slack for the time zones between the two).
+bool ReadDate(const std::string& text, const CReport::FileStamp& rootStamp, TDateTime& value)
 {
-    if (TryStrToDateTime(text, value))
-        return true;
-    const FormatSettings saved = CurrentFormat();
-    bool read = false;
-    for (const FormatSettings& other : {FormatSettings::German(), FormatSettings::English()}) {
-        SetFormatSettings(other);
-        read = TryStrToDateTime(text, value);
-        if (read)
-            break;
+    TDateTime dayFirst = 0, monthFirst = 0;
+    const bool asDayFirst = TryStoredStrToDateTime(text, dayFirst, DayMonthOrder::DayFirst);
+    const bool asMonthFirst = TryStoredStrToDateTime(text, monthFirst, DayMonthOrder::MonthFirst);
+    if (asDayFirst && asMonthFirst && dayFirst != monthFirst && rootStamp.exists) {
+        const double written = static_cast<double>(rootStamp.modifiedNs) / 1e9 / 86400.0 + 25569.0 + 1.0;
+        const bool dayFirstFits = dayFirst <= written, monthFirstFits = monthFirst <= written;
+        if (dayFirstFits || monthFirstFits) {
+            value = !monthFirstFits || (dayFirstFits && dayFirst > monthFirst) ? dayFirst : monthFirst;
+            return true;
+        }
     }
-    SetFormatSettings(saved);
-    return read;
+    // Otherwise the order the text shows, else the user's own; and a form
+    // only the user's settings know.
+    return TryStoredStrToDateTime(text, value) || TryStrToDateTime(text, value);
 }
 
 std::string Joined(const std::vector<long long>& values)
@@ -204,7 +210,7 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     SplitString(lines[2], '|', flags);
     SplitString(lines[3], '|', widths);
     TDateTime date = 0;
-    if (head.Count() != 4 || !ReadDate(head[2], date))
+    if (head.Count() != 4 || !ReadDate(head[2], rootStamp, date))
         return false;
     const int pageCount = counts.Count();
     if (flags.Count() < pageCount || widths.Count() < pageCount)
@@ -334,7 +340,7 @@ bool CReport::Save()
 
     std::string dateText;
     try {
-        dateText = DateTimeToStr(Date);
+        dateText = StoredDateTimeToStr(Date);
     } catch (const EConvertError&) {
         return false;
     }

@@ -572,6 +572,9 @@ void CReportPart::TellNotPrinted(const PrintFailure& failure) const
     else
         text += ".";
     text += "\r\n" + printerName_;
+    if (failure.QueueRefused)
+        text += german ? "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt."
+                       : "\r\nThe printer's queue refused the job.";
     if (!failure.Reason.empty())
         text += "\r\n" + failure.Reason;
     MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());

@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 #include "reports/PrintGeometry.h"
+#include "reports/PrintQueue.h"
 #include "reports/Report.h"
 
 #include <QFile>
@@ -46,6 +47,12 @@ public:
                 return nullptr;
             return painter_.get();
         }
+        // A queue of the print server that takes no jobs is handed none.
+        if (ToQueue()) {
+            refusal_ = AskPrintQueue(QStringToAnsi(printer_.printerName()));
+            if (refusal_.Refused)
+                return nullptr;
+        }
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&printer_)) {
             painter_.reset();
@@ -56,8 +63,11 @@ public:
     bool EndPage() override
     {
         if (!OneDocument() && painter_) {
+            // Ending the painter hands the job to the print server.
             const bool ended = painter_->end();
             painter_.reset();
+            if (ToQueue())
+                refusal_ = LastJobRefused();
             return ended && !Refused();
         }
         return !Refused();
@@ -72,6 +82,8 @@ public:
     }
     std::string FailureReason() const override
     {
+        if (refusal_.Refused)
+            return refusal_.Reason;
         // A file as the printer's output names the system's reason it could
         // not be written for; a printer of the system tells Qt none.
         const QString file = printer_.outputFileName();
@@ -87,17 +99,27 @@ public:
         }
         return QStringToAnsi(probe.errorString());
     }
+    bool QueueRefused() const override { return refusal_.Refused; }
 
 private:
     bool OneDocument() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+    // Qt's printing through the print server does not set the state for a
+    // job the server refused; the server's own answer says so.
     bool Refused() const
     {
-        return printer_.printerState() == QPrinter::Error || printer_.printerState() == QPrinter::Aborted;
+        return refusal_.Refused || printer_.printerState() == QPrinter::Error
+            || printer_.printerState() == QPrinter::Aborted;
+    }
+    // Pages go to a queue of the system's print server.
+    bool ToQueue() const
+    {
+        return printer_.outputFormat() == QPrinter::NativeFormat && printer_.outputFileName().isEmpty();
     }
     QRect PageRect() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()); }
 
     QPrinter& printer_;
     std::unique_ptr<QPainter> painter_;
+    PrintQueueAnswer refusal_;
 };
 
 } // namespace
@@ -147,7 +169,7 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         const ViewScale scale = ViewScale::Of(width, page->Width);
         QPainter* canvas = target.BeginPage();
         if (!canvas) {
-            failed = {true, static_cast<int>(i) + 1, target.FailureReason()};
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), target.QueueRefused()};
             break;
         }
         canvas->setFont(MakeFont("Arial", 10));
@@ -165,13 +187,13 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         if (width > 3 && height > 3)
             canvas->drawRect(QRect(1, 1, width - 3, height - 3));
         if (!target.EndPage()) {
-            failed = {true, static_cast<int>(i) + 1, target.FailureReason()};
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), target.QueueRefused()};
             break;
         }
         ++sent;
     }
     if (!target.Finish() && !failed.Failed) {
-        failed = {true, 0, target.FailureReason()};
+        failed = {true, 0, target.FailureReason(), target.QueueRefused()};
         sent = 0;
     }
     if (progress.Finish)

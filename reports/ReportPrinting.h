@@ -32,15 +32,20 @@ public:
     virtual bool Finish() { return true; }
     // What the printer said about a failure, where it says anything.
     virtual std::string FailureReason() const { return {}; }
+    // Whether the printer's queue refused the job (FailureReason then holds
+    // the queue's own words).
+    virtual bool QueueRefused() const { return false; }
 };
 
 // A print that did not reach the printer: the page (from 1) whose print
 // failed, 0 when the document as a whole failed at its end, and the
-// printer's reason where it gave one.
+// printer's reason where it gave one; QueueRefused when the printer's queue
+// refused the job.
 struct PrintFailure {
     bool Failed = false;
     int Page = 0;
     std::string Reason;
+    bool QueueRefused = false;
 };
 
 // A Qt printer: one job per page, except for PDF output, which is one

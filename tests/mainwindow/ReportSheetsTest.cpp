@@ -12,12 +12,14 @@
 #include "reports/Report.h"
 #include "reports/ReportElement.h"
 #include "tests/reports/PdfPrinter.h"
+#include "tests/support/PrintServer.h"
 #include "tests/support/UserInput.h"
 #include "views/ViewPages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QToolButton>
 #include <QMenu>
 #include <QPushButton>
@@ -188,6 +190,61 @@ TEST_F(ReportSheets, APrintThatDoesNotReachThePrinterSaysSo)
         << dialogs_.Last().Text;
     EXPECT_FALSE(FileExists(pdf));
     EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+    reports.CurrentReport->Modified = false;
+}
+
+// A report printed to a queue of the system's print server: while the
+// queue takes jobs every page is a job and nothing is said. A queue set to
+// refuse jobs, and one whose quota a page exceeds, are told with the page,
+// the queue's reason and the interface's language, and the pages after it
+// are not sent.
+TEST_F(ReportSheets, APrintTheQueueRefusesIsSaidWithTheQueuesReason)
+{
+    if (!PrintServer::Available())
+        GTEST_SKIP() << "cupsd, lpadmin or cupsreject is not installed";
+    PrintServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.AddQueue("Zentrale", {"-o", "job-quota-period=604800", "-o", "job-k-limit=1"}));
+    ASSERT_TRUE(server.AddQueue("Laser"));
+    CReportPart& reports = *form_->Reports;
+    SetPrinterQuery(nullptr);
+    reports.PreparePrinterControls();
+    ASSERT_EQ(GetItems(reports.CB_PrinterTyp).Lines(), (std::vector<std::string>{"Laser", "Zentrale"}));
+    WriteTestFile(report_ + "/root.rpt", "100|a|01.01.2020|x\r\n1|1|1\r\n4098|4098|4098\r\n600|600|600\r\n"
+                                         "32|note||0|0|100|150|16777215|3\r\n32|note||0|0|100|150|16777215|3\r\n"
+                                         "32|note||0|0|100|150|16777215|3\r\n");
+    ASSERT_TRUE(reports.OpenReport(report_));
+    const auto print = [&](int queue) {
+        UserStepComboTo(reports.CB_PrinterTyp, queue);
+        ASSERT_EQ(reports.CB_PrinterTyp->currentIndex(), queue);
+        dialogs_.Clear();
+        UserClick(reports.ButtonPrint);
+        EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+        EXPECT_TRUE(reports.Button_CloseReport->isEnabled());
+    };
+
+    print(0);
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+    EXPECT_EQ(server.JobsTaken("Laser"), 3);
+
+    ASSERT_TRUE(server.Reject("Laser", "Papierstau im Fach 2"));
+    const struct {
+        const char* queue;
+        int page; // the page refused
+        const char* reason;
+    } refusals[] = {{"Laser", 1, "Papierstau im Fach 2"}, {"Zentrale", 2, "Quota"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.queue);
+        const int taken = server.JobsTaken(r.queue);
+        print(reports.CB_PrinterTyp->findText(r.queue));
+        ASSERT_EQ(dialogs_.Asked().size(), 1u);
+        const std::string text = dialogs_.Last().Text;
+        const std::string told = "Der Report hat den Drucker nicht erreicht: Seite " + std::to_string(r.page)
+            + " konnte nicht gedruckt werden.\r\n" + r.queue + "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt.\r\n";
+        EXPECT_EQ(text.substr(0, told.size()), told);
+        EXPECT_NE(text.find(r.reason, told.size()), std::string::npos) << text;
+        EXPECT_EQ(server.JobsTaken(r.queue), taken + r.page - 1);
+    }
     reports.CurrentReport->Modified = false;
 }
 

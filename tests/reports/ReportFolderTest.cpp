@@ -79,7 +79,7 @@ TEST_F(ReportFolder, SavesAndLoadsPagesElementsAndResources)
     TStringList root;
     ASSERT_TRUE(root.LoadFromFile(folder + "/root.rpt"));
     ASSERT_EQ(root.Count(), 7);
-    EXPECT_EQ(root[0], "100|old|01/03/2024|" + folder);
+    EXPECT_EQ(root[0], "100|old|01.03.2024|" + folder);
     EXPECT_EQ(root[1], "3|0");
     EXPECT_EQ(root[2], "4098|4098");
     EXPECT_EQ(root[3], "1000|-1");
@@ -118,7 +118,7 @@ TEST_F(ReportFolder, RenamedReportRenamesItsFolder)
     EXPECT_TRUE(report->KeptFolder.empty());
     EXPECT_EQ(report->Pages[0]->Elements[0]->BaseFolder, folder + "/");
     const std::string root = ReadTestFile(folder + "/root.rpt");
-    EXPECT_EQ(root.substr(0, root.find("\r\n")), "100|new|01/03/2024|" + folder);
+    EXPECT_EQ(root.substr(0, root.find("\r\n")), "100|new|01.03.2024|" + folder);
 
     struct Case {
         const char* component;

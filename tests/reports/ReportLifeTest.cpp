@@ -2,10 +2,13 @@
 // from outside the report folder, saving and the questions of closing.
 #include "tests/reports/ReportPartFixture.h"
 
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "tests/support/LocaleGuard.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 
+#include <QApplication>
 #include <QClipboard>
 
 #include <QComboBox>
@@ -13,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <filesystem>
+#include <sys/time.h>
 
 namespace {
 
@@ -270,3 +276,96 @@ TEST_F(ReportLife, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsTheSavedReport
 }
 
 } // namespace
+
+namespace {
+
+// Sets a file's modification time to a date-time (taken as UTC).
+void SetFileTime(const std::string& path, double when)
+{
+    const time_t seconds = static_cast<time_t>((when - 25569.0) * 86400.0 + 0.5);
+    const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+}
+
+} // namespace
+
+// A report opens under every date order with its date as written: the form
+// the program stores and what it wrote before under German, English, US and
+// Turkish settings. A date whose day could be its month is the day root.rpt
+// was written. Saved under one order, the report opens under another with the
+// same date, also when the folder was copied much later.
+TEST_F(ReportLife, ItsDateReadsAsWrittenUnderEveryDateOrder)
+{
+    // de_DE, C.UTF-8, en_US and tr_TR as the program takes them from the system.
+    FormatSettings usa = FormatSettings::English();
+    usa.ShortDateFormat = "m/d/yyyy";
+    FormatSettings turkish = FormatSettings::German();
+    turkish.ShortDateFormat = "d/mm/yyyy";
+    const std::vector<FormatSettings> orders = {FormatSettings::German(), FormatSettings::English(), usa, turkish};
+    const double dec16 = EncodeDate(2026, 12, 16) + EncodeTime(8, 34, 15, 0);
+    const double dec5 = EncodeDate(2026, 12, 5) + EncodeTime(8, 34, 15, 0);
+    const double may12 = EncodeDate(2026, 5, 12) + EncodeTime(8, 34, 15, 0);
+    const struct {
+        const char* written;
+        double date;
+    } cases[] = {
+        {"12/16/2026 08:34:15", dec16}, {"16/12/2026 08:34:15", dec16}, {"16.12.2026 08:34:15", dec16},
+        {"12/05/2026 08:34:15", dec5},  {"05/12/2026 08:34:15", dec5},  {"12/05/2026 08:34:15", may12},
+    };
+    Part->Reports_TreeView->window()->resize(1200, 900);
+    Part->Reports_TreeView->window()->show();
+    const auto openByDoubleClick = [&] {
+        Part->FillReportsTree();
+        QApplication::processEvents();
+        const QPoint at = Part->Reports_TreeView->visualItemRect(Node("Report0001_a")).center();
+        UserDoubleClick(Part->Reports_TreeView->viewport(), at);
+    };
+    const auto closeReport = [&] {
+        if (Part->CurrentReport)
+            Part->Button_CloseReportClick(Part->Button_CloseReport);
+    };
+    for (const FormatSettings& user : orders) {
+        SCOPED_TRACE(::testing::PrintToString(user));
+        const LocaleGuard guard(user);
+        for (const auto& c : cases) {
+            const std::string folder = WriteReport("Report0001_a", {{}});
+            std::string root = ReadTestFile(folder + "/root.rpt");
+            const auto from = root.find('|', 4) + 1;
+            root.replace(from, root.find('|', from) - from, c.written);
+            WriteTestFile(folder + "/root.rpt", root);
+            SetFileTime(folder + "/root.rpt", c.date + 1.0 / 86400);
+            openByDoubleClick();
+            ASSERT_TRUE(Part->CurrentReport) << c.written;
+            EXPECT_NEAR(Part->CurrentReport->Date, c.date, 1e-6) << c.written;
+            EXPECT_EQ(GetCaption(Part->Label_ReportLastChange), DateTimeToStr(c.date)) << c.written;
+            closeReport();
+        }
+    }
+
+    // Saved on the 5th of December under each order, copied half a year
+    // later, opened under each other order.
+    ManualClock clock(1000, dec5);
+    SetClockSource(&clock);
+    for (const FormatSettings& saving : orders)
+        for (const FormatSettings& opening : orders) {
+            SCOPED_TRACE(::testing::PrintToString(saving) + " then " + ::testing::PrintToString(opening));
+            const std::string folder = WriteReport("Report0001_a", {{}});
+            {
+                const LocaleGuard guard(saving);
+                openByDoubleClick();
+                ASSERT_TRUE(Part->CurrentReport);
+                Part->CurrentReport->Modified = true;
+                UserClick(Part->Button_SaveReport);
+                ASSERT_FALSE(Part->CurrentReport->Modified);
+                closeReport();
+            }
+            std::filesystem::rename(Reports + "/Report0001_name", folder);
+            SetFileTime(folder + "/root.rpt", dec5 + 200);
+            const LocaleGuard guard(opening);
+            openByDoubleClick();
+            ASSERT_TRUE(Part->CurrentReport);
+            EXPECT_NEAR(Part->CurrentReport->Date, dec5, 1e-6);
+            closeReport();
+        }
+    SetClockSource(nullptr);
+}
