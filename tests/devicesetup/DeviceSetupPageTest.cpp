@@ -2272,10 +2272,11 @@ TEST_F(DeviceSetupWriteUserDrag, AClickAfterARefusedDropWritesTheClickedSet)
     Click(device.ConditionsNode);
     dialogs_.AnswerFile(Tmp / "sensor.hex");
     part_->DeviceSetupButton_Write2FileClick(nullptr);
-    const std::string path = device.FilePath;
-    ASSERT_TRUE(FileExists(path)) << Memo();
-    // Another program fills the files' set up to the device's limit.
-    const std::string hexPath = Tmp / "sensor.hex";
+    ASSERT_TRUE(FileExists(device.FilePath)) << Memo();
+    // Another program fills a copy of the files' set up to the device's
+    // limit (the saved files themselves are the device's set's).
+    const std::string path = CopyOfSavedFiles(device);
+    const std::string hexPath = ExtractFilePath(path) + device.CalibrationSetName + ".hex";
     ASSERT_TRUE(FileExists(hexPath));
     ASSERT_TRUE(SaveDistinctCurves(hexPath, 93));
     TStringList mkp;
