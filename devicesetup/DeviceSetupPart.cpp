@@ -609,6 +609,16 @@ void CDeviceSetupPart::LanguageChanged()
     Simulation->LanguageChanged();
     CurveGenerator->LanguageChanged();
     CurvePage->LanguageChanged();
+    // The sets' nodes, and the editors shown, in the new language.
+    for (const QTreeWidgetItem* node : SetOwnerNodes())
+        if (CParaSet* set = NodeParaSet(node))
+            set->RelabelTree();
+    if (CurrentParaSet && ShownDeviceSetupNode) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(CurrentParaSet->RootNode);
+        int top = 5;
+        BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);
+    }
     if (GetTag(Label_lastDeviceSetupDestination) == PageParameterFileTextId && !DestinationFile.empty())
         SetCaption(Label_lastDeviceSetupDestination, DestinationFile);
     if (!(MainPort && MainPort->Connected))

@@ -3785,4 +3785,58 @@ TEST_F(DeviceSetupWriteTest, AnotherNodeShowsItsEditorsFromTheLeftAndASaveNamesT
     EXPECT_EQ(GetNodeText(name->Node), name->GetCaption() + "chosen");
 }
 
+// A sensor read in English, then the language switched to German: the
+// tree's nodes, every editor's caption and every choice on the parameter
+// page turn German at once, and stay so when a node is chosen again.
+TEST_F(DeviceSetupWriteTest, DeviceSetupsNodesCaptionsAndChoicesFollowALanguageSwitch)
+{
+    SwitchLanguage(*part_, CTexts::English);
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    UserClick(tree->viewport(), tree->visualItemRect(set.ConditionsNode).center());
+    ASSERT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    // What a parameter's caption and choices are in the language of now.
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const auto& [node, id] : {std::pair {set.IdentificationNode, 5821}, std::pair {set.PortsNode, 5822},
+                                       std::pair {set.ConditionsNode, 5831}, std::pair {set.CalibrationNode, 5824}})
+            EXPECT_EQ(GetNodeText(node), Optionen->GetText(id));
+        EXPECT_EQ(GetNodeText(set.CurrentCurveNode).rfind(Optionen->GetText(5823), 0), 0u);
+        int editors = 0;
+        std::vector<QTreeWidgetItem*> pending {set.RootNode};
+        while (!pending.empty()) {
+            QTreeWidgetItem* node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(node->child(i));
+            CPara* para = NodePara(node);
+            if (!para)
+                continue;
+            const std::string caption = para->GetCaption();
+            EXPECT_EQ(GetNodeText(node).rfind(caption, 0), 0u) << GetNodeText(node) << " / " << caption;
+            if (!para->Editor)
+                continue;
+            ++editors;
+            EXPECT_EQ(GetCaption(para->Editor->Label), caption);
+            if (para->OptionListId < 1 || (para->OptionKind != ParaOptionsPairs && para->OptionKind != ParaOptionsPlain))
+                continue;
+            TStringList list;
+            SplitString(Optionen->GetText(para->OptionListId), '#', list);
+            QComboBox* combo = para->Editor->Combo;
+            const int step = para->OptionKind == ParaOptionsPairs ? 2 : 1;
+            for (int i = 0; i < combo->count() && i * step < list.Count(); ++i)
+                EXPECT_EQ(QStringToAnsi(combo->itemText(i)), list[i * step]) << caption;
+        }
+        EXPECT_GT(editors, 0);
+    };
+    check("English");
+    SwitchLanguage(*part_, CTexts::German);
+    check("switched");
+    UserClick(tree->viewport(), tree->visualItemRect(set.IdentificationNode).center());
+    UserClick(tree->viewport(), tree->visualItemRect(set.ConditionsNode).center());
+    ASSERT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    check("chosen again");
+}
+
 } // namespace
