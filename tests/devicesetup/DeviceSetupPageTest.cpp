@@ -3669,11 +3669,16 @@ TEST_F(DeviceSetupWriteTest, TheSensorResetActsOnTheSetReadAndGoesWithTheLastSet
     const size_t before = sim_.Requests().size();
     dialogs_.Clear();
     UserClick(reset);
-    const bool sent = sim_.Requests().size() > before && LastCommand() != 'Q';
-    bool told = false;
-    for (const DialogRecord& asked : dialogs_.Asked())
-        told = told || asked.Text == Optionen->GetText(5898);
-    EXPECT_TRUE(sent || told) << "neither a reset nor the manual-reset message";
+    // Setting 12 with the word of the curve selected for measuring, which
+    // the device holds at 18 bytes into its parameter block.
+    const std::vector<devsim::Frame> requests = sim_.Requests();
+    ASSERT_GT(requests.size(), before) << "nothing went out";
+    const std::vector<uint8_t>& last = requests.back().payload;
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(last[0], 'M');
+    EXPECT_EQ(last[1], 12);
+    EXPECT_EQ(last[2] << 8 | last[3], DeviceWord(0x10, set.BlockStart + 18));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
     QTreeWidget* tree = part_->DeviceSetup_TreeView;
     UserClick(tree->viewport(), tree->visualItemRect(set.RootNode).center());
     UserClick(part_->DeviceSetupButton_Delete);
