@@ -605,8 +605,10 @@ void CCurveGeneratorPage::refresh_NewCurveControls(QObject* sender)
     NewCalibCurveWobbelPoints->Clear();
     NewCalibCurvePoints->Clear();
     NewCalibCurve->Clear();
-    // A cleared curve is no curve to add until it is built again.
+    // A cleared curve is no curve to add until it is built again, and has
+    // no slope figures.
     NewCalibCurve->SetActive(false);
+    ShowCurveFigures({}, {});
     if (!destination) {
         NewCurve_BeamAction->setEnabled(false);
         NewCurve_BeamDestination->setEnabled(usable >= 1 || !set->ProbeSet);
@@ -942,8 +944,18 @@ void CCurveGeneratorPage::RefreshCurveName()
     }
 }
 
+void CCurveGeneratorPage::ShowCurveFigures(const std::string& quality, const std::string& rise)
+{
+    qualityValue_ = quality.empty() ? std::string() : " " + quality;
+    riseValue_ = rise.empty() ? std::string() : " " + rise;
+    SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
+    SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
+}
+
 bool CCurveGeneratorPage::BuildNewCurve(double x)
 {
+    // The figures belong to the curve built now: none is, until it is.
+    ShowCurveFigures({}, {});
     CParaSet* set = CurrentParaSet;
     CMessfeld* probes = set ? set->ProbeSet : nullptr;
     if (!probes)
@@ -1002,12 +1014,7 @@ bool CCurveGeneratorPage::BuildNewCurve(double x)
     NewCalibCurveWobbelPoints->SetActive(true);
     NewCalibCurvePoints->SetActive(true);
     NewCalibCurve->Clear();
-    if (!result.quality.empty()) {
-        qualityValue_ = " " + result.quality;
-        riseValue_ = " " + result.riseOverall;
-        SetCaption(NewCurve_Quality, GetText(5941) + qualityValue_);
-        SetCaption(NewCurve_RiseOverall, GetText(5942) + riseValue_);
-    }
+    ShowCurveFigures(result.quality, result.riseOverall);
     if (!result.built) {
         NewCalibCurve->SetActive(false);
         return false;

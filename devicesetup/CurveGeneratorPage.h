@@ -161,6 +161,8 @@ private:
     std::string sweepModeValue_;
     std::string qualityValue_;
     std::string riseValue_;
+    // The slope figures of the curve built, none without one.
+    void ShowCurveFigures(const std::string& quality, const std::string& rise);
     // Every control is made (the language can relayout the page).
     bool built_ = false;
 

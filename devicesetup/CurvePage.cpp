@@ -405,12 +405,6 @@ void CCurvePage::CalibCurveClearClick()
         DeleteFocusedCurve(*CurrentParaSet, *this);
 }
 
-void CCurvePage::Button_SensorResetClick()
-{
-    if (CurrentParaSet)
-        ResetSensor(*CurrentParaSet, *this);
-}
-
 // ---------------------------------------------------------------- host
 
 bool CCurvePage::AskDeletePoints()

@@ -53,7 +53,6 @@ public:
     void CalibCurveUpClick();
     void CalibCuveDownClick();
     void CalibCurveClearClick();
-    void Button_SensorResetClick();
 
     // Enables the change menu's items for the selection; false when nothing
     // is selected (the menu then stays closed).

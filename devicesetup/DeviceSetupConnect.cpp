@@ -172,6 +172,9 @@ void CDeviceSetupPart::Button_DeviceSetupConnectClick(QObject*)
         // start screen would show beside the device-setup chooser.
         host_->EnterMode(search || host_->WindowMode() == 4 ? 4 : 0);
     }
+    // The reset is offered for the set read, whether or not a node of it
+    // shows yet.
+    Button_SensorReset->setVisible(CurrentParaSet != nullptr);
 }
 
 void CDeviceSetupPart::ConnectByDescription(bool search)

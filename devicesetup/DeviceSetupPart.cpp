@@ -2,6 +2,7 @@
 // stored destinations and the closing of the main port.
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/CurveGeneratorPage.h"
+#include "devicesetup/CurveOrder.h"
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/SweepSimulation.h"
 
@@ -265,9 +266,12 @@ void CDeviceSetupPart::LayOutSheets()
     buttonRow->addWidget(DeviceSetup_ButtonPanel);
     buttonRow->addWidget(DeviceSetup_ProbeButtonsPanel, 1);
     buttonRow->addStretch();
-    buttonRow->addWidget(Button_SensorReset);
     control->addLayout(buttonRow, 1, 0);
-    control->addWidget(DeviceSetup_GroupBoxSimulation, 0, 1, 2, 1, Qt::AlignTop);
+    // The reset stands in a row of its own below the others: beside them it
+    // would lie over the write buttons once a wide tree narrows the sheet.
+    Button_SensorReset->setFixedHeight(PageButtonRowHeight);
+    control->addWidget(Button_SensorReset, 2, 0, Qt::AlignLeft);
+    control->addWidget(DeviceSetup_GroupBoxSimulation, 0, 1, 3, 1, Qt::AlignTop);
     control->setRowStretch(0, 1);
     control->setColumnStretch(0, 1);
 
@@ -347,8 +351,11 @@ void CDeviceSetupPart::Connect()
 
     // The curve page tells when the tree, the write buttons and the curves'
     // branch follow.
-    QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset,
-                     [this] { CurvePage->Button_SensorResetClick(); });
+    // The reset acts on the set chosen in the tree, whichever node of it shows.
+    QObject::connect(Button_SensorReset, &QPushButton::clicked, Button_SensorReset, [this] {
+        if (CurrentParaSet)
+            ResetSensor(*CurrentParaSet, *CurvePage);
+    });
     CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
     CurvePage->OnEnableWriteButtons = [this](bool) { EnableWriteButtons(CurrentParaSet); };
     CurveGenerator->OnCurveAdded = [this](CParaSet& set) {
@@ -602,6 +609,16 @@ void CDeviceSetupPart::LanguageChanged()
     Simulation->LanguageChanged();
     CurveGenerator->LanguageChanged();
     CurvePage->LanguageChanged();
+    // The sets' nodes, and the editors shown, in the new language.
+    for (const QTreeWidgetItem* node : SetOwnerNodes())
+        if (CParaSet* set = NodeParaSet(node))
+            set->RelabelTree();
+    if (CurrentParaSet && ShownDeviceSetupNode) {
+        RemoveParaEditorControls(DeviceSetupParaViewPage);
+        FreeParaEditors(CurrentParaSet->RootNode);
+        int top = 5;
+        BuildParaEditors(DeviceSetupParaViewPage, ShownDeviceSetupNode, 0, top, nullptr);
+    }
     if (GetTag(Label_lastDeviceSetupDestination) == PageParameterFileTextId && !DestinationFile.empty())
         SetCaption(Label_lastDeviceSetupDestination, DestinationFile);
     if (!(MainPort && MainPort->Connected))

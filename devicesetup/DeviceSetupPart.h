@@ -179,6 +179,9 @@ private:
     // The write buttons as they were before the entry being typed offered
     // them (write to device, write to file); a refused entry gives them back.
     bool typingOfferedWrite_ = false;
+    // The node whose editors the parameter page shows; another node starts
+    // the page at its left top corner.
+    const QTreeWidgetItem* paraPageNode_ = nullptr;
     bool writeDeviceBeforeTyping_ = false;
     bool writeFileBeforeTyping_ = false;
     void BuildControls();

@@ -36,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -316,6 +318,14 @@ void CDeviceSetupPart::ShowCalibrationCurve(QTreeWidgetItem* shown, CPara* focus
     if (shown) {
         RemoveParaEditorControls(DeviceSetupParaViewPage);
         FreeParaEditors(CurrentParaSet ? CurrentParaSet->RootNode : nullptr);
+        if (shown != paraPageNode_) {
+            // The page of a wide branch shown before would keep its width
+            // and its scrolled place: the next branch would look empty.
+            paraPageNode_ = shown;
+            DeviceSetupParaViewPage->resize(DeviceSetupParaViewScroll->viewport()->size());
+            DeviceSetupParaViewScroll->horizontalScrollBar()->setValue(0);
+            DeviceSetupParaViewScroll->verticalScrollBar()->setValue(0);
+        }
         int top = 5;
         BuildParaEditors(DeviceSetupParaViewPage, shown, 0, top, focus);
     }

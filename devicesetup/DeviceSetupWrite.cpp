@@ -7,6 +7,7 @@
 #include "device/ComPortQEL2.h"
 #include "device/ServiceAccess.h"
 #include "devicesetup/CalibrationFit.h"
+#include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ParaSetDeviceWrite.h"
 #include "devicesetup/ProbeFile.h"
@@ -22,6 +23,7 @@
 #include "platform/InputHold.h"
 #include "platform/PageTabs.h"
 #include "platform/WidgetText.h"
+#include "views/InputValue.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +43,8 @@ constexpr int SaveOkayTextId = 5881;
 constexpr int SaveSaveFailedTextId = 6212;
 constexpr int SaveReplaceParaFileTextId = 6249;
 constexpr int SaveOverOutsideChangeTextId = 6256;
+// The catalogue's place of the calibration set's file name.
+constexpr int CalibrationSetNameAddress = -1007;
 
 // A device's answer as part of a file name: no way into another folder.
 std::string SaveFileNamePart(const std::string& text)
@@ -144,6 +148,8 @@ void CDeviceSetupPart::DeviceSetupButton_DeleteClick(QObject* sender)
         CurrentParaSet = nullptr;
         owned.reset();
         DeleteSetupBranch(root);
+        // With no set chosen there is nothing to reset.
+        Button_SensorReset->hide();
         InfoLines({5860, 5861});
         for (QPushButton* button : {DeviceSetupButton_ReadNew, DEviceSetupButton_Write2Device,
                                     DeviceSetupButton_Write2File, DeviceSetupButton_Delete})
@@ -316,6 +322,13 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
     if (withSet) {
         set->OwnHexFile = {hexPath, StampFile(hexPath, files.front().second)};
         set->CalibrationSet->State = 1;
+        // The node of the set's file name shows the name the save gave it.
+        if (CPara* name = set->FindParaByAddress(CalibrationSetNameAddress, nullptr)) {
+            int index = -1;
+            name->Update(index);
+            if (name->Editor)
+                name->Editor->BindToPara(name->Editor->Label, name->Editor->Combo, *name);
+        }
     }
     // What this program wrote is no other program's change for any set of
     // the tree that reads the same files.

@@ -181,6 +181,37 @@ void CPara::CheckOptionList(const TStringList& items)
 
 void CPara::Update(int& index)
 {
+    BuildItems();
+    std::string value;
+    if (Owner) {
+        value = Owner->GetParaValue(Address, this);
+        Owner->StoreParaValue(Address, this, value);
+    }
+    shownValue_ = value;
+    if (Node)
+        SetNodeText(Node, GetCaption() + GetValueText(value, index));
+    else
+        GetValueText(value, index);
+}
+
+void CPara::Relabel()
+{
+    // The languages' tables may shape a list differently (pairs in one,
+    // plain items in the other).
+    if (Level != ParaLevelNone && OptionListId >= 1) {
+        TStringList options;
+        SplitString(GetText(OptionListId), '#', options);
+        if (options.Count() > 0)
+            CheckOptionList(options);
+    }
+    BuildItems();
+    int index = -1;
+    if (Node)
+        SetNodeText(Node, GetCaption() + GetValueText(shownValue_, index));
+}
+
+void CPara::BuildItems()
+{
     Items.Clear();
     ItemValues.clear();
     if (Level != ParaLevelNone && OptionListId != -2) {
@@ -202,15 +233,6 @@ void CPara::Update(int& index)
             Items = options;
         }
     }
-    std::string value;
-    if (Owner) {
-        value = Owner->GetParaValue(Address, this);
-        Owner->StoreParaValue(Address, this, value);
-    }
-    if (Node)
-        SetNodeText(Node, GetCaption() + GetValueText(value, index));
-    else
-        GetValueText(value, index);
 }
 
 bool CPara::ItemValue(int i, int& value) const

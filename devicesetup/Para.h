@@ -63,6 +63,9 @@ public:
     // shows caption and value in the node. index: the numeric value the
     // value text stands for, -1 when there is none.
     void Update(int& index);
+    // Rebuilds the option items and the node's text in the current language
+    // for the value last shown, without asking the device again.
+    void Relabel();
     // What the tree and the editor show for a value text.
     std::string GetValueText(const std::string& value, int& index) const;
     // Recreates the dependent parameters for the value; true when one of
@@ -116,6 +119,10 @@ public:
 
 private:
     void DeleteChildren();
+    // The option items from the catalogue in the current language.
+    void BuildItems();
+    // The value the node shows, as read.
+    std::string shownValue_;
 };
 
 // The level and type words of a definition's second item.

@@ -119,6 +119,8 @@ public:
     // node, one node per curve with the curve's parameters unless it is the
     // one measured with. False without a calibrations node.
     bool RebuildCalibrationNode();
+    // The branch's group, curve and parameter nodes in the current language.
+    void RelabelTree();
     // Adds the parameters of a group row (first id, count, then pairs of
     // index and id replacing, removing or appending ids) under parent,
     // unless parent has children. A row without count throws ERangeError,

@@ -265,6 +265,46 @@ bool CParaSet::RebuildCalibrationNode()
     return CalibrationNode->childCount() > 0;
 }
 
+void CParaSet::RelabelTree()
+{
+    const std::pair<QTreeWidgetItem*, std::string> groups[] = {
+        {IdentificationNode, GetText(IdentificationTextId)}, {PortsNode, GetText(PortsTextId)},
+        {ConditionsNode, GetText(ConditionsTextId)},         {CalibrationNode, GetText(CalibrationTextId)},
+        {OffsetLinesNode, GetText(OffsetLinesTextId)},       {DerivateNode, GetText(DerivateTextId) + DerivateName},
+        {CurrentCurveNode, GetText(CurrentCurveTextId)}};
+    for (const auto& [node, text] : groups)
+        if (node)
+            SetNodeText(node, text);
+    // The curves as the calibration node's rebuild names them.
+    if (CalibrationNode && CalibrationNode->childCount() > SetParaNodeCount) {
+        SetNodeText(CalibrationNode->child(SetParaNodeCount), FirstCurveOption());
+        const int active = GetActiveCurve();
+        const int curves = CalibrationSet ? CalibrationSet->Curves.Count() : 0;
+        for (int k = 0; k < curves && SetParaNodeCount + 1 + k < CalibrationNode->childCount(); ++k) {
+            const std::string name = CalibrationSet->Curves[k];
+            QTreeWidgetItem* node = CalibrationNode->child(SetParaNodeCount + 1 + k);
+            if (active == k + 1) {
+                if (CurrentCurveNode)
+                    SetNodeText(CurrentCurveNode, GetText(CurrentCurveTextId) + ":" + name);
+                SetNodeText(node, name + " (" + GetText(LookAtTextId) + ": " + GetText(CurrentCurveTextId) + ")");
+            } else {
+                SetNodeText(node, name);
+            }
+        }
+    }
+    std::vector<QTreeWidgetItem*> pending {RootNode};
+    while (!pending.empty()) {
+        QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        if (CPara* para = NodePara(node))
+            para->Relabel();
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(node->child(i));
+    }
+}
+
 QTreeWidgetItem* CParaSet::NewGroupNode(const std::string& text, int picture)
 {
     auto* node = new QTreeWidgetItem(RootNode);

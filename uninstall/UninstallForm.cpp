@@ -217,6 +217,8 @@ void TUninstallForm::LanguageChange()
     SetCaption(Button_Abort, GetLangText(14));
     for (int row = 0; row < kGridRows; ++row)
         Table_Proginfos->SetCell(0, row, GetLangText(kRowTextIds[row]));
+    // The empty choice asks in the language chosen.
+    CB_ProgSelect->setPlaceholderText(DisplayText(GetLangText(27)));
     // The values stay as read; only "not set" is a text of the window and
     // follows the language (none are shown once the removal emptied them).
     if (record_ && !UninstallDone)

@@ -1048,6 +1048,23 @@ TEST_F(CurveGeneratorPageTest, TheAddButtonFollowsTheCurveTheTrackBarBuilds)
     EXPECT_EQ(GetTag(page_->NewCurve_AddToCalibSet), 5938);
 }
 
+// The slope figures belong to the curve shown: a new probe set whose one
+// probe is not measured yet builds no curve and shows none.
+TEST_F(CurveGeneratorPageTest, TheSlopeFiguresGoWithTheCurveTheyBelongTo)
+{
+    MakeProbeSet(3);
+    Range("0", "40");
+    Refresh();
+    ASSERT_TRUE(page_->NewCalibCurve->Active());
+    ASSERT_NE(GetCaption(page_->NewCurve_Quality), GetText(5941));
+    ASSERT_NE(GetCaption(page_->NewCurve_RiseOverall), GetText(5942));
+    MakeProbeSet(1, 0);
+    Refresh();
+    EXPECT_EQ(page_->NewCalibCurve->Count(), 0);
+    EXPECT_EQ(GetCaption(page_->NewCurve_Quality), GetText(5941));
+    EXPECT_EQ(GetCaption(page_->NewCurve_RiseOverall), GetText(5942));
+}
+
 // A measuring range whose DAC words do not fit 16 bits adds no curve: the
 // user is told, rather than the words being written cut into other numbers.
 TEST_F(CurveGeneratorPageTest, AMeasuringRangeBeyondTheDacWordsAddsNoCurve)

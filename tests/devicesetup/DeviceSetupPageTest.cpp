@@ -62,6 +62,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QAbstractButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -3653,6 +3655,194 @@ TEST_F(DeviceSetupEditTest, TheProbeButtonsCaptionsReadWholeInANarrowRow)
             }
         }
     }
+}
+
+// "Sensor zurücksetzen" right after reading a handheld, whose set has no
+// current-measurement node: the click resets the device or asks for a manual
+// reset; once the last set is removed, it is no longer offered.
+TEST_F(DeviceSetupWriteTest, TheSensorResetActsOnTheSetReadAndGoesWithTheLastSet)
+{
+    CParaSet& set = Connect("kelmo640");
+    ASSERT_EQ(set.CurrentCurveNode, nullptr);
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    QPushButton* reset = part_->Button_SensorReset;
+    ASSERT_TRUE(reset->isVisible());
+    const size_t before = sim_.Requests().size();
+    dialogs_.Clear();
+    UserClick(reset);
+    // Setting 12 with the word of the curve selected for measuring, which
+    // the device holds at 18 bytes into its parameter block.
+    const std::vector<devsim::Frame> requests = sim_.Requests();
+    ASSERT_GT(requests.size(), before) << "nothing went out";
+    const std::vector<uint8_t>& last = requests.back().payload;
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(last[0], 'M');
+    EXPECT_EQ(last[1], 12);
+    EXPECT_EQ(last[2] << 8 | last[3], DeviceWord(0x10, set.BlockStart + 18));
+    EXPECT_TRUE(dialogs_.Asked().empty()) << dialogs_.Last().Text;
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    UserClick(tree->viewport(), tree->visualItemRect(set.RootNode).center());
+    UserClick(part_->DeviceSetupButton_Delete);
+    ASSERT_EQ(part_->CurrentParaSet, nullptr);
+    EXPECT_FALSE(reset->isVisible());
+}
+
+// The control sheet in its panel, from a wide panel down to a narrow one
+// beside a wide tree, on the parameter, curve and generator pages: every
+// button lies clear of every other as far as it shows.
+TEST_F(DeviceSetupWriteTest, TheControlSheetsButtonsShowClearOfEachOtherInANarrowPanel)
+{
+    CParaSet& set = Connect("pqt720");
+    part_->ModeEntered(4);
+    QWidget* sheet = part_->PageDevSetupControl;
+    QWidget panel;
+    sheet->setParent(&panel);
+    // The part of a control that shows: cut by each of its parents.
+    auto shown = [&panel](QWidget* control) {
+        QRect area(control->mapTo(&panel, QPoint(0, 0)), control->size());
+        for (QWidget* w = control->parentWidget(); w && w != &panel; w = w->parentWidget())
+            area &= QRect(w->mapTo(&panel, QPoint(0, 0)), w->size());
+        return area & panel.rect();
+    };
+    panel.show();
+    for (QTreeWidgetItem* node : {set.ConditionsNode, set.CurrentCurveNode, set.CalibrationNode}) {
+        Click(node);
+        for (int width = 1000; width >= 320; width -= 40) {
+            SCOPED_TRACE(GetNodeText(node) + " " + std::to_string(width));
+            panel.resize(width, 200);
+            sheet->setGeometry(panel.rect());
+            sheet->show();
+            ASSERT_TRUE(part_->Button_SensorReset->isVisible());
+            std::vector<QAbstractButton*> buttons;
+            std::vector<QRect> places;
+            // The rows settle in a few passes (wrapped probe buttons make
+            // their panel higher): until a pass moves nothing.
+            for (int pass = 0; pass < 100; ++pass) {
+                QCoreApplication::processEvents();
+                std::vector<QAbstractButton*> now;
+                std::vector<QRect> at;
+                for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
+                    if (button->isVisible() && !shown(button).isEmpty()) {
+                        now.push_back(button);
+                        at.push_back(shown(button));
+                    }
+                if (pass > 0 && now == buttons && at == places)
+                    break;
+                buttons = now;
+                places = at;
+            }
+            for (QAbstractButton* button : buttons)
+                for (QAbstractButton* other : buttons)
+                    if (other != button)
+                        EXPECT_FALSE(shown(button).intersects(shown(other)))
+                            << button->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
+    sheet->hide();
+    sheet->setParent(nullptr);
+}
+
+// A branch with wide editors scrolled sideways, then another node chosen:
+// its page starts at the left again. "in Datei schreiben" naming the ".hex"
+// shows that name at the node of the set's file name.
+TEST_F(DeviceSetupWriteTest, AnotherNodeShowsItsEditorsFromTheLeftAndASaveNamesTheSetsFile)
+{
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    QScrollBar* sideways = part_->DeviceSetupParaViewScroll->horizontalScrollBar();
+    QTreeWidgetItem* wide = nullptr;
+    for (int i = 0; i < set.RootNode->childCount() && !wide; ++i) {
+        QTreeWidgetItem* branch = set.RootNode->child(i);
+        tree->scrollToItem(branch);
+        QCoreApplication::processEvents();
+        UserClick(tree->viewport(), tree->visualItemRect(branch).center());
+        part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+        QCoreApplication::processEvents();
+        if (sideways->maximum() > 0)
+            wide = branch;
+    }
+    ASSERT_NE(wide, nullptr) << "a branch wider than the page";
+    // A click into the bar's trough right of its handle.
+    UserClick(sideways, QPoint(sideways->width() - sideways->height() - 2, sideways->height() / 2));
+    ASSERT_GT(sideways->value(), 0);
+    QTreeWidgetItem* next = set.IdentificationNode != wide ? set.IdentificationNode : set.ConditionsNode;
+    tree->scrollToItem(next);
+    QCoreApplication::processEvents();
+    UserClick(tree->viewport(), tree->visualItemRect(next).center());
+    part_->DeviceSetupViewPages->setCurrentWidget(part_->DeviceSetupParaViewPageSheet);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sideways->value(), 0);
+
+    tree->scrollToItem(set.ConditionsNode);
+    QCoreApplication::processEvents();
+    UserClick(tree->viewport(), tree->visualItemRect(set.ConditionsNode).center());
+    CPara* kr = set.FindParaByAddress(12, set.ConditionsNode);
+    ASSERT_NE(kr, nullptr);
+    UserEnters(*kr, "120");
+    Optionen->ProgPath = Tmp / "prog/";
+    set.CalibrationSetName.clear();
+    dialogs_.AnswerFile(Tmp / "chosen.hex");
+    UserClick(part_->DeviceSetupButton_Write2File);
+    ASSERT_TRUE(FileExists(Tmp / "chosen.hex"));
+    CPara* name = set.FindParaByAddress(-1007);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->Node, nullptr);
+    EXPECT_EQ(GetNodeText(name->Node), name->GetCaption() + "chosen");
+}
+
+// A sensor read in English, then the language switched to German: the
+// tree's nodes, every editor's caption and every choice on the parameter
+// page turn German at once, and stay so when a node is chosen again.
+TEST_F(DeviceSetupWriteTest, DeviceSetupsNodesCaptionsAndChoicesFollowALanguageSwitch)
+{
+    SwitchLanguage(*part_, CTexts::English);
+    CParaSet& set = Connect("hqt720");
+    const std::unique_ptr<QWidget> window = SheetsInOneWindow();
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    UserClick(tree->viewport(), tree->visualItemRect(set.ConditionsNode).center());
+    ASSERT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    // What a parameter's caption and choices are in the language of now.
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const auto& [node, id] : {std::pair {set.IdentificationNode, 5821}, std::pair {set.PortsNode, 5822},
+                                       std::pair {set.ConditionsNode, 5831}, std::pair {set.CalibrationNode, 5824}})
+            EXPECT_EQ(GetNodeText(node), Optionen->GetText(id));
+        EXPECT_EQ(GetNodeText(set.CurrentCurveNode).rfind(Optionen->GetText(5823), 0), 0u);
+        int editors = 0;
+        std::vector<QTreeWidgetItem*> pending {set.RootNode};
+        while (!pending.empty()) {
+            QTreeWidgetItem* node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(node->child(i));
+            CPara* para = NodePara(node);
+            if (!para)
+                continue;
+            const std::string caption = para->GetCaption();
+            EXPECT_EQ(GetNodeText(node).rfind(caption, 0), 0u) << GetNodeText(node) << " / " << caption;
+            if (!para->Editor)
+                continue;
+            ++editors;
+            EXPECT_EQ(GetCaption(para->Editor->Label), caption);
+            if (para->OptionListId < 1 || (para->OptionKind != ParaOptionsPairs && para->OptionKind != ParaOptionsPlain))
+                continue;
+            TStringList list;
+            SplitString(Optionen->GetText(para->OptionListId), '#', list);
+            QComboBox* combo = para->Editor->Combo;
+            const int step = para->OptionKind == ParaOptionsPairs ? 2 : 1;
+            for (int i = 0; i < combo->count() && i * step < list.Count(); ++i)
+                EXPECT_EQ(QStringToAnsi(combo->itemText(i)), list[i * step]) << caption;
+        }
+        EXPECT_GT(editors, 0);
+    };
+    check("English");
+    SwitchLanguage(*part_, CTexts::German);
+    check("switched");
+    UserClick(tree->viewport(), tree->visualItemRect(set.IdentificationNode).center());
+    UserClick(tree->viewport(), tree->visualItemRect(set.ConditionsNode).center());
+    ASSERT_EQ(part_->ShownDeviceSetupNode, set.ConditionsNode);
+    check("chosen again");
 }
 
 } // namespace

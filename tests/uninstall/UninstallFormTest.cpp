@@ -177,6 +177,12 @@ TEST_F(UninstallWindow, WithoutAMatchTheUserChoosesFromTheEnabledList)
                                                       kIndent + start + "/",
                                                       kStamp + "Bitte w\xE4hle eine der Quendra Installationen zum "
                                                                "Deinstallieren aus!"}));
+    // The empty choice follows the language.
+    form->show();
+    UserClick(form->RB_English, kOnTheButton);
+    EXPECT_EQ(QStringToAnsi(form->CB_ProgSelect->placeholderText()), "[select installation]");
+    UserClick(form->RB_Deutsch, kOnTheButton);
+    EXPECT_EQ(QStringToAnsi(form->CB_ProgSelect->placeholderText()), "[Installation ausw\xE4hlen]");
 
     form->CB_ProgSelect->setCurrentIndex(0);
     Q_EMIT form->CB_ProgSelect->activated(0);
