@@ -37,7 +37,7 @@ std::string CQelDatei::RefusalText() const
         return DataText("Ein anderes Programm hat der Projektdatei Messfelder hinzugef\xFCgt; f\xFCr das Messfeld \"",
                         "Another program added fields to the project file; no free name is left for the field \"")
                + RefusedField
-               + DataText("\" ist kein freier Name (bis (999)) mehr \xFCbrig. Es wurde nichts gespeichert:",
+               + DataText("\" ist kein freier Name (bis (999)) mehr \xFC" "brig. Es wurde nichts gespeichert:",
                           "\" (up to (999)). Nothing was saved:")
                + "\r\n" + FileName;
     case Refusal::FileUnreadable:

@@ -215,7 +215,7 @@ void CProjectTreePart::TellNameCannotHold(const QString& characters) const
 {
     // The characters travel in the file-name form, which the message shows
     // as they are.
-    MessageBox(OwnText("Der Name wurde nicht \xFCbernommen: eine Projektdatei kann diese Zeichen nicht speichern:",
+    MessageBox(OwnText("Der Name wurde nicht \xFC" "bernommen: eine Projektdatei kann diese Zeichen nicht speichern:",
                        "The name was not taken: a project file cannot store these characters:")
                    + "\r\n" + QStringToFileName(characters),
                GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
