@@ -1,7 +1,8 @@
 // The 2D colour map's painting: a field with as many points as the image has
 // pixels, the plain fill of the same image for comparison, a field with more
-// points than pixels, and a printer page at 600 dpi with large cells whose
-// band borders are quartered deeply.
+// points than pixels, a printer page at 600 dpi with large cells whose
+// band borders are quartered deeply, and a large field with its values
+// written at the points.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "views/FieldImageSizing.h"
@@ -101,5 +102,23 @@ void BM_Field1000OnThe2DPage(benchmark::State& state)
     state.counters["pixels"] = static_cast<double>(size.Width) * size.Height;
 }
 BENCHMARK(BM_Field1000OnThe2DPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A field of 400 x 400 points with the values written at its points on a
+// picture of 4000 x 4000: most values are left out, where they would run
+// into one already written.
+void BM_ValuesAtThePointsOfField400(benchmark::State& state)
+{
+    auto field = HillField(400, 400, 20);
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotNoRulers | kPlotValues);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["points"] = 400.0 * 400.0;
+}
+BENCHMARK(BM_ValuesAtThePointsOfField400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

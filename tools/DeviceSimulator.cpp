@@ -181,6 +181,9 @@ struct DeviceSimulator::Impl {
     std::atomic<bool> stopTrickle {false};
     std::atomic<bool> holding {false};
     std::atomic<bool> releaseHeld {false};
+    // Set before a read of what the program sent, until it is served.
+    std::atomic<bool> serving {false};
+    std::atomic<bool> lastAnswered {false};
     uint64_t heldSent = 0; // held answers sent so far (under m)
     int wakeFd = -1;
     int slaveHold = -1;
@@ -241,6 +244,8 @@ struct DeviceSimulator::Impl {
         } heldSent {this, reaction.kind == Reaction::Held};
         size_t at = 0;
         const size_t end = reaction.cutAt >= 0 ? std::min(bytes.size(), static_cast<size_t>(reaction.cutAt)) : bytes.size();
+        if (at < end)
+            lastAnswered = true;
         for (size_t piece = 0; at < end && !stop; ++piece) {
             size_t size = end - at;
             if (piece < reaction.chunks.size())
@@ -255,6 +260,7 @@ struct DeviceSimulator::Impl {
     void Trickle(int fd, uint8_t type, uint8_t dest, uint8_t src, int gapMs)
     {
         stopTrickle = false;
+        lastAnswered = true;
         const Bytes header = {kStx, type, dest, src, 0xFF};
         Write(fd, header.data(), header.size());
         const uint8_t filler = 0x55;
@@ -300,6 +306,7 @@ struct DeviceSimulator::Impl {
 
     void Serve(int fd, const Frame& request)
     {
+        lastAnswered = false;
         Reaction reaction;
         Bytes answer;
         {
@@ -423,6 +430,13 @@ struct DeviceSimulator::Impl {
                     Pause(10); // no slave open at the moment
                 continue;
             }
+            // Set before the read, it covers the bytes from the moment they
+            // leave the line until they are served.
+            serving = true;
+            struct Served {
+                std::atomic<bool>& flag;
+                ~Served() { flag = false; }
+            } served {serving};
             ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0) {
                 Pause(10);
@@ -447,6 +461,7 @@ struct DeviceSimulator::Impl {
             cv.notify_all();
             if (responder) {
                 Bytes reply = responder(burst);
+                lastAnswered = !reply.empty();
                 Write(fd, reply.data(), reply.size());
                 continue;
             }
@@ -618,6 +633,28 @@ void DeviceSimulator::ReleaseHeld()
     impl_->releaseHeld = true;
     impl_->cv.notify_all();
     impl_->cv.wait(l, [&] { return impl_->stop.load() || impl_->heldSent > sent; });
+}
+
+bool DeviceSimulator::Serving() const
+{
+    return impl_->serving || impl_->holding;
+}
+
+size_t DeviceSimulator::RequestCount() const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->requests.size();
+}
+
+Frame DeviceSimulator::LastRequest() const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->requests.empty() ? Frame {} : impl_->requests.back();
+}
+
+bool DeviceSimulator::LastRequestAnswered() const
+{
+    return impl_->lastAnswered;
 }
 
 bool DeviceSimulator::Holding() const

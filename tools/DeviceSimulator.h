@@ -353,11 +353,21 @@ public:
     void ReleaseHeld();
     // Whether an answer is held back now.
     bool Holding() const;
+    // Whether the simulator is reading or serving what it was sent, or
+    // holds an answer back.
+    bool Serving() const;
+    // Whether the simulator sent anything in answer to the last request it
+    // served.
+    bool LastRequestAnswered() const;
     // Closes the master side: the program's port hangs up.
     void HangUp();
 
     // What arrived: every frame decoded (outer frames), every raw byte.
     std::vector<Frame> Requests() const;
+    // How many requests are recorded, and the last of them (an empty frame
+    // when none).
+    size_t RequestCount() const;
+    Frame LastRequest() const;
     Bytes ReceivedBytes() const;
     size_t SkippedBytes() const;
     void ClearRecord();

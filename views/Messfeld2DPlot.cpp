@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -88,6 +89,42 @@ int RoundToMillimetres(double value, double q)
 {
     return Trunc(value * q + 0.5);
 }
+
+// The places of the values written at a map's points. A large field has
+// many thousands of them: each new place is checked against those in the
+// squares of the picture it touches, not against every one written.
+class WrittenPlaces {
+public:
+    bool Overlaps(const QRect& place) const
+    {
+        bool hit = false;
+        ForSquares(place, [&](int64_t key) {
+            const auto it = squares_.find(key);
+            if (it != squares_.end())
+                hit = hit || std::any_of(it->second.begin(), it->second.end(),
+                                         [&](const QRect& other) { return other.intersects(place); });
+        });
+        return hit;
+    }
+    void Add(const QRect& place)
+    {
+        ForSquares(place, [&](int64_t key) { squares_[key].push_back(place); });
+    }
+
+private:
+    static constexpr int Square = 64;
+    static int SquareOf(int pixel) { return pixel >= 0 ? pixel / Square : -((-pixel + Square - 1) / Square); }
+    template <typename F>
+    static void ForSquares(const QRect& place, F f)
+    {
+        if (place.isEmpty())
+            return;
+        for (int sx = SquareOf(place.left()); sx <= SquareOf(place.right()); ++sx)
+            for (int sy = SquareOf(place.top()); sy <= SquareOf(place.bottom()); ++sy)
+                f((static_cast<int64_t>(sx) << 32) ^ static_cast<uint32_t>(sy));
+    }
+    std::unordered_map<int64_t, std::vector<QRect>> squares_;
+};
 
 } // namespace
 
@@ -673,7 +710,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             sizer.Scale(0.8);
             const int th = TextHeight(canvas, "0");
             const int valueGap = std::max(1, TextWidth(canvas, "0") / 4);
-            std::vector<QRect> written;
+            WrittenPlaces written;
             for (int i = 0; i < columns; ++i) {
                 for (int j = 0; j < rows; ++j) {
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
@@ -687,10 +724,9 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     // A value that would run into a neighbour's is left out:
                     // every value shown can be read whole.
                     const QRect place(x - valueGap, y, tw + 2 * valueGap, th);
-                    if (std::any_of(written.begin(), written.end(),
-                                    [&](const QRect& other) { return other.intersects(place); }))
+                    if (written.Overlaps(place))
                         continue;
-                    written.push_back(place);
+                    written.Add(place);
                     canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
                     CanvasTextOut(canvas, x, y, t);
                 }

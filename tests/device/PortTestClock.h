@@ -143,7 +143,46 @@ public:
             [] {});
     }
 
-    // From now on every byte that port receives moves the clock by    // From now on every byte that port receives moves the clock by
+    // Whenever port waits for an answer to a request that the simulator
+    // has taken off the line and served, and either the simulator left it
+    // unanswered or what came did not end the wait, the device has said all
+    // it will: the clock moves by the transaction's time-out. An answer on
+    // its way, however slowly the machine passes it on, is never overtaken
+    // by the clock.
+    void TimeOutWhenServed(const devsim::DeviceSimulator& sim, const CComPort& port)
+    {
+        auto timedOut = std::make_shared<size_t>(0); // requests recorded at the last move
+        When(
+            [this, &sim, &port, timedOut] {
+                if (port.ExpectedCount() == 0
+                    || (port.LastError != ErrorCode::None && port.LastError != ErrorCode::FrameIncomplete))
+                    return false;
+                const size_t count = sim.RequestCount();
+                if (count < *timedOut)
+                    *timedOut = 0; // the record was cleared
+                if (count == *timedOut || !SimulatorServed(sim, port))
+                    return false;
+                if (sim.LastRequestAnswered() && port.GetReceivedCount() == 0 && !port.AnswerSetAside())
+                    return false;
+                *timedOut = count;
+                Advance(static_cast<uint64_t>(std::max(port.LastTimeoutMs(), 1)));
+                return false;
+            },
+            [] {});
+    }
+    // Whether the simulator has taken the frame that port sent last off the
+    // line and is done with it.
+    static bool SimulatorServed(const devsim::DeviceSimulator& sim, const CComPort& port)
+    {
+        devsim::Bytes sent(std::begin(port.FrameBuffer), std::end(port.FrameBuffer));
+        devsim::Frame frame;
+        if (!devsim::DecodeFrame(sent, frame))
+            return false;
+        // Serving is looked at after the record: the record grows while it is set.
+        return sim.LastRequest().raw == frame.raw && !sim.Serving();
+    }
+
+    // From now on every byte that port receives moves the clock by
     // msPerByte, as a device that sends at that pace would.
     void PaceBytes(const CComPort& port, double msPerByte)
     {

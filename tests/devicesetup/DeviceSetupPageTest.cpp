@@ -33,6 +33,7 @@
 #include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
 #include "tests/app/SettingsTestSupport.h"
+#include "tests/device/PortTestClock.h"
 #include "tests/devicesetup/CurveTestSupport.h"
 #include "tests/support/LocaleGuard.h"
 #include "tools/SensorProfiles.h"
@@ -84,23 +85,6 @@
 
 namespace {
 
-// Time twice as fast as the wall clock: time-outs and pauses pass
-// quickly while the simulator still answers well inside them.
-class PageFastClock : public ClockSource {
-public:
-    uint64_t TickMs() override
-    {
-        return 1000 + 2 * static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::steady_clock::now() - start_)
-                                                      .count());
-    }
-    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 2)); }
-    double LocalNow() override { return 45000.5; }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
 // Answers the prompt box: each answer waits for a question of its title.
 struct PromptAnswer {
     int titleId;
@@ -130,7 +114,9 @@ protected:
         Optionen->UserLevel = 3;
         ASSERT_TRUE(sim_.Ok());
         ::setenv("KELMO_COM_MAP", ("COM11=" + sim_.SlavePath()).c_str(), 1);
-        SetClockSource(&clock_);
+        // The clock stands still while an answer is on its way; a request
+        // the device leaves unanswered times out at once.
+        clock_.TimeOutWhenServed(sim_, port_);
         box_ = std::make_unique<TControlBox>();
         ControlBox = box_.get();
         part_ = std::make_unique<CDeviceSetupPart>(host_);
@@ -146,9 +132,9 @@ protected:
         answerer_.stop();
         part_.reset();
         port_.Disconnect();
+        clock_.EndWatches();
         ControlBox = nullptr;
         box_.reset();
-        SetClockSource(nullptr);
         ::unsetenv("KELMO_COM_MAP");
         Optionen = nullptr;
         settings_.reset();
@@ -209,12 +195,13 @@ protected:
         return part_->CurrentParaSet;
     }
     std::string Memo() const { return QStringToAnsi(part_->DeviceSetup_InfoMemo->toPlainText()); }
-    // The ids of the requests of a command, once count of them arrived (or
-    // after a second).
+    // The ids of the requests of a command, once count of them arrived or
+    // the simulator has served the last request the port sent.
     std::vector<uint8_t> ProbedIds(char command, size_t count = 0) const
     {
-        for (int wait = 0; wait < 100 && Probed(command).size() < count; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Probed(command).size() < count && !PortTestClock::SimulatorServed(sim_, port_) && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Probed(command);
     }
     std::vector<uint8_t> Probed(char command) const
@@ -323,7 +310,7 @@ protected:
 
     std::unique_ptr<COptionen> settings_;
     devsim::DeviceSimulator sim_;
-    PageFastClock clock_;
+    PortTestClock clock_;
     CComPortQEL2 port_;
     std::unique_ptr<TControlBox> box_;
     // The main window's mode as the part sets and reads it.
@@ -392,6 +379,26 @@ TEST_F(DeviceSetupPageTest, SearchProbesIdsInOrderAndFindsEachDeviceOnce)
     part_->Button_DeviceSetupConnectClick(nullptr);
     EXPECT_TRUE(ProbedIds('n').empty());
     EXPECT_EQ(GetCaption(part_->Label_lastDeviceSetupDestination), Optionen->GetText(5806));
+}
+
+// A loaded machine passes the devices' answers on slowly: the search still
+// finds each device, since only an unanswered probe ends by its time-out.
+TEST_F(DeviceSetupPageTest, ASearchOnASlowMachineFindsEveryDevice)
+{
+    sim_.RemoveDevice(16);
+    Install(0x12, "pqt720");
+    Install(0x03, "kscan");
+    devsim::Reaction slow;
+    slow.delayMs = 300; // longer than a probe's time-out
+    sim_.ReactTo({static_cast<uint8_t>('n')}, slow, 2);
+    part_->ResetDeviceSetupPage();
+    answers_ = {{5815, PressLeft}, ChoosePort()};
+    part_->Button_DeviceSetupConnectClick(nullptr);
+    EXPECT_TRUE(answers_.empty());
+    QTreeWidget* tree = part_->DeviceSetup_TreeView;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(1)), "PQT720 @ 9600 baud ID(hex): 12 S-Nr.: 74565");
+    EXPECT_EQ(GetNodeText(tree->topLevelItem(2)), "KScann @ 9600 baud ID(hex): 03 S-Nr.: 74565");
 }
 
 // Escape answers the search's questions as their cancel button does: the

@@ -23,6 +23,7 @@
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 #include "views/ViewObjects.h"
 #include "views/IsoBandPainter.h"
 #include "views/FieldImageSizing.h"
@@ -101,12 +102,7 @@ protected:
     }
     void WaitForRebuild()
     {
-        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i)
-        {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        ASSERT_TRUE(WaitUntil([&] { return !form->LateRefeshTimer->isActive(); }));
         // The layouts the rebuild asked for (a scroll box's bars) are posted.
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
