@@ -128,7 +128,7 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
 TEST_F(OneCopyWindow, ACommandLineNamingAFileWithCharactersBeyond1252OpensIt)
 {
     TMainForm* form = StartRunningCopy();
-    for (const char* name : {"Messung \xF0\x9F\x98\x80.qel", "Zm\xC4\x9B\xC5\x99en\xC3\xAD \xC4\x8D\xC5\x82\xC5\x91.qel"}) {
+    for (const char* name : {"Messung \xF0\x9F\x98\x80.qel", "Zm\xC4\x9B\xC5\x99" "en\xC3\xAD \xC4\x8D\xC5\x82\xC5\x91.qel"}) {
         SCOPED_TRACE(name);
         const std::string path = environment->Projects() + "/" + name;
         {
