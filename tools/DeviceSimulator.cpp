@@ -674,6 +674,14 @@ std::vector<Frame> DeviceSimulator::Requests() const
     return impl_->requests;
 }
 
+std::vector<Frame> DeviceSimulator::RequestsFrom(size_t first) const
+{
+    std::lock_guard<std::mutex> l(impl_->m);
+    if (first >= impl_->requests.size())
+        return {};
+    return std::vector<Frame>(impl_->requests.begin() + static_cast<std::ptrdiff_t>(first), impl_->requests.end());
+}
+
 Bytes DeviceSimulator::ReceivedBytes() const
 {
     std::lock_guard<std::mutex> l(impl_->m);

@@ -364,6 +364,8 @@ public:
 
     // What arrived: every frame decoded (outer frames), every raw byte.
     std::vector<Frame> Requests() const;
+    // The requests from index first on (none when there are no more).
+    std::vector<Frame> RequestsFrom(size_t first) const;
     // How many requests are recorded, and the last of them (an empty frame
     // when none).
     size_t RequestCount() const;

@@ -108,12 +108,15 @@ public:
             size_t seen;
             uint64_t pendingSteps = 0;
         };
-        auto watch = std::make_shared<Watch>(Watch {sim.Requests().size()});
+        auto watch = std::make_shared<Watch>(Watch {sim.RequestCount()});
         When(
             [this, &sim, watch, unanswered = std::move(unanswered), steps, stepMs] {
-                const std::vector<devsim::Frame> requests = sim.Requests();
-                for (; watch->seen < requests.size(); ++watch->seen) {
-                    if (unanswered(watch->seen, requests[watch->seen]))
+                // Only the requests that came since the last look: a long
+                // download's list is not copied every millisecond.
+                const size_t first = watch->seen;
+                const std::vector<devsim::Frame> requests = sim.RequestsFrom(first);
+                for (; watch->seen < first + requests.size(); ++watch->seen) {
+                    if (unanswered(watch->seen, requests[watch->seen - first]))
                         watch->pendingSteps += steps;
                 }
                 if (watch->pendingSteps > 0) {
