@@ -99,10 +99,10 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
     chmod 700 "$XDG_RUNTIME_DIR"
     # The sanitizer's runtime stops when a test starts a process through
-    # QProcess (the built program, kelmo-devsim): those tests are left out by
-    # name, the rest of each suite runs.
+    # QProcess (the built program, kelmo-devsim, a print server): those tests
+    # are left out by name, the rest of each suite runs.
     declare -A TSAN_SKIP=(
-      [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*'
+      [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*:ReportSheets.APrintTheQueueRefuses*'
       [test_tools]='-Devsim.*:DevsimArchiveRoad.*:Devices/DevsimRoadTest.*'
     )
     for t in "${TSAN_TESTS[@]}" test_tools; do
