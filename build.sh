@@ -103,7 +103,7 @@ case "${1:-}" in
     # are left out by name, the rest of each suite runs.
     declare -A TSAN_SKIP=(
       [test_mainwindow]='-OneCopyWindow.*:OneRunningCopy.*:ReportSheets.APrintTheQueueRefuses*'
-      [test_tools]='-Devsim.*:DevsimArchiveRoad.*:Devices/DevsimRoadTest.*'
+      [test_tools]='-Devsim.*:DevsimArchiveRoad.*:DevsimCurveRoad.*:Devices/DevsimRoadTest.*'
     )
     for t in "${TSAN_TESTS[@]}" test_tools; do
       "build-tsan/tests/${t#test_}/$t" ${TSAN_SKIP[$t]:+--gtest_filter=${TSAN_SKIP[$t]}}
