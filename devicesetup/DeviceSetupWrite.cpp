@@ -63,11 +63,12 @@ bool SaveFolderWritable(const std::string& folder)
     return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The set holds changes not stored anywhere: edited parameters, or probe
+// The set holds changes not stored anywhere: edited parameters not in its
+// files yet (a device write or a save to its files stores them), or probe
 // work not stored in a probe file, which goes with the set as well.
 bool SetHasUnsavedWork(const CParaSet& set)
 {
-    return !set.ChangedAddresses.empty() || set.Modified
+    return ((!set.ChangedAddresses.empty() || set.Modified) && !set.FilesHoldSet())
            || ProbeWorkUnsaved(set.ProbeFile.get(), set.OwnProbeSet.get());
 }
 

@@ -146,6 +146,24 @@ void CParaSet::DropProbeData()
     ProbeSetIndex = -1;
 }
 
+bool CParaSet::FilesHoldSet() const
+{
+    const auto holds = [](const OwnFile& own, const std::string& path, const std::string& content) {
+        if (!own.Stamp.Known || path.empty() || own.Path != path)
+            return false;
+        BytePrint print;
+        print.Add(content);
+        return print.Value() == own.Stamp.ContentPrint;
+    };
+    if (!holds(OwnParaFile, FilePath, ParaLines.Text()))
+        return false;
+    if (!HasCalibrationSet || !CalibrationSet)
+        return true;
+    TStringList hexLines;
+    return CalibrationSet->WriteToLines(hexLines, CalibrationSetAddress)
+           && holds(OwnHexFile, OwnHexFile.Path, hexLines.Text());
+}
+
 void CParaSet::FinishConstruction()
 {
     ParseIdentification();

@@ -219,6 +219,11 @@ public:
     };
     OwnFile OwnParaFile;
     OwnFile OwnHexFile;
+    // Whether the set's own files hold the set as it stands: its parameter
+    // lines, and its calibration set where it has one, are the bytes this
+    // program last read from or wrote to them. Edits made before that are
+    // no longer unsaved.
+    bool FilesHoldSet() const;
     // Whether two paths name one file: the same text, or another spelling
     // of the same file on the disk.
     static bool SameFile(const std::string& a, const std::string& b);

@@ -356,4 +356,49 @@ TEST_F(DeviceSetupSheets, ClosingAfterLeavingDeviceSetupStillAsksForItsUnsavedWo
     EXPECT_FALSE(set.ChangedAddresses.empty());
 }
 
+// An edit the user has saved into the set's file is no longer unsaved:
+// closing asks nothing. An edit after that save is, until the next save.
+TEST_F(DeviceSetupSheets, ClosingAsksOnlyForSetupWorkNotSavedToItsFile)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(set));
+
+    std::vector<std::string> asked;
+    WhenShown user(ControlBox, [&](QWidget* window) {
+        auto* box = static_cast<TControlBox*>(window);
+        asked.push_back(GetText(box->Message));
+        UserClick(box->Button_Left); // No
+    });
+    auto saveToFile = [&] {
+        ASSERT_TRUE(part->DeviceSetupButton_Write2File->isEnabled());
+        UserClick(part->DeviceSetupButton_Write2File);
+        Application->ProcessMessages();
+        const std::string memo = GetLines(part->DeviceSetup_InfoMemo).Text();
+        ASSERT_NE(memo.find(Optionen->GetText(5881)), std::string::npos) << "the save went through:\n" << memo;
+    };
+    ASSERT_NO_FATAL_FAILURE(saveToFile());
+    const std::string saved = ReadTestFile(tmp_ / "beton.mkp");
+    EXPECT_NE(saved.find("Para_TEMP_KR=1005"), std::string::npos) << saved;
+
+    // A second edit after the save: closing asks, and No keeps it.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheConditions(set));
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Optionen->GetText(5874));
+    ASSERT_TRUE(MainForm->isVisible());
+
+    // Saved again, the window closes without a question, and the file holds
+    // both edits.
+    ASSERT_NO_FATAL_FAILURE(saveToFile());
+    UserCloseWindow(MainForm);
+    Application->ProcessMessages();
+    EXPECT_EQ(asked.size(), 1u) << (asked.size() > 1 ? asked.back() : std::string());
+    EXPECT_FALSE(MainForm->isVisible());
+    const std::string again = ReadTestFile(tmp_ / "beton.mkp");
+    EXPECT_NE(again.find("Para_TEMP_KR=10055"), std::string::npos) << again;
+}
+
 } // namespace
