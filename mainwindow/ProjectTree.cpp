@@ -149,6 +149,23 @@ std::string InParentheses(const std::string& text)
     return "(" + text + ")";
 }
 
+// Where the chooser for adding project files starts: the folder of the
+// project file the user linked last, while it is there, else the project
+// folder. The links are stored with the settings, so this holds after the
+// program started again.
+std::string LinkFileStartFolder(const COptionen& options)
+{
+    for (int i = options.ProjectFileList.Count() - 1; i >= 0; --i) {
+        const std::string& linked = options.ProjectFileList[i];
+        if (linked.empty() || DirectoryExists(linked))
+            continue;
+        const std::string folder = ExtractFilePath(linked);
+        if (!folder.empty() && DirectoryExists(folder))
+            return folder;
+    }
+    return options.ProjectPath;
+}
+
 } // namespace
 
 CProjectTreePart::CProjectTreePart(QTreeWidget* tree, QPushButton* linkFile, QPushButton* linkFolder,
@@ -851,7 +868,7 @@ void CProjectTreePart::Button_LinkFileClick()
 {
     FileDialogRequest request;
     request.Filter = "*.qel|*.qel";
-    request.InitialDir = "/";
+    request.InitialDir = Optionen ? LinkFileStartFolder(*Optionen) : std::string();
     request.MultiSelect = true;
     FileChoice choice;
     if (!OpenFileDialog(request, choice) || !Optionen)

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 
+#include <filesystem>
+
 namespace {
 
 TEST(ProjectTreeRules, LinkCaptionsShowPathsBelowTheRootInFullAndDeeperOnesByTheirLastPart)
@@ -276,6 +278,43 @@ TEST_F(ProjectTree, NewProjectTakesTheFirstFreeNameAndIsLinked)
     EXPECT_EQ(Caption(Root()), "1 qel-file(s)/folder(s)");
     ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
     EXPECT_NE(ReadTestFile(ProgDir + COptionen::SettingsFileName).find("new_project2.qel"), std::string::npos);
+}
+
+// "add" starts its chooser in the project folder, then where the file the
+// user added last lies, also after the program started again; once that
+// folder is gone, in the project folder again.
+TEST_F(ProjectTree, AddingFilesStartsInTheProjectFolderThenWhereTheLastAddedFileLies)
+{
+    ForceDirectories(Tmp / "A/B");
+    const std::string elsewhere = MakeProject(Tmp / "A/B/one.qel", {"F"});
+    const std::string inProjects = MakeProject(ProjectDir + "/two.qel", {"G"});
+    Part->FillProjectTree(nullptr);
+    ShowTree();
+    auto startOfNextAdd = [&](const std::vector<std::string>& chosen) {
+        if (chosen.empty())
+            Dialogs.AnswerCancel();
+        else
+            Dialogs.AnswerFiles(chosen);
+        UserClick(LinkFile);
+        EXPECT_EQ(Dialogs.Last().Kind, DialogKind::OpenFile);
+        return Dialogs.Last().File.InitialDir;
+    };
+
+    EXPECT_EQ(startOfNextAdd({elsewhere}), Optionen->ProjectPath);
+    EXPECT_EQ(startOfNextAdd({}), Tmp / "A/B/");
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+
+    // The program starts again with its stored settings.
+    delete Optionen;
+    Optionen = new COptionen();
+    ASSERT_TRUE(Optionen->Ready);
+    EXPECT_EQ(startOfNextAdd({}), Tmp / "A/B/");
+
+    std::filesystem::remove_all(Tmp / "A");
+    EXPECT_EQ(startOfNextAdd({inProjects}), Optionen->ProjectPath);
+    EXPECT_EQ(startOfNextAdd({}), ProjectDir + "/");
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 2);
+    EXPECT_TRUE(Dialogs.Problems().empty());
 }
 
 TEST_F(ProjectTree, UnlinkingRemovesTheLinkAtTheNodesIndexAndDeletesTheFileOnlyOnOk)
