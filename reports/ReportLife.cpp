@@ -124,6 +124,8 @@ bool CReportPart::SaveReport()
         if (saved) {
             ProcessMessagesHoldingReport();
             SetCaption(Label_ReportLastChange, DateTimeToStr(CurrentReport->Date));
+            // A first save gave the report its folder and with it its number.
+            SetCaption(Label_ReportNumber, ReportNumberLabel(CurrentReport->Folder));
             CurrentReport->Modified = false;
             FillReportsTree();
         } else {

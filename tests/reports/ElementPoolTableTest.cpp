@@ -3,6 +3,7 @@
 #include "tests/reports/ReportPartFixture.h"
 
 #include "platform/Files.h"
+#include "tests/support/FocusKeys.h"
 #include <QApplication>
 
 #include <QComboBox>
@@ -189,6 +190,40 @@ TEST_F(PoolTable, CopyingWithoutAReportMakesAModifiedReportWithTheCopySelected)
     Answer(2);
     Part->Button_CloseReportClick(nullptr);
     EXPECT_EQ(Prompts, std::vector<std::string>{Text(5509)});
+}
+
+// A report made from the pool has no folder, hence no number, until its
+// first save: then the number the save gave it shows, and stays through the
+// saves that follow a new name.
+TEST_F(PoolTable, TheFirstSaveOfAReportFromThePoolShowsItsNumberAndLaterSavesKeepIt)
+{
+    WriteReport("Report0003_a", {{}});
+    Add("kept");
+    Part->FillElementPoolTable();
+    Part->PageReport->window()->resize(1200, 900);
+    Part->PageReport->window()->show();
+    QTableWidget* pool = Part->Table_ElementPool;
+    UserDoubleClick(pool->viewport(), pool->visualItemRect(pool->item(1, 1)).center());
+    ASSERT_TRUE(Part->CurrentReport);
+    ASSERT_TRUE(Part->CurrentReport->Folder.empty());
+    EXPECT_EQ(GetCaption(Part->Label_ReportNumber), "???");
+
+    const struct {
+        const char* typed;
+        const char* folder;
+    } saves[] = {{"b", "Report0004_b"}, {"c", "Report0004_bc"}, {"d", "Report0004_bcd"}};
+    for (const auto& save : saves) {
+        FocusOn(Part->Edit_ReportName);
+        KeyToFocus(Qt::Key_End);
+        TypeKeys(QString::fromLatin1(save.typed));
+        UserClick(Part->Button_SaveReport);
+        EXPECT_EQ(Part->CurrentReport->Folder, Reports + "/" + save.folder);
+        EXPECT_EQ(GetCaption(Part->Label_ReportNumber), "0004") << save.folder;
+        EXPECT_TRUE(FileExists(Reports + "/" + save.folder + "/root.rpt")) << save.folder;
+    }
+    UserClick(Part->Button_CloseReport);
+    ASSERT_TRUE(Part->OpenReport(Reports + "/Report0004_bcd"));
+    EXPECT_EQ(GetCell(Part->Table_OnPageElements, 1, 1), "kept");
 }
 
 TEST_F(PoolTable, ANewReportFolderTakesThePoolsContentsAlongAndTellsWhatItCouldNotKeep)
