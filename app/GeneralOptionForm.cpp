@@ -374,9 +374,12 @@ bool TGeneralOptionForm::ChooseWritableDirectory(const std::string& caption, std
     }
 }
 
-void TGeneralOptionForm::ChooseFolderInto(QLineEdit* edit, int captionId)
+void TGeneralOptionForm::ChooseFolderInto(QLineEdit* edit, int captionId, const std::string& startWhenEmpty)
 {
     std::string path = GetText(edit);
+    // No folder yet: the choice starts at the given one, not at the root.
+    if (path.empty())
+        path = startWhenEmpty;
     if (!ChooseWritableDirectory(Text(captionId), path))
         return;
     SetText(edit, path);
@@ -390,7 +393,7 @@ void TGeneralOptionForm::Button_Change_projectpathClick()
 
 void TGeneralOptionForm::Button_exportpathClick()
 {
-    ChooseFolderInto(Edit_exportpath, 1035);
+    ChooseFolderInto(Edit_exportpath, 1035, GetText(Edit_projectpath));
 }
 
 void TGeneralOptionForm::Button_ExternLanguageClick()

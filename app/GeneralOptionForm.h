@@ -131,8 +131,9 @@ protected:
 private:
     // Enables the line settings and the vuz switch unless the port is open.
     void EnablePortControls();
-    // The folder choice for a path edit, with the caption text id.
-    void ChooseFolderInto(QLineEdit* edit, int captionId);
+    // The folder choice for a path edit, with the caption text id;
+    // startWhenEmpty is where it starts while the edit names no folder.
+    void ChooseFolderInto(QLineEdit* edit, int captionId, const std::string& startWhenEmpty = std::string());
     // A typed folder that differs from the stored one must be writable;
     // with mayBeEmpty an emptied edit is taken too.
     bool TypedFolderAccepted(QLineEdit* edit, const std::string& stored, bool mayBeEmpty = false);

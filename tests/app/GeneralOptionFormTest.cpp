@@ -349,6 +349,28 @@ TEST_F(GeneralOptionFormTest, AChosenFolderMustPassTheWriteTest)
     EXPECT_EQ(before, "");
 }
 
+// With no export folder yet, its choice starts in the project folder shown
+// above it; once one is chosen, there.
+TEST_F(GeneralOptionFormTest, TheExportFolderChoiceStartsInTheProjectFolderUntilOneIsChosen)
+{
+    Form->show();
+    ASSERT_EQ(GetText(Form->Edit_exportpath), "");
+    ForceDirectories(ProjectDir + "/export");
+    Dialogs.AnswerCancel();
+    UserClick(Form->Button_exportpath);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Folder.InitialDir, GetText(Form->Edit_projectpath));
+    EXPECT_EQ(GetText(Form->Edit_exportpath), "") << "a cancelled choice changes nothing";
+    EXPECT_FALSE(Form->Button_Save->isEnabled());
+
+    Dialogs.AnswerFolder(ProjectDir + "/export");
+    UserClick(Form->Button_exportpath);
+    EXPECT_EQ(GetText(Form->Edit_exportpath), ProjectDir + "/export");
+    Dialogs.AnswerCancel();
+    UserClick(Form->Button_exportpath);
+    EXPECT_EQ(Dialogs.Asked().back().Folder.InitialDir, ProjectDir + "/export");
+}
+
 TEST_F(GeneralOptionFormTest, ANewLanguageFileIsShownAndAppliedWhenInUse)
 {
     const std::string file = Tmp / "own.language";
