@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -96,6 +100,68 @@ void MoveToOwnersScreen(QWidget* window)
     window->move(window->pos() - screen->geometry().topLeft() + ownerScreen->geometry().topLeft());
 }
 
+constexpr char kScrollAreaName[] = "ScreenFitScrollArea";
+
+// A window whose controls sit at fixed places and that cannot shrink into
+// the room its screen leaves (a dialog of fixed size on a small or scaled
+// screen) keeps its controls where they are, on a page that scrolls inside
+// the window, and takes the size the room allows: every control stays
+// reachable, by the scroll bars as by the keys (the page follows the focus).
+void ScrollIntoRoom(QWidget* window, const QSize& room)
+{
+    const QSize least = window->minimumSize();
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    if (window->layout() || qobject_cast<QMainWindow*>(window))
+        return;
+    auto* scroll = window->findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
+    const QSize content = scroll && scroll->widget() ? scroll->widget()->size() : window->size();
+    if (!scroll) {
+        scroll = new QScrollArea;
+        scroll->setObjectName(kScrollAreaName);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("ScreenFitPage"));
+        page->setFixedSize(content);
+        // The controls move in their order, which keeps their order for the
+        // Tab key; the window's own windows (menus, child dialogs) stay.
+        const QObjectList children = window->children();
+        for (QObject* child : children) {
+            if (!child->isWidgetType())
+                continue;
+            auto* control = static_cast<QWidget*>(child);
+            if (control->isWindow())
+                continue;
+            const bool shown = !control->isHidden();
+            const QRect place = control->geometry();
+            control->setParent(page);
+            control->setGeometry(place);
+            if (shown)
+                control->show();
+        }
+        scroll->setWidget(page);
+        auto* layout = new QVBoxLayout;
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+        window->setMinimumSize(0, 0);
+        window->setLayout(layout);
+    }
+    // Where one side scrolls, its scroll bar takes room from the other.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    QSize size = content;
+    if (size.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    size = size.boundedTo(room);
+    const bool fixed = least == window->maximumSize();
+    window->setMinimumSize(size);
+    if (fixed)
+        window->setMaximumSize(size);
+    window->resize(size);
+}
+
 } // namespace
 
 QRect FitIntoArea(const QRect& window, const QMargins& frame, const QRect& area, const QSize& least)
@@ -121,7 +187,9 @@ void FitOnScreen(QWidget* window)
     const QRect frame = window->frameGeometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                            frame.bottom() - client.bottom());
-    const QRect fitted = FitIntoArea(client, margins, screen->availableGeometry(), window->minimumSize());
+    const QRect area = screen->availableGeometry();
+    ScrollIntoRoom(window, area.size().shrunkBy(margins));
+    const QRect fitted = FitIntoArea(window->geometry(), margins, area, window->minimumSize());
     if (fitted != client)
         window->setGeometry(fitted);
 }
