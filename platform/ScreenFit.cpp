@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -37,12 +40,31 @@ public:
             if (widget->isWindow() && Fits(widget)) {
                 MoveToOwnersScreen(widget);
                 FitOnScreen(widget);
+                // The window manager puts its frame (the caption above all)
+                // around the window only once it maps it: until then the
+                // window is fitted as if it had none. It is fitted again
+                // when it first shows on the screen, its frame then known.
+                if (QWindow* handle = widget->windowHandle(); handle && !FrameKnown(widget))
+                    awaitingFrame_.insert(handle, widget);
+            }
+        } else if (event->type() == QEvent::Expose && !awaitingFrame_.isEmpty()) {
+            const auto waiting = awaitingFrame_.find(static_cast<QWindow*>(watched));
+            if (waiting != awaitingFrame_.end()) {
+                const QPointer<QWidget> widget = waiting.value();
+                awaitingFrame_.erase(waiting);
+                if (widget && widget->isVisible() && FrameKnown(widget))
+                    FitOnScreen(widget);
             }
         }
         return false;
     }
 
 private:
+    static bool FrameKnown(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+    // The windows shown before the window manager framed them.
+    QHash<QWindow*, QPointer<QWidget>> awaitingFrame_;
+
     static bool Fits(const QWidget* window)
     {
         // Menus, lists of combo boxes and tool tips are placed by Qt
@@ -112,9 +134,9 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
     const QSize least = window->minimumSize();
     if (least.width() <= room.width() && least.height() <= room.height())
         return;
-    if (window->layout() || qobject_cast<QMainWindow*>(window))
-        return;
     auto* scroll = window->findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
+    if (!scroll && (window->layout() || qobject_cast<QMainWindow*>(window)))
+        return;
     const QSize content = scroll && scroll->widget() ? scroll->widget()->size() : window->size();
     if (!scroll) {
         scroll = new QScrollArea;
@@ -147,8 +169,9 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
         window->setMinimumSize(0, 0);
         window->setLayout(layout);
     }
-    // Where one side scrolls, its scroll bar takes room from the other.
-    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    // Where one side scrolls, its scroll bar takes room from the other (a
+    // pixel more for the rounding of a scaled screen).
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) + 1;
     QSize size = content;
     if (size.height() > room.height())
         size.rwidth() += bar;
