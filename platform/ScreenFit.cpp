@@ -169,9 +169,9 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
         window->setMinimumSize(0, 0);
         window->setLayout(layout);
     }
-    // Where one side scrolls, its scroll bar takes room from the other (a
-    // pixel more for the rounding of a scaled screen).
-    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) + 1;
+    // Where one side scrolls, its scroll bar takes room from the other (with
+    // a few pixels more for the rounding of a scaled screen).
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) + 3;
     QSize size = content;
     if (size.height() > room.height())
         size.rwidth() += bar;
