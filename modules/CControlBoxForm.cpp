@@ -35,6 +35,10 @@ constexpr int kTitleTextId = 991;
 constexpr int kHintTextId = 990;
 constexpr const char* kPressedMark = " !";
 
+// The places of the left, middle and right button in the bottom panel.
+constexpr QRect kButtonPlaces[] = {QRect(16, 8, 121, 33), QRect(144, 8, 129, 33), QRect(280, 8, 129, 33)};
+constexpr int kButtonGap = 7;
+
 // Every box in order of nesting: [0] is the box CreateControlBox made, the
 // others take the questions asked while the one before them is waited for.
 std::vector<QPointer<TControlBox>>& Boxes()
@@ -164,13 +168,11 @@ TControlBox::TControlBox(QWidget* parent)
     Panel_buttom->setObjectName(QStringLiteral("Panel_buttom"));
     Button_Left = new QPushButton(Panel_buttom);
     Button_Left->setObjectName(QStringLiteral("Button_Left"));
-    Button_Left->setGeometry(16, 8, 121, 33);
     Button_Middle = new QPushButton(Panel_buttom);
     Button_Middle->setObjectName(QStringLiteral("Button_Middle"));
-    Button_Middle->setGeometry(144, 8, 129, 33);
     Button_Right = new QPushButton(Panel_buttom);
     Button_Right->setObjectName(QStringLiteral("Button_Right"));
-    Button_Right->setGeometry(280, 8, 129, 33);
+    FitButtonRow();
     for (QPushButton* button : {Button_Left, Button_Middle, Button_Right}) {
         // Enter is handled by FormKeyPress alone, never by a default button.
         button->setAutoDefault(false);
@@ -464,8 +466,71 @@ void TControlBox::SetButton(QPushButton* button, const std::string& caption, boo
     button->show();
 }
 
+// Each button keeps its place while its caption fits; a longer one (a long
+// text of the language shown, or the marks of repeated presses) widens the
+// button from its side of the row, the left one to the right, the right one
+// to the left, the middle one both ways, and where the widened buttons would
+// meet, the shown ones share the row by what their captions need.
+void TControlBox::FitButtonRow()
+{
+    QPushButton* const buttons[] = {Button_Left, Button_Middle, Button_Right};
+    const int rowLeft = kButtonPlaces[0].left();
+    const int rowRight = kButtonPlaces[2].left() + kButtonPlaces[2].width();
+    QRect places[3];
+    int need[3];
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) {
+        places[i] = kButtonPlaces[i];
+        need[i] = std::max(kButtonPlaces[i].width(), buttons[i]->sizeHint().width());
+        if (!buttons[i]->isHidden())
+            shown.push_back(i);
+        if (need[i] == kButtonPlaces[i].width())
+            continue;
+        if (i == 0)
+            places[i].setWidth(need[i]);
+        else if (i == 2)
+            places[i].setLeft(rowRight - need[i]);
+        else
+            places[i] = QRect(kButtonPlaces[i].center().x() - need[i] / 2, kButtonPlaces[i].top(), need[i],
+                              kButtonPlaces[i].height());
+    }
+    bool meet = false;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const QRect& place = places[shown[k]];
+        if (place.left() < rowLeft || place.left() + place.width() > rowRight)
+            meet = true;
+        if (k > 0) {
+            const QRect& before = places[shown[k - 1]];
+            if (before.left() + before.width() + kButtonGap > place.left())
+                meet = true;
+        }
+    }
+    if (meet) {
+        // What each caption needs, the room left over shared evenly.
+        int total = 0;
+        for (int i : shown)
+            total += buttons[i]->sizeHint().width();
+        const int count = static_cast<int>(shown.size());
+        const int room = rowRight - rowLeft - kButtonGap * (count - 1);
+        const int extra = std::max(0, room - total) / count;
+        int x = rowLeft;
+        for (int k = 0; k < count; ++k) {
+            const int i = shown[static_cast<std::size_t>(k)];
+            const int natural = buttons[i]->sizeHint().width();
+            const int width = k + 1 == count ? rowRight - x
+                              : total > room ? natural * room / total
+                                             : natural + extra;
+            places[i] = QRect(x, kButtonPlaces[i].top(), width, kButtonPlaces[i].height());
+            x += width + kButtonGap;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setGeometry(places[i]);
+}
+
 void TControlBox::ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed)
 {
+    FitButtonRow();
     ResultCode = 0;
     if (!changed)
         return;
@@ -567,6 +632,7 @@ void TControlBox::Button_Click(QPushButton* button)
         if (b == button) {
             ResultCode = n;
             SetCaption(b, GetCaption(b) + kPressedMark);
+            FitButtonRow();
         }
     }
     for (QPushButton* b : {Button_Left, Button_Middle, Button_Right})

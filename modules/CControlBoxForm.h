@@ -176,6 +176,7 @@ private:
     void FocusWhenShowing(QWidget* widget);
     void ShowHint();
     void ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed);
+    void FitButtonRow();
     void SetButton(QPushButton* button, const std::string& caption, bool enabled);
     static void SetUnderline(QPushButton* button, bool underline);
     std::string TableText();

@@ -3,8 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -33,12 +40,31 @@ public:
             if (widget->isWindow() && Fits(widget)) {
                 MoveToOwnersScreen(widget);
                 FitOnScreen(widget);
+                // The window manager puts its frame (the caption above all)
+                // around the window only once it maps it: until then the
+                // window is fitted as if it had none. It is fitted again
+                // when it first shows on the screen, its frame then known.
+                if (QWindow* handle = widget->windowHandle(); handle && !FrameKnown(widget))
+                    awaitingFrame_.insert(handle, widget);
+            }
+        } else if (event->type() == QEvent::Expose && !awaitingFrame_.isEmpty()) {
+            const auto waiting = awaitingFrame_.find(static_cast<QWindow*>(watched));
+            if (waiting != awaitingFrame_.end()) {
+                const QPointer<QWidget> widget = waiting.value();
+                awaitingFrame_.erase(waiting);
+                if (widget && widget->isVisible() && FrameKnown(widget))
+                    FitOnScreen(widget);
             }
         }
         return false;
     }
 
 private:
+    static bool FrameKnown(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+    // The windows shown before the window manager framed them.
+    QHash<QWindow*, QPointer<QWidget>> awaitingFrame_;
+
     static bool Fits(const QWidget* window)
     {
         // Menus, lists of combo boxes and tool tips are placed by Qt
@@ -96,6 +122,69 @@ void MoveToOwnersScreen(QWidget* window)
     window->move(window->pos() - screen->geometry().topLeft() + ownerScreen->geometry().topLeft());
 }
 
+constexpr char kScrollAreaName[] = "ScreenFitScrollArea";
+
+// A window whose controls sit at fixed places and that cannot shrink into
+// the room its screen leaves (a dialog of fixed size on a small or scaled
+// screen) keeps its controls where they are, on a page that scrolls inside
+// the window, and takes the size the room allows: every control stays
+// reachable, by the scroll bars as by the keys (the page follows the focus).
+void ScrollIntoRoom(QWidget* window, const QSize& room)
+{
+    const QSize least = window->minimumSize();
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    auto* scroll = window->findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
+    if (!scroll && (window->layout() || qobject_cast<QMainWindow*>(window)))
+        return;
+    const QSize content = scroll && scroll->widget() ? scroll->widget()->size() : window->size();
+    if (!scroll) {
+        scroll = new QScrollArea;
+        scroll->setObjectName(kScrollAreaName);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("ScreenFitPage"));
+        page->setFixedSize(content);
+        // The controls move in their order, which keeps their order for the
+        // Tab key; the window's own windows (menus, child dialogs) stay.
+        const QObjectList children = window->children();
+        for (QObject* child : children) {
+            if (!child->isWidgetType())
+                continue;
+            auto* control = static_cast<QWidget*>(child);
+            if (control->isWindow())
+                continue;
+            const bool shown = !control->isHidden();
+            const QRect place = control->geometry();
+            control->setParent(page);
+            control->setGeometry(place);
+            if (shown)
+                control->show();
+        }
+        scroll->setWidget(page);
+        auto* layout = new QVBoxLayout;
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+        window->setMinimumSize(0, 0);
+        window->setLayout(layout);
+    }
+    // Where one side scrolls, its scroll bar takes room from the other (with
+    // a few pixels more for the rounding of a scaled screen).
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) + 3;
+    QSize size = content;
+    if (size.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    size = size.boundedTo(room);
+    const bool fixed = least == window->maximumSize();
+    window->setMinimumSize(size);
+    if (fixed)
+        window->setMaximumSize(size);
+    window->resize(size);
+}
+
 } // namespace
 
 QRect FitIntoArea(const QRect& window, const QMargins& frame, const QRect& area, const QSize& least)
@@ -121,7 +210,9 @@ void FitOnScreen(QWidget* window)
     const QRect frame = window->frameGeometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                            frame.bottom() - client.bottom());
-    const QRect fitted = FitIntoArea(client, margins, screen->availableGeometry(), window->minimumSize());
+    const QRect area = screen->availableGeometry();
+    ScrollIntoRoom(window, area.size().shrunkBy(margins));
+    const QRect fitted = FitIntoArea(window->geometry(), margins, area, window->minimumSize());
     if (fitted != client)
         window->setGeometry(fitted);
 }

@@ -7,6 +7,9 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/mainwindow/SimulatedCom.h"
 
+#include "data/JoinMessfeldForm.h"
+#include "data/Messfeld.h"
+#include "data/QelDatei.h"
 #include "device/ComPortQEL2.h"
 #include "device/TerminalForm.h"
 #include "reports/ReportPart.h"
@@ -19,6 +22,7 @@
 #include "recording/MonitorPart.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "views/FarbOptionForm.h"
+#include "views/FormatMessfeldForm.h"
 #include "tests/device/PortTestClock.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
@@ -36,6 +40,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +172,66 @@ TEST_F(ScreenFit, DialogsOpenBesideTheMainWindowOnTheSecondScreen)
         ASSERT_TRUE(asked);
     }
     EXPECT_EQ(misplaced, std::vector<std::string>{});
+}
+
+// The dialogs that keep their size, on a screen too small for them (the run
+// drawn at a scale of 1.5 on 1366 x 768): each opens inside the screen's
+// free area, the keys reach its cancel button at the bottom and bring it into
+// view, and the pointer then takes it.
+TEST_F(ScreenFit, TheButtonsAtTheBottomOfTheLargeDialogsAreReachableOnTheScreen)
+{
+    CreateAllForms();
+    CMessfeld field;
+    field.Init(MF_TYPE_2D, 3, 2, 1, nullptr, false);
+    field.Name = "Wand";
+    field.Version = 322;
+    CQelDatei project(tmp_.Path() + "/Joined.qel");
+    ASSERT_TRUE(project.AddField());
+    ASSERT_TRUE(project.AddField());
+    std::unique_ptr<TJoinMessfeldForm> join;
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        std::function<QPushButton*()> cancel;
+    };
+    const std::vector<Case> cases{
+        {"format",
+         [&]() -> QDialog* {
+             OpenFormatMessfeldForm(nullptr, &field, [](int) { return true; }, 1);
+             return FormatMessfeldForm;
+         },
+         [] { return FormatMessfeldForm->Button_Cancel; }},
+        {"join",
+         [&]() -> QDialog* {
+             join = std::make_unique<TJoinMessfeldForm>(nullptr, &project, 10);
+             return join.get();
+         },
+         [&] { return join->Button_Abort; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog* dialog = c.open();
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        QApplication::processEvents();
+        const QRect area = FreeArea(dialog);
+        EXPECT_TRUE(area.contains(dialog->frameGeometry()))
+            << Describe(dialog->frameGeometry()) << " on " << Describe(area);
+        QPushButton* cancel = c.cancel();
+        for (int i = 0; i < 200 && QApplication::focusWidget() != cancel; ++i)
+            UserKey(dialog, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), cancel);
+        QApplication::processEvents();
+        const QRect shown(cancel->mapTo(dialog, QPoint(0, 0)), cancel->size());
+        EXPECT_TRUE(dialog->rect().contains(shown)) << Describe(shown) << " in " << Describe(dialog->rect());
+        const QRect onScreen(cancel->mapToGlobal(QPoint(0, 0)), cancel->size());
+        EXPECT_TRUE(area.contains(onScreen)) << Describe(onScreen) << " on " << Describe(area);
+        UserClick(cancel);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        dialog->hide();
+    }
+    CloseFormatMessfeldForm();
 }
 
 // Opened from the options menu, each dialog is the active window: Escape

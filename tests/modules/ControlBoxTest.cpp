@@ -8,6 +8,7 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FocusKeys.h"
+#include "tests/support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,52 @@ TEST_F(ControlBoxTest, ResultIsThePositionAmongVisibleButtonsTakenOnce)
     EXPECT_EQ(GetCaption(box->Button_Middle), "Nein !");
     box->Button_Right->click();
     EXPECT_EQ(box->TakeResult(), 3);
+}
+
+// The captions of the button row read whole: a long caption of either
+// language, and one that gains a mark at each press while its caller asks
+// again (as the choice of the data folder does at the first start).
+TEST_F(ControlBoxTest, TheButtonCaptionsReadWholeAfterRepeatedPresses)
+{
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        std::function<void()> askAgain;
+        QPushButton* pressed;
+    } cases[] = {
+        {"two",
+         [this] {
+             box->ShowTwoButtons("Verzeichnis w\xE4hlen ...", "\xDC" "bernehmen ...");
+         },
+         [this] { box->EnableTwoButtons(true, true); }, box->Button_Left},
+        {"three",
+         [this] {
+             box->ShowThreeButtons("Weiter", "qel-Dateiverkn\xFCpfung", "Beenden");
+         },
+         [this] { box->EnableThreeButtons(true, true, true); }, box->Button_Middle},
+        {"one",
+         [this] { box->ShowOneButton("select installation folder and go on"); },
+         [this] { box->SetOneButton(GetCaption(box->Button_Middle), true); }, box->Button_Middle},
+    };
+    box->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CutTexts(box->Panel_buttom), std::vector<std::string>{});
+        for (int press = 0; press < 3; ++press) {
+            UserClick(c.pressed);
+            c.askAgain();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_NE(GetCaption(c.pressed).find(" ! ! !"), std::string::npos) << GetCaption(c.pressed);
+        EXPECT_EQ(CutTexts(box->Panel_buttom), std::vector<std::string>{});
+    }
+    // A short row again: the buttons back in their places.
+    box->ShowThreeButtons("Ja", "Nein", "Abbruch");
+    EXPECT_EQ(box->Button_Left->geometry(), QRect(16, 8, 121, 33));
+    EXPECT_EQ(box->Button_Middle->geometry(), QRect(144, 8, 129, 33));
+    EXPECT_EQ(box->Button_Right->geometry(), QRect(280, 8, 129, 33));
 }
 
 TEST_F(ControlBoxTest, ButtonRowAndMostLayoutsClearTheCode)
