@@ -127,10 +127,18 @@ CQelDatei* TMainForm::DeviceFile() const
 
 void TMainForm::SetDeviceFile(std::unique_ptr<CQelDatei> file)
 {
+    // No view may outlive the file that holds its field.
+    Workspace.ReleaseProjectFile(DeviceFile());
     if (TerminalForm)
         TerminalForm->DeviceFile = std::move(file);
     else
         deviceFile_ = std::move(file);
+}
+
+bool TMainForm::MayReplaceDeviceFile() const
+{
+    const CQelDatei* device = DeviceFile();
+    return !(device && Mode == 2 && Analyse->Running && CurrentProjectFile() == device);
 }
 
 void TMainForm::FillDeviceDataTree()

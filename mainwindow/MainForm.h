@@ -187,7 +187,12 @@ public:
     bool HoldsImportedData() const;
     // The import dialog's device file, shown by the device-data tree.
     CQelDatei* DeviceFile() const;
+    // Replaces the device file; the open field, when it lies in the file
+    // that goes, is closed first, and a selection into it is forgotten.
     void SetDeviceFile(std::unique_ptr<CQelDatei> file);
+    // Whether the device file may go now: not while an analysis runs over
+    // a field of it.
+    bool MayReplaceDeviceFile() const;
 
     // --- communication vuz page (MemoPage.cpp)
     void MemoChange();

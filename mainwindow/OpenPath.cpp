@@ -198,9 +198,13 @@ bool TMainForm::OpenCommandLineFile(const std::string& given, std::string& messa
         } else if (FileExists(path)) {
             const std::string extension = UpperCase1252(ExtractFileExt(path));
             const bool table = extension == ".TXT" || extension == ".CSV";
-            // A table is imported into the import buffer; a project file is
-            // only shown in the device-data tree and leaves the buffer alone.
-            if (table) {
+            // An analysis running over a field of the device file walks
+            // that field: the file stays until the run ends, and nothing is
+            // opened. A table is imported into the import buffer; a project
+            // file is only shown in the device-data tree and leaves the
+            // buffer alone.
+            if (!MayReplaceDeviceFile()) {
+            } else if (table) {
                 // Reading a big table, converting it, writing the buffer file
                 // and reading that back take a while: the window repaints in
                 // between and the device-data tree's first line shows how far

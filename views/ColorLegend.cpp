@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 std::string LegendSampleText(const CFarbProfil& profile)
@@ -28,6 +29,8 @@ std::string LegendSampleText(const CFarbProfil& profile)
 
 std::string LegendLabel(double threshold)
 {
+    if (std::fabs(threshold) >= 1e15)
+        return FloatToStr(threshold);
     return FormatFloat("0.##", threshold);
 }
 

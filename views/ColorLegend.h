@@ -24,5 +24,8 @@ void DrawColorLegend(QLabel* image, const CFarbProfil& profile, QRect* rect = nu
 // threshold has characters before the separator plus (at most 2) behind it,
 // then ".".
 std::string LegendSampleText(const CFarbProfil& profile);
-// A threshold as the legend writes it ("0.##", the user's separator).
+// A threshold as the legend writes it ("0.##", the user's separator); one
+// of 10^15 or more in magnitude, whose "0.##" form would run to sixteen and
+// more digits, in its general form ("1E30"), the form its sample is sized
+// from.
 std::string LegendLabel(double threshold);

@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +60,8 @@ constexpr int kSaveInPoolTextId = 834;
 constexpr int kFirstDeletablePoolIndex = 23;
 
 constexpr int kBarWidth = 137;
+// The labels' room on the bar: up to two pixels before the colour boxes.
+constexpr int kLabelRoom = 48;
 constexpr int kBarLeft = 8;
 constexpr int kBarTop = 80;
 constexpr int kTopPanelHeight = 330;
@@ -106,6 +109,10 @@ std::string WithUserSeparator(std::string text)
 
 std::string PrintLabel(const std::string& format, double value)
 {
+    // A threshold of sixteen and more digits in its short general form,
+    // as the colour legend writes it.
+    if (std::fabs(value) >= 1e15)
+        return FloatToStr(value);
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, format.c_str(), value);
     return WithUserSeparator(buffer);
@@ -468,6 +475,19 @@ void TFarbOptionForm::DrawColorBar()
         PainterFontCanvas fontCanvas(canvas);
         CFontSizer sizer(fontCanvas);
         sizer.FitText("0", kBarWidth / 2, RowHeight);
+        // The widest label ends before the colour boxes.
+        std::string widest;
+        int widestWidth = 0;
+        for (int j = 1; j <= n; ++j) {
+            const std::string label = PrintLabel(LabelFormat, Threshold(j));
+            const int labelWidth = canvas.fontMetrics().horizontalAdvance(QString::fromLatin1(label.c_str()));
+            if (labelWidth > widestWidth) {
+                widest = label;
+                widestWidth = labelWidth;
+            }
+        }
+        if (!widest.empty())
+            sizer.FitText(widest, kLabelRoom, RowHeight);
         const QFontMetrics metrics = canvas.fontMetrics();
         for (int j = 0; j <= n; ++j) {
             const int y = (n - j) * RowHeight;

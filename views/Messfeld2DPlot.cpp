@@ -185,6 +185,18 @@ std::vector<int> ScaleTickValues(double first, double last, int step, int most)
     return ticks;
 }
 
+std::vector<std::size_t> PositionsApart(const std::vector<int>& positions, int gap)
+{
+    std::vector<std::size_t> taken;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const bool end = i == 0 || i + 1 == positions.size();
+        if (!end && (positions[i] - positions[taken.back()] < gap || positions.back() - positions[i] < gap))
+            continue;
+        taken.push_back(i);
+    }
+    return taken;
+}
+
 int ReadableTicks(int pixels)
 {
     // Scale ticks a few pixels apart still read as ticks.
@@ -560,15 +572,18 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                                  &profile);
             }
         }
-        // Grid lines.
+        // Grid lines, each where it leaves at least three pixels of the map
+        // to the last one drawn (the outline always): the lines of points
+        // closer than that would cover the cells and hide their colours.
         if (grid) {
+            constexpr int GridGap = 4;
             canvas.setPen(gridColour);
-            for (int i = 0; i < columns; ++i) {
-                const int x = xs[static_cast<size_t>(i)];
-                canvas.drawLine(x, ys.front(), x, ys.back() - 1 + (i == columns - 1 ? 1 : 0));
+            for (const size_t i : PositionsApart(xs, GridGap)) {
+                const int x = xs[i];
+                canvas.drawLine(x, ys.front(), x, ys.back() - 1 + (i + 1 == xs.size() ? 1 : 0));
             }
-            for (int j = 0; j < rows; ++j)
-                canvas.drawLine(xs.front(), ys[static_cast<size_t>(j)], xs.back(), ys[static_cast<size_t>(j)]);
+            for (const size_t j : PositionsApart(ys, GridGap))
+                canvas.drawLine(xs.front(), ys[j], xs.back(), ys[j]);
         }
         ColumnPixels = xs;
         RowPixels = ys;
@@ -587,20 +602,11 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             // last one drawn (the ends always): thousands of rows in a few
             // pixels make a readable axis, not a black bar.
             constexpr int TickGap = 3;
-            for (int j = 0, last = 0; j < rows; ++j) {
-                const int y = ys[static_cast<size_t>(j)];
-                if (j != 0 && j != rows - 1 && (y - last < TickGap || ys.back() - y < TickGap))
-                    continue;
-                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), y, axisX + zeroWidth, y);
-                last = y;
-            }
-            for (int i = 0, last = 0; i < columns; ++i) {
-                const int x = xs[static_cast<size_t>(i)];
-                const bool end = i == 0 || i == columns - 1;
-                if (!end && (x - last < TickGap || xs.back() - x < TickGap))
-                    continue;
-                canvas.drawLine(x, axisY - textHeight / 2, x, axisY + (end ? textHeight / 2 : 0));
-                last = x;
+            for (const size_t j : PositionsApart(ys, TickGap))
+                canvas.drawLine(axisX - (j == 0 ? zeroWidth : 0), ys[j], axisX + zeroWidth, ys[j]);
+            for (const size_t i : PositionsApart(xs, TickGap)) {
+                const bool end = i == 0 || i + 1 == xs.size();
+                canvas.drawLine(xs[i], axisY - textHeight / 2, xs[i], axisY + (end ? textHeight / 2 : 0));
             }
             auto yText = [&](int j) { return f(field.YRuler[static_cast<size_t>(j)]); };
             auto xText = [&](int i) { return f(field.XRuler[static_cast<size_t>(i)]); };

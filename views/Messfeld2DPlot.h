@@ -15,6 +15,7 @@
 #include <QRect>
 
 #include <string>
+#include <cstddef>
 #include <vector>
 
 class CFarbProfil;
@@ -61,6 +62,10 @@ PlotLengthUnit CurrentLengthUnit();
 std::vector<int> ScaleTickValues(double first, double last, int step, int most = 0);
 // How many scale ticks an axis of the given length in pixels can show.
 int ReadableTicks(int pixels);
+// Of the ascending pixel positions, the indices of those that stand at least
+// gap pixels from the one taken before and from the last: the first and the
+// last always.
+std::vector<std::size_t> PositionsApart(const std::vector<int>& positions, int gap);
 // Colour of a value text on a cell of the given colour.
 QColor ValueTextColour(int cellColour, bool printing);
 // The colour value of a point with depth: the mean of its depth values that

@@ -353,6 +353,55 @@ TEST_F(FieldDisplay, TheMapOfAFieldOpenedInTheAnalysisModeFillsItsSheet)
     expectMapFills("larger");
 }
 
+// A field of 2000 by 3 points in the full view puts its columns less than a
+// pixel apart: the map still shows its colours, not a block of grid lines,
+// and the grid keeps its outline.
+TEST_F(FieldDisplay, TheFullViewOfAFieldOfThousandsOfColumnsShowsItsColours)
+{
+    MakeProject({});
+    auto* field = new CMessfeld();
+    field->Init(MF_TYPE_2D, 2000, 3, 1, nullptr, false);
+    for (auto& column : field->Values)
+        std::fill(column.begin(), column.end(), 2000.0);
+    field->SelectLayer(field->CurrentLayerIndex);
+    field->SetDimensions(19990, 10000, 0, 0);
+    unsigned code = 0;
+    ASSERT_TRUE(field->CheckConsistency(code));
+    project->Fields.push_back(std::unique_ptr<CMessfeld>(field));
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ClickTab(form->Views->Page2DPlot);
+    WaitForRebuild();
+    OpenTheFirstField();
+    WaitForRebuild();
+    QCheckBox* fullView = form->Views->CB_Vollbild;
+    ASSERT_TRUE(fullView->isVisible());
+    UserClick(fullView);
+    ASSERT_TRUE(fullView->isChecked());
+    WaitForRebuild();
+
+    ASSERT_NE(form->Plot2D, nullptr);
+    const QRect map = form->Plot2D->PlotRect;
+    ASSERT_GT(map.width(), 100);
+    ASSERT_LT(map.width(), 2000) << "more columns than pixels";
+    const QImage shown = form->Views->SingleImage->pixmap().toImage();
+    const int colour = Optionen->ActiveColorProfile->GetColor(2000.0);
+    const QRgb cell = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QRgb grid = QColor(Qt::gray).rgb();
+    long cells = 0, lines = 0, all = 0;
+    for (int y = map.top() + 1; y < map.bottom(); ++y)
+        for (int x = map.left() + 1; x < map.right(); ++x) {
+            const QRgb at = shown.pixel(x, y) | 0xFF000000;
+            cells += at == cell;
+            lines += at == grid;
+            ++all;
+        }
+    EXPECT_GT(cells, all * 2 / 3) << "the cells' colour shows";
+    EXPECT_GT(lines, 0) << "a thinned grid is there";
+    // The outline stays.
+    EXPECT_EQ(shown.pixel(map.left(), map.center().y()) | 0xFF000000, grid);
+}
+
 // A switch of the language from its menu gives the table's header cells
 // the new language at once, not only at the next rebuild.
 TEST_F(FieldDisplay, TheTablesHeaderFollowsASwitchOfTheLanguage)

@@ -6,7 +6,10 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/RunningProgram.h"
 
+#include "data/Messfeld.h"
 #include "data/QelDatei.h"
+#include "device/TerminalForm.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/SingleInstance.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,9 +30,17 @@ namespace {
 // beside a home of its own for the later starts.
 class OneCopyWindow : public MainWindowTest {
 protected:
-    TMainForm* StartRunningCopy()
+    // With the import dialog, whose device file the device-data tree shows
+    // and opens fields of, as the program entry makes it (without ports).
+    TMainForm* StartRunningCopy(bool withImportDialog = false)
     {
-        TMainForm* form = CreateAndShow();
+        Create();
+        if (withImportDialog) {
+            TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
+            Application->CreateForm(TerminalForm);
+        }
+        Show();
+        TMainForm* form = MainForm;
         environment.emplace();
         instance.emplace(UserLockFolder(), "KelmoTools");
         EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
@@ -38,6 +51,7 @@ protected:
     {
         instance.reset();
         environment.reset();
+        TTerminalForm::SetPortListReader({});
         MainWindowTest::TearDown();
     }
 
@@ -92,6 +106,54 @@ TEST_F(OneCopyWindow, ASecondStartHandsItsCommandLineToTheRunningCopyWhichOpensI
     EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(1053));
     EXPECT_FALSE(form->isMinimized()) << "the running copy came to the front";
     EXPECT_TRUE(form->isVisible());
+}
+
+// A project of one 2D field of 3 x 4 points, as a user's file holds it.
+void AddMapProject(const std::string& path)
+{
+    CQelDatei file(path);
+    auto field = std::make_unique<CMessfeld>();
+    field->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+    field->SetDimensions(300, 400, 0, 0);
+    unsigned code = 0;
+    ASSERT_TRUE(field->CheckConsistency(code));
+    ASSERT_TRUE(file.AddField(field.release()));
+}
+
+// A field of a project that a second start handed over is open in the
+// analysis; a later start hands over another project, which takes the first
+// one's place in the device-data tree: the field goes with its file, and no
+// view is left showing it.
+TEST_F(OneCopyWindow, AFieldOfAHandedProjectClosesWhenTheNextStartHandsAnotherOne)
+{
+    TMainForm* form = StartRunningCopy(true);
+    const std::string first = environment->Projects() + "/Wand.qel";
+    const std::string next = environment->Projects() + "/Boden.qel";
+    AddMapProject(first);
+    AddMapProject(next);
+    const auto handOver = [&](const std::string& path) {
+        ProgramRun start(*environment, KELMO_PROGRAM, {QString::fromStdString(path)});
+        EXPECT_EQ(start.WaitForExit(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == path; }));
+    };
+    handOver(first);
+
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    QTreeWidget* tree = form->Terminal_TreeView;
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(node, nullptr);
+    const QRect caption = tree->visualItemRect(node);
+    UserDoubleClick(tree->viewport(), QPoint(caption.left() + 8, caption.center().y()));
+    ASSERT_EQ(form->CurrentProjectFile(), form->DeviceFile());
+    ASSERT_EQ(form->CurrentMessfeld(), form->DeviceFile()->Fields[0]);
+
+    handOver(next);
+    EXPECT_EQ(form->CurrentMessfeld(), nullptr) << "the field went with its file";
+    EXPECT_EQ(form->CurrentProjectFile(), nullptr);
+    EXPECT_EQ(form->CurrentFieldNode(), nullptr);
+    EXPECT_EQ(form->Plot2D, nullptr) << "no map of the field that went";
+    EXPECT_EQ(form->TableView, nullptr);
 }
 
 // The running copy stalls (its window thread handles nothing) while a second

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -167,6 +168,45 @@ TEST_F(Sheet2D, TheColourButtonTriesTheDrawingProfileOnTheOpenFieldAndAnimatesIt
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(FarbOptionForm->Setup(), TFarbOptionForm::SetupKind::Temporary);
     EXPECT_EQ(FarbOptionForm->Profile, CurrentDrawProfile);
+}
+
+// The drawing profile with thresholds of thirty digits, as one spread over
+// values of -1e30 to 1e30 has: the legend beside the map writes them in a
+// form that keeps clear of its colour boxes.
+TEST_F(Sheet2D, TheLegendOfThresholdsOfThirtyDigitsKeepsItsLabelsBesideTheBoxes)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 2; ++r)
+            field.Values[c][r] = (c + r) % 2 ? 1e30 : -1e30;
+    field.SelectLayer(field.CurrentLayerIndex);
+    Optionen->ActiveColorProfile->FromText("255 -1E30 65280 -5E29 16711680 0 65535 5E29 16776960 1E30 16711935 ");
+    // The map of the open field in the report mode.
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    SetActiveSheet(form->Views->Page2DPlot);
+    OpenField();
+    ASSERT_TRUE(form->Refresh2DPlot(3));
+    ASSERT_EQ(CurrentDrawProfile->Entries.size(), 6u);
+
+    QLabel* legend = form->Views->ImageFarbprofil;
+    ASSERT_TRUE(legend->isVisible());
+    const QImage shown = legend->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The boxes fill the right edge; just left of them only the page's
+    // colour and the grey lines at the band boundaries, no letter.
+    const QRgb box = shown.pixel(shown.width() - 1, shown.height() - 2);
+    int boxLeft = shown.width() - 1;
+    while (boxLeft > 0 && shown.pixel(boxLeft - 1, shown.height() - 2) == box)
+        --boxLeft;
+    ASSERT_GT(boxLeft, shown.width() / 2);
+    const QColor page = legend->window()->palette().color(QPalette::Window);
+    int letters = 0;
+    for (int x = boxLeft - 3; x < boxLeft; ++x)
+        for (int y = 0; y < shown.height(); ++y) {
+            const QRgb at = shown.pixel(x, y);
+            letters += at != page.rgb() && at != QColor(Qt::gray).rgb();
+        }
+    EXPECT_EQ(letters, 0);
 }
 
 TEST_F(Sheet2D, TheColourEditorKeepsItsButtonsOnTheScreenAlsoWhenItsBarGrows)

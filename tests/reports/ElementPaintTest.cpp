@@ -156,6 +156,42 @@ TEST_F(ElementPaint, A2DPlotScalesWithItsCellAndLeavesOutWhatCannotBeRead)
     EXPECT_GT(mapShare(130, 162), 0.6) << "the narrow cell shows the map, not margins";
 }
 
+// A map of 2000 x 3 points on a report page, where its grid is black: in a
+// small raster cell and in a cell as wide as a page the columns stand less
+// than a pixel apart, and the map shows its colour, not a black bar.
+TEST_F(ElementPaint, A2DPlotOfThousandsOfColumnsShowsItsColoursNotItsGrid)
+{
+    for (const QSize cell : {QSize(160, 120), QSize(700, 500)}) {
+        SCOPED_TRACE(std::to_string(cell.width()) + " x " + std::to_string(cell.height()));
+        QImage image(cell, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.setFont(MakeFont("Arial", 9));
+        // White background, rulers, true to the geometry, grid.
+        auto plot = ElementOf("1|plot||0|0|" + std::to_string(cell.width()) + "|" + std::to_string(cell.height())
+                              + "|0|15");
+        auto* field = new CMessfeld;
+        field->Init(MF_TYPE_2D, 2000, 3, 1, nullptr, false);
+        for (auto& column : field->Values)
+            std::fill(column.begin(), column.end(), 2.0);
+        field->SelectLayer(field->CurrentLayerIndex);
+        field->SetDimensions(19990, 10000, 0, 0);
+        field->ColorProfile.AutoScale(1, 4, 0x0000FF, 0xFF0000);
+        const int colour = field->ColorProfile.GetColor(2.0);
+        plot->AdoptContent(ReportContent::OfField(std::unique_ptr<CMessfeld>(field)));
+        plot->DataLoaded = true;
+        plot->PaintDirect = true;
+        ASSERT_TRUE(plot->Paint(canvas, 1.0, 100, 0));
+        canvas.end();
+        const QRgb map = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        const QRect all(QPoint(0, 0), cell);
+        const int coloured = CountColour(image, map, all), black = CountColour(image, qRgb(0, 0, 0), all);
+        // A grid line at most every fourth pixel, the rulers and the frame.
+        EXPECT_GT(coloured, 2 * black) << "the map's colour, not the grid's black";
+        EXPECT_GT(coloured, cell.width() * cell.height() / 10);
+    }
+}
+
 // A page that keeps the texts written on it, each with the place it takes
 // on the page, and draws nothing else.
 class TextPage : public QPaintDevice {

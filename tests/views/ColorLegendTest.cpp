@@ -63,6 +63,11 @@ TEST(ColorLegend, SampleAndLabelsFollowTheThresholds)
     }
     LocaleGuard comma(FormatSettings::German());
     EXPECT_EQ(LegendLabel(12.5), "12,5");
+    // From 10^15 on, the general form: "0.##" would write 16 digits and more.
+    const std::pair<double, const char*> large[] = {
+        {999999999999999, "999999999999999"}, {1e15, "1E15"}, {-1e30, "-1E30"}, {1.5e30, "1,5E30"}};
+    for (const auto& [value, label] : large)
+        EXPECT_EQ(LegendLabel(value), label) << value;
     EXPECT_EQ(LegendSampleText(Thresholds({-3.125})), "0000."); // "-3" and two of three decimals
 }
 

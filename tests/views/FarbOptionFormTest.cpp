@@ -222,6 +222,24 @@ TEST_F(FarbOptionFormTest, AClickOnAThresholdLabelMarksThatThreshold)
     }
 }
 
+// Thresholds of ten and of thirty digits, as spreading over values up to
+// 1e30 gives them: every label ends before the colour boxes.
+TEST_F(FarbOptionFormTest, LongThresholdLabelsEndBeforeTheColourBoxes)
+{
+    for (const double top : {2147483647.0, 1e30}) {
+        SCOPED_TRACE(top);
+        profile = ProfileOf({-top, 0, top});
+        SetupTemporary(0, 0);
+        const QImage bar = form.ImageFarben->pixmap().toImage();
+        // The two columns between the labels' room and the boxes.
+        int dark = 0;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 48; x < 50; ++x)
+                dark += qGray(bar.pixel(x, y)) < 100;
+        EXPECT_EQ(dark, 0);
+    }
+}
+
 TEST_F(FarbOptionFormTest, ArrowKeysInThePoolListChooseTheProfileTheyMoveTo)
 {
     // The list's own keys move its selection, and the profile follows it
