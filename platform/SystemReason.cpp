@@ -1,10 +1,12 @@
-#include "reports/SystemReason.h"
+#include "platform/SystemReason.h"
 
-#include "app/Optionen.h"
+#include "platform/Cp1252.h"
 #include "platform/Numbers.h"
-#include "platform/SystemInfo.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -37,26 +39,46 @@ const char* GermanReason(int code)
     }
 }
 
+// The system's English message: the "C" locale's, made once and kept for
+// the life of the program, so that neither LANG nor LC_MESSAGES changes it.
+std::string EnglishReason(int code)
+{
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const char* text = english ? ::strerror_l(code, english) : ::strerrordesc_np(code);
+    return Utf8ToAnsi(text ? text : "") + "\r\n";
+}
+
+std::atomic<bool (*)()> g_germanQuery {nullptr};
+
 } // namespace
 
 std::string SystemReasonText(int code, bool german)
 {
-    if (code == 0)
+    if (code <= 0 || ::strerrorname_np(code) == nullptr)
         return {};
     if (!german)
-        return SystemErrorText(static_cast<unsigned>(code));
-    const char* text = GermanReason(code);
-    return std::string(text ? text : "Systemfehler " + IntToStr(code)) + "\r\n";
+        return EnglishReason(code);
+    if (const char* text = GermanReason(code))
+        return std::string(text) + "\r\n";
+    // A rare reason the table lacks: its number and the system's own words.
+    return "Systemfehler " + IntToStr(code) + ": " + EnglishReason(code);
 }
 
-std::string LanguageText(const char* german, const char* english)
+std::string SystemReasonPhrase(int code)
 {
-    return Optionen && Optionen->Language == CTexts::German ? german : english;
+    std::string text = SystemReasonText(code, GermanInterface());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
-std::string ReasonLine()
+void SetGermanInterfaceQuery(bool (*query)())
 {
-    const std::string reason =
-        SystemReasonText(GetLastOSError(), Optionen && Optionen->Language == CTexts::German);
-    return reason.empty() ? reason : "\r\n" + reason;
+    g_germanQuery = query;
+}
+
+bool GermanInterface()
+{
+    bool (*query)() = g_germanQuery.load();
+    return query && query();
 }

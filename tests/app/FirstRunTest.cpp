@@ -9,6 +9,7 @@
 #include "platform/IniStore.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemReason.h"
 #include "platform/Translations.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/UserInput.h"
@@ -388,7 +389,8 @@ TEST_F(CopyDialogTest, AnExistingTargetShowsTheSystemsTextAndCopiesNothing)
     });
     const DialogRecord& shown = Dialogs.Asked().at(1);
     EXPECT_EQ(shown.Caption, "WindowsInternalError");
-    EXPECT_EQ(shown.Text, SystemErrorText(EEXIST));
+    // The German interface's words for the system's reason.
+    EXPECT_EQ(shown.Text, SystemReasonText(EEXIST, true));
     EXPECT_EQ(Copy(1).Message, Error());
     EXPECT_EQ(Copy(1).Input, Target());
     EXPECT_EQ(Copy(1).Enabled, (std::vector<bool>{true, false, true}));
@@ -411,7 +413,7 @@ TEST_F(CopyDialogTest, AnEditedTargetIsTestedBeforeAnythingIsCreated)
     // Its parent is missing too: the system's reason comes first.
     ASSERT_GE(Dialogs.Asked().size(), 2u);
     EXPECT_EQ(Dialogs.Asked()[1].Caption, "WindowsInternalError");
-    EXPECT_EQ(Dialogs.Asked()[1].Text, SystemErrorText(ENOENT));
+    EXPECT_EQ(Dialogs.Asked()[1].Text, SystemReasonText(ENOENT, true));
     EXPECT_EQ(Copy(3).Message, Error());
     EXPECT_EQ(Copy(3).Input, inside);
     EXPECT_FALSE(DirectoryExists(Tmp / "missing"));
