@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
+#include "platform/StorableText.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -169,12 +170,20 @@ public:
 
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
     {
-        bool ok = false;
-        QString text = QInputDialog::getText(DialogParent(), DisplayText(caption), DisplayText(prompt),
-            QLineEdit::Normal, AnsiToQString(value), &ok);
-        if (ok)
-            value = QStringToAnsi(text);
-        return ok;
+        // The answer is 1252 text: one holding characters 1252 lacks is
+        // refused with a message and asked again with the typed text.
+        QString text = AnsiToQString(value);
+        for (;;) {
+            bool ok = false;
+            text = QInputDialog::getText(DialogParent(), DisplayText(caption), DisplayText(prompt), QLineEdit::Normal,
+                                         text, &ok);
+            if (!ok)
+                return false;
+            if (TextStorable(text))
+                break;
+        }
+        value = QStringToAnsi(text);
+        return true;
     }
 
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override
