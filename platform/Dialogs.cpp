@@ -117,22 +117,12 @@ private:
     bool takesNewFolder_;
 };
 
-// A message as its box shows it: the files it names as the system names
-// them, line breaks as LF.
-QString MessageText(const std::string& text)
-{
-    QString s = FileNameToQString(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
 // The Qt dialogs of the running program.
 class QtDialogs : public DialogProvider {
 public:
     void ShowMessage(const std::string& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), MessageText(text),
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayMessageText(text),
             QMessageBox::Ok, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -156,7 +146,7 @@ public:
         case MsgIcon::Error: qtIcon = QMessageBox::Critical; break;
         case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
         }
-        QMessageBox box(qtIcon, DisplayText(caption), MessageText(text), set, DialogParent());
+        QMessageBox box(qtIcon, DisplayText(caption), DisplayMessageText(text), set, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {

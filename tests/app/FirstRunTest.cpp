@@ -6,6 +6,7 @@
 #include "app/FirstRun.h"
 #include "app/ShellIntegration.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/IniStore.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -584,6 +586,27 @@ TEST(WriteTest, TouchesNoFileOfTheUser)
 
     EXPECT_FALSE(IsDirectoryWritable(tmp / "missing"));
     EXPECT_FALSE(IsDirectoryWritable(""));
+}
+
+// A project folder whose name holds a character beyond Windows-1252 shows in
+// the first run's question as the system names it, and is taken as the
+// folder it is.
+TEST_F(FirstRunTest, AProjectFolderBeyondWindows1252ShowsAsTheSystemNamesIt)
+{
+    const std::string folder = Tmp / "Proj \xC3\x84rger \xC5\x91"; // UTF-8 on disk
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    WriteIni("[defaults]\r\nportindex=3\r\n");
+    Prompts.Press(1); // early offer: continue
+    Prompts.Press(1); // keep the program folder
+    Dialogs.AnswerFolder(FileNameToAnsi(folder));
+    Prompts.Press(2); // accept the project folder
+    Prompts.Press(1); // desktop link
+    Prompts.Press(1); // association
+    auto settings = Construct();
+
+    ASSERT_GE(Prompts.Seen.size(), 3u);
+    EXPECT_TRUE(Prompts.Seen[2].ShownMessage.endsWith(QString::fromUtf8(folder))) << Prompts.Seen[2].Message;
+    EXPECT_EQ(settings->ProjectPath, FileNameToAnsi(folder));
 }
 
 } // namespace
