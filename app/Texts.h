@@ -62,6 +62,7 @@ public:
     // marks ("?602?"). Ids from 10000 on are first looked up in the
     // device-setup patches, whose text wins in every language.
     std::string GetText(int id, int language = 0) const override;
+    int CurrentLanguage() const override { return Language; }
     // The text of the first table position holding id. Only id 826 stands
     // twice: GetText answers with its second text (the name message), this
     // with its first (the number message).

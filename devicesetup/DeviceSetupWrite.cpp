@@ -24,6 +24,7 @@
 #include "platform/PageTabs.h"
 #include "platform/WidgetText.h"
 #include "views/InputValue.h"
+#include "platform/SystemReason.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -296,7 +297,7 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         // written, and the two would disagree. Neither is written then.
         const int paraAttributes = FileGetAttr(paraPath);
         if (paraAttributes >= 0 && (paraAttributes & faReadOnly)) {
-            failed(paraPath, Utf8ToAnsi(std::strerror(EACCES)));
+            failed(paraPath, SystemReasonPhrase(EACCES));
             return;
         }
         Info(hexPath);

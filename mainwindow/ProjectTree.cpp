@@ -819,19 +819,21 @@ void CProjectTreePart::Button_LinkFolderClick()
             switch (step) {
             case AskName:
                 ControlBox->SetThreeButtons(GetText(1755), GetText(1753), GetText(1743), true, false, true);
-                ControlBox->AskInput(GetText(1751), name, -1);
+                ControlBox->AskPathInput(GetText(1751), name);
                 break;
             case AskLocation:
                 ControlBox->SetThreeButtons(GetText(1752), GetText(1753), GetText(1743), true, false, true);
-                ControlBox->AskInput(GetText(1751), GetText(1756) + kPathDelimiter + name, -1);
+                ControlBox->AskPathInput(GetText(1751), GetText(1756) + kPathDelimiter + name);
                 break;
             case Create:
                 ControlBox->SetThreeButtons(GetText(1752), GetText(1753), GetText(1743), false, true, true);
-                ControlBox->AskInput(GetText(1751), name, -1);
+                ControlBox->AskPathInput(GetText(1751), name);
                 break;
             }
             const int button = AskPrompt();
-            const std::string input = ControlBox->GetInput();
+            // A folder's name is a file name: it holds whatever the system
+            // names, a character beyond 1252 too.
+            const std::string input = ControlBox->GetPathInput();
             if (button == 2) {
                 path = input;
                 break;

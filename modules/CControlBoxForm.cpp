@@ -241,7 +241,9 @@ void TControlBox::DragSplitterTo(int height)
 
 void TControlBox::SetMessage(const std::string& message, int height)
 {
-    SetText(Message, message);
+    // A message may name folders and files (a suggested project folder):
+    // they show as the system names them.
+    Message->setPlainText(DisplayMessageText(message));
     Panel_top->setVisible(!message.empty());
     if (height >= 0 && !message.empty())
         topHeight = height;
@@ -301,6 +303,12 @@ void TControlBox::ShowText(const std::string& message)
     FocusWhenShowing(Message);
     ResultCode = 0;
     ShowHint();
+}
+
+void TControlBox::AskPathInput(const std::string& message, const std::string& path)
+{
+    AskInput(message, std::string(), -1);
+    SetPathCaption(StringInput, path);
 }
 
 void TControlBox::AskInput(const std::string& message, const std::string& inputText, int itemIndex)
@@ -692,6 +700,11 @@ int TControlBox::TakeResult()
     const int code = ResultCode;
     ResultCode = 0;
     return code;
+}
+
+std::string TControlBox::GetPathInput()
+{
+    return IsShown(StringInput) ? GetPathCaption(StringInput) : GetInput();
 }
 
 std::string TControlBox::GetInput()

@@ -80,6 +80,10 @@ public:
     // text/value pairs such as mm#10#cm#100 (itemIndex the value to
     // preselect, else a position). -1 selects nothing.
     void AskInput(const std::string& message, const std::string& inputText, int itemIndex);
+    // A one-line input holding a file or folder name or path: shown as the
+    // system names it, read back with GetPathInput as the same bytes (a
+    // character beyond 1252 included).
+    void AskPathInput(const std::string& message, const std::string& path);
     void AskChoice(const std::string& message, const std::vector<ChoiceItem>& items, int itemIndex);
     // Up to eight check boxes; state s checks a box when greater than 0, and
     // its absolute value is the box's group (the user's clicks keep exactly
@@ -99,6 +103,8 @@ public:
     int TakeResult();
     // The input as one text (see GetInput in the source for each kind).
     std::string GetInput();
+    // The one-line input of AskPathInput as a file name (platform/Cp1252.h).
+    std::string GetPathInput();
 
     // Shows the box (not modally), lets the window thread process pending
     // messages until a button is pressed, hides the box and returns the

@@ -11,8 +11,13 @@ public:
     virtual ~TextProvider() = default;
     // language: 0 the current one, 1 English, 2 German, 3 the loaded language file.
     virtual std::string GetText(int id, int language) const = 0;
+    // The current language as the settings keep it (0 default, 1 English,
+    // 2 German, 3 the loaded language file); German unless told otherwise.
+    virtual int CurrentLanguage() const { return 2; }
 };
 
 // The provider stays owned by the caller; nullptr removes it.
 void SetTextProvider(const TextProvider* provider);
 std::string GetText(int id, int language = 0);
+// The installed provider's current language; -1 without a provider.
+int CurrentTextLanguage();

@@ -135,14 +135,14 @@ bool ReadNumbers(std::string_view t, char sep, std::vector<int>& out)
     return true;
 }
 
+} // namespace
+
 int ExpandYear(int y, size_t digits)
 {
     if (digits > 2)
         return y;
     return y < 50 ? 2000 + y : 1900 + y;
 }
-
-} // namespace
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& value)
 {

@@ -16,6 +16,9 @@ bool TryEncodeTime(int hour, int minute, int second, int ms, TDateTime& value);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& ms);
 int DayOfWeek(TDateTime value); // 1 = Sunday .. 7 = Saturday
+// The year a date text means by its digits: a year of one or two digits
+// stands for 1950 to 2049, a longer one for itself.
+int ExpandYear(int y, size_t digits);
 
 // Current local date and time; the clock source in platform/Clock.h can fix it in tests.
 TDateTime Now();

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
+#include "platform/StorableText.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -116,22 +117,12 @@ private:
     bool takesNewFolder_;
 };
 
-// A message as its box shows it: the files it names as the system names
-// them, line breaks as LF.
-QString MessageText(const std::string& text)
-{
-    QString s = FileNameToQString(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
 // The Qt dialogs of the running program.
 class QtDialogs : public DialogProvider {
 public:
     void ShowMessage(const std::string& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), MessageText(text),
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), DisplayMessageText(text),
             QMessageBox::Ok, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -155,7 +146,7 @@ public:
         case MsgIcon::Error: qtIcon = QMessageBox::Critical; break;
         case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
         }
-        QMessageBox box(qtIcon, DisplayText(caption), MessageText(text), set, DialogParent());
+        QMessageBox box(qtIcon, DisplayText(caption), DisplayMessageText(text), set, DialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
@@ -169,12 +160,20 @@ public:
 
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
     {
-        bool ok = false;
-        QString text = QInputDialog::getText(DialogParent(), DisplayText(caption), DisplayText(prompt),
-            QLineEdit::Normal, AnsiToQString(value), &ok);
-        if (ok)
-            value = QStringToAnsi(text);
-        return ok;
+        // The answer is 1252 text: one holding characters 1252 lacks is
+        // refused with a message and asked again with the typed text.
+        QString text = AnsiToQString(value);
+        for (;;) {
+            bool ok = false;
+            text = QInputDialog::getText(DialogParent(), DisplayText(caption), DisplayText(prompt), QLineEdit::Normal,
+                                         text, &ok);
+            if (!ok)
+                return false;
+            if (TextStorable(text))
+                break;
+        }
+        value = QStringToAnsi(text);
+        return true;
     }
 
     bool OpenFile(const FileDialogRequest& request, FileChoice& choice) override

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/MessagePulse.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cctype>
@@ -259,7 +260,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         SetLastOSError(err);
         errno = err;
         if (errorText)
-            *errorText = Utf8ToAnsi(std::strerror(err));
+            *errorText = SystemReasonPhrase(err);
         return false;
     };
     std::string tmp;
@@ -283,7 +284,7 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
         SetLastOSError(err);
         errno = err;
         if (errorText)
-            *errorText = Utf8ToAnsi(std::strerror(err));
+            *errorText = SystemReasonPhrase(err);
         if (failedPath)
             *failedPath = path;
         return false;

@@ -3,6 +3,7 @@
 #include "platform/FileIO.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -314,7 +315,7 @@ std::string IniStore::Text() const
 
 std::string IniStore::ReadErrorText() const
 {
-    return readError_ ? path_ + ": " + std::strerror(readError_) : std::string();
+    return readError_ ? path_ + ": " + SystemReasonPhrase(readError_) : std::string();
 }
 
 bool IniStore::UpdateFile(std::string* errorText)
@@ -334,7 +335,7 @@ bool IniStore::UpdateFile(std::string* errorText)
         std::string current;
         if (!ReadWholeFile(path_, current)) {
             if (errorText)
-                *errorText = path_ + ": " + std::strerror(errno ? errno : EIO);
+                *errorText = path_ + ": " + SystemReasonPhrase(errno ? errno : EIO);
             return false;
         }
         if (current != diskText_) {

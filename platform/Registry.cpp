@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 #include "platform/SerialPortList.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -433,7 +434,7 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
     const std::string folder = RegistryFolder();
     const std::string file = HiveFile(root);
     if (!ForceDirectories(folder)) {
-        error = folder + ": " + std::strerror(errno ? errno : EACCES);
+        error = folder + ": " + SystemReasonPhrase(errno ? errno : EACCES);
         return false;
     }
     const std::string lockFile = folder + "/." + RootName(root) + ".lock";
@@ -446,7 +447,7 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
     };
     Hive hive = LoadHive(file);
     if (hive.readError) {
-        error = file + ": " + std::strerror(hive.readError);
+        error = file + ": " + SystemReasonPhrase(hive.readError);
         unlock();
         return false;
     }

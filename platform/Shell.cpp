@@ -6,6 +6,7 @@
 #include "platform/IniStore.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 
 #include <QProcess>
 #include <QString>
@@ -85,7 +86,7 @@ std::string XmlText(const std::string& utf8)
 bool WriteIn(const std::string& path, const std::string& content, mode_t mode, std::string* errorText)
 {
     if (!ForceDirectories(ExtractFilePath(path)))
-        return Fail(errorText, ExtractFilePath(path) + ": " + std::strerror(errno ? errno : EACCES));
+        return Fail(errorText, ExtractFilePath(path) + ": " + SystemReasonPhrase(errno ? errno : EACCES));
     std::string reason;
     if (!WriteFileAtomic(path, content, &reason))
         return Fail(errorText, path + ": " + reason);
@@ -108,7 +109,7 @@ bool ShellOpen(const std::string& documentOrLink, std::string* errorText)
         argument = AnsiToUtf8(documentOrLink);
     } else {
         if (!FileExists(documentOrLink) && !DirectoryExists(documentOrLink))
-            return Fail(errorText, documentOrLink + ": " + std::strerror(ENOENT));
+            return Fail(errorText, documentOrLink + ": " + SystemReasonPhrase(ENOENT));
         argument = NativePath(documentOrLink);
     }
     if (!Launch("xdg-open", {argument}))
@@ -249,7 +250,7 @@ bool RemoveDesktopAssociation(const FileAssociation& a, std::vector<std::string>
         if (!FileExists(path))
             continue;
         if (!DeleteFile(path))
-            return Fail(errorText, path + ": " + std::strerror(errno ? errno : EACCES));
+            return Fail(errorText, path + ": " + SystemReasonPhrase(errno ? errno : EACCES));
         removed.push_back(path);
     }
     Launch("update-mime-database", {NativePath(UserDataFolder() + "/mime")});

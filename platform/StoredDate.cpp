@@ -49,13 +49,6 @@ bool SplitStoredNumbers(std::string_view t, std::string_view seps, char& sep, st
     return inNumber;
 }
 
-int StoredFullYear(int year, int digits)
-{
-    if (digits > 2)
-        return year;
-    return year < 50 ? 2000 + year : 1900 + year;
-}
-
 // Whether the user's short date format names the month before the day.
 bool UserOrderIsMonthFirst()
 {
@@ -115,7 +108,7 @@ bool TryStoredStrToDate(std::string_view text, TDateTime& value, DayMonthOrder o
         return w[1] <= 2 && w[2] <= 2 && TryEncodeDate(n[0], n[1], n[2], value);
     if (w[1] > 2)
         return false;
-    const int year = StoredFullYear(n[2], w[2]);
+    const int year = ExpandYear(n[2], static_cast<size_t>(w[2]));
     if (sep != '/')
         return TryEncodeDate(year, n[1], n[0], value);
     if (order == DayMonthOrder::Unknown)

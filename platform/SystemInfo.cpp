@@ -1,6 +1,7 @@
 #include "platform/SystemInfo.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemReason.h"
 
 #include <QApplication>
 
@@ -48,10 +49,7 @@ std::string SystemErrorText(unsigned code)
 {
     if (code > 0x7fffffffu || ::strerrorname_np(static_cast<int>(code)) == nullptr)
         return std::string();
-    char buffer[512];
-    // The GNU form returns a pointer that need not be the buffer.
-    const char* text = ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
-    return Utf8ToAnsi(text ? text : "") + "\r\n";
+    return SystemReasonText(static_cast<int>(code), GermanInterface());
 }
 
 int GetLastOSError()

@@ -14,9 +14,10 @@ bool GetWindowsVersion(int& major, int& minor);
 void SetReportedWindowsVersion(int major, int minor, bool queryWorks = true);
 void ResetReportedWindowsVersion();
 
-// The system's message for an error number (errno), in 1252, ending with CR LF
-// like the system texts the program shows; empty for a number the system has
-// no message for.
+// The system's message for an error number (errno) in the interface's
+// language (platform/SystemReason.h), in 1252, ending with CR LF like the
+// system texts the program shows; empty for a number the system has no
+// message for.
 std::string SystemErrorText(unsigned code);
 
 // Error number of the last failed file or folder call of this layer (thread

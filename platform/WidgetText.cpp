@@ -65,6 +65,14 @@ QString DisplayText(const std::string& text)
     return s;
 }
 
+QString DisplayMessageText(const std::string& text)
+{
+    QString s = FileNameToQString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
 namespace {
 
 void SetShownCaption(QObject* control, const QString& text)

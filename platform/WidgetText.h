@@ -22,6 +22,9 @@ class TStringList;
 
 // A text as widgets and message boxes show it: Unicode, line breaks as LF.
 QString DisplayText(const std::string& text);
+// A message as its box shows it: the files it names as the system names
+// them (see SetPathCaption), line breaks as LF.
+QString DisplayMessageText(const std::string& text);
 
 void SetCaption(QObject* control, const std::string& caption);
 std::string GetCaption(const QObject* control);

@@ -11,4 +11,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Shell.h
   ${CMAKE_CURRENT_LIST_DIR}/SystemInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemInfo.h
+  ${CMAKE_CURRENT_LIST_DIR}/SystemReason.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorableText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorableText.h
+  ${CMAKE_CURRENT_LIST_DIR}/SystemReason.h
 )

@@ -16,6 +16,7 @@
 #include "recording/Acquisition.h"
 #include "recording/MonitorPart.h"
 #include "recording/RecordingState.h"
+#include "platform/StorableText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -541,6 +542,11 @@ void TMonitorOptionForm::Button_SaveClick()
         return;
     }
     if (!Check_ABC(nullptr))
+        return;
+    // The names go into the settings and into every archive file (and the
+    // material into the archive folder's name): a character those cannot
+    // hold is refused before anything is taken.
+    if (!InputsStorable({Edit_Material, Edit_Ort, Edit_FA, Edit_Person}))
         return;
 
     o.SensorIdFirst = first;

@@ -12,6 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/StringGrid.h"
 #include "platform/WidgetText.h"
+#include "platform/StorableText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,15 @@ void TFormatMessfeldForm::Button_SaveClick()
         return;
     }
 
+    // The header's texts are kept in the project file's 1252 text: a
+    // character it cannot hold refuses the save before anything is stored.
+    if (HeaderChanged && !InputsStorable({Edit_ort, Edit_firma, Edit_bearbeiter, Label_material, Edit_Memo})) {
+        ShowPage(PropertyPage);
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        UpdateSaveButton(0);
+        return;
+    }
     if (HeaderChanged) {
         f.Location = GetText(Edit_ort);
         f.Company = GetText(Edit_firma);

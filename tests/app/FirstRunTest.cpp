@@ -6,9 +6,11 @@
 #include "app/FirstRun.h"
 #include "app/ShellIntegration.h"
 #include "modules/FolderHelpers.h"
+#include "platform/Cp1252.h"
 #include "platform/IniStore.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemReason.h"
 #include "platform/Translations.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/UserInput.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -388,7 +391,8 @@ TEST_F(CopyDialogTest, AnExistingTargetShowsTheSystemsTextAndCopiesNothing)
     });
     const DialogRecord& shown = Dialogs.Asked().at(1);
     EXPECT_EQ(shown.Caption, "WindowsInternalError");
-    EXPECT_EQ(shown.Text, SystemErrorText(EEXIST));
+    // The German interface's words for the system's reason.
+    EXPECT_EQ(shown.Text, SystemReasonText(EEXIST, true));
     EXPECT_EQ(Copy(1).Message, Error());
     EXPECT_EQ(Copy(1).Input, Target());
     EXPECT_EQ(Copy(1).Enabled, (std::vector<bool>{true, false, true}));
@@ -411,7 +415,7 @@ TEST_F(CopyDialogTest, AnEditedTargetIsTestedBeforeAnythingIsCreated)
     // Its parent is missing too: the system's reason comes first.
     ASSERT_GE(Dialogs.Asked().size(), 2u);
     EXPECT_EQ(Dialogs.Asked()[1].Caption, "WindowsInternalError");
-    EXPECT_EQ(Dialogs.Asked()[1].Text, SystemErrorText(ENOENT));
+    EXPECT_EQ(Dialogs.Asked()[1].Text, SystemReasonText(ENOENT, true));
     EXPECT_EQ(Copy(3).Message, Error());
     EXPECT_EQ(Copy(3).Input, inside);
     EXPECT_FALSE(DirectoryExists(Tmp / "missing"));
@@ -582,6 +586,27 @@ TEST(WriteTest, TouchesNoFileOfTheUser)
 
     EXPECT_FALSE(IsDirectoryWritable(tmp / "missing"));
     EXPECT_FALSE(IsDirectoryWritable(""));
+}
+
+// A project folder whose name holds a character beyond Windows-1252 shows in
+// the first run's question as the system names it, and is taken as the
+// folder it is.
+TEST_F(FirstRunTest, AProjectFolderBeyondWindows1252ShowsAsTheSystemNamesIt)
+{
+    const std::string folder = Tmp / "Proj \xC3\x84rger \xC5\x91"; // UTF-8 on disk
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    WriteIni("[defaults]\r\nportindex=3\r\n");
+    Prompts.Press(1); // early offer: continue
+    Prompts.Press(1); // keep the program folder
+    Dialogs.AnswerFolder(FileNameToAnsi(folder));
+    Prompts.Press(2); // accept the project folder
+    Prompts.Press(1); // desktop link
+    Prompts.Press(1); // association
+    auto settings = Construct();
+
+    ASSERT_GE(Prompts.Seen.size(), 3u);
+    EXPECT_TRUE(Prompts.Seen[2].ShownMessage.endsWith(QString::fromUtf8(folder))) << Prompts.Seen[2].Message;
+    EXPECT_EQ(settings->ProjectPath, FileNameToAnsi(folder));
 }
 
 } // namespace

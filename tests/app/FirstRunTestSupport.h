@@ -25,6 +25,7 @@
 struct PromptRecord {
     std::string Title;
     std::string Message;
+    QString ShownMessage;                 // the message as the box shows it
     std::optional<std::string> Input;     // the one-line input, when shown
     std::vector<std::string> Buttons;     // visible buttons, from the left
     std::vector<bool> Enabled;
@@ -78,6 +79,7 @@ private:
         PromptRecord record;
         record.Title = GetCaption(box);
         record.Message = box->Message->isVisible() ? GetText(box->Message) : "";
+        record.ShownMessage = box->Message->isVisible() ? box->Message->toPlainText() : QString();
         if (box->StringInput->isVisible())
             record.Input = GetText(box->StringInput);
         std::vector<QPushButton*> visible;

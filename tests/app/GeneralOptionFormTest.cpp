@@ -3,6 +3,8 @@
 // port, the line controls while the port is open, the cancel question and
 // the folder choice with its write test.
 #include "app/GeneralOptionForm.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "tests/app/FirstRunTestSupport.h"
 #include "tests/support/FocusKeys.h"
@@ -12,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <filesystem>
 
 namespace {
 
@@ -389,6 +393,29 @@ TEST_F(GeneralOptionFormTest, ANewLanguageFileIsShownAndAppliedWhenInUse)
     Form->Button_ExternLanguageClick();
     EXPECT_EQ(Host.Applied, std::vector<QObject*>{&externalItem});
     Optionen->Language = 2;
+}
+
+// Folders whose names hold characters beyond Windows-1252 (a Hungarian
+// "ő") show in the path fields as the system names them, and a chosen one
+// is saved as the folder it is, to be found again.
+TEST_F(GeneralOptionFormTest, FolderNamesBeyondWindows1252ShowAndStayAsTheSystemNamesThem)
+{
+    const std::string root = Tmp / "Proj \xC3\x84rger \xC5\x91";   // UTF-8 on disk
+    const std::string exports = Tmp / "Export \xC5\x91";
+    ASSERT_TRUE(std::filesystem::create_directories(root));
+    ASSERT_TRUE(std::filesystem::create_directories(exports));
+    Optionen->ProjectPath = FileNameToAnsi(root);
+    Form->LoadOptions();
+    Form->show();
+    EXPECT_EQ(Form->Edit_projectpath->text(), QString::fromUtf8(root));
+
+    Dialogs.AnswerFolder(FileNameToAnsi(exports));
+    UserClick(Form->Button_exportpath);
+    EXPECT_EQ(Form->Edit_exportpath->text(), QString::fromUtf8(exports));
+    UserClick(Form->Button_Save);
+    EXPECT_EQ(Optionen->ExportPath, FileNameToAnsi(exports));
+    EXPECT_EQ(Optionen->ProjectPath, FileNameToAnsi(root)) << "the shown folder is read back as it was";
+    EXPECT_TRUE(DirectoryExists(Optionen->ExportPath));
 }
 
 } // namespace

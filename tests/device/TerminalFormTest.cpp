@@ -547,7 +547,8 @@ TEST_F(DialogSettingsTest, ABufferFileThatCannotBeMadeIsNamedWithTheSystemsReaso
     TTerminalForm form;
     EXPECT_FALSE(form.DeviceFile);
     ASSERT_FALSE(dialogs.Asked().empty());
-    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\nPermission denied");
+    // The system's reason as the German interface words it.
+    EXPECT_EQ(dialogs.Last().Text, T(2058) + "\n\n" + path + "\n\nZugriff verweigert");
     ::chmod(path.c_str(), 0644);
 }
 

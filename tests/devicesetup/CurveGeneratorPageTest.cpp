@@ -821,7 +821,9 @@ TEST_F(CurveGeneratorPageTest, AProbeFileWrittenOntoAFullDiskNamesTheSystemsReas
             break;
         ASSERT_FALSE(Dialogs.Asked().empty());
         EXPECT_NE(Dialogs.Last().Text.find(path), std::string::npos) << Dialogs.Last().Text;
-        EXPECT_NE(Dialogs.Last().Text.find("No space left on device"), std::string::npos) << Dialogs.Last().Text;
+        // The system's reason as the German interface words it.
+        EXPECT_NE(Dialogs.Last().Text.find("Auf dem Datentr\xE4ger ist kein Speicherplatz mehr frei"), std::string::npos)
+            << Dialogs.Last().Text;
         EXPECT_EQ(ReadTestFile(path), before);
         ASSERT_NE(paraSet_->ProbeFile, nullptr);
         EXPECT_EQ(paraSet_->ProbeSet, &made);

@@ -85,6 +85,9 @@
 
 namespace {
 
+// The system's reason for a full disk as the German interface words it.
+constexpr const char* kFullDiskReason = "Auf dem Datentr\xE4ger ist kein Speicherplatz mehr frei";
+
 // Answers the prompt box: each answer waits for a question of its title.
 struct PromptAnswer {
     int titleId;
@@ -2455,13 +2458,13 @@ TEST_F(DeviceSetupEditTest, ASaveOntoAFullDiskNamesTheSystemsReasonAndKeepsBothF
     part_->DeviceSetup_TreeView->window()->show();
     UserClick(part_->DeviceSetupButton_Write2File);
     EXPECT_NE(Memo().find(disk / "beton.hex"), std::string::npos) << Memo();
-    EXPECT_NE(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find(kFullDiskReason), std::string::npos) << Memo();
     EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
     EXPECT_EQ(ReadTestFile(disk / "beton.mkp"), mkp);
 
     disk.Free();
     UserClick(part_->DeviceSetupButton_Write2File);
-    EXPECT_EQ(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_EQ(Memo().find(kFullDiskReason), std::string::npos) << Memo();
     EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
     TStringList written;
     ASSERT_TRUE(written.LoadFromFile(disk / "beton.mkp"));
@@ -2495,13 +2498,13 @@ TEST_F(DeviceSetupEditTest, ADiskFillingBetweenTheHexAndTheParameterFileKeepsBot
     WriteTestFile(disk / "other", std::string(free - 8192, 'x'));
     part_->DeviceSetup_TreeView->window()->show();
     UserClick(part_->DeviceSetupButton_Write2File);
-    EXPECT_NE(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find(kFullDiskReason), std::string::npos) << Memo();
     EXPECT_EQ(ReadTestFile(disk / "beton.hex"), hex);
     EXPECT_EQ(ReadTestFile(disk / "beton.mkp"), mkp);
 
     ASSERT_TRUE(DeleteFile(disk / "other"));
     UserClick(part_->DeviceSetupButton_Write2File);
-    EXPECT_EQ(Memo().find("No space left on device"), std::string::npos) << Memo();
+    EXPECT_EQ(Memo().find(kFullDiskReason), std::string::npos) << Memo();
     CParaSet* reopened = OpenStored(disk / "beton.mkp");
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened->CalibrationSet, nullptr);
@@ -2527,7 +2530,7 @@ TEST_F(DeviceSetupEditTest, AReadOnlyParameterFileKeepsItsHexAsItWas)
     part_->DeviceSetup_TreeView->window()->show();
     UserClick(part_->DeviceSetupButton_Write2File);
     EXPECT_NE(Memo().find(set.FilePath), std::string::npos) << Memo();
-    EXPECT_NE(Memo().find("Permission denied"), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find("Zugriff verweigert"), std::string::npos) << Memo();
     EXPECT_EQ(ReadTestFile(Tmp / "beton.hex"), hex);
     EXPECT_EQ(ReadTestFile(set.FilePath), mkp);
 }

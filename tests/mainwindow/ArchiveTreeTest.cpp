@@ -3,6 +3,7 @@
 #include "tests/mainwindow/TreeFixture.h"
 
 #include "data/QelArchiv.h"
+#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "tests/support/UserInput.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -259,6 +261,30 @@ TEST_F(ArchiveTree, PressesKeepTheUnlinkButtonInStepWithTheItem)
     // Nothing selected: the unlink button only disables itself.
     Archives->Button_UnlinkArchivClick();
     EXPECT_EQ(Optionen->ArchiveList.Count(), 1);
+}
+
+// An archive folder whose name holds a character beyond Windows-1252 (a
+// material typed as "Estrich ő" where the system allows it) shows in the
+// archive's caption as the system names it, also once a failed check
+// brackets it.
+TEST_F(ArchiveTree, AnArchiveFolderBeyondWindows1252ShowsAsTheSystemNamesIt)
+{
+    const std::string folder = Tmp / "projects/20130521_143005_Estrich \xC5\x91"; // UTF-8 on disk
+    std::filesystem::rename(MakeArchive("projects/20130521_143005_Estrich", {0.1}, 1), folder);
+    ArchiveView->show();
+    Link->raise();
+    Dialogs.AnswerFolder(FileNameToAnsi(folder));
+    UserClick(Link);
+    ASSERT_EQ(ARoot()->childCount(), 1);
+    QTreeWidgetItem* archive = ARoot()->child(0);
+    EXPECT_TRUE(archive->text(0).endsWith(QString::fromUtf8("[20130521_143005_Estrich \xC5\x91 x 1]")))
+        << archive->text(0).toStdString();
+
+    // The file changed between two looks: the check fails and brackets it.
+    WriteTestFile(folder + "/000000/000000.qel", "322 1\r\n");
+    Open(archive);
+    EXPECT_TRUE(archive->text(0).startsWith(QStringLiteral("(")));
+    EXPECT_TRUE(archive->text(0).contains(QString::fromUtf8("Estrich \xC5\x91"))) << archive->text(0).toStdString();
 }
 
 } // namespace

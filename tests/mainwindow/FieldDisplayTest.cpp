@@ -277,10 +277,11 @@ TEST_F(FieldDisplay, WhereTheMemoryForTheMapIsNotToBeHadTheUserIsToldAndNothingI
             std::_Exit(3);
         form->resize(1000, 800);
         WaitForRebuild();
-        // Told once, with the system's reason; the map's picture is empty.
+        // Told once, with the system's reason in the interface's German; the
+        // map's picture is empty.
         int told = 0;
         for (const DialogRecord& asked : dialogs_.Asked())
-            if (asked.Kind == DialogKind::Message && asked.Text.find(std::strerror(ENOMEM)) != std::string::npos)
+            if (asked.Kind == DialogKind::Message && asked.Text.find("Nicht gen\xFCgend Arbeitsspeicher") != std::string::npos)
                 ++told;
         const bool blank = form->Views->SingleImage->pixmap().width() * form->Views->SingleImage->pixmap().height()
             < 4096 * 4096;

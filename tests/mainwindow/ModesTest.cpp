@@ -394,7 +394,8 @@ TEST_F(MainWindowTest, AFullDiskIsToldOnceWhileTheUserSwitchesSheets)
     auto failures = [this] {
         int count = 0;
         for (const DialogRecord& asked : dialogs_.Asked())
-            count += asked.Text.find("No space left on device") != std::string::npos;
+            // The system's reason as the German interface words it.
+            count += asked.Text.find("Auf dem Datentr\xE4ger ist kein Speicherplatz mehr frei") != std::string::npos;
         return count;
     };
     auto clickTab = [form](QWidget* sheet) {

@@ -20,6 +20,8 @@
 #include <QCursor>
 #include <QTimer>
 
+#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -963,6 +965,43 @@ TEST_F(ProjectTreeCommands, AReadOnlyProjectFileIsNotWrittenOver)
     EXPECT_NE(Dialogs.Last().Text.find("Permission denied"), std::string::npos) << Dialogs.Last().Text;
     EXPECT_EQ(ReadTestFile(path_), before);
     EXPECT_EQ(FileGetAttr(path_) & faReadOnly, faReadOnly);
+}
+
+// The system's reason for a refused save speaks the interface's language,
+// whatever language the system's own messages speak: German under the
+// German interface, English under the English one, also on a system set to
+// German or Turkish.
+TEST_F(ProjectTreeCommands, TheSystemsReasonSpeaksTheInterfacesLanguage)
+{
+    struct Case {
+        int language;
+        const char* systemLocale; // nullptr: as the test runs
+        const char* reason;
+    };
+    const Case cases[] = {
+        {CTexts::German, nullptr, "Zugriff verweigert"},
+        {CTexts::German, "tr_TR.UTF-8", "Zugriff verweigert"},
+        {CTexts::English, "de_DE.UTF-8", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + (c.systemLocale ? c.systemLocale : "as run"));
+        const std::string before = ::setlocale(LC_MESSAGES, nullptr);
+        if (c.systemLocale && !::setlocale(LC_MESSAGES, c.systemLocale)) {
+            std::printf("the locale %s is not installed: case left out\n", c.systemLocale);
+            continue;
+        }
+        ASSERT_TRUE(Optionen->SetLanguage(c.language));
+        Optionen->ProjectFileList.Clear();
+        QTreeWidgetItem* project = LinkedProject({"A"});
+        project->setExpanded(true);
+        ::chmod(path_.c_str(), 0444);
+        Dialogs.Clear();
+        EditName(project->child(0), {Qt::Key_B});
+        ::setlocale(LC_MESSAGES, before.c_str());
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find(c.reason), std::string::npos) << Dialogs.Last().Text;
+        ::chmod(path_.c_str(), 0644);
+    }
 }
 
 } // namespace

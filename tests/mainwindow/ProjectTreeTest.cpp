@@ -5,7 +5,10 @@
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
 
+#include "platform/Cp1252.h"
+
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -806,6 +809,38 @@ TEST_F(ProjectTree, ANewProjectThatCannotBeWrittenNamesTheFileAndTheReasonAndAdd
     EXPECT_EQ(Root()->childCount(), 0);
     EXPECT_EQ(Optionen->ProjectFileList.Count(), 0);
     EXPECT_EQ(ReadTestFile(blocked), "kept");
+}
+
+// A new folder is named as the user types it, a character beyond
+// Windows-1252 too (a folder's name is a file name, which the system holds
+// whatever it is), not with a "?" in its place; the input shows the place
+// chosen for it as the system names it.
+TEST_F(ProjectTree, ANewFolderKeepsANameBeyondWindows1252)
+{
+    const std::string place = Tmp / "Bau \xC3\xA4 \xC5\x91"; // UTF-8 on disk
+    ForceDirectories(place);
+    const QString name = QString::fromUtf8("Halle \xC5\x91");
+    ShowTree();
+    Answer(2); // a new folder
+    Prompts.push_back([name](TControlBox& box) {
+        UserClick(box.StringInput);
+        UserKey(box.StringInput, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(box.StringInput, name);
+        return 1; // confirm the name
+    });
+    Answer(1); // choose the place
+    Dialogs.AnswerFolder(FileNameToAnsi(place));
+    QString shown;
+    Prompts.push_back([&shown](TControlBox& box) {
+        shown = box.StringInput->text();
+        return 2; // make the folder
+    });
+    UserClick(LinkFolder);
+    const std::string made = place + "/Halle \xC5\x91";
+    EXPECT_EQ(shown, QString::fromUtf8(made));
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    ASSERT_EQ(Optionen->ProjectFileList.Count(), 1);
+    EXPECT_EQ(Optionen->ProjectFileList[0], FileNameToAnsi(made));
 }
 
 } // namespace

@@ -558,7 +558,8 @@ TEST_F(ArchiveRecording, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
     ASSERT_GE(at, 0);
     const std::string& line = memo[static_cast<size_t>(at)];
     EXPECT_NE(line.find(blocked), std::string::npos) << line;
-    EXPECT_NE(line.find(std::strerror(EISDIR)), std::string::npos) << line;
+    // The system's reason as the German interface words it.
+    EXPECT_NE(line.find("Es ist ein Verzeichnis"), std::string::npos) << line;
     EXPECT_LT(cycles, 40) << "the failed write ended the recording";
 }
 

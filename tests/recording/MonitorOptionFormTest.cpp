@@ -4,6 +4,7 @@
 // offers saving, cancel and the automatic calibration.
 #include "modules/BasisDefs.h"
 #include "modules/DblVec.h"
+#include "platform/Cp1252.h"
 #include "platform/Numbers.h"
 #include "recording/MonitorOptionForm.h"
 #include "recording/RecordingState.h"
@@ -856,6 +857,49 @@ TEST_F(MonitorOptionFormTest, CoefficientsTypedWithBlanksReadBackInTheirRows)
     for (int i = 0; i < 4; ++i)
         EXPECT_DOUBLE_EQ(Form->Divisors.Get(i), divisors[i]) << i;
     EXPECT_EQ(Cell(2, 3), "3");
+}
+
+// The names of a recording (material, place, firm, person) go into the
+// settings, into every archive file and the material into the archive
+// folder's name, all of them Windows-1252: a name with a character 1252
+// lacks is refused with a message naming it and nothing is taken, instead
+// of a "?" in its place; a name of 1252 characters is taken as typed.
+TEST_F(MonitorOptionFormTest, ANameWithACharacterBeyondTheFilesIsRefusedNotChanged)
+{
+    Load([this](COptionen& o) {
+        o.ProjectPath = ProjectDir;
+        o.ArchivMaterial = "Estrich";
+        o.ArchivLocation = "Keller";
+        o.ArchivFirma = "Bau";
+        o.ArchivPerson = "Anna";
+    });
+    ShowActive();
+    const QString czech = QStringLiteral("Dvo\u0159\u00E1k");
+    for (QLineEdit* edit : {Form->Edit_Material, Form->Edit_Ort, Form->Edit_FA, Form->Edit_Person}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        Load();
+        UserClick(edit);
+        UserKey(edit, Qt::Key_A, Qt::ControlModifier);
+        UserTypeText(edit, czech);
+        Dialogs.Clear();
+        UserClick(Form->Button_Save);
+        ASSERT_EQ(Dialogs.Asked().size(), 1u);
+        EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QStringLiteral("\u0159"))), std::string::npos)
+            << Dialogs.Last().Text;
+        EXPECT_EQ(Optionen->ArchivMaterial, "Estrich");
+        EXPECT_EQ(Optionen->ArchivLocation, "Keller");
+        EXPECT_EQ(Optionen->ArchivFirma, "Bau");
+        EXPECT_EQ(Optionen->ArchivPerson, "Anna");
+        EXPECT_EQ(edit->text(), czech) << "the typed name stays for a correction";
+    }
+    Load();
+    UserClick(Form->Edit_Material);
+    UserKey(Form->Edit_Material, Qt::Key_A, Qt::ControlModifier);
+    UserTypeText(Form->Edit_Material, QStringLiteral("Gro\u00DF \u00C4 \u20AC"));
+    Dialogs.Clear();
+    UserClick(Form->Button_Save);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_EQ(Optionen->ArchivMaterial, "Gro\xDF \xC4 \x80");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/Texts.h"
 #include "data/FarbProfil.h"
 #include "platform/DialogScript.h"
+#include "platform/Dialogs.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 #include "tests/app/SettingsTestSupport.h"
@@ -17,9 +18,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -634,6 +637,49 @@ TEST_F(ProfilePoolAcrossRestarts, SavingTheAnimatedProfileLeavesTheActiveProfile
     auto settings = Construct();
     EXPECT_EQ(Names(*settings), (std::vector<std::string>{"gruen", "animated_color", "blau"}));
     EXPECT_EQ(settings->ActiveColorProfile->Name, "blau");
+}
+
+// A profile's name is kept in the settings' 1252 text: a name typed with a
+// character 1252 lacks is refused with a message naming it and asked again
+// with the typed name, instead of being saved with a "?" in its place.
+TEST_F(FarbOptionFormTest, AProfileNameBeyondWindows1252IsAskedAgainNotChanged)
+{
+    SetupPool();
+    dialogs.AnswerInput("55");
+    form.ButtonNeuerWertClick();
+    ASSERT_TRUE(form.ProfilSpeichern->isEnabled());
+    form.show();
+    DialogProvider* script = SetDialogProvider(nullptr);
+    // The user answers each window as it comes up: the name with a Czech
+    // letter, the message, then the name corrected.
+    const QString czech = QStringLiteral("Profil \u0159");
+    QString told;
+    QString askedAgainWith;
+    int names = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            told = box->text();
+            UserKey(box, Qt::Key_Return);
+        } else if (auto* query = qobject_cast<QInputDialog*>(modal)) {
+            QLineEdit* name = query->findChild<QLineEdit*>();
+            if (names++ == 1)
+                askedAgainWith = name->text();
+            UserKey(name, Qt::Key_A, Qt::ControlModifier);
+            UserTypeText(name, names == 1 ? czech : QStringLiteral("Profil r"));
+            UserKey(name, Qt::Key_Return);
+        }
+    });
+    user.start(5);
+    UserClick(form.ProfilSpeichern);
+    user.stop();
+    SetDialogProvider(script);
+    EXPECT_EQ(names, 2);
+    EXPECT_TRUE(told.contains(QStringLiteral("\u0159"))) << told.toStdString();
+    EXPECT_EQ(askedAgainWith, czech);
+    ASSERT_EQ(pool.size(), 26u);
+    EXPECT_EQ(pool.back()->PoolKey, "Profil r");
 }
 
 } // namespace

@@ -1865,6 +1865,50 @@ TEST_F(FormatMirrored, EveryCommandActsOnTheShownLineInAllFourOrientations)
     }
 }
 
+// The header's texts are kept in the project file's Windows-1252 text: one
+// typed with a character 1252 lacks refuses the save with a message naming
+// it, the field keeps its texts and the dialog the typed one, instead of a
+// "?" stored in its place.
+TEST_F(FormatDialog, AHeaderTextWithACharacterBeyondTheFileIsRefusedNotChanged)
+{
+    ASSERT_TRUE(Optionen->SetLanguage(CTexts::German));
+    const QString czech = QStringLiteral("Dvo\u0159\u00E1k");
+    const struct {
+        std::function<QWidget*(TFormatMessfeldForm&)> input;
+        std::function<std::string(const CMessfeld&)> stored;
+    } cases[] = {
+        {[](TFormatMessfeldForm& d) { return d.Edit_bearbeiter; }, [](const CMessfeld& f) { return f.Editor; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_ort; }, [](const CMessfeld& f) { return f.Location; }},
+        {[](TFormatMessfeldForm& d) { return d.Edit_Memo; }, [](const CMessfeld& f) { return f.Memo; }},
+    };
+    for (const auto& c : cases) {
+        Saved.clear();
+        CMessfeld f;
+        Field2D(f);
+        const std::string before = c.stored(f);
+        TFormatMessfeldForm& d = Open(f);
+        d.ShowPage(d.PropertyPage);
+        QWidget* input = c.input(d);
+        SCOPED_TRACE(input->objectName().toStdString());
+        UserClick(d.FormatSubPages->tabBar(), d.FormatSubPages->tabBar()->tabRect(0).center());
+        UserClick(input);
+        UserTypeText(input, czech);
+        ASSERT_TRUE(d.Button_Save->isEnabled());
+        dialogs.Clear();
+        UserClick(d.Button_Save);
+        EXPECT_TRUE(Saved.empty());
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_NE(dialogs.Last().Text.find(QStringToFileName(QStringLiteral("\u0159"))), std::string::npos)
+            << dialogs.Last().Text;
+        EXPECT_EQ(c.stored(f), before);
+        auto* line = qobject_cast<QLineEdit*>(input);
+        auto* memo = qobject_cast<QPlainTextEdit*>(input);
+        EXPECT_TRUE((line ? line->text() : memo->toPlainText()).contains(czech)) << "the typed text stays";
+        EXPECT_TRUE(d.Button_Save->isEnabled());
+        CloseFormatMessfeldForm();
+    }
+}
+
 } // namespace
 
 TEST_F(FormatDialog, ItsQuestionsTakeKeysAndClicksWhileTheDialogRunsModally)

@@ -1,0 +1,20 @@
+#pragma once
+// The system's reason for a failed file, folder or port call as the program
+// tells it to the user: in the language of the interface (German or
+// English), whatever language the system's own messages speak. The text
+// lookup above this layer tells which language the interface speaks
+// (modules/TextLookup.h installs the query with its text table).
+#include <string>
+
+// The reason of error number code (errno) in German or English, ending with
+// CR LF; empty for 0 and for a number the system knows no message for.
+std::string SystemReasonText(int code, bool german);
+
+// The reason of code in the interface's language, without the line end, to
+// stand behind a path and a colon.
+std::string SystemReasonPhrase(int code);
+
+// The question "does the interface speak German?"; nullptr (the start)
+// answers English.
+void SetGermanInterfaceQuery(bool (*query)());
+bool GermanInterface();
