@@ -25,10 +25,10 @@ namespace {
 // beside a home of its own for the later starts.
 class OneCopyWindow : public MainWindowTest {
 protected:
-    TMainForm* StartRunningCopy()
+    TMainForm* StartRunningCopy(const std::string& homeName = "home")
     {
         TMainForm* form = CreateAndShow();
-        environment.emplace();
+        environment.emplace(homeName);
         instance.emplace(UserLockFolder(), "KelmoTools");
         EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
         instance->SetReceiver(form);
@@ -121,6 +121,23 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
     EXPECT_EQ(third.WaitForExit(), 0) << "the start after it hands over";
     ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == next; }));
     EXPECT_EQ(LoadedMessages(dialogs_), 1) << "only the start that was taken is opened, once";
+}
+
+// A home whose path is so long that the socket beside the lock passes what
+// a local socket's address holds (108 bytes): the running copy listens all
+// the same, and a later start hands its command line over instead of
+// waiting and saying that the running copy does not answer.
+TEST_F(OneCopyWindow, AHomeWithAPathTooLongForASocketAddressStillTakesALaterStart)
+{
+    TMainForm* form = StartRunningCopy("Projekte und Messungen der Firma Quendra/Feuchtemessung auf Baustellen 2026");
+    ASSERT_GT((environment->LockFolder() + "/KelmoTools.socket").size(), 108u);
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun next(*environment, KELMO_PROGRAM, {QString::fromStdString(project)});
+    EXPECT_EQ(next.WaitForExit(), 0) << "the later start hands over and ends";
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() != nullptr; }));
+    EXPECT_EQ(form->DeviceFile()->FileName, project);
+    EXPECT_EQ(LoadedMessages(dialogs_), 1);
 }
 
 // Names with characters beyond Windows-1252, as the file system holds
