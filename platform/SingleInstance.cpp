@@ -291,6 +291,36 @@ void DescribeRunningCopy(const std::string& programFolder, const std::string& se
         runningCopyLock->Describe(programFolder, settingsStore);
 }
 
+void HoldProgramFile(const std::string& programFile)
+{
+    // Kept open until the process ends, which lets go of the lock.
+    static int held = -1;
+    if (held >= 0)
+        return;
+    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    held = fd;
+}
+
+bool ProgramFileInUse(const std::string& programFile)
+{
+    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool inUse = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        inUse = !LockWithoutWaiting(fd) && errno == EWOULDBLOCK;
+    }
+    ::close(fd); // also lets go of the lock taken just now
+    return inUse;
+}
+
 // ---- InstanceLock ------------------------------------------------------------
 
 InstanceLock::InstanceLock(const std::string& folder, const std::string& name)
