@@ -202,8 +202,12 @@ int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOn
 {
     if (fileOnly && S_ISDIR(st.st_mode))
         return EISDIR;
-    if (!(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0)
+    if (!(st.st_mode & S_IWUSR))
         return EACCES;
+    // The system's own reason (a read-only file system says so); a file
+    // that went meanwhile is simply written anew.
+    if (::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
     return 0;
 }
 

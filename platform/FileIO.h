@@ -50,8 +50,8 @@ std::string ReplacedFile(const std::string& nativeTarget);
 
 // Whether this user may replace what lies at nativePath (a file-system name;
 // st its status): 0, EISDIR for a folder where a file is to go (when
-// fileOnly), or EACCES when its owner made it read-only or its permissions
-// keep this user from writing it. A save through a temporary file and a
+// fileOnly), EACCES when its owner made it read-only or its permissions keep
+// this user from writing it, or the system's other reason (EROFS). A save through a temporary file and a
 // rename needs only the right to write the folder, so in a folder that
 // several users share it would otherwise take over another user's file.
 int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOnly = true);

@@ -337,9 +337,9 @@ bool CReport::Save()
     // rename of a new folder into its place would take it over and leave
     // its old files behind.
     struct stat folderStatus {};
-    if (folderExists && ::stat(NativePath(folder).c_str(), &folderStatus) == 0
-        && MayReplace(NativePath(folder), folderStatus, false) != 0) {
-        SetLastOSError(EACCES);
+    const bool folderRead = folderExists && ::stat(NativePath(folder).c_str(), &folderStatus) == 0;
+    if (const int refused = folderRead ? MayReplace(NativePath(folder), folderStatus, false) : 0) {
+        SetLastOSError(refused);
         ProblemPath = folder;
         return false;
     }
@@ -462,7 +462,7 @@ bool CReport::Save()
     // The new state is complete: now it takes the old one's place, with the
     // old folder's group and permissions, so that a report shared through
     // its group stays shared.
-    if (folderExists)
+    if (folderRead)
         KeepAccessOf(folderStatus, buffer);
     if (!folderExists || newPath != folder) {
         if (!Rename(buffer, newPath))
