@@ -395,7 +395,7 @@ void TGeneralOptionForm::Button_Change_projectpathClick()
 
 void TGeneralOptionForm::Button_exportpathClick()
 {
-    ChooseFolderInto(Edit_exportpath, 1035, GetText(Edit_projectpath));
+    ChooseFolderInto(Edit_exportpath, 1035, GetPathCaption(Edit_projectpath));
 }
 
 void TGeneralOptionForm::Button_ExternLanguageClick()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -183,27 +184,69 @@ int CreateTemporaryBeside(const std::string& nativeTarget, std::string& nativeTe
 
 namespace {
 
+// The user's umask, read without changing it (umask() itself sets it, which
+// would race with other threads creating files meanwhile).
+mode_t UserUmask()
+{
+    std::string status;
+    if (ReadFileHead("/proc/self/status", status, 4096)) {
+        const size_t at = status.find("\nUmask:");
+        if (at != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8)) & 0777;
+    }
+    return 022;
+}
+
+} // namespace
+
+int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOnly)
+{
+    if (fileOnly && S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!(st.st_mode & S_IWUSR))
+        return EACCES;
+    // The system's own reason (a read-only file system says so); a file
+    // that went meanwhile is simply written anew.
+    if (::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+void TakeOverAccess(int fd, const struct stat* replaced)
+{
+    if (!replaced) {
+        ::fchmod(fd, 0666 & ~UserUmask());
+        return;
+    }
+    // The group first: a change of group clears the set-group bit that the
+    // permissions then bring back. A group this user is no member of is
+    // not given away (the system refuses); the file then keeps the user's.
+    if (replaced->st_gid != ::getegid())
+        ::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+    ::fchmod(fd, replaced->st_mode & 07777);
+}
+
+namespace {
+
 // Writes data in full into a temporary file beside target (a file-system
 // name) and syncs it; 0 with its name in tmp, or the error number with
 // nothing left behind.
 int WriteTemporaryBeside(const std::string& target, const std::string& data, std::string& tmp)
 {
-    // Keep the permissions of the file being replaced; new files get the
-    // usual 0644. A file its owner may not write is not replaced (as
-    // CopyFile refuses it): the user made it read-only to keep it.
+    // The file being replaced keeps its group and permissions; a new one
+    // gets those of a file the user creates. A file the user may not write
+    // is not replaced (as CopyFile refuses it): its owner made it read-only
+    // to keep it, or it is another user's.
     struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        if (!(st.st_mode & S_IWUSR))
-            return EACCES;
-        mode = st.st_mode & 07777;
+    const bool replacing = ::stat(target.c_str(), &st) == 0;
+    if (replacing) {
+        if (const int refused = MayReplace(target, st))
+            return refused;
     }
     int fd = CreateTemporaryBeside(target, tmp);
     if (fd < 0)
         return errno;
-    ::fchmod(fd, mode);
+    TakeOverAccess(fd, replacing ? &st : nullptr);
 
     // Written in slices: a big file lets the window answer in between (while
     // a message pulse is active). The disk gets each slice of a big file as

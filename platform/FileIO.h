@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 // The file system's name of a 1252 path (AnsiToFileName, platform/Cp1252.h);
 // names the system gives back are read with FileNameToAnsi.
 std::string NativePath(const std::string& ansiPath);
@@ -45,6 +47,21 @@ bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
 // symbolic link leads to, so that the link stays and the file it names gets
 // the new content; any other name is that file itself.
 std::string ReplacedFile(const std::string& nativeTarget);
+
+// Whether this user may replace what lies at nativePath (a file-system name;
+// st its status): 0, EISDIR for a folder where a file is to go (when
+// fileOnly), EACCES when its owner made it read-only or its permissions keep
+// this user from writing it, or the system's other reason (EROFS). A save through a temporary file and a
+// rename needs only the right to write the folder, so in a folder that
+// several users share it would otherwise take over another user's file.
+int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOnly = true);
+
+// Gives fd (the temporary file or folder that takes the place of one whose
+// status was replaced) that one's group and permissions, so that what is
+// shared through its group stays shared after another member saved it.
+// Without replaced (something new), a file gets what the user's umask
+// leaves of 0666, as a file the user creates.
+void TakeOverAccess(int fd, const struct stat* replaced);
 
 // Creates the temporary file a save of target (a file-system name) is
 // written to before it is renamed over target: "<target>.tmp" and six

@@ -269,10 +269,8 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     if (StatPath(target, dst)) {
         if (failIfExists)
             return Fail(EEXIST);
-        if (S_ISDIR(dst.st_mode))
-            return Fail(EISDIR);
-        if (!(dst.st_mode & S_IWUSR))
-            return Fail(EACCES);
+        if (const int refused = MayReplace(ReplacedFile(NativePath(target)), dst))
+            return Fail(refused);
     }
     const int in = ::open(NativePath(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)

@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,46 @@ std::string LockFilePath(const std::string& folder, const std::string& name)
 QString SocketPath(const std::string& folder, const std::string& name)
 {
     return QString::fromStdString(AnsiToFileName(folder + "/" + name + ".socket"));
+}
+
+// Whether path fits the address of a local socket (with its closing zero).
+bool FitsSocketAddress(const QString& path)
+{
+    return static_cast<std::size_t>(path.toLocal8Bit().size()) < sizeof(sockaddr_un::sun_path);
+}
+
+// A local socket bound (listen) or connected to the socket file name in
+// folder, however long the folder's path is: the address goes through this
+// process's descriptor of the folder ("/proc/self/fd/N/name"), which the
+// system follows to the folder itself. A home whose path is too long for
+// the address then still keeps its socket where every start looks for it.
+// -1 when it could not be done (connect: nobody listens, or the queue is
+// full; the caller tries again).
+int SocketThroughFolder(const std::string& folder, const std::string& name, bool listen)
+{
+    const int folderFd = ::open(AnsiToFileName(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return -1;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string path =
+        "/proc/self/fd/" + std::to_string(folderFd) + "/" + AnsiToFileName(name + ".socket");
+    int fd = -1;
+    if (path.size() < sizeof address.sun_path)
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0) {
+        path.copy(address.sun_path, path.size());
+        const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+        const bool done = listen ? ::bind(fd, raw, sizeof address) == 0 && ::chmod(path.c_str(), 0600) == 0
+                                       && ::listen(fd, SOMAXCONN) == 0
+                                 : ::connect(fd, raw, sizeof address) == 0;
+        if (!done) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(folderFd);
+    return fd;
 }
 
 int OpenLockFile(const std::string& path)
@@ -249,6 +291,36 @@ void DescribeRunningCopy(const std::string& programFolder, const std::string& se
         runningCopyLock->Describe(programFolder, settingsStore);
 }
 
+void HoldProgramFile(const std::string& programFile)
+{
+    // Kept open until the process ends, which lets go of the lock.
+    static int held = -1;
+    if (held >= 0)
+        return;
+    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    held = fd;
+}
+
+bool ProgramFileInUse(const std::string& programFile)
+{
+    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool inUse = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        inUse = !LockWithoutWaiting(fd) && errno == EWOULDBLOCK;
+    }
+    ::close(fd); // also lets go of the lock taken just now
+    return inUse;
+}
+
 // ---- InstanceLock ------------------------------------------------------------
 
 InstanceLock::InstanceLock(const std::string& folder, const std::string& name)
@@ -384,15 +456,33 @@ bool SingleInstance::Listen()
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, [this] { TakeConnection(); });
-    return server_->listen(path);
+    if (FitsSocketAddress(path))
+        return server_->listen(path);
+    const int fd = SocketThroughFolder(folder_, name_, true);
+    if (fd >= 0 && server_->listen(fd))
+        return true;
+    if (fd >= 0)
+        ::close(fd);
+    return false;
 }
 
 bool SingleInstance::HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(SocketPath(folder_, name_));
-    if (!socket.waitForConnected(kConnectMs))
-        return false;
+    const QString path = SocketPath(folder_, name_);
+    if (FitsSocketAddress(path)) {
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(kConnectMs))
+            return false;
+    } else {
+        const int fd = SocketThroughFolder(folder_, name_, false);
+        if (fd < 0)
+            return false;
+        if (!socket.setSocketDescriptor(fd)) {
+            ::close(fd);
+            return false;
+        }
+    }
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);

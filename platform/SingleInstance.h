@@ -44,6 +44,15 @@ std::string UserLockFolder();
 // elsewhere); does nothing when this process holds no lock.
 void DescribeRunningCopy(const std::string& programFolder, const std::string& settingsStore);
 
+// A running copy holds its own program file with a shared lock for as long
+// as it runs, whoever started it: an uninstaller of another user, who
+// cannot look into this user's lock folder, still sees that the program
+// runs from that installation. Nothing happens when the file cannot be
+// opened.
+void HoldProgramFile(const std::string& programFile);
+// Whether a running copy (of any user) holds programFile so.
+bool ProgramFileInUse(const std::string& programFile);
+
 // The lock alone: taken without waiting, released when the object goes or
 // the process ends.
 class InstanceLock {

@@ -15,10 +15,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +124,16 @@ std::string ReadOnlyAmong(const std::string& folder, const std::set<std::string>
             return path;
     }
     return {};
+}
+
+// Gives the folder at path the group and permissions that replaced had.
+void KeepAccessOf(const struct stat& replaced, const std::string& path)
+{
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    TakeOverAccess(fd, &replaced);
+    ::close(fd);
 }
 
 bool PathTaken(const std::string& path)
@@ -320,6 +332,18 @@ bool CReport::Save()
         return false;
     }
 
+    // A report folder this user may not write (another user's, in a folder
+    // they share, or one its owner made read-only) is not replaced: the
+    // rename of a new folder into its place would take it over and leave
+    // its old files behind.
+    struct stat folderStatus {};
+    const bool folderRead = folderExists && ::stat(NativePath(folder).c_str(), &folderStatus) == 0;
+    if (const int refused = folderRead ? MayReplace(NativePath(folder), folderStatus, false) : 0) {
+        SetLastOSError(refused);
+        ProblemPath = folder;
+        return false;
+    }
+
     // Only what this report read or wrote in this folder is its own; a
     // root.rpt or resource file that changed since was saved by someone
     // else, whose work a save would throw away.
@@ -435,7 +459,11 @@ bool CReport::Save()
         return false;
     }
 
-    // The new state is complete: now it takes the old one's place.
+    // The new state is complete: now it takes the old one's place, with the
+    // old folder's group and permissions, so that a report shared through
+    // its group stays shared.
+    if (folderRead)
+        KeepAccessOf(folderStatus, buffer);
     if (!folderExists || newPath != folder) {
         if (!Rename(buffer, newPath))
             return failedRename(newPath);

@@ -308,8 +308,25 @@ std::string TUninstallForm::DescribePlan(const RemovalPlan& plan) const
     return text;
 }
 
+namespace {
+
+// A copy of the program of any user runs from the installation: another
+// user's copy, whose lock lies in that user's own folder, is seen only by
+// its hold on the program file.
+bool AnyCopyRunsFrom(const RemovalPlan& plan)
+{
+    for (const std::string& programFile : plan.ProgramFiles)
+        if (ProgramFileInUse(programFile))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool TUninstallForm::RunsFromInstallation(const RemovalPlan& plan) const
 {
+    if (AnyCopyRunsFrom(plan))
+        return true;
     const std::string lockFolder = UserLockFolder();
     std::string holderFolder;
     std::string holderStore;
@@ -360,7 +377,8 @@ void TUninstallForm::Button_StartUninstallClick()
     // open stops the removal.
     const std::string lockFolder = UserLockFolder();
     InstanceLock hold(lockFolder, item.Program);
-    if (!lockFolder.empty() && !hold.TryTake("") && RunsFromInstallation(plan)) {
+    const bool lockedOut = !lockFolder.empty() && !hold.TryTake("");
+    if ((lockedOut && RunsFromInstallation(plan)) || AnyCopyRunsFrom(plan)) {
         TellProgramRuns();
         return;
     }

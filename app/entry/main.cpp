@@ -53,6 +53,7 @@ int main(int argc, char** argv)
             arguments.removeFirst();
         switch (instance->Claim(arguments, QDir::currentPath(), ExtractFilePath(ProgramFilePath()), kHandOverWaitMs)) {
         case SingleInstance::Start::First:
+            HoldProgramFile(ProgramFilePath());
             break;
         case SingleInstance::Start::HandedOver:
             return 0;

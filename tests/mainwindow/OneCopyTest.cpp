@@ -31,17 +31,22 @@ namespace {
 class OneCopyWindow : public MainWindowTest {
 protected:
     // With the import dialog, whose device file the device-data tree shows
-    // and opens fields of, as the program entry makes it (without ports).
-    TMainForm* StartRunningCopy(bool withImportDialog = false)
+    // and opens fields of, as the program entry makes it (without ports);
+    // the home's name may be long, as some users' homes are.
+    struct Copy {
+        bool withImportDialog = false;
+        std::string homeName = "home";
+    };
+    TMainForm* StartRunningCopy(const Copy& copy = {})
     {
         Create();
-        if (withImportDialog) {
+        if (copy.withImportDialog) {
             TTerminalForm::SetPortListReader([](std::vector<std::pair<std::string, std::string>>&) { return false; });
             Application->CreateForm(TerminalForm);
         }
         Show();
         TMainForm* form = MainForm;
-        environment.emplace();
+        environment.emplace(copy.homeName);
         instance.emplace(UserLockFolder(), "KelmoTools");
         EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
         instance->SetReceiver(form);
@@ -126,7 +131,7 @@ void AddMapProject(const std::string& path)
 // view is left showing it.
 TEST_F(OneCopyWindow, AFieldOfAHandedProjectClosesWhenTheNextStartHandsAnotherOne)
 {
-    TMainForm* form = StartRunningCopy(true);
+    TMainForm* form = StartRunningCopy({.withImportDialog = true});
     const std::string first = environment->Projects() + "/Wand.qel";
     const std::string next = environment->Projects() + "/Boden.qel";
     AddMapProject(first);
@@ -183,6 +188,23 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
     EXPECT_EQ(third.WaitForExit(), 0) << "the start after it hands over";
     ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == next; }));
     EXPECT_EQ(LoadedMessages(dialogs_), 1) << "only the start that was taken is opened, once";
+}
+
+// A home whose path is so long that the socket beside the lock passes what
+// a local socket's address holds (108 bytes): the running copy listens all
+// the same, and a later start hands its command line over instead of
+// waiting and saying that the running copy does not answer.
+TEST_F(OneCopyWindow, AHomeWithAPathTooLongForASocketAddressStillTakesALaterStart)
+{
+    TMainForm* form = StartRunningCopy({.homeName = "Projekte und Messungen der Firma Quendra/Feuchtemessung auf Baustellen 2026"});
+    ASSERT_GT((environment->LockFolder() + "/KelmoTools.socket").size(), 108u);
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    ProgramRun next(*environment, KELMO_PROGRAM, {QString::fromStdString(project)});
+    EXPECT_EQ(next.WaitForExit(), 0) << "the later start hands over and ends";
+    ASSERT_TRUE(WaitUntil([&] { return form->DeviceFile() != nullptr; }));
+    EXPECT_EQ(form->DeviceFile()->FileName, project);
+    EXPECT_EQ(LoadedMessages(dialogs_), 1);
 }
 
 // Names with characters beyond Windows-1252, as the file system holds

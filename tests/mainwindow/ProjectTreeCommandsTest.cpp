@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1002,6 +1003,27 @@ TEST_F(ProjectTreeCommands, TheSystemsReasonSpeaksTheInterfacesLanguage)
         EXPECT_NE(Dialogs.Last().Text.find(c.reason), std::string::npos) << Dialogs.Last().Text;
         ::chmod(path_.c_str(), 0644);
     }
+}
+
+// A project file that several users share through its group: a saved
+// rename keeps the file's group and permissions, so that the others can
+// still read and save it.
+TEST_F(ProjectTreeCommands, ASavedRenameKeepsTheGroupAndPermissionsOfASharedProjectFile)
+{
+    QTreeWidgetItem* project = LinkedProject({"A"});
+    project->setExpanded(true);
+    // Root can give the file any group; another user only one of its own.
+    const gid_t group = ::geteuid() == 0 ? 12345 : ::getegid();
+    ASSERT_EQ(::chown(path_.c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), 0660), 0);
+    Dialogs.Clear();
+    EditName(project->child(0), {Qt::Key_B});
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_EQ(CQelDatei(path_).Fields[0]->Name, "b");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 } // namespace

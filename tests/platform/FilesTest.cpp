@@ -169,6 +169,59 @@ TEST(Files, SavesClearWhatInterruptedSavesLeft)
     EXPECT_EQ(ReadTestFile(target), "half");
 }
 
+// A folder that several users share through a group: a save by one of them
+// of another's file keeps the file's group and permissions (the others can
+// still read and save it), is refused where the file's permissions keep
+// this user from writing it, and a new file gets the user's group and what
+// the user's umask leaves, as any file the user creates.
+TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to be made";
+    constexpr gid_t shared = 12345; // the folder's group, not the saving user's own
+    struct Case {
+        const char* name;
+        bool exists;     // a file of another user (root) in the group, or a new one
+        mode_t mode;     // its permissions, or the saving user's umask for a new file
+        bool saved;      // whether the save goes through
+        mode_t modeAfter;
+    };
+    const Case cases[] = {
+        {"another's file the group may write", true, 0660, true, 0660},
+        {"another's file the group may only read", true, 0644, false, 0644},
+        {"a new file, umask 002", false, 002, true, 0664},
+        {"a new file, umask 022", false, 022, true, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OpenToOthers(dir.Path());
+        const std::string folder = dir / "shared";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0770), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, shared), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0770), 0); // without the set-group bit: nothing inherits the group
+        const std::string file = folder + "/wand.qel";
+        if (c.exists) {
+            WriteTestFile(file, "theirs");
+            ASSERT_EQ(::chown(file.c_str(), 0, shared), 0);
+            ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        }
+        const bool saved = RunAsGroupMember(shared, c.exists ? 022 : c.mode, [&] {
+            if (WriteFileAtomic(file, "mine"))
+                return true;
+            return errno == EACCES && GetLastOSError() == EACCES;
+        });
+        EXPECT_TRUE(saved) << "saved, or refused as not permitted";
+        EXPECT_EQ(ReadTestFile(file), c.saved ? "mine" : "theirs");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, c.exists ? shared : 65534u) << "another's file stays in its group";
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+        EXPECT_EQ(st.st_uid, c.saved ? 65534u : 0u);
+        EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
+    }
+}
+
 // Files written together: one that cannot be written leaves every old file
 // as it was and no temporary behind; once all can be written, all change.
 TEST(Files, FilesWrittenTogetherChangeTogetherOrNotAtAll)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,25 @@ inline bool RunUnprivileged(const std::function<bool()>& step)
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
+        ::_exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a step as another ordinary user (uid and gid 65534) who is also a
+// member of group, as the users of a folder shared through its group are,
+// with the given umask: in a child process of root (only root can be
+// another user).
+inline bool RunAsGroupMember(gid_t group, mode_t mask, const std::function<bool()>& step)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {group};
+        if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::umask(mask);
         ::_exit(step() ? 0 : 1);
     }
     int status = 0;

@@ -149,6 +149,53 @@ TEST_F(ReportFolderGuard, ASaveKeepsWhatOthersWroteIntoTheFolderAndSaysWhyItRefu
     CloseWithoutSaving();
 }
 
+// A report folder that several users share through its group keeps its
+// group and permissions when one of them saves it, so that the others can
+// still save it; a folder the user may not write (here one its owner made
+// read-only) is not replaced, and the save says why.
+TEST_F(ReportFolderGuard, ASaveKeepsTheFoldersGroupAndRefusesAFolderTheUserMayNotWrite)
+{
+    struct Case {
+        const char* component;
+        mode_t mode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Report0001_name", 02770, true},  // shared through its group
+        {"Report0002_name", 0555, false},  // made read-only by its owner
+    };
+    // Root can give the folder any group; another user only one of its own.
+    const gid_t group = ::geteuid() == 0 ? 12345 : ::getegid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        Dialogs.Clear();
+        const std::string folder = WriteTextReport(c.component);
+        ASSERT_EQ(::chown(NativePath(folder).c_str(), static_cast<uid_t>(-1), group), 0);
+        ASSERT_EQ(::chmod(NativePath(folder).c_str(), c.mode), 0);
+        OpenAndSave(folder);
+        const std::string saved = folder + "x";
+        if (c.saved) {
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            struct stat st {};
+            ASSERT_EQ(::stat(NativePath(saved).c_str(), &st), 0);
+            EXPECT_EQ(st.st_gid, group);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
+            EXPECT_FALSE(DirectoryExists(folder));
+        } else {
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages().back(), "The file could not be written:\r\n" + folder + "\r\nPermission denied\r\n");
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"resource0001.txt", "root.rpt"}));
+            EXPECT_FALSE(DirectoryExists(saved));
+            EXPECT_TRUE(Part->CurrentReport->Modified);
+            ::chmod(NativePath(folder).c_str(), 0755);
+        }
+        CloseWithoutSaving();
+    }
+    EXPECT_EQ(Names(Reports), (std::vector<std::string>{"Report0001_namex", "Report0002_name"}))
+        << "nothing left beside the reports";
+}
+
 // A resource file of the open report that another program changed or
 // deleted is not written over: the save is refused as for a changed
 // root.rpt, before and after a first save, and the folder stays as the

@@ -26,9 +26,12 @@
 
 class PrivateProgramEnvironment {
 public:
-    PrivateProgramEnvironment()
+    // homeName: the home's path below the temporary folder (a long one for
+    // a home whose socket path passes what a local socket's address holds).
+    explicit PrivateProgramEnvironment(const std::string& homeName = "home") : homeName_(homeName)
     {
-        for (const char* folder : {"home", "config", "data", "runtime", "projects", "home/Desktop", "home/Documents"})
+        for (const std::string& folder : {homeName, std::string("config"), std::string("data"), std::string("runtime"),
+                                          std::string("projects"), homeName + "/Desktop", homeName + "/Documents"})
             std::filesystem::create_directories(Tmp / folder);
         ::chmod((Tmp / "runtime").c_str(), 0700);
         const char* saved = std::getenv("XDG_RUNTIME_DIR");
@@ -58,9 +61,9 @@ public:
     PrivateProgramEnvironment& operator=(const PrivateProgramEnvironment&) = delete;
 
     std::string Runtime() const { return Tmp / "runtime"; }
-    std::string Home() const { return Tmp / "home"; }
+    std::string Home() const { return Tmp / homeName_; }
     // Where every start of the user keeps the one lock, whatever its login.
-    std::string LockFolder() const { return Tmp / "home/.local/state/Quendra"; }
+    std::string LockFolder() const { return Home() + "/.local/state/Quendra"; }
     std::string Projects() const { return Tmp / "projects"; }
 
     QProcessEnvironment Environment() const
@@ -73,8 +76,8 @@ public:
         set("XDG_CONFIG_HOME", Tmp / "config");
         set("XDG_DATA_HOME", Tmp / "data");
         set("XDG_RUNTIME_DIR", Runtime());
-        set("XDG_DESKTOP_DIR", Tmp / "home/Desktop");
-        set("XDG_DOCUMENTS_DIR", Tmp / "home/Documents");
+        set("XDG_DESKTOP_DIR", Home() + "/Desktop");
+        set("XDG_DOCUMENTS_DIR", Home() + "/Documents");
         set("QT_QPA_PLATFORM", "offscreen");
         return environment;
     }
@@ -98,6 +101,7 @@ public:
     TempDir Tmp;
 
 private:
+    std::string homeName_;
     std::string savedRuntime_;
     bool hadRuntime_ = false;
     std::string savedHome_;

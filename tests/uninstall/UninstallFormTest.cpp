@@ -61,6 +61,26 @@ protected:
     }
 
     void Open() { form = std::make_unique<TUninstallForm>(); }
+    // The built program installed in root/Kelmo with a help page, and its
+    // installation record: the folder, with its '/'.
+    std::string InstallBuiltProgram()
+    {
+        const std::string prog = root + "/Kelmo";
+        std::filesystem::create_directories(prog + "/doc_german");
+        std::filesystem::copy_file(KELMO_PROGRAM, prog + "/KelmoTools");
+        File("Kelmo/doc_german/help_a.html");
+        AddInstallation("KelmoTools", "version325", prog + "/");
+        return prog + "/";
+    }
+    // The window opened on the first installation and its removal asked for.
+    void OpenAndStartUninstall()
+    {
+        Open();
+        form->show();
+        form->CB_ProgSelect->setCurrentIndex(0);
+        Q_EMIT form->CB_ProgSelect->activated(0);
+        UserClick(form->Button_StartUninstall);
+    }
 
     std::vector<std::string> Lines() const { return GetLines(form->Memo_Protokoll).Lines(); }
     std::string LastLine() const { return Lines().back(); }
@@ -427,23 +447,14 @@ TEST_F(UninstallWindow, TheStatusShowsALongReasonWholeAndLeavesWithTheNextQuesti
 TEST_F(UninstallWindow, WhileTheInstallationsProgramRunsNothingIsRemovedAndOnceItEndedAllOfIt)
 {
     PrivateProgramEnvironment environment;
-    const std::string prog = root + "/Kelmo";
-    std::filesystem::create_directories(prog + "/doc_german");
-    std::filesystem::copy_file(KELMO_PROGRAM, prog + "/KelmoTools");
-    File("Kelmo/doc_german/help_a.html");
-    AddInstallation("KelmoTools", "version325", prog + "/");
-    ProgramRun running(environment, prog + "/KelmoTools");
+    ProgramRun running(environment, InstallBuiltProgram() + "KelmoTools");
     ASSERT_TRUE(environment.WaitForRunningCopy(running.Process()));
 
     // The uninstaller runs from a shell that sets up no runtime folder (su -,
     // ssh) while the program runs in the desktop's login: it finds the
     // program's lock all the same (the environment puts the variable back).
     ::unsetenv("XDG_RUNTIME_DIR");
-    Open();
-    form->show();
-    form->CB_ProgSelect->setCurrentIndex(0);
-    Q_EMIT form->CB_ProgSelect->activated(0);
-    UserClick(form->Button_StartUninstall);
+    OpenAndStartUninstall();
     ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
     const std::string runs = "das Programm l\xE4uft noch aus dieser Installation; bitte beenden Sie es und starten Sie "
                              "die Deinstallation dann erneut, nichts wurde gel\xF6scht";
@@ -463,6 +474,37 @@ TEST_F(UninstallWindow, WhileTheInstallationsProgramRunsNothingIsRemovedAndOnceI
     EXPECT_TRUE(form->UninstallDone);
     EXPECT_FALSE(Exists("Kelmo"));
     EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+}
+
+// An installation two users share: the other user's copy runs from it (with
+// a home, settings and lock folder of its own, which this user's uninstaller
+// cannot see), so nothing of it is removed while that copy runs.
+TEST_F(UninstallWindow, AnotherUsersCopyRunningFromTheInstallationKeepsItWhole)
+{
+    PrivateProgramEnvironment environment;
+    const std::string prog = InstallBuiltProgram();
+    const std::string otherHome = environment.Tmp / "other";
+    std::filesystem::create_directories(otherHome + "/.config");
+    QProcessEnvironment other = environment.Environment();
+    other.insert("HOME", QString::fromStdString(otherHome));
+    other.insert("XDG_CONFIG_HOME", QString::fromStdString(otherHome + "/.config"));
+    ProgramRun theirs(other, prog + "KelmoTools");
+    ASSERT_TRUE(WaitUntil([&] {
+        return InstanceLock::HeldElsewhere(otherHome + "/.local/state/Quendra", "KelmoTools") || !theirs.Running();
+    }));
+    ASSERT_TRUE(theirs.Running());
+    ASSERT_FALSE(InstanceLock::HeldElsewhere(environment.LockFolder(), "KelmoTools")) << "no copy of this user runs";
+
+    OpenAndStartUninstall();
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
+    EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
+    EXPECT_NE(dialogs.Last().Text.find("das Programm l\xE4uft noch aus dieser Installation"), std::string::npos)
+        << dialogs.Last().Text;
+    EXPECT_FALSE(form->UninstallDone);
+    EXPECT_TRUE(Exists("Kelmo/KelmoTools"));
+    EXPECT_TRUE(Exists("Kelmo/doc_german/help_a.html"));
+    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+    EXPECT_TRUE(theirs.Running());
 }
 
 TEST_F(UninstallWindow, ARecordWhoseFolderHoldsNoProgramGoesAndTheFolderStaysAsTheMessageSays)
