@@ -262,7 +262,10 @@ void CArchiveLoop::Paused()
     } else {
         view_.ShowSubPage(MonitorSubPage::Status);
     }
-    view_.ShowMonitorState(CRecordingState::StatePaused);
+    // A resume or stop asked for while this pass dropped the streamed
+    // input (a line of the communication log lets the window's messages
+    // through) stands: the label shows it, the pause is not asked again.
+    view_.ShowMonitorState(state_.MonitorState.Requested);
     view_.EnableViewMenus(true);
     view_.EnablePauseButton(true);
     view_.ProcessMessages();

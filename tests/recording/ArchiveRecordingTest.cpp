@@ -1432,4 +1432,42 @@ TEST_F(ArchiveRecording, TuningGroupFilledEarlierIsGoneAfterADisconnectAndWithTh
     EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled());
 }
 
+// With the communication log on, each paused pass of a stream recording
+// writes the purge of the line into the log, and that lets the window's
+// waiting messages through: a resume clicked then resumes the recording; it
+// is not lost under the paused state the pass shows.
+TEST_F(ArchiveRecording, AResumeClickedWhileThePausedPassWritesTheCommunicationLogResumes)
+{
+    StreamingSensor(10, 0);
+    port.VuzOn = true; // the general options' communication log, as the main window sets it
+    Connect();
+    bool pausePressed = false;
+    OnCycle = [&] {
+        if (!pausePressed && recording.ArchiveFileNumber >= 1) {
+            pausePressed = true;
+            UserClick(part->Button_MonitorPause);
+        }
+        if (MemoAt(1232) >= 0 && recording.ArchiveFileNumber >= 3)
+            UserClick(part->Button_MonitorBreak);
+    };
+    int pausedPasses = 0;
+    constexpr int kGiveUp = 200;
+    shell.onDraw = [&](int code) {
+        if (code != -2)
+            return;
+        // The end of a paused pass: the click waits in the queue and comes
+        // through in the next pass, with the first messages let through.
+        if (++pausedPasses == 1)
+            QTimer::singleShot(0, part->Button_MonitorPause, [this] { UserClick(part->Button_MonitorPause); });
+        else if (pausedPasses == kGiveUp)
+            UserClick(part->Button_MonitorBreak);
+    };
+    UserClick(part->Button_MonitorRun);
+    ASSERT_GE(pausedPasses, 1);
+    EXPECT_GE(MemoAt(1232), 0) << "resumed";
+    EXPECT_LT(pausedPasses, kGiveUp) << "the recording stayed paused";
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
+    ExpectPageAtRest();
+}
+
 } // namespace
