@@ -107,6 +107,7 @@ bool CArchiveFiles::CreateFolder(double startTime)
     ResetFlags();
     lastWindowStart_ = -1;
     madeFolder_ = false;
+    writeFailed_ = false;
     // A start already refused (a sensor that did not answer its check)
     // leaves nothing on disk.
     if (!Writes() || state_.StopRequested)
@@ -177,47 +178,59 @@ void CArchiveFiles::PrepareTexts(const std::vector<std::string>& channelNames,
             ids += "|0";
         }
         end += names + kArchiveCrLf + units + kArchiveCrLf + ids + kArchiveCrLf;
-    } else {
-        const int rows = settings_.Geometry.DimY / LayerCount();
-        end += std::to_string((settings_.Geometry.DimX - 1) * settings_.Geometry.RasterX) + " "
-               + std::to_string((rows - 1) * settings_.Geometry.RasterY) + " 0 0" + kArchiveCrLf;
-        std::string ruler;
-        for (int u = 0; u < settings_.Geometry.DimX; ++u)
-            ruler += (u ? " " : "") + std::to_string(settings_.Geometry.RasterX * u);
-        end += ruler + kArchiveCrLf;
-        ruler.clear();
-        for (int u = rows - 1; u >= 0; --u)
-            ruler += (u != rows - 1 ? " " : "") + std::to_string(settings_.Geometry.RasterY * u);
-        end += ruler + kArchiveCrLf;
     }
     headerEnd_ = end;
 }
 
-std::string CArchiveFiles::FormatRecordLine(int start) const
+std::string CArchiveFiles::RulerLines(int columns) const
 {
-    const int v = FileKind();
-    if (v != 1 && v != 2 && v != 4 && v != 5)
+    if (FileKind() == 2)
         return {};
+    const int rows = settings_.Geometry.DimY / LayerCount();
+    std::string text = std::to_string((columns - 1) * settings_.Geometry.RasterX) + " "
+                       + std::to_string((rows - 1) * settings_.Geometry.RasterY) + " 0 0" + kArchiveCrLf;
+    std::string ruler;
+    for (int u = 0; u < columns; ++u)
+        ruler += (u ? " " : "") + std::to_string(settings_.Geometry.RasterX * u);
+    text += ruler + kArchiveCrLf;
+    ruler.clear();
+    for (int u = rows - 1; u >= 0; --u)
+        ruler += (u != rows - 1 ? " " : "") + std::to_string(settings_.Geometry.RasterY * u);
+    return text + ruler + kArchiveCrLf;
+}
+
+std::vector<CArchiveFiles::DataSetColumn> CArchiveFiles::WindowColumns(int start) const
+{
     const int length = state_.RingLength > 0 ? std::min(state_.RingLength, CRecordingState::RingSlots)
                                              : CRecordingState::RingSlots;
-    auto columnAt = [&](int k, int& slot) -> const CDblVec* {
-        slot = start + k;
+    std::vector<DataSetColumn> columns;
+    for (int k = 0; k < settings_.Geometry.DimX; ++k) {
+        int slot = start + k;
         while (slot >= length)
             slot -= length;
         if (slot < 0)
             slot = 0;
-        return state_.RingColumns[static_cast<size_t>(slot)].get();
-    };
+        columns.push_back({state_.RingTimes[static_cast<size_t>(slot)], state_.RingColumns[static_cast<size_t>(slot)].get()});
+    }
+    return columns;
+}
+
+std::string CArchiveFiles::FormatRecordLine(int start) const
+{
+    return FormatColumns(WindowColumns(start));
+}
+
+std::string CArchiveFiles::FormatColumns(const std::vector<DataSetColumn>& columns) const
+{
+    const int v = FileKind();
+    if (v != 1 && v != 2 && v != 4 && v != 5)
+        return {};
     std::string text;
     if (v == 1 || v == 2) {
-        for (int k = 0; k < settings_.Geometry.DimX; ++k) {
-            int slot = 0;
-            const CDblVec* column = columnAt(k, slot);
-            if (v == 2) {
-                const double time = state_.RingTimes[static_cast<size_t>(slot)];
-                text += FormatDateTime("dd\".\"mm\".\"yyyy\" \"hh\":\"nn\":\"ss\" \"", time) + FloatToStr(time) + " ";
-            }
-            text += (column ? column->ToText() : std::string()) + kArchiveCrLf;
+        for (const DataSetColumn& c : columns) {
+            if (v == 2)
+                text += FormatDateTime("dd\".\"mm\".\"yyyy\" \"hh\":\"nn\":\"ss\" \"", c.time) + FloatToStr(c.time) + " ";
+            text += (c.values ? c.values->ToText() : std::string()) + kArchiveCrLf;
         }
         return text;
     }
@@ -231,9 +244,8 @@ std::string CArchiveFiles::FormatRecordLine(int start) const
         return r >= 2 * dimY / 3 ? 2 : 1;
     };
     std::vector<std::string> parts(static_cast<size_t>(layers));
-    for (int k = 0; k < settings_.Geometry.DimX; ++k) {
-        int slot = 0;
-        const CDblVec* column = columnAt(k, slot);
+    for (const DataSetColumn& c : columns) {
+        const CDblVec* column = c.values;
         std::vector<std::string> lines(static_cast<size_t>(layers));
         for (int r = 0; column && r < column->Size() && r < dimY; ++r)
             lines[static_cast<size_t>(layerOf(r))] += FloatToStr(column->Get(static_cast<unsigned>(r))) + " ";
@@ -259,16 +271,19 @@ bool CArchiveFiles::MakeFolders()
     return false;
 }
 
-bool CArchiveFiles::WriteFile(int window, int start)
+bool CArchiveFiles::WriteFieldFile(const std::vector<DataSetColumn>& columns)
 {
     const int number = state_.ArchiveFileNumber;
     const std::string numberText = FileNumberText(number);
     if (number % FilesPerFolder == 0)
         subFolderName_ = numberText;
-    if (!MakeFolders())
+    if (!MakeFolders()) {
+        writeFailed_ = true;
         return false;
+    }
     std::string text = firstPart_ + std::to_string(number) + listTail_ + std::to_string(number) + headerMiddle_
-                       + FloatToStr(Now()) + headerEnd_ + FormatRecordLine(start);
+                       + FloatToStr(Now()) + headerEnd_ + RulerLines(static_cast<int>(columns.size()))
+                       + FormatColumns(columns);
     if (FileKind() < 4)
         text += profileLine_ + kArchiveCrLf + QuantityLine();
     TStringList lines;
@@ -280,13 +295,21 @@ bool CArchiveFiles::WriteFile(int window, int start)
         // The folders are there: the file itself could not be written. The
         // line names it and the system's reason; the number stays for it.
         state_.StopRequested = true;
+        writeFailed_ = true;
         host_.MemoLine(host_.DateTimeText() + GetText(kArchiveFileFailedTextId) + path + " (" + reason + ")");
         return false;
     }
     state_.ArchiveFileNumber = number + 1;
+    ++filesWritten_;
+    return true;
+}
+
+bool CArchiveFiles::WriteFile(int window, int start)
+{
+    if (!WriteFieldFile(WindowColumns(start)))
+        return false;
     lastWindowStart_ = start;
     flags_[window] = true;
-    ++filesWritten_;
     ArchiveLabelColour colour = window == 1 ? ArchiveLabelColour::Red
                                 : window == 2 ? ArchiveLabelColour::Blue
                                               : ArchiveLabelColour::Teal;
@@ -296,6 +319,25 @@ bool CArchiveFiles::WriteFile(int window, int start)
     }
     label_.ShowNextArchiveFile(FileNumberText(state_.ArchiveFileNumber) + ".qel", colour);
     return true;
+}
+
+bool CArchiveFiles::WriteRest(const std::vector<DataSetColumn>& columns)
+{
+    if (columns.empty() || !Writes() || !madeFolder_ || writeFailed_)
+        return true;
+    // A file holds at most dim_x lines and shares the overlap with the one
+    // before, as every other file of the archive.
+    const size_t most = static_cast<size_t>(std::max(settings_.Geometry.DimX, 1));
+    const size_t step = static_cast<size_t>(std::max(settings_.Geometry.DimX - settings_.Geometry.Overlap, 1));
+    for (size_t from = 0;; from += step) {
+        const size_t to = std::min(from + most, columns.size());
+        const std::vector<DataSetColumn> part(columns.begin() + static_cast<std::ptrdiff_t>(from),
+                                              columns.begin() + static_cast<std::ptrdiff_t>(to));
+        if (!WriteFieldFile(part))
+            return false;
+        if (to == columns.size())
+            return true;
+    }
 }
 
 void CArchiveFiles::WriteDueFiles(int i0, int n)

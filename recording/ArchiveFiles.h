@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CDblVec;
 class CRecordingHost;
 
 // What the archive writer needs of the recording settings.
@@ -87,6 +88,20 @@ public:
     // The value lines of one file: dim_x ring columns from ring position start.
     std::string FormatRecordLine(int start) const;
 
+    // One data set as a file holds it: its time stamp and its values.
+    struct DataSetColumn {
+        double time = 0;
+        const CDblVec* values = nullptr;
+    };
+    // The end of a recording: the data sets received that no file holds
+    // yet go into one more file of as many lines as there are of them (more
+    // files of at most dim_x lines, sharing the overlap, when there are
+    // more), so that a stop loses none. Nothing is written when there are
+    // none, when no file is written at all, or after a file or folder could
+    // not be written (that has been told already). False when a file cannot
+    // be written (memo line).
+    bool WriteRest(const std::vector<DataSetColumn>& columns);
+
     // The folder of the archive (no trailing delimiter).
     std::string FolderPath() const;
     // True when a file was written during this recording (the archive is
@@ -107,6 +122,14 @@ public:
 
 private:
     bool WriteFile(int window, int start);
+    // Writes the next numbered file holding the given data sets.
+    bool WriteFieldFile(const std::vector<DataSetColumn>& columns);
+    // The dim_x ring columns from ring position start.
+    std::vector<DataSetColumn> WindowColumns(int start) const;
+    std::string FormatColumns(const std::vector<DataSetColumn>& columns) const;
+    // The size line and the X and Y rulers of a 2D field of the given
+    // number of columns (nothing for the diagram).
+    std::string RulerLines(int columns) const;
     bool MakeFolders();
     std::string LayerTail(int layer) const;
     std::string QuantityLine() const;
@@ -123,6 +146,7 @@ private:
     bool flags_[3] = {true, true, true};
     int filesWritten_ = 0;
     bool madeFolder_ = false;
+    bool writeFailed_ = false;
     int lastWindowStart_ = -1;
     int quantity_ = 0;
     std::string firstPart_;

@@ -262,7 +262,10 @@ void CArchiveLoop::Paused()
     } else {
         view_.ShowSubPage(MonitorSubPage::Status);
     }
-    view_.ShowMonitorState(CRecordingState::StatePaused);
+    // A resume or stop asked for while this pass dropped the streamed
+    // input (a line of the communication log lets the window's messages
+    // through) stands: the label shows it, the pause is not asked again.
+    view_.ShowMonitorState(state_.MonitorState.Requested);
     view_.EnableViewMenus(true);
     view_.EnablePauseButton(true);
     view_.ProcessMessages();
@@ -329,6 +332,25 @@ std::vector<CDataSetAcquisition::HeldDataSet> CArchiveLoop::UnfiledDataSets() co
     return held;
 }
 
+void CArchiveLoop::FileRest()
+{
+    // Held at a resume and not stored yet, then what the ring took after the
+    // last file: in the order they came.
+    std::vector<CDataSetAcquisition::HeldDataSet> rest = acquisition_.TakeHeld();
+    std::vector<CDataSetAcquisition::HeldDataSet> unfiled = UnfiledDataSets();
+    rest.insert(rest.end(), std::make_move_iterator(unfiled.begin()), std::make_move_iterator(unfiled.end()));
+    std::vector<CDblVec> values;
+    values.reserve(rest.size());
+    std::vector<CArchiveFiles::DataSetColumn> columns;
+    for (const CDataSetAcquisition::HeldDataSet& set : rest) {
+        values.emplace_back(static_cast<int>(set.values.size()), 0.0);
+        for (size_t i = 0; i < set.values.size(); ++i)
+            values.back().Set(static_cast<unsigned>(i), set.values[i]);
+        columns.push_back({set.time, &values.back()});
+    }
+    files_.WriteRest(columns);
+}
+
 void CArchiveLoop::Finish()
 {
     if (state_.StopRequested) {
@@ -336,6 +358,7 @@ void CArchiveLoop::Finish()
         state_.MonitorState.Current = CRecordingState::StateStopped;
         view_.ShowMonitorState(CRecordingState::StateStopped);
     }
+    FileRest();
     // Every file of this recording belongs to the archive, also those
     // written before a pause.
     if (files_.Writes() && files_.AnyFileWritten())

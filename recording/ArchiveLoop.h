@@ -57,6 +57,8 @@ private:
     void Resume();
     // Copies of the data sets of the ring that no file holds yet.
     std::vector<CDataSetAcquisition::HeldDataSet> UnfiledDataSets() const;
+    // The end: the data sets no file holds yet go into one last file.
+    void FileRest();
     void Finish();
     void Memo(int textId);
 

@@ -89,6 +89,14 @@ public:
         std::vector<double> values;
     };
     void HoldForResume(std::vector<HeldDataSet> held) { held_ = std::move(held); }
+    // The held data sets no acquisition has stored yet (the recording ended
+    // right after the resume); none are held after.
+    std::vector<HeldDataSet> TakeHeld()
+    {
+        std::vector<HeldDataSet> held;
+        held.swap(held_);
+        return held;
+    }
 
     // A start or resume of a stream read: the sensor may still hold data
     // sets it measured before, which the line could not take then. The

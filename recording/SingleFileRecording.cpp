@@ -371,7 +371,9 @@ void CSingleFileRecording::Pause()
     } else {
         part_.ShowSubPage(MonitorSubPage::Status);
     }
-    part_.ShowMonitorState(CRecordingState::StatePaused);
+    // A resume or stop asked for meanwhile (a line of the communication log
+    // lets the window's messages through) stands.
+    part_.ShowMonitorState(part_.Recording.MonitorState.Requested);
     part_.Host().EnableViewMenus(true);
     part_.Button_MonitorPause->setEnabled(true);
     part_.ProcessMessages();

@@ -263,10 +263,12 @@ TEST_F(ArchiveLoopTest, PauseWhileArchivingWaitsForTheNextFileAndTheArchiveIsLin
     };
     Run();
     EXPECT_EQ(cyclesAtInterruption, 7) << "the pause waited for the file";
-    EXPECT_EQ(state.ArchiveFileNumber, 1);
+    // The stop wrote what the new pass held and took: two more files.
+    EXPECT_EQ(state.ArchiveFileNumber, 3);
     EXPECT_EQ(view.NextFile, "000001.qel");
     ASSERT_EQ(view.Links.size(), 1u) << "files written before the pause belong to the archive";
     EXPECT_TRUE(FileExists(view.Links[0] + "/000000/000000.qel"));
+    EXPECT_TRUE(FileExists(view.Links[0] + "/000000/000002.qel"));
     EXPECT_EQ(view.Mode, 0);
     // The window at 0 was written at position 6: the data sets from 3 to 6
     // are in no file yet and open the new ring before its two cycles.

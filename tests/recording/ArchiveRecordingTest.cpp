@@ -260,6 +260,10 @@ protected:
             std::vector<int> sets;
             for (int x = 0; x < field.Columns; ++x) {
                 const std::vector<double>& line = field.Values[static_cast<size_t>(x)];
+                // A field has two columns at least: a file of one line reads
+                // back with a second column that holds no value.
+                if (std::all_of(line.begin(), line.end(), [](double v) { return v == MF_NO_VALUE; }))
+                    continue;
                 sets.push_back(dataSetOf(*std::max_element(line.begin(), line.end())));
             }
             files.push_back(sets);
@@ -367,7 +371,16 @@ TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatRead
             EXPECT_EQ(field.Type, k.fieldType);
             EXPECT_EQ(field.Columns, 4);
         }
-        EXPECT_FALSE(FileExists(archive + "/000000/000002.qel"));
+        // What came after the second file, up to the stop, follows in files
+        // of at most four lines.
+        int number = 2;
+        for (; FileExists(archive + "/000000/" + ArchiveFileName(number)); ++number) {
+            CQelDatei rest(archive + "/000000/" + ArchiveFileName(number), CQelDatei::UnreadReport::Keep);
+            ASSERT_EQ(rest.Fields.size(), 1u);
+            EXPECT_EQ(rest.Fields[0]->Type, k.fieldType);
+            EXPECT_LE(rest.Fields[0]->Columns, 4);
+        }
+        EXPECT_GT(number, 2);
 
         // The next case starts on a fresh page and data folder.
         part.reset();
@@ -380,8 +393,9 @@ TEST_F(ArchiveRecording, TwoDimensionalAndDiagramRecordingsWriteArchivesThatRead
 }
 
 // A start refused after the sensor check (the sensor refuses its method
-// read) and a recording stopped before its first file leave no archive
-// folder behind, and nothing to link.
+// read) leaves no archive folder behind, and nothing to link; a recording
+// stopped before its first full file keeps the data set it received in an
+// archive of one file of one line.
 TEST_F(ArchiveRecording, ARecordingWithoutFilesLeavesNoFolder)
 {
     sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
@@ -394,8 +408,15 @@ TEST_F(ArchiveRecording, ARecordingWithoutFilesLeavesNoFolder)
         OnCycle = [this] { part->Button_MonitorBreak->click(); };
         part->Button_MonitorRun->click();
         EXPECT_EQ(cycles, refused ? 0 : 1);
-        EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << ArchiveFolder();
-        EXPECT_TRUE(links.empty());
+        if (refused) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << ArchiveFolder();
+            EXPECT_TRUE(links.empty());
+        } else {
+            EXPECT_EQ(links, std::vector<std::string> {ArchiveFolder()});
+            EXPECT_EQ(ArchivedDataSets([](double) { return 0; }).size(), 1u);
+            std::filesystem::remove_all(ArchiveFolder());
+            links.clear();
+        }
         ExpectPageAtRest();
         part.reset();
         recordingtest::DisconnectSimulatedPort(port);
@@ -663,8 +684,10 @@ TEST_F(ArchiveRecording, APausedRecordingRestsBetweenItsPasses)
 TEST_F(ArchiveRecording, StreamedBlocksReachTheArchiveWholeAndInOrder)
 {
     const std::vector<std::vector<int>> files = RecordStreamedFiles(1, 12);
-    for (const std::vector<int>& file : files)
-        ASSERT_EQ(file.size(), 10u);
+    // The last file holds what came after the one before, up to the stop.
+    for (size_t f = 0; f + 1 < files.size(); ++f)
+        ASSERT_EQ(files[f].size(), 10u);
+    ASSERT_LE(files.back().size(), 10u);
     ExpectWholeAndInOrder(files, 0, files.size());
     for (size_t f = 1; f < files.size(); ++f)
         EXPECT_EQ(files[f].front(), files[f - 1].back()) << "file " << f << " shares one line";
@@ -1431,6 +1454,143 @@ TEST_F(ArchiveRecording, TuningGroupFilledEarlierIsGoneAfterADisconnectAndWithTh
     // The end of a recording enables no hidden group.
     part->RestoreControls(true);
     EXPECT_FALSE(part->GroupBox_TuningSingleMC->isEnabled());
+}
+
+// "Monitor beenden" loses nothing: the data sets received after the last
+// file (those a pause holds for the next pass too) go into one last, shorter
+// file, stopped while running, while paused, and right after a resume,
+// before the next reading. One sensor read periodically, its reading one
+// more each cycle.
+TEST_F(ArchiveRecording, AStopArchivesEveryDataSetReceivedBeforeIt)
+{
+    enum When { Running, Paused, Resumed };
+    struct Case {
+        When when;
+        const char* name;
+    };
+    const Case cases[] = {{Running, "running"}, {Paused, "paused"}, {Resumed, "right after a resume"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COptionen& o = *Optionen;
+        SetLineRecording(o, folder.Path(), 1, 4);
+        o.Overlap = 0;
+        o.Methode = 0x12; // the second word of a type-1 answer
+        o.DimY = 2;        // the reading, and a 0 beside it
+        sim.Configure(0x01, [](devsim::SimDevice& device) { device.MakeSensor(); });
+        int reading = 0;
+        auto nextReading = [&] {
+            ++reading;
+            sim.Configure(0x01, [&reading](devsim::SimDevice& device) {
+                device.sensor.measurementWords[1] = {1000, static_cast<uint16_t>(reading)};
+            });
+        };
+        nextReading();
+        Connect();
+        auto newest = [&] {
+            const int slot = CRecordingState::LineSlot(recording.RingIndex, 1, recording.RingLength);
+            return static_cast<int>(std::lround(recording.RingColumns[static_cast<size_t>(slot)]->Get(0)));
+        };
+        int lastReceived = -1;
+        bool pausePressed = false;
+        int pausedPasses = 0;
+        OnCycle = [&] {
+            if (newest() == reading)
+                nextReading();
+            if (recording.ArchiveFileNumber < 2)
+                return;
+            if (c.when == Running && lastReceived < 0) {
+                lastReceived = newest();
+                part->Button_MonitorBreak->click();
+            } else if (c.when != Running && !pausePressed) {
+                pausePressed = true;
+                part->Button_MonitorPause->click();
+            }
+        };
+        OnPaused = [&] {
+            ++pausedPasses;
+            if (pausedPasses == 1) {
+                lastReceived = newest();
+                if (c.when == Paused)
+                    part->Button_MonitorBreak->click();
+            } else if (pausedPasses == 2 && c.when == Resumed) {
+                // The button is offered again once the pause took effect.
+                // The stop follows once the resume has held the data sets
+                // for the next pass.
+                part->Button_MonitorPause->click();
+            }
+        };
+        shell.onViewMenus = [&](bool on) {
+            if (on && OnPaused)
+                OnPaused();
+            if (!on && c.when == Resumed && pausedPasses > 0)
+                part->Button_MonitorBreak->click();
+        };
+        part->Button_MonitorRun->click();
+        ASSERT_GT(lastReceived, 0);
+        ExpectPageAtRest();
+        const std::vector<std::vector<int>> files =
+            ArchivedDataSets([](double value) { return static_cast<int>(std::lround(value)); });
+        ASSERT_GE(files.size(), 3u);
+        std::vector<int> archived;
+        for (const std::vector<int>& file : files)
+            archived.insert(archived.end(), file.begin(), file.end());
+        ASSERT_GE(archived.front(), 1);
+        ASSERT_LT(lastReceived, 1000);
+        std::vector<int> received;
+        for (int set = archived.front(); set <= lastReceived; ++set)
+            received.push_back(set);
+        EXPECT_EQ(archived, received) << "every data set up to the stop, once, in order";
+        EXPECT_EQ(links.size(), 1u);
+
+        // The next case starts on a fresh page and data folder.
+        part.reset();
+        recordingtest::DisconnectSimulatedPort(port);
+        std::filesystem::remove_all(ArchiveFolder());
+        links.clear();
+        memo.clear();
+        cycles = 0;
+        OnPaused = nullptr;
+        OnCycle = nullptr;
+        shell.onViewMenus = nullptr;
+    }
+}
+
+// With the communication log on, each paused pass of a stream recording
+// writes the purge of the line into the log, and that lets the window's
+// waiting messages through: a resume clicked then resumes the recording; it
+// is not lost under the paused state the pass shows.
+TEST_F(ArchiveRecording, AResumeClickedWhileThePausedPassWritesTheCommunicationLogResumes)
+{
+    StreamingSensor(10, 0);
+    port.VuzOn = true; // the general options' communication log, as the main window sets it
+    Connect();
+    bool pausePressed = false;
+    OnCycle = [&] {
+        if (!pausePressed && recording.ArchiveFileNumber >= 1) {
+            pausePressed = true;
+            UserClick(part->Button_MonitorPause);
+        }
+        if (MemoAt(1232) >= 0 && recording.ArchiveFileNumber >= 3)
+            UserClick(part->Button_MonitorBreak);
+    };
+    int pausedPasses = 0;
+    constexpr int kGiveUp = 200;
+    shell.onDraw = [&](int code) {
+        if (code != -2)
+            return;
+        // The end of a paused pass: the click waits in the queue and comes
+        // through in the next pass, with the first messages let through.
+        if (++pausedPasses == 1)
+            QTimer::singleShot(0, part->Button_MonitorPause, [this] { UserClick(part->Button_MonitorPause); });
+        else if (pausedPasses == kGiveUp)
+            UserClick(part->Button_MonitorBreak);
+    };
+    UserClick(part->Button_MonitorRun);
+    ASSERT_GE(pausedPasses, 1);
+    EXPECT_GE(MemoAt(1232), 0) << "resumed";
+    EXPECT_LT(pausedPasses, kGiveUp) << "the recording stayed paused";
+    EXPECT_GE(ArchivedDataSets().size(), 3u);
+    ExpectPageAtRest();
 }
 
 } // namespace
