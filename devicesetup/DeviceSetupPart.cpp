@@ -344,9 +344,21 @@ void CDeviceSetupPart::Connect()
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
     // A curve dragged towards the tree's edge scrolls it.
     new CDragAssist(DeviceSetup_TreeView, nullptr);
+    // A node reached by the keys shows as a click shows it, but the keys
+    // stay with the tree: a click puts the focus into the editor of the
+    // clicked parameter, where the next arrow key would change its value
+    // instead of moving on. Enter on a parameter goes into its editor.
     FollowTreeKeys(DeviceSetup_TreeView,
-                   {[this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y()); },
-                    [this](QPoint) { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); },
+                   {[this](QPoint at) {
+                        DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y());
+                        KeepKeysInTree();
+                    },
+                    [this](QPoint) {
+                        if (!FocusCurrentParaEditor()) {
+                            DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView);
+                            KeepKeysInTree();
+                        }
+                    },
                     [this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::RightButton, at.x(), at.y()); }});
 
     // The curve page tells when the tree, the write buttons and the curves'

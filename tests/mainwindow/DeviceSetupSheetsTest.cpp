@@ -12,6 +12,7 @@
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
@@ -22,12 +23,16 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QSplitter>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <string>
 #include <vector>
@@ -144,6 +149,48 @@ TEST_F(DeviceSetupSheets, EveryControlLiesInsideItsParentAtTheDefaultSize)
 // What the labels name stays named after a language switch: the stored
 // parameter file as the destination (which "read" then opens without
 // asking for a file), and the curve the curve page shows.
+// The tree walked by the keys alone: each node reached shows its branch as a
+// click does, yet the arrows go on walking the tree and never step through
+// the list of the parameter's editor (which would change its value); Enter
+// on a parameter goes into its editor.
+TEST_F(DeviceSetupSheets, TheArrowKeysWalkTheParametersWithoutChangingThem)
+{
+    MainForm->SetMode(4);
+    CParaSet& set = OpenFile();
+    QTreeWidget* tree = part->DeviceSetup_TreeView;
+    QTreeWidgetItem* conditions = set.ConditionsNode;
+    ASSERT_GE(conditions->childCount(), 2);
+    MainForm->activateWindow();
+    Application->ProcessMessages();
+    tree->scrollToItem(conditions);
+    UserClick(tree->viewport(), tree->visualItemRect(conditions).intersected(tree->viewport()->rect()).center());
+    UserKey(tree, Qt::Key_Right);
+    ASSERT_TRUE(conditions->isExpanded());
+    const std::string before = set.ParaLines.Text();
+    for (int i = 0; i < conditions->childCount(); ++i) {
+        QTreeWidgetItem* node = conditions->child(i);
+        SCOPED_TRACE(GetNodeText(node));
+        UserKey(tree, Qt::Key_Down);
+        ASSERT_EQ(tree->currentItem(), node);
+        EXPECT_EQ(QApplication::focusWidget(), tree) << "the keys stay with the tree";
+        CPara* para = NodePara(node);
+        ASSERT_NE(para, nullptr);
+        ASSERT_NE(para->Editor, nullptr) << "the parameter's editor shows as after a click";
+        EXPECT_TRUE(set.ChangedAddresses.empty());
+        EXPECT_EQ(set.ParaLines.Text(), before) << "no parameter changed on the way";
+    }
+    UserKey(tree, Qt::Key_Up);
+    CPara* para = NodePara(tree->currentItem());
+    ASSERT_NE(para, nullptr);
+    ASSERT_NE(para->Editor, nullptr);
+    UserKey(tree, Qt::Key_Return);
+    QWidget* focus = QApplication::focusWidget();
+    QComboBox* combo = para->Editor->Combo;
+    EXPECT_TRUE(focus == combo || combo->isAncestorOf(focus)) << "Enter goes into the parameter's editor";
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_EQ(set.ParaLines.Text(), before);
+}
+
 TEST_F(DeviceSetupSheets, TheDestinationFileAndTheShownCurveOutliveASwitch)
 {
     MainForm->SetMode(4);
