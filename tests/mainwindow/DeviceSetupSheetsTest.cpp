@@ -262,6 +262,71 @@ TEST_F(DeviceSetupSheets, ACurveDivisorIsShownAndChosenAsTheNumberItDividesBy)
     MainForm->SetMode(0);
 }
 
+// The border between the file chooser and the right side dragged far to
+// the right on the curve generator: the probe buttons go on in further rows
+// and the reset button below them; none lies over another, and a row the
+// control sheet has no room for is reached by scrolling, not cut off.
+TEST_F(DeviceSetupSheets, TheResetStaysClearOfTheProbeButtonsOnANarrowSheet)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part->DeviceSetupViewPages->currentWidget(), part->DeviceSetupCurveGeneratorPage);
+    QWidget* sheet = part->PageDevSetupControl;
+    QWidget* panel = part->DeviceSetup_ProbeButtonsPanel;
+    QPushButton* reset = part->Button_SensorReset;
+    QSplitterHandle* handle = MainForm->SplitterMainVert->handle(1);
+    for (int width : {320, 240, kSplitterMinSize}) {
+        const QPoint from = handle->rect().center();
+        UserDragAlong(handle, {from, from + QPoint(sheet->width() - width, 0)});
+        Application->ProcessMessages();
+        SCOPED_TRACE("control sheet " + std::to_string(sheet->width()) + " wide");
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(reset->isVisible());
+        std::vector<QWidget*> controls {reset};
+        for (QObject* child : panel->children())
+            if (auto* control = qobject_cast<QWidget*>(child); control && control->isVisible())
+                controls.push_back(control);
+        ASSERT_EQ(controls.size(), 7u);
+        const auto onSheet = [sheet](QWidget* control) {
+            return QRect(control->mapTo(sheet, QPoint(0, 0)), control->size());
+        };
+        // The rows settle as the user sees them: once the wrapped rows'
+        // height has reached the layouts, nothing moves any more.
+        const auto places = [&] {
+            std::vector<QRect> rects;
+            for (QWidget* control : controls)
+                rects.push_back(onSheet(control));
+            return rects;
+        };
+        auto last = places();
+        for (int pass = 0; pass < 100; ++pass) {
+            Application->ProcessMessages();
+            const auto now = places();
+            if (now == last)
+                break;
+            last = now;
+        }
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            for (QWidget* other : controls)
+                if (other != control)
+                    EXPECT_FALSE(onSheet(control).intersects(onSheet(other)))
+                        << name << " over " << other->objectName().toStdString();
+            // Whole in sight, or below a scroll bar that brings it there.
+            if (control->visibleRegion().boundingRect() != control->rect()) {
+                QScrollArea* scroll = nullptr;
+                for (QWidget* w = control->parentWidget(); w && !scroll; w = w->parentWidget())
+                    scroll = qobject_cast<QScrollArea*>(w);
+                ASSERT_NE(scroll, nullptr) << name << " is cut off";
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+                    << name << " is cut off";
+            }
+        }
+    }
+}
+
 // In a window smaller than the curve generator's controls need, the page
 // scrolls: its chart and rows stay within reach instead of being cut off.
 TEST_F(DeviceSetupSheets, TheCurveGeneratorScrollsInASmallWindow)
