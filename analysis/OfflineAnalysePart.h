@@ -322,6 +322,8 @@ private:
     // The result field leaves the views and goes.
     void DropResultField();
 
+    // The step table's keys (owned by the table).
+    QObject* stepTableKeys_ = nullptr;
     CModeHost& modes_;
     CAnalysisHost& host_;
     CMessfeld* currentField_ = nullptr;

@@ -13,11 +13,13 @@
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -75,12 +77,86 @@ private:
     COfflineAnalysePart& page_;
 };
 
+// The keyboard's road to the same commands: on the current cell, F2,
+// Enter or the space bar do what a click on it does (adding a step on
+// "[+]", removing the last on "[-]", opening the editor over a step's
+// cell), and a character typed there opens the editor with it, as typing
+// into a cell starts its editing. The editor closed again (Enter, Esc, or a
+// choice taken), the keys come back to the table.
+class StepTableKeys : public QObject {
+public:
+    StepTableKeys(QTableWidget* table, COfflineAnalysePart& page) : QObject(table), table_(table), page_(page) {}
+
+    // Follows the cell editor's closing; the editor is made anew with the
+    // method's rows, so each opening names it.
+    void Watch(QComboBox* editor)
+    {
+        if (editor != editor_) {
+            editor_ = editor;
+            editor->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == editor_ && event->type() == QEvent::Hide) {
+            // Hidden while it has the keys: they go back to the table
+            // (before Qt hands them to the next control in the chain).
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == editor_ || editor_->isAncestorOf(focus)) && table_->isVisible()
+                && table_->isEnabled())
+                table_->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        if (watched != table_ || event->type() != QEvent::KeyPress || !table_->isEnabled())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if (modifiers != Qt::NoModifier)
+            return false;
+        const bool command = key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                             || key->key() == Qt::Key_Space;
+        const QString text = key->text();
+        const bool typed = !command && !text.isEmpty() && text.at(0).isPrint();
+        const QModelIndex cell = table_->currentIndex();
+        if ((!command && !typed) || !cell.isValid())
+            return false;
+        page_.StepTableClick(cell.column(), cell.row());
+        QComboBox* editor = OpenEditor();
+        if (typed && editor) {
+            // The character starts the editor's text, as in a cell typed into.
+            if (QLineEdit* line = editor->lineEdit())
+                line->selectAll();
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(editor->lineEdit() ? static_cast<QObject*>(editor->lineEdit()) : editor,
+                                        &again);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* OpenEditor() const
+    {
+        if (page_.ParamEditors.size() <= static_cast<size_t>(kCellEditorRow))
+            return nullptr;
+        QComboBox* editor = page_.ParamEditors[kCellEditorRow]->Combo;
+        return editor && !editor->isHidden() ? editor : nullptr;
+    }
+
+    QTableWidget* table_;
+    COfflineAnalysePart& page_;
+    QComboBox* editor_ = nullptr;
+};
+
 } // namespace
 
 void COfflineAnalysePart::ConnectStepTable()
 {
     OfflineAnalyseMethode_Table->viewport()->installEventFilter(
         new StepTableMouse(OfflineAnalyseMethode_Table, *this));
+    stepTableKeys_ = new StepTableKeys(OfflineAnalyseMethode_Table, *this);
+    OfflineAnalyseMethode_Table->installEventFilter(stepTableKeys_);
     QObject::connect(Button_SaveNewAlgo, &QPushButton::clicked, Button_SaveNewAlgo,
                      [this] { Button_SaveNewAlgoClick(Button_SaveNewAlgo); });
 }
@@ -211,6 +287,8 @@ void COfflineAnalysePart::OpenCellEditor(int column, int row)
     editor.SimpleStyle = column >= 4 && column <= 6;
     editor.SetKeyHandler(true);
     combo->setEnabled(true);
+    if (stepTableKeys_)
+        static_cast<StepTableKeys*>(stepTableKeys_)->Watch(combo);
     combo->show();
     combo->raise();
     combo->setFocus();

@@ -37,12 +37,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QLayout>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +65,62 @@ constexpr int PageSensorResetTextId = 6007;
 constexpr int PageButtonRowHeight = 28;
 // Four buttons of 100 pixels, 4 apart.
 constexpr int PageButtonPanelWidth = 412;
+
+// The rows of buttons below the memo take the height they need, as far as
+// the sheet has room for them beside the memo's least height; beyond that
+// they scroll. Follows the rows (the probe buttons wrap into more rows on a
+// narrow sheet) and the sheet's size.
+class ButtonRowsFit : public QObject {
+public:
+    ButtonRowsFit(QScrollArea* scroll, QWidget* sheet, int reserved)
+        : QObject(scroll), scroll_(scroll), sheet_(sheet), reserved_(reserved)
+    {
+        scroll->widget()->installEventFilter(this);
+        sheet->installEventFilter(this);
+    }
+
+    void Fit()
+    {
+        QWidget* rows = scroll_->widget();
+        if (rows->layout())
+            rows->layout()->activate();
+        const QSize least = rows->minimumSizeHint();
+        int wanted = least.height();
+        // Rows wider than the sheet scroll sideways, below a bar of their own.
+        if (least.width() > scroll_->width())
+            wanted += scroll_->horizontalScrollBar()->sizeHint().height();
+        const int room = std::max(0, sheet_->height() - reserved_);
+        scroll_->setFixedHeight(std::min(wanted, room));
+        if (!sheet_->isVisible()) {
+            // A sheet not shown yet lays its controls out now, so that they
+            // stand where it shows them (a hidden widget's layouts and scroll
+            // areas wait for the showing otherwise).
+            if (sheet_->layout())
+                sheet_->layout()->activate();
+            rows->resize(rows->size().expandedTo(least).expandedTo(scroll_->viewport()->size()));
+            if (rows->layout())
+                rows->layout()->activate();
+            return;
+        }
+        // The rows' page takes its new least size at once, not only at the
+        // scroll area's next resize.
+        scroll_->setWidgetResizable(true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
+            || (watched == sheet_ && event->type() == QEvent::Resize))
+            Fit();
+        return false;
+    }
+
+private:
+    QScrollArea* scroll_;
+    QWidget* sheet_;
+    int reserved_;
+};
 
 // The tree's mouse and drag events, handed to the part's handlers.
 class PageSetupTreeEvents : public QObject {
@@ -262,18 +322,35 @@ void CDeviceSetupPart::LayOutSheets()
     control->setSpacing(4);
     DeviceSetup_InfoMemo->setMinimumHeight(40);
     control->addWidget(DeviceSetup_InfoMemo, 0, 0);
+    // The rows of buttons below the memo. On a narrow sheet the probe
+    // buttons go on in further rows; where the sheet is too low for all of
+    // them the rows scroll, so that none lies over another.
+    auto* rowsPage = new QWidget;
+    rowsPage->setObjectName("DeviceSetup_ButtonRows");
+    auto* rows = new QVBoxLayout(rowsPage);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(DeviceSetup_ButtonPanel);
     buttonRow->addWidget(DeviceSetup_ProbeButtonsPanel, 1);
     buttonRow->addStretch();
-    control->addLayout(buttonRow, 1, 0);
+    rows->addLayout(buttonRow);
     // The reset stands in a row of its own below the others: beside them it
     // would lie over the write buttons once a wide tree narrows the sheet.
     Button_SensorReset->setFixedHeight(PageButtonRowHeight);
-    control->addWidget(Button_SensorReset, 2, 0, Qt::AlignLeft);
-    control->addWidget(DeviceSetup_GroupBoxSimulation, 0, 1, 3, 1, Qt::AlignTop);
+    rows->addWidget(Button_SensorReset, 0, Qt::AlignLeft);
+    rows->addStretch();
+    auto* rowsScroll = NewControl<QScrollArea>(PageDevSetupControl, "DeviceSetup_ButtonRowsScroll");
+    rowsScroll->setFrameShape(QFrame::NoFrame);
+    rowsScroll->setWidgetResizable(true);
+    rowsScroll->setWidget(rowsPage);
+    // Margins, spacing and the memo's least height stay the memo's.
+    auto* rowsFit = new ButtonRowsFit(rowsScroll, PageDevSetupControl, 4 + 4 + 4 + DeviceSetup_InfoMemo->minimumHeight());
+    control->addWidget(rowsScroll, 1, 0);
+    control->addWidget(DeviceSetup_GroupBoxSimulation, 0, 1, 2, 1, Qt::AlignTop);
     control->setRowStretch(0, 1);
     control->setColumnStretch(0, 1);
+    rowsFit->Fit();
 
     // The view sheet: the page control filling it, the parameter editors'
     // scroll box filling its page.
@@ -344,9 +421,21 @@ void CDeviceSetupPart::Connect()
     DeviceSetup_TreeView->viewport()->installEventFilter(new PageSetupTreeEvents(*this, DeviceSetup_TreeView));
     // A curve dragged towards the tree's edge scrolls it.
     new CDragAssist(DeviceSetup_TreeView, nullptr);
+    // A node reached by the keys shows as a click shows it, but the keys
+    // stay with the tree: a click puts the focus into the editor of the
+    // clicked parameter, where the next arrow key would change its value
+    // instead of moving on. Enter on a parameter goes into its editor.
     FollowTreeKeys(DeviceSetup_TreeView,
-                   {[this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y()); },
-                    [this](QPoint) { DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView); },
+                   {[this](QPoint at) {
+                        DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::LeftButton, at.x(), at.y());
+                        KeepKeysInTree();
+                    },
+                    [this](QPoint) {
+                        if (!FocusCurrentParaEditor()) {
+                            DeviceSetup_TreeViewDblClick(DeviceSetup_TreeView);
+                            KeepKeysInTree();
+                        }
+                    },
                     [this](QPoint at) { DeviceSetup_TreeViewMouseDown(DeviceSetup_TreeView, Qt::RightButton, at.x(), at.y()); }});
 
     // The curve page tells when the tree, the write buttons and the curves'

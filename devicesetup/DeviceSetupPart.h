@@ -184,6 +184,12 @@ private:
     const QTreeWidgetItem* paraPageNode_ = nullptr;
     bool writeDeviceBeforeTyping_ = false;
     bool writeFileBeforeTyping_ = false;
+    // The tree walked by its keys: the focus goes back to the tree when a
+    // node shown there moved it elsewhere (into a parameter's editor).
+    void KeepKeysInTree();
+    // Enter on a parameter node: the focus goes into its editor when the
+    // node has one that takes input; false otherwise.
+    bool FocusCurrentParaEditor();
     void BuildControls();
     // Layouts that keep every control of the three sheets inside its sheet
     // at any size the main window gives them.

@@ -352,6 +352,26 @@ void CDeviceSetupPart::DeviceSetup_TreeViewDblClick(QObject*)
         Button_DeviceSetupConnectClick(nullptr);
 }
 
+void CDeviceSetupPart::KeepKeysInTree()
+{
+    QTreeWidget* tree = DeviceSetup_TreeView;
+    if (tree->isVisible() && tree->isEnabled() && !tree->hasFocus())
+        tree->setFocus(Qt::OtherFocusReason);
+}
+
+bool CDeviceSetupPart::FocusCurrentParaEditor()
+{
+    const CPara* para = NodePara(DeviceSetup_TreeView->currentItem());
+    if (!para || !para->Editor || !para->Editor->Combo)
+        return false;
+    QComboBox* combo = para->Editor->Combo;
+    if (!combo->isVisible() || !combo->isEnabled())
+        return false;
+    DeviceSetupParaViewScroll->ensureWidgetVisible(combo);
+    combo->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 bool CDeviceSetupPart::DeviceSetup_TreeViewDragOver(QObject* sender, QTreeWidgetItem* target)
 {
     if (sender != DeviceSetup_TreeView || !target || NodePicture(target) != CalibrationPicture)

@@ -221,6 +221,12 @@ void TMainForm::ModeButton_Click(QObject* sender)
     } else if (sender == ModeButton_Setup) {
         SetModeButtonDown(ModeButton_Setup);
         SetModuleHelp(1469);
+        // Mode 4 leaves only the device-setup sheets; the last active ones
+        // become those (control, view and chooser alike, as when the device
+        // chooser's tab is picked), so that the device chooser shows also
+        // when the sheets before were a recording's, which goes without it.
+        SetActiveSheet(SheetOf(FeatureSheet::DeviceSetupControl));
+        ActivFeatureChange(Pages_Control);
         SetMode(4);
     }
     FormResize();

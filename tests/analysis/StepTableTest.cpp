@@ -11,6 +11,7 @@
 #include "platform/Tags.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -276,6 +277,58 @@ TEST_F(StepTable, AConstantOperandOpensWithItsValue)
         FocusOn(CellEditor());
         ASSERT_TRUE(EscapeKey());
     }
+}
+
+// The step table by the keys alone: Enter on "[+]" adds a step with its
+// operation's editor open; a choice there closes the editor and gives the
+// keys back to the table; F2 opens the editor of the current cell and Esc
+// closes it; a digit typed on an operand's cell opens its editor with that
+// digit, which Enter takes; the space bar on "[-]" removes the step.
+TEST_F(StepTable, TheKeysAloneAddAStepAndEditItsCells)
+{
+    ChooseMethod(6);
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    FocusOn(table);
+    table->setCurrentCell(1, 0);
+    ASSERT_EQ(GetCell(table, 0, 1), "[+]");
+
+    UserKey(table, Qt::Key_Return);
+    ASSERT_EQ(Page->OfflineSteps.size(), 1u) << "Enter on [+] adds a step";
+    ASSERT_FALSE(CellEditor()->isHidden());
+    EXPECT_EQ(Page->StepEditColumn, 1);
+    const QString operation = QString::fromStdString(GetCell(table, 1, 1));
+    UserKey(CellEditor(), Qt::Key_Down);
+    EXPECT_TRUE(CellEditor()->isHidden()) << "a choice closes the editor";
+    EXPECT_NE(QString::fromStdString(GetCell(table, 1, 1)), operation);
+    EXPECT_EQ(QApplication::focusWidget(), table) << "the keys are back in the table";
+
+    UserKey(table, Qt::Key_Right);
+    ASSERT_EQ(table->currentColumn(), 1);
+    UserKey(table, Qt::Key_F2);
+    ASSERT_FALSE(CellEditor()->isHidden()) << "F2 opens the editor of the current cell";
+    EXPECT_EQ(Page->StepEditColumn, 1);
+    UserKey(CellEditor(), Qt::Key_Escape);
+    EXPECT_TRUE(CellEditor()->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), table);
+
+    UserKey(table, Qt::Key_Right);
+    ASSERT_EQ(table->currentColumn(), 2);
+    UserType(table, "9");
+    ASSERT_FALSE(CellEditor()->isHidden()) << "a typed digit opens the editor";
+    EXPECT_EQ(Page->StepEditColumn, 2);
+    EXPECT_EQ(GetText(CellEditor()), "9");
+    UserKey(CellEditor(), Qt::Key_Return);
+    EXPECT_TRUE(CellEditor()->isHidden());
+    EXPECT_EQ(GetCell(table, 2, 1), "9");
+    EXPECT_DOUBLE_EQ(Page->OfflineSteps[0]->OperandX.Constant, 9);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+
+    table->setCurrentCell(1, 0);
+    ASSERT_EQ(GetCell(table, 0, 1), "[-]");
+    UserKey(table, Qt::Key_Space);
+    EXPECT_TRUE(Page->OfflineSteps.empty()) << "the space bar on [-] removes the step";
+    EXPECT_EQ(GetCell(table, 0, 1), "[+]");
 }
 
 // The step table's row 0 names the step, operation and filter columns, in

@@ -12,6 +12,7 @@
 #include "devicesetup/CurvePage.h"
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/SetupTreeNodes.h"
 #include "mainwindow/PageControls.h"
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
@@ -22,12 +23,16 @@
 #include "tests/support/ControlReach.h"
 #include "tests/support/TextFit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QSplitter>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <string>
 #include <vector>
@@ -144,6 +149,48 @@ TEST_F(DeviceSetupSheets, EveryControlLiesInsideItsParentAtTheDefaultSize)
 // What the labels name stays named after a language switch: the stored
 // parameter file as the destination (which "read" then opens without
 // asking for a file), and the curve the curve page shows.
+// The tree walked by the keys alone: each node reached shows its branch as a
+// click does, yet the arrows go on walking the tree and never step through
+// the list of the parameter's editor (which would change its value); Enter
+// on a parameter goes into its editor.
+TEST_F(DeviceSetupSheets, TheArrowKeysWalkTheParametersWithoutChangingThem)
+{
+    MainForm->SetMode(4);
+    CParaSet& set = OpenFile();
+    QTreeWidget* tree = part->DeviceSetup_TreeView;
+    QTreeWidgetItem* conditions = set.ConditionsNode;
+    ASSERT_GE(conditions->childCount(), 2);
+    MainForm->activateWindow();
+    Application->ProcessMessages();
+    tree->scrollToItem(conditions);
+    UserClick(tree->viewport(), tree->visualItemRect(conditions).intersected(tree->viewport()->rect()).center());
+    UserKey(tree, Qt::Key_Right);
+    ASSERT_TRUE(conditions->isExpanded());
+    const std::string before = set.ParaLines.Text();
+    for (int i = 0; i < conditions->childCount(); ++i) {
+        QTreeWidgetItem* node = conditions->child(i);
+        SCOPED_TRACE(GetNodeText(node));
+        UserKey(tree, Qt::Key_Down);
+        ASSERT_EQ(tree->currentItem(), node);
+        EXPECT_EQ(QApplication::focusWidget(), tree) << "the keys stay with the tree";
+        CPara* para = NodePara(node);
+        ASSERT_NE(para, nullptr);
+        ASSERT_NE(para->Editor, nullptr) << "the parameter's editor shows as after a click";
+        EXPECT_TRUE(set.ChangedAddresses.empty());
+        EXPECT_EQ(set.ParaLines.Text(), before) << "no parameter changed on the way";
+    }
+    UserKey(tree, Qt::Key_Up);
+    CPara* para = NodePara(tree->currentItem());
+    ASSERT_NE(para, nullptr);
+    ASSERT_NE(para->Editor, nullptr);
+    UserKey(tree, Qt::Key_Return);
+    QWidget* focus = QApplication::focusWidget();
+    QComboBox* combo = para->Editor->Combo;
+    EXPECT_TRUE(focus == combo || combo->isAncestorOf(focus)) << "Enter goes into the parameter's editor";
+    EXPECT_TRUE(set.ChangedAddresses.empty());
+    EXPECT_EQ(set.ParaLines.Text(), before);
+}
+
 TEST_F(DeviceSetupSheets, TheDestinationFileAndTheShownCurveOutliveASwitch)
 {
     MainForm->SetMode(4);
@@ -213,6 +260,71 @@ TEST_F(DeviceSetupSheets, ACurveDivisorIsShownAndChosenAsTheNumberItDividesBy)
     ASSERT_NE(saved.Curve(set.CurveInFocus - 1), nullptr);
     EXPECT_EQ(saved.Curve(set.CurveInFocus - 1)->Divisor, 100);
     MainForm->SetMode(0);
+}
+
+// The border between the file chooser and the right side dragged far to
+// the right on the curve generator: the probe buttons go on in further rows
+// and the reset button below them; none lies over another, and a row the
+// control sheet has no room for is reached by scrolling, not cut off.
+TEST_F(DeviceSetupSheets, TheResetStaysClearOfTheProbeButtonsOnANarrowSheet)
+{
+    MainForm->SetMode(4);
+    Application->ProcessMessages();
+    CParaSet& set = OpenFile();
+    Click(set.CalibrationNode);
+    ASSERT_EQ(part->DeviceSetupViewPages->currentWidget(), part->DeviceSetupCurveGeneratorPage);
+    QWidget* sheet = part->PageDevSetupControl;
+    QWidget* panel = part->DeviceSetup_ProbeButtonsPanel;
+    QPushButton* reset = part->Button_SensorReset;
+    QSplitterHandle* handle = MainForm->SplitterMainVert->handle(1);
+    for (int width : {320, 240, kSplitterMinSize}) {
+        const QPoint from = handle->rect().center();
+        UserDragAlong(handle, {from, from + QPoint(sheet->width() - width, 0)});
+        Application->ProcessMessages();
+        SCOPED_TRACE("control sheet " + std::to_string(sheet->width()) + " wide");
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(reset->isVisible());
+        std::vector<QWidget*> controls {reset};
+        for (QObject* child : panel->children())
+            if (auto* control = qobject_cast<QWidget*>(child); control && control->isVisible())
+                controls.push_back(control);
+        ASSERT_EQ(controls.size(), 7u);
+        const auto onSheet = [sheet](QWidget* control) {
+            return QRect(control->mapTo(sheet, QPoint(0, 0)), control->size());
+        };
+        // The rows settle as the user sees them: once the wrapped rows'
+        // height has reached the layouts, nothing moves any more.
+        const auto places = [&] {
+            std::vector<QRect> rects;
+            for (QWidget* control : controls)
+                rects.push_back(onSheet(control));
+            return rects;
+        };
+        auto last = places();
+        for (int pass = 0; pass < 100; ++pass) {
+            Application->ProcessMessages();
+            const auto now = places();
+            if (now == last)
+                break;
+            last = now;
+        }
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            for (QWidget* other : controls)
+                if (other != control)
+                    EXPECT_FALSE(onSheet(control).intersects(onSheet(other)))
+                        << name << " over " << other->objectName().toStdString();
+            // Whole in sight, or below a scroll bar that brings it there.
+            if (control->visibleRegion().boundingRect() != control->rect()) {
+                QScrollArea* scroll = nullptr;
+                for (QWidget* w = control->parentWidget(); w && !scroll; w = w->parentWidget())
+                    scroll = qobject_cast<QScrollArea*>(w);
+                ASSERT_NE(scroll, nullptr) << name << " is cut off";
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+                    << name << " is cut off";
+            }
+        }
+    }
 }
 
 // In a window smaller than the curve generator's controls need, the page

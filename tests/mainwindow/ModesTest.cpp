@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
@@ -278,6 +279,27 @@ TEST_F(MainWindowTest, StartUpRestoresTheSheetsOfTheLastRun)
         EXPECT_EQ(ActiveSheet(form->Pages_Control)->objectName().toStdString(), c.control);
         EXPECT_EQ(ActiveSheet(form->Pages_Visualisation)->objectName().toStdString(), c.view);
         EXPECT_EQ(ActiveSheet(form->Pages_FileChoose)->objectName().toStdString(), c.chooser);
+        Application->DestroyForms();
+    }
+}
+
+// The last run ended on the recording page (whose control sheet goes
+// without the file chooser): the device-setup mode button shows the device
+// chooser all the same, with its tree and its search button.
+TEST_F(MainWindowTest, TheDeviceSetupButtonShowsTheDeviceChooserAfterARecording)
+{
+    for (const char* stored : {"37", "4097"}) {
+        SCOPED_TRACE(stored);
+        WriteSettings(std::string("lastaktivfeatures=") + stored + "\r\n");
+        TMainForm* form = CreateAndShow();
+        ASSERT_EQ(form->Mode, 0);
+        ASSERT_EQ(ActiveSheet(form->Pages_Control), form->Monitor->PageMonitor);
+        UserClick(form->ModeButton_Setup);
+        Application->ProcessMessages();
+        ASSERT_EQ(form->Mode, 4);
+        EXPECT_TRUE(form->FileChoosePanel->isVisible());
+        EXPECT_TRUE(form->DeviceSetup->DeviceSetup_TreeView->isVisible());
+        EXPECT_TRUE(form->DeviceSetup->Button_DeviceSetupConnect->isVisible());
         Application->DestroyForms();
     }
 }

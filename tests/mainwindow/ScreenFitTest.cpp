@@ -234,6 +234,39 @@ TEST_F(ScreenFit, TheButtonsAtTheBottomOfTheLargeDialogsAreReachableOnTheScreen)
     CloseFormatMessfeldForm();
 }
 
+// The recording settings from the options menu on a screen lower than the
+// dialog (a laptop's at a screen scale of 1.5, the run named
+// ..._scale1.5_screen1366x768): the dialog stays inside the screen's free
+// area, the cancel button that takes the keys is in sight, and the wheel
+// brings the save button into sight.
+TEST_F(ScreenFit, TheRecordingSettingsButtonsAreReachedOnTheScreen)
+{
+    TMainForm* form = CreateAllForms();
+    const QRect area = FreeArea(form);
+    form->SubMenue_Monitor->trigger();
+    QApplication::processEvents();
+    TMonitorOptionForm* dialog = MonitorOptionForm;
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(area.contains(dialog->frameGeometry()))
+        << Describe(dialog->frameGeometry()) << " on " << Describe(area);
+    const auto inSight = [&](QWidget* button) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        return area.contains(onScreen) && button->visibleRegion().boundingRect() == button->rect();
+    };
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Button_Abbort);
+    EXPECT_TRUE(inSight(dialog->Button_Abbort));
+    // The wheel over an empty spot of the sensors' group.
+    QWidget* group = dialog->GroupBox_Sensoren;
+    for (int i = 0; i < 20 && !inSight(dialog->Button_Save) && group->visibleRegion().contains(QPoint(380, 88)); ++i) {
+        UserWheel(group, -2, QPoint(380, 88));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(inSight(dialog->Button_Save));
+    EXPECT_TRUE(area.contains(dialog->frameGeometry()));
+    UserKey(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 // Opened from the options menu, each dialog is the active window: Escape
 // goes to it and closes it, not to the main window behind.
 TEST_F(ScreenFit, ADialogOpenedFromTheMenuTakesTheKeys)
