@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -34,6 +35,9 @@ namespace {
 constexpr int kTitleTextId = 991;
 constexpr int kHintTextId = 990;
 constexpr const char* kPressedMark = " !";
+// The buttons' designed places in the bottom panel: left, middle, right.
+const QRect kButtonPlaces[3] = {QRect(16, 8, 121, 33), QRect(144, 8, 129, 33), QRect(280, 8, 129, 33)};
+constexpr int kButtonGap = 7;
 
 // Every box in order of nesting: [0] is the box CreateControlBox made, the
 // others take the questions asked while the one before them is waited for.
@@ -164,13 +168,13 @@ TControlBox::TControlBox(QWidget* parent)
     Panel_buttom->setObjectName(QStringLiteral("Panel_buttom"));
     Button_Left = new QPushButton(Panel_buttom);
     Button_Left->setObjectName(QStringLiteral("Button_Left"));
-    Button_Left->setGeometry(16, 8, 121, 33);
+    Button_Left->setGeometry(kButtonPlaces[0]);
     Button_Middle = new QPushButton(Panel_buttom);
     Button_Middle->setObjectName(QStringLiteral("Button_Middle"));
-    Button_Middle->setGeometry(144, 8, 129, 33);
+    Button_Middle->setGeometry(kButtonPlaces[1]);
     Button_Right = new QPushButton(Panel_buttom);
     Button_Right->setObjectName(QStringLiteral("Button_Right"));
-    Button_Right->setGeometry(280, 8, 129, 33);
+    Button_Right->setGeometry(kButtonPlaces[2]);
     for (QPushButton* button : {Button_Left, Button_Middle, Button_Right}) {
         // Enter is handled by FormKeyPress alone, never by a default button.
         button->setAutoDefault(false);
@@ -464,9 +468,52 @@ void TControlBox::SetButton(QPushButton* button, const std::string& caption, boo
     button->show();
 }
 
+void TControlBox::PlaceButtonRow(const std::vector<QPushButton*>& row)
+{
+    const QPushButton* const all[3] = {Button_Left, Button_Middle, Button_Right};
+    std::vector<QRect> places;
+    std::vector<int> needs;
+    bool fits = true;
+    for (QPushButton* button : row) {
+        const QRect place = kButtonPlaces[std::find(all, all + 3, button) - all];
+        places.push_back(place);
+        needs.push_back(button->sizeHint().width());
+        fits = fits && needs.back() <= place.width();
+    }
+    if (fits) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i]->setGeometry(places[i]);
+        return;
+    }
+    // A caption wider than its button: the row's buttons share the width of
+    // the whole row, each as wide as its caption asks and the rest spread
+    // evenly, so that every caption reads whole where the row allows it.
+    const int left = kButtonPlaces[0].left();
+    const int room = kButtonPlaces[2].right() + 1 - left - kButtonGap * static_cast<int>(row.size() - 1);
+    if (row.size() == 1) {
+        // One button stays centred under its designed place.
+        const int width = std::min(needs[0], room);
+        const int centre = places[0].center().x();
+        row[0]->setGeometry(std::clamp(centre - width / 2, left, left + room - width), places[0].top(), width,
+                            places[0].height());
+        return;
+    }
+    int needed = 0;
+    for (int need : needs)
+        needed += need;
+    int x = left;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int width = needed <= room ? needs[i] + (room - needed) / static_cast<int>(row.size())
+                                         : room * needs[i] / std::max(needed, 1);
+        row[i]->setGeometry(x, places[i].top(), width, places[i].height());
+        x += width + kButtonGap;
+    }
+}
+
 void TControlBox::ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed)
 {
     ResultCode = 0;
+    PlaceButtonRow(row);
     if (!changed)
         return;
     if (isVisible()) {

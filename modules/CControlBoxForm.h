@@ -176,6 +176,10 @@ private:
     void FocusWhenShowing(QWidget* widget);
     void ShowHint();
     void ApplyButtonRow(const std::vector<QPushButton*>& row, bool changed);
+    // Gives the shown buttons of the row (left to right) their designed
+    // places, or, when a caption does not fit its place, widths after their
+    // captions across the whole row.
+    void PlaceButtonRow(const std::vector<QPushButton*>& row);
     void SetButton(QPushButton* button, const std::string& caption, bool enabled);
     static void SetUnderline(QPushButton* button, bool underline);
     std::string TableText();
