@@ -182,6 +182,14 @@ bool TMainForm::ReadDiagramChannel(int channel, CDiagramChannelView& view)
 
 void TMainForm::SetControlPanelHeight(int height)
 {
+    const QList<int> sizes = SplitterRightHoriz->sizes();
+    if (controlPanelHeightBeforeAnalysis_ < 0 && sizes.size() >= 2)
+        controlPanelHeightBeforeAnalysis_ = sizes[0];
+    ResizeControlPanel(height);
+}
+
+void TMainForm::ResizeControlPanel(int height)
+{
     QList<int> sizes = SplitterRightHoriz->sizes();
     if (sizes.size() < 2)
         return;

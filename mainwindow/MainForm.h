@@ -682,6 +682,11 @@ private:
     std::unique_ptr<CTerminalConverter> textTableConverter_;
     // The view mode of the last Refresh2DPlot, -1 before the first.
     int lastPlotMode_ = -1;
+    // The control panel's height before an analysis method changed it,
+    // given back when the analysis mode is left; -1 while unchanged.
+    int controlPanelHeightBeforeAnalysis_ = -1;
+    // Gives the control panel height (within the right side's height).
+    void ResizeControlPanel(int height);
     bool firstPaintSeen_ = false;
     bool initialised_ = false;
     // Paths handed on by later starts before the deferred start-up ran.

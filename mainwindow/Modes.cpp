@@ -78,6 +78,12 @@ void TMainForm::SetMode(int mode)
     QWidget* remembered = ActiveSheet(Pages_Visualisation);
     Mode = mode;
 
+    // The analysis page may have made the control panel lower for its
+    // method; the other modes' pages get their height back.
+    if (mode != 2 && controlPanelHeightBeforeAnalysis_ >= 0) {
+        ResizeControlPanel(controlPanelHeightBeforeAnalysis_);
+        controlPanelHeightBeforeAnalysis_ = -1;
+    }
     const bool panels = mode != 0;
     SplitterRightHoriz->setVisible(panels);
     ControlPanel->setVisible(panels);

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -34,7 +35,6 @@ namespace {
 constexpr int kTitleTextId = 991;
 constexpr int kHintTextId = 990;
 constexpr const char* kPressedMark = " !";
-
 // The places of the left, middle and right button in the bottom panel.
 constexpr QRect kButtonPlaces[] = {QRect(16, 8, 121, 33), QRect(144, 8, 129, 33), QRect(280, 8, 129, 33)};
 constexpr int kButtonGap = 7;

@@ -11,6 +11,7 @@
 #include "data/FarbProfil.h"
 #include "data/QelDatei.h"
 #include "mainwindow/PageControls.h"
+#include "recording/MonitorPart.h"
 #include "platform/Chart.h"
 #include "platform/ChartSeries.h"
 #include "views/InputValue.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -165,6 +167,26 @@ std::string CutLine(const QLabel* line, const QWidget* page)
                + std::to_string(line->contentsRect().width()) + " pixels, right edge " + std::to_string(right.x())
                + " of " + std::to_string(page->width()) + ")";
     return {};
+}
+
+// The spatial filter's rows make the control panel lower; the recording
+// page, taken after leaving the analysis, has its whole status in view.
+TEST_F(AnalysisPageLayout, TheRecordingPageAfterASpatialFilterShowsItsWholeStatus)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadField(kMenuGerman));
+    ChooseMethod(4);
+    MainForm->Analyse_Submenu_ModusBeenden->trigger();
+    Application->ProcessMessages();
+    ASSERT_EQ(MainForm->Mode, 0);
+    UserClick(MainForm->ModeButton_Monitor);
+    Application->ProcessMessages();
+    ASSERT_EQ(MainForm->Mode, 1);
+    for (QLabel* label : {MainForm->Monitor->Label_Space, MainForm->Monitor->Label_Archivefile}) {
+        const QRect shown(label->mapTo(MainForm->ControlPanel, QPoint()), label->size());
+        EXPECT_TRUE(MainForm->ControlPanel->contentsRect().contains(shown))
+            << label->objectName().toStdString() << " at " << shown.y() << " to " << shown.bottom() << " of "
+            << MainForm->ControlPanel->height();
+    }
 }
 
 TEST_F(AnalysisPageLayout, TheResultLinesOfARunAreWholeInBothLanguagesAndAtASmallerWindow)

@@ -26,6 +26,12 @@
 
 namespace {
 
+// How a test's running copy is made.
+struct Copy {
+    bool withImportDialog = false;
+    std::string homeName = "home";
+};
+
 // This window as the running copy, made so as the program entry makes it,
 // beside a home of its own for the later starts.
 class OneCopyWindow : public MainWindowTest {
@@ -33,10 +39,6 @@ protected:
     // With the import dialog, whose device file the device-data tree shows
     // and opens fields of, as the program entry makes it (without ports);
     // the home's name may be long, as some users' homes are.
-    struct Copy {
-        bool withImportDialog = false;
-        std::string homeName = "home";
-    };
     TMainForm* StartRunningCopy(const Copy& copy = {})
     {
         Create();

@@ -9,6 +9,7 @@
 #include "reports/Plot2DPicture.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -146,6 +147,31 @@ TEST_F(Plot2DPicture, ButtonsByShownFieldPropertiesAndCancel)
         target));
     EXPECT_FALSE(middle);
     EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(Plot2DPicture, EveryCaptionOfTheBoxReadsWholeInBothLanguages)
+{
+    for (int language : {CTexts::German, CTexts::English}) {
+        SCOPED_TRACE(language);
+        // The box takes its own texts when it is made, as at start-up.
+        delete box;
+        ControlBox = nullptr;
+        texts_.Language = language;
+        ASSERT_TRUE(CreateControlBox());
+        box = ControlBox;
+        std::vector<std::string> cut;
+        std::string middle;
+        std::string target;
+        EXPECT_FALSE(ExportAnswered(
+            [&](TControlBox& b) {
+                cut = CutTexts(&b);
+                middle = GetText(b.Button_Middle);
+                b.Button_Right->click();
+            },
+            target));
+        EXPECT_EQ(middle, GetText(5593));
+        EXPECT_EQ(cut, std::vector<std::string>());
+    }
 }
 
 TEST_F(Plot2DPicture, AnotherFieldShownIsCopiedAsItIsAndNoPlotIsSaid)
