@@ -199,6 +199,19 @@ struct DeviceSimulator::Impl {
         return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stop.load() || (also && also->load()); });
     }
 
+    // The line took nothing at a write, in the middle of what was to go: a
+    // streaming sensor that holds data sets keeps them (see Stream), and
+    // says so, also while the rest of that write waits for the line.
+    void NoteLineFull()
+    {
+        std::lock_guard<std::mutex> l(m);
+        for (auto& entry : devices) {
+            auto& sets = entry.second->sensor.storedSets;
+            if (sets && sets->streams && sets->kept > 0)
+                sets->lineFull = true;
+        }
+    }
+
     void Write(int fd, const uint8_t* data, size_t count)
     {
         size_t done = 0;
@@ -208,6 +221,8 @@ struct DeviceSimulator::Impl {
                 done += static_cast<size_t>(n);
                 bytesSent += static_cast<uint64_t>(n);
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (errno == EAGAIN)
+                    NoteLineFull();
                 pollfd p {fd, POLLOUT, 0};
                 ::poll(&p, 1, 50);
             } else {
