@@ -1,14 +1,20 @@
 // Building the device-setup tree of the largest parameter file a device can
 // hold: a KLab with offset lines and the VN derivate's parameters, every
 // parameter shown, and a calibration set of 127 curves, each curve with its
-// own parameters. The goal is under 100 ms for the whole branch.
+// own parameters. The goal is under 100 ms for the whole branch. In the
+// page's own tree (shown, its column fitting its captions) the calibration
+// branch is built again after every curve added or removed: there the time
+// grows with the nodes (the window repaints as they come), never with their
+// square.
 #include "BenchProgramFolder.h"
 
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
+#include "views/FormControls.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -80,5 +86,28 @@ void BM_LargestFileSetTree(benchmark::State& state)
     state.counters["nodes"] = nodes;
 }
 BENCHMARK(BM_LargestFileSetTree)->Unit(benchmark::kMillisecond);
+
+// The calibration branch built again in the page's tree, shown with the
+// branch open.
+void BM_LargestFileCalibrationBranchShown(benchmark::State& state)
+{
+    static LargestParameterFile file;
+    std::unique_ptr<QTreeWidget> tree(NewTree(nullptr, "DeviceSetup_TreeView"));
+    tree->resize(300, 800);
+    tree->show();
+    auto* root = new QTreeWidgetItem(tree.get());
+    SetNodePicture(root, CParaSet::ParameterFilePicture);
+    auto set = std::make_unique<CParaSet>(ParaSetSource::ParameterFile, file.path, 3, root, nullptr);
+    root->setExpanded(true);
+    set->CalibrationNode->setExpanded(true);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        set->RebuildCalibrationNode();
+        QApplication::processEvents();
+    }
+    state.counters["curves"] = set->CalibrationNode->childCount();
+    set.reset();
+}
+BENCHMARK(BM_LargestFileCalibrationBranchShown)->Unit(benchmark::kMillisecond);
 
 } // namespace

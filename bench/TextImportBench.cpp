@@ -12,6 +12,7 @@
 #include "data/QelDatei.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalForm.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 
@@ -145,7 +146,7 @@ void BM_TextTableFileImport(benchmark::State& state)
             state.SkipWithError("the import failed");
             break;
         }
-        form->AutoHide->stop();
+        form->AutoHide->Stop();
     }
     form.reset();
     TTerminalForm::SetPortListReader({});

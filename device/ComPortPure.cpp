@@ -48,6 +48,11 @@ std::string HexBytes(const uint8_t* bytes, int count, const Mask* hidden)
 // The relayed answer a parent hands to its tunnel port (window thread only).
 uint8_t g_relayBuffer[CComPort::BufferSize];
 
+// The bytes the physical line carried, both ways, since the start (window
+// thread only).
+uint64_t g_bytesWritten = 0;
+uint64_t g_bytesTaken = 0;
+
 // The request frame of the last transaction on the physical line that ended
 // by its time-out without a word of its answer: the device may still answer
 // it, late (window thread only; empty when nothing is owed).
@@ -133,6 +138,16 @@ bool CComPort::ReaderRunning()
 bool CComPort::ReaderExists()
 {
     return SharedReadState().reader != nullptr;
+}
+
+uint64_t CComPort::BytesWrittenToLine()
+{
+    return g_bytesWritten;
+}
+
+uint64_t CComPort::BytesTakenFromLine()
+{
+    return g_bytesTaken;
 }
 
 std::string CComPort::ConnectErrorText(bool german) const
@@ -497,8 +512,11 @@ void CComPort::DropLateAnswer()
         for (int waiting = line.InputWaiting(); waiting > 0 && emptyReads < 2 && error == 0;
              waiting = line.InputWaiting()) {
             g_owedRequest.clear();
-            if (line.Read(away, std::min<int>(waiting, sizeof away), error) <= 0)
+            const int read = line.Read(away, std::min<int>(waiting, sizeof away), error);
+            if (read <= 0)
                 ++emptyReads;
+            else
+                g_bytesTaken += static_cast<uint64_t>(read);
         }
         if (error == 0 && line.InputWaiting() == 0)
             return;
@@ -655,6 +673,7 @@ uint64_t CComPort::BeginTransaction(int expectedLength, int mode, uint8_t* relay
     relayChannel_ = 0;
     relayTarget_ = relayTarget;
     ReceivedCount = 0;
+    requestWritten_ = 0;
     answerComplete_ = false;
     doubtFirstAnswer_ = false;
     firstAnswerSetAside_ = false;
@@ -789,7 +808,10 @@ bool CComPort::WriteToLine(int sendCount, int timeout, bool nothingExpected, con
     }
     int written = 0;
     int error = 0;
-    if (state.transport->Write(FrameBuffer, sendCount, written, error)) {
+    const bool wrote = state.transport->Write(FrameBuffer, sendCount, written, error);
+    requestWritten_ += std::max(written, 0);
+    g_bytesWritten += static_cast<uint64_t>(std::max(written, 0));
+    if (wrote) {
         // One piece: every write to the vuz lets pending messages run, and
         // the answer's hand-over must not land inside the send line.
         if (VuzOn)
@@ -923,6 +945,7 @@ void CComPort::ComPortPacketReceived(bool forwarded, const uint8_t* bytes, int c
     int readError = 0;
     if (!forwarded) {
         chunkCount = state.TakeChunk(chunk, readError);
+        g_bytesTaken += static_cast<uint64_t>(std::max(chunkCount, 0));
         // A chunk that arrives after the transaction ended (while reception
         // is being stopped) must not overwrite the transaction's result.
         if (expectedCount_ != 0)

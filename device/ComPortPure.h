@@ -137,6 +137,13 @@ public:
     // and the vuz.
     static bool ReaderRunning();
     static bool ReaderExists();
+    // The bytes written to the physical line, and those taken off it (handed
+    // to a port's receive handling, or read away as a late answer; a byte a
+    // listen puts back is handed, and counted, again), since the start, in
+    // the whole process: a line is quiet when the device got every byte and
+    // the program took every byte the device sent. For tests and the vuz.
+    static uint64_t BytesWrittenToLine();
+    static uint64_t BytesTakenFromLine();
 
     // Public state read or written by callers.
     uint8_t TransmitPayload[TransmitSize] = {};
@@ -250,6 +257,7 @@ private:
     int tunnelOverhead_ = 0;
     int lastExpected_ = 0;
     int lastTimeout_ = 0;
+    int requestWritten_ = 0;
     // Payload positions of the next transaction that the vuz hides, and
     // whether the running transaction carries a secret.
     ByteMask hiddenPayload_;
@@ -263,4 +271,7 @@ public:
     // The running transaction set its first answer aside: it may have been
     // the late answer to an earlier request.
     bool AnswerSetAside() const { return firstAnswerSetAside_; }
+    // The bytes of the running transaction's request this port has written
+    // to the line so far (0 until its request has gone out).
+    int RequestBytesWritten() const { return requestWritten_; }
 };

@@ -8,6 +8,7 @@
 #include "device/TerminalConverter.h"
 #include "device/TerminalImportSupport.h"
 #include "modules/BasisDefs.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -138,19 +139,13 @@ void TTerminalForm::BuildControls()
     grid->addWidget(Button_clear, 2, 1);
     grid->addWidget(MemoTerminalState, 3, 0, 1, 2);
 
-    AutoHide = new QTimer(this);
-    AutoHide->setObjectName("AutoHide");
-    AutoHide->setInterval(1000);
-    AskForProgress = new QTimer(this);
-    AskForProgress->setObjectName("AskForProgress");
-    AskForProgress->setInterval(750);
+    AutoHide = CurrentClock().NewTimer([this] { AutoHideTimer(); });
+    AskForProgress = CurrentClock().NewTimer([this] { AskForProgressTimer(); });
 
     connect(ComboBox_TerminalPort, &QComboBox::activated, this, [this] { ComboBox_TerminalTypeOrPortChange(); });
     connect(ComboBox_Terminaltype, &QComboBox::activated, this, [this] { ComboBox_TerminalTypeOrPortChange(); });
     connect(Button_load, &QPushButton::clicked, this, [this] { Button_loadClick(Button_load); });
     connect(Button_clear, &QPushButton::clicked, this, [this] { Button_clearClick(); });
-    connect(AutoHide, &QTimer::timeout, this, [this] { AutoHideTimer(); });
-    connect(AskForProgress, &QTimer::timeout, this, [this] { AskForProgressTimer(); });
 }
 
 void TTerminalForm::SetPorts(CComPortQEL2* mainPort, CComPortQEL2* secondPort)
@@ -482,12 +477,13 @@ void TTerminalForm::AskForProgressTimer()
 {
     if (Converter)
         MemoSetLast(terminal::Text(2009) + " " + Converter->ProgressText);
+    AskForProgress->Start(ProgressMs);
 }
 
 void TTerminalForm::AutoHideTimer()
 {
     setResult(QDialog::Accepted);
-    AutoHide->stop();
+    AutoHide->Stop();
     hide(); // ends a modal run with the result OK
 
 }

@@ -10,6 +10,7 @@
 // and reads DeviceFile, Converter and DeviceText for its device-data tree.
 #include "platform/FormDialog.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
+class ClockTimer;
 class SensorCalibrationTarget;
 
 class TTerminalForm : public TFormDialog {
@@ -89,8 +90,13 @@ public:
     QPushButton* Button_load = nullptr;
     QPushButton* Button_clear = nullptr;
     QPlainTextEdit* MemoTerminalState = nullptr;
-    QTimer* AutoHide = nullptr;
-    QTimer* AskForProgress = nullptr;
+    // Closes the dialog a while after a successful import, and shows the
+    // converter's progress while a download or a big text import runs; both
+    // on the program's clock.
+    static constexpr uint32_t AutoHideMs = 1000;
+    static constexpr uint32_t ProgressMs = 750;
+    std::unique_ptr<ClockTimer> AutoHide;
+    std::unique_ptr<ClockTimer> AskForProgress;
 
     // Members read and written by the main window and the open routine.
     SensorCalibrationTarget* TargetCalibrationSet = nullptr;

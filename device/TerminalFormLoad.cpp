@@ -7,6 +7,7 @@
 #include "device/ComPortQEL2.h"
 #include "device/TerminalConverter.h"
 #include "device/TerminalImportSupport.h"
+#include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIO.h"
@@ -166,9 +167,9 @@ void TTerminalForm::Button_loadClick(QObject* sender)
 
     busy_ = false;
     if (finished)
-        AutoHide->start();
+        AutoHide->Start(AutoHideMs);
     else
-        AutoHide->stop();
+        AutoHide->Stop();
     Button_load->setEnabled(true);
     ComboBox_TerminalPort->setEnabled(true);
     Button_clear->setEnabled(clearEnabled && Converter && Converter->CanClearDevice());
@@ -212,9 +213,9 @@ void TTerminalForm::LoadText(int source, bool& finished)
 
     // A big table takes a while: the memo shows how far the import is.
     MemoAdd(terminal::Text(2009));
-    AskForProgress->start();
+    AskForProgress->Start(ProgressMs);
     const bool read = Converter->ConvertText(text);
-    AskForProgress->stop();
+    AskForProgress->Stop();
     std::string().swap(text); // the text is no longer needed while the results are written
     if (read) {
         MemoClear();
@@ -273,9 +274,9 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
         }
     } else {
         MemoAdd(terminal::Text(2009));
-        AskForProgress->start();
+        AskForProgress->Start(ProgressMs);
         const bool read = Converter->Convert(nullptr);
-        AskForProgress->stop();
+        AskForProgress->Stop();
         // A raw stream that ended before every announced data set arrived
         // gave only the data sets read whole: they are kept, but the
         // download failed, the user is told so (never that it succeeded),
@@ -326,7 +327,7 @@ void TTerminalForm::LoadDevice(bool& finished, bool& clearEnabled)
 
 void TTerminalForm::Button_clearClick()
 {
-    AutoHide->stop();
+    AutoHide->Stop();
     if (busy_ || !Converter || !Converter->CanClearDevice())
         return;
     Button_load->setEnabled(false);
@@ -338,7 +339,7 @@ void TTerminalForm::Button_clearClick()
     if (ConnectTerminalDevice()) {
         MemoAdd(terminal::Text(2018));
         if (Converter->ClearDevice(-1)) {
-            AutoHide->start();
+            AutoHide->Start(AutoHideMs);
             MemoAdd(terminal::Text(2019));
         } else {
             switch (Converter->Status) {

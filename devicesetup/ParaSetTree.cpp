@@ -16,6 +16,8 @@
 #include "platform/WidgetText.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -37,6 +39,34 @@ constexpr int DerivateTextId = 5826;
 constexpr int ConditionsTextId = 5831;
 constexpr int LookAtTextId = 5859;
 constexpr int OffsetLinesTextId = 6200;
+
+// While a branch is built node by node, the window's messages run after
+// every node; a tree column that fits itself to its captions would measure
+// every caption shown at each of those passes, and a set of many curves
+// would take time growing with the square of its nodes. The column keeps its
+// width while the outermost build runs and fits itself once at its end.
+class ColumnFitHold {
+public:
+    explicit ColumnFitHold(const QTreeWidgetItem* node)
+    {
+        QTreeWidget* tree = node ? node->treeWidget() : nullptr;
+        if (!tree || tree->header()->count() == 0
+            || tree->header()->sectionResizeMode(0) != QHeaderView::ResizeToContents)
+            return;
+        header_ = tree->header();
+        header_->setSectionResizeMode(0, QHeaderView::Interactive);
+    }
+    ~ColumnFitHold()
+    {
+        if (header_)
+            header_->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
+    ColumnFitHold(const ColumnFitHold&) = delete;
+    ColumnFitHold& operator=(const ColumnFitHold&) = delete;
+
+private:
+    QPointer<QHeaderView> header_;
+};
 
 // Field 0 of a group row: the device type or derivate it serves.
 std::string RowName(const std::string& row)
@@ -138,6 +168,7 @@ bool CParaSet::AddParaNodes(const TStringList& fields, QTreeWidgetItem* parent)
     // and keys wait until it is complete: a read again, a delete or another
     // node chosen meanwhile would free this set or the branch being built.
     const UserInputHold hold;
+    const ColumnFitHold columnHold(parent);
     for (int id : ids) {
         if (id == 0)
             continue;
@@ -223,6 +254,7 @@ bool CParaSet::RebuildCalibrationNode()
     if (!CalibrationNode)
         return false;
     const bool expanded = CalibrationNode->isExpanded();
+    const ColumnFitHold columnHold(CalibrationNode);
     DeleteSetupChildren(CalibrationNode);
 
     TStringList fields;
@@ -317,6 +349,7 @@ bool CParaSet::BuildParaTree()
 {
     if (!RootNode)
         return false;
+    const ColumnFitHold columnHold(RootNode);
     if (!IdentificationNode)
         IdentificationNode = NewGroupNode(GetText(IdentificationTextId), IdentificationPicture);
     AddGroupIdentification();

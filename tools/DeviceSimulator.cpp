@@ -185,6 +185,9 @@ struct DeviceSimulator::Impl {
     std::atomic<bool> serving {false};
     std::atomic<bool> lastAnswered {false};
     uint64_t heldSent = 0; // held answers sent so far (under m)
+    // Bytes on the line both ways since the start, whatever the record holds.
+    std::atomic<uint64_t> bytesSent {0};
+    std::atomic<uint64_t> bytesReceived {0};
     int wakeFd = -1;
     int slaveHold = -1;
     std::thread thread;
@@ -196,6 +199,19 @@ struct DeviceSimulator::Impl {
         return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return stop.load() || (also && also->load()); });
     }
 
+    // The line took nothing at a write, in the middle of what was to go: a
+    // streaming sensor that holds data sets keeps them (see Stream), and
+    // says so, also while the rest of that write waits for the line.
+    void NoteLineFull()
+    {
+        std::lock_guard<std::mutex> l(m);
+        for (auto& entry : devices) {
+            auto& sets = entry.second->sensor.storedSets;
+            if (sets && sets->streams && sets->kept > 0)
+                sets->lineFull = true;
+        }
+    }
+
     void Write(int fd, const uint8_t* data, size_t count)
     {
         size_t done = 0;
@@ -203,7 +219,10 @@ struct DeviceSimulator::Impl {
             ssize_t n = ::write(fd, data + done, count - done);
             if (n > 0) {
                 done += static_cast<size_t>(n);
+                bytesSent += static_cast<uint64_t>(n);
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (errno == EAGAIN)
+                    NoteLineFull();
                 pollfd p {fd, POLLOUT, 0};
                 ::poll(&p, 1, 50);
             } else {
@@ -443,6 +462,7 @@ struct DeviceSimulator::Impl {
                 continue;
             }
             Bytes burst(buffer, buffer + n);
+            bytesReceived += static_cast<uint64_t>(n);
             std::function<Bytes(const Bytes&)> responder;
             std::vector<Frame> frames;
             {
@@ -686,6 +706,16 @@ Bytes DeviceSimulator::ReceivedBytes() const
 {
     std::lock_guard<std::mutex> l(impl_->m);
     return impl_->received;
+}
+
+uint64_t DeviceSimulator::BytesSent() const
+{
+    return impl_->bytesSent.load();
+}
+
+uint64_t DeviceSimulator::BytesReceived() const
+{
+    return impl_->bytesReceived.load();
 }
 
 size_t DeviceSimulator::SkippedBytes() const

@@ -372,6 +372,10 @@ public:
     Frame LastRequest() const;
     Bytes ReceivedBytes() const;
     size_t SkippedBytes() const;
+    // The bytes the simulator wrote to the line, and those it read off it,
+    // since it started (ClearRecord leaves them).
+    uint64_t BytesSent() const;
+    uint64_t BytesReceived() const;
     void ClearRecord();
     // Waits until at least count requests were decoded; false after timeoutMs.
     bool WaitForRequests(size_t count, int timeoutMs) const;

@@ -722,16 +722,25 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
                     if (!IsDefinedValue(value))
                         continue;
-                    const std::string t = FormatFloat("0.##", value);
-                    const int tw = TextWidth(canvas, t);
-                    int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
-                    x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
-                    y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
+                    // The place of a text tw wide at the point.
+                    const auto placeOf = [&](int tw) {
+                        int x = ColumnPixels[static_cast<size_t>(i)], y = RowPixels[static_cast<size_t>(j)];
+                        x += i == 0 ? 1 : i == columns - 1 ? -tw : -tw / 2;
+                        y += j == 0 ? 1 : j == rows - 1 ? -th : -th / 2;
+                        return QRect(x - valueGap, y, tw + 2 * valueGap, th);
+                    };
                     // A value that would run into a neighbour's is left out:
-                    // every value shown can be read whole.
-                    const QRect place(x - valueGap, y, tw + 2 * valueGap, th);
+                    // every value shown can be read whole. Every text's place
+                    // holds the place of an empty one: where that already
+                    // meets a value written, the text is neither formatted
+                    // nor measured (on a dense field most points are).
+                    if (written.Overlaps(placeOf(0)))
+                        continue;
+                    const std::string t = FormatFloat("0.##", value);
+                    const QRect place = placeOf(TextWidth(canvas, t));
                     if (written.Overlaps(place))
                         continue;
+                    const int x = place.left() + valueGap, y = place.top();
                     written.Add(place);
                     canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
                     CanvasTextOut(canvas, x, y, t);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Runs f on the window thread after ms, from inside whatever waits then.
@@ -22,19 +23,38 @@ inline void Later(int ms, std::function<void()> f)
     QTimer::singleShot(ms, QCoreApplication::instance(), std::move(f));
 }
 
-class PortTestClock : public ClockSource {
+class PortTestClock : public ManualClock {
 public:
-    PortTestClock() { SetClockSource(this); }
-    ~PortTestClock() override { SetClockSource(nullptr); }
+    // Where the program's timers run: on real time, or on this clock (they
+    // fire when the test moves it with Advance).
+    enum Timers { RealTimers, TimersOnThisClock };
+
+    explicit PortTestClock(Timers timers = RealTimers)
+        : timersOnThis_(timers == TimersOnThisClock), previous_(&CurrentClock())
+    {
+        Living().push_back(this);
+        SetClockSource(this);
+    }
+    // The port clock it replaced comes back (one made inside a test whose
+    // fixture has its own); otherwise the system's clock.
+    ~PortTestClock() override
+    {
+        std::erase(Living(), this);
+        const bool previousLives = std::find(Living().begin(), Living().end(), previous_) != Living().end();
+        SetClockSource(previousLives ? previous_ : nullptr);
+    }
     PortTestClock(const PortTestClock&) = delete;
     PortTestClock& operator=(const PortTestClock&) = delete;
 
     uint64_t TickMs() override
     {
         TakeLineTime();
-        return now_;
+        return ManualClock::TickMs();
     }
-    void SleepMs(uint32_t ms) override { now_ += ms; }
+    std::unique_ptr<ClockTimer> NewTimer(std::function<void()> handler) override
+    {
+        return timersOnThis_ ? ManualClock::NewTimer(std::move(handler)) : ClockSource::NewTimer(std::move(handler));
+    }
     double LocalNow() override
     {
         double local = 0, offset = 0;
@@ -47,7 +67,7 @@ public:
         local = 45000.5;
         if (!zoned_)
             return;
-        const double utc = zoneUtc_ + static_cast<double>(now_ - zoneTick_) / 86400000.0;
+        const double utc = zoneUtc_ + static_cast<double>(ManualClock::TickMs() - zoneTick_) / 86400000.0;
         offset = LocalZoneOffsetAt(utc);
         local = utc + offset;
     }
@@ -58,10 +78,9 @@ public:
     {
         zoned_ = true;
         zoneUtc_ = utc;
-        zoneTick_ = now_;
+        zoneTick_ = ManualClock::TickMs();
     }
 
-    void Advance(uint64_t ms) { now_ += ms; }
 
     // Ends every watch that has not fired yet: a test whose watches read its
     // own locals ends them before those go.
@@ -185,6 +204,50 @@ public:
         return sim.LastRequest().raw == frame.raw && !sim.Serving();
     }
 
+    // Whenever port waits for an answer while the line is quiet both ways
+    // (the simulator has read every byte the program wrote and is done
+    // serving it, and the program has taken every byte the simulator sent),
+    // the device has said all it will: the clock moves by the transaction's
+    // time-out, once for each such quiet spell. A raw stream that ends when
+    // the line falls silent ends so at once; an answer on its way, however
+    // slowly the machine passes it on, is never overtaken by the clock. Set
+    // it while the line is quiet; it moves the clock only while the clock is
+    // the current one.
+    void TimeOutWhenQuiet(const devsim::DeviceSimulator& sim, const CComPort& port)
+    {
+        struct Counts {
+            uint64_t written, received, sent, taken;
+            bool operator==(const Counts&) const = default;
+        };
+        const Counts base {CComPort::BytesWrittenToLine(), sim.BytesReceived(), sim.BytesSent(),
+                           CComPort::BytesTakenFromLine()};
+        auto lastMove = std::make_shared<std::optional<Counts>>();
+        When(
+            [this, &sim, &port, base, lastMove] {
+                if (&CurrentClock() != this || port.ExpectedCount() == 0 || port.LastTimeoutMs() <= 0
+                    || port.RequestBytesWritten() == 0)
+                    return false;
+                const Counts now {CComPort::BytesWrittenToLine() - base.written, sim.BytesReceived() - base.received,
+                                  0, CComPort::BytesTakenFromLine() - base.taken};
+                // The request is still on its way to the simulator.
+                if (now.received != now.written)
+                    return false;
+                // Serving is looked at after the count: it is set before the
+                // read that brought those bytes and cleared once they are
+                // served, answers written.
+                if (sim.Serving())
+                    return false;
+                Counts quiet = now;
+                quiet.sent = sim.BytesSent() - base.sent;
+                if (quiet.sent != quiet.taken || *lastMove == quiet)
+                    return false;
+                *lastMove = quiet;
+                Advance(static_cast<uint64_t>(port.LastTimeoutMs()));
+                return false;
+            },
+            [] {});
+    }
+
     // From now on every byte that port receives moves the clock by
     // msPerByte, as a device that sends at that pace would.
     void PaceBytes(const CComPort& port, double msPerByte)
@@ -195,6 +258,11 @@ public:
     }
 
 private:
+    static std::vector<PortTestClock*>& Living()
+    {
+        static std::vector<PortTestClock*> clocks;
+        return clocks;
+    }
     void TakeLineTime()
     {
         if (!paced_)
@@ -204,13 +272,16 @@ private:
         if (count > seen_) {
             carry_ += (count - seen_) * msPerByte_;
             const auto whole = static_cast<uint64_t>(carry_);
-            now_ += whole;
+            // Line time passes as a sleep does: no timer fires inside a
+            // reading of the clock.
+            ManualClock::SleepMs(static_cast<uint32_t>(whole));
             carry_ -= static_cast<double>(whole);
         }
         seen_ = count;
     }
 
-    uint64_t now_ = 1000;
+    bool timersOnThis_;
+    ClockSource* previous_;
     bool zoned_ = false;
     double zoneUtc_ = 0;
     uint64_t zoneTick_ = 0;

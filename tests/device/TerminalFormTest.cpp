@@ -42,8 +42,9 @@ Bytes TwoGrids()
         .Build();
 }
 
-// Lets the window messages flow until done() or the limit.
-void WaitFor(const std::function<bool()>& done, int limitMs = 5000)
+// Lets the window messages flow until done() or the limit (generous: only a
+// fault reaches it).
+void WaitFor(const std::function<bool()>& done, int limitMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -178,6 +179,7 @@ TEST_F(DialogSettingsTest, TheSourcesAndTypesReadWholeInBothLanguages)
 
 TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
 {
+    PortTestClock clock(PortTestClock::TimersOnThisClock);
     TTerminalForm form;
     TTerminalForm::SetPortListReader([](Values&) { return false; });
     form.show();
@@ -194,7 +196,7 @@ TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
     QApplication::clipboard()->clear();
     form.Button_loadClick(form.Button_load);
     EXPECT_EQ(form.MemoLines(), (std::vector<std::string> {T(2049), T(2020)}));
-    EXPECT_FALSE(form.AutoHide->isActive());
+    EXPECT_FALSE(form.AutoHide->Active());
 
     QApplication::clipboard()->setText("1;2\n3;4");
     form.Button_loadClick(form.Button_load);
@@ -207,13 +209,13 @@ TEST_F(DialogSettingsTest, ClipboardSourceImportsIntoTheBufferFileAndCloses)
     EXPECT_FALSE(form.Button_clear->isEnabled()) << "a table has nothing to erase";
 
     // The automatic close after 1000 ms, with the answer OK.
-    EXPECT_EQ(form.AutoHide->interval(), 1000);
-    EXPECT_TRUE(form.AutoHide->isActive());
+    EXPECT_TRUE(form.AutoHide->Active());
+    clock.Advance(999);
     EXPECT_TRUE(form.isVisible());
-    WaitFor([&] { return !form.isVisible(); });
+    clock.Advance(1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_FALSE(form.AutoHide->isActive());
+    EXPECT_FALSE(form.AutoHide->Active());
 }
 
 // Each showing of the dialog starts a fresh converter; an import not stored
@@ -228,7 +230,7 @@ TEST_F(DialogSettingsTest, ASecondImportAsksBeforeItReplacesTheFirst)
         ChooseSource(form, TTerminalForm::SourceClipboard);
         QApplication::clipboard()->setText(text);
         UserClick(form.Button_load);
-        form.AutoHide->stop();
+        form.AutoHide->Stop();
         form.hide();
     };
     const auto bufferValue = [&] {
@@ -281,7 +283,7 @@ TEST_F(DialogSettingsTest, TextFileSourceRemembersItsFolder)
     dialogs.AnswerFile(table);
     form.Button_loadClick(form.Button_load);
     EXPECT_EQ(form.MemoLines().back(), T(2045));
-    EXPECT_FALSE(form.AutoHide->isActive());
+    EXPECT_FALSE(form.AutoHide->Active());
     EXPECT_EQ(form.DeviceFile->Fields.size(), 1u);
     EXPECT_TRUE(dialogs.Problems().empty());
 }
@@ -372,7 +374,7 @@ TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLin
             QApplication::clipboard()->setText("1;2");
             UserClick(form.Button_load);
             ASSERT_EQ(form.MemoLines().back(), T(2010));
-            form.AutoHide->stop();
+            form.AutoHide->Stop();
             dialogs.AnswerButton(MsgAnswer::No);
         }
         Optionen->TerminalBuffer = c.bufferPath;
@@ -385,7 +387,7 @@ TEST_F(DialogSettingsTest, AFailedTextImportSaysWhatFailedInPlaceOfItsReadingLin
         }
         UserClick(form.Button_load);
         EXPECT_EQ(form.MemoLines(), c.memo);
-        EXPECT_FALSE(form.AutoHide->isActive());
+        EXPECT_FALSE(form.AutoHide->Active());
         EXPECT_EQ(dialogs.PendingAnswers(), 0);
     }
     Optionen->TerminalBuffer = buffer;
@@ -420,7 +422,7 @@ TEST_F(DialogSettingsTest, ATextTableFarLargerThanItsTextIsRefusedWithItsSize)
               T(2048) + "(" + std::to_string(columns) + "x" + std::to_string(rows) + ") " + T(971) + "4194304");
     EXPECT_EQ(form.Converter->Status, ConverterNoTable);
     EXPECT_TRUE(form.Converter->Results.empty());
-    EXPECT_FALSE(form.AutoHide->isActive());
+    EXPECT_FALSE(form.AutoHide->Active());
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, kept));
     EXPECT_TRUE(kept == "322 0\r\n") << "the buffer file now holds " << kept.size() << " bytes";
@@ -644,6 +646,10 @@ protected:
         ImportDeviceTest::SetUp();
         Optionen->PortIndex = kCom - 1;
         NewDialog();
+        // The clock stands still: a wait that nothing but its time-out ends
+        // (a raw stream's silence, a request left unanswered) ends once the
+        // device has said all it will.
+        testClock.TimeOutWhenQuiet(sim, port);
     }
     // The dialog made anew on the main port.
     void NewDialog()
@@ -660,6 +666,7 @@ protected:
     void TearDown() override
     {
         form.reset();
+        testClock.EndWatches();
         ImportDeviceTest::TearDown();
     }
     // Shows the dialog with the simulator's port preselected and a type.
@@ -691,6 +698,8 @@ protected:
         return holds;
     }
 
+    // The dialog's timers run on it.
+    PortTestClock testClock {PortTestClock::TimersOnThisClock};
     ScopedDialogScript dialogs;
     std::unique_ptr<TTerminalForm> form;
 };
@@ -703,20 +712,23 @@ TEST_F(DialogDeviceTest, RawHandheldDownloadWithProgressThenClose)
     EXPECT_EQ(QStringToAnsi(form->ComboBox_TerminalPort->currentText()), T(2038) + "COM7");
     form->Converter->RawSilenceMs = 1200; // long enough for the progress timer to tick
 
-    std::vector<std::string> seen;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
+    // Every last line the memo shows, with the time it came.
+    std::vector<std::pair<std::string, uint64_t>> seen;
+    QObject::connect(form->MemoTerminalState, &QPlainTextEdit::textChanged, form.get(), [&] {
         if (!form->MemoLines().empty())
-            seen.push_back(form->MemoLines().back());
+            seen.emplace_back(form->MemoLines().back(), testClock.TickMs());
     });
-    sampler.start(100);
     form->Button_loadClick(form->Button_load);
-    sampler.stop();
 
-    EXPECT_EQ(form->AskForProgress->interval(), 750);
-    EXPECT_FALSE(form->AskForProgress->isActive());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), T(2009) + " " + form->Converter->ProgressText), seen.end())
-        << "the progress timer showed the converter's progress";
+    EXPECT_FALSE(form->AskForProgress->Active());
+    const auto shown = [&](const std::string& line) {
+        return std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == line; });
+    };
+    const auto reading = shown(T(2009));
+    const auto progress = shown(T(2009) + " " + form->Converter->ProgressText);
+    ASSERT_NE(progress, seen.end()) << "the progress timer showed the converter's progress";
+    ASSERT_NE(reading, seen.end());
+    EXPECT_EQ(progress->second - reading->second, 750u) << "the progress shows 750 ms after the reading started";
     const std::vector<std::string> lines = form->MemoLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], T(2009) + " 100 %");
@@ -726,11 +738,14 @@ TEST_F(DialogDeviceTest, RawHandheldDownloadWithProgressThenClose)
     EXPECT_FALSE(port.Connected);
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 2u);
-    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_TRUE(form->AutoHide->Active());
     EXPECT_TRUE(form->Button_load->isEnabled());
     EXPECT_TRUE(form->ComboBox_TerminalPort->isEnabled());
     EXPECT_TRUE(dialogs.Asked().empty());
-    WaitFor([&] { return !form->isVisible(); });
+    testClock.Advance(999);
+    EXPECT_TRUE(form->isVisible());
+    testClock.Advance(1);
+    EXPECT_FALSE(form->isVisible()) << "closed a second after the download";
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
@@ -742,7 +757,7 @@ TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
     form->Button_loadClick(form->Button_load);
     ASSERT_EQ(form->DeviceFile->Fields.size(), 2u);
     EXPECT_FALSE(form->Button_clear->isEnabled());
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
 
     dialogs.AnswerButton(MsgAnswer::No); // keep the earlier results
     form->Button_loadClick(form->Button_load);
@@ -750,14 +765,14 @@ TEST_F(DialogDeviceTest, DeclinedReplacementOffersTheEraseWhichClearsTheDevice)
     EXPECT_EQ(form->MemoLines().back(), T(2020));
     EXPECT_EQ(form->MemoLines()[form->MemoLines().size() - 2], T(2009) + " ?? %");
     EXPECT_TRUE(form->Button_clear->isEnabled());
-    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_FALSE(form->AutoHide->Active());
 
     dialogs.AnswerButton(MsgAnswer::Yes); // erase all?
     form->Button_clearClick();
     EXPECT_EQ(dialogs.Last().Text, T(2016));
     EXPECT_EQ(device.EraseCount(), 1);
     EXPECT_EQ(form->MemoLines().back(), T(2019));
-    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_TRUE(form->AutoHide->Active());
     EXPECT_FALSE(port.Connected);
     EXPECT_FALSE(form->Button_clear->isEnabled());
     EXPECT_TRUE(dialogs.Problems().empty());
@@ -773,7 +788,7 @@ TEST_F(DialogDeviceTest, KeepingTheEarlierImportInADialogShownAgainOffersNoErase
     Prepare(0);
     UserClick(form->Button_load);
     ASSERT_EQ(form->MemoLines().back(), T(2010));
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
     form->hide();
 
     Prepare(0);
@@ -791,7 +806,7 @@ TEST_F(DialogDeviceTest, ShownAgainTheDialogOffersNoEraseUntilItDownloaded)
     device.SetMemory(TwoGrids());
     Prepare(0);
     form->Button_loadClick(form->Button_load);
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
     dialogs.AnswerButton(MsgAnswer::No); // keep the earlier results
     form->Button_loadClick(form->Button_load);
     ASSERT_TRUE(form->Button_clear->isEnabled());
@@ -822,7 +837,7 @@ TEST_F(DialogDeviceTest, AskClearDeviceByDeviceType)
 
     Prepare(0);
     form->Button_loadClick(form->Button_load);
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
     dialogs.AnswerButton(MsgAnswer::No);
     EXPECT_FALSE(form->AskClearDevice());
     EXPECT_EQ(dialogs.Last().Text, T(2022) + T(2016));
@@ -877,7 +892,7 @@ TEST_F(DialogDeviceTest, AnEraseWhoseCheckAnswerIsSpoiledSaysTheCheckFailed)
         UserClick(form->Button_load);
         ASSERT_FALSE(form->MemoLines().empty());
         ASSERT_EQ(form->MemoLines().back(), T(2010));
-        form->AutoHide->stop();
+        form->AutoHide->Stop();
         form->hide();
         device.FlipInStreams(c.flips);
         const int erasesBefore = device.EraseCount();
@@ -906,7 +921,7 @@ TEST_F(DialogDeviceTest, RawHandheldWrongAnswerLeavesThePortClosed)
     form->Button_loadClick(form->Button_load);
     EXPECT_EQ(form->MemoLines(), (std::vector<std::string> {T(2007), T(2014), T(2011)}));
     EXPECT_FALSE(port.Connected);
-    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_FALSE(form->AutoHide->Active());
     EXPECT_TRUE(form->DeviceText.empty());
 
     // The next attempt is not refused as a port in use.
@@ -932,10 +947,16 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
                            .Add("C", "Feuchteindex", 1, {{4, 5, 6}})
                            .Build();
     device.SetMemory(full);
-    device.CutStreamAfter(static_cast<int>(full.size()) - 4);
+    const int cutAt = static_cast<int>(full.size()) - 4;
+    device.CutStreamAfter(cutAt);
     Prepare(0);
     form->Converter->RawSilenceMs = 2000;
-    QTimer::singleShot(400, [this] { sim.HangUp(); });
+    // The device hangs up once the program has what it sent, long before
+    // the line's silence would end the stream.
+    testClock.EndWatches();
+    testClock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                                && port.GetReceivedCount() >= cutAt; },
+                   [this] { sim.HangUp(); });
     form->Button_loadClick(form->Button_load);
     EXPECT_TRUE(form->Converter->PartialResults);
     ASSERT_TRUE(form->DeviceFile);
@@ -943,7 +964,7 @@ TEST_F(DialogDeviceTest, CutStreamKeepsTheWholeDataSetsAndReportsTheFailure)
     const std::vector<std::string> lines = form->MemoLines();
     EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
     EXPECT_EQ(lines.back(), T(2011));
-    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_FALSE(form->AutoHide->Active());
 }
 
 // The device stops in the middle of its last data set and the line falls
@@ -984,7 +1005,7 @@ TEST_F(DialogDeviceTest, AStreamThatStopsShortNeverShowsSuccessAndKeepsOnlyWhole
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
         EXPECT_EQ(lines.back(), T(2011));
-        EXPECT_FALSE(form->AutoHide->isActive());
+        EXPECT_FALSE(form->AutoHide->Active());
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
         ASSERT_TRUE(file) << error;
@@ -1039,17 +1060,21 @@ TEST_F(DialogDeviceTest, ClosingDuringADownloadCancelsIt)
     devsim::RawHandheld device(sim);
     const Bytes full = TwoGrids();
     device.SetMemory(full);
-    device.CutStreamAfter(static_cast<int>(full.size()) - 1);
+    const int cutAt = static_cast<int>(full.size()) - 1;
+    device.CutStreamAfter(cutAt);
     Prepare(0);
     form->Converter->RawSilenceMs = 5000;
-    QTimer::singleShot(300, [this] {
-        EXPECT_TRUE(form->Busy());
-        form->reject();
-    });
-    QElapsedTimer clock;
-    clock.start();
+    // The clock stands still: only the cancel can end the stream.
+    testClock.EndWatches();
+    testClock.When([&] { return port.CurrentMode() == TransactionUnwrapped && port.ExpectedCount() == -1
+                                && port.GetReceivedCount() >= cutAt; },
+                   [this] {
+                       EXPECT_TRUE(form->Busy());
+                       form->reject();
+                   });
+    const uint64_t start = testClock.TickMs();
     form->Button_loadClick(form->Button_load);
-    EXPECT_LT(clock.elapsed(), 4000) << "the stream ended at the cancel, not at its silence";
+    EXPECT_LT(testClock.TickMs() - start, 5000u) << "the stream ended at the cancel, not at its silence";
     EXPECT_EQ(form->Converter->Status, ConverterDeclined);
     EXPECT_EQ(form->MemoLines().back(), T(2020));
     EXPECT_TRUE(form->isVisible()) << "the dialog stays to show what happened";
@@ -1241,7 +1266,7 @@ TEST_F(DialogDeviceTest, AFailedSecondHandheldDownloadSaysSoBeforeItOffersWhatWa
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], T(2009) + " ?? %");
         EXPECT_EQ(lines.back(), failure);
-        EXPECT_FALSE(form->AutoHide->isActive());
+        EXPECT_FALSE(form->AutoHide->Active());
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
         ASSERT_TRUE(file) << error;
@@ -1279,7 +1304,7 @@ TEST_F(DialogDeviceTest, DeviceTextFollowsWhatTheDeviceFileHolds)
     ASSERT_EQ(form->MemoLines().back(), T(2010));
     const std::string device = "Kelmo640 V3(S-Nr:4711)@COM7";
     EXPECT_EQ(form->DeviceText, device);
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
 
     // A failed attempt leaves the file, and its name, as they were.
     handheld.SetDataSets({});
@@ -1316,7 +1341,7 @@ TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
     EXPECT_EQ(form->MemoLines().back(), T(2010));
     ASSERT_TRUE(form->DeviceFile);
     EXPECT_EQ(form->DeviceFile->Fields.size(), 1u);
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
 
     sim.Configure(1, [](devsim::SimDevice& d) {
         d.version = "Kelmo640 V3";
@@ -1325,7 +1350,7 @@ TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
     form->Button_loadClick(form->Button_load);
     EXPECT_EQ(form->MemoLines().back(), T(2035));
     EXPECT_FALSE(port.Connected);
-    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_FALSE(form->AutoHide->Active());
 
     // A version text of another form, and no identification (the device
     // answers 'n' with its error "not implemented"): taken for a lab device
@@ -1338,14 +1363,14 @@ TEST_F(DialogDeviceTest, LabDeviceRecognisedOrRefused)
     form->Button_loadClick(form->Button_load);
     EXPECT_EQ(form->DeviceText, "KControl V1 VUZ(S-Nr:815)@COM7");
     EXPECT_EQ(form->MemoLines().back(), T(2010));
-    form->AutoHide->stop();
+    form->AutoHide->Stop();
 
     // The download's own check still refuses a device of another type.
     sim.Configure(1, [](devsim::SimDevice& d) { d.deviceType = 45; });
     form->Button_loadClick(form->Button_load);
     EXPECT_FALSE(Has(T(2010)));
     EXPECT_FALSE(port.Connected);
-    EXPECT_FALSE(form->AutoHide->isActive());
+    EXPECT_FALSE(form->AutoHide->Active());
 }
 
 // A lab device with two data sets of the channels calendar, material index
@@ -1385,7 +1410,7 @@ protected:
         NewDialogOverAnEmptyBuffer();
         Prepare(2);
         UserClick(form->Button_load);
-        form->AutoHide->stop();
+        form->AutoHide->Stop();
         std::string text;
         EXPECT_TRUE(ReadWholeFile(Optionen->TerminalBuffer, text));
         return text;
@@ -1466,7 +1491,7 @@ TEST_F(LabDialogTest, ACurveThatStaysUnreadableFailsTheDownload)
         Download();
         EXPECT_FALSE(Has(T(2010))) << "success shown";
         EXPECT_EQ(form->MemoLines().back(), T(2011));
-        EXPECT_FALSE(form->AutoHide->isActive());
+        EXPECT_FALSE(form->AutoHide->Active());
         int error = 0;
         std::unique_ptr<CQelDatei> file(CQelDatei::Open(Optionen->TerminalBuffer, error));
         ASSERT_TRUE(file) << error;
@@ -1552,8 +1577,7 @@ TEST_F(DialogDeviceTest, LoadOnShowAndTheSensingHeadsCalibration)
     form->show();
     // The download starts from the dialog's loop, once it is on screen.
     EXPECT_TRUE(form->LoadOnShow);
-    for (int turn = 0; turn < 100 && form->LoadOnShow; ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    WaitFor([&] { return !form->LoadOnShow; });
     EXPECT_FALSE(form->LoadOnShow);
     EXPECT_TRUE(Has(T(2033)));
     EXPECT_EQ(form->MemoLines().back(), T(2015)) << "the handheld holds no data sets";
@@ -1565,7 +1589,7 @@ TEST_F(DialogDeviceTest, LoadOnShowAndTheSensingHeadsCalibration)
     EXPECT_EQ(set.Curves, 1);
     EXPECT_EQ(form->TargetCalibrationSet, nullptr);
     EXPECT_EQ(form->MemoLines(), (std::vector<std::string> {T(2007), T(2014), T(2033), T(2030), T(2010)}));
-    EXPECT_TRUE(form->AutoHide->isActive());
+    EXPECT_TRUE(form->AutoHide->Active());
     EXPECT_FALSE(port.Connected);
 }
 

@@ -317,8 +317,9 @@ bool PlainTryStrToFloat(std::string_view text, double& value, char sep)
 
 // Values of every kind: random bit patterns over all exponents, decimals
 // of 15 to 17 digits, exact halfway cases of the 15th digit, short decimals, neighbours
-// of powers of ten, subnormals and the ends of the range.
-std::vector<double> Values()
+// of powers of ten, subnormals and the ends of the range. Made once, for
+// every test and separator.
+std::vector<double> MakeValues()
 {
     std::vector<double> v = {0.0, -0.0, DBL_MIN, -DBL_MIN, DBL_MAX, -DBL_MAX, DBL_TRUE_MIN,
                              std::numeric_limits<double>::denorm_min() * 12345, DBL_EPSILON,
@@ -366,6 +367,12 @@ std::vector<double> Values()
         v.push_back(std::nextafter(p, INFINITY));
     }
     return v;
+}
+
+const std::vector<double>& Values()
+{
+    static const std::vector<double> values = MakeValues();
+    return values;
 }
 
 TEST(NumberTextAgreement, GeneralFormMatchesRoundingAtFifteenDigits)

@@ -30,6 +30,7 @@
 #include "views/IsoBandPainter.h"
 #include "views/ViewPages.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -787,16 +788,21 @@ TEST_F(ArchiveRecording, WhatTheSensorHeldBackBeforeTheStartStaysOutOfTheArchive
     });
     sim.Configure(0x01, [](devsim::SimDevice& device) { device.sensor.storedSets->streams = true; });
     Measure(19 * 1000);
+    // The window thread handles nothing meanwhile, so the program takes
+    // nothing off the line: it fills, however slowly a loaded machine lets
+    // the simulator write. The bound only keeps a broken test from hanging.
     bool held = false;
     int firstAfterStart = -1;
-    for (int ms = 0; ms < 60000 && !held; ++ms) {
+    const QDeadlineTimer bound(60000);
+    for (;;) {
         sim.Configure(0x01, [&](devsim::SimDevice& device) {
             const devsim::SensorModel::StoredSets& sets = *device.sensor.storedSets;
             held = sets.lineFull;
             firstAfterStart = static_cast<int>(sets.oldest) + sets.kept;
         });
-        if (!held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (held || bound.hasExpired())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(held) << "the line took everything the sensor measured";
     RecordThreeFilesFrom(firstAfterStart);

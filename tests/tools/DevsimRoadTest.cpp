@@ -173,7 +173,7 @@ protected:
                 TerminalForm->Converter->RawSilenceMs = 300; // the raw stream ends sooner
             TerminalForm->Button_load->click();
             memo = TerminalForm->MemoLines();
-            if (TerminalForm->AutoHide->isActive())
+            if (TerminalForm->AutoHide->Active())
                 TerminalForm->AutoHideTimer(); // what the dialog does a second later
             else
                 TerminalForm->reject();
