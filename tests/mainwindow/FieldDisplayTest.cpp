@@ -898,6 +898,30 @@ TEST_F(FieldDisplay, TheDiagramFollowsAWindowResizedWhileItWasBehind)
     }
 }
 
+// The captions over the diagram's channel inputs read whole at the window's
+// default size, in German and in English.
+TEST_F(FieldDisplay, TheDiagramsChannelCaptionsReadWholeInBothLanguages)
+{
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    ASSERT_EQ(form->Mode, 1);
+    QTabWidget* pages = form->Pages_Visualisation;
+    QWidget* diagram = form->Monitor->PageDiagram;
+    const int index = pages->indexOf(diagram);
+    ASSERT_GE(index, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+    Application->ProcessMessages();
+    ASSERT_EQ(pages->currentWidget(), diagram);
+    for (int language : {1, 2}) { // English, then German again
+        SCOPED_TRACE(language);
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        Application->ProcessMessages();
+        ASSERT_TRUE(form->Monitor->GraphControls.front()->QuantityCaption->isVisible());
+        EXPECT_EQ(CutTexts(diagram), std::vector<std::string>{});
+    }
+}
+
 TEST_F(FieldDisplay, TheDiagramsValueListKeepsEachValueOnItsRecordsRow)
 {
     LocaleGuard english(FormatSettings::English());
