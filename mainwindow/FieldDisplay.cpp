@@ -294,11 +294,16 @@ void TMainForm::ShowDeviceFileField(int fieldIndex, int layerIndex)
         ShowFieldSheets();
     const auto wasInFront = [front](const QWidget* sheet) { return front == sheet; };
     QWidget* printView = SheetOf(FeatureSheet::PrintView);
+    // The print view takes the field onto the report's page only in the
+    // report mode. Back on the start page it may still be the sheet in
+    // front, behind the hidden view panel: the field then opens on its map
+    // rather than in a report the user never asked for.
+    const bool onReportPage = Mode == 3 && wasInFront(printView);
     switch (CurrentMessfeld()->Type) {
     case MF_TYPE_2D:
     case MF_TYPE_2D_LAYERS:
         if (!wasInFront(SheetOf(FeatureSheet::Plot3D)) && !wasInFront(SheetOf(FeatureSheet::Plot2D))
-            && !wasInFront(SheetOf(FeatureSheet::Table)) && !wasInFront(printView))
+            && !wasInFront(SheetOf(FeatureSheet::Table)) && !onReportPage)
             SetActiveSheet(SheetOf(FeatureSheet::Plot2D));
         if (!CurrentMessfeld()->Layers.empty() && IsActiveSheet(SheetOf(FeatureSheet::Plot3D))) {
             Build3DView();

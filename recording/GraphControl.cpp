@@ -336,28 +336,40 @@ int CGraphControl::Layout(int shown, int channel, int top)
         input->setGeometry(left, captionTop + captionHeight + m, inputWidth, inputHeight);
         input->show();
     };
-    place(NameCaption, NameEdit, m, 120, m, L, kEditHeight, 120);
-    const int quantityLeft = m + 120 + 3 * m;
-    place(QuantityCaption, ValueLabel, quantityLeft, 50, m, L, kValueHeight, 50);
-    const int unitLeft = quantityLeft + 50 + 3 * m;
-    place(UnitCaption, UnitEdit, unitLeft, 50, m, L, kEditHeight, 50);
-    int periodLeft = unitLeft + 50 + 3 * m;
+    // A column is as wide as its input or as the caption over it, whichever
+    // is wider: the German caption of the quantity needs more room than the
+    // value under it. In two rows a column holds the captions of both.
+    const auto fit = [](const QLabel* caption, int width) {
+        return std::max(width, caption->fontMetrics().horizontalAdvance(caption->text()));
+    };
+    const int nameColumn = twoRows ? std::max(fit(NameCaption, 120), fit(ViewCaption, 120)) : fit(NameCaption, 120);
+    place(NameCaption, NameEdit, m, nameColumn, m, L, kEditHeight, 120);
+    const int quantityLeft = m + nameColumn + 3 * m;
+    const int quantityColumn = twoRows ? std::max(fit(QuantityCaption, 50), fit(MeanCaption, 50))
+                                       : fit(QuantityCaption, 50);
+    place(QuantityCaption, ValueLabel, quantityLeft, quantityColumn, m, L, kValueHeight, 50);
+    const int unitLeft = quantityLeft + quantityColumn + 3 * m;
+    const int unitColumn = twoRowsPeriod ? std::max(fit(UnitCaption, 50), fit(PeriodCaption, 70))
+                                         : fit(UnitCaption, 50);
+    place(UnitCaption, UnitEdit, unitLeft, unitColumn, m, L, kEditHeight, 50);
+    int periodLeft = unitLeft + unitColumn + 3 * m;
     if (twoRowsPeriod)
-        place(PeriodCaption, PeriodEdit, unitLeft, 70, secondRow, kCaptionHeight, kEditHeight, 70);
+        place(PeriodCaption, PeriodEdit, unitLeft, unitColumn, secondRow, kCaptionHeight, kEditHeight, 70);
     else
-        place(PeriodCaption, PeriodEdit, periodLeft, 70, m, L, kEditHeight, 70);
-    const int meanLeft = PeriodCaption->x() + 70 + 3 * m;
+        place(PeriodCaption, PeriodEdit, periodLeft, fit(PeriodCaption, 70), m, L, kEditHeight, 70);
+    const int meanLeft = PeriodCaption->x() + PeriodCaption->width() + 3 * m;
     if (twoRows)
-        place(MeanCaption, MeanLabel, quantityLeft, 50, secondRow, kCaptionHeight, kValueHeight, 50);
+        place(MeanCaption, MeanLabel, quantityLeft, quantityColumn, secondRow, kCaptionHeight, kValueHeight, 50);
     else
-        place(MeanCaption, MeanLabel, meanLeft, 50, m, L, kValueHeight, 50);
+        place(MeanCaption, MeanLabel, meanLeft, fit(MeanCaption, 50), m, L, kValueHeight, 50);
     if (twoRows) {
-        place(ViewCaption, ModeBox, m, 120, secondRow, kCaptionHeight, kEditHeight, 120);
+        place(ViewCaption, ModeBox, m, nameColumn, secondRow, kCaptionHeight, kEditHeight, 120);
     } else {
         // In one row the chart gives way: the box is as wide as its longest
         // choice, so the chosen one reads whole in either language.
         const int modeWidth = std::max(120, ModeBox->sizeHint().width());
-        place(ViewCaption, ModeBox, MeanCaption->x() + 50 + 3 * m, 100, m, L, kEditHeight, modeWidth);
+        place(ViewCaption, ModeBox, MeanCaption->x() + MeanCaption->width() + 3 * m, fit(ViewCaption, 100), m, L,
+              kEditHeight, modeWidth);
     }
 
     SetText(NameEdit, (*entry)[FieldName]);
@@ -369,7 +381,10 @@ int CGraphControl::Layout(int shown, int channel, int top)
     GraphFontStyle(MeanLabel, MarkedValue == MarkedMean, MeanLabel->font().italic());
 
     // The own chart, right of the inputs.
-    const int chartLeft = std::max(PeriodEdit->geometry().right() + 1 + 3 * m, ModeBox->geometry().right() + 1 + 3 * m);
+    int inputsRight = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{PeriodEdit, ModeBox, PeriodCaption, ViewCaption})
+        inputsRight = std::max(inputsRight, control->geometry().right());
+    const int chartLeft = inputsRight + 1 + 3 * m;
     Chart->setGeometry(chartLeft, 1, std::max(0, W - chartLeft - 1), std::max(0, height - 2));
     Chart->SetTextHeight(std::max(1, height - 11));
     Chart->SetTextBackground(GraphFaceColour());

@@ -27,11 +27,16 @@ std::string LegendSampleText(const CFarbProfil& profile)
     return std::string(static_cast<size_t>(before + std::min(behind, 2)), '0') + ".";
 }
 
-std::string LegendLabel(double threshold)
+std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm)
 {
     if (std::fabs(threshold) >= 1e15)
         return FloatToStr(threshold);
-    return FormatFloat("0.##", threshold);
+    return fixedForm(threshold);
+}
+
+std::string LegendLabel(double threshold)
+{
+    return ThresholdLabel(threshold, [](double value) { return FormatFloat("0.##", value); });
 }
 
 namespace {

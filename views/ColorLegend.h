@@ -4,6 +4,7 @@
 // band boundaries. Drawn either into a picture control of its own or onto
 // any canvas within a rectangle (inside the 2D colour map, on report pages
 // and printers).
+#include <functional>
 #include <string>
 
 class CFarbProfil;
@@ -29,3 +30,9 @@ std::string LegendSampleText(const CFarbProfil& profile);
 // more digits, in its general form ("1E30"), the form its sample is sized
 // from.
 std::string LegendLabel(double threshold);
+// A threshold as a label of a colour scale: one of 10^15 or more in
+// magnitude in its short general form ("1E30"), whose fixed form would run
+// to sixteen and more digits and under the colour boxes; any other as
+// `fixedForm` writes it. The legend and the colour profile editor's bar both
+// label their thresholds so.
+std::string ThresholdLabel(double threshold, const std::function<std::string(double)>& fixedForm);

@@ -11,6 +11,7 @@
 #include "platform/Locale.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
+#include "views/ColorLegend.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -109,13 +110,11 @@ std::string WithUserSeparator(std::string text)
 
 std::string PrintLabel(const std::string& format, double value)
 {
-    // A threshold of sixteen and more digits in its short general form,
-    // as the colour legend writes it.
-    if (std::fabs(value) >= 1e15)
-        return FloatToStr(value);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-    return WithUserSeparator(buffer);
+    return ThresholdLabel(value, [&format](double fixed) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, format.c_str(), fixed);
+        return WithUserSeparator(buffer);
+    });
 }
 
 // Takes a row out of the list; its item, which the list hands over, goes

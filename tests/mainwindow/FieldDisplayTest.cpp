@@ -117,6 +117,25 @@ protected:
         ClickTab(sheet);
         WaitForRebuild();
     }
+    // A project file of the map "Wand 2" and the given fields, linked in
+    // the project tree.
+    void LinkWallProject(const std::string& path, std::unique_ptr<CMessfeld> more = nullptr)
+    {
+        {
+            CQelDatei file(path);
+            auto* wall = new CMessfeld();
+            wall->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
+            wall->SetDimensions(300, 400, 0, 0);
+            wall->Name = "Wand 2";
+            ASSERT_TRUE(file.AddField(wall));
+            if (more) {
+                ASSERT_TRUE(file.AddField(more.get()));
+                (void)more.release();
+            }
+        }
+        Optionen->ProjectFileList.Add(path);
+        form->FillProjectTree(nullptr);
+    }
     // The user's double click on the project's first field in the tree
     // opens it.
     void OpenTheFirstField()
@@ -800,21 +819,9 @@ std::unique_ptr<CMessfeld> TimeVector(int rows, int columns, bool timeRow, bool 
 // offers "Export & Druck".
 TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
 {
-    const std::string path = projects_ + "/Report.qel";
-    {
-        CQelDatei file(path);
-        auto* wall = new CMessfeld();
-        wall->Init(MF_TYPE_2D, 3, 4, 1, nullptr, false);
-        wall->SetDimensions(300, 400, 0, 0);
-        wall->Name = "Wand 2";
-        ASSERT_TRUE(file.AddField(wall));
-        std::unique_ptr<CMessfeld> series = TimeVector(4, 5, false, false);
-        series->Name = "Einzelwerte";
-        ASSERT_TRUE(file.AddField(series.get()));
-        (void)series.release();
-    }
-    Optionen->ProjectFileList.Add(path);
-    form->FillProjectTree(nullptr);
+    std::unique_ptr<CMessfeld> series = TimeVector(4, 5, false, false);
+    series->Name = "Einzelwerte";
+    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Report.qel", std::move(series)));
     UserClick(form->ModeButton_Report);
     ASSERT_EQ(form->Mode, 3);
     ClickTab(form->PageFileChoose);
@@ -866,6 +873,41 @@ TEST_F(FieldDisplay, ATimeSeriesOpenedWhileTheMapIsInFrontComesUpOnAFilledSheet)
     EXPECT_TRUE(form->Views->Button_Table_Export->isEnabled());
 }
 
+// Back on the start page after the report mode, a double click on a field
+// in the project tree shows the field's views as it does before the report
+// mode was ever entered: no report is started behind the user's back.
+TEST_F(FieldDisplay, AFieldOpenedAfterLeavingTheReportModeShowsItsViewsAndStartsNoReport)
+{
+    ASSERT_NO_FATAL_FAILURE(LinkWallProject(projects_ + "/Wand.qel"));
+    UserClick(form->ModeButton_Report);
+    ASSERT_EQ(form->Mode, 3);
+    ASSERT_TRUE(IsActiveSheet(form->SheetOf(FeatureSheet::PrintView)));
+    form->Report_Submenu_ModusBeenden->trigger();
+    ASSERT_EQ(form->Mode, 0);
+
+    QTreeWidget* tree = form->QELFiles_TreeView;
+    ASSERT_TRUE(tree->isVisible());
+    QTreeWidgetItem* projectNode = tree->topLevelItem(0)->child(0);
+    SelectNode(tree, projectNode);
+    ASSERT_TRUE(form->ProjectTree->LoadSelectedProjectFile(tree));
+    ASSERT_EQ(projectNode->childCount(), 1);
+    QTreeWidgetItem* fieldNode = projectNode->child(0);
+    tree->expandItem(projectNode);
+    tree->scrollToItem(fieldNode);
+    QApplication::processEvents();
+    // On the node's caption: the start page's tree is narrower than its
+    // column.
+    const QRect node = tree->visualItemRect(fieldNode);
+    const QPoint at(std::min(node.center().x(), tree->viewport()->width() - 10), node.center().y());
+    UserDoubleClick(tree->viewport(), at);
+    WaitForRebuild();
+
+    EXPECT_EQ(form->Reports->CurrentReport, nullptr) << "no report was made";
+    ASSERT_NE(form->CurrentMessfeld(), nullptr);
+    EXPECT_EQ(form->CurrentMessfeld()->Name, "Wand 2");
+    EXPECT_TRUE(IsActiveSheet(form->Views->Page2DPlot));
+}
+
 // The diagram page lays itself out at its own size: after the window was
 // made larger or smaller while another page was in front, the chart reaches
 // the page's right and bottom edges once the user brings the diagram to front.
@@ -896,6 +938,30 @@ TEST_F(FieldDisplay, TheDiagramFollowsAWindowResizedWhileItWasBehind)
         const QRect chart = form->Monitor->MainChart->geometry();
         EXPECT_EQ(chart.right() + 1, diagram->width());
         EXPECT_EQ(chart.bottom() + 1, diagram->height());
+    }
+}
+
+// The captions over the diagram's channel inputs read whole at the window's
+// default size, in German and in English.
+TEST_F(FieldDisplay, TheDiagramsChannelCaptionsReadWholeInBothLanguages)
+{
+    UserClick(form->ModeButton_Monitor);
+    Application->ProcessMessages();
+    ASSERT_EQ(form->Mode, 1);
+    QTabWidget* pages = form->Pages_Visualisation;
+    QWidget* diagram = form->Monitor->PageDiagram;
+    const int index = pages->indexOf(diagram);
+    ASSERT_GE(index, 0);
+    UserClick(pages->tabBar(), pages->tabBar()->tabRect(index).center());
+    Application->ProcessMessages();
+    ASSERT_EQ(pages->currentWidget(), diagram);
+    for (int language : {1, 2}) { // English, then German again
+        SCOPED_TRACE(language);
+        form->SpracheSubMenue_x[language]->trigger();
+        ASSERT_EQ(Optionen->Language, language);
+        Application->ProcessMessages();
+        ASSERT_TRUE(form->Monitor->GraphControls.front()->QuantityCaption->isVisible());
+        EXPECT_EQ(CutTexts(diagram), std::vector<std::string>{});
     }
 }
 
