@@ -806,10 +806,13 @@ void CProjectTreePart::Button_LinkFolderClick()
     ControlBox->ShowText(GetText(1748));
     const int choice = AskPrompt();
     std::string path;
+    // Both folder choices start in the project folder, not at the root.
+    const std::string startFolder = Optionen ? Optionen->ProjectPath : std::string();
     if (choice == 1) {
         FolderRequest request;
         request.Caption = GetText(1253);
         request.Root = "/";
+        request.InitialDir = startFolder;
         if (!BrowseForFolder(request, path))
             return;
     } else if (choice == 2) {
@@ -848,6 +851,7 @@ void CProjectTreePart::Button_LinkFolderClick()
                 FolderRequest request;
                 request.Caption = GetText(1253);
                 request.Root = "/";
+                request.InitialDir = startFolder;
                 std::string location;
                 if (BrowseForFolder(request, location)) {
                     name = AddTrailingBackslash(location) + name;

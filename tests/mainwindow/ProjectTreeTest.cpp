@@ -320,6 +320,32 @@ TEST_F(ProjectTree, AddingFilesStartsInTheProjectFolderThenWhereTheLastAddedFile
     EXPECT_TRUE(Dialogs.Problems().empty());
 }
 
+// Adding a folder, an existing one or a new one, starts the folder choice in
+// the project folder, not at the root.
+TEST_F(ProjectTree, AddingAFolderStartsItsChoiceInTheProjectFolder)
+{
+    Part->FillProjectTree(nullptr);
+    ShowTree();
+    ForceDirectories(Tmp / "Halle");
+    // An existing folder.
+    Answer(1);
+    Dialogs.AnswerFolder(Tmp / "Halle");
+    UserClick(LinkFolder);
+    ASSERT_EQ(Dialogs.Last().Kind, DialogKind::Folder);
+    EXPECT_EQ(Dialogs.Last().Folder.InitialDir, Optionen->ProjectPath);
+    // A new folder: its name, then where it goes, then made.
+    Answer(2);
+    AnswerInput("Keller", 1);
+    Answer(1);
+    Dialogs.AnswerFolder(Tmp.Path());
+    Answer(2);
+    UserClick(LinkFolder);
+    ASSERT_EQ(Dialogs.Last().Kind, DialogKind::Folder);
+    EXPECT_EQ(Dialogs.Last().Folder.InitialDir, Optionen->ProjectPath);
+    EXPECT_TRUE(DirectoryExists(Tmp / "Keller"));
+    EXPECT_EQ(Optionen->ProjectFileList.Count(), 2);
+}
+
 TEST_F(ProjectTree, UnlinkingRemovesTheLinkAtTheNodesIndexAndDeletesTheFileOnlyOnOk)
 {
     const std::string a = MakeProject(ProjectDir + "/a.qel", {"F"});
