@@ -489,8 +489,12 @@ TEST_F(UninstallWindow, AnotherUsersCopyRunningFromTheInstallationKeepsItWhole)
     other.insert("HOME", QString::fromStdString(otherHome));
     other.insert("XDG_CONFIG_HOME", QString::fromStdString(otherHome + "/.config"));
     ProgramRun theirs(other, prog + "KelmoTools");
+    // Their copy is the running one once it holds its lock and, right after,
+    // its program file.
     ASSERT_TRUE(WaitUntil([&] {
-        return InstanceLock::HeldElsewhere(otherHome + "/.local/state/Quendra", "KelmoTools") || !theirs.Running();
+        return (InstanceLock::HeldElsewhere(otherHome + "/.local/state/Quendra", "KelmoTools") &&
+                ProgramFileInUse(prog + "KelmoTools")) ||
+               !theirs.Running();
     }));
     ASSERT_TRUE(theirs.Running());
     ASSERT_FALSE(InstanceLock::HeldElsewhere(environment.LockFolder(), "KelmoTools")) << "no copy of this user runs";
