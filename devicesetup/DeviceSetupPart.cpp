@@ -73,15 +73,15 @@ constexpr int PageButtonPanelWidth = 412;
 class ButtonRowsFit : public QObject {
 public:
     ButtonRowsFit(QScrollArea* scroll, QWidget* sheet, int reserved)
-        : QObject(scroll), scroll_(scroll), sheet_(sheet), reserved_(reserved)
+        : QObject(scroll), scroll_(scroll), rows_(scroll->widget()), sheet_(sheet), reserved_(reserved)
     {
-        scroll->widget()->installEventFilter(this);
+        rows_->installEventFilter(this);
         sheet->installEventFilter(this);
     }
 
     void Fit()
     {
-        QWidget* rows = scroll_->widget();
+        QWidget* rows = rows_;
         if (rows->layout())
             rows->layout()->activate();
         const QSize least = rows->minimumSizeHint();
@@ -110,14 +110,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
-            || (watched == sheet_ && event->type() == QEvent::Resize))
+        // Only the two events it follows, told apart by the watched object
+        // alone: the scroll area is not asked while widgets are torn down.
+        if ((event->type() == QEvent::LayoutRequest && watched == rows_)
+            || (event->type() == QEvent::Resize && watched == sheet_))
             Fit();
         return false;
     }
 
 private:
     QScrollArea* scroll_;
+    QWidget* rows_;
     QWidget* sheet_;
     int reserved_;
 };
