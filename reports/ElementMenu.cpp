@@ -8,12 +8,14 @@
 #include "modules/TextLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/StorableText.h"
 #include "platform/StringList.h"
 #include "platform/WidgetText.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -111,10 +113,21 @@ bool EditLinesInBox(TStringList& lines, int titleId, bool asTable)
     } else {
         box->AskTextLines("", lines);
     }
-    const bool accepted = box->WaitForResult() == 1;
-    if (accepted)
-        lines.SetText(box->GetInput());
-    return accepted;
+    // The report keeps its text blocks as Windows-1252: text with a character
+    // the code page lacks is refused with a message naming it, and the box
+    // asks again with what was typed, instead of storing "?".
+    for (;;) {
+        if (box->WaitForResult() != 1)
+            return false;
+        if (asTable || InputsStorable({box->TextInput}))
+            break;
+        const QString typed = box->TextInput->toPlainText();
+        AskWithAcceptCancel(*box, titleId);
+        box->AskTextLines("", TStringList());
+        box->TextInput->setPlainText(typed);
+    }
+    lines.SetText(box->GetInput());
+    return true;
 }
 
 } // namespace

@@ -393,6 +393,47 @@ TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
     Part->CurrentReport->Modified = false;
 }
 
+// A text typed into a text block with characters its Windows-1252 file
+// cannot hold is refused with a message naming them, and the box asks again
+// with what was typed; the text as accepted then is what the file holds.
+TEST_F(PageTable, ATextBlockRefusesCharactersItsFileCannotHoldAndAsksAgain)
+{
+    const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
+    WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
+    ASSERT_TRUE(Part->OpenReport(folder));
+    CReportElement& text = *Current().Elements[0];
+    text.DataLoaded = text.LoadData();
+    ASSERT_TRUE(text.DataLoaded);
+    Pick(0);
+    TControlBox* box = ControlBox;
+    int showings = 0;
+    std::string shownAgain;
+    auto user = std::make_unique<WhenShown>(box, [&](QWidget*) {
+        ++showings;
+        if (showings == 1) {
+            box->TextInput->selectAll();
+            UserTypeText(box->TextInput, QString::fromUtf8("Pr\xC3\xBC" "fung \xC4\x9F \xC4\xB0 \xC4\xB1 2,5"));
+        } else {
+            shownAgain = box->TextInput->toPlainText().toStdString();
+            box->TextInput->selectAll();
+            UserTypeText(box->TextInput, QString::fromUtf8("Pr\xC3\xBC" "fung 2,5"));
+        }
+        UserClick(box->Button_Left);
+    });
+    Dialogs.Clear();
+    text.DefaultAction();
+    user.reset();
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(shownAgain, "Pr\xC3\xBC" "fung \xC4\x9F \xC4\xB0 \xC4\xB1 2,5") << "asked again with what was typed";
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    const std::string& told = Dialogs.Last().Text;
+    EXPECT_TRUE(told.find("nicht \xFC" "bernommen") != std::string::npos || told.find("not taken") != std::string::npos)
+        << told;
+    ASSERT_NE(text.Lines(), nullptr);
+    EXPECT_EQ(text.Lines()->Text(), "Pr\xFC" "fung 2,5\r\n");
+    Part->CurrentReport->Modified = false;
+}
+
 } // namespace
 
 // The caption column is as wide as the screen: walking the element table
