@@ -42,6 +42,19 @@ protected:
         Part->Table_OnPageElements->setCurrentCell(k + 1, 1);
         Part->Table_OnPageElementsMouseDown(Qt::LeftButton, QPoint(), k + 1);
     }
+    // Opens a report whose one element is a text block holding "alt",
+    // loaded and picked in the element table; the report's folder.
+    std::string OpenOneTextBlock()
+    {
+        const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
+        EXPECT_TRUE(Part->OpenReport(folder));
+        CReportElement& text = *Current().Elements[0];
+        text.DataLoaded = text.LoadData();
+        EXPECT_TRUE(text.DataLoaded);
+        Pick(0);
+        return folder;
+    }
     // The enabled states of ToBack, ToFront, Remove, Props after a right
     // click on a row.
     std::string RightClick(int row)
@@ -370,13 +383,9 @@ TEST_F(PageTable, ACaptionTypedIntoARowReachedByKeyRenamesThatRowsElement)
 // edited, not as its report file last held it.
 TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
 {
-    const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
-    WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
-    ASSERT_TRUE(Part->OpenReport(folder));
+    const std::string folder = OpenOneTextBlock();
+    ASSERT_FALSE(HasFailure());
     CReportElement& text = *Current().Elements[0];
-    text.DataLoaded = text.LoadData();
-    ASSERT_TRUE(text.DataLoaded);
-    Pick(0);
     TControlBox* box = ControlBox;
     auto user = std::make_unique<WhenShown>(box, [box](QWidget*) {
         box->TextInput->setPlainText("neu");
@@ -398,13 +407,9 @@ TEST_F(PageTable, ATextEditedOnThePageGoesIntoThePoolAsEdited)
 // with what was typed; the text as accepted then is what the file holds.
 TEST_F(PageTable, ATextBlockRefusesCharactersItsFileCannotHoldAndAsksAgain)
 {
-    const std::string folder = WriteReport("Report0001_a", {{"32|t|resource0001.txt|0|0|100|150|16777215|3"}});
-    WriteTestFile(folder + "/resource0001.txt", "alt\r\n");
-    ASSERT_TRUE(Part->OpenReport(folder));
+    OpenOneTextBlock();
+    ASSERT_FALSE(HasFailure());
     CReportElement& text = *Current().Elements[0];
-    text.DataLoaded = text.LoadData();
-    ASSERT_TRUE(text.DataLoaded);
-    Pick(0);
     TControlBox* box = ControlBox;
     int showings = 0;
     std::string shownAgain;
