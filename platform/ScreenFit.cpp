@@ -163,6 +163,12 @@ void ScrollIntoRoom(QWidget* window, const QSize& room)
                 control->show();
         }
         scroll->setWidget(page);
+        // The page follows the focus also where it comes without the Tab key
+        // (a dialog that opens with a button at the bottom focused).
+        QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget*, QWidget* now) {
+            if (now && page->isAncestorOf(now))
+                scroll->ensureWidgetVisible(now);
+        });
         auto* layout = new QVBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scroll);

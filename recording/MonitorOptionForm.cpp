@@ -24,12 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -38,9 +34,6 @@ TMonitorOptionForm* MonitorOptionForm = nullptr;
 namespace {
 
 constexpr int kCaptionTextId = 1504;
-// The size the dialog's controls are laid out for.
-constexpr int kPageWidth = 640;
-constexpr int kPageHeight = 560;
 constexpr int kTriggerItemsTextId = 1523;
 constexpr int kViewItemsTextId = 1561;
 
@@ -77,58 +70,8 @@ TMonitorOptionForm::TMonitorOptionForm(QWidget* owner)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     SetTag(this, kCaptionTextId);
     SetCaption(this, GetText(kCaptionTextId));
-    // The controls keep their places on a page of the dialog's own size; on
-    // a screen too low or too narrow for it (a small screen, a scaled
-    // desktop) the dialog takes the room there is and the page scrolls, so
-    // that no control, the buttons least of all, lies beyond the screen.
-    page_ = new QWidget;
-    page_->setObjectName("MonitorOptionPage");
-    page_->setFixedSize(kPageWidth, kPageHeight);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("MonitorOptionScroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
-    setFixedSize(kPageWidth, kPageHeight);
+    setFixedSize(640, 560);
     BuildControls();
-    // The control that takes the keys comes into sight, also when it gets
-    // them without the Tab key (the cancel button as the dialog opens).
-    connect(qApp, &QApplication::focusChanged, this, [scroll, this](QWidget*, QWidget* now) {
-        if (now && page_->isAncestorOf(now))
-            scroll->ensureWidgetVisible(now);
-    });
-}
-
-void TMonitorOptionForm::setVisible(bool visible)
-{
-    if (visible)
-        FitToScreen();
-    TFormDialog::setVisible(visible);
-}
-
-void TMonitorOptionForm::FitToScreen()
-{
-    // The screen the dialog opens on: that of the window it belongs to.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    const QScreen* screen = owner && owner != this ? owner->screen() : this->screen();
-    if (!screen)
-        return;
-    // The frame the window system puts around it, as around its owner.
-    QSize frame(0, 0);
-    if (owner && owner != this && owner->isVisible())
-        frame = owner->frameGeometry().size() - owner->geometry().size();
-    const QSize room = screen->availableGeometry().size() - frame;
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int width = std::min(kPageWidth, room.width());
-    int height = std::min(kPageHeight, room.height());
-    // A scroll bar on one side takes room from the other.
-    if (height < kPageHeight)
-        width = std::min(kPageWidth + bar, room.width());
-    if (width < kPageWidth)
-        height = std::min(kPageHeight + bar, room.height());
-    setFixedSize(std::max(width, 1), std::max(height, 1));
 }
 
 TMonitorOptionForm::~TMonitorOptionForm()
@@ -140,7 +83,7 @@ TMonitorOptionForm::~TMonitorOptionForm()
 void TMonitorOptionForm::BuildControls()
 {
     // Data capture: trigger, sensors, method, geometry, view.
-    auto* trigger = NewControl<QGroupBox>(page_, "GroupBox_Messzyklus", 1517, 8, 8, 400, 70);
+    auto* trigger = NewControl<QGroupBox>(this, "GroupBox_Messzyklus", 1517, 8, 8, 400, 70);
     trigger->setTitle(QString::fromLatin1(GetText(1517).c_str()));
     ComboBox_Trigger = NewControl<QComboBox>(trigger, "ComboBox_Trigger", kTriggerItemsTextId, 8, 20, 380, 22);
     AddListItems(ComboBox_Trigger, kTriggerItemsTextId);
@@ -148,7 +91,7 @@ void TMonitorOptionForm::BuildControls()
     NewLabel(trigger, "Label_ms", 0, 82, 47, 30, "[ms]");
     Label_Speed = NewLabel(trigger, "Label_Speed", 0, 120, 47, 120, "[???m/s]");
 
-    GroupBox_Sensoren = NewControl<QGroupBox>(page_, "GroupBox_Sensoren", 1524, 8, 84, 400, 95);
+    GroupBox_Sensoren = NewControl<QGroupBox>(this, "GroupBox_Sensoren", 1524, 8, 84, 400, 95);
     GroupBox_Sensoren->setTitle(QString::fromLatin1(GetText(1524).c_str()));
     NewLabel(GroupBox_Sensoren, "Label_SensorID_MainSystem", 1509, 8, 20, 200);
     Edit_SensorIDfirst = NewControl<QLineEdit>(GroupBox_Sensoren, "Edit_SensorIDfirst", 0, 210, 18, 30, 20);
@@ -162,7 +105,7 @@ void TMonitorOptionForm::BuildControls()
     subSensorLabels_.push_back(NewLabel(GroupBox_Sensoren, "Label_hex2", 0, 306, 44, 40, "(hex)"));
     CB_Transmitiv = NewCaptioned<QCheckBox>(GroupBox_Sensoren, "CB_Transmitiv", 1560, 8, 68, 150);
 
-    auto* method = NewControl<QGroupBox>(page_, "GroupBox_Messmethode", 1525, 8, 184, 400, 70);
+    auto* method = NewControl<QGroupBox>(this, "GroupBox_Messmethode", 1525, 8, 184, 400, 70);
     method->setTitle(QString::fromLatin1(GetText(1525).c_str()));
     RB_direct_FI = NewCaptioned<QRadioButton>(method, "RB_direct_FI", 1527, 8, 18, 180);
     RB_calib_FI = NewCaptioned<QRadioButton>(method, "RB_calib_FI", 1531, 8, 44, 180);
@@ -171,7 +114,7 @@ void TMonitorOptionForm::BuildControls()
     CB_adc1 = NewCaptioned<QCheckBox>(method, "CB_adc1", 1529, 258, 18, 68);
     CB_adc2 = NewCaptioned<QCheckBox>(method, "CB_adc2", 1530, 326, 18, 68);
 
-    auto* dimensions = NewControl<QGroupBox>(page_, "GroupBox_Dimensions", 1534, 8, 260, 400, 100);
+    auto* dimensions = NewControl<QGroupBox>(this, "GroupBox_Dimensions", 1534, 8, 260, 400, 100);
     dimensions->setTitle(QString::fromLatin1(GetText(1534).c_str()));
     NewLabel(dimensions, "Label6", 1535, 8, 20, 140);
     Edit_x = NewControl<QLineEdit>(dimensions, "Edit_x", 0, 150, 18, 50, 20);
@@ -186,13 +129,13 @@ void TMonitorOptionForm::BuildControls()
     geometryLabels_.push_back(NewLabel(dimensions, "Label8", 1537, 8, 68, 140));
     Edit_overlap = NewControl<QLineEdit>(dimensions, "Edit_overlap", 0, 150, 66, 50, 20);
 
-    NewLabel(page_, "Label10", 1600, 8, 368, 100);
-    ComboBox_Visualisation = NewControl<QComboBox>(page_, "ComboBox_Visualisation", kViewItemsTextId, 110, 366, 200, 22);
+    NewLabel(this, "Label10", 1600, 8, 368, 100);
+    ComboBox_Visualisation = NewControl<QComboBox>(this, "ComboBox_Visualisation", kViewItemsTextId, 110, 366, 200, 22);
     AddListItems(ComboBox_Visualisation, kViewItemsTextId);
 
     // The a/b/c table.
-    geometryLabels_.push_back(NewLabel(page_, "Label_Abgleich", 1545, 416, 8, 210));
-    Table_Abgleich = NewGrid(page_, "Table_Abgleich", 4, AbcRows + 1, 416, 28, 216, 300);
+    geometryLabels_.push_back(NewLabel(this, "Label_Abgleich", 1545, 416, 8, 210));
+    Table_Abgleich = NewGrid(this, "Table_Abgleich", 4, AbcRows + 1, 416, 28, 216, 300);
     AllowCellTyping(Table_Abgleich);
     // ID, a, b and c share the table's width, all four in sight.
     Table_Abgleich->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -205,12 +148,12 @@ void TMonitorOptionForm::BuildControls()
         Table_Abgleich->setItem(0, column, header);
     }
     Table_Abgleich->setCurrentCell(1, 1);
-    Button_setABCdefaults = NewButton(page_, "Button_setABCdefaults", 1571, 416, 332, 100, 25);
-    Button_AutoCalibABC = NewButton(page_, "Button_AutoCalibABC", 1572, 522, 332, 110, 25);
+    Button_setABCdefaults = NewButton(this, "Button_setABCdefaults", 1571, 416, 332, 100, 25);
+    Button_AutoCalibABC = NewButton(this, "Button_AutoCalibABC", 1572, 522, 332, 110, 25);
     Button_AutoCalibABC->setEnabled(false);
 
     // Data storage.
-    auto* archive = NewControl<QGroupBox>(page_, "Panel_Archiv", 1505, 8, 396, 624, 110);
+    auto* archive = NewControl<QGroupBox>(this, "Panel_Archiv", 1505, 8, 396, 624, 110);
     archive->setTitle(QString::fromLatin1(GetText(1505).c_str()));
     CB_Enable_Archiv = NewCaptioned<QCheckBox>(archive, "CB_Enable_Archiv", 1538, 8, 18, 200);
     CB_Enable_SingleFile = NewCaptioned<QCheckBox>(archive, "CB_Enable_SingleFile", 1590, 220, 18, 200);
@@ -223,12 +166,12 @@ void TMonitorOptionForm::BuildControls()
     NewLabel(archive, "Label_Person", 1542, 320, 70, 130);
     Edit_Person = NewControl<QLineEdit>(archive, "Edit_Person", 0, 452, 68, 160, 20);
 
-    Label_Hind = NewControl<QLabel>(page_, "Label_Hind", 0, 8, 510, 624, 17);
+    Label_Hind = NewControl<QLabel>(this, "Label_Hind", 0, 8, 510, 624, 17);
     QPalette hint = Label_Hind->palette();
     hint.setColor(QPalette::WindowText, Qt::red);
     Label_Hind->setPalette(hint);
-    Button_Abbort = NewButton(page_, "Button_Abbort", 1004, 160, 530, 100, 25);
-    Button_Save = NewButton(page_, "Button_Save", 1033, 380, 530, 100, 25);
+    Button_Abbort = NewButton(this, "Button_Abbort", 1004, 160, 530, 100, 25);
+    Button_Save = NewButton(this, "Button_Save", 1033, 380, 530, 100, 25);
     Button_Save->setEnabled(false);
 
     // Typing into an input offers saving; leaving it checks it. Merely

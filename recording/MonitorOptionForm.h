@@ -115,18 +115,10 @@ public:
     QPushButton* Button_Abbort;
     QPushButton* Button_Save;
 
-    // Showing fits the dialog into the screen it opens on first.
-    void setVisible(bool visible) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The dialog's size: its page's where the screen has the room, else
-    // the screen's room, the page scrolling inside.
-    void FitToScreen();
-    // The page that holds the controls, at the size they are laid out for.
-    QWidget* page_ = nullptr;
     void BuildControls();
     // Marks a control invalid (red) or valid again, keeping ErrorCount.
     void MarkInvalid(QWidget* control, int hintTextId);
