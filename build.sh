@@ -15,7 +15,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat xdotool ccache
+  xvfb xauth socat xdotool ccache libfaketime
   qt6-translations-l10n
   python3-numpy
   python3-scipy

@@ -21,10 +21,25 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELMO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELMO_ASAN 1
+#endif
+#endif
+#ifdef KELMO_ASAN
+constexpr std::array<const char*, 0> kFakeTimeLibraries {};
+#else
+constexpr std::array kFakeTimeLibraries {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                                         "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1"};
+#endif
 
 // How a test's running copy is made.
 struct Copy {
@@ -178,6 +193,17 @@ TEST_F(OneCopyWindow, AStartThatGaveUpOnAStalledCopyIsNeverOpenedAndTheStartAfte
 
     QProcessEnvironment onDisplay = environment->Environment();
     onDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    // The second start waits 10 s for the stalled copy before it gives up.
+    // Where libfaketime is installed its clock runs twenty times as fast, so
+    // those seconds pass in half a second; the program is the same. The
+    // address sanitizer's runtime cannot start beside libfaketime.
+    for (const char* library : kFakeTimeLibraries) {
+        if (std::filesystem::exists(library)) {
+            onDisplay.insert("LD_PRELOAD", library);
+            onDisplay.insert("FAKETIME", "+0 x20");
+            break;
+        }
+    }
     ProgramRun second(onDisplay, KELMO_PROGRAM, {QString::fromStdString(given)});
     // Its message shows once it has given up; the user confirms it.
     const std::string box = XDoTool({"search", "--sync", "--onlyvisible", "--pid",
