@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -191,11 +193,14 @@ TEST(ObjectCounterOracle, CountsAndSizesEqualScipy)
         double density;
         unsigned seed;
     } cases[] = {{1, 64, 48, 0.45, 1}, {1, 50, 50, 0.6, 2}, {3, 20, 40, 0.5, 3}, {5, 7, 33, 0.35, 4}};
+    // Every case's mask goes to scipy in one run, a line of output each.
     TempDir dir;
+    std::vector<std::unique_ptr<CObjectCounter>> counters;
+    std::vector<std::string> arguments;
     for (const auto& c : cases) {
         std::mt19937 random(c.seed);
         std::bernoulli_distribution marked(c.density);
-        CObjectCounter counter(CObjectCounter::Above, 0.5);
+        auto& counter = *counters.emplace_back(std::make_unique<CObjectCounter>(CObjectCounter::Above, 0.5));
         std::vector<double> strip;
         for (int r = 0; r < c.records; ++r) {
             CDoubleVectorVector record(static_cast<size_t>(c.columns), CDoubleVector(static_cast<size_t>(c.rows)));
@@ -206,23 +211,32 @@ TEST(ObjectCounterOracle, CountsAndSizesEqualScipy)
                 }
             counter.AddRecord(record);
         }
-        WriteOracleDoubles(dir / "mask.bin", strip);
-        std::string output;
-        ASSERT_TRUE(RunScipyOracle("import sys, numpy, scipy.ndimage\n"
-                                   "a = numpy.fromfile(sys.argv[1], dtype='<f8').reshape(-1, int(sys.argv[2]))\n"
-                                   "labels, n = scipy.ndimage.label(a > 0.5, structure=numpy.ones((3, 3)))\n"
-                                   "sizes = sorted(numpy.bincount(labels.ravel())[1:].tolist())\n"
-                                   "print(n, *sizes)\n",
-                                   {dir / "mask.bin", std::to_string(c.rows)}, output))
-            << output;
-        std::istringstream in(output);
+        const std::string mask = dir / ("mask" + std::to_string(c.seed) + ".bin");
+        WriteOracleDoubles(mask, strip);
+        arguments.push_back(mask);
+        arguments.push_back(std::to_string(c.rows));
+    }
+    std::string output;
+    ASSERT_TRUE(RunScipyOracle("import sys, numpy, scipy.ndimage\n"
+                               "for path, rows in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+                               "    a = numpy.fromfile(path, dtype='<f8').reshape(-1, int(rows))\n"
+                               "    labels, n = scipy.ndimage.label(a > 0.5, structure=numpy.ones((3, 3)))\n"
+                               "    sizes = sorted(numpy.bincount(labels.ravel())[1:].tolist())\n"
+                               "    print(n, *sizes)\n",
+                               arguments, output))
+        << output;
+    std::istringstream lines(output);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << "seed " << cases[k].seed;
+        std::istringstream in(line);
         int expectedCount = -1;
         in >> expectedCount;
         std::vector<int> expectedSizes;
         for (int size; in >> size;)
             expectedSizes.push_back(size);
-        EXPECT_EQ(counter.ObjectCount(), expectedCount) << "seed " << c.seed;
-        EXPECT_EQ(counter.SortedSizes(), expectedSizes) << "seed " << c.seed;
+        EXPECT_EQ(counters[k]->ObjectCount(), expectedCount) << "seed " << cases[k].seed;
+        EXPECT_EQ(counters[k]->SortedSizes(), expectedSizes) << "seed " << cases[k].seed;
     }
 }
 

@@ -20,7 +20,10 @@ inline QString ScipyOraclePython()
             if (candidate.isEmpty())
                 continue;
             QProcess process;
-            process.start(candidate, {"-c", "import numpy, scipy.ndimage"});
+            // Finds the modules without importing them: an import of scipy
+            // costs a third of a second, which every oracle run pays anyway.
+            process.start(candidate, {"-c", "import importlib.util as u, sys\n"
+                                            "sys.exit(0 if u.find_spec('numpy') and u.find_spec('scipy') else 1)"});
             if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
                 && process.exitCode() == 0)
                 return candidate;

@@ -24,21 +24,26 @@ namespace {
 std::string NumpyPython()
 {
     for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string probe = std::string(python) + " -c 'import numpy' >/dev/null 2>&1";
+        const std::string probe = std::string(python)
+                                  + " -c 'import importlib.util as u, sys; sys.exit(0 if u.find_spec(\"numpy\") else 1)'"
+                                    " >/dev/null 2>&1";
         if (std::system(probe.c_str()) == 0)
             return python;
     }
     return {};
 }
 
+// Each pair of arguments names the cells and the thresholds of one field;
+// two lines of output per field.
 const char* const kOracleScript = R"(import sys, numpy as np
-values = np.loadtxt(sys.argv[1], ndmin=1)
-thresholds = np.loadtxt(sys.argv[2], ndmin=1)
-values = values[(values != 2147483649.0) & (values != 2147483650.0)]
-classes = np.searchsorted(thresholds, values, side='right')
-counts = np.bincount(classes, minlength=len(thresholds) + 1)
-print('%.17g %.17g %.17g %.17g' % (values.mean(), values.std(), values.min(), values.max()))
-print(' '.join(str(c) for c in counts))
+for cells, limits in zip(sys.argv[1::2], sys.argv[2::2]):
+    values = np.loadtxt(cells, ndmin=1)
+    thresholds = np.loadtxt(limits, ndmin=1)
+    values = values[(values != 2147483649.0) & (values != 2147483650.0)]
+    classes = np.searchsorted(thresholds, values, side='right')
+    counts = np.bincount(classes, minlength=len(thresholds) + 1)
+    print('%.17g %.17g %.17g %.17g' % (values.mean(), values.std(), values.min(), values.max()))
+    print(' '.join(str(c) for c in counts))
 )";
 
 void ExpectNear(double actual, double expected, const char* what)
@@ -57,6 +62,13 @@ TEST(StatisticsOracle, RecordFiguresAgreeWithNumpy)
     std::uniform_real_distribution<double> value(-50, 150);
     std::uniform_int_distribution<int> size(2, 30);
     std::uniform_int_distribution<int> marker(0, 19);
+    // The program's figures of every field; numpy's come from one run.
+    struct Figures {
+        double mean = 0, stdDev = 0, minimum = 0, maximum = 0;
+        std::vector<double> classes;
+    };
+    std::vector<Figures> figures;
+    std::string command = python + " " + (dir / "oracle.py");
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE(trial);
         CMessfeld field;
@@ -79,32 +91,39 @@ TEST(StatisticsOracle, RecordFiguresAgreeWithNumpy)
         thresholds.precision(17);
         for (size_t k = 1; k < layer.ColorProfile.Entries.size(); ++k)
             thresholds << layer.ColorProfile.Entries[k].Threshold << "\n";
-        WriteTestFile(dir / "cells.txt", cells.str());
-        WriteTestFile(dir / "thresholds.txt", thresholds.str());
+        const std::string cellsFile = dir / ("cells" + std::to_string(trial) + ".txt");
+        const std::string thresholdsFile = dir / ("thresholds" + std::to_string(trial) + ".txt");
+        WriteTestFile(cellsFile, cells.str());
+        WriteTestFile(thresholdsFile, thresholds.str());
+        command += " " + cellsFile + " " + thresholdsFile;
 
-        double mean = 0, median = 0, stdDev = 0, minimum = 0, maximum = 0;
-        std::vector<double> classes, groups;
-        const int count = layer.ComputeStatistics(&mean, &median, &classes, &groups, &stdDev, &minimum, &maximum);
+        Figures& f = figures.emplace_back();
+        double median = 0;
+        std::vector<double> groups;
+        const int count = layer.ComputeStatistics(&f.mean, &median, &f.classes, &groups, &f.stdDev, &f.minimum, &f.maximum);
         ASSERT_GT(count, 1);
+        ASSERT_EQ(f.classes.size(), layer.ColorProfile.Entries.size());
+    }
 
-        const std::string command = python + " " + (dir / "oracle.py") + " " + (dir / "cells.txt") + " "
-                                    + (dir / "thresholds.txt") + " > " + (dir / "out.txt");
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::ifstream out(dir / "out.txt");
-        double expected[4];
+    ASSERT_EQ(std::system((command + " > " + (dir / "out.txt")).c_str()), 0);
+    std::ifstream out(dir / "out.txt");
+    for (size_t trial = 0; trial < figures.size(); ++trial) {
+        SCOPED_TRACE(trial);
+        const Figures& f = figures[trial];
+        double expected[4] = {-1, -1, -1, -1};
         for (double& e : expected)
             out >> e;
-        ExpectNear(mean, expected[0], "mean");
-        ExpectNear(stdDev, expected[1], "standard deviation");
-        ExpectNear(minimum, expected[2], "minimum");
-        ExpectNear(maximum, expected[3], "maximum");
-        ASSERT_EQ(classes.size(), layer.ColorProfile.Entries.size());
-        for (size_t k = 0; k < classes.size(); ++k) {
+        ExpectNear(f.mean, expected[0], "mean");
+        ExpectNear(f.stdDev, expected[1], "standard deviation");
+        ExpectNear(f.minimum, expected[2], "minimum");
+        ExpectNear(f.maximum, expected[3], "maximum");
+        for (size_t k = 0; k < f.classes.size(); ++k) {
             double expectedCount = -1;
             out >> expectedCount;
-            EXPECT_EQ(classes[k], expectedCount) << "class " << k;
+            EXPECT_EQ(f.classes[k], expectedCount) << "class " << k;
         }
     }
+    ASSERT_TRUE(out) << "numpy's figures for every field";
 }
 
 } // namespace
