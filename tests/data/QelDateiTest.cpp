@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -573,7 +574,21 @@ TEST(QelDatei, WriterKilledMidSaveLeavesAReadableFile)
                     p.AddField(NewField("F", 100, 100));
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 170 * round));
+        // Killed after a few of its saves have replaced the file (more in
+        // each round), so that the kill falls into the save that follows.
+        struct stat seen {};
+        ::stat(path.c_str(), &seen);
+        int replaced = 0;
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (replaced < 2 + 3 * round && std::chrono::steady_clock::now() < bound) {
+            struct stat now {};
+            if (::stat(path.c_str(), &now) == 0 && (now.st_ino != seen.st_ino || now.st_size != seen.st_size)) {
+                seen = now;
+                ++replaced;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(replaced, 2 + 3 * round) << "the writer saves";
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
