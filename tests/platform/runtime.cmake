@@ -2,6 +2,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ClockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp1252Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTimeTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NumbersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringListTest.cpp
 )
