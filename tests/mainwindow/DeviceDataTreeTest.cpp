@@ -30,7 +30,6 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -285,13 +284,14 @@ TEST_F(DeviceDataTreeTest, DoubleClicksOpenFormatOrImport)
 
     // The root, and the read button: the import dialog modally, then the
     // tree shows what the dialog holds now.
+    bool shown = false;
+    WhenShown user(dialog.get(), [&](QWidget*) {
+        shown = dialog->isVisible() && dialog->isModal();
+        dialog->DeviceFile.reset();
+        dialog->reject();
+    });
     for (int pass = 0; pass < 2; ++pass) {
-        bool shown = false;
-        QTimer::singleShot(50, [&] {
-            shown = dialog->isVisible() && dialog->isModal();
-            dialog->DeviceFile.reset();
-            dialog->reject();
-        });
+        shown = false;
         if (pass == 0) {
             SelectNode(treeView.get(), Root());
             tree->Terminal_TreeViewDblClick(treeView.get());
@@ -482,7 +482,7 @@ TEST_F(DeviceDataTreeTest, ARebuildLeavesNoReferenceToTheNodesItRemoves)
     Press(Qt::LeftButton, Root()->child(1));
     workspace.SetSelectedFieldNode(Root()->child(1));
     ASSERT_EQ(workspace.SelectedProjectFile(), dialog->DeviceFile.get());
-    QTimer::singleShot(50, [&] {
+    WhenShown user(dialog.get(), [this](QWidget*) {
         LoadDeviceFile();
         dialog->reject();
     });
