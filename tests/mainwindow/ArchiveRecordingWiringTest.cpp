@@ -14,6 +14,7 @@
 #include "tests/support/FocusKeys.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/WidgetText.h"
@@ -26,9 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QEventLoop>
 #include <QScrollArea>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -423,11 +422,7 @@ TEST_F(ArchiveRecordingWiring, TheLiveMapFillsItsBoxAndFollowsTheWindowsSize)
         form->resize(width, height);
         for (int i = 0; i < 50 && !form->LateRefeshTimer->isActive(); ++i)
             Application->ProcessMessages();
-        for (int i = 0; i < 50 && form->LateRefeshTimer->isActive(); ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        EXPECT_TRUE(WaitUntil([&] { return !form->LateRefeshTimer->isActive(); }));
     };
     int cycles = 0;
     QSize before;

@@ -15,10 +15,12 @@
 #include "platform/Files.h"
 #include "platform/WidgetText.h"
 #include "tests/app/FirstRunTestSupport.h"
+#include "tests/device/PortTestClock.h"
 #include "tests/mainwindow/SimulatedCom.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/HandheldProfiles.h"
 #include "workspace/Workspace.h"
 
@@ -26,10 +28,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -284,13 +284,14 @@ TEST_F(DeviceDataTreeTest, DoubleClicksOpenFormatOrImport)
 
     // The root, and the read button: the import dialog modally, then the
     // tree shows what the dialog holds now.
+    bool shown = false;
+    WhenShown user(dialog.get(), [&](QWidget*) {
+        shown = dialog->isVisible() && dialog->isModal();
+        dialog->DeviceFile.reset();
+        dialog->reject();
+    });
     for (int pass = 0; pass < 2; ++pass) {
-        bool shown = false;
-        QTimer::singleShot(50, [&] {
-            shown = dialog->isVisible() && dialog->isModal();
-            dialog->DeviceFile.reset();
-            dialog->reject();
-        });
+        shown = false;
         if (pass == 0) {
             SelectNode(treeView.get(), Root());
             tree->Terminal_TreeViewDblClick(treeView.get());
@@ -408,7 +409,14 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
                          .Add("Log", "Feuchteindex", 7, {{5, 6}})
                          .Build());
     CComPortQEL2 port;
+    // The dialog's timers run on the test's clock, which stands still: the
+    // download's silence ends once the handheld has sent all it holds, and
+    // the dialog closes itself once its second has passed.
+    PortTestClock clock(PortTestClock::TimersOnThisClock);
+    dialog = std::make_unique<TTerminalForm>();
     dialog->SetPorts(&port, nullptr);
+    clock.TimeOutWhenQuiet(com7.sim, port);
+    clock.AdvanceWhen([this] { return dialog->AutoHide->Active(); }, TTerminalForm::AutoHideMs);
     TTerminalForm::SetPortListReader({}); // the registry's list of ports
     Optionen->PortIndex = 6;
     dialog->show();
@@ -424,11 +432,7 @@ TEST_F(DeviceDataTreeTest, FromTheHandheldThroughTheImportToAnOpenedField)
     EXPECT_EQ(dialog->DeviceText.substr(dialog->DeviceText.size() - 5), "@COM7");
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(NodeProject(Root()), dialog->DeviceFile.get());
-    QElapsedTimer clock;
-    clock.start();
-    while (dialog->isVisible() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(dialog->isVisible()) << "the dialog closed itself";
+    EXPECT_TRUE(WaitUntil([this] { return !dialog->isVisible(); })) << "the dialog closed itself";
 
     treeView->show();
     for (int i = 0; i < 2; ++i) {
@@ -478,7 +482,7 @@ TEST_F(DeviceDataTreeTest, ARebuildLeavesNoReferenceToTheNodesItRemoves)
     Press(Qt::LeftButton, Root()->child(1));
     workspace.SetSelectedFieldNode(Root()->child(1));
     ASSERT_EQ(workspace.SelectedProjectFile(), dialog->DeviceFile.get());
-    QTimer::singleShot(50, [&] {
+    WhenShown user(dialog.get(), [this](QWidget*) {
         LoadDeviceFile();
         dialog->reject();
     });

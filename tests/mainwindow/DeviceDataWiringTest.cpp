@@ -14,8 +14,10 @@
 #include "reports/ReportPart.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/WidgetText.h"
+#include "tests/device/PortTestClock.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/HandheldProfiles.h"
 
 #include <QApplication>
@@ -343,9 +345,21 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
         return stream.Add("Log", "Feuchteindex", 7, {{5, 6}}).Build();
     };
     device.SetMemory(memory(1));
+    // The import dialog's timers run on the test's clock, which stands still:
+    // the download's silence ends once the handheld has sent all it holds,
+    // and the dialog closes itself once its second has passed.
+    PortTestClock clock(PortTestClock::TimersOnThisClock);
     Create();
     Optionen->PortIndex = 6;
     Application->CreateForm(TerminalForm);
+    clock.TimeOutWhenQuiet(com7.sim, *MainForm->MainPort);
+    clock.When(
+        [&clock] {
+            if (TerminalForm && TerminalForm->isVisible() && TerminalForm->AutoHide->Active())
+                clock.Advance(TTerminalForm::AutoHideMs);
+            return false;
+        },
+        [] {});
     Show();
     SetActiveSheet(MainForm->PageFileChoose);
     QApplication::processEvents();
@@ -376,10 +390,7 @@ TEST_F(DeviceDataWiringTest, DeletingAFieldAfterAKeptOutDownloadTellsWhyNothingI
         if (showing < inDialog.size())
             inDialog[showing++]();
     });
-    auto waitClosed = [] {
-        for (int i = 0; i < 400 && TerminalForm->isVisible(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    auto waitClosed = [] { EXPECT_TRUE(WaitUntil([] { return !TerminalForm->isVisible(); })); };
     UserClick(MainForm->Button_ReadDevice);
     waitClosed();
     ASSERT_TRUE(TerminalForm->DeviceFile);

@@ -383,12 +383,22 @@ TEST_F(OpenPath, ABigTextTableShowsItsProgressWhileTheWindowAnswers)
 {
     LocaleGuard locale(FormatSettings::English());
     const std::string table = projects_ + "/big.csv";
-    std::string text;
-    for (int row = 0; row < 1000; ++row) {
-        for (int column = 0; column < 200; ++column)
-            text += (column ? ";" : "") + std::to_string(row % 97) + "." + std::to_string(column % 10);
-        text += "\r\n";
+    // Row r holds (r % 97).(c % 10) in column c: the 97 different rows are
+    // made once.
+    std::vector<std::string> rows(97);
+    for (size_t kind = 0; kind < rows.size(); ++kind) {
+        const std::string whole = std::to_string(kind) + ".";
+        for (int column = 0; column < 200; ++column) {
+            if (column)
+                rows[kind] += ';';
+            rows[kind] += whole;
+            rows[kind] += static_cast<char>('0' + column % 10);
+        }
+        rows[kind] += "\r\n";
     }
+    std::string text;
+    for (int row = 0; row < 1000; ++row)
+        text += rows[static_cast<size_t>(row % 97)];
     WriteTestFile(table, text);
     std::vector<std::string> shown;
     QTimer watch;
