@@ -37,11 +37,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -486,34 +489,61 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
 // from a burst of 3 on one write holds more than the port's receive buffer
 // (266 bytes) and a block lies split across two reads; a burst of 8 holds
 // nearly four buffers. Each burst is listened to at least twice over.
-TEST(Devsim, StreamedBurstsLoseNoBlock)
+void ListenToBursts(int burst)
 {
-    for (int burst : {2, 3, 8}) {
-        SCOPED_TRACE("burst " + std::to_string(burst));
-        Devsim devsim;
-        CComPortQEL2 port;
-        ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", QString::number(burst)}, port));
-        // A listen that nothing ends would wait for ever: the test gives up.
-        QTimer giveUp;
-        QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
-        giveUp.start(20000);
-        int32_t next = -1; // the first value of the data set expected next
-        for (int listen = 0; listen < 2 * burst + 2; ++listen) {
-            ValueBlockRequest request;
-            request.Request = 0x80 | 19;
-            std::vector<int32_t> values;
-            int error = 0;
-            ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
-            ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
-            if (next >= 0)
-                ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
-            next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
-        }
-        port.Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
+    SCOPED_TRACE("burst " + std::to_string(burst));
+    Devsim devsim;
+    CComPortQEL2 port;
+    ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", QString::number(burst)}, port));
+    // A listen that nothing ends would wait for ever: the test gives up.
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
+    giveUp.start(20000);
+    int32_t next = -1; // the first value of the data set expected next
+    for (int listen = 0; listen < 2 * burst + 2; ++listen) {
+        ValueBlockRequest request;
+        request.Request = 0x80 | 19;
+        std::vector<int32_t> values;
+        int error = 0;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
+        ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
+        if (next >= 0)
+            ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
+        next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
     }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
 }
 
+// Each burst's simulator streams at its real measurement period, so the
+// three bursts run at the same time: a process has one line open at a time,
+// so the bursts 2 and 3 are listened to by this test run once more in
+// processes of its own (KELMO_TEST_STREAM_BURST names the burst), and 8 here.
+TEST(Devsim, StreamedBurstsLoseNoBlock)
+{
+    if (const char* only = std::getenv("KELMO_TEST_STREAM_BURST")) {
+        ListenToBursts(std::atoi(only));
+        return;
+    }
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int burst : {2, 3}) {
+        auto& other = others.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELMO_TEST_STREAM_BURST", QString::number(burst));
+        other->setProcessEnvironment(environment);
+        other->setProcessChannelMode(QProcess::MergedChannels);
+        other->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=Devsim.StreamedBurstsLoseNoBlock", "--gtest_brief=1"});
+    }
+    ListenToBursts(8);
+    for (const auto& other : others) {
+        const bool finished = other->state() == QProcess::NotRunning || other->waitForFinished(60000);
+        const std::string output = other->readAll().toStdString();
+        EXPECT_TRUE(finished) << output;
+        EXPECT_EQ(other->exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(other->exitCode(), 0) << output;
+    }
+}
 } // namespace
 
 namespace {
