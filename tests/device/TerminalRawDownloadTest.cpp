@@ -270,7 +270,9 @@ TEST_F(RawDownloadTest, DeviceDyingMidwayKeepsTheWholeDataSets)
     CutStreamAfter(static_cast<int>(full.size()) - 4); // inside the last data set
     endAnswers = false; // the line hangs up before it falls silent
     converter.RawSilenceMs = 2000;
-    Later(400, [this] { sim.HangUp(); });
+    // The line hangs up once the device sent what it had.
+    const int sent = static_cast<int>(full.size()) - 4;
+    clock.When([this, sent] { return port.GetReceivedCount() >= sent; }, [this] { sim.HangUp(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterFailed);
     EXPECT_TRUE(converter.PartialResults);
@@ -287,7 +289,9 @@ TEST_F(RawDownloadTest, CancelEndsTheStreamAndKeepsWhatArrivedWhole)
     CutStreamAfter(static_cast<int>(full.size()) - 4);
     endAnswers = false; // cancelled before the line falls silent
     converter.RawSilenceMs = 5000;
-    Later(300, [this] { converter.Cancel(); });
+    // The user cancels once the device sent what it had.
+    const int sent = static_cast<int>(full.size()) - 4;
+    clock.When([this, sent] { return port.GetReceivedCount() >= sent; }, [this] { converter.Cancel(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterDeclined);
     EXPECT_TRUE(converter.PartialResults);
