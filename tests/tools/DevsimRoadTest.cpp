@@ -25,6 +25,7 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "tests/support/FocusKeys.h"
@@ -50,6 +51,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -548,6 +550,31 @@ TEST(Devsim, StreamedBurstsLoseNoBlock)
 
 namespace {
 
+// Real time, except that the program's sleeps (the pause between a
+// recording's data sets, the pause after a request that expects no answer)
+// pass at once and move the clock on by their length; time-outs and timers
+// run on real time.
+class SleepsPassAtOnce : public SystemClock {
+public:
+    SleepsPassAtOnce() { SetClockSource(this); }
+    ~SleepsPassAtOnce() override { SetClockSource(nullptr); }
+    SleepsPassAtOnce(const SleepsPassAtOnce&) = delete;
+    SleepsPassAtOnce& operator=(const SleepsPassAtOnce&) = delete;
+
+    uint64_t TickMs() override { return SystemClock::TickMs() + slept_; }
+    void SleepMs(uint32_t ms) override { slept_ += ms; }
+    double LocalNow() override { return SystemClock::LocalNow() + Days(); }
+    void LocalNowAndOffset(double& local, double& offset) override
+    {
+        SystemClock::LocalNowAndOffset(local, offset);
+        local += Days();
+    }
+
+private:
+    double Days() const { return static_cast<double>(slept_.load()) / 86400000.0; }
+    std::atomic<uint64_t> slept_ {0};
+};
+
 // The archive recording's road: kelmo-devsim serves a bus of sensors, the
 // main window records from them into archives of the data folder, and the
 // archives show in the archive tree.
@@ -558,6 +585,7 @@ protected:
         ::unsetenv("KELMO_COM_MAP");
         MainWindowTest::TearDown();
     }
+    SleepsPassAtOnce clock;
     // kelmo-devsim with arguments behind the COM name they give, the main
     // window shown, and a 2D recording of four data sets from the sensors
     // 10 to 11 by ADC 1 that the stop button ends after its first file.
