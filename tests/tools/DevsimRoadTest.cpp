@@ -532,6 +532,10 @@ TEST(Devsim, StreamedBurstsLoseNoBlock)
         auto& other = others.emplace_back(std::make_unique<QProcess>());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELMO_TEST_STREAM_BURST", QString::number(burst));
+        // The process runs this test alone, whatever shard of its suite
+        // this one is.
+        for (const char* shards : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "KELMO_TEST_PROCESSES"})
+            environment.remove(shards);
         other->setProcessEnvironment(environment);
         other->setProcessChannelMode(QProcess::MergedChannels);
         other->start(QCoreApplication::applicationFilePath(),
