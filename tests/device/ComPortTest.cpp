@@ -493,10 +493,14 @@ TEST_F(SimulatedDevice, SecondTransactionWhileBusyIsRefused)
     bool nested = true;
     int errorSeen = -1;
     clock.When([this] { return port.ExpectedCount() != 0 && sim.Holding(); }, [&] {
+        // A second request that went out would wait behind the held answer:
+        // it is let through, so that the test fails instead of hanging.
+        clock.When([this] { return sim.RequestCount() > 1 && sim.Holding(); }, [this] { sim.ReleaseHeld(); });
         Put(port, {0x73});
         nested = port.SendReceive(1, 5, 0, -1);
         errorSeen = port.LastError;
-        sim.ReleaseHeld();
+        if (sim.Holding())
+            sim.ReleaseHeld();
     });
     ASSERT_TRUE(Serial());
     EXPECT_FALSE(nested);

@@ -627,9 +627,13 @@ TEST_F(Commands, ACommandWhileThePortIsBusyIsRefused)
     int innerError = 0;
     bool innerResult = true;
     clock.When([this] { return port.ExpectedCount() != 0 && sim.Holding(); }, [&] {
+        // A second request that went out would wait behind the held answer:
+        // it is let through, so that the test fails instead of hanging.
+        clock.When([this] { return sim.RequestCount() > 1 && sim.Holding(); }, [this] { sim.ReleaseHeld(); });
         uint32_t serial = 0;
         innerResult = port.ReadSerialNumber(innerError, serial);
-        sim.ReleaseHeld();
+        if (sim.Holding())
+            sim.ReleaseHeld();
     });
     int error = -1;
     std::string text;

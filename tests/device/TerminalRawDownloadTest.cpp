@@ -9,6 +9,7 @@
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace {
@@ -272,7 +273,9 @@ TEST_F(RawDownloadTest, DeviceDyingMidwayKeepsTheWholeDataSets)
     converter.RawSilenceMs = 2000;
     // The line hangs up once the device sent what it had.
     const int sent = static_cast<int>(full.size()) - 4;
-    clock.When([this, sent] { return port.GetReceivedCount() >= sent; }, [this] { sim.HangUp(); });
+    const QDeadlineTimer bound(60000);
+    clock.When([this, sent, bound] { return port.GetReceivedCount() >= sent || bound.hasExpired(); },
+               [this] { sim.HangUp(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterFailed);
     EXPECT_TRUE(converter.PartialResults);
@@ -291,7 +294,9 @@ TEST_F(RawDownloadTest, CancelEndsTheStreamAndKeepsWhatArrivedWhole)
     converter.RawSilenceMs = 5000;
     // The user cancels once the device sent what it had.
     const int sent = static_cast<int>(full.size()) - 4;
-    clock.When([this, sent] { return port.GetReceivedCount() >= sent; }, [this] { converter.Cancel(); });
+    const QDeadlineTimer bound(60000);
+    clock.When([this, sent, bound] { return port.GetReceivedCount() >= sent || bound.hasExpired(); },
+               [this] { converter.Cancel(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterDeclined);
     EXPECT_TRUE(converter.PartialResults);
