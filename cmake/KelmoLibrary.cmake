@@ -79,14 +79,20 @@ endfunction()
 # One CTest entry per test suite of the GoogleTest binary <target>, listed
 # when the binary is linked (cmake/KelmoSuiteTests.cmake). Until it is built,
 # a placeholder entry fails and says so.
+#
+# KELMO_SUITE_PROCESSES, set before, lists suites whose tests wait on device
+# lines as Suite=N: each such entry runs its tests in N processes of the
+# binary at the same time (tests/support/TestProcesses.h).
 function(kelmo_suite_tests target)
   set(_suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  string(REPLACE ";" "|" _processes "${KELMO_SUITE_PROCESSES}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D EXECUTABLE=$<TARGET_FILE:${target}>
       -D CTEST_FILE=${_suites}
       -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen|LC_ALL=C.UTF-8"
+      -D "PROCESSES=${_processes}"
       -P ${PROJECT_SOURCE_DIR}/cmake/KelmoSuiteTests.cmake
     BYPRODUCTS ${_suites}
     VERBATIM)

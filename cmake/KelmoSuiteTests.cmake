@@ -4,7 +4,9 @@
 # fonts, settings folders) once instead of once per case; the failing case's
 # name stays in the entry's output. ctest -R selects suites by name as before.
 #
-# Arguments (-D): EXECUTABLE, CTEST_FILE, ENVIRONMENT (entries joined by "|").
+# Arguments (-D): EXECUTABLE, CTEST_FILE, ENVIRONMENT (entries joined by "|"),
+# PROCESSES (Suite=N entries joined by "|": that suite's tests run in N
+# processes at the same time, through KELMO_TEST_PROCESSES).
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -19,6 +21,7 @@ if(NOT result EQUAL 0)
 endif()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+string(REPLACE "|" ";" processes "${PROCESSES}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 set(count 0)
@@ -27,9 +30,15 @@ foreach(line IN LISTS lines)
   # value-parameterised suites, "Prefix/Suite/0.  # TypeParam = ...".
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
+    set(suite_environment "${environment}")
+    foreach(entry IN LISTS processes)
+      if(entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+        list(APPEND suite_environment "KELMO_TEST_PROCESSES=${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
     string(APPEND script
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
+      "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${suite_environment}]==])\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

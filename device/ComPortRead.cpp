@@ -222,6 +222,12 @@ CComPortRead::~CComPortRead()
     control_->thread.join();
 }
 
+int CComPortRead::HandOversQueued()
+{
+    std::lock_guard<std::mutex> l(g_handOverLock);
+    return static_cast<int>(g_handOvers.size());
+}
+
 int CComPortRead::LiveThreads()
 {
     return g_liveThreads.load();

@@ -40,6 +40,9 @@ public:
     bool Suspended() const;
     // Reader threads whose loop is still running, in the whole process.
     static int LiveThreads();
+    // Chunks that reader threads have queued for the window thread and that
+    // it has not handled yet, in the whole process.
+    static int HandOversQueued();
 
     struct Control;
 

@@ -9,6 +9,8 @@
 #include "tests/app/SettingsTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,10 +63,15 @@ private:
         std::function<void()> action;
     };
 
+    // A box that shows has a window of its own: the few windows shown are
+    // looked through, not every widget of the program (QApplication::
+    // topLevelWidgets walks them all, at every tick).
     static TControlBox* OpenBox()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<TControlBox*>(widget);
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (!window->isVisible())
+                continue;
+            auto* box = qobject_cast<TControlBox*>(QWidget::find(window->winId()));
             if (box && box->isVisible() && box->ResultCode == 0)
                 return box;
         }

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -475,7 +476,8 @@ TEST_F(SimulatedDevice, UnaskedBytesAreDroppedAndTheReaderSuspended)
 TEST_F(SimulatedDevice, DisconnectWhileWaitingFailsWithNotConnected)
 {
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
-    Later(100, [this] { EXPECT_TRUE(port.Disconnect()); });
+    clock.When([this] { return port.ExpectedCount() != 0 && sim.RequestCount() > 0 && !sim.Serving(); },
+               [this] { EXPECT_TRUE(port.Disconnect()); });
     EXPECT_FALSE(Serial());
     EXPECT_EQ(port.LastError, 259);
     EXPECT_FALSE(port.Connected);
@@ -486,15 +488,19 @@ TEST_F(SimulatedDevice, DisconnectWhileWaitingFailsWithNotConnected)
 
 TEST_F(SimulatedDevice, SecondTransactionWhileBusyIsRefused)
 {
-    Reaction slow;
-    slow.delayMs = 300;
-    sim.QueueReaction(slow);
+    // The device holds its answer until the second call was made.
+    sim.QueueReaction(Reaction::Of(Reaction::Held));
     bool nested = true;
     int errorSeen = -1;
-    Later(50, [&] {
+    clock.When([this] { return port.ExpectedCount() != 0 && sim.Holding(); }, [&] {
+        // A second request that went out would wait behind the held answer:
+        // it is let through, so that the test fails instead of hanging.
+        clock.When([this] { return sim.RequestCount() > 1 && sim.Holding(); }, [this] { sim.ReleaseHeld(); });
         Put(port, {0x73});
         nested = port.SendReceive(1, 5, 0, -1);
         errorSeen = port.LastError;
+        if (sim.Holding())
+            sim.ReleaseHeld();
     });
     ASSERT_TRUE(Serial());
     EXPECT_FALSE(nested);
@@ -504,14 +510,21 @@ TEST_F(SimulatedDevice, SecondTransactionWhileBusyIsRefused)
 
 TEST_F(SimulatedDevice, WindowStaysResponsiveWhileWaiting)
 {
-    Reaction slow;
-    slow.delayMs = 600;
-    sim.QueueReaction(slow);
-    int ticks = 0;
+    // The device holds its answer until the window's timer ticked ten
+    // times, or for 10 s at most from its own thread.
+    sim.QueueReaction(Reaction::Of(Reaction::Held));
+    std::atomic<int> ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(20);
-    ASSERT_TRUE(Serial());
+    timer.start(2);
+    std::thread device([&] {
+        for (int waited = 0; waited < 10000 && (ticks < 10 || !sim.Holding()); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sim.ReleaseHeld();
+    });
+    const bool answered = Serial();
+    device.join();
+    ASSERT_TRUE(answered);
     EXPECT_GE(ticks, 10);
 }
 
@@ -564,7 +577,8 @@ TEST_F(SimulatedDevice, OverallLimitLeavesAFullMemoryItsLineTimeAndAQuarterMore)
 TEST_F(SimulatedDevice, ReadFailureEndsTheTransactionWithItsCode)
 {
     sim.QueueReaction(Reaction::Of(Reaction::Silent));
-    Later(100, [this] { sim.HangUp(); });
+    clock.When([this] { return port.ExpectedCount() != 0 && sim.RequestCount() > 0 && !sim.Serving(); },
+               [this] { sim.HangUp(); });
     EXPECT_FALSE(Serial());
     EXPECT_EQ(port.LastError, SerialError::DeviceNotConnected);
 }
@@ -763,7 +777,8 @@ TEST_F(SimulatedDevice, StopAndReconnectFromAPostedEventWhileNoiseArrivesDoesNot
         // The reader takes the noise and queues its hand-over behind the
         // timer's event.
         sim.Inject(noise);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (int waited = 0; waited < 1000 && CComPortRead::HandOversQueued() == 0; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(WaitUntil([&] { return done; }));
     }
     EXPECT_TRUE(Serial());

@@ -436,7 +436,7 @@ TEST_F(Commands, RequestsThatCannotBeCarriedAreNotSent)
         EXPECT_FALSE(c.call(error));
         EXPECT_EQ(error, c.error);
     }
-    EXPECT_TRUE(NothingSent(0));
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(Commands, BlockWriteStatuses)
@@ -622,14 +622,18 @@ TEST_F(Commands, ValuesOnFailure)
 
 TEST_F(Commands, ACommandWhileThePortIsBusyIsRefused)
 {
-    Reaction slow;
-    slow.delayMs = 300;
-    sim.QueueReaction(slow);
+    // The device holds its answer until the second command was tried.
+    sim.QueueReaction(Reaction::Of(Reaction::Held));
     int innerError = 0;
     bool innerResult = true;
-    QTimer::singleShot(50, QCoreApplication::instance(), [&] {
+    clock.When([this] { return port.ExpectedCount() != 0 && sim.Holding(); }, [&] {
+        // A second request that went out would wait behind the held answer:
+        // it is let through, so that the test fails instead of hanging.
+        clock.When([this] { return sim.RequestCount() > 1 && sim.Holding(); }, [this] { sim.ReleaseHeld(); });
         uint32_t serial = 0;
         innerResult = port.ReadSerialNumber(innerError, serial);
+        if (sim.Holding())
+            sim.ReleaseHeld();
     });
     int error = -1;
     std::string text;

@@ -188,7 +188,7 @@ TEST_F(MemoryImage, ABadHexItemAbortsBeforeAnythingIsSent)
                   "   -> Senden abgebrochen:\xFC" "bergebene Zeichenkette aus HEX-File-Puffer nicht korrekt "
                   "(leerzeichenseparierte HEX-Bytes)");
     }
-    EXPECT_TRUE(NothingSent(0));
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(MemoryImage, AFailedBlockNamesItsError)
@@ -252,7 +252,7 @@ TEST_F(MemoryImage, ABlockMovedOutsideTheMemoryIsNotSent)
     EXPECT_FALSE(port.WriteHexImage(Lines({DataLine(0x0100, 4, 0)}), &memo, 0xFFF0));
     EXPECT_NE(MemoLines(memo).back().find("->send to FFF0:00 01 02 03 FF "), std::string::npos);
     EXPECT_EQ(MemoLines(memo).back().substr(MemoLines(memo).back().size() - 18), "-> Fehler! Nr.:261");
-    EXPECT_TRUE(NothingSent(0));
+    EXPECT_TRUE(NothingSent());
 }
 
 devsim::SimCurve SensorCurve()
@@ -384,7 +384,7 @@ TEST_F(SweepRange, EndsWhereNoRangeCanBeFound)
 {
     int low = 0, high = 0;
     EXPECT_FALSE(port.FindSweepRange(3000, 0, low, high, nullptr)) << "no step";
-    EXPECT_TRUE(NothingSent(0));
+    EXPECT_TRUE(NothingSent());
 
     // A sensor that sweeps whatever it gets: the high side stops at the
     // largest frequency a request carries.

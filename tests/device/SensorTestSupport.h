@@ -53,6 +53,7 @@ protected:
         const std::string map = "COM" + std::to_string(Com) + "=" + sim.SlavePath();
         ::setenv("KELMO_COM_MAP", map.c_str(), 1);
         ASSERT_TRUE(port.Connect(Com, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+        writtenAtConnect = CComPort::BytesWrittenToLine();
         ClearVuz();
     }
     void TearDown() override
@@ -79,13 +80,18 @@ protected:
         const auto requests = sim.Requests();
         return requests.empty() ? Bytes() : requests.back().payload;
     }
-    // Whether no request arrives within a short while.
-    bool NothingSent(size_t before) const { return !sim.WaitForRequests(before + 1, 150); }
+    // Whether the port has written nothing to the line since it was
+    // connected, so that no request is on its way, and the sensor got none.
+    bool NothingSent() const
+    {
+        return CComPort::BytesWrittenToLine() == writtenAtConnect && sim.RequestCount() == 0;
+    }
 
     PortTestClock clock;
     devsim::DeviceSimulator sim;
     ScopedDialogScript dialogs;
     CComPortQEL2 port;
+    uint64_t writtenAtConnect = 0;
 };
 
 } // namespace sensortest

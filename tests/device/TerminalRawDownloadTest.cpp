@@ -9,6 +9,7 @@
 #include "tools/HandheldProfiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace {
@@ -270,7 +271,11 @@ TEST_F(RawDownloadTest, DeviceDyingMidwayKeepsTheWholeDataSets)
     CutStreamAfter(static_cast<int>(full.size()) - 4); // inside the last data set
     endAnswers = false; // the line hangs up before it falls silent
     converter.RawSilenceMs = 2000;
-    Later(400, [this] { sim.HangUp(); });
+    // The line hangs up once the device sent what it had.
+    const int sent = static_cast<int>(full.size()) - 4;
+    const QDeadlineTimer bound(60000);
+    clock.When([this, sent, bound] { return port.GetReceivedCount() >= sent || bound.hasExpired(); },
+               [this] { sim.HangUp(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterFailed);
     EXPECT_TRUE(converter.PartialResults);
@@ -287,7 +292,11 @@ TEST_F(RawDownloadTest, CancelEndsTheStreamAndKeepsWhatArrivedWhole)
     CutStreamAfter(static_cast<int>(full.size()) - 4);
     endAnswers = false; // cancelled before the line falls silent
     converter.RawSilenceMs = 5000;
-    Later(300, [this] { converter.Cancel(); });
+    // The user cancels once the device sent what it had.
+    const int sent = static_cast<int>(full.size()) - 4;
+    const QDeadlineTimer bound(60000);
+    clock.When([this, sent, bound] { return port.GetReceivedCount() >= sent || bound.hasExpired(); },
+               [this] { converter.Cancel(); });
     EXPECT_FALSE(converter.Convert(nullptr));
     EXPECT_EQ(converter.Status, ConverterDeclined);
     EXPECT_TRUE(converter.PartialResults);

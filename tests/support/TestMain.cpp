@@ -9,6 +9,7 @@
 
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
+#include "tests/support/TestProcesses.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 void SetPrivateFolder(const char* variable, const std::string& base, const char* name)
@@ -88,9 +90,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The arguments as given: GoogleTest takes its own out of argv.
+    const std::vector<char*> arguments(argv, argv + argc);
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    if (const int processes = TestProcessesAsked())
+        return RunTestProcesses(processes, arguments);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-home-XXXXXX").string();
     const bool home = ::mkdtemp(pattern.data()) != nullptr;

@@ -25,6 +25,7 @@
 #include "devicesetup/ParaSet.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/ChartSeries.h"
+#include "platform/Clock.h"
 #include "platform/StringGrid.h"
 #include "platform/Tags.h"
 #include "tests/support/FocusKeys.h"
@@ -37,21 +38,25 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -486,37 +491,93 @@ TEST(Devsim, StreamingSensorSendsWhatItMeasures)
 // from a burst of 3 on one write holds more than the port's receive buffer
 // (266 bytes) and a block lies split across two reads; a burst of 8 holds
 // nearly four buffers. Each burst is listened to at least twice over.
-TEST(Devsim, StreamedBurstsLoseNoBlock)
+void ListenToBursts(int burst)
 {
-    for (int burst : {2, 3, 8}) {
-        SCOPED_TRACE("burst " + std::to_string(burst));
-        Devsim devsim;
-        CComPortQEL2 port;
-        ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", QString::number(burst)}, port));
-        // A listen that nothing ends would wait for ever: the test gives up.
-        QTimer giveUp;
-        QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
-        giveUp.start(20000);
-        int32_t next = -1; // the first value of the data set expected next
-        for (int listen = 0; listen < 2 * burst + 2; ++listen) {
-            ValueBlockRequest request;
-            request.Request = 0x80 | 19;
-            std::vector<int32_t> values;
-            int error = 0;
-            ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
-            ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
-            if (next >= 0)
-                ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
-            next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
-        }
-        port.Disconnect();
-        ::unsetenv("KELMO_COM_MAP");
+    SCOPED_TRACE("burst " + std::to_string(burst));
+    Devsim devsim;
+    CComPortQEL2 port;
+    ASSERT_NO_FATAL_FAILURE(ListenToStreamingDevsim(devsim, {"--stream-burst", QString::number(burst)}, port));
+    // A listen that nothing ends would wait for ever: the test gives up.
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&port] { port.EndPendingWait(); });
+    giveUp.start(20000);
+    int32_t next = -1; // the first value of the data set expected next
+    for (int listen = 0; listen < 2 * burst + 2; ++listen) {
+        ValueBlockRequest request;
+        request.Request = 0x80 | 19;
+        std::vector<int32_t> values;
+        int error = 0;
+        ASSERT_TRUE(port.ReadValueBlock(error, 1, 3, request, values)) << "listen " << listen << ": " << error;
+        ASSERT_EQ(request.RecordsReceived, 19) << "full blocks only";
+        if (next >= 0)
+            ASSERT_EQ(values[0], next) << "listen " << listen << " follows the one before";
+        next = values[static_cast<size_t>(3 * 19 - 1)] + 1;
     }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
 }
 
+// Each burst's simulator streams at its real measurement period, so the
+// three bursts run at the same time: a process has one line open at a time,
+// so the bursts 2 and 3 are listened to by this test run once more in
+// processes of its own (KELMO_TEST_STREAM_BURST names the burst), and 8 here.
+TEST(Devsim, StreamedBurstsLoseNoBlock)
+{
+    if (const char* only = std::getenv("KELMO_TEST_STREAM_BURST")) {
+        ListenToBursts(std::atoi(only));
+        return;
+    }
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int burst : {2, 3}) {
+        auto& other = others.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELMO_TEST_STREAM_BURST", QString::number(burst));
+        // The process runs this test alone, whatever shard of its suite
+        // this one is.
+        for (const char* shards : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "KELMO_TEST_PROCESSES"})
+            environment.remove(shards);
+        other->setProcessEnvironment(environment);
+        other->setProcessChannelMode(QProcess::MergedChannels);
+        other->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=Devsim.StreamedBurstsLoseNoBlock", "--gtest_brief=1"});
+    }
+    ListenToBursts(8);
+    for (const auto& other : others) {
+        const bool finished = other->state() == QProcess::NotRunning || other->waitForFinished(60000);
+        const std::string output = other->readAll().toStdString();
+        EXPECT_TRUE(finished) << output;
+        EXPECT_EQ(other->exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(other->exitCode(), 0) << output;
+    }
+}
 } // namespace
 
 namespace {
+
+// Real time, except that the program's sleeps (the pause between a
+// recording's data sets, the pause after a request that expects no answer)
+// pass at once and move the clock on by their length; time-outs and timers
+// run on real time.
+class SleepsPassAtOnce : public SystemClock {
+public:
+    SleepsPassAtOnce() { SetClockSource(this); }
+    ~SleepsPassAtOnce() override { SetClockSource(nullptr); }
+    SleepsPassAtOnce(const SleepsPassAtOnce&) = delete;
+    SleepsPassAtOnce& operator=(const SleepsPassAtOnce&) = delete;
+
+    uint64_t TickMs() override { return SystemClock::TickMs() + slept_; }
+    void SleepMs(uint32_t ms) override { slept_ += ms; }
+    double LocalNow() override { return SystemClock::LocalNow() + Days(); }
+    void LocalNowAndOffset(double& local, double& offset) override
+    {
+        SystemClock::LocalNowAndOffset(local, offset);
+        local += Days();
+    }
+
+private:
+    double Days() const { return static_cast<double>(slept_.load()) / 86400000.0; }
+    std::atomic<uint64_t> slept_ {0};
+};
 
 // The archive recording's road: kelmo-devsim serves a bus of sensors, the
 // main window records from them into archives of the data folder, and the
@@ -528,6 +589,7 @@ protected:
         ::unsetenv("KELMO_COM_MAP");
         MainWindowTest::TearDown();
     }
+    SleepsPassAtOnce clock;
     // kelmo-devsim with arguments behind the COM name they give, the main
     // window shown, and a 2D recording of four data sets from the sensors
     // 10 to 11 by ADC 1 that the stop button ends after its first file.
