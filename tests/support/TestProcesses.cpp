@@ -1,5 +1,6 @@
 #include "tests/support/TestProcesses.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -55,9 +56,10 @@ int RunTestProcesses(int count, const std::vector<char*>& arguments)
         Shard& shard = shards[i];
         if (shard.pid > 0) {
             int status = 0;
-            while (::waitpid(shard.pid, &status, 0) < 0) {
+            pid_t ended = -1;
+            while ((ended = ::waitpid(shard.pid, &status, 0)) < 0 && errno == EINTR) {
             }
-            const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const bool ok = ended == shard.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
             passed = passed && ok;
             std::printf("[ process %zu of %d %s ]\n", i + 1, count, ok ? "passed" : "FAILED");
         }
