@@ -2,7 +2,7 @@
 // pixels, the plain fill of the same image for comparison, a field with more
 // points than pixels, a printer page at 600 dpi with large cells whose
 // band borders are quartered deeply, and a large field with its values
-// written at the points.
+// written at the points, of many different texts and of a hundred.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "views/FieldImageSizing.h"
@@ -120,5 +120,25 @@ void BM_ValuesAtThePointsOfField400(benchmark::State& state)
     state.counters["points"] = 400.0 * 400.0;
 }
 BENCHMARK(BM_ValuesAtThePointsOfField400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with whole values 0 .. 99 (a hundred different texts): each text
+// is measured and laid out once, however often it is written.
+void BM_WholeValuesAtThePointsOfField400(benchmark::State& state)
+{
+    auto field = HillField(400, 400, 20);
+    for (int c = 0; c < 400; ++c)
+        for (int r = 0; r < 400; ++r)
+            field->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = (c + r) % 100;
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter canvas(&image);
+        canvas.setBrush(Qt::white);
+        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotNoRulers | kPlotValues);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["points"] = 400.0 * 400.0;
+}
+BENCHMARK(BM_WholeValuesAtThePointsOfField400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
