@@ -20,7 +20,7 @@ void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, cons
 CanvasTexts::CanvasTexts(QPainter& canvas)
     : canvas_(canvas),
       glyphs_(canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster
-              && canvas.layoutDirection() == Qt::LeftToRight),
+              && canvas.layoutDirection() != Qt::RightToLeft),
       ascent_(QFontMetrics(canvas.font(), canvas.device()).ascent())
 {
 }
@@ -44,7 +44,13 @@ void CanvasTexts::Write(int x, int y, const std::string& text)
         CanvasTextOut(canvas_, x, y, text);
         return;
     }
+    // A text written once is not worth its layout.
     Text& laid = Of(text);
+    if (!laid.Written) {
+        laid.Written = true;
+        canvas_.drawText(x, y + ascent_, AnsiToQString(text));
+        return;
+    }
     if (!laid.Laid) {
         // One line as wide as the text: its glyphs stand from the layout's
         // left edge, its baseline at the line's ascent.

@@ -16,9 +16,9 @@ void CanvasTextOut(QPainter& canvas, int x, int y, const std::string& text, cons
 // Many texts, few of them different (the values at the points of a map), on
 // one canvas in one font: each text is measured and laid out once. Shaping a
 // text is most of what measuring and writing it costs. On a picture a text
-// is drawn from its laid-out glyphs, which the raster engine draws as it
-// draws the text itself; on other devices (a printer's page) it is written
-// as a text. The canvas keeps its font while the object lives.
+// written again is drawn from its laid-out glyphs, which the raster engine
+// draws as it draws the text itself; on other devices (a printer's page) it
+// is written as a text each time. The canvas keeps its font while the object lives.
 class CanvasTexts {
 public:
     explicit CanvasTexts(QPainter& canvas);
@@ -30,6 +30,7 @@ public:
 private:
     struct Text {
         int Width = 0;
+        bool Written = false;
         bool Laid = false;
         QList<QGlyphRun> Runs;
         double Ascent = 0;
