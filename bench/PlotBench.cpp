@@ -2,7 +2,7 @@
 // pixels, the plain fill of the same image for comparison, a field with more
 // points than pixels, a printer page at 600 dpi with large cells whose
 // band borders are quartered deeply, and a large field with its values
-// written at the points.
+// written at the points, of many different texts and of a hundred.
 #include "data/FarbProfil.h"
 #include "data/Messfeld.h"
 #include "views/FieldImageSizing.h"
@@ -106,19 +106,36 @@ BENCHMARK(BM_Field1000OnThe2DPage)->Unit(benchmark::kMillisecond)->Iterations(1)
 // A field of 400 x 400 points with the values written at its points on a
 // picture of 4000 x 4000: most values are left out, where they would run
 // into one already written.
-void BM_ValuesAtThePointsOfField400(benchmark::State& state)
+void DrawValues(benchmark::State& state, CMessfeld& field)
 {
-    auto field = HillField(400, 400, 20);
     QImage image(4000, 4000, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter canvas(&image);
         canvas.setBrush(Qt::white);
-        CMessfeld2DPlot plot(nullptr, &canvas, field.get());
+        CMessfeld2DPlot plot(nullptr, &canvas, &field);
         plot.Draw(kPlotKeepEdits | kPlotHideEdits | kPlotNoRulers | kPlotValues);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["points"] = 400.0 * 400.0;
+    state.counters["points"] = static_cast<double>(field.Columns) * field.Rows;
+}
+
+void BM_ValuesAtThePointsOfField400(benchmark::State& state)
+{
+    auto field = HillField(400, 400, 20);
+    DrawValues(state, *field);
 }
 BENCHMARK(BM_ValuesAtThePointsOfField400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with whole values 0 .. 99 (a hundred different texts): each text
+// is measured and laid out once, however often it is written.
+void BM_WholeValuesAtThePointsOfField400(benchmark::State& state)
+{
+    auto field = HillField(400, 400, 20);
+    for (int c = 0; c < 400; ++c)
+        for (int r = 0; r < 400; ++r)
+            field->Values[static_cast<size_t>(c)][static_cast<size_t>(r)] = (c + r) % 100;
+    DrawValues(state, *field);
+}
+BENCHMARK(BM_WholeValuesAtThePointsOfField400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

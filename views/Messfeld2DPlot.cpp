@@ -717,6 +717,7 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
             const int th = TextHeight(canvas, "0");
             const int valueGap = std::max(1, TextWidth(canvas, "0") / 4);
             WrittenPlaces written;
+            CanvasTexts texts(canvas);
             for (int i = 0; i < columns; ++i) {
                 for (int j = 0; j < rows; ++j) {
                     const double value = CellValue(field, matrixColumn(i), matrixRow(j));
@@ -737,13 +738,13 @@ void CMessfeld2DPlot::DrawOn(QPainter& canvas, const QRect& target, bool imageDr
                     if (written.Overlaps(placeOf(0)))
                         continue;
                     const std::string t = FormatFloat("0.##", value);
-                    const QRect place = placeOf(TextWidth(canvas, t));
+                    const QRect place = placeOf(texts.Width(t));
                     if (written.Overlaps(place))
                         continue;
                     const int x = place.left() + valueGap, y = place.top();
                     written.Add(place);
                     canvas.setPen(ValueTextColour(profile.GetColor(value), flags & kPlotPrinting));
-                    CanvasTextOut(canvas, x, y, t);
+                    texts.Write(x, y, t);
                 }
             }
             sizer.Scale(1.25);

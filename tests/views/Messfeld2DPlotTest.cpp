@@ -4,6 +4,8 @@
 #include "data/Messfeld.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/views/PaintRecorder.h"
+#include "platform/Fonts.h"
+#include "views/CanvasText.h"
 #include "views/IsoBandPainter.h"
 
 #include <gtest/gtest.h>
@@ -584,6 +586,42 @@ TEST(Messfeld2DPlotEdits, StoreRulersToField)
     EXPECT_EQ(points->Width, 250);
     EXPECT_EQ(points->Height, 700);
     EXPECT_EQ(points->XOffset, 0);
+}
+
+// The values at the points are measured and laid out once per text: on a
+// picture (at the screen's scales too), a text written again looks as the
+// text written by itself, and is as wide.
+TEST(Messfeld2DPlot, AValueTextWrittenAgainLooksAsWrittenAlone)
+{
+    const std::vector<std::string> texts {"0", "7", "12.5", "-3.04", "1234.56", "12.5", "7", "-3.04"};
+    for (qreal scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QImage alone(400, 300, QImage::Format_RGB32), cached(400, 300, QImage::Format_RGB32);
+        for (QImage* image : {&alone, &cached}) {
+            image->setDevicePixelRatio(scale);
+            image->fill(Qt::white);
+        }
+        QPainter a(&alone), c(&cached);
+        for (QPainter* canvas : {&a, &c}) {
+            QFont font = canvas->font();
+            font.setPointSizeF(font.pointSizeF() * 0.8);
+            canvas->setFont(font);
+        }
+        CanvasTexts written(c);
+        for (int round = 0; round < 3; ++round)
+            for (size_t k = 0; k < texts.size(); ++k) {
+                const int x = 3 + static_cast<int>(k) * 31 + round, y = 5 + round * 60 + static_cast<int>(k % 3) * 17;
+                const QColor pen = QColor::fromHsv(static_cast<int>(k) * 40 % 360, 220, 160);
+                a.setPen(pen);
+                c.setPen(pen);
+                CanvasTextOut(a, x, y, texts[k]);
+                EXPECT_EQ(written.Width(texts[k]), TextWidth(a, texts[k])) << texts[k];
+                written.Write(x, y, texts[k]);
+            }
+        a.end();
+        c.end();
+        EXPECT_TRUE(alone == cached);
+    }
 }
 
 } // namespace
