@@ -111,7 +111,9 @@ public:
             for (const std::string& item : Items(text)) {
                 if (item.size() < 3 || !HasLetter(item) || own.count(Lower(item)))
                     continue;
-                whole_.insert(item);
+                // An item met before is looked up once.
+                if (!whole_.insert(item).second)
+                    continue;
                 if (item.size() >= kPrefix && ownAll.find(item) == std::string::npos) {
                     byPrefix_.emplace(item.substr(0, kPrefix), parts_.size());
                     parts_.push_back(item);
