@@ -62,7 +62,9 @@ protected:
         Application->ProcessMessages();
         const QPixmap picture = MainForm->grab();
         ASSERT_FALSE(picture.isNull());
-        ASSERT_TRUE(picture.save(folder + "/" + name, "PNG"));
+        // Quality 89 is zlib's fastest level: the same pixels at a fraction
+        // of the default level's time.
+        ASSERT_TRUE(picture.save(folder + "/" + name, "PNG", 89));
     }
     // An archive of records files of one field each, made by make.
     std::string WriteArchive(int records, const std::function<void(CMessfeld&, int)>& make)

@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -110,28 +111,41 @@ public:
             for (const std::string& item : Items(text)) {
                 if (item.size() < 3 || !HasLetter(item) || own.count(Lower(item)))
                     continue;
-                whole_.insert(item);
-                if (item.size() >= 8 && ownAll.find(item) == std::string::npos)
+                // An item met before is looked up once.
+                if (!whole_.insert(item).second)
+                    continue;
+                if (item.size() >= kPrefix && ownAll.find(item) == std::string::npos) {
+                    byPrefix_.emplace(item.substr(0, kPrefix), parts_.size());
                     parts_.push_back(item);
+                }
             }
         }
     }
 
-    // The foreign text that text shows, or empty.
+    // The foreign text that text shows, or empty: the whole text, or else
+    // the first of the long items (in the table's order) that it holds.
+    // The long items are looked up by their first characters at each place
+    // of the text instead of searching the text for each of them.
     std::string Find(const std::string& text) const
     {
         const std::string trimmed = Trimmed(text);
         if (whole_.count(trimmed))
             return trimmed;
-        for (const std::string& part : parts_)
-            if (trimmed.find(part) != std::string::npos)
-                return part;
-        return {};
+        std::size_t first = parts_.size();
+        for (std::size_t at = 0; at + kPrefix <= trimmed.size(); ++at) {
+            const auto [from, to] = byPrefix_.equal_range(trimmed.substr(at, kPrefix));
+            for (auto it = from; it != to; ++it)
+                if (it->second < first && trimmed.compare(at, parts_[it->second].size(), parts_[it->second]) == 0)
+                    first = it->second;
+        }
+        return first < parts_.size() ? parts_[first] : std::string();
     }
 
 private:
+    static constexpr std::size_t kPrefix = 8;
     std::set<std::string> whole_;
     std::vector<std::string> parts_;
+    std::unordered_multimap<std::string, std::size_t> byPrefix_;
 };
 
 struct Shown {

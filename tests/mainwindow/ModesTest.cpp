@@ -362,7 +362,9 @@ TEST_F(Modes, PictureOfEachMode)
         const QPixmap picture = form->grab();
         ASSERT_FALSE(picture.isNull());
         const QString path = folder + QString("/MainForm_mode%1.png").arg(mode);
-        ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+        // Quality 89 is zlib's fastest level: the same pixels at a fraction
+        // of the default level's time.
+        ASSERT_TRUE(picture.save(path, "PNG", 89)) << path.toStdString();
         EXPECT_EQ(QPixmap(path).size(), form->size());
     }
 }
