@@ -10,11 +10,14 @@
 
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
+#include "platform/StringList.h"
+#include "platform/WidgetText.h"
 #include "views/FormControls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -109,5 +112,32 @@ void BM_LargestFileCalibrationBranchShown(benchmark::State& state)
     set.reset();
 }
 BENCHMARK(BM_LargestFileCalibrationBranchShown)->Unit(benchmark::kMillisecond);
+
+// A save of the largest set lists the lines of its ".hex" in the page's info
+// memo, shown: once line by line (the memo laid out and scrolled after each
+// line), once all lines in one append, which leaves the same memo.
+void BM_LargestSetListedInMemo(benchmark::State& state)
+{
+    static LargestParameterFile file;
+    TStringList hex;
+    hex.LoadFromFile(file.folder.Path() + "/largest.hex");
+    QPlainTextEdit memo;
+    memo.resize(300, 160);
+    memo.show();
+    QApplication::processEvents();
+    const bool atOnce = state.range(0) != 0;
+    for (auto _ : state) {
+        memo.clear();
+        if (atOnce) {
+            AddLines(&memo, hex);
+        } else {
+            for (int i = 0; i < hex.Count(); ++i)
+                AddLine(&memo, hex[i]);
+        }
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = hex.Count();
+}
+BENCHMARK(BM_LargestSetListedInMemo)->ArgName("atOnce")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -493,6 +493,11 @@ void CDeviceSetupPart::Info(const std::string& line)
     DeviceSetup_InfoMemo->appendPlainText(AnsiToQString(line));
 }
 
+void CDeviceSetupPart::Info(const TStringList& lines)
+{
+    AddLines(DeviceSetup_InfoMemo, lines);
+}
+
 void CDeviceSetupPart::InfoLines(const std::vector<int>& textIds)
 {
     DeviceSetup_InfoMemo->clear();

@@ -38,6 +38,7 @@ class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class TStringList;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -209,6 +210,8 @@ private:
     void RebuildCurvesBranch(CParaSet& set);
     void InfoLines(const std::vector<int>& textIds);
     void Info(const std::string& line);
+    // Many lines at once, as Info for each in turn shows them.
+    void Info(const TStringList& lines);
     // Clears the tree, deleting the sets of its nodes; no set is current.
     void ClearTree();
     // The nodes that may hold a parameter set: the top-level nodes (the

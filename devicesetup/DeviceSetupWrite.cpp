@@ -302,15 +302,13 @@ void CDeviceSetupPart::DeviceSetupButton_Write2FileClick(QObject*)
         }
         Info(hexPath);
         if (listLines)
-            for (int i = 0; i < hexLines.Count(); ++i)
-                Info(hexLines[i]);
+            Info(hexLines);
         files.emplace_back(hexPath, hexLines.Text());
     }
     Info(Optionen->GetText(5882));
     Info(set->FilePath);
     if (listLines)
-        for (int i = 0; i < set->ParaLines.Count(); ++i)
-            Info(set->ParaLines[i]);
+        Info(set->ParaLines);
     files.emplace_back(set->FilePath, set->ParaLines.Text());
     // Both files are written in full beside the old ones before either
     // replaces its old file: they change together or not at all.

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -216,6 +217,28 @@ TStringList GetLines(const QPlainTextEdit* memo)
 void AddLine(QPlainTextEdit* memo, const std::string& line)
 {
     memo->appendPlainText(DisplayText(line));
+}
+
+void AddLines(QPlainTextEdit* memo, const TStringList& lines)
+{
+    // An append to an empty memo starts no new line, and an empty line
+    // leaves it empty: the empty lines before the first text are dropped.
+    // The lines are joined by paragraph separators, each one line break
+    // however the line before it ends.
+    bool empty = memo->document()->isEmpty();
+    bool first = true;
+    QString text;
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (empty && lines[i].empty())
+            continue;
+        if (!first)
+            text += QChar::ParagraphSeparator;
+        text += DisplayText(lines[i]);
+        first = false;
+        empty = false;
+    }
+    if (!first)
+        memo->appendPlainText(text);
 }
 
 void SetItems(QComboBox* box, const TStringList& items)

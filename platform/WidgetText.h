@@ -40,6 +40,9 @@ std::string GetText(const QObject* control);
 void SetLines(QPlainTextEdit* memo, const TStringList& lines);
 TStringList GetLines(const QPlainTextEdit* memo);
 void AddLine(QPlainTextEdit* memo, const std::string& line);
+// The memo afterwards holds what AddLine for each line in turn leaves, in
+// one append: the memo is laid out and scrolled once, not once per line.
+void AddLines(QPlainTextEdit* memo, const TStringList& lines);
 
 // Combo box items; an item may carry an integer value (the Qt user role).
 void SetItems(QComboBox* box, const TStringList& items);

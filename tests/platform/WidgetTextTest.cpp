@@ -17,12 +17,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +79,49 @@ TEST(WidgetText, MemoLinesAndText)
     EXPECT_EQ(GetLines(&memo).Count(), 3);
     SetText(&memo, "");
     EXPECT_EQ(GetLines(&memo).Count(), 0);
+}
+
+// Lines added at once leave the memo as adding them one by one does: its
+// text, its lines and, shown, where it is scrolled to.
+TEST(WidgetText, MemoLinesAddedAtOnceAsOneByOne)
+{
+    const struct {
+        std::vector<std::string> before;
+        std::vector<std::string> added;
+    } cases[] = {
+        {{}, {"eins", "zwei"}},
+        {{}, {"", "", "eins", "", "zwei", ""}},
+        {{}, {"", ""}},
+        {{"alt"}, {"", "eins"}},
+        {{"alt"}, {""}},
+        {{"alt"}, {"ende\r", "cr\rlf\r\n", "\r\n", "nach"}},
+        {{}, {"\n", "x"}},
+        {{"alt"}, {}},
+        {std::vector<std::string>(40, "davor"), std::vector<std::string>(60, "0123456789 \xB1")},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit oneByOne;
+        QPlainTextEdit atOnce;
+        TStringList added;
+        for (QPlainTextEdit* memo : {&oneByOne, &atOnce}) {
+            memo->resize(200, 120);
+            memo->show();
+            for (const std::string& line : c.before)
+                AddLine(memo, line);
+        }
+        for (const std::string& line : c.added) {
+            AddLine(&oneByOne, line);
+            added.Add(line);
+        }
+        AddLines(&atOnce, added);
+        QCoreApplication::processEvents();
+        const std::string trace = added.Text();
+        EXPECT_EQ(atOnce.toPlainText(), oneByOne.toPlainText()) << trace;
+        EXPECT_EQ(atOnce.blockCount(), oneByOne.blockCount()) << trace;
+        EXPECT_EQ(atOnce.document()->isEmpty(), oneByOne.document()->isEmpty()) << trace;
+        EXPECT_EQ(atOnce.verticalScrollBar()->maximum(), oneByOne.verticalScrollBar()->maximum()) << trace;
+        EXPECT_EQ(atOnce.verticalScrollBar()->value(), oneByOne.verticalScrollBar()->value()) << trace;
+    }
 }
 
 TEST(WidgetText, ComboItemsValuesAndText)
