@@ -26,6 +26,10 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 using devsim::Bytes;
@@ -259,9 +263,17 @@ TEST_F(SimulatedDevice, ALateAnswerLeftOnTheLineGivesTheNextConnectionItsOwnAnsw
 {
     TwoWords();
     FirstWordReadTimesOut(spoiled::Stalled());
+    // The line stays open on this side while the port is closed, as a
+    // serial driver keeps what arrives: a pseudo-terminal that nobody holds
+    // open may drop the answer, or pass it on only after the next request.
+    const int line = ::open(sim.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(line, 0);
     port.Disconnect();
     sim.ReleaseHeld();
+    int waiting = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ::ioctl(line, FIONREAD, &waiting) == 0 && waiting > 0; }));
     ASSERT_TRUE(port.Connect(kCom, ProtocolKindQEL2, 0, 57600)) << port.ConnectErrorText();
+    ::close(line);
     int error = 0;
     uint16_t value = 0;
     ASSERT_TRUE(port.ReadWord(error, 28, value)) << error;
