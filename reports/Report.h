@@ -79,10 +79,13 @@ public:
     // FolderIsLink: the report folder is a symbolic link; a save would swap
     // the link for a folder and leave the folder it leads to behind, so
     // nothing is written. FolderGone: the folder this report read or wrote
-    // was renamed or removed since; nothing is written. NotStored: the new
+    // was renamed or removed since; nothing is written. FolderRenamedToName:
+    // that folder is gone and a report folder of the name this save wanted
+    // stands in its place (another copy renamed the report to the same name);
+    // ProblemPath is that folder, nothing is written. NotStored: the new
     // state could not be written completely (ProblemPath the folder it was
     // meant for); the report folder stays as it was.
-    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, NotStored };
+    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, FolderRenamedToName, NotStored };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;
 

@@ -319,16 +319,22 @@ bool CReport::Save()
     const std::string parent = ExtractFilePath(folder);
     const std::string component = ExtractFileName(folder);
     const std::string newPath = SavedFolder();
-    if (newPath != folder && PathTaken(newPath))
-        return false;
+    const bool newPathTaken = newPath != folder && PathTaken(newPath);
     const bool folderExists = DirectoryExists(folder);
     // The folder this report read or wrote is no longer there: another
     // program or user renamed or removed it. Written anew it would lack the
     // resources of every element not shown since, and a renamed copy would
-    // stand beside it under the same number; the user is told instead.
+    // stand beside it under the same number; the user is told instead. A
+    // report folder of the very name this save wants is that folder,
+    // renamed by the other one: the name belongs to it now.
     if (!folderExists && Known.folder == folder && !Known.files.empty()) {
-        Problem = SaveProblem::FolderGone;
-        ProblemPath = folder;
+        const bool renamedToName = newPathTaken && FileExists(AddTrailingBackslash(newPath) + RootFileName);
+        Problem = renamedToName ? SaveProblem::FolderRenamedToName : SaveProblem::FolderGone;
+        ProblemPath = renamedToName ? newPath : folder;
+        return false;
+    }
+    if (newPathTaken) {
+        SetLastOSError(EEXIST);
         return false;
     }
 

@@ -242,6 +242,9 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                        "Close it without saving and open it where it lies now.")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::FolderRenamedToName:
+        text = Optionen->GetText(ReportTextId::FolderRenamedToName) + "\r\n" + report.ProblemPath;
+        break;
     case CReport::SaveProblem::NotStored:
         // A new report whose folder never held a save: to the user, the
         // report folder could not be made.

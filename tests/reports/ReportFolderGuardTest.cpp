@@ -419,6 +419,41 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
     }
 }
 
+// Two users open one report; the first saves it as "Alpha", the second
+// types the same name and saves: the second is told that the report's
+// folder was renamed by someone else and that the name belongs to it now,
+// and nothing of the first one's save is touched.
+TEST_F(ReportFolderGuard, ASecondRenameToTheSameNameSaysTheFolderWasRenamedToIt)
+{
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    const std::string halle = WriteTextReport("Report0001_Halle");
+    ASSERT_TRUE(Part->OpenReport(halle));
+    ShowPrintView();
+    {
+        CReport first;
+        ASSERT_TRUE(first.Load(halle, {}));
+        first.Name = "Alpha";
+        ASSERT_TRUE(first.Save());
+    }
+    const std::string alpha = Reports + "/Report0001_Alpha";
+    const std::string saved = ReadTestFile(alpha + "/root.rpt");
+
+    ShowSheet();
+    FocusOn(Part->Edit_ReportName);
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys("Alpha");
+    ASSERT_EQ(GetText(Part->Edit_ReportName), "Alpha");
+    UserClick(Part->Button_SaveReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), Text(5598) + "\r\n" + alpha);
+    EXPECT_TRUE(Has(Text(5598), "umbenannt")) << Text(5598);
+    EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_Alpha"});
+    EXPECT_EQ(ReadTestFile(alpha + "/root.rpt"), saved);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    CloseWithoutSaving();
+}
+
 // An element whose resource file is missing names no file after a save,
 // never a stray file of the folder that the save did not write.
 TEST_F(ReportFolderGuard, AnElementWhoseResourceIsMissingNamesNoStrayFile)
