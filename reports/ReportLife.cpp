@@ -128,6 +128,7 @@ bool CReportPart::SaveReport()
             SetCaption(Label_ReportNumber, ReportNumberLabel(CurrentReport->Folder));
             CurrentReport->Modified = false;
             FillReportsTree();
+            TellFormerStateLeft();
         } else {
             CurrentReport->Date = before;
         }

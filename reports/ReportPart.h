@@ -127,6 +127,9 @@ public:
     // file or folder and the system's reason; target is the folder the save
     // wanted to write.
     void TellReportNotSaved(const std::string& target) const;
+    // Says what of the open report's former state its save could not
+    // remove, with the system's reason; nothing when all went.
+    void TellFormerStateLeft() const;
     // Says that a print did not reach the printer, with its reason.
     void TellNotPrinted(const PrintFailure& failure) const;
 

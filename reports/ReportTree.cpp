@@ -268,6 +268,18 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
 }
 
+void CReportPart::TellFormerStateLeft() const
+{
+    const CReport& report = *CurrentReport;
+    if (report.LeftBehind.empty())
+        return;
+    std::string text = Optionen->GetText(ReportTextId::FormerStateLeft);
+    for (const std::string& path : report.LeftBehind)
+        text += "\r\n" + path;
+    const std::string reason = SystemReasonText(report.LeftBehindReason, GermanInterface());
+    MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
+}
+
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)
 {
     if (folder.empty() || !CurrentReport || CurrentReport->Folder != folder
