@@ -548,8 +548,17 @@ void CReportPart::ButtonPrintClick(QObject*)
     if (!CurrentReport)
         return;
     QPrinter* printer = PrinterInUse();
-    if (!printer)
+    if (!printer) {
+        // A printer of the list that can no longer be set up: its queue says
+        // why.
+        if (!printerName_.empty()) {
+            PrintFailure failure;
+            failure.Failed = true;
+            failure.Queue = AskPrintQueue(printerName_);
+            TellPrintOutcome(failure);
+        }
         return;
+    }
     GreyWhileBusy(ButtonPrint);
     Button_CloseReport->setEnabled(false);
     const auto target = NewPrinterTarget(*printer);
@@ -558,25 +567,49 @@ void CReportPart::ButtonPrintClick(QObject*)
                 Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress(), &failure);
     ButtonPrint->setEnabled(true);
     Button_CloseReport->setEnabled(true);
-    if (failure.Failed)
-        TellNotPrinted(failure);
+    TellPrintOutcome(failure);
 }
 
-void CReportPart::TellNotPrinted(const PrintFailure& failure) const
+void CReportPart::TellPrintOutcome(const PrintFailure& outcome) const
 {
+    const PrintQueueAnswer& queue = outcome.Queue;
+    const auto reasonLine = [](const std::string& reason) { return reason.empty() ? reason : "\r\n" + reason; };
+    if (!outcome.Failed) {
+        // Sent, but held by a stopped queue: said with the queue's reason.
+        if (queue.State == PrintQueueState::Stopped)
+            MessageBox(Optionen->GetText(ReportTextId::PrintQueueStopped) + "\r\n" + printerName_
+                           + reasonLine(queue.Reason),
+                       "");
+        return;
+    }
     const bool german = Optionen && Optionen->Language == CTexts::German;
     std::string text = german ? "Der Report hat den Drucker nicht erreicht" : "The report did not reach the printer";
-    if (failure.Page > 0)
-        text += (german ? ": Seite " : ": page ") + IntToStr(failure.Page)
+    if (outcome.Page > 0)
+        text += (german ? ": Seite " : ": page ") + IntToStr(outcome.Page)
                 + (german ? " konnte nicht gedruckt werden." : " could not be printed.");
     else
         text += ".";
     text += "\r\n" + printerName_;
-    if (failure.QueueRefused)
-        text += german ? "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt."
-                       : "\r\nThe printer's queue refused the job.";
-    if (!failure.Reason.empty())
-        text += "\r\n" + failure.Reason;
+    switch (queue.State) {
+    case PrintQueueState::Refuses:
+        text += (german ? "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt."
+                        : "\r\nThe printer's queue refused the job.")
+                + reasonLine(queue.Reason);
+        break;
+    case PrintQueueState::Gone:
+        text += "\r\n" + Optionen->GetText(ReportTextId::PrinterGone);
+        break;
+    case PrintQueueState::ServerSilent:
+        text += "\r\n" + Optionen->GetText(ReportTextId::PrintServerSilent) + " " + queue.Reason;
+        break;
+    case PrintQueueState::NotSent:
+        break;
+    default:
+        // Not the queue's doing: a file as the printer's output names why
+        // it could not be written.
+        text += reasonLine(outcome.Reason);
+        break;
+    }
     MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 

@@ -130,8 +130,10 @@ public:
     // Says what of the open report's former state its save could not
     // remove, with the system's reason; nothing when all went.
     void TellFormerStateLeft() const;
-    // Says that a print did not reach the printer, with its reason.
-    void TellNotPrinted(const PrintFailure& failure) const;
+    // Says that a print did not reach the printer, with its reason (a queue
+    // refusing it, a printer gone, a print server that does not answer), or
+    // that the pages it sent wait in a stopped queue.
+    void TellPrintOutcome(const PrintFailure& outcome) const;
 
     // --- the open report --------------------------------------------------------
     // Closes the open report, shows the report sheet and opens the report
