@@ -15,6 +15,8 @@
 #include "workspace/FeaturePart.h"
 #include "workspace/ModeHost.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -244,6 +246,9 @@ public:
     void FitElementTables();
     int GetSelectedPoolIndex();
     bool Table_ElementPoolSelectCell(int column, int row) const;
+    // The pool element of the current row becomes the selected one, as a
+    // left click on that row makes it.
+    void ChooseCurrentPoolElement();
     void Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);
     void Table_ElementPoolDblClick();
     void copyToPagefrom_ReportElementPool();
@@ -436,4 +441,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     // The name printer_ was made for.
     std::string printerName_;
+    // Where the last menu of the sheet popped up (screen coordinates).
+    QPoint lastPopupAt_;
 };
