@@ -200,4 +200,60 @@ TEST_F(ReportKeys, ThePoolIsUsedByKeys)
     EXPECT_TRUE(reports.PoolElements().empty());
 }
 
+// The print view's sheet by keys: Tab reaches it; Space chooses the next
+// element (Shift+Space the one before), which the element table follows;
+// the arrows move it, Ctrl by a single page unit; Shift with the arrows
+// moves its right and bottom edges; the menu key opens its menu, whose
+// "weiter nach vorne" changes the order; Escape lets go of it, and the menu
+// key then offers the new elements.
+TEST_F(ReportKeys, ThePrintViewSheetIsUsedByKeys)
+{
+    CReportPart& reports = Part();
+    ASSERT_NO_FATAL_FAILURE(OpenTexts({"eins", "zwei"}));
+    CPrintView& view = *reports.PrintView;
+    QWidget* sheet = view.PrintPageImage;
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_NO_FATAL_FAILURE(TabTo(sheet));
+    CReportElement* eins = Page().Elements[0].get();
+    CReportElement* zwei = Page().Elements[1].get();
+
+    UserKey(sheet, Qt::Key_Space);
+    ASSERT_EQ(Page().SelectedElement, eins);
+    EXPECT_EQ(reports.Table_OnPageElements->currentRow(), 1);
+    UserKey(sheet, Qt::Key_Space);
+    EXPECT_EQ(Page().SelectedElement, zwei);
+    UserKey(sheet, Qt::Key_Space, Qt::ShiftModifier);
+    ASSERT_EQ(Page().SelectedElement, eins);
+
+    Part().CurrentReport->Modified = false;
+    UserKey(sheet, Qt::Key_Right);
+    UserKey(sheet, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(eins->Rect, (TRect{60, 21, 260, 171})) << "moved";
+    UserKey(sheet, Qt::Key_Right, Qt::ShiftModifier);
+    UserKey(sheet, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(eins->Rect, (TRect{60, 21, 270, 161})) << "resized by its right and bottom edges";
+    EXPECT_TRUE(Part().CurrentReport->Modified);
+    for (int i = 0; i < 100; ++i)
+        UserKey(sheet, Qt::Key_Left);
+    EXPECT_EQ(eins->Rect, (TRect{0, 21, 210, 161})) << "held at the page's border with its size";
+
+    UserKey(sheet, Qt::Key_Menu);
+    QMenu* menu = view.Menu_PrintElements;
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_FALSE(view.Menu_PrintElements_NewTextBlock->isVisible());
+    ASSERT_NO_FATAL_FAILURE(Choose(menu, view.Menu_PrintElements_ToFront));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"zwei", "eins"}));
+    EXPECT_EQ(Page().SelectedElement, eins);
+    EXPECT_EQ(QApplication::focusWidget(), sheet);
+
+    UserKey(sheet, Qt::Key_Escape);
+    EXPECT_EQ(Page().SelectedElement, nullptr);
+    UserKey(sheet, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_TRUE(view.Menu_PrintElements_NewTextBlock->isVisible());
+    EXPECT_FALSE(view.Menu_PrintElements_ToFront->isVisible());
+    UserKey(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+}
+
 } // namespace
