@@ -27,8 +27,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -116,11 +114,12 @@ protected:
             return;
         QPainter painter(this);
         painter.drawImage(0, 0, *Picture);
+        // The focus as a dotted frame along the sheet's edge, the page
+        // itself untouched.
         if (hasFocus()) {
-            QStyleOptionFocusRect frame;
-            frame.initFrom(this);
-            frame.rect = rect().adjusted(1, 1, -1, -1);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
         }
     }
 };
