@@ -207,12 +207,12 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1231, "Aufzeichnung wurde unterbrochen:", "Recording was interrupted:"}, // 198
     {1232, "Aufzeichnung wurde fortgesetzt:", "Recording was resumed:"}, // 199
     {1233, "Aufzeichnungsmodus wurde verlassen!", "Recording mode stopped!"}, // 200
-    {0, "", ""}, // 201
-    {0, "", ""}, // 202
-    {0, "", ""}, // 203
-    {0, "", ""}, // 204
+    {5594, "Diesen Drucker gibt es nicht mehr: der Druckserver kennt seine Warteschlange nicht.", "This printer no longer exists: the print server does not know its queue."}, // 201
+    {5595, "Der Druckserver antwortet nicht:", "The print server does not answer:"}, // 202
+    {5596, "Der Report wurde an den Drucker gesendet, aber dessen Warteschlange ist angehalten: die Seiten warten dort, bis sie wieder freigegeben wird.", "The report was sent to the printer, but its queue is stopped: the pages wait there until it is resumed."}, // 203
+    {5597, "Der Report wurde gespeichert, aber von seinem fr\xFChreren Stand konnte nicht alles entfernt werden. Zur\xFC" "ck blieb:", "The report was saved, but not everything of its former state could be removed. Left behind:"}, // 204
     {1238, "Programmversion:", "program version:"}, // 205
-    {0, "", ""}, // 206
+    {5598, "Der Report wurde nicht gespeichert: ein anderer Benutzer oder ein anderes Programm hat sein Verzeichnis, seit er ge\xF6" "ffnet oder gespeichert wurde, umbenannt, und zwar in den Namen, den Sie ihm geben wollten; der Name geh\xF6rt jetzt diesem Verzeichnis. Schlie\xDF" "en Sie den Report ohne zu speichern und \xF6" "ffnen Sie ihn unter diesem Namen:", "The report was not saved: since it was opened or saved, another user or program renamed its folder, to the very name you wanted to give it; the name belongs to that folder now. Close the report without saving and open it under that name:"}, // 206
     {0, "", ""}, // 207
     {1241, "Datei mit dem folgenden Namen ist an der angegebenen Stelle nicht auffindbar :", "File with the following name is not accessible at the given location:"}, // 208
     {0, "", ""}, // 209

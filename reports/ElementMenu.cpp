@@ -132,7 +132,7 @@ bool EditLinesInBox(TStringList& lines, int titleId, bool asTable)
 
 } // namespace
 
-int CReportElement::BuildPopupMenu(QMenu* menu)
+int CReportElement::BuildPopupMenu(QMenu* menu, const QPoint* at)
 {
     MenuItems.clear();
     const int textId = ElementOptionTextId(Kind);
@@ -161,7 +161,7 @@ int CReportElement::BuildPopupMenu(QMenu* menu)
         MenuItems.push_back(item);
         menu->addAction(item);
     }
-    menu->popup(QCursor::pos());
+    menu->popup(at ? *at : QCursor::pos());
     return static_cast<int>(MenuItems.size());
 }
 

@@ -139,21 +139,21 @@ bool CReportPart::Table_ElementPoolSelectCell(int column, int row) const
     return count > 0 && column == 1 && row >= 1 && row <= count;
 }
 
-void CReportPart::Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse)
+void CReportPart::ChooseCurrentPoolElement()
 {
     const std::vector<CReportElement*> pool = PoolElements();
-    auto takeSelection = [&] {
-        const int row = Table_ElementPool->currentRow();
-        if (row > 0 && Table_ElementPool->currentColumn() == 1 && row <= static_cast<int>(pool.size())
-            && pool[row - 1] != SelectedPoolElement)
-            SelectedPoolElement = pool[row - 1];
-    };
+    const int row = Table_ElementPool->currentRow();
+    if (row > 0 && Table_ElementPool->currentColumn() == 1 && row <= static_cast<int>(pool.size()))
+        SelectedPoolElement = pool[row - 1];
+}
+
+void CReportPart::Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse)
+{
     if (button == Qt::LeftButton) {
-        if (!pool.empty())
-            takeSelection();
+        ChooseCurrentPoolElement();
     } else if (button == Qt::RightButton) {
-        if (!SelectedPoolElement && !pool.empty())
-            takeSelection();
+        if (!SelectedPoolElement)
+            ChooseCurrentPoolElement();
         const int index = GetSelectedPoolIndex();
         if (index >= 0 && rowUnderMouse == index + 1)
             Popup(Menu_ReportElementPool, globalPos);

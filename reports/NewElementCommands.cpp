@@ -4,6 +4,7 @@
 #include "reports/ReportPart.h"
 
 #include "app/Optionen.h"
+#include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

@@ -55,14 +55,36 @@ std::string DemangledName(const std::type_info& type)
 
 } // namespace
 
-// The sheet: shows the picture the renderer draws.
+// The sheet: shows the picture the renderer draws. It takes the focus by
+// Tab or a click, shows it by a focus frame, and passes its keys on.
 class PrintSheetWidget : public QWidget {
 public:
-    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+    explicit PrintSheetWidget(QWidget* parent) : QWidget(parent)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
     const QImage* Picture = nullptr;
     CPrintView* View = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (View && View->PrintPageImageKey(event->key(), event->modifiers()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (View)
@@ -92,6 +114,13 @@ protected:
             return;
         QPainter painter(this);
         painter.drawImage(0, 0, *Picture);
+        // The focus as a dotted frame along the sheet's edge, the page
+        // itself untouched.
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
     }
 };
 

@@ -92,6 +92,10 @@ public:
     void PrintPageImageMouseMove(Qt::MouseButtons buttons, int x, int y);
     void PrintPageImageMouseUp(Qt::MouseButton button, int x, int y);
     void PrintPageImageDblClick();
+    // A key on the sheet (PrintViewKeys.cpp): choosing, moving and resizing
+    // an element, its default action and the print elements menu by keys.
+    // False when the key does nothing here.
+    bool PrintPageImageKey(int key, Qt::KeyboardModifiers modifiers);
     void PrintPageViewPanelMouseMove();
     // The element's rectangle after moving the edges of flags (0: its
     // EdgeFlags) by dx, dy page units; marks it resized, keeps its Rect.
@@ -143,7 +147,12 @@ private:
     // Begins dragging the selected element's picture from (x, y).
     bool BeginDrag(CReportElement& element, int x, int y);
     void EndDrag();
-    void PopUp(QMenu* menu);
+    // Pops the menu up at the sheet's point (x, y), where the right button
+    // was pressed or the keys ask for it.
+    void PopUp(QMenu* menu, int x, int y);
+    // Where the keys open the print elements menu on the sheet: the chosen
+    // element's middle, else the middle of the sheet's part in sight.
+    QPoint KeyMenuPoint() const;
     CReport* OpenReport() const;
     // The selected element of the open report's current page; without one
     // the sheet shows the plain cursor.

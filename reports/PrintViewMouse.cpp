@@ -98,9 +98,9 @@ void CPrintView::SetSheetCursor(Qt::CursorShape cursor)
     PrintPageImage->setCursor(cursor);
 }
 
-void CPrintView::PopUp(QMenu* menu)
+void CPrintView::PopUp(QMenu* menu, int x, int y)
 {
-    LastMenuPosition = QCursor::pos();
+    LastMenuPosition = PrintPageImage->mapToGlobal(QPoint(x, y));
     menu->popup(LastMenuPosition);
 }
 
@@ -193,7 +193,7 @@ void CPrintView::PrintPageImageMouseDown(Qt::MouseButton button, int x, int y)
             SetCaption(Menu_PrintElements_Props, hasOptions ? ElementKindName(selected->Kind) + " "
                                                                   + GetText(kPropertiesTextId)
                                                             : GetText(kPropertiesTextId));
-            PopUp(Menu_PrintElements);
+            PopUp(Menu_PrintElements, x, y);
         }
     }
     if (!page->SelectedElement) {
@@ -223,7 +223,7 @@ void CPrintView::PrintPageImageMouseDown(Qt::MouseButton button, int x, int y)
                 item->setVisible(true);
             Menu_PrintElements_TextFromClipboard->setEnabled(ClipboardHoldsText());
             Menu_PrintElements_PictFromClipboard->setEnabled(ClipboardHoldsPicture());
-            PopUp(Menu_PrintElements);
+            PopUp(Menu_PrintElements, x, y);
         }
     }
     if (deselected)
@@ -343,7 +343,7 @@ void CPrintView::Menu_PrintElements_xxxClick(QAction* item)
     if (!selected)
         return;
     if (item == Menu_PrintElements_Props)
-        selected->BuildPopupMenu(Menu_ElementProperties);
+        selected->BuildPopupMenu(Menu_ElementProperties, &LastMenuPosition);
     else
         host_.RunElementCommand(item);
 }

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class CReport {
 public:
@@ -68,8 +69,15 @@ public:
     bool Modified = true;
     std::string Folder;
     // After a save: the former folder, kept because it still holds files
-    // that are not the report's own (empty when none was kept).
+    // that are not the report's own or files that could not be deleted
+    // (empty when none was kept).
     std::string KeptFolder;
+    // After a save: what of the former state the save could not remove
+    // (files of the report that could not be deleted, a former folder that
+    // could not be removed though nothing of others kept it), and the
+    // system's reason (errno).
+    std::vector<std::string> LeftBehind;
+    int LeftBehindReason = 0;
 
     // Why the last save failed. NotWritten with a path: that file or folder
     // could not be written, replaced or renamed; without one, the report's
@@ -79,10 +87,13 @@ public:
     // FolderIsLink: the report folder is a symbolic link; a save would swap
     // the link for a folder and leave the folder it leads to behind, so
     // nothing is written. FolderGone: the folder this report read or wrote
-    // was renamed or removed since; nothing is written. NotStored: the new
+    // was renamed or removed since; nothing is written. FolderRenamedToName:
+    // that folder is gone and a report folder of the name this save wanted
+    // stands in its place (another copy renamed the report to the same name);
+    // ProblemPath is that folder, nothing is written. NotStored: the new
     // state could not be written completely (ProblemPath the folder it was
     // meant for); the report folder stays as it was.
-    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, NotStored };
+    enum class SaveProblem { None, NotWritten, ChangedOnDisk, FolderIsLink, FolderGone, FolderRenamedToName, NotStored };
     SaveProblem Problem = SaveProblem::None;
     std::string ProblemPath;
 

@@ -33,6 +33,7 @@ class QAction;
 class QImage;
 class QMenu;
 class QPainter;
+class QPoint;
 class CChart;
 class CMessfeld;
 class CQelDatei;
@@ -187,10 +188,11 @@ public:
 
     // The element's options menu (ElementMenu.cpp): its kind's display
     // options as check items and, for tables, text and properties blocks, an
-    // editing action. With a menu, fills it, pops it up at the mouse and
+    // editing action. With a menu, fills it, pops it up at the screen point
+    // at (where the menu that offered it was opened; the mouse when null) and
     // answers the number of items; without one answers 1 when the kind has a
     // menu, 0 when it has none.
-    int BuildPopupMenu(QMenu* menu);
+    int BuildPopupMenu(QMenu* menu, const QPoint* at = nullptr);
     // The handler of every item of the element's menu.
     void MenuItemClick(QAction* item);
     // Runs action n (the item's place in MenuItems); item is the clicked

@@ -13,6 +13,7 @@
 #include "platform/SystemInfo.h"
 #include "reports/ElementNumbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -71,13 +72,41 @@ bool HoldsOnly(const std::string& folder, const std::set<std::string>& files)
 
 // Deletes those of the files that are plain files in the folder (a link of
 // such a name is not the report's and stays), except those named in keep.
-void RemoveFiles(const std::string& folder, const std::set<std::string>& files,
-                 const std::set<std::string>& keep = {})
+// What could not be deleted goes into left, the system's reason of the
+// first such file into reason.
+void RemoveFiles(const std::string& folder, const std::set<std::string>& files, std::vector<std::string>& left,
+                 int& reason, const std::set<std::string>& keep = {})
 {
     for (const std::string& name : files) {
         const std::string path = AddTrailingBackslash(folder) + name;
-        if (!keep.count(name) && PlainFileExists(path))
-            ::unlink(NativePath(path).c_str());
+        if (keep.count(name) || !PlainFileExists(path) || ::unlink(NativePath(path).c_str()) == 0)
+            continue;
+        const int error = errno;
+        if (error == ENOENT)
+            continue;
+        if (!reason)
+            reason = error;
+        left.push_back(path);
+    }
+}
+
+// Removes a folder the save emptied of its own files. Files of others in it
+// keep it, as they should. When it stays for another reason, it is named in
+// left (unless files in it that could not be deleted are named already),
+// with the system's reason.
+void RemoveEmptiedFolder(const std::string& folder, std::vector<std::string>& left, int& reason)
+{
+    if (RemoveDir(folder))
+        return;
+    const int error = GetLastOSError();
+    if (error == ENOTEMPTY || error == EEXIST)
+        return;
+    const std::string inside = AddTrailingBackslash(folder);
+    const bool named = std::any_of(left.begin(), left.end(),
+                                   [&](const std::string& path) { return path.rfind(inside, 0) == 0; });
+    if (!named) {
+        left.push_back(folder);
+        reason = error;
     }
 }
 
@@ -292,6 +321,8 @@ std::string CReport::SavedFolder() const
 bool CReport::Save()
 {
     KeptFolder.clear();
+    LeftBehind.clear();
+    LeftBehindReason = 0;
     Problem = SaveProblem::NotWritten;
     ProblemPath.clear();
     std::string folder = Folder;
@@ -319,16 +350,22 @@ bool CReport::Save()
     const std::string parent = ExtractFilePath(folder);
     const std::string component = ExtractFileName(folder);
     const std::string newPath = SavedFolder();
-    if (newPath != folder && PathTaken(newPath))
-        return false;
+    const bool newPathTaken = newPath != folder && PathTaken(newPath);
     const bool folderExists = DirectoryExists(folder);
     // The folder this report read or wrote is no longer there: another
     // program or user renamed or removed it. Written anew it would lack the
     // resources of every element not shown since, and a renamed copy would
-    // stand beside it under the same number; the user is told instead.
+    // stand beside it under the same number; the user is told instead. A
+    // report folder of the very name this save wants is that folder,
+    // renamed by the other one: the name belongs to it now.
     if (!folderExists && Known.folder == folder && !Known.files.empty()) {
-        Problem = SaveProblem::FolderGone;
-        ProblemPath = folder;
+        const bool renamedToName = newPathTaken && FileExists(AddTrailingBackslash(newPath) + RootFileName);
+        Problem = renamedToName ? SaveProblem::FolderRenamedToName : SaveProblem::FolderGone;
+        ProblemPath = renamedToName ? newPath : folder;
+        return false;
+    }
+    if (newPathTaken) {
+        SetLastOSError(EEXIST);
         return false;
     }
 
@@ -464,12 +501,14 @@ bool CReport::Save()
     // its group stays shared.
     if (folderRead)
         KeepAccessOf(folderStatus, buffer);
+    // The old state goes; what of it could not be removed is named.
     if (!folderExists || newPath != folder) {
         if (!Rename(buffer, newPath))
             return failedRename(newPath);
         if (folderExists) {
-            RemoveFiles(folder, known);
-            if (!RemoveDir(folder))
+            RemoveFiles(folder, known, LeftBehind, LeftBehindReason);
+            RemoveEmptiedFolder(folder, LeftBehind, LeftBehindReason);
+            if (DirectoryExists(folder))
                 KeptFolder = folder;
         }
     } else if (HoldsOnly(folder, known)) {
@@ -484,8 +523,10 @@ bool CReport::Save()
             SetLastOSError(reason);
             return failedRename(folder);
         }
-        RemoveFiles(aside, known);
-        RemoveDir(aside);
+        RemoveFiles(aside, known, LeftBehind, LeftBehindReason);
+        RemoveEmptiedFolder(aside, LeftBehind, LeftBehindReason);
+        if (DirectoryExists(aside))
+            KeptFolder = aside;
     } else {
         // The folder holds files of others: they stay where they are, and
         // the report's files are replaced one by one, root.rpt last.
@@ -496,8 +537,8 @@ bool CReport::Save()
                 return failedRename(target + name);
         if (!Rename(source + RootFileName, target + RootFileName))
             return failedRename(target + RootFileName);
-        RemoveFiles(folder, known, written);
-        RemoveDir(buffer);
+        RemoveFiles(folder, known, LeftBehind, LeftBehindReason, written);
+        RemoveEmptiedFolder(buffer, LeftBehind, LeftBehindReason);
     }
 
     Folder = newPath;

@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
@@ -128,6 +129,7 @@ bool CReportPart::SaveReport()
             SetCaption(Label_ReportNumber, ReportNumberLabel(CurrentReport->Folder));
             CurrentReport->Modified = false;
             FillReportsTree();
+            TellFormerStateLeft();
         } else {
             CurrentReport->Date = before;
         }

@@ -1,4 +1,5 @@
 #include "reports/ReportPart.h"
+#include "reports/ElementTableKeys.h"
 #include "reports/PrintView.h"
 #include "reports/PageSettings.h"
 #include "reports/ReportPrinting.h"
@@ -12,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/Tags.h"
 #include "platform/WidgetText.h"
 
@@ -72,47 +74,12 @@ bool SystemPrinters(PrinterList& printers)
     return true;
 }
 
-// The menu key (or Shift+F10) asks the grid for its menu at the current
-// cell, as a right click there would: the handlers take the row from the
-// point, which the keys make the current cell's.
-class MenuKeyAtCurrentCell : public QObject {
-public:
-    explicit MenuKeyAtCurrentCell(QTableWidget* grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != grid_)
-            return false;
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-            if (!((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
-                  || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)))
-                return false;
-            if (grid_->currentIndex().isValid()) {
-                grid_->scrollTo(grid_->currentIndex());
-                Q_EMIT grid_->customContextMenuRequested(grid_->visualRect(grid_->currentIndex()).center());
-            }
-            return true;
-        }
-        // The window system's own menu-key event, after the key: the key
-        // press has already opened the menu.
-        return event->type() == QEvent::ContextMenu
-               && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
-    }
-
-private:
-    QTableWidget* grid_;
-};
-
 QTableWidget* NewElementTable(QWidget* parent, const char* name, int x, int y)
 {
     QTableWidget* grid = NewGrid(parent, name, 2, CReportPart::TableRows);
     grid->setGeometry(x, y, 200, 110);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    new MenuKeyAtCurrentCell(grid);
     // Column 1 is as wide as the screen, and the view's own scrolling to a
     // current cell of it shows that column's far end: a blank grid. A row
     // that becomes current (by click, key or the program) is brought into
@@ -283,8 +250,9 @@ CReportPart::CReportPart(CModeHost& modes, CViewHost& views)
     LayoutPrintView = [this] { PrintView->LayoutPrintView(); };
     RenderPrintPage = [this](bool markAll) { PrintView->RenderPrintPage(markAll); };
     ElementPropertyCount = [](CReportElement& element) { return element.BuildPopupMenu(nullptr); };
+    // The element's options open where the menu offering them was opened.
     ShowElementProperties = [this](CReportElement& element) {
-        element.BuildPopupMenu(PrintView->Menu_ElementProperties);
+        element.BuildPopupMenu(PrintView->Menu_ElementProperties, &lastPopupAt_);
     };
     // Another printer: the sheet takes its page's proportions, new pictures
     // its page width.
@@ -411,10 +379,18 @@ void CReportPart::ConnectControls()
     wireGrid(Table_OnPageElements, &CReportPart::Table_OnPageElementsMouseDown,
              &CReportPart::Table_OnPageElementsSelectCell);
     wireGrid(Table_ElementPool, &CReportPart::Table_ElementPoolMouseDown, &CReportPart::Table_ElementPoolSelectCell);
-    // The arrows make a row current as a click does: its element is chosen,
-    // so the menu key then offers what a click would.
+    // The keys walk the element rows and ask for the menus; a row they make
+    // current is chosen as a click on it would choose it, so the menu key
+    // then offers what a right click there would.
+    FollowElementTableKeys(Table_OnPageElements, [this] {
+        const CPage* page = CurrentReport ? CurrentReport->CurrentPage : nullptr;
+        return page ? static_cast<int>(page->Elements.size()) : 0;
+    });
+    FollowElementTableKeys(Table_ElementPool, [this] { return static_cast<int>(PoolElements().size()); });
     QObject::connect(Table_OnPageElements, &QTableWidget::currentCellChanged, Table_OnPageElements,
                      [this](int, int, int, int) { ChooseCurrentElement(false); });
+    QObject::connect(Table_ElementPool, &QTableWidget::currentCellChanged, Table_ElementPool,
+                     [this](int, int, int, int) { ChooseCurrentPoolElement(); });
     QTableWidget* table = Table_OnPageElements;
     QObject::connect(table, &QTableWidget::itemChanged, table, [this, table](QTableWidgetItem* item) {
         if (table->signalsBlocked() || !item)
@@ -440,6 +416,7 @@ void CReportPart::ProcessMessagesHoldingReport()
 
 void CReportPart::Popup(QMenu* menu, const QPoint& globalPos)
 {
+    lastPopupAt_ = globalPos;
     if (PopupMenu)
         PopupMenu(menu, globalPos);
 }
@@ -548,8 +525,17 @@ void CReportPart::ButtonPrintClick(QObject*)
     if (!CurrentReport)
         return;
     QPrinter* printer = PrinterInUse();
-    if (!printer)
+    if (!printer) {
+        // A printer of the list that can no longer be set up: its queue says
+        // why.
+        if (!printerName_.empty()) {
+            PrintFailure failure;
+            failure.Failed = true;
+            failure.Queue = AskPrintQueue(printerName_);
+            TellPrintOutcome(failure);
+        }
         return;
+    }
     GreyWhileBusy(ButtonPrint);
     Button_CloseReport->setEnabled(false);
     const auto target = NewPrinterTarget(*printer);
@@ -558,25 +544,49 @@ void CReportPart::ButtonPrintClick(QObject*)
                 Optionen ? Optionen->LengthUnit : 100, PromptBoxProgress(), &failure);
     ButtonPrint->setEnabled(true);
     Button_CloseReport->setEnabled(true);
-    if (failure.Failed)
-        TellNotPrinted(failure);
+    TellPrintOutcome(failure);
 }
 
-void CReportPart::TellNotPrinted(const PrintFailure& failure) const
+void CReportPart::TellPrintOutcome(const PrintFailure& outcome) const
 {
+    const PrintQueueAnswer& queue = outcome.Queue;
+    const auto reasonLine = [](const std::string& reason) { return reason.empty() ? reason : "\r\n" + reason; };
+    if (!outcome.Failed) {
+        // Sent, but held by a stopped queue: said with the queue's reason.
+        if (queue.State == PrintQueueState::Stopped)
+            MessageBox(Optionen->GetText(ReportTextId::PrintQueueStopped) + "\r\n" + printerName_
+                           + reasonLine(queue.Reason),
+                       "");
+        return;
+    }
     const bool german = Optionen && Optionen->Language == CTexts::German;
     std::string text = german ? "Der Report hat den Drucker nicht erreicht" : "The report did not reach the printer";
-    if (failure.Page > 0)
-        text += (german ? ": Seite " : ": page ") + IntToStr(failure.Page)
+    if (outcome.Page > 0)
+        text += (german ? ": Seite " : ": page ") + IntToStr(outcome.Page)
                 + (german ? " konnte nicht gedruckt werden." : " could not be printed.");
     else
         text += ".";
     text += "\r\n" + printerName_;
-    if (failure.QueueRefused)
-        text += german ? "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt."
-                       : "\r\nThe printer's queue refused the job.";
-    if (!failure.Reason.empty())
-        text += "\r\n" + failure.Reason;
+    switch (queue.State) {
+    case PrintQueueState::Refuses:
+        text += (german ? "\r\nDie Druckerwarteschlange hat den Auftrag abgelehnt."
+                        : "\r\nThe printer's queue refused the job.")
+                + reasonLine(queue.Reason);
+        break;
+    case PrintQueueState::Gone:
+        text += "\r\n" + Optionen->GetText(ReportTextId::PrinterGone);
+        break;
+    case PrintQueueState::ServerSilent:
+        text += "\r\n" + Optionen->GetText(ReportTextId::PrintServerSilent) + " " + queue.Reason;
+        break;
+    case PrintQueueState::NotSent:
+        break;
+    default:
+        // Not the queue's doing: a file as the printer's output names why
+        // it could not be written.
+        text += reasonLine(outcome.Reason);
+        break;
+    }
     MessageBox(text, Optionen ? Optionen->GetText(ReportTextId::ErrorCaption) : std::string());
 }
 

@@ -15,6 +15,8 @@
 #include "workspace/FeaturePart.h"
 #include "workspace/ModeHost.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,8 +129,13 @@ public:
     // file or folder and the system's reason; target is the folder the save
     // wanted to write.
     void TellReportNotSaved(const std::string& target) const;
-    // Says that a print did not reach the printer, with its reason.
-    void TellNotPrinted(const PrintFailure& failure) const;
+    // Says what of the open report's former state its save could not
+    // remove, with the system's reason; nothing when all went.
+    void TellFormerStateLeft() const;
+    // Says that a print did not reach the printer, with its reason (a queue
+    // refusing it, a printer gone, a print server that does not answer), or
+    // that the pages it sent wait in a stopped queue.
+    void TellPrintOutcome(const PrintFailure& outcome) const;
 
     // --- the open report --------------------------------------------------------
     // Closes the open report, shows the report sheet and opens the report
@@ -239,6 +246,9 @@ public:
     void FitElementTables();
     int GetSelectedPoolIndex();
     bool Table_ElementPoolSelectCell(int column, int row) const;
+    // The pool element of the current row becomes the selected one, as a
+    // left click on that row makes it.
+    void ChooseCurrentPoolElement();
     void Table_ElementPoolMouseDown(Qt::MouseButton button, const QPoint& globalPos, int rowUnderMouse);
     void Table_ElementPoolDblClick();
     void copyToPagefrom_ReportElementPool();
@@ -431,4 +441,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     // The name printer_ was made for.
     std::string printerName_;
+    // Where the last menu of the sheet popped up (screen coordinates).
+    QPoint lastPopupAt_;
 };

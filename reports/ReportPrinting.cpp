@@ -47,10 +47,13 @@ public:
                 return nullptr;
             return painter_.get();
         }
-        // A queue of the print server that takes no jobs is handed none.
+        // A queue of the print server that takes no jobs is handed none; one
+        // that holds them is remembered, to be told once the pages are sent.
         if (ToQueue()) {
-            refusal_ = AskPrintQueue(QStringToAnsi(printer_.printerName()));
-            if (refusal_.Refused)
+            const PrintQueueAnswer queue = AskPrintQueue(QueueName());
+            if (!queue.TakesJobs() || queue.State == PrintQueueState::Stopped)
+                answer_ = queue;
+            if (!queue.TakesJobs())
                 return nullptr;
         }
         painter_ = std::make_unique<QPainter>();
@@ -67,7 +70,8 @@ public:
             const bool ended = painter_->end();
             painter_.reset();
             if (ToQueue())
-                refusal_ = LastJobRefused();
+                if (const PrintQueueAnswer job = JobAnswer(QueueName()); job.State != PrintQueueState::Takes)
+                    answer_ = job;
             return ended && !Refused();
         }
         return !Refused();
@@ -82,8 +86,8 @@ public:
     }
     std::string FailureReason() const override
     {
-        if (refusal_.Refused)
-            return refusal_.Reason;
+        if (!answer_.TakesJobs())
+            return answer_.State == PrintQueueState::Refuses ? answer_.Reason : std::string();
         // A file as the printer's output names the system's reason it could
         // not be written for; a printer of the system tells Qt none.
         const QString file = printer_.outputFileName();
@@ -99,7 +103,7 @@ public:
         }
         return QStringToAnsi(probe.errorString());
     }
-    bool QueueRefused() const override { return refusal_.Refused; }
+    PrintQueueAnswer QueueAnswer() const override { return answer_; }
 
 private:
     bool OneDocument() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
@@ -107,9 +111,10 @@ private:
     // job the server refused; the server's own answer says so.
     bool Refused() const
     {
-        return refusal_.Refused || printer_.printerState() == QPrinter::Error
+        return !answer_.TakesJobs() || printer_.printerState() == QPrinter::Error
             || printer_.printerState() == QPrinter::Aborted;
     }
+    std::string QueueName() const { return QStringToAnsi(printer_.printerName()); }
     // Pages go to a queue of the system's print server.
     bool ToQueue() const
     {
@@ -119,7 +124,7 @@ private:
 
     QPrinter& printer_;
     std::unique_ptr<QPainter> painter_;
-    PrintQueueAnswer refusal_;
+    PrintQueueAnswer answer_;
 };
 
 } // namespace
@@ -169,7 +174,7 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         const ViewScale scale = ViewScale::Of(width, page->Width);
         QPainter* canvas = target.BeginPage();
         if (!canvas) {
-            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), target.QueueRefused()};
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), {}};
             break;
         }
         canvas->setFont(MakeFont("Arial", 10));
@@ -187,15 +192,16 @@ int PrintReport(CReport& report, ReportPrintTarget& target, const std::string& t
         if (width > 3 && height > 3)
             canvas->drawRect(QRect(1, 1, width - 3, height - 3));
         if (!target.EndPage()) {
-            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), target.QueueRefused()};
+            failed = {true, static_cast<int>(i) + 1, target.FailureReason(), {}};
             break;
         }
         ++sent;
     }
     if (!target.Finish() && !failed.Failed) {
-        failed = {true, 0, target.FailureReason(), target.QueueRefused()};
+        failed = {true, 0, target.FailureReason(), {}};
         sent = 0;
     }
+    failed.Queue = target.QueueAnswer();
     if (progress.Finish)
         progress.Finish();
     if (failure)

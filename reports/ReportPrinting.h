@@ -3,6 +3,8 @@
 // the elements scaled from page units to printer pixels and painted
 // straight onto the printer (without the screen's marks), and a thin frame
 // one pixel inside the page. A PDF file takes every page in one document.
+#include "reports/PrintQueue.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,20 +34,21 @@ public:
     virtual bool Finish() { return true; }
     // What the printer said about a failure, where it says anything.
     virtual std::string FailureReason() const { return {}; }
-    // Whether the printer's queue refused the job (FailureReason then holds
-    // the queue's own words).
-    virtual bool QueueRefused() const { return false; }
+    // What the printer's queue said: why it took no job (refusing, gone, its
+    // server silent), or that it holds the jobs it took (stopped).
+    virtual PrintQueueAnswer QueueAnswer() const { return {}; }
 };
 
 // A print that did not reach the printer: the page (from 1) whose print
 // failed, 0 when the document as a whole failed at its end, and the
-// printer's reason where it gave one; QueueRefused when the printer's queue
-// refused the job.
+// printer's reason where it gave one. Queue, also for a print that did not
+// fail, is what the printer's queue said (a stopped queue holds the pages it
+// took).
 struct PrintFailure {
     bool Failed = false;
     int Page = 0;
     std::string Reason;
-    bool QueueRefused = false;
+    PrintQueueAnswer Queue;
 };
 
 // A Qt printer: one job per page, except for PDF output, which is one

@@ -32,4 +32,9 @@ constexpr int AskExtract = 5541;
 constexpr int AskImport = 5569;
 constexpr int Import = 5570;
 constexpr int NoImport = 5571;
+constexpr int PrinterGone = 5594;
+constexpr int PrintServerSilent = 5595;
+constexpr int PrintQueueStopped = 5596;
+constexpr int FormerStateLeft = 5597;
+constexpr int FolderRenamedToName = 5598;
 } // namespace ReportTextId

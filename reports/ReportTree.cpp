@@ -242,6 +242,9 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
                        "Close it without saving and open it where it lies now.")
                + "\r\n" + report.ProblemPath;
         break;
+    case CReport::SaveProblem::FolderRenamedToName:
+        text = Optionen->GetText(ReportTextId::FolderRenamedToName) + "\r\n" + report.ProblemPath;
+        break;
     case CReport::SaveProblem::NotStored:
         // A new report whose folder never held a save: to the user, the
         // report folder could not be made.
@@ -263,6 +266,18 @@ void CReportPart::TellReportNotSaved(const std::string& target) const
         break;
     }
     MessageBox(text, Optionen->GetText(ReportTextId::ErrorCaption));
+}
+
+void CReportPart::TellFormerStateLeft() const
+{
+    const CReport& report = *CurrentReport;
+    if (report.LeftBehind.empty())
+        return;
+    std::string text = Optionen->GetText(ReportTextId::FormerStateLeft);
+    for (const std::string& path : report.LeftBehind)
+        text += "\r\n" + path;
+    const std::string reason = SystemReasonText(report.LeftBehindReason, GermanInterface());
+    MessageBox(reason.empty() ? text : text + "\r\n" + reason, "");
 }
 
 void CReportPart::ForgetUnfilledFolder(const std::string& folder)

@@ -12,6 +12,7 @@
 #include "reports/Report.h"
 #include "reports/ReportElement.h"
 #include "tests/reports/PdfPrinter.h"
+#include "tests/support/FocusKeys.h"
 #include "tests/support/PrintServer.h"
 #include "tests/support/UserInput.h"
 #include "views/ViewPages.h"
@@ -245,6 +246,69 @@ TEST_F(ReportSheets, APrintTheQueueRefusesIsSaidWithTheQueuesReason)
         EXPECT_NE(text.find(r.reason, told.size()), std::string::npos) << text;
         EXPECT_EQ(server.JobsTaken(r.queue), taken + r.page - 1);
     }
+    reports.CurrentReport->Modified = false;
+}
+
+// A queue stopped with a reason, a printer whose queue was removed after it
+// was chosen, and a print server gone down are each said as they are, in
+// the interface's language: no refusal is claimed where none was made, and
+// no text of the print system's library stands in for the reason. A
+// stopped queue takes the pages and holds them; the user is told so.
+TEST_F(ReportSheets, AStoppedQueueAGonePrinterAndASilentServerAreSaidAsTheyAre)
+{
+    if (!PrintServer::Available())
+        GTEST_SKIP() << "cupsd, lpadmin, cupsreject or cupsdisable is not installed";
+    PrintServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.AddQueue("Laser"));
+    ASSERT_TRUE(server.AddQueue("Zentrale"));
+    CReportPart& reports = *form_->Reports;
+    SetPrinterQuery(nullptr);
+    reports.PreparePrinterControls();
+    WriteTestFile(report_ + "/root.rpt", "100|a|01.01.2020|x\r\n1|1|1\r\n4098|4098|4098\r\n600|600|600\r\n"
+                                         "32|note||0|0|100|150|16777215|3\r\n32|note||0|0|100|150|16777215|3\r\n"
+                                         "32|note||0|0|100|150|16777215|3\r\n");
+    ASSERT_TRUE(reports.OpenReport(report_));
+    const auto choose = [&](const char* queue) {
+        QComboBox* printers = reports.CB_PrinterTyp;
+        const int index = printers->findText(queue);
+        FocusOn(printers);
+        while (printers->currentIndex() > index && printers->currentIndex() > 0) {
+            const int before = printers->currentIndex();
+            UserKey(printers, Qt::Key_Up);
+            ASSERT_LT(printers->currentIndex(), before);
+        }
+        UserStepComboTo(printers, index);
+        ASSERT_EQ(GetText(printers), queue);
+    };
+    const auto print = [&] {
+        dialogs_.Clear();
+        UserClick(reports.ButtonPrint);
+        EXPECT_TRUE(reports.ButtonPrint->isEnabled());
+        EXPECT_TRUE(reports.Button_CloseReport->isEnabled());
+        return dialogs_.Asked().size() == 1 ? dialogs_.Last().Text
+                                            : std::to_string(dialogs_.Asked().size()) + " messages";
+    };
+    const auto text = [](int id) { return Optionen->GetText(id); };
+    const std::string notReached = "Der Report hat den Drucker nicht erreicht";
+    const std::string pageOne = ": Seite 1 konnte nicht gedruckt werden.\r\n";
+
+    ASSERT_TRUE(server.Stop("Laser", "Wartung bis Montag"));
+    choose("Laser");
+    EXPECT_EQ(print(), text(5596) + "\r\nLaser\r\nWartung bis Montag");
+    EXPECT_EQ(server.JobsTaken("Laser"), 3) << "the stopped queue holds every page";
+
+    choose("Zentrale");
+    ASSERT_TRUE(server.RemoveQueue("Zentrale"));
+    EXPECT_EQ(print(), notReached + pageOne + "Zentrale\r\n" + text(5594));
+    // Chosen again, it can no longer be set up: said the same way.
+    choose("Laser");
+    choose("Zentrale");
+    EXPECT_EQ(print(), notReached + ".\r\nZentrale\r\n" + text(5594));
+
+    choose("Laser");
+    ASSERT_TRUE(server.Shutdown());
+    EXPECT_EQ(print(), notReached + pageOne + "Laser\r\n" + text(5595) + " " + server.Host());
     reports.CurrentReport->Modified = false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Cp1252.h"
 #include "platform/StringList.h"
+#include "platform/SystemReason.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/UserInput.h"
@@ -22,12 +23,50 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A file nobody may delete or rename (the immutable flag, as chattr +i sets
+// it), standing for a file of another user, for the life of this object.
+class Undeletable {
+public:
+    explicit Undeletable(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            held_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~Undeletable()
+    {
+        int flags = 0;
+        if (held_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Undeletable(const Undeletable&) = delete;
+    Undeletable& operator=(const Undeletable&) = delete;
+    // False where the file system or the user's rights allow no such file.
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
 
 class ReportFolderGuard : public ReportPartTest {
 protected:
@@ -416,6 +455,87 @@ TEST_F(ReportFolderGuard, AReportWhoseFolderWentIsNotSavedAnew)
         EXPECT_TRUE(Part->CurrentReport->Modified);
         CloseWithoutSaving();
         fs::remove_all(moved);
+    }
+}
+
+// Two users open one report; the first saves it as "Alpha", the second
+// types the same name and saves: the second is told that the report's
+// folder was renamed by someone else and that the name belongs to it now,
+// and nothing of the first one's save is touched.
+TEST_F(ReportFolderGuard, ASecondRenameToTheSameNameSaysTheFolderWasRenamedToIt)
+{
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    const std::string halle = WriteTextReport("Report0001_Halle");
+    ASSERT_TRUE(Part->OpenReport(halle));
+    ShowPrintView();
+    {
+        CReport first;
+        ASSERT_TRUE(first.Load(halle, {}));
+        first.Name = "Alpha";
+        ASSERT_TRUE(first.Save());
+    }
+    const std::string alpha = Reports + "/Report0001_Alpha";
+    const std::string saved = ReadTestFile(alpha + "/root.rpt");
+
+    ShowSheet();
+    FocusOn(Part->Edit_ReportName);
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys("Alpha");
+    ASSERT_EQ(GetText(Part->Edit_ReportName), "Alpha");
+    UserClick(Part->Button_SaveReport);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), Text(5598) + "\r\n" + alpha);
+    EXPECT_TRUE(Has(Text(5598), "umbenannt")) << Text(5598);
+    EXPECT_EQ(Names(Reports), std::vector<std::string>{"Report0001_Alpha"});
+    EXPECT_EQ(ReadTestFile(alpha + "/root.rpt"), saved);
+    EXPECT_TRUE(Part->CurrentReport->Modified);
+    CloseWithoutSaving();
+}
+
+// A file of the report's former state that cannot be deleted (another
+// user's, say): the save is done and its new folder whole, and the message
+// names what stayed behind, with the system's reason, whether the save
+// replaced the folder (a margin changed) or renamed it (the name changed).
+TEST_F(ReportFolderGuard, ASaveNamesWhatOfTheFormerStateItCouldNotRemove)
+{
+    Optionen->SetLanguage(CTexts::German);
+    Part->LanguageChanged();
+    const struct {
+        const char* change;
+        const char* saved;  // the report's folder after the save
+        const char* stayed; // the file that could not be removed
+    } cases[] = {{"margin", "Report0002_name", ".Report0002_name.old/resource0001.txt"},
+                 {"name", "Report0002_namex", "Report0002_name/resource0001.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Dialogs.Clear();
+        const std::string folder = WriteTextReport("Report0002_name");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowPrintView();
+        std::optional<Undeletable> locked(std::in_place, folder + "/resource0001.txt");
+        if (!locked->Held())
+            GTEST_SKIP() << "no file here can be made immutable (needs root on a file system that has the flag)";
+        if (std::string(c.change) == "margin") {
+            ShowSheet();
+            UserStepComboTo(Part->CB_ReportPageMargin, 2);
+            ASSERT_TRUE(Part->CurrentReport->Modified);
+            ClickSave();
+        } else {
+            TypeIntoNameAndSave();
+        }
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages().back(), Text(5597) + "\r\n" + Reports + "/" + c.stayed + "\r\n"
+                                         + SystemReasonText(EPERM, true));
+        EXPECT_FALSE(Part->CurrentReport->Modified) << "saved";
+        const std::string saved = Reports + "/" + c.saved;
+        EXPECT_EQ(Part->CurrentReport->Folder, saved);
+        EXPECT_EQ(ReadTestFile(saved + "/resource0001.txt"), "note line\r\n");
+        EXPECT_TRUE(FileExists(saved + "/root.rpt"));
+        CloseWithoutSaving();
+        locked.reset();
+        for (const auto& entry : fs::directory_iterator(Reports))
+            fs::remove_all(entry.path());
     }
 }
 

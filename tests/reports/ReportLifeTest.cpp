@@ -145,7 +145,8 @@ TEST_F(ReportLife, AFailedSaveIsSaidAndClosingKeepsTheReport)
     EXPECT_TRUE(Part->CurrentReport->Modified);
     EXPECT_EQ(Mode, 3);
     EXPECT_EQ(Dialogs.Last().Caption, Text(1726));
-    EXPECT_EQ(Dialogs.Last().Text, Text(1725) + Reports + "/Report0002_taken") << "names the folder it could not make";
+    EXPECT_EQ(Dialogs.Last().Text, Text(1725) + Reports + "/Report0002_taken\r\nFile exists\r\n")
+        << "names the folder it could not make, and why";
 
     // A report without a folder when no number is left: said, kept too.
     WriteReport("Report9999_z", {{}});

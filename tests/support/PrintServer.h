@@ -3,8 +3,8 @@
 // output in a temporary folder, listening on a free port of 127.0.0.1, with
 // queues that write what they print into files there. While it lives, the
 // test's process (and Qt's printing in it) prints to this server and no
-// other. Needs cupsd, lpadmin and cupsreject (packages cups-daemon and
-// cups-client); Available() says whether they are there.
+// other. Needs cupsd, lpadmin, cupsreject and cupsdisable (packages
+// cups-daemon and cups-client); Available() says whether they are there.
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
@@ -47,7 +47,8 @@ public:
 
     static bool Available()
     {
-        return !Tool("cupsd").empty() && !Tool("lpadmin").empty() && !Tool("cupsreject").empty();
+        return !Tool("cupsd").empty() && !Tool("lpadmin").empty() && !Tool("cupsreject").empty()
+            && !Tool("cupsdisable").empty();
     }
 
     // Starts the server and points the process at it; false when it does
@@ -109,6 +110,24 @@ public:
     {
         return Run("cupsreject", {"-h", QString::fromStdString(Host()), "-r", QString::fromStdString(reason),
                                   QString::fromStdString(name)});
+    }
+    // The queue takes jobs but holds them (it is stopped), for the reason
+    // given.
+    bool Stop(const std::string& name, const std::string& reason)
+    {
+        return Run("cupsdisable", {"-h", QString::fromStdString(Host()), "-r", QString::fromStdString(reason),
+                                   QString::fromStdString(name)});
+    }
+    // The queue is removed from the server.
+    bool RemoveQueue(const std::string& name)
+    {
+        return Run("lpadmin", {"-h", QString::fromStdString(Host()), "-x", QString::fromStdString(name)});
+    }
+    // The server goes down; the process still points at it.
+    bool Shutdown()
+    {
+        daemon_.terminate();
+        return daemon_.waitForFinished(30000) && WaitUntil([this] { return !Answers(); });
     }
     // How many jobs the queue has taken so far, printed or not.
     int JobsTaken(const std::string& name) const
