@@ -170,8 +170,8 @@ TEST(Files, SavesClearWhatInterruptedSavesLeft)
 }
 
 // A folder that several users share through a group: a save by one of them
-// of another's file keeps the file's group and permissions (the others can
-// still read and save it), is refused where the file's permissions keep
+// of another's file keeps the file's owner, group and permissions (the
+// others can still read and save it), is refused where the file's permissions keep
 // this user from writing it, and a new file gets the user's group and what
 // the user's umask leaves, as any file the user creates.
 TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
@@ -217,7 +217,7 @@ TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_gid, c.exists ? shared : 65534u) << "another's file stays in its group";
         EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
-        EXPECT_EQ(st.st_uid, c.saved ? 65534u : 0u);
+        EXPECT_EQ(st.st_uid, c.exists ? 0u : 65534u) << "another's file stays its owner's";
         EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
     }
 }
