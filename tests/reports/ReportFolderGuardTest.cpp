@@ -12,6 +12,7 @@
 #include "platform/StringList.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/OutsideChange.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -250,6 +251,55 @@ TEST_F(ReportFolderGuard, ASaveKeepsAResourceFileAnotherProgramChanged)
         else
             EXPECT_EQ(ReadTestFile(folder + "/" + c.file), c.theirs);
         EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "our text 1\r\n");
+        EXPECT_TRUE(Part->CurrentReport->Modified);
+        CloseWithoutSaving();
+    }
+}
+
+// Another program rewrites root.rpt or a resource file of the open report
+// in place, keeping its size, and puts the file's modification time back:
+// the save is refused as for any other change, whether the report was just
+// opened or saved before, and the other program's bytes stay.
+TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTime)
+{
+    struct Case {
+        const char* name;
+        bool savedFirst;
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"root.rpt after opening", false, "root.rpt", "|Alpha|", "|Omega|"},
+        {"root.rpt after a save", true, "root.rpt", "|Alpha|", "|Omega|"},
+        {"a resource after opening", false, "resource0001.txt", "Alpha", "Omega"},
+        {"a resource after a save", true, "resource0001.txt", "Alpha", "Omega"},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        std::string folder =
+            WriteReport("Report000" + IntToStr(number++) + "_name", {{"32|Alpha|resource0001.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "Alpha line\r\n");
+        ASSERT_TRUE(Part->OpenReport(folder));
+        ShowSheet();
+        QApplication::processEvents();
+        if (c.savedFirst) {
+            TypeIntoNameAndSave();
+            ASSERT_TRUE(Messages().empty()) << Messages().back();
+            folder += "x";
+            ASSERT_EQ(Part->CurrentReport->Folder, folder);
+        }
+        const std::string path = folder + "/" + c.file;
+        RewriteInPlaceKeepingTime(path, c.from, c.to);
+        const std::string theirs = ReadTestFile(path);
+
+        TypeIntoNameAndSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Has(Messages().back(), "another program changed it")) << Messages().back();
+        EXPECT_EQ(ReadTestFile(path), theirs);
+        EXPECT_FALSE(DirectoryExists(folder + "x"));
         EXPECT_TRUE(Part->CurrentReport->Modified);
         CloseWithoutSaving();
     }
