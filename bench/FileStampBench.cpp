@@ -20,58 +20,47 @@
 
 namespace {
 
-// A scratch folder of this run, removed at exit.
-struct ScratchDir {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kelmo-bench-stamp-" + std::to_string(::getpid()));
-    ScratchDir() { std::filesystem::create_directories(path); }
-    ~ScratchDir()
+// A saved project file of about megabytes MB (lines of readings) in the
+// temporary folder, and its bytes; removed when the object goes.
+struct SavedFile {
+    explicit SavedFile(std::size_t megabytes)
+        : path((std::filesystem::temp_directory_path()
+                / ("kelmo-bench-stamp-" + std::to_string(::getpid()) + "-" + std::to_string(megabytes) + ".qel"))
+                   .string())
     {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        const std::string line = "12.34 56.78 90.12 34.56 78.90 12.34 56.78 90.12 34.56 78.90\r\n";
+        data.reserve(megabytes << 20);
+        while (data.size() + line.size() <= (megabytes << 20))
+            data += line;
+        WriteFileAtomic(path, data);
     }
+    ~SavedFile() { ::unlink(path.c_str()); }
+    std::string path;
+    std::string data;
 };
-
-// A saved project file of about megabytes MB (lines of readings), and its
-// bytes.
-const std::string& SavedFile(std::size_t megabytes, std::string& data)
-{
-    static const ScratchDir dir;
-    static std::string path;
-    path = (dir.path / ("projekt" + std::to_string(megabytes) + ".qel")).string();
-    const std::string line = "12.34 56.78 90.12 34.56 78.90 12.34 56.78 90.12 34.56 78.90\r\n";
-    data.clear();
-    data.reserve(megabytes << 20);
-    while (data.size() + line.size() <= (megabytes << 20))
-        data += line;
-    WriteFileAtomic(path, data);
-    return path;
-}
 
 void BM_CheckAfterSave(benchmark::State& state)
 {
-    std::string data;
-    const std::string path = SavedFile(static_cast<std::size_t>(state.range(0)), data);
-    const FileStamp stamp = StampFile(path, data);
+    const SavedFile file(static_cast<std::size_t>(state.range(0)));
+    const FileStamp stamp = StampFile(file.path, file.data);
     for (auto _ : state)
-        benchmark::DoNotOptimize(FileDiffersFrom(path, stamp));
-    state.counters["bytes_read"] = stamp.Racy ? static_cast<double>(data.size()) : 0.0;
+        benchmark::DoNotOptimize(FileDiffersFrom(file.path, stamp));
+    state.counters["bytes_read"] = stamp.Racy ? static_cast<double>(file.data.size()) : 0.0;
 }
 BENCHMARK(BM_CheckAfterSave)->Arg(2)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_CheckReadingBytes(benchmark::State& state)
 {
-    std::string data;
-    const std::string path = SavedFile(static_cast<std::size_t>(state.range(0)), data);
+    const SavedFile file(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         // Written just now through the system: both times alike.
-        ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
-        const FileStamp stamp = StampFile(path, data);
+        ::utimensat(AT_FDCWD, file.path.c_str(), nullptr, 0);
+        const FileStamp stamp = StampFile(file.path, file.data);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(FileDiffersFrom(path, stamp));
+        benchmark::DoNotOptimize(FileDiffersFrom(file.path, stamp));
     }
-    state.counters["bytes_read"] = static_cast<double>(data.size());
+    state.counters["bytes_read"] = static_cast<double>(file.data.size());
 }
 BENCHMARK(BM_CheckReadingBytes)->Arg(2)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,11 @@ protected:
     QTreeWidgetItem* LinkedProject(const std::vector<std::string>& names)
     {
         path_ = MakeProject(ProjectDir + "/p.qel", names, 1);
+        return ShownProject();
+    }
+    // The project file path_ linked, its node filled from the file and shown.
+    QTreeWidgetItem* ShownProject()
+    {
         Link(path_);
         Part->FillProjectTree(nullptr);
         Level1(0)->setExpanded(true);
@@ -268,11 +273,7 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheClickedOneOfTwoFieldsOfOne
         file.Fields[1]->Location = "second";
         ASSERT_TRUE(file.Save());
     }
-    Link(path_);
-    Part->FillProjectTree(nullptr);
-    QTreeWidgetItem* project = Level1(0);
-    project->setExpanded(true);
-    Tree->show();
+    QTreeWidgetItem* project = ShownProject();
     RightClick(project->child(1));
     ASSERT_TRUE(Part->MessfeldMenue->isVisible());
     Dialogs.AnswerButton(MsgAnswer::Ok);
@@ -358,11 +359,7 @@ TEST_F(ProjectFileChanges, ARenameKeepsAChangeAnotherProgramHidBehindTheFilesOld
         file.Fields[2]->Location = "Roof";
         ASSERT_TRUE(file.Save());
     }
-    Link(path_);
-    Part->FillProjectTree(nullptr);
-    QTreeWidgetItem* project = Level1(0);
-    project->setExpanded(true);
-    Tree->show();
+    QTreeWidgetItem* project = ShownProject();
     EditName(NodeNamed(project, "WallA"), "WallB");
     clock.Advance(3000);
     RightClick(NodeNamed(project, "Floor"));

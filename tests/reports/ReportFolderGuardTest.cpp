@@ -84,6 +84,21 @@ protected:
         ShowSheet();
         Part->PrintView->LayoutPrintView();
     }
+    // Opens the report in folder and, with savedFirst, saves it once under
+    // its name with an "x" added: the folder it is in afterwards.
+    std::string OpenAndSaveFirst(std::string folder, bool savedFirst)
+    {
+        EXPECT_TRUE(Part->OpenReport(folder));
+        ShowSheet();
+        QApplication::processEvents();
+        if (savedFirst) {
+            TypeIntoNameAndSave();
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            folder += "x";
+            EXPECT_EQ(Part->CurrentReport->Folder, folder);
+        }
+        return folder;
+    }
     // Leaves the report without saving.
     void CloseWithoutSaving()
     {
@@ -224,15 +239,8 @@ TEST_F(ReportFolderGuard, ASaveKeepsAResourceFileAnotherProgramChanged)
                                            "32|three|resource0003.txt|0|320|100|150|16777215|3"}});
         for (const char* n : {"1", "2", "3"})
             WriteTestFile(folder + "/resource000" + n + ".txt", std::string("our text ") + n + "\r\n");
-        ASSERT_TRUE(Part->OpenReport(folder));
-        ShowSheet();
-        QApplication::processEvents();
-        if (c.savedFirst) {
-            TypeIntoNameAndSave();
-            ASSERT_TRUE(Messages().empty()) << Messages().back();
-            folder += "x";
-            ASSERT_EQ(Part->CurrentReport->Folder, folder);
-        }
+        folder = OpenAndSaveFirst(folder, c.savedFirst);
+        ASSERT_TRUE(Part->CurrentReport);
         const std::string root = ReadTestFile(folder + "/root.rpt");
         // Another program changes one of the report's resource files.
         if (c.theirs.empty())
@@ -282,15 +290,8 @@ TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTim
         std::string folder =
             WriteReport("Report000" + IntToStr(number++) + "_name", {{"32|Alpha|resource0001.txt|0|0|100|150|16777215|3"}});
         WriteTestFile(folder + "/resource0001.txt", "Alpha line\r\n");
-        ASSERT_TRUE(Part->OpenReport(folder));
-        ShowSheet();
-        QApplication::processEvents();
-        if (c.savedFirst) {
-            TypeIntoNameAndSave();
-            ASSERT_TRUE(Messages().empty()) << Messages().back();
-            folder += "x";
-            ASSERT_EQ(Part->CurrentReport->Folder, folder);
-        }
+        folder = OpenAndSaveFirst(folder, c.savedFirst);
+        ASSERT_TRUE(Part->CurrentReport);
         const std::string path = folder + "/" + c.file;
         RewriteInPlaceKeepingTime(path, c.from, c.to);
         const std::string theirs = ReadTestFile(path);
