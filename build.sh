@@ -21,6 +21,7 @@ PACKAGES=(
   python3-scipy
   poppler-utils
   cups-daemon cups-client
+  acl
 )
 
 install_missing() {

@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/StringList.h"
@@ -105,13 +106,10 @@ bool CMemoProtocol::PrefixFolderExists() const
     return !folder.empty() && DirectoryExists(folder);
 }
 
-std::string CMemoProtocol::PageFileName(int page) const
+std::string CMemoProtocol::PageFileName(int page, int n) const
 {
     const std::string stem = FilePrefix + "_" + IntToStr(page) + "x" + IntToStr(MaxLines);
-    std::string name = stem + kExtension;
-    for (int n = 2; FileExists(name) || DirectoryExists(name); ++n)
-        name = stem + "(" + IntToStr(n) + ")" + kExtension;
-    return name;
+    return n == 0 ? stem + kExtension : stem + "(" + IntToStr(n + 1) + ")" + kExtension;
 }
 
 std::string CMemoProtocol::SavedMemoFileName() const
@@ -124,9 +122,27 @@ bool CMemoProtocol::WriteLines(const std::string& path) const
     std::string reason;
     if (GetLines(memo_).SaveToFile(path, &reason))
         return true;
+    TellNotWritten(path, reason);
+    return false;
+}
+
+bool CMemoProtocol::WritePage(int page) const
+{
+    // A page never replaces a file: it takes the first of its names that no
+    // file holds once it is written, also where one appeared meanwhile.
+    constexpr int kNames = 10000;
+    std::string path, reason;
+    if (WriteNewFile([&](int n) { return n < kNames ? PageFileName(page, n) : std::string(); }, GetLines(memo_).Text(),
+                     path, &reason))
+        return true;
+    TellNotWritten(path.empty() ? PageFileName(page, kNames - 1) : path, reason);
+    return false;
+}
+
+void CMemoProtocol::TellNotWritten(const std::string& path, const std::string& reason) const
+{
     if (Application)
         Application->ShowException(Exception(path + ": " + reason));
-    return false;
 }
 
 void CMemoProtocol::AddCounterLine()
@@ -187,7 +203,7 @@ void CMemoProtocol::AddLines()
         bool written = true;
         for (int k = lines - MaxLines; k >= 0; --k) {
             if ((RemovedLines + k) % MaxLines == 0 && PrefixFolderExists()) {
-                written = WriteLines(PageFileName((lines + RemovedLines) / MaxLines));
+                written = WritePage((lines + RemovedLines) / MaxLines);
                 break;
             }
         }

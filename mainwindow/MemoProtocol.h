@@ -31,8 +31,10 @@ public:
     // Empties the memo; the line numbering starts again at 1.
     void Clear();
 
-    // The names of the two kinds of file.
-    std::string PageFileName(int page) const;
+    // The names of the two kinds of file: a page's file, or with n > 0 the
+    // name it takes when that one is taken ("(2)", "(3)", ... before the
+    // extension).
+    std::string PageFileName(int page, int n = 0) const;
     std::string SavedMemoFileName() const;
 
     int RemovedLines = 0;
@@ -58,6 +60,9 @@ private:
     // Writes the memo's lines to path; a failure is shown in the standard
     // error display with the file and the system's reason.
     bool WriteLines(const std::string& path) const;
+    // Writes the memo's lines into a new file for the page, as WriteLines.
+    bool WritePage(int page) const;
+    void TellNotWritten(const std::string& path, const std::string& reason) const;
     void AddCounterLine();
 
     QPlainTextEdit* memo_;

@@ -604,20 +604,15 @@ bool CProjectTreePart::RenameProjectFile(QTreeWidget* tree, QTreeWidgetItem* nod
                        + "\r\n" + oldPath + "\r\n-> " + S + "\r\n" + SystemErrorText(static_cast<unsigned>(error)),
                    GetText(kWarningCaptionTextId), MsgButtons::Ok, MsgIcon::Warning);
     };
-    // A name is a name: no folder part. On this system a rename replaces an
-    // existing file silently, so an existing target (file, folder or link)
-    // is refused.
-    std::error_code ignored;
+    // A name is a name: no folder part. A plain rename on this system
+    // replaces an existing file silently, so the rename takes the name only
+    // where nothing (file, folder or link) holds it.
     if (S.find(kPathDelimiter) != std::string::npos) {
         refuse(EINVAL);
-    } else if (std::filesystem::exists(std::filesystem::symlink_status(NativePath(newPath), ignored))) {
-        refuse(EEXIST);
+    } else if (const int error = RenameWithoutReplacing(NativePath(oldPath), NativePath(newPath))) {
+        refuse(error);
     } else {
-        std::error_code error;
-        std::filesystem::rename(NativePath(oldPath), NativePath(newPath), error);
-        moved = !error;
-        if (error)
-            refuse(error.value());
+        moved = true;
     }
     if (moved) {
         project->FileName = newPath;
@@ -761,8 +756,10 @@ CTreeNode* CProjectTreePart::NewProjectIn(const std::string& folder, QTreeWidget
     }
     // The empty project is written first: a folder that cannot be written,
     // or a full disk, is named with the system's reason and adds no node.
-    std::string reason;
-    if (!WriteFileAtomic(path, IntToStr(CQelDatei("").Version) + " 0\r\n", &reason)) {
+    // Never over a file that took the name meanwhile.
+    std::string reason, written;
+    if (!WriteNewFile([&](int n) { return n == 0 ? path : std::string(); }, IntToStr(CQelDatei("").Version) + " 0\r\n",
+                      written, &reason)) {
         TellNotWritten(path, reason);
         return nullptr;
     }

@@ -2,14 +2,13 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/StringList.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -119,40 +118,17 @@ bool IsSameOrInside(const fs::path& inner, const fs::path& outer)
     return o == outer.end();
 }
 
-bool IsReadOnly(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    return !ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
-// Copies one file over target without ever leaving target half written:
-// the copy is made beside it and then renamed over it.
+// Copies one file over target without ever leaving target half written
+// (CopyFile writes it beside the target and renames it over it, and reads
+// the source the guarded way); a read-only target is left as it is.
 bool CopyOneFile(const fs::path& source, const fs::path& target)
 {
-    if (IsReadOnly(target))
+    if (!CopyFile(FileNameToAnsi(source.string()), FileNameToAnsi(target.string()), false))
         return false;
-    std::string temp = target.string() + ".copyXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
+    // The copy is a plain file its owner may change, whatever the source was.
     std::error_code ec;
-    bool ok = fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec) && !ec;
-    if (ok) {
-        // The copy is a plain file its owner may change, whatever the source was.
-        const fs::perms perms = fs::status(source, ec).permissions();
-        fs::permissions(temp, perms | fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                        ec);
-        const auto written = fs::last_write_time(source, ec);
-        if (!ec)
-            fs::last_write_time(temp, written, ec);
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        fs::remove(temp, ec);
-    return ok;
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    return true;
 }
 
 // chain holds the canonical paths of the source folders being copied, so a

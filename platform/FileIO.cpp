@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,11 +27,6 @@ std::string NativePath(const std::string& ansiPath)
     return AnsiToFileName(ansiPath);
 }
 
-namespace {
-
-// Opens path for reading when it is a regular file. A named pipe, a device
-// or a folder under a data file's name would block the open, never end or
-// not read at all: those are refused with errno set.
 int OpenRegularFile(const std::string& path, struct stat& st)
 {
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -42,6 +40,8 @@ int OpenRegularFile(const std::string& path, struct stat& st)
     }
     return fd;
 }
+
+namespace {
 
 // Reads from fd until the end, maxBytes or the lineBreaks-th '\n'.
 bool ReadFrom(int fd, const struct stat& st, std::string& out, size_t maxBytes, size_t lineBreaks, bool& cut)
@@ -212,41 +212,104 @@ int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOn
     return 0;
 }
 
-void TakeOverAccess(int fd, const struct stat* replaced)
+bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nativeReplaced)
 {
     if (!replaced) {
         ::fchmod(fd, 0666 & ~UserUmask());
-        return;
+        return true;
     }
-    // The group first: a change of group clears the set-group bit that the
-    // permissions then bring back. A group this user is no member of is
-    // not given away (the system refuses); the file then keeps the user's.
-    if (replaced->st_gid != ::getegid())
+    // The owner and group first: a change of them clears the set-user and
+    // set-group bits that the permissions then bring back. Only root may
+    // give a file to another user; a group this user is no member of is not
+    // given away either (the system refuses both): the file then keeps the
+    // user's.
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return false;
+    if (own.st_uid != replaced->st_uid && ::fchown(fd, replaced->st_uid, replaced->st_gid) == 0)
+        own.st_gid = replaced->st_gid;
+    if (own.st_gid != replaced->st_gid)
         ::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
     ::fchmod(fd, replaced->st_mode & 07777);
+    bool listKept = true;
+    if (!nativeReplaced.empty()) {
+        // The access list that names further users and groups, as the file
+        // system keeps it: copied as it stands (both files lie on the same
+        // file system). Without one there, the new file has none either (a
+        // folder's default list may have given it one).
+        static const char kAccessList[] = "system.posix_acl_access";
+        std::string list;
+        ssize_t size = ::getxattr(nativeReplaced.c_str(), kAccessList, nullptr, 0);
+        while (size > 0) {
+            list.resize(static_cast<size_t>(size));
+            size = ::getxattr(nativeReplaced.c_str(), kAccessList, list.data(), list.size());
+            if (size >= 0 && static_cast<size_t>(size) <= list.size()) {
+                list.resize(static_cast<size_t>(size));
+                break;
+            }
+            if (size < 0 && errno == ERANGE)
+                size = ::getxattr(nativeReplaced.c_str(), kAccessList, nullptr, 0);
+        }
+        if (size > 0)
+            listKept = ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
+        else if (size == 0 || errno == ENODATA)
+            listKept = ::fremovexattr(fd, kAccessList) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
+        else
+            listKept = errno == EOPNOTSUPP; // a file system without access lists
+    }
+    struct stat now {};
+    return listKept && ::fstat(fd, &now) == 0 && now.st_uid == replaced->st_uid && now.st_gid == replaced->st_gid
+           && (now.st_mode & 07777) == (replaced->st_mode & 07777);
+}
+
+int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nativeTo)
+{
+    if (::renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A file system that cannot rename so: the file gets a second name,
+    // which the system makes only where none is, then loses the first.
+    if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0)
+        return errno;
+    ::unlink(nativeFrom.c_str());
+    return 0;
 }
 
 namespace {
 
+// A file written in full beside the file it is to replace (or to become).
+struct Staged {
+    std::string target;    // file-system name
+    std::string temporary; // file-system name
+    // The temporary file could not take over the replaced file's owner,
+    // group, permissions or access list: its content goes into the old file
+    // itself, which keeps them.
+    bool inPlace = false;
+};
+
 // Writes data in full into a temporary file beside target (a file-system
-// name) and syncs it; 0 with its name in tmp, or the error number with
+// name) and syncs it; 0 with it in staged, or the error number with
 // nothing left behind.
-int WriteTemporaryBeside(const std::string& target, const std::string& data, std::string& tmp)
+// Without replace, the file is a new one whatever lies at target now.
+int Stage(const std::string& target, const std::string& data, Staged& staged, bool replace = true)
 {
-    // The file being replaced keeps its group and permissions; a new one
-    // gets those of a file the user creates. A file the user may not write
-    // is not replaced (as CopyFile refuses it): its owner made it read-only
-    // to keep it, or it is another user's.
+    // The file being replaced keeps who may read and write it; a new one
+    // gets the permissions of a file the user creates. A file the user may
+    // not write is not replaced (as CopyFile refuses it): its owner made it
+    // read-only to keep it, or it is another user's.
     struct stat st {};
-    const bool replacing = ::stat(target.c_str(), &st) == 0;
+    const bool replacing = replace && ::stat(target.c_str(), &st) == 0;
     if (replacing) {
         if (const int refused = MayReplace(target, st))
             return refused;
     }
-    int fd = CreateTemporaryBeside(target, tmp);
+    staged.target = target;
+    int fd = CreateTemporaryBeside(target, staged.temporary);
     if (fd < 0)
         return errno;
-    TakeOverAccess(fd, replacing ? &st : nullptr);
+    const std::string& tmp = staged.temporary;
+    staged.inPlace = !TakeOverAccess(fd, replacing ? &st : nullptr, target) && replacing;
 
     // Written in slices: a big file lets the window answer in between (while
     // a message pulse is active). The disk gets each slice of a big file as
@@ -279,6 +342,14 @@ int WriteTemporaryBeside(const std::string& target, const std::string& data, std
         ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(std::min(slice, data.size() - done)),
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     }
+    // The time of this write, to the nanosecond: the system keeps the times
+    // of a write in coarser steps and gives the modification and the change
+    // time the same value, so any later write by another program, even
+    // within the same step, gives the file another modification time (see
+    // platform/FileStamp.h). A save needs no reading back to know that.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    ::futimens(fd, times);
     PulseMessages();
     if (::fsync(fd) != 0) {
         int err = errno;
@@ -294,57 +365,135 @@ int WriteTemporaryBeside(const std::string& target, const std::string& data, std
     return 0;
 }
 
+// Writes data into the file at target (a file-system name) itself, so that
+// its owner, group, permissions, access list and links stay: room for it is
+// reserved first where the file system can, so that a full disk or a
+// quota refuses before anything changes. 0, or the error number; touched
+// tells whether the file was changed before the error.
+int WriteInto(const std::string& target, const std::string& data, bool& touched)
+{
+    touched = false;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    const off_t size = static_cast<off_t>(data.size());
+    if (!err && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        err = errno;
+    for (off_t done = 0; !err && done < size;) {
+        PulseProgress(static_cast<uint64_t>(done), data.size());
+        const size_t want = std::min(data.size() - static_cast<size_t>(done), size_t(2) << 20);
+        const ssize_t n = ::pwrite(fd, data.data() + done, want, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        else
+            done += n;
+        touched = true;
+    }
+    if (!err && st.st_size != size) {
+        touched = true;
+        if (::ftruncate(fd, size) != 0)
+            err = errno;
+    }
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    return err;
+}
+
+// Puts a staged file in place: renamed over its target (or, without
+// replace, only where no file holds that name: EEXIST), or written into it.
+// 0, or the error number with the temporary file removed.
+int PutInPlace(const Staged& staged, const std::string& data, bool replace = true)
+{
+    if (!staged.inPlace) {
+        const int err = replace ? (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0 ? 0 : errno)
+                                : RenameWithoutReplacing(staged.temporary, staged.target);
+        if (err)
+            ::unlink(staged.temporary.c_str());
+        return err;
+    }
+    bool touched = false;
+    const int err = WriteInto(staged.target, data, touched);
+    // The old file was changed in part when the write failed: the complete
+    // new one takes its place, whole, as the saving user's file.
+    if (err && touched && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0)
+        return 0;
+    ::unlink(staged.temporary.c_str());
+    return err;
+}
+
+bool Failed(int err, std::string* errorText)
+{
+    SetLastOSError(err);
+    errno = err;
+    if (errorText)
+        *errorText = SystemReasonPhrase(err);
+    return false;
+}
+
 } // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* errorText)
 {
-    const std::string target = ReplacedFile(NativePath(path));
-    auto fail = [&](int err) {
-        SetLastOSError(err);
-        errno = err;
-        if (errorText)
-            *errorText = SystemReasonPhrase(err);
-        return false;
-    };
-    std::string tmp;
-    if (const int err = WriteTemporaryBeside(target, data, tmp))
-        return fail(err);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(err);
-    }
+    Staged staged;
+    if (const int err = Stage(ReplacedFile(NativePath(path)), data, staged))
+        return Failed(err, errorText);
+    if (const int err = PutInPlace(staged, data))
+        return Failed(err, errorText);
     return true;
+}
+
+bool WriteNewFile(const std::function<std::string(int)>& name, const std::string& data, std::string& path,
+                  std::string* errorText)
+{
+    // The first name no file holds now; the file is written beside it.
+    int n = 0;
+    struct stat st {};
+    while (!(path = name(n)).empty() && ::lstat(NativePath(path).c_str(), &st) == 0)
+        ++n;
+    if (path.empty())
+        return Failed(EEXIST, errorText);
+    Staged staged;
+    if (const int err = Stage(NativePath(path), data, staged, false))
+        return Failed(err, errorText);
+    // A file that took the name meanwhile stays: the next name is tried.
+    for (;;) {
+        const int err = RenameWithoutReplacing(staged.temporary, NativePath(path));
+        if (err == 0)
+            return true;
+        if (err != EEXIST || (path = name(++n)).empty()) {
+            ::unlink(staged.temporary.c_str());
+            return Failed(err, errorText);
+        }
+    }
 }
 
 bool WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& files, std::string* errorText,
                         std::string* failedPath)
 {
-    std::vector<std::pair<std::string, std::string>> staged; // temporary, target
-    auto fail = [&](int err, const std::string& path) {
-        for (const auto& file : staged)
-            ::unlink(file.first.c_str());
-        SetLastOSError(err);
-        errno = err;
-        if (errorText)
-            *errorText = SystemReasonPhrase(err);
+    std::vector<Staged> staged;
+    auto fail = [&](int err, const std::string& path, std::size_t from) {
+        for (std::size_t i = from; i < staged.size(); ++i)
+            ::unlink(staged[i].temporary.c_str());
         if (failedPath)
             *failedPath = path;
-        return false;
+        return Failed(err, errorText);
     };
     for (const auto& [path, data] : files) {
-        const std::string target = ReplacedFile(NativePath(path));
-        std::string tmp;
-        if (const int err = WriteTemporaryBeside(target, data, tmp))
-            return fail(err, path);
-        staged.emplace_back(tmp, target);
+        Staged file;
+        if (const int err = Stage(ReplacedFile(NativePath(path)), data, file))
+            return fail(err, path, 0);
+        staged.push_back(std::move(file));
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
-            const int err = errno;
-            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
-            return fail(err, files[i].first);
-        }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (const int err = PutInPlace(staged[i], files[i].second))
+            return fail(err, files[i].first, i + 1);
     }
     return true;
 }

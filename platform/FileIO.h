@@ -2,6 +2,7 @@
 // Whole-file reads and writes of raw bytes. Paths are 1252 texts; they are
 // turned into the file system's names here, nowhere else.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,13 @@
 // The file system's name of a 1252 path (AnsiToFileName, platform/Cp1252.h);
 // names the system gives back are read with FileNameToAnsi.
 std::string NativePath(const std::string& ansiPath);
+
+// Opens path for reading when it is a regular file (links followed), with
+// its status in st: a named pipe, a device or a folder under a file's name
+// would block the open, never end or not read at all, and is refused with
+// errno set. The one way this program opens a file that a user or another
+// program can replace.
+int OpenRegularFile(const std::string& path, struct stat& st);
 
 // Reads a regular file whole; false (errno set) for anything else, so that a
 // named pipe or a device under a file's name never blocks or fills memory.
@@ -27,12 +35,30 @@ bool ReadFileHead(const std::string& path, std::string& data, size_t maxBytes, s
 // also clears away what interrupted saves of path left), flushes and syncs
 // it, then renames it over path: a failed or interrupted write leaves the old
 // file whole. A file without its owner's write permission is not replaced
-// (EACCES), as CopyFile refuses it. On failure errorText (when given) gets
+// (EACCES), as CopyFile refuses it. The new file keeps who may read and
+// write the old one (TakeOverAccess); where it cannot (the old file is
+// another user's, or in a group this user is no member of), the complete
+// copy stays beside it while its content is written into the old file
+// itself, which so stays its owner's. On failure errorText (when given) gets
 // the system's reason (in 1252), and the error number is left in
 // GetLastOSError() (platform/SystemInfo.h), as the file functions of
 // platform/Files.h do.
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      std::string* errorText = nullptr);
+
+// Writes data into a new file under the first of the names name(0),
+// name(1), ... (full paths in one folder; an empty name ends them) that no
+// file holds when the complete file is put there: a file that takes a name
+// meanwhile is never replaced, the next name is taken instead. path gets the
+// name taken (on failure the name that could not be written, empty when
+// every name is taken: EEXIST); a failure leaves the system's reason as
+// WriteFileAtomic does.
+bool WriteNewFile(const std::function<std::string(int)>& name, const std::string& data, std::string& path,
+                  std::string* errorText = nullptr);
+
+// Renames nativeFrom to nativeTo (file-system names) only where nothing
+// holds nativeTo: 0, EEXIST when something does, or the system's reason.
+int RenameWithoutReplacing(const std::string& nativeFrom, const std::string& nativeTo);
 
 // Writes several files that belong together (path, data): each is written in
 // full and synced into its temporary file beside its old file first, and
@@ -57,11 +83,13 @@ std::string ReplacedFile(const std::string& nativeTarget);
 int MayReplace(const std::string& nativePath, const struct stat& st, bool fileOnly = true);
 
 // Gives fd (the temporary file or folder that takes the place of one whose
-// status was replaced) that one's group and permissions, so that what is
-// shared through its group stays shared after another member saved it.
-// Without replaced (something new), a file gets what the user's umask
-// leaves of 0666, as a file the user creates.
-void TakeOverAccess(int fd, const struct stat* replaced);
+// status was replaced) that one's owner (where this user may: root), group
+// and permissions, and with nativeReplaced (its file-system name) its
+// access list, so that what is shared through its group or its list stays
+// shared after another user saved it. Without replaced (something new), a
+// file gets what the user's umask leaves of 0666, as a file the user
+// creates. Returns whether fd now has all of them.
+bool TakeOverAccess(int fd, const struct stat* replaced, const std::string& nativeReplaced = {});
 
 // Creates the temporary file a save of target (a file-system name) is
 // written to before it is renamed over target: "<target>.tmp" and six

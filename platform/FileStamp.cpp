@@ -3,11 +3,16 @@
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
 
+#include "platform/MessagePulse.h"
+
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,45 @@ std::uint64_t PrintOf(std::string_view bytes)
     BytePrint print;
     print.Add(bytes);
     return print.Value();
+}
+
+// The print of the bytes of the regular file at path, read a slice at a
+// time (a big file is never held whole); false when it cannot be read.
+bool PrintOfFile(const std::string& path, std::uint64_t& value)
+{
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    const std::unique_ptr<char[]> slice(new char[kSlice]);
+    const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    BytePrint print;
+    std::uint64_t done = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, slice.get(), kSlice);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            if (n < 0)
+                return false;
+            value = print.Value();
+            return true;
+        }
+        print.Add(std::string_view(slice.get(), static_cast<std::size_t>(n)));
+        done += static_cast<std::uint64_t>(n);
+        PulseProgress(done, size);
+    }
+}
+
+// Whether a stamp taken at stampedNs of a file of these times is racy: the
+// file was last written through the system (which gives both times the
+// same value) within the time step before the stamp, so a write within
+// that step after the stamp would leave both times as they are.
+bool IsRacy(std::int64_t modifiedNs, std::int64_t changedNs, std::int64_t stampedNs)
+{
+    return modifiedNs == changedNs && stampedNs - changedNs < kTimeStepNs;
 }
 
 } // namespace
@@ -84,7 +128,10 @@ std::uint64_t BytePrint::Value() const
     return v;
 }
 
-FileStamp StampFile(const std::string& path, std::string_view content)
+namespace {
+
+// The stamp of what the file at path is now, without its print.
+FileStamp StatStamp(const std::string& path)
 {
     FileStamp stamp;
     struct stat st {};
@@ -97,10 +144,30 @@ FileStamp StampFile(const std::string& path, std::string_view content)
     stamp.Device = static_cast<std::uint64_t>(st.st_dev);
     stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.ModifiedNs = Nanoseconds(st.st_mtim);
+    stamp.ChangedNs = Nanoseconds(st.st_ctim);
     stamp.StampedNs = Nanoseconds(now);
     stamp.StampedTick = TickMs();
-    stamp.Racy = stamp.StampedNs - stamp.ModifiedNs < kTimeStepNs;
-    stamp.ContentPrint = PrintOf(content);
+    stamp.Racy = IsRacy(stamp.ModifiedNs, stamp.ChangedNs, stamp.StampedNs);
+    return stamp;
+}
+
+} // namespace
+
+FileStamp StampFile(const std::string& path, std::string_view content)
+{
+    FileStamp stamp = StatStamp(path);
+    if (stamp.Known) {
+        stamp.ContentPrint = PrintOf(content);
+        stamp.Printed = true;
+    }
+    return stamp;
+}
+
+FileStamp StampFile(const std::string& path)
+{
+    FileStamp stamp = StatStamp(path);
+    if (stamp.Known && stamp.Racy)
+        stamp.Printed = PrintOfFile(path, stamp.ContentPrint);
     return stamp;
 }
 
@@ -114,18 +181,22 @@ bool FileDiffersFrom(const std::string& path, const FileStamp& stamp)
     if (static_cast<std::uint64_t>(st.st_size) != stamp.Size || static_cast<std::uint64_t>(st.st_dev) != stamp.Device
         || static_cast<std::uint64_t>(st.st_ino) != stamp.Inode || Nanoseconds(st.st_mtim) != stamp.ModifiedNs)
         return true;
-    if (!stamp.Racy)
+    const std::int64_t changed = Nanoseconds(st.st_ctim);
+    if (!stamp.Racy && changed == stamp.ChangedNs)
         return false;
+    // Something happened to the file since (or may have, unseen in its
+    // times): its bytes tell whether that was a change of its content.
+    if (!stamp.Printed)
+        return true;
     // The wall time at least, when the bytes are read: a change made after
     // that gets a later time than the stamp's once the step is over.
     const std::uint64_t tick = TickMs();
     const std::int64_t elapsedNs =
         tick > stamp.StampedTick ? static_cast<std::int64_t>(tick - stamp.StampedTick) * 1'000'000 : 0;
-    const bool stepOver = stamp.StampedNs + elapsedNs - stamp.ModifiedNs >= kTimeStepNs;
-    std::string data;
-    if (!ReadWholeFile(path, data) || PrintOf(data) != stamp.ContentPrint)
+    std::uint64_t print = 0;
+    if (!PrintOfFile(path, print) || print != stamp.ContentPrint)
         return true;
-    if (stepOver)
-        stamp.Racy = false;
+    stamp.ChangedNs = changed;
+    stamp.Racy = IsRacy(stamp.ModifiedNs, changed, stamp.StampedNs + elapsedNs);
     return false;
 }

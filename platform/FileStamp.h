@@ -1,13 +1,20 @@
 #pragma once
 // What a file held when a program read or wrote it, to tell later whether
-// another program has changed it since: its size, the time of its last
-// change and the file it is (device and inode), and a print of its bytes.
-// The file system keeps the time in coarse steps, so a change made within
-// the same step as the stamp does not show in the time; for a stamp taken
-// that close to the file's last change the bytes decide, until a check made
-// once that step is over finds the same bytes: a change after it shows in
-// the time, so later checks need not read the file (a save stamps the file
-// it has just written, which is always that close).
+// another program has changed it since: its size, the times of its last
+// write and of its last change of any kind, the file it is (device and
+// inode), and a print of its bytes.
+// The change time is the file system's own: no program can set it, so a
+// write that puts the modification time back (and keeps the size) still
+// shows in it. Any other change of the file (its permissions, a rename, a
+// link) shows there too; the bytes then decide whether its content changed.
+// The file system keeps the times in steps, so a write made within the
+// same step as the stamp's change time does not show in the times: a write
+// through the system gives the file the same modification and change time,
+// and a stamp of such a file taken within a step of that time is racy (the
+// bytes decide, until a check made once that step is over finds the same
+// bytes). A file whose modification time differs from its change time (a
+// save of this program marks the time it wrote, a copy keeps its source's
+// time) is not: any later write changes its times to one and the same.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,11 +25,19 @@ struct FileStamp {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::int64_t ModifiedNs = 0;
+    // The file's change time (which every change of the file sets to the
+    // time of the change). A check that finds another change time but the
+    // same bytes takes it in.
+    mutable std::int64_t ChangedNs = 0;
     // The file changed within the file system's time step before the stamp,
     // and no check has since found the same bytes after that step (a check
     // clears it; it changes nothing else the stamp says about the file).
     mutable bool Racy = false;
     std::uint64_t ContentPrint = 0;
+    // Whether ContentPrint is the print of the bytes (a stamp taken without
+    // them has none unless it is racy): without it, a change time that
+    // moved tells a change.
+    bool Printed = false;
     // The wall time of the stamp and the tick of the program's clock then
     // (platform/Clock.h): how far the wall time has moved since is told by
     // the clock.
@@ -52,8 +67,13 @@ private:
 // content (as just read from it or written to it). Not Known when the file
 // is not there.
 FileStamp StampFile(const std::string& path, std::string_view content);
+// The stamp of the file at path whose bytes are not at hand: they are read
+// for the print only when the stamp is racy.
+FileStamp StampFile(const std::string& path);
 // Whether the file at path is no longer what stamp says: gone, another
-// size, time or file, or (for a racy stamp) other bytes. A stamp that is not
-// Known never differs. A racy stamp whose bytes are found the same once the
-// time step after the file's change is over stops being racy.
+// size, modification time or file, or (for a racy stamp, or a change time
+// that moved) other bytes. A stamp that is not Known never differs. A racy
+// stamp whose bytes are found the same once the time step after the file's
+// change is over stops being racy; a moved change time found with the same
+// bytes becomes the stamp's.
 bool FileDiffersFrom(const std::string& path, const FileStamp& stamp);

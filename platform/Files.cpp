@@ -258,24 +258,23 @@ int CopyData(int in, int out, off_t size)
 
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
 {
-    struct stat src {};
-    if (!StatPath(source, src))
-        return Fail(errno ? errno : ENOENT);
     // Only a regular file is copied: a named pipe would block the open until
     // a writer comes, a device would never end.
-    if (!S_ISREG(src.st_mode))
-        return Fail(S_ISDIR(src.st_mode) ? EISDIR : EINVAL);
-    struct stat dst {};
-    if (StatPath(target, dst)) {
-        if (failIfExists)
-            return Fail(EEXIST);
-        if (const int refused = MayReplace(ReplacedFile(NativePath(target)), dst))
-            return Fail(refused);
-    }
-    const int in = ::open(NativePath(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat src {};
+    const int in = OpenRegularFile(source, src);
     if (in < 0)
-        return Fail(errno);
-    const std::string native = ReplacedFile(NativePath(target));
+        return Fail(errno ? errno : ENOENT);
+    struct stat dst {};
+    if (failIfExists ? ::lstat(NativePath(target).c_str(), &dst) == 0 : StatPath(target, dst)) {
+        const int refused = failIfExists ? EEXIST : MayReplace(ReplacedFile(NativePath(target)), dst);
+        if (refused) {
+            ::close(in);
+            return Fail(refused);
+        }
+    }
+    // A copy that must not replace a file takes the name only where none
+    // is when it is complete: a file that appeared meanwhile stays.
+    const std::string native = failIfExists ? NativePath(target) : ReplacedFile(NativePath(target));
     std::string tmp;
     const int out = CreateTemporaryBeside(native, tmp);
     if (out < 0) {
@@ -295,8 +294,8 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
     }
     if (::close(out) != 0 && !err)
         err = errno;
-    if (!err && ::rename(tmp.c_str(), native.c_str()) != 0)
-        err = errno;
+    if (!err)
+        err = failIfExists ? RenameWithoutReplacing(tmp, native) : ::rename(tmp.c_str(), native.c_str()) == 0 ? 0 : errno;
     if (err) {
         ::unlink(tmp.c_str());
         return Fail(err);

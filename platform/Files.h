@@ -40,8 +40,10 @@ bool RemoveDir(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Copies a file with its permissions and modification time. With
 // failIfExists false an existing target is replaced, unless it is read-only
-// (as the system the program was written for refuses that too). The target
-// is written beside itself first, so a failed copy leaves it as it was.
+// (as the system the program was written for refuses that too); with it
+// true, a target that is there, or appears while the copy is written, stays
+// as it is (EEXIST). The copy is written beside the target first, so a
+// failed copy leaves it as it was.
 // Only regular files are copied (anything else: EINVAL, a folder: EISDIR).
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
 

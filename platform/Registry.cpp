@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
+#include "platform/FileStamp.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/SerialPortList.h"
@@ -340,23 +341,8 @@ std::unique_ptr<RegKey> Parse(const std::string& text, bool& damaged)
 
 // ---- Root files, cached while they do not change ----
 
-struct Stamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtimeNs = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const struct stat& st)
-{
-    return {true, st.st_dev, st.st_ino, st.st_size,
-            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
 struct Hive {
-    Stamp stamp;
+    FileStamp stamp;
     std::shared_ptr<const RegKey> root;
     bool damaged = false;
     int readError = 0;
@@ -382,45 +368,39 @@ std::string HiveFile(RegRoot root)
     return RegistryFolder() + "/" + RootName(root) + ".reg";
 }
 
+// Whether the file is still as stamp says (still missing, for a stamp of no
+// file).
+bool StillAsStamped(const std::string& file, const FileStamp& stamp)
+{
+    if (!stamp.Known) {
+        struct stat st {};
+        return ::stat(NativePath(file).c_str(), &st) != 0;
+    }
+    return !FileDiffersFrom(file, stamp);
+}
+
 Hive LoadHive(const std::string& file)
 {
-    struct stat st {};
-    Stamp stamp;
-    if (::stat(NativePath(file).c_str(), &st) == 0)
-        stamp = StampOf(st);
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         auto it = g_cache.find(file);
-        if (it != g_cache.end() && it->second.stamp == stamp && !it->second.readError)
+        if (it != g_cache.end() && !it->second.readError && StillAsStamped(file, it->second.stamp))
             return it->second;
     }
     Hive hive;
-    if (!stamp.exists) {
+    struct stat st {};
+    std::string text;
+    if (::stat(NativePath(file).c_str(), &st) != 0) {
+        hive.root = std::make_shared<RegKey>();
+    } else if (!ReadWholeFile(file, text)) {
+        // Something under the file's name that is no file (a named pipe
+        // would block the reading for good), or a file that cannot be read.
+        hive.readError = errno ? errno : EIO;
         hive.root = std::make_shared<RegKey>();
     } else {
-        int fd = ::open(NativePath(file).c_str(), O_RDONLY | O_CLOEXEC);
-        std::string text;
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            hive.readError = errno ? errno : EIO;
-        } else {
-            stamp = StampOf(st);
-            char buffer[65536];
-            for (;;) {
-                ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    hive.readError = errno;
-                if (n <= 0)
-                    break;
-                text.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        if (fd >= 0)
-            ::close(fd);
-        hive.root = hive.readError ? std::make_shared<RegKey>() : Parse(text, hive.damaged);
+        hive.stamp = StampFile(file, text);
+        hive.root = Parse(text, hive.damaged);
     }
-    hive.stamp = stamp;
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cache[file] = hive;
     return hive;
@@ -438,7 +418,7 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
         return false;
     }
     const std::string lockFile = folder + "/." + RootName(root) + ".lock";
-    int lockFd = ::open(NativePath(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int lockFd = ::open(NativePath(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (lockFd >= 0)
         ::flock(lockFd, LOCK_EX);
     auto unlock = [lockFd]() {
@@ -466,10 +446,9 @@ bool ModifyHive(RegRoot root, const std::function<bool(RegKey&, std::string&)>& 
         unlock();
         return false;
     }
-    struct stat st {};
-    if (::stat(NativePath(file).c_str(), &st) == 0) {
+    {
         std::lock_guard<std::mutex> lock(g_mutex);
-        g_cache[file] = Hive{StampOf(st), copy, false, 0};
+        g_cache[file] = Hive{StampFile(file, text), copy, false, 0};
     }
     unlock();
     return true;
@@ -855,7 +834,7 @@ struct RegistryIniStore::Impl {
     bool create = true;
     bool createPending = false;
     std::unique_ptr<RegKey> working; // the key as this store sees it
-    Stamp stamp;
+    std::shared_ptr<const RegKey> takenFrom; // the stored tree it was taken from
     bool loaded = false;
     std::vector<Change> pending;
 
@@ -865,11 +844,11 @@ struct RegistryIniStore::Impl {
         if (!pending.empty() && loaded)
             return;
         Hive hive = LoadHive(HiveFile(root));
-        if (loaded && hive.stamp == stamp)
+        if (loaded && hive.root == takenFrom)
             return;
         const RegKey* stored = Walk(hive.root.get(), key, key.size());
         working = stored ? stored->Clone() : std::make_unique<RegKey>();
-        stamp = hive.stamp;
+        takenFrom = hive.root;
         loaded = true;
         for (const Change& c : pending)
             Apply(*working, c);

@@ -39,9 +39,7 @@ bool PoolPathTaken(const std::string& path)
 // Renames a pool resource file without ever replacing another file.
 bool RenamePoolResource(const std::string& from, const std::string& to)
 {
-    if (PoolPathTaken(to))
-        return false;
-    return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+    return RenameWithoutReplacing(NativePath(from), NativePath(to)) == 0;
 }
 
 // Moves a pool resource file into another folder without replacing
@@ -268,7 +266,7 @@ bool CReportPart::NamePoolResource(std::unique_ptr<CReportElement>& element)
         element->BaseFolder = folder;
     } else {
         const std::string source = AddTrailingBackslash(element->BaseFolder) + element->ResourceFile;
-        if (extension.empty() || !CopyFile(source, folder + baseName + extension, false))
+        if (extension.empty() || !CopyFile(source, folder + baseName + extension, true))
             return false;
         element->ResourceFile = baseName + extension;
         element->BaseFolder = folder;

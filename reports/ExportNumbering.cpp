@@ -26,16 +26,39 @@ void ExportNumberingFailed(const std::string& path, const std::string& folder)
 
 } // namespace
 
+namespace {
+
+// The export file of number n (1 to 9999).
+std::string ExportFileName(std::string_view folder, std::string_view base, int n, std::string_view extension)
+{
+    std::string name(folder);
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", n);
+    return name.append(base).append(digits).append(extension);
+}
+
+// Writes bytes into the first numbered file no file holds when the export
+// is complete: a file another program makes under the chosen name while
+// the export is written stays, and the export takes the next number.
+bool WriteExport(const std::string& folder, std::string_view base, std::string_view extension,
+                 const std::string& bytes, std::string& path)
+{
+    SetLastOSError(0);
+    auto name = [&](int i) { return i < kLastExportNumber ? ExportFileName(folder, base, i + 1, extension) : std::string(); };
+    if (!bytes.empty() && WriteNewFile(name, bytes, path))
+        return true;
+    ExportNumberingFailed(path, folder);
+    return false;
+}
+
+} // namespace
+
 std::string NextExportFileName(std::string_view folder, std::string_view base, std::string_view extension)
 {
-    std::string prefix(folder);
-    if (!prefix.empty() && prefix.back() != '/')
-        prefix += '/';
-    prefix += base;
     for (int n = 1; n <= kLastExportNumber; ++n) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%04d", n);
-        std::string candidate = prefix + digits + std::string(extension);
+        std::string candidate = ExportFileName(folder, base, n, extension);
         if (!FileExists(candidate))
             return candidate;
     }
@@ -44,22 +67,10 @@ std::string NextExportFileName(std::string_view folder, std::string_view base, s
 
 bool WriteExportText(const std::string& folder, std::string_view base, const std::string& text, std::string& path)
 {
-    path = NextExportFileName(folder, base, ".txt");
-    SetLastOSError(0);
-    if (path.empty() || !WriteFileAtomic(path, text)) {
-        ExportNumberingFailed(path, folder);
-        return false;
-    }
-    return true;
+    return WriteExport(folder, base, ".txt", text, path);
 }
 
 bool WriteExportBitmap(const std::string& folder, std::string_view base, const QImage& image, std::string& path)
 {
-    path = NextExportFileName(folder, base, ".bmp");
-    SetLastOSError(0);
-    if (path.empty() || !WriteBitmapFile(image, path)) {
-        ExportNumberingFailed(path, folder);
-        return false;
-    }
-    return true;
+    return WriteExport(folder, base, ".bmp", BitmapBytes(image), path);
 }

@@ -15,7 +15,8 @@ std::string NextExportFileName(std::string_view folder, std::string_view base, s
 // Writes into the next free numbered file. path receives the file's full
 // path (or "" when no name was free). A failure (no free number, folder not
 // writable, disk full) shows text 718 with the path and answers false; it
-// never throws. The file is written beside its name and renamed once
-// complete, so a failed write leaves no half file.
+// never throws. The file is written beside its name and takes the name once
+// complete, so a failed write leaves no half file; a file that took the
+// name meanwhile stays, and the export takes the next number.
 bool WriteExportText(const std::string& folder, std::string_view base, const std::string& text, std::string& path);
 bool WriteExportBitmap(const std::string& folder, std::string_view base, const QImage& image, std::string& path);

@@ -11,6 +11,7 @@
 //   4  the page widths, '|'-separated
 //   5… one report element line per element, page by page
 #include "platform/DateTime.h"
+#include "platform/FileStamp.h"
 #include "reports/Page.h"
 
 #include <map>
@@ -99,13 +100,7 @@ public:
 
     // The folder as this report last read or wrote it: the folder, and the
     // report's own files it held then (root.rpt and the resource files),
-    // each with its identity.
-    struct FileStamp {
-        bool exists = false;
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
+    // each with its stamp.
     struct DiskState {
         std::string folder;
         std::map<std::string, FileStamp> files;

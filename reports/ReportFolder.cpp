@@ -128,20 +128,6 @@ bool Rename(const std::string& from, const std::string& to)
     return false;
 }
 
-CReport::FileStamp StampOf(const std::string& path)
-{
-    CReport::FileStamp stamp;
-    struct stat st;
-    if (::lstat(NativePath(path).c_str(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return stamp;
-}
-
 // A file the save replaces or deletes whose owner took the write permission
 // away (empty when there is none).
 std::string ReadOnlyAmong(const std::string& folder, const std::set<std::string>& files)
@@ -198,13 +184,13 @@ std::string FolderNamePart(std::string name)
 // own time: the save stamps the date just before it writes root.rpt, so the
 // latest reading that is not after the file was written is the one meant
 // (a day of slack for the time zones between the two).
-bool ReadDate(const std::string& text, const CReport::FileStamp& rootStamp, TDateTime& value)
+bool ReadDate(const std::string& text, const FileStamp& rootStamp, TDateTime& value)
 {
     TDateTime dayFirst = 0, monthFirst = 0;
     const bool asDayFirst = TryStoredStrToDateTime(text, dayFirst, DayMonthOrder::DayFirst);
     const bool asMonthFirst = TryStoredStrToDateTime(text, monthFirst, DayMonthOrder::MonthFirst);
-    if (asDayFirst && asMonthFirst && dayFirst != monthFirst && rootStamp.exists) {
-        const double written = static_cast<double>(rootStamp.modifiedNs) / 1e9 / 86400.0 + 25569.0 + 1.0;
+    if (asDayFirst && asMonthFirst && dayFirst != monthFirst && rootStamp.Known) {
+        const double written = static_cast<double>(rootStamp.ModifiedNs) / 1e9 / 86400.0 + 25569.0 + 1.0;
         const bool dayFirstFits = dayFirst <= written, monthFirstFits = monthFirst <= written;
         if (dayFirstFits || monthFirstFits) {
             value = !monthFirstFits || (dayFirstFits && dayFirst > monthFirst) ? dayFirst : monthFirst;
@@ -233,13 +219,20 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
         Folder.pop_back();
     const std::string base = AddTrailingBackslash(Folder);
     TStringList lines;
-    const FileStamp rootStamp = StampOf(base + RootFileName);
     // An index far beyond what 9999 element lines take is no report's: it
     // is refused as damaged rather than read into memory whole.
-    if (!FileExists(base + RootFileName) || rootStamp.size > MaxRootBytes)
+    struct stat rootStatus {};
+    if (!FileExists(base + RootFileName) || ::stat(NativePath(base + RootFileName).c_str(), &rootStatus) != 0
+        || rootStatus.st_size > MaxRootBytes)
         return false;
+    FileStamp rootStamp;
     try {
-        if (!lines.LoadFromFile(base + RootFileName) || lines.Count() < 4)
+        std::string bytes;
+        if (!ReadWholeFile(base + RootFileName, bytes))
+            return false;
+        rootStamp = StampFile(base + RootFileName, bytes);
+        lines.SetText(bytes);
+        if (lines.Count() < 4)
             return false;
     } catch (const std::bad_alloc&) {
         return false;
@@ -297,7 +290,7 @@ bool CReport::Load(const std::string& folder, const ReportChangeCallback& change
     for (const auto& page : Pages)
         for (const auto& element : page->Elements)
             if (IsResourceFileName(element->ResourceFile, element->Kind) && PlainFileExists(base + element->ResourceFile))
-                Known.files[element->ResourceFile] = StampOf(base + element->ResourceFile);
+                Known.files[element->ResourceFile] = StampFile(base + element->ResourceFile);
     Modified = false;
     return true;
 }
@@ -389,10 +382,10 @@ bool CReport::Save()
     if (knownFolder)
         for (const auto& [name, stamp] : Known.files)
             known.insert(name);
-    bool changed = folderExists && !knownFolder && StampOf(AddTrailingBackslash(folder) + RootFileName) != FileStamp();
+    bool changed = folderExists && !knownFolder && PathTaken(AddTrailingBackslash(folder) + RootFileName);
     if (folderExists && knownFolder)
         for (const auto& [name, stamp] : Known.files)
-            changed = changed || StampOf(AddTrailingBackslash(folder) + name) != stamp;
+            changed = changed || FileDiffersFrom(AddTrailingBackslash(folder) + name, stamp);
     if (changed) {
         Problem = SaveProblem::ChangedOnDisk;
         ProblemPath = folder;
@@ -560,7 +553,7 @@ bool CReport::Save()
     }
     Known = {newPath, {}};
     for (const std::string& name : written)
-        Known.files[name] = StampOf(base + name);
+        Known.files[name] = StampFile(base + name);
     Problem = SaveProblem::None;
     return true;
 }

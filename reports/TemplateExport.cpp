@@ -44,7 +44,9 @@ bool OpenTemplateCopy(const std::string& templatePath)
     const QString copyPath = copy.fileName();
     copy.close();
     QFile::remove(copyPath);
-    if (!QFile::copy(file.absoluteFilePath(), copyPath))
+    // The template is read the guarded way (a named pipe under its name would
+    // stop the program), and the copy takes the name only where no file is.
+    if (!CopyFile(QStringToFileName(file.absoluteFilePath()), QStringToFileName(copyPath), true))
         return false;
     QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ShellOpen(QStringToAnsi(copyPath));

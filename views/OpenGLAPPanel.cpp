@@ -3,11 +3,12 @@
 #include "views/GLFonts.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileIO.h"
 #include "platform/Fonts.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QSaveFile>
 #include <QSurfaceFormat>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
@@ -294,11 +295,11 @@ bool SaveControlBitmap(TOpenGLAPPanel* panel, const std::string& fileName)
     const QImage picture = panel->GLCanvas();
     if (picture.isNull())
         return false;
-    // The previous file stays until the new one is complete.
-    QSaveFile file(QString::fromStdString(AnsiToFileName(fileName)));
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
         return false;
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&file, "BMP"))
-        return false;
-    return file.commit();
+    // The previous file stays until the new one is complete, and keeps who
+    // may read and write it.
+    return WriteFileAtomic(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

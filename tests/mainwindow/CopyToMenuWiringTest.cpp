@@ -2,6 +2,7 @@
 // hand to it reaching a report page or an export file.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/NameTaker.h"
 #include "tests/support/UserInput.h"
 
 #include "data/Messfeld.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 #include <filesystem>
 #include <memory>
@@ -207,6 +209,35 @@ TEST_F(CopyToWiring, AReportWithAnInsertedPlotIsSavedAsOftenAsTheUserAsks)
         ASSERT_TRUE(saved && saved->Fields.size() == 1u);
         EXPECT_EQ(saved->Fields[0]->Values.size(), 3u);
     }
+}
+
+// Another program creates the export file's name the moment the export
+// begins to write it: the export takes the next number, the other
+// program's file stays, and the message names the file written.
+TEST_F(CopyToWiring, AnExportNeverTakesANameAnotherProgramTookWhileItWasWritten)
+{
+    form->PopupMenu = {};
+    UserClick(form->ModeButton_Analyse);
+    ASSERT_EQ(form->Mode, 2);
+    ShowOn(form->Views->PageTable);
+    ASSERT_TRUE(form->Views->MainTable->isVisible());
+    TStringGrid* grid = form->Views->MainTable;
+    const int c = grid->FixedCols(), r = grid->FixedRows();
+    const std::string cell = grid->Cell(c, r) + "\r\n";
+    const NameTaker other(exports, "theirs");
+    UserClick(grid->viewport(), grid->CellRect(c, r).center());
+    QPushButton* button = form->Views->Button_Table_Export;
+    UserClick(button);
+    QMenu* menu = form->Menu_AddReportElement;
+    ASSERT_TRUE(menu->isVisible());
+    dialogs_.AnswerButton(MsgAnswer::No);
+    UserClick(menu, menu->actionGeometry(form->Menue_copyto_File).center());
+    EXPECT_EQ(other.Taken(), 1);
+    EXPECT_EQ(ReadTestFile(exports + "/ExportTable0001.txt"), "theirs");
+    EXPECT_EQ(ReadTestFile(exports + "/ExportTable0002.txt"), cell);
+    ASSERT_EQ(dialogs_.Asked().size(), 2u);
+    EXPECT_EQ(dialogs_.Last().Text, Optionen->GetText(5581) + "\r\n" + exports + "/ExportTable0002.txt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(exports), {}), 2) << "nothing left beside them";
 }
 
 } // namespace

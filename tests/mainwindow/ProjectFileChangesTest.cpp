@@ -5,6 +5,8 @@
 #include "tests/mainwindow/TreeFixture.h"
 #include "tests/support/FilesOpened.h"
 #include "tests/support/LeapingClock.h"
+#include "tests/support/OtherUsers.h"
+#include "tests/support/OutsideChange.h"
 #include "tests/support/UserInput.h"
 #include "views/FormatMessfeldForm.h"
 
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +30,11 @@ protected:
     QTreeWidgetItem* LinkedProject(const std::vector<std::string>& names)
     {
         path_ = MakeProject(ProjectDir + "/p.qel", names, 1);
+        return ShownProject();
+    }
+    // The project file path_ linked, its node filled from the file and shown.
+    QTreeWidgetItem* ShownProject()
+    {
         Link(path_);
         Part->FillProjectTree(nullptr);
         Level1(0)->setExpanded(true);
@@ -265,11 +273,7 @@ TEST_F(ProjectFileChanges, DeleteFromThePopupActsOnTheClickedOneOfTwoFieldsOfOne
         file.Fields[1]->Location = "second";
         ASSERT_TRUE(file.Save());
     }
-    Link(path_);
-    Part->FillProjectTree(nullptr);
-    QTreeWidgetItem* project = Level1(0);
-    project->setExpanded(true);
-    Tree->show();
+    QTreeWidgetItem* project = ShownProject();
     RightClick(project->child(1));
     ASSERT_TRUE(Part->MessfeldMenue->isVisible());
     Dialogs.AnswerButton(MsgAnswer::Ok);
@@ -337,6 +341,116 @@ TEST_F(ProjectFileChanges, AfterItsOwnSaveTheTreeReadsTheFileOnceMoreAndThenNoLo
     RightClick(project->child(1));
     ASSERT_EQ(project->childCount(), 3);
     EXPECT_EQ(Caption(project->child(2)), "C");
+}
+
+// Another program rewrites a field's text in place three seconds after a
+// rename in the tree, keeps the file's size and puts its modification time
+// back: the next rename keeps what it wrote.
+TEST_F(ProjectFileChanges, ARenameKeepsAChangeAnotherProgramHidBehindTheFilesOldTime)
+{
+    ManualClock clock;
+    SetClockSource(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetClockSource(nullptr); });
+    path_ = ProjectDir + "/p.qel";
+    {
+        CQelDatei file(path_);
+        for (const char* name : {"WallA", "Floor", "Attic"})
+            ASSERT_TRUE(file.AddField(NewField(name, 2, 1)));
+        file.Fields[2]->Location = "Roof";
+        ASSERT_TRUE(file.Save());
+    }
+    QTreeWidgetItem* project = ShownProject();
+    EditName(NodeNamed(project, "WallA"), "WallB");
+    clock.Advance(3000);
+    RightClick(NodeNamed(project, "Floor"));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+
+    RewriteInPlaceKeepingTime(path_, "Roof", "Roog");
+    Dialogs.Clear();
+    EditName(NodeNamed(project, "Floor"), "FloorC");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    CQelDatei reread(path_);
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"WallB", "FloorC", "Attic"}));
+    ASSERT_EQ(reread.Fields.size(), 3u);
+    EXPECT_EQ(reread.Fields[2]->Location, "Roog");
+}
+
+// After its own save the tree knows the file it wrote without reading it
+// back: the commands that follow at once open it no more, a second save in
+// a row and one after the project was read again say nothing of another
+// program.
+TEST_F(ProjectFileChanges, AfterItsOwnSaveTheNextCommandsDoNotReadTheFile)
+{
+    QTreeWidgetItem* project = LinkedProject({"A", "B"});
+    EditName(project->child(0), "A1");
+    const FilesOpened opened(ProjectDir);
+    RightClick(project->child(1));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+    EXPECT_EQ(opened.Count("p.qel"), 0);
+    Dialogs.Clear();
+    EditName(project->child(1), "B1");
+    RightClick(project->child(0));
+    ASSERT_TRUE(Part->MessfeldMenue->isVisible());
+    UserKey(Part->MessfeldMenue, Qt::Key_Escape);
+    EXPECT_EQ(opened.Count("p.qel"), 0);
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+
+    // Read again from the file (the tree filled anew), then saved.
+    Part->FillProjectTree(nullptr);
+    project = Level1(0);
+    project->setExpanded(true);
+    EditName(NodeNamed(project, "A1"), "A2");
+    EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"A2", "B1"}));
+}
+
+// A project folder and file of user A that A's access lists share with user
+// B: B's rename of a field leaves the file A's, with its list and
+// permissions, and A's and B's renames that follow go through without a
+// word.
+TEST_F(ProjectFileChanges, ARenameByAUserTheAccessListNamesLeavesTheFileItsOwnersAndShared)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    constexpr uid_t a = 4001, b = 4002;
+    QTreeWidgetItem* project = LinkedProject({"WallA", "Floor"});
+    ASSERT_EQ(::chmod(Tmp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(ProjectDir.c_str(), a, a), 0);
+    ASSERT_EQ(::chmod(ProjectDir.c_str(), 0750), 0);
+    ASSERT_EQ(::chown(path_.c_str(), a, a), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+    if (!AddToAccessList(ProjectDir, "u:4002:rwx") || !AddToAccessList(path_, "u:4002:rw"))
+        GTEST_SKIP() << "no access lists on this file system";
+    struct stat shared {};
+    ASSERT_EQ(::stat(path_.c_str(), &shared), 0);
+    const std::string list = AccessListOf(path_);
+    ASSERT_FALSE(list.empty());
+
+    Dialogs.Clear();
+    struct Step {
+        uid_t user;
+        const char* field;
+        const char* name;
+    };
+    for (const Step& step : {Step{b, "WallA", "WallB"}, Step{a, "Floor", "FloorC"}, Step{b, "WallB", "WallD"}}) {
+        SCOPED_TRACE(step.name);
+        {
+            const ActingAs user(step.user, step.user);
+            EditName(NodeNamed(project, step.field), step.name);
+        }
+        EXPECT_TRUE(Dialogs.Asked().empty()) << Dialogs.Last().Text;
+        struct stat now {};
+        ASSERT_EQ(::stat(path_.c_str(), &now), 0);
+        EXPECT_EQ(now.st_uid, a);
+        EXPECT_EQ(now.st_gid, a);
+        EXPECT_EQ(now.st_mode, shared.st_mode);
+        EXPECT_EQ(AccessListOf(path_), list);
+    }
+    EXPECT_EQ(NamesIn(path_), (std::vector<std::string>{"WallD", "FloorC"}));
+    EXPECT_TRUE(std::filesystem::is_empty(ProjectDir) || std::distance(std::filesystem::directory_iterator(ProjectDir), {}) == 1)
+        << "nothing left beside the file";
 }
 
 // A project read whole from the tree, at the first right click on one of

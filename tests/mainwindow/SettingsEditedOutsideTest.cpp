@@ -5,8 +5,17 @@
 
 #include "platform/IniStore.h"
 #include "platform/Registry.h"
+#include "platform/SystemReason.h"
+#include "tests/support/UserInput.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +129,49 @@ TEST_F(SettingsEditedOutside, ARegistryStoreRemovedOutsideIsWrittenWholeByTheNex
     EXPECT_EQ(after.ReadInteger("defaults", "firstrun", -1), 0);
     EXPECT_EQ(after.ReadString("defaults", "projectpath", ""), projects_);
     EXPECT_EQ(after.ReadInteger("defaults", "language", 0), 2);
+}
+
+// The registry store's file replaced by a named pipe while the program
+// runs: switching the language through the menu leaves the window
+// answering, says which store could not be written and why, and leaves the
+// pipe as it is. (A program that opened the pipe to read it would wait for
+// a writer for good: the thread here plays that writer, so that such a
+// program goes on, writes nothing and says nothing, and the test fails.)
+TEST_F(SettingsEditedOutside, ARegistryStoreThatBecameANamedPipeIsSaidAndLeftAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnRegistryStore());
+    TMainForm* form = MainForm;
+    const std::string file = tmp_ / "registry/HKEY_CURRENT_USER.reg";
+    ASSERT_TRUE(DeleteFile(file));
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    std::thread writer([&file] {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    dialogs_.Clear();
+
+    QMenuBar* bar = form->menuBar();
+    UserClick(bar, bar->actionGeometry(form->MainMenue_Optionen->menuAction()).center());
+    ASSERT_TRUE(form->MainMenue_Optionen->isVisible());
+    QMenu* options = form->MainMenue_Optionen;
+    UserClick(options, options->actionGeometry(form->SubMenu_Sprache->menuAction()).center());
+    ASSERT_TRUE(form->SubMenu_Sprache->isVisible());
+    UserClick(form->SubMenu_Sprache, form->SubMenu_Sprache->actionGeometry(form->SpracheSubMenue_x[2]).center());
+
+    // The writer goes once a reader comes; one that never came is let go.
+    const int release = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (release >= 0)
+        ::close(release);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it is";
+    // Said in the language switched to.
+    ASSERT_FALSE(dialogs_.Asked().empty()) << "the failed save is said";
+    const std::string told = dialogs_.Last().Text;
+    EXPECT_NE(told.find(file), std::string::npos) << told;
+    EXPECT_NE(told.find(SystemReasonPhrase(EINVAL)), std::string::npos) << told;
 }
 
 } // namespace

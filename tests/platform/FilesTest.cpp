@@ -2,6 +2,8 @@
 #include "platform/Files.h"
 #include "platform/SystemInfo.h"
 #include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/NameTaker.h"
+#include "tests/support/OtherUsers.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -170,8 +172,8 @@ TEST(Files, SavesClearWhatInterruptedSavesLeft)
 }
 
 // A folder that several users share through a group: a save by one of them
-// of another's file keeps the file's group and permissions (the others can
-// still read and save it), is refused where the file's permissions keep
+// of another's file keeps the file's owner, group and permissions (the
+// others can still read and save it), is refused where the file's permissions keep
 // this user from writing it, and a new file gets the user's group and what
 // the user's umask leaves, as any file the user creates.
 TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
@@ -217,7 +219,60 @@ TEST(Files, SavesInAFolderSharedThroughAGroupKeepItShared)
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_gid, c.exists ? shared : 65534u) << "another's file stays in its group";
         EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
-        EXPECT_EQ(st.st_uid, c.saved ? 65534u : 0u);
+        EXPECT_EQ(st.st_uid, c.exists ? 0u : 65534u) << "another's file stays its owner's";
+        EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
+    }
+}
+
+// A file its owner shares with another user through its access list keeps
+// its owner, group, permissions and list whoever saves it: its owner, the
+// user the list names (who cannot give a new file to the owner: the content
+// goes into the old file, once a complete copy is written beside it), or
+// root; alone or written together with another file.
+TEST(Files, SavesOfAFileSharedThroughAnAccessListKeepItsOwnerAndList)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to be made";
+    constexpr uid_t owner = 4001, named = 4002;
+    struct Case {
+        const char* name;
+        uid_t saver;
+        bool together;
+    };
+    const Case cases[] = {
+        {"by its owner", owner, false},
+        {"by the user the list names", named, false},
+        {"by root", 0, false},
+        {"by the user the list names, with a new file", named, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OpenToOthers(dir.Path());
+        const std::string folder = dir / "shared";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0750), 0);
+        ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        const std::string file = folder + "/wand.qel", other = folder + "/wand.hex";
+        WriteTestFile(file, "their longer text");
+        ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        if (!AddToAccessList(folder, "u:4002:rwx") || !AddToAccessList(file, "u:4002:rw"))
+            GTEST_SKIP() << "no access lists on this file system";
+        const std::string list = AccessListOf(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        EXPECT_TRUE(RunAsUser(c.saver, c.saver, [&] {
+            return c.together ? WriteFilesTogether({{file, "mine"}, {other, "hex"}}) : WriteFileAtomic(file, "mine");
+        }));
+        EXPECT_EQ(ReadTestFile(file), "mine");
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, owner);
+        EXPECT_EQ(after.st_gid, owner);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(AccessListOf(file), list);
+        if (c.together)
+            EXPECT_EQ(ReadTestFile(other), "hex");
         EXPECT_EQ(Search(folder + "/*.tmp??????", faHidden), std::vector<std::string>{}) << "nothing left beside it";
     }
 }
@@ -344,6 +399,30 @@ TEST(Files, CopyOverwritesOnlyWhenAllowedAndWritable)
     EXPECT_EQ(FileGetAttr(dir / ".hidden"), -1);
     WriteTestFile(dir / ".hidden", "");
     EXPECT_EQ(FileGetAttr(dir / ".hidden") & faHidden, faHidden);
+}
+
+// A new file, or a copy that must not replace a file, never takes a name
+// that another program creates while it is written: the new file takes the
+// next name, the copy is refused as if the name had been taken before;
+// nothing is left beside them.
+TEST(Files, NewFilesAndCopiesNeverTakeANameThatAppearsWhileTheyAreWritten)
+{
+    TempDir dir;
+    WriteTestFile(dir / "source.txt", "copied");
+    const NameTaker other(dir.Path(), "theirs");
+    std::string path;
+    ASSERT_TRUE(WriteNewFile([&](int n) { return n < 3 ? dir / ("page" + std::to_string(n) + ".txt") : ""; }, "mine",
+                             path));
+    EXPECT_EQ(path, dir / "page1.txt");
+    EXPECT_EQ(ReadTestFile(dir / "page0.txt"), "theirs");
+    EXPECT_EQ(ReadTestFile(dir / "page1.txt"), "mine");
+
+    SetLastOSError(0);
+    EXPECT_FALSE(CopyFile(dir / "source.txt", dir / "copy.txt", true));
+    EXPECT_EQ(GetLastOSError(), EEXIST);
+    EXPECT_EQ(ReadTestFile(dir / "copy.txt"), "theirs");
+    EXPECT_EQ(other.Taken(), 2);
+    EXPECT_EQ(Search(dir / "*.tmp??????", faHidden), std::vector<std::string>{});
 }
 
 TEST(Files, CurrentFolderAndProgramPath)

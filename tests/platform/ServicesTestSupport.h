@@ -86,6 +86,21 @@ inline bool RunAsGroupMember(gid_t group, mode_t mask, const std::function<bool(
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs a step as the user uid of group gid and no other group (root: as
+// root), in a child process of root.
+inline bool RunAsUser(uid_t uid, gid_t gid, const std::function<bool()>& step)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(3);
+        ::_exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Opens a temporary folder to other users, for RunUnprivileged.
 inline void OpenToOthers(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "reports/ExportNumbering.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/NameTaker.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -63,4 +64,25 @@ TEST_F(ExportNumbering, AllNumbersTakenOrAFolderThatTakesNoFileEndInAMessageNotA
     EXPECT_FALSE(WriteExportBitmap(folder + "/missing", "ExportDiagram", picture, path));
     EXPECT_EQ(script.Asked().size(), 2u);
     SetDialogProvider(nullptr);
+}
+
+// Another program creates the chosen name the moment the export begins to
+// write it: text and picture exports (tables, texts, 2D pictures, diagrams,
+// 3D pictures) take the next number and leave its file as it was.
+TEST_F(ExportNumbering, ANameAnotherProgramTakesWhileTheExportIsWrittenStaysTheirs)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const NameTaker other(folder, "theirs");
+    std::string path;
+    ASSERT_TRUE(WriteExportText(folder, "ExportTable", "a\tb\r\n", path));
+    EXPECT_EQ(path, folder + "/ExportTable0002.txt");
+    EXPECT_EQ(ReadExportFile(folder + "/ExportTable0001.txt"), "theirs");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(WriteExportBitmap(folder, "ExportDiagram", picture, path));
+    EXPECT_EQ(path, folder + "/ExportDiagram0002.bmp");
+    EXPECT_EQ(ReadExportFile(folder + "/ExportDiagram0001.bmp"), "theirs");
+    EXPECT_EQ(other.Taken(), 2);
+    EXPECT_EQ(QImage(QString::fromStdString(path)).pixel(1, 1), QColor(Qt::red).rgb());
 }

@@ -13,6 +13,7 @@
 #include "platform/SystemReason.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/OutsideChange.h"
 #include "tests/support/UserInput.h"
 
 #include <QApplication>
@@ -121,6 +122,21 @@ protected:
     {
         ShowSheet();
         Part->PrintView->LayoutPrintView();
+    }
+    // Opens the report in folder and, with savedFirst, saves it once under
+    // its name with an "x" added: the folder it is in afterwards.
+    std::string OpenAndSaveFirst(std::string folder, bool savedFirst)
+    {
+        EXPECT_TRUE(Part->OpenReport(folder));
+        ShowSheet();
+        QApplication::processEvents();
+        if (savedFirst) {
+            TypeIntoNameAndSave();
+            EXPECT_TRUE(Messages().empty()) << Messages().back();
+            folder += "x";
+            EXPECT_EQ(Part->CurrentReport->Folder, folder);
+        }
+        return folder;
     }
     // Leaves the report without saving.
     void CloseWithoutSaving()
@@ -262,15 +278,8 @@ TEST_F(ReportFolderGuard, ASaveKeepsAResourceFileAnotherProgramChanged)
                                            "32|three|resource0003.txt|0|320|100|150|16777215|3"}});
         for (const char* n : {"1", "2", "3"})
             WriteTestFile(folder + "/resource000" + n + ".txt", std::string("our text ") + n + "\r\n");
-        ASSERT_TRUE(Part->OpenReport(folder));
-        ShowSheet();
-        QApplication::processEvents();
-        if (c.savedFirst) {
-            TypeIntoNameAndSave();
-            ASSERT_TRUE(Messages().empty()) << Messages().back();
-            folder += "x";
-            ASSERT_EQ(Part->CurrentReport->Folder, folder);
-        }
+        folder = OpenAndSaveFirst(folder, c.savedFirst);
+        ASSERT_TRUE(Part->CurrentReport);
         const std::string root = ReadTestFile(folder + "/root.rpt");
         // Another program changes one of the report's resource files.
         if (c.theirs.empty())
@@ -289,6 +298,48 @@ TEST_F(ReportFolderGuard, ASaveKeepsAResourceFileAnotherProgramChanged)
         else
             EXPECT_EQ(ReadTestFile(folder + "/" + c.file), c.theirs);
         EXPECT_EQ(ReadTestFile(folder + "/resource0001.txt"), "our text 1\r\n");
+        EXPECT_TRUE(Part->CurrentReport->Modified);
+        CloseWithoutSaving();
+    }
+}
+
+// Another program rewrites root.rpt or a resource file of the open report
+// in place, keeping its size, and puts the file's modification time back:
+// the save is refused as for any other change, whether the report was just
+// opened or saved before, and the other program's bytes stay.
+TEST_F(ReportFolderGuard, ASaveKeepsAChangeAnotherProgramHidBehindTheFilesOldTime)
+{
+    struct Case {
+        const char* name;
+        bool savedFirst;
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"root.rpt after opening", false, "root.rpt", "|Alpha|", "|Omega|"},
+        {"root.rpt after a save", true, "root.rpt", "|Alpha|", "|Omega|"},
+        {"a resource after opening", false, "resource0001.txt", "Alpha", "Omega"},
+        {"a resource after a save", true, "resource0001.txt", "Alpha", "Omega"},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs.Clear();
+        std::string folder =
+            WriteReport("Report000" + IntToStr(number++) + "_name", {{"32|Alpha|resource0001.txt|0|0|100|150|16777215|3"}});
+        WriteTestFile(folder + "/resource0001.txt", "Alpha line\r\n");
+        folder = OpenAndSaveFirst(folder, c.savedFirst);
+        ASSERT_TRUE(Part->CurrentReport);
+        const std::string path = folder + "/" + c.file;
+        RewriteInPlaceKeepingTime(path, c.from, c.to);
+        const std::string theirs = ReadTestFile(path);
+
+        TypeIntoNameAndSave();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Has(Messages().back(), "another program changed it")) << Messages().back();
+        EXPECT_EQ(ReadTestFile(path), theirs);
+        EXPECT_FALSE(DirectoryExists(folder + "x"));
         EXPECT_TRUE(Part->CurrentReport->Modified);
         CloseWithoutSaving();
     }
