@@ -11,12 +11,14 @@
 #include "devicesetup/ProbeSet.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,7 +75,8 @@ protected:
         ConnectProbeSensor(sim_, port_, 13);
         if (HasFatalFailure())
             return;
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, ProbeSensorIdentification, 3, nullptr, nullptr);
+        set_->SerialNumber = ProbeSensorSerial;
         set_->Port = &port_;
         set_->Words.assign(40, 0);
         answerer_.setInterval(2);
