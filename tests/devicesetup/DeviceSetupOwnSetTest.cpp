@@ -5,7 +5,10 @@
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
 
 #include "devicesetup/SetupTreeNodes.h"
+#include "devicesetup/SweepSimulation.h"
 #include "modules/BasisDefs.h"
+
+#include <QTabBar>
 
 namespace {
 
@@ -141,6 +144,22 @@ TEST_F(DeviceSetupOwnDeviceTest, ASetIsWrittenOnlyIntoTheDeviceItWasReadFrom)
     dialogs_.Clear();
     ASSERT_TRUE(part_->Button_SensorReset->isVisible());
     UserClick(part_->Button_SensorReset);
+    EXPECT_EQ(Commands(other_), Identity(0x10));
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Last().Text, told);
+
+    // Nor does the measurement simulation start on the KLab with the
+    // PQT720's settings.
+    part_->ModeEntered(4);
+    ASSERT_NE(pqt->CalibrationNode, nullptr);
+    UserClicksNode(pqt->CalibrationNode->child(pqt->SetParaNodeCount + 1));
+    QTabBar* tabs = part_->DeviceSetupViewPages->tabBar();
+    UserClick(tabs, tabs->tabRect(part_->DeviceSetupViewPages->indexOf(part_->DeviceSetupCurveViewPage)).center());
+    ASSERT_TRUE(part_->DeviceSetup_SimulationButton->isEnabled());
+    other_.ClearRecord();
+    dialogs_.Clear();
+    UserClick(part_->DeviceSetup_SimulationButton);
+    EXPECT_FALSE(part_->Simulation->Running());
     EXPECT_EQ(Commands(other_), Identity(0x10));
     ASSERT_FALSE(dialogs_.Asked().empty());
     EXPECT_EQ(dialogs_.Last().Text, told);

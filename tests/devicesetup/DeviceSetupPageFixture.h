@@ -256,7 +256,10 @@ protected:
         QTreeWidget* tree = part_->DeviceSetup_TreeView;
         tree->scrollToItem(node);
         QCoreApplication::processEvents();
-        UserClick(tree->viewport(), tree->visualItemRect(node).center(), button);
+        // Near the start of its text: a long caption's row reaches past
+        // the tree's right edge.
+        const QRect row = tree->visualItemRect(node);
+        UserClick(tree->viewport(), QPoint(row.left() + 8, row.center().y()), button);
         QCoreApplication::processEvents();
     }
     // The user chooses the parameter-file destination from the ">>" menu,

@@ -343,6 +343,24 @@ TEST_F(ProbeMeasurementTest, HeadTemperatureAgainstTheHeater)
     EXPECT_EQ(view_.cells[std::make_pair(0, 4)], "???");
 }
 
+// A sensor other than the set's on the line (another serial number): the
+// probe is not measured and its heater set point not sent; only the
+// questions for the sensor's identity go out, and the user is told.
+TEST_F(ProbeMeasurementTest, AnotherSensorOnTheLineIsNeitherMeasuredNorSet)
+{
+    sim_.Configure(16, [](devsim::SimDevice& d) { d.serialNumber = ProbeSensorSerial + 1; });
+    ProbeSet(1, 3000, 3500, 45.0);
+    sim_.ClearRecord();
+    EXPECT_FALSE(measurement_.MeasureCurrentProbe(*set_, {}));
+    std::vector<uint8_t> commands;
+    for (const devsim::Frame& frame : sim_.Requests())
+        commands.push_back(frame.payload.empty() ? 0 : frame.payload[0]);
+    EXPECT_EQ(commands, (std::vector<uint8_t> {'n', 'V', 's'}));
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].rfind(GetText(6257), 0), 0u) << view_.messages[0];
+    EXPECT_TRUE(view_.cells.empty());
+}
+
 TEST_F(ProbeMeasurementTest, FastProbeReadingsAtTheDestinationCurve)
 {
     CalibrationCurveData curve(2);
