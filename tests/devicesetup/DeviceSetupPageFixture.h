@@ -11,6 +11,7 @@
 #include "devicesetup/DeviceSetupPart.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
+#include "devicesetup/ProbeSet.h"
 #include "modules/CControlBoxForm.h"
 #include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
@@ -43,6 +44,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -407,6 +409,44 @@ protected:
         for (const std::string& file : {set.FilePath, ExtractFilePath(set.FilePath) + set.CalibrationSetName + ".hex"})
             EXPECT_TRUE(CopyFile(file, folder + ExtractFileName(file), false)) << file;
         return folder + ExtractFileName(set.FilePath);
+    }
+    // A sensor read whose head has a probe in front and a heater that
+    // follows its setting.
+    CParaSet& ConnectSensorWithProbe()
+    {
+        return Connect("hqt720", [](devsim::SimDevice& d) {
+            d.sensor.probe = devsim::ProbeResonance {};
+            d.sensor.heaterFollowsSetting = true;
+        });
+    }
+    // The curve generator of set's calibration node with divisor 10 and the
+    // range 0 to `to`, a probe set of one sweep a probe at 45 degrees over
+    // the grid low to high, and a probe of each moisture measured in turn,
+    // its moisture its reference value.
+    CCurveGeneratorPage& MeasureProbes(CParaSet& set, const char* to, int low, int high,
+                                       std::initializer_list<double> moistures)
+    {
+        Click(set.CalibrationNode);
+        CCurveGeneratorPage& page = *part_->CurveGenerator;
+        EXPECT_EQ(page.CurrentParaSet, &set);
+        page.NewCurve_Divisor->setCurrentIndex(1);
+        page.NewCurve_From->setText("0");
+        page.NewCurve_To->setText(to);
+        ProbeSetHeader header;
+        header.name = "Beton";
+        header.heaterSetPoint = 45.0;
+        header.sweepsPerProbe = 1;
+        header.frequencies = SweepGrid(low, high);
+        set.AdoptProbeSet(CreateProbeSet(header));
+        page.refresh_NewCurveControls(nullptr);
+        for (double value : moistures) {
+            sim_.Configure(0x10, [value](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
+            EXPECT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
+            page.ProbeSet_CreateProbe->click();
+            page.ProbeSet_ProbeMeasurement->click();
+            set.ProbeSet->ZRuler.back() = static_cast<int>(value * 1000);
+        }
+        return page;
     }
     char LastCommand() const
     {

@@ -1505,35 +1505,15 @@ TEST_F(DeviceSetupWriteTest, ADeletedCurveWritesTheNewSelectionAndCount)
 TEST_F(DeviceSetupWriteTest, ProbesMeasuredOnTheGeneratorPageGiveACurveTheSensorReadsBack)
 {
     LocaleGuard guard(FormatSettings::German());
-    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) {
-        d.sensor.probe = devsim::ProbeResonance {};
-        d.sensor.heaterFollowsSetting = true;
-    });
+    CParaSet& set = ConnectSensorWithProbe();
     ASSERT_NE(set.CalibrationSet, nullptr);
     const int curves = set.CalibrationSet->Curves.Count();
-    Click(set.CalibrationNode);
-    CCurveGeneratorPage& page = *part_->CurveGenerator;
-    ASSERT_EQ(page.CurrentParaSet, &set);
-    page.NewCurve_Divisor->setCurrentIndex(1);
-    page.NewCurve_From->setText("0");
-    page.NewCurve_To->setText("20");
-    ProbeSetHeader header;
-    header.name = "Beton";
-    header.heaterSetPoint = 45.0;
-    header.sweepsPerProbe = 1;
-    header.frequencies = SweepGrid(3000, 3500);
-    set.AdoptProbeSet(CreateProbeSet(header));
-    page.refresh_NewCurveControls(nullptr);
+    CCurveGeneratorPage& page = MeasureProbes(set, "20", 3000, 3500, {0.0, 5.0, 10.0});
     // Each probe is measured at 45 degrees with one sweep.
-    for (double value : {0.0, 5.0, 10.0}) {
-        sim_.Configure(0x10, [value](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
-        ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
-        page.ProbeSet_CreateProbe->click();
-        page.ProbeSet_ProbeMeasurement->click();
-        set.ProbeSet->ZRuler.back() = static_cast<int>(value * 1000);
-        const int row = static_cast<int>(set.ProbeSet->Layers.size()) - 1;
-        EXPECT_EQ(page.ProbeList->Cell(1, row), "0,0") << value;
-        EXPECT_EQ(page.ProbeList->Cell(4, row), "45,0") << value;
+    ASSERT_EQ(set.ProbeSet->Layers.size(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(page.ProbeList->Cell(1, row), "0,0") << row;
+        EXPECT_EQ(page.ProbeList->Cell(4, row), "45,0") << row;
     }
     page.NewCurve_Minimummethode->setChecked(true);
     page.NewCurve_Name->setEditText("Lehm");

@@ -6,7 +6,6 @@
 #include "tests/devicesetup/DeviceSetupPageFixture.h"
 
 #include "data/Messfeld.h"
-#include "devicesetup/ProbeSet.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
 #include "platform/ChartSeries.h"
@@ -86,33 +85,11 @@ TEST_F(DeviceSetupFileValuesTest, AValueThatIsNoNumberIsNamedAndTakesItsDefault)
 TEST_F(DeviceSetupCurveValuesTest, AGeneratedCurvesReferencesAreRoundedBeforeTheDivisor)
 {
     LocaleGuard guard(FormatSettings::German());
-    CParaSet& set = Connect("hqt720", [](devsim::SimDevice& d) {
-        d.sensor.probe = devsim::ProbeResonance {};
-        d.sensor.heaterFollowsSetting = true;
-    });
+    CParaSet& set = ConnectSensorWithProbe();
     ASSERT_NE(set.CalibrationSet, nullptr);
     const int curves = set.CalibrationSet->Curves.Count();
     const std::unique_ptr<QWidget> window = SheetsInOneWindow();
-    Click(set.CalibrationNode);
-    CCurveGeneratorPage& page = *part_->CurveGenerator;
-    ASSERT_EQ(page.CurrentParaSet, &set);
-    page.NewCurve_Divisor->setCurrentIndex(1);
-    page.NewCurve_From->setText("0");
-    page.NewCurve_To->setText("25");
-    ProbeSetHeader header;
-    header.name = "Beton";
-    header.heaterSetPoint = 45.0;
-    header.sweepsPerProbe = 1;
-    header.frequencies = SweepGrid(2600, 3500);
-    set.AdoptProbeSet(CreateProbeSet(header));
-    page.refresh_NewCurveControls(nullptr);
-    for (double value : {5.0, 10.0, 20.0}) {
-        sim_.Configure(0x10, [value](devsim::SimDevice& d) { d.sensor.probe->probeValue = value; });
-        ASSERT_TRUE(page.ProbeSet_CreateProbe->isEnabled());
-        page.ProbeSet_CreateProbe->click();
-        page.ProbeSet_ProbeMeasurement->click();
-        set.ProbeSet->ZRuler.back() = static_cast<int>(value * 1000);
-    }
+    CCurveGeneratorPage& page = MeasureProbes(set, "25", 2600, 3500, {5.0, 10.0, 20.0});
     // At a fixed frequency near the wettest probe's dip the FI follows the
     // moisture along a bend: the curve gets smoothing points between them.
     page.NewCurve_FixFreqMethode->setChecked(true);
