@@ -385,6 +385,8 @@ void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity
                                           static_cast<int8_t>(Optionen->UserLevel), node, MainPort);
     set->SerialNumber = identity.SerialNumber;
     set->BusId = busId;
+    // The tree shows the node of the set read, which the page works on.
+    DeviceSetup_TreeView->setCurrentItem(node);
     MakeSetCurrent(SetNodeParaSet(node, std::move(set)));
     // Curves that could not be read are missing from the set shown: the
     // user hears of it at once, not when a write has lost them.
@@ -450,6 +452,7 @@ void CDeviceSetupPart::OpenParameterFile()
         QTreeWidgetItem* node = made.get();
         SetNodeText(node, ExtractFileName(destination));
         SetNodePicture(node, CParaSet::ParameterFilePicture);
+        DeviceSetup_TreeView->setCurrentItem(node);
         MakeSetCurrent(SetNodeParaSet(node, std::make_unique<CParaSet>(ParaSetSource::ParameterFile, destination,
                                                                        static_cast<int8_t>(Optionen->UserLevel),
                                                                        node, nullptr)));

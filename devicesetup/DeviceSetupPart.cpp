@@ -486,18 +486,20 @@ void CDeviceSetupPart::EnableWriteButtons(const CParaSet* set)
 
 void CDeviceSetupPart::MakeSetCurrent(CParaSet* set)
 {
-    if (set != CurrentParaSet) {
-        RemoveParaEditorControls(DeviceSetupParaViewPage);
-        FreeParaEditors(ShownDeviceSetupNode);
-        ShownDeviceSetupNode = nullptr;
-        ForgetShownCurve();
-        // The pages of the set shown so far go with it; the parameter page
-        // stays, empty until a node of the new set is chosen.
-        DeviceSetupViewPages->setCurrentWidget(DeviceSetupParaViewPageSheet);
-        ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveViewPage), false);
-        ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveGeneratorPage), false);
-    }
+    if (set == CurrentParaSet)
+        return;
+    RemoveParaEditorControls(DeviceSetupParaViewPage);
+    FreeParaEditors(ShownDeviceSetupNode);
+    ShownDeviceSetupNode = nullptr;
+    ForgetShownCurve();
+    // The pages of the set shown so far go with it; the parameter page
+    // stays, empty until a node of the new set is chosen.
+    DeviceSetupViewPages->setCurrentWidget(DeviceSetupParaViewPageSheet);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveViewPage), false);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveGeneratorPage), false);
     CurrentParaSet = set;
+    // The write buttons are the new set's: lit only for a change of its own.
+    UpdateWriteButtons();
 }
 
 void CDeviceSetupPart::RebuildCurvesBranch(CParaSet& set)
