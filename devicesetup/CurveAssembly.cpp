@@ -114,9 +114,9 @@ std::unique_ptr<CCalibrationCurve> AssembleNewCurve(const NewCurveRequest& q, in
     std::vector<int> primary, secondary;
     if (generated) {
         for (const NewCurvePoint& p : q.curve) {
-            // The reference value carries its decimals into the divisor's
-            // places (12.3 with divisor 10 is 123).
-            const int target = CurveWordOf(p.x * curve->Divisor);
+            // The reference value is rounded to a whole number first, then
+            // given the divisor's places (12.3 with divisor 10 is 120).
+            const int target = CurveWordOf(static_cast<double>(CurveWordOf(p.x)) * curve->Divisor);
             if (target == 0 || target == fullScale)
                 continue;
             primary.push_back(CurveWordOf(p.y));

@@ -1,6 +1,7 @@
 #include "devicesetup/CurveOrder.h"
 
 #include "device/ComPortQEL2.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
@@ -119,6 +120,12 @@ bool DeleteFocusedCurve(CParaSet& set, CurveOrderHost& host)
 bool ResetSensor(CParaSet& set, CurveOrderHost& host)
 {
     if (set.Port && !set.FromFile) {
+        // The reset goes to the set's own device only.
+        std::string refusal;
+        if (!SetDeviceOnLine(set, refusal)) {
+            host.ShowMessage(refusal);
+            return false;
+        }
         int error = 0;
         uint16_t block = 0;
         uint16_t stoff = 0;

@@ -5,6 +5,7 @@
 
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/SetupTreeNodes.h"
 #include "modules/BasisDefs.h"
@@ -33,6 +34,7 @@ constexpr int ConnectSearchTextId = 5806;
 constexpr int ConnectFileTextId = 5810;
 constexpr int ConnectNoParametersTextId = 6213;
 constexpr int ConnectCurvesUnreadTextId = 6241;
+constexpr int ConnectUnreadableValuesTextId = 6260;
 constexpr int ConnectDefaultTimeoutMs = 2000;
 constexpr int ConnectSearchTimeoutMs = 250;
 
@@ -54,41 +56,6 @@ std::vector<std::string> ConnectSearchIds(int rows)
                 add(id);
     }
     return ids;
-}
-
-std::string ConnectFirstWord(const std::string& text)
-{
-    std::string word = text.substr(0, text.find(' '));
-    word = word.substr(0, word.find(','));
-    return word.substr(0, word.find(';'));
-}
-
-// The words a version answer without "Rev." adds to the identification.
-std::string ConnectVersionWords(const std::string& answer)
-{
-    TStringList parts;
-    SplitString(answer, ',', parts);
-    std::string result;
-    auto blankWords = [&result](const std::string& text, int most) {
-        TStringList words;
-        SplitString(text, ' ', words);
-        for (int i = 0; i < words.Count() && i < most; ++i)
-            result += " " + words[i];
-    };
-    if (parts.Count() <= 1) {
-        TStringList words;
-        SplitString(answer, ' ', words);
-        // Three words (firmware, protocol and parameter versions), a fourth
-        // when there are more; a shorter answer gives what it has.
-        blankWords(answer, words.Count() > 3 ? 4 : 3);
-    } else if (parts.Count() == 2) {
-        blankWords(parts[0], 3);
-        result += " " + parts[1];
-    } else if (parts.Count() <= 4) {
-        for (int i = 0; i < parts.Count(); ++i)
-            result += " " + parts[i];
-    }
-    return result;
 }
 
 std::vector<ChoiceItem> ConnectRegistryPortItems(int& preselect)
@@ -308,10 +275,10 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
         }
 
         int error = 0;
-        std::string identification;
-        std::string answer;
-        bool identified = MainPort->ReadIdentification(error, answer);
-        if (!identified && error == ErrorCode::NotExecuted) {
+        DeviceIdentity identity;
+        identity.Type = words[0];
+        bool identified = AskDeviceIdentity(*MainPort, identity, error);
+        if (!identity.Answered && error == ErrorCode::NotExecuted) {
             // The request could not even be written: the port went away
             // under its open handle (an adapter pulled, the line's far end
             // gone). It is closed and opened again as a port not open yet;
@@ -329,40 +296,14 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
                 MainPort->Codec->SetPeerId(static_cast<uint8_t>(peer));
             if (search)
                 MainPort->SetTimeout(ConnectSearchTimeoutMs);
-            error = 0;
-            answer.clear();
-            identified = MainPort->ReadIdentification(error, answer);
+            identity.Type = words[0];
+            identified = AskDeviceIdentity(*MainPort, identity, error);
         }
-        if (identified) {
-            const std::string first = ConnectFirstWord(answer);
-            if (answer.compare(0, words[0].size(), words[0]) != 0)
-                words.Put(0, first);
-            identification = first;
-        }
-        uint32_t serial = 0;
-        if (error == 0) {
+        if (identity.Answered)
             ++found;
-            std::string version;
-            if (MainPort->ReadVersion(error, version)) {
-                if (version.find("Rev.") != std::string::npos) {
-                    identification = version;
-                    words.Put(0, CanonicalDeviceTypeName(version.substr(0, version.find(','))));
-                } else {
-                    identification += ConnectVersionWords(version);
-                }
-            }
-        }
-        if (error == 0 && MainPort->ReadSerialNumber(error, serial))
-            identification += " " + std::to_string(serial);
-        if (error == 0) {
-            // A type with a blank would shift the words of the description.
-            std::string type = words[0];
-            for (char& c : type)
-                if (c == ' ')
-                    c = '_';
-            const std::string description = type + " @ " + words[2] + " baud ID(hex): " + words[5]
-                                            + " S-Nr.: " + std::to_string(serial);
-            AddFoundDevice(description, identification, serial, type, search);
+        if (identified) {
+            const std::string description = DeviceDescription(identity.Type, words[2], words[5], identity.SerialNumber);
+            AddFoundDevice(description, identity, static_cast<int>(peer), search);
         }
 
         if (!search)
@@ -379,15 +320,25 @@ void CDeviceSetupPart::ConnectByDescription(bool search)
     endSearch();
 }
 
-void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std::string& identification,
-                                      uint32_t serial, const std::string& type, bool search)
+void CDeviceSetupPart::AddFoundDevice(const std::string& description, const DeviceIdentity& identity, int busId,
+                                      bool search)
 {
+    // Outside a search the device read, or the node of its set, is the
+    // destination the label names from now on, as a click on that node
+    // would make it.
+    auto nameDestination = [this, search](QTreeWidgetItem* node) {
+        if (!search)
+            SetCaption(Label_lastDeviceSetupDestination, GetNodeText(node));
+    };
     for (int i = 1; i < DeviceSetup_TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* node = DeviceSetup_TreeView->topLevelItem(i);
         CParaSet* held = NodeParaSet(node);
-        if (held && held->Identification == identification) {
+        if (held && held->Identification == identity.Identification) {
             DeviceSetup_TreeView->setCurrentItem(node);
-            CurrentParaSet = held;
+            // The device answered here: its set's requests go here.
+            held->BusId = busId;
+            MakeSetCurrent(held);
+            nameDestination(node);
             return;
         }
         if (GetNodeText(node) == description) {
@@ -400,7 +351,8 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
                 if (!MayDropUnsavedWorkOf(*held) || NodeParaSet(node) != held) {
                     if (NodeParaSet(node) == held) {
                         DeviceSetup_TreeView->setCurrentItem(node);
-                        CurrentParaSet = held;
+                        MakeSetCurrent(held);
+                        nameDestination(node);
                     }
                     return;
                 }
@@ -410,27 +362,32 @@ void CDeviceSetupPart::AddFoundDevice(const std::string& description, const std:
                 TakeNodeParaSet(node).reset();
                 DeleteSetupChildren(node);
             }
-            ReadDeviceSet(node, identification, serial);
+            ReadDeviceSet(node, identity, busId);
+            nameDestination(node);
             return;
         }
     }
     QTreeWidgetItem* node = AddNode(DeviceSetup_TreeView, description);
-    SetNodePicture(node, DeviceTypePicture(type));
+    SetNodePicture(node, DeviceTypePicture(identity.Type));
     if (search)
         return;
     const std::string caption = GetCaption(Button_DeviceSetupConnect);
     SetCaption(Button_DeviceSetupConnect, Optionen->GetText(5893));
     ProcessPendingMessages();
-    ReadDeviceSet(node, identification, serial);
+    ReadDeviceSet(node, identity, busId);
     SetCaption(Button_DeviceSetupConnect, caption);
+    nameDestination(node);
 }
 
-void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const std::string& identification, uint32_t serial)
+void CDeviceSetupPart::ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity& identity, int busId)
 {
-    auto set = std::make_unique<CParaSet>(ParaSetSource::Device, identification,
+    auto set = std::make_unique<CParaSet>(ParaSetSource::Device, identity.Identification,
                                           static_cast<int8_t>(Optionen->UserLevel), node, MainPort);
-    set->SerialNumber = serial;
-    CurrentParaSet = SetNodeParaSet(node, std::move(set));
+    set->SerialNumber = identity.SerialNumber;
+    set->BusId = busId;
+    // The tree shows the node of the set read, which the page works on.
+    DeviceSetup_TreeView->setCurrentItem(node);
+    MakeSetCurrent(SetNodeParaSet(node, std::move(set)));
     // Curves that could not be read are missing from the set shown: the
     // user hears of it at once, not when a write has lost them.
     if (CurrentParaSet && CurrentParaSet->UnreadCurves > 0) {
@@ -483,7 +440,7 @@ void CDeviceSetupPart::OpenParameterFile()
             DeviceSetup_TreeView->show();
             DeviceSetup_TreeView->setFocus();
             DeviceSetup_TreeView->setCurrentItem(owner);
-            CurrentParaSet = set;
+            MakeSetCurrent(set);
             known = true;
             break;
         }
@@ -495,10 +452,19 @@ void CDeviceSetupPart::OpenParameterFile()
         QTreeWidgetItem* node = made.get();
         SetNodeText(node, ExtractFileName(destination));
         SetNodePicture(node, CParaSet::ParameterFilePicture);
-        CurrentParaSet = SetNodeParaSet(node, std::make_unique<CParaSet>(ParaSetSource::ParameterFile, destination,
-                                                                         static_cast<int8_t>(Optionen->UserLevel),
-                                                                         node, nullptr));
+        DeviceSetup_TreeView->setCurrentItem(node);
+        MakeSetCurrent(SetNodeParaSet(node, std::make_unique<CParaSet>(ParaSetSource::ParameterFile, destination,
+                                                                       static_cast<int8_t>(Optionen->UserLevel),
+                                                                       node, nullptr)));
         (void)made.release();
+        // Values the set could not take are named with their lines: the
+        // set shows and saves their parameters' defaults instead.
+        if (CurrentParaSet && !CurrentParaSet->UnreadableFileValues.empty()) {
+            std::string text = Optionen->GetText(ConnectUnreadableValuesTextId) + "\r\n" + destination;
+            for (const std::string& fault : CurrentParaSet->UnreadableFileValues)
+                text += "\r\n" + fault;
+            ShowMessage(text);
+        }
         node->setExpanded(false);
         const bool whole = Optionen->ShowOnlyChangeable > 0 && Optionen->UserLevel == 1;
         if (whole)

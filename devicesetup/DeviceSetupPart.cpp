@@ -449,7 +449,7 @@ void CDeviceSetupPart::Connect()
             ResetSensor(*CurrentParaSet, *CurvePage);
     });
     CurvePage->OnTreeEnabled = [this](bool enabled) { DeviceSetup_TreeView->setEnabled(enabled); };
-    CurvePage->OnEnableWriteButtons = [this](bool) { EnableWriteButtons(CurrentParaSet); };
+    CurvePage->OnEnableWriteButtons = [this](bool) { EnableWriteButtons(CurvePage->CurrentParaSet); };
     CurveGenerator->OnCurveAdded = [this](CParaSet& set) {
         EnableWriteButtons(&set);
         RebuildCurvesBranch(set);
@@ -475,9 +475,31 @@ void CDeviceSetupPart::Connect()
 
 void CDeviceSetupPart::EnableWriteButtons(const CParaSet* set)
 {
-    if (set && !set->FromFile)
+    // The buttons act on the current set: a change of another set lights
+    // none of them.
+    if (!set || set != CurrentParaSet)
+        return;
+    if (!set->FromFile)
         DEviceSetupButton_Write2Device->setEnabled(true);
     DeviceSetupButton_Write2File->setEnabled(true);
+}
+
+void CDeviceSetupPart::MakeSetCurrent(CParaSet* set)
+{
+    if (set == CurrentParaSet)
+        return;
+    RemoveParaEditorControls(DeviceSetupParaViewPage);
+    FreeParaEditors(ShownDeviceSetupNode);
+    ShownDeviceSetupNode = nullptr;
+    ForgetShownCurve();
+    // The pages of the set shown so far go with it; the parameter page
+    // stays, empty until a node of the new set is chosen.
+    DeviceSetupViewPages->setCurrentWidget(DeviceSetupParaViewPageSheet);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveViewPage), false);
+    ShowTab(DeviceSetupViewPages, DeviceSetupViewPages->indexOf(DeviceSetupCurveGeneratorPage), false);
+    CurrentParaSet = set;
+    // The write buttons are the new set's: lit only for a change of its own.
+    UpdateWriteButtons();
 }
 
 void CDeviceSetupPart::RebuildCurvesBranch(CParaSet& set)

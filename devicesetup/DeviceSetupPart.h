@@ -26,6 +26,7 @@ class CComPortQEL2;
 class CCurveGeneratorPage;
 class CCurvePage;
 class CSweepSimulation;
+struct DeviceIdentity;
 class CInputValue;
 class CPara;
 class CParaSet;
@@ -225,9 +226,12 @@ private:
     void ConnectByDescription(bool search);
     // A device that answered: its node (found by identification or
     // description, else a new one) and, outside a search, its set.
-    void AddFoundDevice(const std::string& description, const std::string& identification, uint32_t serial,
-                        const std::string& type, bool search);
-    void ReadDeviceSet(QTreeWidgetItem* node, const std::string& identification, uint32_t serial);
+    void AddFoundDevice(const std::string& description, const DeviceIdentity& identity, int busId, bool search);
+    void ReadDeviceSet(QTreeWidgetItem* node, const DeviceIdentity& identity, int busId);
+    // Makes set the one the page works on. The editors, the curve view and
+    // the curve generator of another set shown so far go with it: what is
+    // shown and typed there belongs to the set the buttons act on.
+    void MakeSetCurrent(CParaSet* set);
     void OpenParameterFile();
     void MarkChanged(CPara& para);
     void RebuildShownBranch(CPara& para);

@@ -243,14 +243,8 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
     // A set's own node highlighted makes that set the one the page shows and
     // the buttons act on: a branch of another set shown so far goes.
     auto takeSetOfNode = [this, selected] {
-        CParaSet* set = NodeParaSet(selected);
-        if (!set || set == CurrentParaSet)
-            return;
-        RemoveParaEditorControls(DeviceSetupParaViewPage);
-        ShowTab(DeviceSetupViewPages, TreeCurveViewPage, false);
-        FreeParaEditors(ShownDeviceSetupNode);
-        ShownDeviceSetupNode = nullptr;
-        CurrentParaSet = set;
+        if (CParaSet* set = NodeParaSet(selected))
+            MakeSetCurrent(set);
     };
     if (!selected->parent()) {
         // A device node: it becomes the destination.
@@ -274,7 +268,7 @@ void CDeviceSetupPart::DeviceSetup_TreeViewMouseDown(QObject* sender, Qt::MouseB
         QTreeWidgetItem* owner = selected;
         while (owner->parent() && owner->parent() != ComputerNode())
             owner = owner->parent();
-        CurrentParaSet = NodeParaSet(owner);
+        MakeSetCurrent(NodeParaSet(owner));
         ShownDeviceSetupNode = CurrentParaSet ? SelectDeviceSetupNode(selected) : nullptr;
         ProcessPendingMessages();
     }
@@ -553,8 +547,8 @@ void CDeviceSetupPart::BuildParaEditorColumn(QWidget* box, QTreeWidgetItem* node
                 combo->setCompleter(nullptr);
             // While an entry is typed the write buttons are offered: a click
             // on one ends the entry, which is taken before the write.
-            QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
-                if (!CurrentParaSet)
+            QObject::connect(line, &QLineEdit::textEdited, combo, [this, owner = para->Owner] {
+                if (!CurrentParaSet || owner != CurrentParaSet)
                     return;
                 if (!typingOfferedWrite_) {
                     typingOfferedWrite_ = true;
@@ -720,7 +714,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 set.StoreParaValue(para.Address, &para, text, true);
                 MarkChanged(para);
                 stored = true;
-                SetNodeText(para.Node, caption + text);
+                para.ShowValue(text);
                 break;
             case ParaTypeString:
                 TreeMarkEditor(editor, caption, "");
@@ -737,7 +731,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 set.StoreParaValue(para.Address, &para, text, true);
                 MarkChanged(para);
                 stored = true;
-                SetNodeText(para.Node, caption + text);
+                para.ShowValue(text);
                 if (para.Address == -7 && para.Node && para.Node->parent()
                     && para.Node->parent() != set.CurrentCurveNode) {
                     SetNodeText(para.Node->parent(), text);
@@ -770,8 +764,7 @@ void CDeviceSetupPart::ParameterChange(QObject* control)
                 set.StoreParaValue(para.Address, &para, IntToStr(value), true);
                 MarkChanged(para);
                 stored = true;
-                int index = -1;
-                SetNodeText(para.Node, caption + para.GetValueText(IntToStr(value), index));
+                para.ShowValue(IntToStr(value));
                 chosen = value;
                 break;
             }

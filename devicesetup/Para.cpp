@@ -187,11 +187,17 @@ void CPara::Update(int& index)
         value = Owner->GetParaValue(Address, this);
         Owner->StoreParaValue(Address, this, value);
     }
+    index = ShowValue(value);
+}
+
+int CPara::ShowValue(const std::string& value)
+{
     shownValue_ = value;
+    int index = -1;
+    const std::string shown = GetValueText(value, index);
     if (Node)
-        SetNodeText(Node, GetCaption() + GetValueText(value, index));
-    else
-        GetValueText(value, index);
+        SetNodeText(Node, GetCaption() + shown);
+    return index;
 }
 
 void CPara::Relabel()
@@ -205,9 +211,7 @@ void CPara::Relabel()
             CheckOptionList(options);
     }
     BuildItems();
-    int index = -1;
-    if (Node)
-        SetNodeText(Node, GetCaption() + GetValueText(shownValue_, index));
+    ShowValue(shownValue_);
 }
 
 void CPara::BuildItems()

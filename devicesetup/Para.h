@@ -64,8 +64,13 @@ public:
     // value text stands for, -1 when there is none.
     void Update(int& index);
     // Rebuilds the option items and the node's text in the current language
-    // for the value last shown, without asking the device again.
+    // for the value the set holds, without asking the device again.
     void Relabel();
+    // The node shows the caption and the value text the set holds now:
+    // value, the text just read or stored. The one way a node gets its
+    // text, kept for Relabel. Returns the numeric value the text stands for
+    // (see GetValueText), -1 when there is none.
+    int ShowValue(const std::string& value);
     // What the tree and the editor show for a value text.
     std::string GetValueText(const std::string& value, int& index) const;
     // Recreates the dependent parameters for the value; true when one of
@@ -121,7 +126,7 @@ private:
     void DeleteChildren();
     // The option items from the catalogue in the current language.
     void BuildItems();
-    // The value the node shows, as read.
+    // The value text the set holds, as last read or stored.
     std::string shownValue_;
 };
 

@@ -63,13 +63,7 @@ CParaSet::CParaSet(ParaSetSource from, const std::string& source, int8_t userLev
     try {
         if (from == ParaSetSource::ParameterFile) {
             FilePath = source;
-            try {
-                ConstructFromFile();
-            } catch (const EConvertError&) {
-                // The identification line does not read: the message names
-                // the file and the line in the interface's language.
-                throw EConvertError(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
-            }
+            ConstructFromFile();
         } else {
             ConstructFromDevice();
         }
@@ -166,7 +160,18 @@ bool CParaSet::FilesHoldSet() const
 
 void CParaSet::FinishConstruction()
 {
-    ParseIdentification();
+    try {
+        ParseIdentification();
+    } catch (const EConvertError&) {
+        if (!FromFile)
+            throw;
+        // The identification line, the file's first, does not read (its
+        // protocol or parameter-structure version, or a field of its
+        // "Rev." form, is no number): the message names the file and the
+        // line in the interface's language. A value of another line never
+        // stops the set; it takes its parameter's default.
+        throw EConvertError(GetText(ParaFileNotConvertibleTextId) + FilePath + "\r\n" + Identification);
+    }
     BuildParaTree();
     ExpandNewBranch();
 }

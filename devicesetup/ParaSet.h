@@ -152,8 +152,13 @@ public:
 
     // The value of a parameter-file key: the first line whose text before
     // '=' is the key (in either spelling, "Para_" or "PARA_") with a value;
-    // false when the key is missing.
-    bool FileValue(const std::string& key, std::string& value) const;
+    // false when the key is missing. lineNumber: that line's number (1 the
+    // identification).
+    bool FileValue(const std::string& key, std::string& value, int* lineNumber = nullptr) const;
+    // The lines of the parameter file whose value is no number of their
+    // parameter ("n: key=value", n the line's number, each once): the set
+    // takes them as missing keys, with the parameter's default.
+    std::vector<std::string> UnreadableFileValues;
     // Replaces the key's line, keeping its spelling, or appends one.
     void SetFileValue(const std::string& key, const std::string& value);
 
@@ -163,6 +168,9 @@ public:
     uint32_t SerialNumber = 0;
     int8_t UserLevel = 1;
     CComPortQEL2* Port = nullptr;
+    // The bus id the device answered at when the set was read; -1 for a set
+    // of a parameter file (and one not read through the page).
+    int BusId = -1;
     QTreeWidgetItem* RootNode = nullptr;
     std::string DeviceType;
     ParaVersionNumber ParaVersion;
@@ -294,6 +302,10 @@ private:
     // The new branch open one level, or all levels for a user of level 1
     // while only changeable parameters are shown.
     void ExpandNewBranch();
+    // The value of p's parameter-file line, as FileValue gives it, when it
+    // reads as a value of p; a line whose value does not is listed in
+    // UnreadableFileValues and taken as missing (false).
+    bool ReadableFileValue(const CPara& p, std::string& value);
     // Reads one word, or two for a 32-bit parameter; false when a read
     // failed, with the port's error code in error.
     bool ReadDeviceValue(int address, bool wide, bool lowFirst, uint32_t& value, int& error);

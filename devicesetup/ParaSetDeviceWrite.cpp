@@ -3,6 +3,7 @@
 #include "app/Optionen.h"
 #include "device/ComPortQEL2.h"
 #include "devicesetup/CalibrationFit.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
@@ -33,17 +34,6 @@ constexpr int DeviceWriteRevisionAddress = 20;
 constexpr int DeviceWriteCountAddress = 24;
 constexpr int DeviceWriteImageBlockBytes = 64;
 constexpr int DeviceWriteImageRecordBytes = 16;
-
-// What went wrong on the way to the device, in the code's own words, followed
-// by "... abgebrochen! Fehlercode: n": the text's own closing dots give way
-// to the three of the cancel text.
-std::string DeviceWriteFailure(const std::string& lead, int code)
-{
-    std::string text = GetErrorText(lead, code);
-    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
-        text.pop_back();
-    return text + GetText(DeviceWriteCancelledTextId) + IntToStr(code);
-}
 
 std::string DeviceWriteHex4(uint32_t value)
 {
@@ -196,6 +186,13 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
              + IntToStr(ErrorCode::BadArgument));
         return DeviceWriteResult::Failed;
     }
+    // The set goes into the device it was read from, or nowhere: not even
+    // the access code goes to another device the port reaches now.
+    std::string refusal;
+    if (!SetDeviceOnLine(set, refusal)) {
+        line(refusal);
+        return DeviceWriteResult::NotInService;
+    }
     int error = 0;
     bool inService = false;
     const bool answered = port->check_ServiceMode(error, accessCode, inService);
@@ -208,9 +205,9 @@ DeviceWriteResult WriteParaSetToDevice(CParaSet& set, uint32_t accessCode,
         if (answered)
             line(GetText(DeviceWriteNoAccessCodeTextId));
         else if (ErrorCode::IsDeviceError(error))
-            line(DeviceWriteFailure(GetText(DeviceWriteRefusedServiceTextId) + " ", error));
+            line(LineFailureText(GetText(DeviceWriteRefusedServiceTextId) + " ", error));
         else
-            line(DeviceWriteFailure("", error));
+            line(LineFailureText("", error));
         return DeviceWriteResult::NotInService;
     }
     auto leave = [&] {

@@ -116,6 +116,22 @@ std::optional<uint32_t> FileCell(const CPara& p, const std::string& source)
     }
 }
 
+// Whether a parameter-file text reads as a value of p: a number where the
+// line holds one (in the form of the parameter that writes the line), a
+// hexadecimal number where p shows one.
+bool FileTextReads(const CPara& p, const std::string& text)
+{
+    try {
+        FileCell(p, text);
+        const bool hex = p.ValueType == ParaTypeHex || p.ValueType == ParaTypeIndexHex;
+        if (hex && !text.empty() && text != "?")
+            HexOf(p, text);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 std::string Formatted(const CPara& p, std::optional<uint32_t> raw, const std::string& source)
 {
     const uint32_t mask = p.Mask;
@@ -200,7 +216,7 @@ std::string OtherSpelling(const std::string& key)
 
 } // namespace
 
-bool CParaSet::FileValue(const std::string& key, std::string& value) const
+bool CParaSet::FileValue(const std::string& key, std::string& value, int* lineNumber) const
 {
     if (key.empty())
         return false;
@@ -216,10 +232,28 @@ bool CParaSet::FileValue(const std::string& key, std::string& value) const
         const std::string text = TrimmedText(line.substr(equals + 1));
         if (!text.empty()) {
             value = text;
+            if (lineNumber)
+                *lineNumber = i + 1;
             return true;
         }
     }
     return false;
+}
+
+bool CParaSet::ReadableFileValue(const CPara& p, std::string& value)
+{
+    int line = 0;
+    std::string text;
+    if (!FileValue(p.Name, text, &line))
+        return false;
+    if (!FileTextReads(p, text)) {
+        const std::string fault = IntToStr(line) + ": " + ParaLines[line - 1];
+        if (std::find(UnreadableFileValues.begin(), UnreadableFileValues.end(), fault) == UnreadableFileValues.end())
+            UnreadableFileValues.push_back(fault);
+        return false;
+    }
+    value = text;
+    return true;
 }
 
 void CParaSet::SetFileValue(const std::string& key, const std::string& value)
@@ -372,7 +406,7 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
     if (!cell) {
         // A word beyond the cache (a short file, a parameter far up the
         // block): a file set still shows its file value, or the default.
-        if (!FilePath.empty() && !FileValue(p->Name, source))
+        if (!FilePath.empty() && !ReadableFileValue(*p, source))
             source = p->DefaultText;
         return Formatted(*p, raw, source);
     }
@@ -384,8 +418,9 @@ std::string CParaSet::GetParaValue(int address, CPara* p)
         // A file line holds the whole word, a default only this field: a
         // default goes to the field's bits, so that it never changes a
         // neighbouring field of the word.
+        // A value that is no number of the parameter counts as missing.
         bool fromDefault = false;
-        if (!FileValue(p->Name, source)) {
+        if (!ReadableFileValue(*p, source)) {
             source = p->DefaultText;
             deviceRead = true;
             fromDefault = true;
@@ -497,19 +532,21 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
         }
         return;
     }
-    if (!cell)
+    // A word beyond the cache of a file set (a short file) lives in its
+    // line alone.
+    if (!cell && FilePath.empty())
         return;
-    if (entered && p->ValueType == ParaTypeString && address == -7 && CurveInFocus == 0) {
+    if (cell && entered && p->ValueType == ParaTypeString && address == -7 && CurveInFocus == 0) {
         // The block-end curve header keeps the first two characters of its
         // name in one word, the first in the low byte ("FI" is 0x4649).
         const uint32_t first = value.empty() ? 0 : static_cast<uint8_t>(value[0]);
         const uint32_t second = value.size() < 2 ? 0 : static_cast<uint8_t>(value[1]);
         *cell = static_cast<int32_t>(first | second << 8);
     }
-    if (p->ValueType != ParaTypeString && *cell != PARA_WORD_UNREAD
+    if (cell && p->ValueType != ParaTypeString && *cell != PARA_WORD_UNREAD
         && (static_cast<uint32_t>(*cell) & mask) != bits)
         *cell = static_cast<int32_t>((static_cast<uint32_t>(*cell) & ~mask) | bits);
-    if (entered && p->ValueType != ParaTypeString && *cell == PARA_WORD_UNREAD && !FromFile) {
+    if (cell && entered && p->ValueType != ParaTypeString && *cell == PARA_WORD_UNREAD && !FromFile) {
         // The rest of the word is not known: the entry waits for its read.
         EnteredBits& entered = UnreadEntries[cell];
         entered.bits = (entered.bits & ~mask) | bits;
@@ -519,20 +556,21 @@ void CParaSet::StoreParaValue(int address, CPara* p, const std::string& given, b
         return;
 
     std::string line;
-    const bool present = FileValue(p->Name, line) && line != "?";
     if (p->ValueType == ParaTypeString) {
-        if (!present || line != value)
+        if (!FileValue(p->Name, line) || line == "?" || line != value)
             SetFileValue(p->Name, value);
         return;
     }
     const bool bitText = p->ValueType == ParaTypeBit || p->ValueType == ParaTypeIndexBit;
+    const CPara& lineOwner = LineOwner(*p);
+    const bool ownerBits = lineOwner.ValueType == ParaTypeBit || lineOwner.ValueType == ParaTypeIndexBit;
+    const CPara& owner = bitText || ownerBits ? *p : lineOwner;
+    // A line whose value is no number gives way to the value stored.
+    const bool present = FileValue(p->Name, line) && line != "?" && (bitText || ownerBits || FileTextReads(*p, line));
     if (!present) {
         line = bitText ? std::string(static_cast<size_t>(std::max(p->BitCount, 1)), '0') : "0";
         SetFileValue(p->Name, line);
     }
-    const CPara& lineOwner = LineOwner(*p);
-    const bool ownerBits = lineOwner.ValueType == ParaTypeBit || lineOwner.ValueType == ParaTypeIndexBit;
-    const CPara& owner = bitText || ownerBits ? *p : lineOwner;
     switch (owner.ValueType) {
     case ParaTypeHex:
     case ParaTypeIndexHex: {
@@ -600,10 +638,7 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
                 return true;
             StoreParaValue(p->Address, p, IntToStr(chosen), true);
             // Its own node names the curve now chosen, as the editor does.
-            if (p->Node) {
-                int index = -1;
-                SetNodeText(p->Node, p->GetCaption() + p->GetValueText(IntToStr(chosen), index));
-            }
+            p->ShowValue(IntToStr(chosen));
             RebuildCalibrationNode();
             CurveInFocus = chosen;
             AddGroupCurve();
@@ -628,9 +663,7 @@ bool CParaSet::HandleSpecialPara(int mode, CPara* p, std::string* text, int chos
         case 1: p->OptionKind = ParaOptionsPairs; return true;
         case 4: {
             StoreParaValue(p->Address, p, IntToStr(chosen), true);
-            int index = -1;
-            if (p->Node)
-                SetNodeText(p->Node, p->GetCaption() + p->GetValueText(IntToStr(chosen), index));
+            p->ShowValue(IntToStr(chosen));
             if (CurveInFocus != 0) {
                 CCalibrationCurve* curve =
                     CalibrationSet && CurveInFocus >= 1 ? CalibrationSet->Curve(CurveInFocus - 1) : nullptr;

@@ -4,6 +4,7 @@
 #include "data/Messfeld.h"
 #include "device/CalibrationCurveData.h"
 #include "device/ComPortQEL2.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/FastProbe.h"
 #include "devicesetup/ParaSet.h"
 #include "devicesetup/ProbeEvaluation.h"
@@ -161,6 +162,13 @@ bool CProbeMeasurement::MeasureCurrentProbe(CParaSet& set, const ProbeMeasuremen
     CMessfeld* probes = set.ProbeSet;
     if (!probes || !probes->CurrentLayer || set.FromFile || !set.Port)
         return false;
+    // The probe is measured by the set's own device, which alone takes its
+    // heater set point.
+    std::string refusal;
+    if (!SetDeviceOnLine(set, refusal)) {
+        view_.ShowMessage(refusal);
+        return false;
+    }
     CLayer& layer = *probes->CurrentLayer;
     const int row = probes->CurrentLayerIndex;
     const CalibrationCurveData* curve = choice.destination;

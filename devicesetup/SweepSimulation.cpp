@@ -6,6 +6,7 @@
 #include "devicesetup/CalibrationSet.h"
 #include "devicesetup/CurveAssembly.h"
 #include "devicesetup/CurvePage.h"
+#include "devicesetup/DeviceIdentity.h"
 #include "devicesetup/ParaSet.h"
 #include "modules/BasisDefs.h"
 #include "modules/ErrorTexts.h"
@@ -218,6 +219,12 @@ void CSweepSimulation::Start()
     CParaSet* set = host_.ParaSet ? host_.ParaSet() : nullptr;
     if (!set || !set->Port || set->FromFile)
         return;
+    // The set's settings go to its own device only.
+    std::string refusal;
+    if (!SetDeviceOnLine(*set, refusal)) {
+        ShowMessage(refusal);
+        return;
+    }
     CComPortQEL2& port = *set->Port;
     CChart* chart = page_->CalibChart;
     const FrequencyAxisRange axis = SweepFrequencyAxis(CurveHeaderWord(set->Words, CurveHeaderFrequency));

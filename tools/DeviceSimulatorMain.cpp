@@ -9,7 +9,8 @@
 // access code the program reads from the key serviceaccesscode of section
 // [devicesetup] of its settings). --profile makes it a sensor of one of the
 // identity profiles of tools/SensorProfiles.h, with its parameter block and
-// calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev).
+// calibration curves (kelmo640, kscan, pqt720, hqt720, klab, derivate, rev);
+// --also puts a further sensor of a profile at another bus id of the line.
 // --unreadable-single makes the Kelmo640 answer one of its three single
 // values' item reads with a device error, as a damaged entry would.
 // --unanswered leaves every request of the Kelmo640 that begins with the
@@ -35,7 +36,7 @@
 //
 //   kelmo-devsim [--kind 520|640|lab|sensor|logger|bus] [--sets N] [--fields N] [--empty]
 //                [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N] [--version TEXT]
-//                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--probe MOISTURE]
+//                [--ident TEXT] [--sweep LOW-HIGH] [--profile NAME] [--also ID:NAME] [--probe MOISTURE]
 //                [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX] [--stored N]
 //                [--stream LOW-HIGH] [--stream-burst N]
 #include "tools/DeviceSimulator.h"
@@ -51,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,7 +115,7 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "                    [--unreadable-single N] [--unanswered HEX] [--com N] [--id HEX] [--serial N]\n"
                  "                    [--version TEXT]\n"
                  "                    [--ident TEXT] [--sweep LOW-HIGH] [--probe MOISTURE]\n"
-                 "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev]\n"
+                 "                    [--profile kelmo640|kscan|pqt720|hqt720|klab|derivate|rev] [--also ID:PROFILE]\n"
                  "                    [--ids LIST] [--setting [ID:]N=V] [--reference-zero HEX] [--silent HEX]"
                  " [--stored N]\n"
                  "                    [--stream LOW-HIGH] [--stream-burst N]\n"
@@ -134,6 +136,9 @@ int Usage(const char* problem = nullptr, bool asked = false)
                  "  --com     the COM number to put it behind (default 3)\n"
                  "  --id      bus id (default 01, a sensor 10)\n"
                  "  --profile a sensor with that identity, parameter block and calibration curves\n"
+                 "  --also    beside a --profile sensor, a further sensor of a profile at another bus id"
+                 " (hex),\n"
+                 "            e.g. 12:klab (repeatable)\n"
                  "  --serial  the serial number (of a sensor bus: the first, id N + id)\n"
                  "  --probe   a sensor's probe: its moisture (0 to 100, default 10); its sweeps and"
                  " readings\n"
@@ -234,6 +239,17 @@ bool ReadNumber(const char* text, unsigned long low, unsigned long high, unsigne
     return *text && !*end && errno == 0 && value >= low && value <= high;
 }
 
+// A further sensor of a profile: "ID:NAME", the bus id in hex (01 to FE).
+bool ReadFurtherSensor(const std::string& text, std::pair<uint8_t, devsim::SensorProfile>& sensor)
+{
+    const size_t colon = text.find(':');
+    unsigned long id = 0;
+    if (colon == std::string::npos || !ReadNumber(text.substr(0, colon).c_str(), 1, 0xFE, id, 16))
+        return false;
+    sensor.first = static_cast<uint8_t>(id);
+    return devsim::FindSensorProfile(text.substr(colon + 1), sensor.second);
+}
+
 // Request payload bytes as hex digits, two per byte (1 to 8 bytes).
 bool ReadPayload(const std::string& text, devsim::Bytes& bytes)
 {
@@ -271,6 +287,7 @@ int main(int argc, char** argv)
     bool probeGiven = false;
     devsim::SensorProfile profile;
     bool profileGiven = false;
+    std::vector<std::pair<uint8_t, devsim::SensorProfile>> further;
     devsim::SensorBusProfile bus;
     bool busOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -323,6 +340,11 @@ int main(int argc, char** argv)
                 return Usage("unknown sensor profile");
             profileGiven = true;
             kind = devsim::StockKind::Sensor;
+        } else if (arg == "--also") {
+            std::pair<uint8_t, devsim::SensorProfile> sensor;
+            if (!ReadFurtherSensor(value, sensor))
+                return Usage("--also takes a hex bus id and a sensor profile, such as 12:klab");
+            further.push_back(sensor);
         } else if (arg == "--ids") {
             if (!devsim::ParseBusIds(value, bus.ids))
                 return Usage("--ids takes hex ids and ranges such as 10-13,20");
@@ -415,6 +437,12 @@ int main(int argc, char** argv)
         return Usage("the Kelmo520 has no bus id, serial number or version to set");
     if (!id)
         id = devsim::StockBusId(kind);
+    if (!further.empty() && !profileGiven)
+        return Usage("--also puts sensors beside a --profile sensor");
+    std::set<unsigned long> takenIds {id};
+    for (const auto& sensorOfId : further)
+        if (!takenIds.insert(sensorOfId.first).second)
+            return Usage("--also takes a bus id no other sensor of the line has");
 
     devsim::DeviceSimulator simulator;
     if (!simulator.Ok()) {
@@ -439,6 +467,8 @@ int main(int argc, char** argv)
         if (serial)
             profile.block.serial = static_cast<uint32_t>(serial);
         devsim::InstallSensorProfile(simulator, busId, profile);
+        for (const auto& [furtherId, furtherProfile] : further)
+            devsim::InstallSensorProfile(simulator, furtherId, furtherProfile);
     }
     if (sensor) {
         simulator.Configure(busId, [&](devsim::SimDevice& device) {
@@ -466,6 +496,8 @@ int main(int argc, char** argv)
         std::printf(" holding %d data sets,", content.empty ? 0 : content.dataSets);
     std::printf(" on %s\n", simulator.SlavePath().c_str());
     std::printf("Start the program with: KELMO_COM_MAP=COM%lu=%s\n", com, simulator.SlavePath().c_str());
+    for (const auto& [furtherId, furtherProfile] : further)
+        std::printf("Also a %s sensor at bus id %02X\n", furtherProfile.name.c_str(), furtherId);
     if (sensor)
         std::printf("Probe of moisture %g in front of the sensor; type the next probe's moisture and Enter\n",
                     probeMoisture);

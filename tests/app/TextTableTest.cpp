@@ -26,7 +26,7 @@ const IndexRun Runs[] = {
     {59, 59, 6256}, {60, 61, 6241}, {63, 66, 760}, {67, 93, 800}, {94, 108, 826}, {109, 111, 970}, {112, 116, 980}, {117, 118, 990},
     {119, 134, 1001}, {135, 143, 1020}, {144, 157, 1030}, {159, 167, 1045}, {168, 169, 1201},
     {171, 171, 1204}, {175, 186, 1208}, {188, 200, 1221}, {201, 204, 5594}, {205, 205, 1238}, {206, 206, 5598}, {208, 208, 1241},
-    {210, 220, 1243}, {223, 223, 1256}, {226, 226, 1276}, {227, 228, 1260}, {230, 231, 1263}, {232, 236, 6209},
+    {210, 220, 1243}, {221, 222, 6257}, {223, 223, 1256}, {224, 225, 6259}, {226, 226, 1276}, {227, 228, 1260}, {230, 231, 1263}, {232, 236, 6209},
     {237, 240, 1270}, {241, 241, 2922}, {242, 242, 1275}, {243, 243, 1400}, {244, 247, 1403}, {248, 249, 1411},
     {250, 255, 1420}, {256, 275, 1430}, {276, 276, 2923}, {277, 295, 1451}, {296, 350, 1500}, {351, 385, 1556},
     {386, 418, 1600}, {419, 476, 1700}, {477, 484, 1800}, {485, 567, 1809}, {568, 571, 1900},
@@ -52,8 +52,7 @@ const IndexRun Runs[] = {
 
 // Positions that serve no text.
 const int FreePositions[] = {3, 5, 8, 9, 11,
-    62, 158, 170, 172, 173, 174, 187, 207, 209, 221,
-    222, 224, 225, 229};
+    62, 158, 170, 172, 173, 174, 187, 207, 209, 229};
 
 bool IsFree(int position)
 {
@@ -96,14 +95,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1693);
+    EXPECT_EQ(served, 1697);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1692); // 1693 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1696); // 1697 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;
@@ -156,7 +155,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         {1900, 1903, 4}, {2000, 2059, 59}, {2100, 2135, 17}, {2200, 2215, 16}, {2300, 2309, 10},
         {4983, 4999, 17}, {5000, 5103, 86}, {5105, 5139, 35}, {5200, 5218, 19}, {5300, 5312, 13},
         {5400, 5407, 8}, {5500, 5598, 98}, {5600, 5612, 13}, {5700, 5702, 3}, {5800, 5899, 100},
-        {5900, 6010, 110}, {6100, 6126, 27}, {6200, 6256, 30}, {6300, 6302, 3}, {10000, 10914, 52},
+        {5900, 6010, 110}, {6100, 6126, 27}, {6200, 6260, 34}, {6300, 6302, 3}, {10000, 10914, 52},
         {11000, 19205, 450}};
     int total = 0;
     for (const Block& block : blocks) {
@@ -167,7 +166,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         EXPECT_EQ(entries, block.Entries) << block.First << "-" << block.Last;
         total += entries;
     }
-    EXPECT_EQ(total, 1690);
+    EXPECT_EQ(total, 1694);
 }
 
 TEST(TextTable, EveryServedPositionHasAGermanAndAnEnglishText)

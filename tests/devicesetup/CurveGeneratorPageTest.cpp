@@ -517,6 +517,9 @@ TEST_F(CurveGeneratorPageTest, TheProbeSetStaysWhileAProbeIsMeasured)
     ConnectProbeSensor(sim, port, 14);
     CMessfeld& set = MakeProbeSet(1, 0, 1);
     set.RoomTemperature = -1;
+    // The set was read from that sensor.
+    paraSet_->Identification = ProbeSensorIdentification;
+    paraSet_->SerialNumber = ProbeSensorSerial;
     paraSet_->Port = &port;
     Range("0", "40");
     Refresh();

@@ -189,10 +189,11 @@ TEST(CurveAssembly, RisingAndFallingPoints)
     EXPECT_EQ(falling->PrimaryValues, (std::vector<int> {0, 1200, 1800, 2500, 4095}));
     EXPECT_EQ(falling->SecondaryValues, (std::vector<int> {4095, 150, 100, 50, 0}));
 
-    // A reference of 0 is left out; decimals of a reference reach the divisor's places.
-    auto zero = AssembleNewCurve(GeneratedCurve({{0.0, 1000}, {12.3, 1800}, {15.0, 2500}}), 3);
+    // A reference of 0 is left out; a reference is rounded to a whole number
+    // before the divisor gives it its places (12.3 and 14.5 give 120 and 150).
+    auto zero = AssembleNewCurve(GeneratedCurve({{0.0, 1000}, {12.3, 1800}, {14.5, 2500}}), 3);
     EXPECT_EQ(zero->PointCount, 4);
-    EXPECT_EQ(zero->SecondaryValues, (std::vector<int> {0, 123, 150, 4095}));
+    EXPECT_EQ(zero->SecondaryValues, (std::vector<int> {0, 120, 150, 4095}));
 }
 
 TEST(CurveAssembly, EmptyCurveAndMethods)

@@ -222,6 +222,9 @@ protected:
 TEST_F(SensorResetTest, SendsTheSelectedCurveOrAsksForAManualReset)
 {
     auto set = Set(1, 2);
+    // The set was read from the simulated sensor, which answers so.
+    set->Identification = "Kelmo V2.0 74565";
+    set->SerialNumber = 74565;
     set->Port = &port_;
     EXPECT_TRUE(ResetSensor(*set, host_));
     EXPECT_EQ(ResetSetting(), 2);

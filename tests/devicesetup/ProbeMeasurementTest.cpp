@@ -11,12 +11,14 @@
 #include "devicesetup/ProbeSet.h"
 #include "modules/CControlBoxForm.h"
 #include "modules/TextLookup.h"
+#include "platform/Cp1252.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
 #include "platform/WidgetText.h"
 #include "tests/devicesetup/ProbeSensorSupport.h"
 #include "tools/DeviceSimulator.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,7 +75,8 @@ protected:
         ConnectProbeSensor(sim_, port_, 13);
         if (HasFatalFailure())
             return;
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, ProbeSensorIdentification, 3, nullptr, nullptr);
+        set_->SerialNumber = ProbeSensorSerial;
         set_->Port = &port_;
         set_->Words.assign(40, 0);
         answerer_.setInterval(2);
@@ -338,6 +341,24 @@ TEST_F(ProbeMeasurementTest, HeadTemperatureAgainstTheHeater)
     EXPECT_TRUE(Sent('T').empty());
     EXPECT_TRUE(Sent('M').empty());
     EXPECT_EQ(view_.cells[std::make_pair(0, 4)], "???");
+}
+
+// A sensor other than the set's on the line (another serial number): the
+// probe is not measured and its heater set point not sent; only the
+// questions for the sensor's identity go out, and the user is told.
+TEST_F(ProbeMeasurementTest, AnotherSensorOnTheLineIsNeitherMeasuredNorSet)
+{
+    sim_.Configure(16, [](devsim::SimDevice& d) { d.serialNumber = ProbeSensorSerial + 1; });
+    ProbeSet(1, 3000, 3500, 45.0);
+    sim_.ClearRecord();
+    EXPECT_FALSE(measurement_.MeasureCurrentProbe(*set_, {}));
+    std::vector<uint8_t> commands;
+    for (const devsim::Frame& frame : sim_.Requests())
+        commands.push_back(frame.payload.empty() ? 0 : frame.payload[0]);
+    EXPECT_EQ(commands, (std::vector<uint8_t> {'n', 'V', 's'}));
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].rfind(GetText(6257), 0), 0u) << view_.messages[0];
+    EXPECT_TRUE(view_.cells.empty());
 }
 
 TEST_F(ProbeMeasurementTest, FastProbeReadingsAtTheDestinationCurve)

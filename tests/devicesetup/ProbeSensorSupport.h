@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+// The identification and serial number of a set read from that sensor:
+// what it answers to 'n', 'V' and 's'.
+inline constexpr const char* ProbeSensorIdentification = "KLab 1.4.1 2.1 1.4.1 74565";
+inline constexpr uint32_t ProbeSensorSerial = 74565;
+
 // Makes device 16 a sensor with a probe and a heater that follows setting
 // 4, maps COM comNumber to the simulator and connects port to it.
 inline void ConnectProbeSensor(devsim::DeviceSimulator& sim, CComPortQEL2& port, int comNumber)
@@ -17,6 +22,9 @@ inline void ConnectProbeSensor(devsim::DeviceSimulator& sim, CComPortQEL2& port,
     ASSERT_TRUE(sim.Ok());
     sim.Configure(16, [](devsim::SimDevice& d) {
         d.MakeSensor();
+        d.identification = "KLab";
+        d.version = "1.4.1 2.1 1.4.1";
+        d.serialNumber = ProbeSensorSerial;
         d.sensor.probe = devsim::ProbeResonance {};
         d.sensor.heaterFollowsSetting = true;
     });

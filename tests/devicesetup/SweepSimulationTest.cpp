@@ -11,6 +11,7 @@
 #include "modules/ErrorTexts.h"
 #include "modules/TextLookup.h"
 #include "platform/Chart.h"
+#include "platform/Cp1252.h"
 #include "platform/ChartSeries.h"
 #include "platform/DialogScript.h"
 #include "platform/Numbers.h"
@@ -54,7 +55,8 @@ protected:
             d.sensor.memory[0x212] = 3;
             d.sensor.memory[0x213] = 0;
         });
-        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, "KLab 1.4.1 2.1 1.4.1", 3, nullptr, nullptr);
+        set_ = std::make_unique<CParaSet>(ParaSetSource::Device, ProbeSensorIdentification, 3, nullptr, nullptr);
+        set_->SerialNumber = ProbeSensorSerial;
         set_->Port = &port_;
         set_->Words.assign(40, 0);
         set_->Words[40 - 1] = 4095; // raw range high: full scale 4000

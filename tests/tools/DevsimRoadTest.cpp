@@ -265,7 +265,9 @@ TEST(Devsim, RefusesOptionsThatDoNotFitTheKind)
         {"--unreadable-single", "4"}, {"--unreadable-single", "0"}, {"--kind", "lab", "--unreadable-single", "1"},
         {"--kind", "lab", "--unanswered", "9183"}, {"--unanswered", "918"}, {"--unanswered", "91G3"},
         {"--unanswered", ""}, {"--probe", "5"}, {"--kind", "bus", "--probe", "5"}, {"--kind", "sensor", "--probe", "101"},
-        {"--kind", "sensor", "--probe", "nass"}};
+        {"--kind", "sensor", "--probe", "nass"}, {"--also", "12:klab"}, {"--profile", "pqt720", "--also", "12:pqt999"},
+        {"--profile", "pqt720", "--also", "10:klab"}, {"--profile", "pqt720", "--also", "12:klab", "--also", "12:hqt720"},
+        {"--profile", "pqt720", "--also", "klab"}};
     for (const QStringList& arguments : refused) {
         Devsim devsim;
         std::string complaint;
@@ -301,6 +303,27 @@ TEST(Devsim, SensorProfileReadsAsAParameterSet)
     EXPECT_EQ(set.CalibrationSet->Name, "KLab_991299999");
     EXPECT_EQ(set.CalibrationSet->CurveCount, 2u);
     EXPECT_EQ(set.CalibrationSet->Curves[0], "Zementestrich");
+}
+
+// A line of two profile sensors: each answers at its own bus id as its
+// profile, the second given by --also.
+TEST(Devsim, AFurtherSensorAnswersAtItsOwnId)
+{
+    Devsim devsim;
+    ASSERT_TRUE(devsim.Start({"--profile", "pqt720", "--also", "12:klab", "--com", "7"}));
+    ::setenv("KELMO_COM_MAP", devsim.Map.c_str(), 1);
+    CComPortQEL2 port;
+    ASSERT_TRUE(port.Connect(7, ProtocolKindQEL2, 0, 57600));
+    ASSERT_TRUE(port.Codec);
+    for (const auto& [id, type] : {std::pair {0x10, "PQT720"}, std::pair {0x12, "KLab"}}) {
+        port.Codec->SetPeerId(static_cast<uint8_t>(id));
+        int error = 0;
+        std::string identification;
+        ASSERT_TRUE(port.ReadIdentification(error, identification)) << id;
+        EXPECT_EQ(identification.substr(0, identification.find(' ')), type);
+    }
+    port.Disconnect();
+    ::unsetenv("KELMO_COM_MAP");
 }
 
 // A Kelmo640 started with --unanswered leaves the requests that begin with

@@ -3,8 +3,8 @@
 // the data. A calibration-set file "sensor.hex" lies beside it, so that
 // names and counts that reach for it are tried too. Parameters of every
 // kind of value and place are then shown from the file's lines, which
-// converts their texts: a bad number is the conversion error naming the
-// key, never a crash.
+// converts their texts: a value that is no number takes its parameter's
+// default and is listed with its line, never a crash.
 #include "app/Texts.h"
 #include "devicesetup/Para.h"
 #include "devicesetup/ParaSet.h"
