@@ -158,6 +158,9 @@ public:
     // Each settings dialog holding unsaved edits asks its own cancel
     // question; false when the user keeps its edits.
     bool UnsavedOptionEditsMayGo();
+    // The open report, whatever the mode, closes with its own question about
+    // unsaved work; false when it stays open.
+    bool OpenReportMayGo();
     // Disconnects the ports.
     void FormClose();
     // Switches to the language whose entry of the settings' language list
