@@ -1,6 +1,7 @@
 // The save action of the format dialog and the rule that enables it.
 #include "views/FormatMessfeldForm.h"
 
+#include "data/EdgeEdit.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
@@ -48,6 +49,98 @@ TDateTime TimeValue(const QTime& time)
 void ShowRulerError(const std::string& message)
 {
     ShowError(EConvertError(message));
+}
+
+// What a save writes into the field, as it stood before the save: the
+// header, every layer with its values, quantity and colour profile, the
+// working matrix, the counts, rulers and dimensions. A save whose file could
+// not be written puts it back, so that the field holds what its file holds
+// (plus the edge edits and the transformation still pending in it): no later
+// save of the project writes edits the user may yet throw away.
+struct FieldBeforeSave {
+    FieldEditSnapshot Layers;
+    struct LayerRest {
+        bool NoValue = true;
+        TStringList ColumnTexts;
+        CFarbProfil Profile;
+    };
+    std::vector<LayerRest> LayerRests;
+    CDoubleVectorVector Working;
+    TStringList ColumnTexts;
+    CFarbProfil Profile;
+    int Steps = 0;
+    std::vector<int> ZRuler;
+    std::string Location, Company, Editor, Material, Memo;
+    TDateTime Date = 0;
+    double RoomTemperature = 0, SurfaceTemperature = 0, AirHumidity = 0;
+    double DryDensity = 0, EquilibriumWaterContent = 0, SaturationWaterContent = 0;
+    bool Consistent = false;
+    unsigned ConsistencyError = 0;
+    bool Modified = false;
+};
+
+FieldBeforeSave TakeFieldBeforeSave(const CMessfeld& f)
+{
+    FieldBeforeSave b;
+    b.Layers = TakeFieldEditSnapshot(f);
+    for (const CLayer* layer : f.Layers)
+        b.LayerRests.push_back({layer->NoValue, layer->ColumnTexts, layer->ColorProfile});
+    b.Working = f.Values;
+    b.ColumnTexts = f.ColumnTexts;
+    b.Profile = f.ColorProfile;
+    b.Steps = f.Steps;
+    b.ZRuler = f.ZRuler;
+    b.Location = f.Location;
+    b.Company = f.Company;
+    b.Editor = f.Editor;
+    b.Material = f.Material;
+    b.Memo = f.Memo;
+    b.Date = f.Date;
+    b.RoomTemperature = f.RoomTemperature;
+    b.SurfaceTemperature = f.SurfaceTemperature;
+    b.AirHumidity = f.AirHumidity;
+    b.DryDensity = f.DryDensity;
+    b.EquilibriumWaterContent = f.EquilibriumWaterContent;
+    b.SaturationWaterContent = f.SaturationWaterContent;
+    b.Consistent = f.Consistent;
+    b.ConsistencyError = f.ConsistencyError;
+    b.Modified = f.Modified;
+    return b;
+}
+
+void RestoreFieldBeforeSave(CMessfeld& f, const FieldBeforeSave& b)
+{
+    if (b.LayerRests.size() != f.Layers.size())
+        return;
+    // Layers, counts and rulers; the working matrix is loaded from the
+    // current layer and then given back what it held unstored.
+    RestoreFieldEditSnapshot(f, b.Layers);
+    for (size_t i = 0; i < b.LayerRests.size(); ++i) {
+        CLayer& layer = *f.Layers[i];
+        layer.NoValue = b.LayerRests[i].NoValue;
+        layer.ColumnTexts = b.LayerRests[i].ColumnTexts;
+        layer.ColorProfile = b.LayerRests[i].Profile;
+    }
+    f.Values = b.Working;
+    f.ColumnTexts = b.ColumnTexts;
+    f.ColorProfile = b.Profile;
+    f.Steps = b.Steps;
+    f.ZRuler = b.ZRuler;
+    f.Location = b.Location;
+    f.Company = b.Company;
+    f.Editor = b.Editor;
+    f.Material = b.Material;
+    f.Memo = b.Memo;
+    f.Date = b.Date;
+    f.RoomTemperature = b.RoomTemperature;
+    f.SurfaceTemperature = b.SurfaceTemperature;
+    f.AirHumidity = b.AirHumidity;
+    f.DryDensity = b.DryDensity;
+    f.EquilibriumWaterContent = b.EquilibriumWaterContent;
+    f.SaturationWaterContent = b.SaturationWaterContent;
+    f.Consistent = b.Consistent;
+    f.ConsistencyError = b.ConsistencyError;
+    f.Modified = b.Modified;
 }
 
 } // namespace
@@ -120,6 +213,7 @@ void TFormatMessfeldForm::Button_SaveClick()
         UpdateSaveButton(0);
         return;
     }
+    const FieldBeforeSave before = TakeFieldBeforeSave(f);
     if (HeaderChanged) {
         f.Location = GetText(Edit_ort);
         f.Company = GetText(Edit_firma);
@@ -182,9 +276,6 @@ void TFormatMessfeldForm::Button_SaveClick()
     if (CheckBox_SetDefault->isChecked())
         flags += 4;
     f.Modified = true;
-    // What the field holds now is what a later cancel goes back to.
-    TakeSnapshot();
-    editSnapshot_ = {};
     const bool written = SaveCallback && SaveCallback(flags);
     if (FieldLeft) {
         FormatPages->setEnabled(true);
@@ -194,6 +285,20 @@ void TFormatMessfeldForm::Button_SaveClick()
         return;
     }
     SaveUnwritten = SaveCallback && !written;
+    if (SaveUnwritten) {
+        // The file was not written (its reason told): the field goes back to
+        // what the file holds, while the dialog keeps showing the user's
+        // edits with Save offered for another try; a cancel drops them.
+        RestoreFieldBeforeSave(f, before);
+        UpdateSaveButton(0);
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        return;
+    }
+    // What the field holds now is what its file holds, and what a later
+    // cancel goes back to.
+    TakeSnapshot();
+    editSnapshot_ = {};
     if (written) {
         if (TablePreview) {
             TablePreview->ForgetChanges();
