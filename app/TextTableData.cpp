@@ -227,15 +227,15 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1251, "Messfeld enth\xE4lt zu wenige Werte f\xFCr eine Analyse.", "Measurement array does not contain enough values for analyzing. "}, // 218
     {1252, "Der Archivort ist nicht g\xFCltig oder das Archiv besteht aus ung\xFCltigen oder keinen Daten.", "The archive location is not valid or the archiv consist of unvalid or none data."}, // 219
     {1253, "Verzeichnis w\xE4hlen ...", "select folder ..."}, // 220
-    {0, "", ""}, // 221
-    {0, "", ""}, // 222
+    {1254, "Der Lauf wurde angehalten, weil diese Datei nicht gespeichert werden konnte:", "The run was stopped because this file could not be saved:"}, // 221
+    {1255, "Gespeichert wurden die Messungen:", "Measurements saved:"}, // 222
     {1256, "Der derzeitigeWurzelverzeichnis  (in Allgemeine Einstellungen) ist nicht g\xFCltig!", "The root directory (in general options) is not valid!"}, // 223
-    {0, "", ""}, // 224
-    {0, "", ""}, // 225
+    {1257, "Unver\xE4ndert blieben die Messungen:", "Measurements left unchanged:"}, // 224
+    {1258, "Eine gemeinsame Farbskala haben die Messungen:", "Measurements sharing one colour scale:"}, // 225
     {1276, "KelmoTools l\xE4uft bereits, antwortet aber nicht. Bitte beenden Sie das laufende Programm oder warten Sie, bis es wieder reagiert, und starten Sie dann erneut.", "KelmoTools is already running but does not answer. Please end the running program or wait until it responds again, then start once more."}, // 226
     {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228
-    {0, "", ""}, // 229
+    {1262, "Das analysierte Messfeld ist nicht mehr in seiner Datei, die ein anderes Programm ge\xE4ndert hat; die Analyse wurde geschlossen. \xD6" "ffnen Sie das Messfeld erneut, um mit dem zu arbeiten, was die Datei jetzt enth\xE4lt:", "The analysed field is no longer in its file, which another program changed; the analysis was closed. Open the field again to work with what the file holds now:"}, // 229
     {1263, "Der Text darf kein '|'-Zeichen enthalten!", "The text must not contain the '|'-character!"}, // 230
     {1264, "Die Messmethoden der benutzten Sensoren stimmen nicht \xFC" "berein.", "The measurement methods of the used sensors are not equal."}, // 231
     {6209, "Das Ger\xE4t hat den Service-Modus verweigert; nichts wurde geschrieben.", "The device refused the service mode; nothing was written."}, // 232
