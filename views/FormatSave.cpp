@@ -62,12 +62,12 @@ struct FieldBeforeSave {
     struct LayerRest {
         bool NoValue = true;
         TStringList ColumnTexts;
-        CFarbProfil Profile;
+        CFarbProfil ColorProfile;
     };
     std::vector<LayerRest> LayerRests;
-    CDoubleVectorVector Working;
+    CDoubleVectorVector Values;
     TStringList ColumnTexts;
-    CFarbProfil Profile;
+    CFarbProfil ColorProfile;
     int Steps = 0;
     std::vector<int> ZRuler;
     std::string Location, Company, Editor, Material, Memo;
@@ -79,32 +79,39 @@ struct FieldBeforeSave {
     bool Modified = false;
 };
 
+// The members of the field the save writes beside its layers, either way.
+template <class To, class From>
+void CopyWrittenMembers(To& to, const From& from)
+{
+    to.Values = from.Values;
+    to.ColumnTexts = from.ColumnTexts;
+    to.ColorProfile = from.ColorProfile;
+    to.Steps = from.Steps;
+    to.ZRuler = from.ZRuler;
+    to.Location = from.Location;
+    to.Company = from.Company;
+    to.Editor = from.Editor;
+    to.Material = from.Material;
+    to.Memo = from.Memo;
+    to.Date = from.Date;
+    to.RoomTemperature = from.RoomTemperature;
+    to.SurfaceTemperature = from.SurfaceTemperature;
+    to.AirHumidity = from.AirHumidity;
+    to.DryDensity = from.DryDensity;
+    to.EquilibriumWaterContent = from.EquilibriumWaterContent;
+    to.SaturationWaterContent = from.SaturationWaterContent;
+    to.Consistent = from.Consistent;
+    to.ConsistencyError = from.ConsistencyError;
+    to.Modified = from.Modified;
+}
+
 FieldBeforeSave TakeFieldBeforeSave(const CMessfeld& f)
 {
     FieldBeforeSave b;
     b.Layers = TakeFieldEditSnapshot(f);
     for (const CLayer* layer : f.Layers)
         b.LayerRests.push_back({layer->NoValue, layer->ColumnTexts, layer->ColorProfile});
-    b.Working = f.Values;
-    b.ColumnTexts = f.ColumnTexts;
-    b.Profile = f.ColorProfile;
-    b.Steps = f.Steps;
-    b.ZRuler = f.ZRuler;
-    b.Location = f.Location;
-    b.Company = f.Company;
-    b.Editor = f.Editor;
-    b.Material = f.Material;
-    b.Memo = f.Memo;
-    b.Date = f.Date;
-    b.RoomTemperature = f.RoomTemperature;
-    b.SurfaceTemperature = f.SurfaceTemperature;
-    b.AirHumidity = f.AirHumidity;
-    b.DryDensity = f.DryDensity;
-    b.EquilibriumWaterContent = f.EquilibriumWaterContent;
-    b.SaturationWaterContent = f.SaturationWaterContent;
-    b.Consistent = f.Consistent;
-    b.ConsistencyError = f.ConsistencyError;
-    b.Modified = f.Modified;
+    CopyWrittenMembers(b, f);
     return b;
 }
 
@@ -119,28 +126,9 @@ void RestoreFieldBeforeSave(CMessfeld& f, const FieldBeforeSave& b)
         CLayer& layer = *f.Layers[i];
         layer.NoValue = b.LayerRests[i].NoValue;
         layer.ColumnTexts = b.LayerRests[i].ColumnTexts;
-        layer.ColorProfile = b.LayerRests[i].Profile;
+        layer.ColorProfile = b.LayerRests[i].ColorProfile;
     }
-    f.Values = b.Working;
-    f.ColumnTexts = b.ColumnTexts;
-    f.ColorProfile = b.Profile;
-    f.Steps = b.Steps;
-    f.ZRuler = b.ZRuler;
-    f.Location = b.Location;
-    f.Company = b.Company;
-    f.Editor = b.Editor;
-    f.Material = b.Material;
-    f.Memo = b.Memo;
-    f.Date = b.Date;
-    f.RoomTemperature = b.RoomTemperature;
-    f.SurfaceTemperature = b.SurfaceTemperature;
-    f.AirHumidity = b.AirHumidity;
-    f.DryDensity = b.DryDensity;
-    f.EquilibriumWaterContent = b.EquilibriumWaterContent;
-    f.SaturationWaterContent = b.SaturationWaterContent;
-    f.Consistent = b.Consistent;
-    f.ConsistencyError = b.ConsistencyError;
-    f.Modified = b.Modified;
+    CopyWrittenMembers(f, b);
 }
 
 } // namespace
