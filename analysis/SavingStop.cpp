@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int kStoppedTextId = 1254;
-constexpr int kSavedTextId = 1255;
-constexpr int kUnchangedTextId = 1257;
-constexpr int kCommonScaleTextId = 1258;
+constexpr int kStoppedTextId = 1203;
+constexpr int kSavedTextId = 1205;
+constexpr int kUnchangedTextId = 1206;
+constexpr int kCommonScaleTextId = 1207;
 constexpr int kStopCaptionTextId = 1007; // "Warning"
 
 } // namespace

@@ -176,11 +176,11 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1053, "Die Daten wurden in die Ger\xE4tedatenansicht geladen.", "The data was loaded into the device data view."}, // 167
     {1201, "Verzeichnis konnte nicht beschrieben werden !  Bitte w\xE4hlen Sie ein anderes!", "No write acces to the selected directory! Please choose an other one!"}, // 168
     {1202, "Das Verzeichnis existiert nicht!", "The directory does not exist!"}, // 169
-    {0, "", ""}, // 170
+    {1203, "Der Lauf wurde angehalten, weil diese Datei nicht gespeichert werden konnte:", "The run was stopped because this file could not be saved:"}, // 170
     {1204, "Die Sprachdatei konnte nicht gelesen werden:", "The language file could not be read:"}, // 171
-    {0, "", ""}, // 172
-    {0, "", ""}, // 173
-    {0, "", ""}, // 174
+    {1205, "Gespeichert wurden die Messungen:", "Measurements saved:"}, // 172
+    {1206, "Unver\xE4ndert blieben die Messungen:", "Measurements left unchanged:"}, // 173
+    {1207, "Eine gemeinsame Farbskala haben die Messungen:", "Measurements sharing one colour scale:"}, // 174
     {1208, "W\xE4hle das gew\xFCnschte Sprachfile ...", "Choose the language file..."}, // 175
     {1209, "Um eine andere Sprache zu benutzen k\xF6nnen Sie nachfolgend eine spezielle Sprachdatei w\xE4hlen. Eine \xDC" "bersicht der lieferbaren Sprachfiles erhalten Sie beim Hersteller des Programms.", "To use another language choose afterwards a special language file. To get a list of supported languages please contact the program manufacturer."}, // 176
     {1210, "Wenn Sie jetzt 'Weiter' dr\xFC" "cken gehen alle von ihnen gemachten \xC4nderungen verloren!", "If you press 'Continue' all changes will be lost!"}, // 177
@@ -227,11 +227,11 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1251, "Messfeld enth\xE4lt zu wenige Werte f\xFCr eine Analyse.", "Measurement array does not contain enough values for analyzing. "}, // 218
     {1252, "Der Archivort ist nicht g\xFCltig oder das Archiv besteht aus ung\xFCltigen oder keinen Daten.", "The archive location is not valid or the archiv consist of unvalid or none data."}, // 219
     {1253, "Verzeichnis w\xE4hlen ...", "select folder ..."}, // 220
-    {1254, "Der Lauf wurde angehalten, weil diese Datei nicht gespeichert werden konnte:", "The run was stopped because this file could not be saved:"}, // 221
-    {1255, "Gespeichert wurden die Messungen:", "Measurements saved:"}, // 222
+    {0, "", ""}, // 221
+    {0, "", ""}, // 222
     {1256, "Der derzeitigeWurzelverzeichnis  (in Allgemeine Einstellungen) ist nicht g\xFCltig!", "The root directory (in general options) is not valid!"}, // 223
-    {1257, "Unver\xE4ndert blieben die Messungen:", "Measurements left unchanged:"}, // 224
-    {1258, "Eine gemeinsame Farbskala haben die Messungen:", "Measurements sharing one colour scale:"}, // 225
+    {0, "", ""}, // 224
+    {0, "", ""}, // 225
     {1276, "KelmoTools l\xE4uft bereits, antwortet aber nicht. Bitte beenden Sie das laufende Programm oder warten Sie, bis es wieder reagiert, und starten Sie dann erneut.", "KelmoTools is already running but does not answer. Please end the running program or wait until it responds again, then start once more."}, // 226
     {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228

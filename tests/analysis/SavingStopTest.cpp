@@ -125,13 +125,13 @@ TEST_F(SavingStopRuns, ARunStoppedByARefusedSaveSaysWhereAndTheRecordsSavedShare
         // Where the run stopped and what it left, in one message.
         std::string told;
         for (const DialogRecord& asked : Dialogs.Asked())
-            if (asked.Text.find(T(1254)) != std::string::npos)
+            if (asked.Text.find(T(1203)) != std::string::npos)
                 told = asked.Text;
         EXPECT_FALSE(told.empty()) << "no word of the stop";
         EXPECT_NE(told.find(RecordPath(folder, kStopLocked)), std::string::npos) << told;
-        EXPECT_NE(told.find(T(1255) + " 0 - 2"), std::string::npos) << told;
-        EXPECT_NE(told.find(T(1257) + " 3 - 5"), std::string::npos) << told;
-        EXPECT_EQ(told.find(T(1258) + " 0 - 2") != std::string::npos, !patch) << told;
+        EXPECT_NE(told.find(T(1205) + " 0 - 2"), std::string::npos) << told;
+        EXPECT_NE(told.find(T(1206) + " 3 - 5"), std::string::npos) << told;
+        EXPECT_EQ(told.find(T(1207) + " 0 - 2") != std::string::npos, !patch) << told;
 
         std::string commonScale;
         for (int i = 0; i < kStopRecords; ++i) {
