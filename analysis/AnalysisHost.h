@@ -77,6 +77,9 @@ public:
     // could load, unload or switch the data under it: menus, mode buttons,
     // the file trees and the sheet tabs.
     virtual void LockWindow(bool locked) {}
+    // The run has ended and the page is no longer locked: a close of the
+    // analysed field that had to wait for it is carried out now.
+    virtual void AnalysisRunEnded() {}
 
 protected:
     ~CAnalysisHost() = default;

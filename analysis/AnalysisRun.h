@@ -112,12 +112,28 @@ private:
     // the settings' profile follows the result layer so that the plot shows
     // it; "maintain" leaves everything as it is.
     void ScaleResult(const ResultRows& rows, CResultRange& range, CLayer& result, CLayer* saved) const;
-    // Every record of the range again: the layer saved last into it gets one
-    // profile for all, the settings' profile of the run's start scaled to
-    // the common range of the run, and its file is written again.
+    // Every record the run saved its layer into again: the layer saved last
+    // into it gets one profile for all, the settings' profile of the run's
+    // start scaled to the common range of the run, and its file is written
+    // again. A refused save stops it there.
     void ScaleAllRecords(const ResultRows& rows, const CResultRange& range);
+    // Saves layer as the result of record into the record's field and file;
+    // a refused save stops the run's saving there.
+    void SaveRecordResult(int record, std::unique_ptr<CLayer> layer);
+    // Notes that the save of record's file was refused.
+    void NoteStop(int record);
+    // A run over several records that a refused save stopped says where it
+    // stopped and what it left.
+    void ReportSavingStop(const ResultRows& rows) const;
     // Whether a save failed; the run saves nothing more then.
     bool saveFailed_ = false;
+    // The records whose files got the result layer, in the order saved; the
+    // records whose files then got the common scale; the record and file
+    // whose save was refused (-1: none).
+    std::vector<int> savedRecords_;
+    std::vector<int> scaledRecords_;
+    int stoppedAt_ = -1;
+    std::string stoppedFile_;
 
     COfflineAnalysePart& page_;
 };

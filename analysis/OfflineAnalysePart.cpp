@@ -275,6 +275,7 @@ void COfflineAnalysePart::Button_UnloadOfflineAnalyseClick(QObject* sender)
             loadedFile_.reset();
         }
         currentField_ = nullptr;
+        analysedFileName_.clear();
         host_.Relayout();
     }
     modes_.EnterMode(sender ? 2 : 0);
@@ -355,6 +356,7 @@ bool COfflineAnalysePart::LoadOfflineAnalyse(int startRecord, int fieldIndex)
         ShowTextId(Label_LocBez, 1804);
         ShowTextId(Label_AttribBez, 1805);
         sourceName = project->FileName;
+        analysedFileName_ = sourceName;
         SetPathCaption(Label_ArchivLocation, sourceName);
         if (fieldIndex < 0 || fieldIndex >= static_cast<int>(project->Fields.size())) {
             SetCaption(Label_ArchivAttributes, kNoAttributes);
@@ -521,6 +523,8 @@ void COfflineAnalysePart::Button_StartOfflineAnalyseClick(QObject*)
         Button_ChooseOfflineAnalyseMinus->setEnabled(buttons.Minus);
         Button_ChooseOfflineAnalysePlus->setEnabled(buttons.Plus);
     }
+    // Last: what waited for the run's end may unload the page.
+    host_.AnalysisRunEnded();
 }
 
 COfflineAnalysePart::ViewSheet COfflineAnalysePart::ActiveViewSheet() const

@@ -155,8 +155,13 @@ public:
     // first free number in parentheses, as a field's name in its file does.
     // False when the file was not written.
     bool SaveResultLayer(std::unique_ptr<CLayer> layer);
-    // Writes the file of the analysed field again (after rescaling).
+    // Writes the file of the analysed field again (after rescaling). False
+    // when it was not written: the reason is told, or, for a file that no
+    // longer holds the analysed field, the field's close says it.
     bool SaveAnalysedFile();
+    // The file the analysed field lies in (the archive's record file or the
+    // project file), or its name as loaded when the project file has gone.
+    std::string AnalysedFileName() const;
     CMessfeld* ResultField() const { return resultField_.get(); }
     // Whether parameter row exists and is offered (a hidden save row is
     // not).
@@ -256,6 +261,8 @@ private:
     int attributeKindTextId_ = 0;
     std::string attributesShown_;
     CQelDatei* ProjectFile() const;
+    // The file SaveAnalysedFile writes: the record file or the project file.
+    CQelDatei* AnalysedFile() const;
     void SetField(CMessfeld* field);
     // A control shows the text of textId and keeps the id for relabelling.
     static void ShowTextId(QWidget* control, int textId);
@@ -327,6 +334,8 @@ private:
     CModeHost& modes_;
     CAnalysisHost& host_;
     CMessfeld* currentField_ = nullptr;
+    // The name of the project file of a field loaded without an archive.
+    std::string analysedFileName_;
     std::unique_ptr<CQelDatei> loadedFile_;
     std::unique_ptr<CMessfeld> resultField_;
     // The run itself visits a record: the choose operation goes ahead.

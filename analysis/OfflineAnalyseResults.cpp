@@ -109,11 +109,27 @@ bool COfflineAnalysePart::SaveResultLayer(std::unique_ptr<CLayer> layer)
     return true;
 }
 
-bool COfflineAnalysePart::SaveAnalysedFile()
+CQelDatei* COfflineAnalysePart::AnalysedFile() const
 {
     CQelArchiv* archive = Archive();
-    CQelDatei* file = archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
-    if (!file)
+    return archive && archive->LoadedFile ? archive->LoadedFile : ProjectFile();
+}
+
+std::string COfflineAnalysePart::AnalysedFileName() const
+{
+    const CQelDatei* file = AnalysedFile();
+    return file ? file->FileName : analysedFileName_;
+}
+
+bool COfflineAnalysePart::SaveAnalysedFile()
+{
+    CQelDatei* file = AnalysedFile();
+    // A file that no longer holds the analysed field (another program
+    // changed it and it was taken in again, which closed the field under the
+    // run) would be written without it: nothing is saved. The close, done
+    // when the run has ended, asks the user to open the field again.
+    if (!file || !currentField_
+        || std::find(file->Fields.begin(), file->Fields.end(), currentField_) == file->Fields.end())
         return false;
     return host_.SaveProjectFile(*file);
 }

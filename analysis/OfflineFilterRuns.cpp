@@ -2,12 +2,15 @@
 // in the 2D plot with a colour profile scaled as the profile rows say, and,
 // when the save row names a layer, saved into every record of the archive
 // (or into the project's field), all records then scaled alike when the
-// profile is autoscaled.
+// profile is autoscaled. A refused save stops the saving there; the records
+// saved before it still get the common scale, and the user learns where the
+// run stopped and what it left.
 #include "analysis/AnalysisRun.h"
 #include "analysis/Filter.h"
 #include "analysis/FilterRun.h"
 #include "analysis/OfflineAnalysePart.h"
 #include "analysis/ResultRange.h"
+#include "analysis/SavingStop.h"
 #include "analysis/SequenceRun.h"
 
 #include "app/Optionen.h"
@@ -181,6 +184,7 @@ void CAnalysisRun::EndResultRun(const ResultRows& rows, const CResultRange& rang
     if (rows.ScaleAll)
         ScaleAllRecords(rows, range);
     RestoreProfile(rows);
+    ReportSavingStop(rows);
 }
 
 void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& range)
@@ -193,19 +197,61 @@ void CAnalysisRun::ScaleAllRecords(const ResultRows& rows, const CResultRange& r
     CFarbProfil common;
     ReadKeptProfile(common, rows.KeptProfile);
     FitResultProfile(common, range.CommonMin(), range.CommonMax());
+    // Only the records that got the layer: the last layer of any other is
+    // one of its own.
+    const std::vector<int> saved = savedRecords_;
     bool visited = false;
-    for (int r = rows.First; r <= rows.Last && !saveFailed_; ++r) {
+    for (int r : saved) {
         CMessfeld* field = VisitField(r);
         visited = true;
         if (!field)
             continue;
         field->Layers.back()->ColorProfile.Assign(common);
-        saveFailed_ = !page_.SaveAnalysedFile();
+        if (!page_.SaveAnalysedFile()) {
+            NoteStop(r);
+            break;
+        }
+        scaledRecords_.push_back(r);
         AfterRecord();
     }
     // The visits drew the measured records: the result goes back on view.
     if (visited)
         page_.ShowResultField();
+}
+
+void CAnalysisRun::SaveRecordResult(int record, std::unique_ptr<CLayer> layer)
+{
+    if (page_.SaveResultLayer(std::move(layer))) {
+        savedRecords_.push_back(record);
+        return;
+    }
+    saveFailed_ = true;
+    NoteStop(record);
+}
+
+void CAnalysisRun::NoteStop(int record)
+{
+    if (stoppedAt_ >= 0)
+        return;
+    stoppedAt_ = record;
+    stoppedFile_ = page_.AnalysedFileName();
+}
+
+void CAnalysisRun::ReportSavingStop(const ResultRows& rows) const
+{
+    // A single record's save says all there is to say itself.
+    if (stoppedAt_ < 0 || rows.First == rows.Last)
+        return;
+    SavingStop stop;
+    stop.File = stoppedFile_;
+    stop.Saved = savedRecords_;
+    // A refused layer save leaves that record and every later one as it was.
+    if (saveFailed_)
+        for (int r = stoppedAt_; r <= rows.Last; ++r)
+            stop.Unchanged.push_back(r);
+    stop.CommonScaleAsked = rows.ScaleAll;
+    stop.CommonScale = scaledRecords_;
+    TellSavingStop(stop);
 }
 
 void CAnalysisRun::SpatialFilter()
@@ -237,7 +283,7 @@ void CAnalysisRun::SpatialFilter()
         }
         ScaleResult(rows, range, *result, saved.get());
         if (saved)
-            saveFailed_ = !p.SaveResultLayer(std::move(saved));
+            SaveRecordResult(r, std::move(saved));
         p.ShowResultLayer(std::move(result));
         // The next record's result starts from the user's profile again.
         RestoreProfile(rows);
@@ -281,7 +327,7 @@ void CAnalysisRun::Sequence()
         hooks.Wait = [](int ms) { WaitKeepingAlive(ms); };
         hooks.Save = [&](const SequenceStepShown&) {
             if (saved && !saveFailed_)
-                saveFailed_ = !p.SaveResultLayer(std::move(saved));
+                SaveRecordResult(r, std::move(saved));
             saved.reset();
         };
         run.RunRecord(p.OfflineSteps, field->Values, CSequenceRun::LayerGrids(*field), options, hooks);

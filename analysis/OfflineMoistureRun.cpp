@@ -69,7 +69,7 @@ void CAnalysisRun::DegreeOfMoisture(int first, int last)
             saved->Values = result->Values;
             if (choice == -1)
                 saved->QuantityName = typedName;
-            saveFailed_ = !p.SaveResultLayer(std::move(saved));
+            SaveRecordResult(r, std::move(saved));
         }
         p.ShowResultLayer(std::move(result));
         PutBackActiveProfile(kept);

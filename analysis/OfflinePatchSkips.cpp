@@ -6,6 +6,7 @@
 // reported at the end, also when nothing was written.
 #include "analysis/OfflineAnalysePart.h"
 #include "analysis/PatchSkips.h"
+#include "analysis/SavingStop.h"
 #include "views/InputValue.h"
 
 #include "app/Optionen.h"
@@ -17,6 +18,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,17 +68,21 @@ void COfflineAnalysePart::RunPatchSkips()
         return true;
     };
     // Writes the correction into the record on view and saves its file (a
-    // failed save is told by the saving).
-    const auto write = [&]() {
+    // failed save is told by the saving, and stops the writing).
+    SavingStop stop;
+    const auto write = [&](int record) {
         CMessfeld* field = currentField_;
         CDoubleVectorVector measured = std::move(field->Values);
         field->Values = corrected;
         field->SelectLayer(field->CurrentLayerIndex);
-        if (SaveAnalysedFile())
+        if (SaveAnalysedFile()) {
+            stop.Saved.push_back(record);
             return true;
+        }
         // What is not in the file is not in the field either.
         field->Values = std::move(measured);
         field->SelectLayer(field->CurrentLayerIndex);
+        stop.File = AnalysedFileName();
         return false;
     };
 
@@ -87,16 +94,28 @@ void COfflineAnalysePart::RunPatchSkips()
         ControlBox->SetTwoButtons(Optionen->GetText(kPatchCancelTextId), Optionen->GetText(kPatchSaveTextId), true,
                                   true);
         ControlBox->ShowText(question);
-        if (ControlBox->WaitForResult() == 2 && write()) {
-            // The shown record is done; the others follow without asking.
+        if (ControlBox->WaitForResult() == 2) {
+            // The shown record first; the others follow without asking.
             const std::vector<int> others =
                 PatchSkipsFollowingRecords(shownRecord, archive != nullptr, archive ? archive->Files.Count() : 0,
                                            archive ? archive->SelectionStart : -1, archive ? archive->SelectionEnd : -1);
-            for (int record : others) {
-                if (!correct(record))
-                    continue;
-                if (!write())
-                    break;
+            if (write(shownRecord)) {
+                for (int record : others) {
+                    if (!correct(record))
+                        continue;
+                    if (!write(record))
+                        break;
+                }
+            }
+            // Over an archive a refused save says where the writing stopped
+            // and which records it left as they were.
+            if (!stop.File.empty() && archive) {
+                for (int record : others)
+                    if (std::find(stop.Saved.begin(), stop.Saved.end(), record) == stop.Saved.end())
+                        stop.Unchanged.push_back(record);
+                if (std::find(stop.Saved.begin(), stop.Saved.end(), shownRecord) == stop.Saved.end())
+                    stop.Unchanged.push_back(shownRecord);
+                TellSavingStop(stop);
             }
         }
     }

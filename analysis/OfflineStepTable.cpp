@@ -79,10 +79,13 @@ private:
 
 // The keyboard's road to the same commands: on the current cell, F2,
 // Enter or the space bar do what a click on it does (adding a step on
-// "[+]", removing the last on "[-]", opening the editor over a step's
-// cell), and a character typed there opens the editor with it, as typing
-// into a cell starts its editing. The editor closed again (Enter, Esc, or a
-// choice taken), the keys come back to the table.
+// "[+]", opening the editor over a step's cell), and a character typed
+// there opens the editor with it, as typing into a cell starts its editing.
+// Only Enter or the space bar press "[-]": it removes a step, which an F2 or
+// a letter meant for a cell must not. The editor closed again (Enter, Esc,
+// or a choice taken), the keys come back to the table, on the cell edited:
+// the cell current before may be the "[+]" that now shows the new step's
+// "[-]".
 class StepTableKeys : public QObject {
 public:
     StepTableKeys(QTableWidget* table, COfflineAnalysePart& page) : QObject(table), table_(table), page_(page) {}
@@ -101,6 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == editor_ && event->type() == QEvent::Hide) {
+            KeepKeysOnEditedCell();
             // Hidden while it has the keys: they go back to the table
             // (before Qt hands them to the next control in the chain).
             QWidget* focus = QApplication::focusWidget();
@@ -122,6 +126,10 @@ protected:
         const QModelIndex cell = table_->currentIndex();
         if ((!command && !typed) || !cell.isValid())
             return false;
+        const int steps = static_cast<int>(page_.OfflineSteps.size());
+        const bool removes = cell.column() == 0 && cell.row() == steps && steps >= 1;
+        if (removes && (typed || key->key() == Qt::Key_F2))
+            return false;
         page_.StepTableClick(cell.column(), cell.row());
         QComboBox* editor = OpenEditor();
         if (typed && editor) {
@@ -136,6 +144,15 @@ protected:
     }
 
 private:
+    void KeepKeysOnEditedCell() const
+    {
+        const int row = page_.SelectedStepIndex + 1;
+        const int column = page_.StepEditColumn;
+        if (column >= 1 && column < table_->columnCount() && row >= 1
+            && row <= static_cast<int>(page_.OfflineSteps.size()) && row < table_->rowCount())
+            table_->setCurrentCell(row, column);
+    }
+
     QComboBox* OpenEditor() const
     {
         if (page_.ParamEditors.size() <= static_cast<size_t>(kCellEditorRow))

@@ -176,11 +176,11 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1053, "Die Daten wurden in die Ger\xE4tedatenansicht geladen.", "The data was loaded into the device data view."}, // 167
     {1201, "Verzeichnis konnte nicht beschrieben werden !  Bitte w\xE4hlen Sie ein anderes!", "No write acces to the selected directory! Please choose an other one!"}, // 168
     {1202, "Das Verzeichnis existiert nicht!", "The directory does not exist!"}, // 169
-    {0, "", ""}, // 170
+    {1203, "Der Lauf wurde angehalten, weil diese Datei nicht gespeichert werden konnte:", "The run was stopped because this file could not be saved:"}, // 170
     {1204, "Die Sprachdatei konnte nicht gelesen werden:", "The language file could not be read:"}, // 171
-    {0, "", ""}, // 172
-    {0, "", ""}, // 173
-    {0, "", ""}, // 174
+    {1205, "Gespeichert wurden die Messungen:", "Measurements saved:"}, // 172
+    {1206, "Unver\xE4ndert blieben die Messungen:", "Measurements left unchanged:"}, // 173
+    {1207, "Eine gemeinsame Farbskala haben die Messungen:", "Measurements sharing one colour scale:"}, // 174
     {1208, "W\xE4hle das gew\xFCnschte Sprachfile ...", "Choose the language file..."}, // 175
     {1209, "Um eine andere Sprache zu benutzen k\xF6nnen Sie nachfolgend eine spezielle Sprachdatei w\xE4hlen. Eine \xDC" "bersicht der lieferbaren Sprachfiles erhalten Sie beim Hersteller des Programms.", "To use another language choose afterwards a special language file. To get a list of supported languages please contact the program manufacturer."}, // 176
     {1210, "Wenn Sie jetzt 'Weiter' dr\xFC" "cken gehen alle von ihnen gemachten \xC4nderungen verloren!", "If you press 'Continue' all changes will be lost!"}, // 177
@@ -235,7 +235,7 @@ const TextTableEntry TextTable[TextTableSize] = {
     {1276, "KelmoTools l\xE4uft bereits, antwortet aber nicht. Bitte beenden Sie das laufende Programm oder warten Sie, bis es wieder reagiert, und starten Sie dann erneut.", "KelmoTools is already running but does not answer. Please end the running program or wait until it responds again, then start once more."}, // 226
     {1260, "Die Korrektur wird ohne weitere Nachfrage in jede Messung des gew\xE4hlten Bereichs (ohne Bereich: des ganzen Archivs) geschrieben und dort gespeichert.", "The correction is written without further question into every measurement of the chosen range (without a range: of the whole archive) and saved there."}, // 227
     {1261, "Der Archivverweis konnte nicht angelegt werden!", "The link to the archive could not be created!"}, // 228
-    {0, "", ""}, // 229
+    {1262, "Das analysierte Messfeld ist nicht mehr in seiner Datei, die ein anderes Programm ge\xE4ndert hat; die Analyse wurde geschlossen. \xD6" "ffnen Sie das Messfeld erneut, um mit dem zu arbeiten, was die Datei jetzt enth\xE4lt:", "The analysed field is no longer in its file, which another program changed; the analysis was closed. Open the field again to work with what the file holds now:"}, // 229
     {1263, "Der Text darf kein '|'-Zeichen enthalten!", "The text must not contain the '|'-character!"}, // 230
     {1264, "Die Messmethoden der benutzten Sensoren stimmen nicht \xFC" "berein.", "The measurement methods of the used sensors are not equal."}, // 231
     {6209, "Das Ger\xE4t hat den Service-Modus verweigert; nichts wurde geschrieben.", "The device refused the service mode; nothing was written."}, // 232

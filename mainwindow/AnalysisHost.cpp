@@ -17,6 +17,7 @@
 #include "app/Optionen.h"
 #include "data/Messfeld.h"
 #include "platform/ChartSeries.h"
+#include "platform/Dialogs.h"
 #include "platform/WidgetText.h"
 #include "data/QelDatei.h"
 
@@ -33,12 +34,16 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kAnalysisChannels = 8;
+// The analysed field is no longer in its file; "Warning".
+constexpr int kRunEndFieldLeftTextId = 1262;
+constexpr int kRunEndCaptionTextId = 1007;
 
 } // namespace
 
@@ -233,6 +238,20 @@ void TMainForm::AddLayerNode(const std::string& name)
 {
     if (QTreeWidgetItem* node = CurrentFieldNode())
         AddTreeNode(node->treeWidget(), node, name, TreeNodeKind::Layer);
+}
+
+void TMainForm::AnalysisRunEnded()
+{
+    if (!closeAfterAnalysisRun_)
+        return;
+    // The field was to be closed while the run walked it: the file it lies
+    // in changed under the run (another program's change, taken in by a
+    // refused save). The analysis closes now, and the user is asked to open
+    // the field again.
+    const std::string file = *std::exchange(closeAfterAnalysisRun_, std::nullopt);
+    Messfeld_Submenu_SchliessenClick(nullptr);
+    MessageBox(Optionen->GetText(kRunEndFieldLeftTextId) + "\r\n" + file, Optionen->GetText(kRunEndCaptionTextId),
+               MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainForm::LockWindow(bool locked)

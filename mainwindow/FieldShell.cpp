@@ -68,9 +68,13 @@ void TMainForm::ClearDiagram()
 
 void TMainForm::Messfeld_Submenu_SchliessenClick(QObject* sender)
 {
-    // A running analysis walks the field: it stays open until the run ends.
-    if (Mode == 2 && Analyse->Running)
+    // A running analysis walks the field: it stays open until the run ends,
+    // and is closed then (AnalysisRunEnded).
+    if (Mode == 2 && Analyse->Running) {
+        if (!closeAfterAnalysisRun_)
+            closeAfterAnalysisRun_ = Analyse->AnalysedFileName();
         return;
+    }
     // The record, analyse and device-setup modes redraw the page in view
     // mode 2 (the recording image, a cleared picture or nothing, without
     // writing the settings); the others as after a close (view mode 1).

@@ -515,10 +515,21 @@ bool TMainForm::FormCloseQuery()
         // Device setup needs no ending, only its unsaved work a question. Its
         // sets stay in the device-setup tree when the mode is left, so the
         // question comes in every mode.
-        return DeviceSetup->MayDropUnsavedWork();
+        return DeviceSetup->MayDropUnsavedWork() && OpenReportMayGo();
     }
     Application->ProcessMessages();
-    return Mode == 0 && DeviceSetup->MayDropUnsavedWork();
+    return Mode == 0 && DeviceSetup->MayDropUnsavedWork() && OpenReportMayGo();
+}
+
+bool TMainForm::OpenReportMayGo()
+{
+    // A report stays open when the report mode is left; it is closed as in
+    // that mode, with the question about its unsaved work. A save the user
+    // asked for that fails keeps the report open, and the window with it.
+    if (!Reports->CurrentReport)
+        return true;
+    Reports->Button_CloseReportClick(nullptr);
+    return !Reports->CurrentReport;
 }
 
 bool TMainForm::UnsavedOptionEditsMayGo()

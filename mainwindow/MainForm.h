@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ public:
     // Each settings dialog holding unsaved edits asks its own cancel
     // question; false when the user keeps its edits.
     bool UnsavedOptionEditsMayGo();
+    // The open report, whatever the mode, closes with its own question about
+    // unsaved work; false when it stays open.
+    bool OpenReportMayGo();
     // Disconnects the ports.
     void FormClose();
     // Switches to the language whose entry of the settings' language list
@@ -659,6 +663,7 @@ private:
     bool SaveProjectFile(CQelDatei& file) override;
     void AddLayerNode(const std::string& name) override;
     void LockWindow(bool locked) override;
+    void AnalysisRunEnded() override;
     // The controls a run locked, with whether each was enabled before. A
     // menu's entry in its parent follows the menu's enabled state, so
     // enabling the menu bar again would turn on the menus the mode turned
@@ -685,6 +690,9 @@ private:
     // The control panel's height before an analysis method changed it,
     // given back when the analysis mode is left; -1 while unchanged.
     int controlPanelHeightBeforeAnalysis_ = -1;
+    // A close of the analysed field that came while a run walked it: done
+    // when the run has ended. Holds the name of the field's file.
+    std::optional<std::string> closeAfterAnalysisRun_;
     // Gives the control panel height (within the right side's height).
     void ResizeControlPanel(int height);
     bool firstPaintSeen_ = false;

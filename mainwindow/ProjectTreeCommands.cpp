@@ -358,10 +358,16 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
     if (!(flags & 3) || !dialogActive)
         return false;
     CQelDatei* project = ws_.SelectedProjectFile();
+    // The other fields' signatures as their file holds them, given back when
+    // the file is not written.
+    std::vector<std::pair<CMessfeld*, std::unique_ptr<CMessfeld>>> signatures;
     if (project && (flags == 2 || flags == 6)) {
         for (CMessfeld* other : project->Fields)
-            if (other != field)
+            if (other != field) {
+                signatures.emplace_back(other, std::make_unique<CMessfeld>());
+                signatures.back().second->CopySignature(other);
                 other->CopySignature(field);
+            }
     }
     // A file that could not be written (its reason told) leaves the dialog
     // with its changes, so that Save can be pressed again.
@@ -371,6 +377,9 @@ bool CProjectTreePart::OnMessfeldFormatSaved(int flags)
         if (written)
             field->Modified = false;
     }
+    if (!written)
+        for (const auto& [other, signature] : signatures)
+            other->CopySignature(signature.get());
     // The refusal took in what the file holds, and the field the dialog
     // shows left the project with it (the message said so): the dialog goes
     // with the field.

@@ -1,6 +1,7 @@
 // The save action of the format dialog and the rule that enables it.
 #include "views/FormatMessfeldForm.h"
 
+#include "data/EdgeEdit.h"
 #include "data/Messfeld.h"
 #include "modules/ErrorTexts.h"
 #include "modules/QuantityCatalogue.h"
@@ -48,6 +49,86 @@ TDateTime TimeValue(const QTime& time)
 void ShowRulerError(const std::string& message)
 {
     ShowError(EConvertError(message));
+}
+
+// What a save writes into the field, as it stood before the save: the
+// header, every layer with its values, quantity and colour profile, the
+// working matrix, the counts, rulers and dimensions. A save whose file could
+// not be written puts it back, so that the field holds what its file holds
+// (plus the edge edits and the transformation still pending in it): no later
+// save of the project writes edits the user may yet throw away.
+struct FieldBeforeSave {
+    FieldEditSnapshot Layers;
+    struct LayerRest {
+        bool NoValue = true;
+        TStringList ColumnTexts;
+        CFarbProfil ColorProfile;
+    };
+    std::vector<LayerRest> LayerRests;
+    CDoubleVectorVector Values;
+    TStringList ColumnTexts;
+    CFarbProfil ColorProfile;
+    int Steps = 0;
+    std::vector<int> ZRuler;
+    std::string Location, Company, Editor, Material, Memo;
+    TDateTime Date = 0;
+    double RoomTemperature = 0, SurfaceTemperature = 0, AirHumidity = 0;
+    double DryDensity = 0, EquilibriumWaterContent = 0, SaturationWaterContent = 0;
+    bool Consistent = false;
+    unsigned ConsistencyError = 0;
+    bool Modified = false;
+};
+
+// The members of the field the save writes beside its layers, either way.
+template <class To, class From>
+void CopyWrittenMembers(To& to, const From& from)
+{
+    to.Values = from.Values;
+    to.ColumnTexts = from.ColumnTexts;
+    to.ColorProfile = from.ColorProfile;
+    to.Steps = from.Steps;
+    to.ZRuler = from.ZRuler;
+    to.Location = from.Location;
+    to.Company = from.Company;
+    to.Editor = from.Editor;
+    to.Material = from.Material;
+    to.Memo = from.Memo;
+    to.Date = from.Date;
+    to.RoomTemperature = from.RoomTemperature;
+    to.SurfaceTemperature = from.SurfaceTemperature;
+    to.AirHumidity = from.AirHumidity;
+    to.DryDensity = from.DryDensity;
+    to.EquilibriumWaterContent = from.EquilibriumWaterContent;
+    to.SaturationWaterContent = from.SaturationWaterContent;
+    to.Consistent = from.Consistent;
+    to.ConsistencyError = from.ConsistencyError;
+    to.Modified = from.Modified;
+}
+
+FieldBeforeSave TakeFieldBeforeSave(const CMessfeld& f)
+{
+    FieldBeforeSave b;
+    b.Layers = TakeFieldEditSnapshot(f);
+    for (const CLayer* layer : f.Layers)
+        b.LayerRests.push_back({layer->NoValue, layer->ColumnTexts, layer->ColorProfile});
+    CopyWrittenMembers(b, f);
+    return b;
+}
+
+void RestoreFieldBeforeSave(CMessfeld& f, const FieldBeforeSave& b)
+{
+    if (b.LayerRests.size() != f.Layers.size())
+        return;
+    // Layers, counts and rulers; the working matrix is loaded from the
+    // current layer and then given back what it held unstored.
+    RestoreFieldEditSnapshot(f, b.Layers);
+    for (size_t i = 0; i < b.LayerRests.size(); ++i) {
+        CLayer& layer = *f.Layers[i];
+        layer.NoValue = b.LayerRests[i].NoValue;
+        layer.ColumnTexts = b.LayerRests[i].ColumnTexts;
+        layer.ColorProfile = b.LayerRests[i].ColorProfile;
+    }
+    CopyWrittenMembers(f, b);
 }
 
 } // namespace
@@ -120,6 +201,7 @@ void TFormatMessfeldForm::Button_SaveClick()
         UpdateSaveButton(0);
         return;
     }
+    const FieldBeforeSave before = TakeFieldBeforeSave(f);
     if (HeaderChanged) {
         f.Location = GetText(Edit_ort);
         f.Company = GetText(Edit_firma);
@@ -182,9 +264,6 @@ void TFormatMessfeldForm::Button_SaveClick()
     if (CheckBox_SetDefault->isChecked())
         flags += 4;
     f.Modified = true;
-    // What the field holds now is what a later cancel goes back to.
-    TakeSnapshot();
-    editSnapshot_ = {};
     const bool written = SaveCallback && SaveCallback(flags);
     if (FieldLeft) {
         FormatPages->setEnabled(true);
@@ -194,6 +273,20 @@ void TFormatMessfeldForm::Button_SaveClick()
         return;
     }
     SaveUnwritten = SaveCallback && !written;
+    if (SaveUnwritten) {
+        // The file was not written (its reason told): the field goes back to
+        // what the file holds, while the dialog keeps showing the user's
+        // edits with Save offered for another try; a cancel drops them.
+        RestoreFieldBeforeSave(f, before);
+        UpdateSaveButton(0);
+        FormatPages->setEnabled(true);
+        Button_Cancel->setEnabled(true);
+        return;
+    }
+    // What the field holds now is what its file holds, and what a later
+    // cancel goes back to.
+    TakeSnapshot();
+    editSnapshot_ = {};
     if (written) {
         if (TablePreview) {
             TablePreview->ForgetChanges();

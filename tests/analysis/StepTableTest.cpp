@@ -302,9 +302,7 @@ TEST_F(StepTable, TheKeysAloneAddAStepAndEditItsCells)
     EXPECT_TRUE(CellEditor()->isHidden()) << "a choice closes the editor";
     EXPECT_NE(QString::fromStdString(GetCell(table, 1, 1)), operation);
     EXPECT_EQ(QApplication::focusWidget(), table) << "the keys are back in the table";
-
-    UserKey(table, Qt::Key_Right);
-    ASSERT_EQ(table->currentColumn(), 1);
+    ASSERT_EQ(table->currentColumn(), 1) << "on the cell edited";
     UserKey(table, Qt::Key_F2);
     ASSERT_FALSE(CellEditor()->isHidden()) << "F2 opens the editor of the current cell";
     EXPECT_EQ(Page->StepEditColumn, 1);
@@ -329,6 +327,90 @@ TEST_F(StepTable, TheKeysAloneAddAStepAndEditItsCells)
     UserKey(table, Qt::Key_Space);
     EXPECT_TRUE(Page->OfflineSteps.empty()) << "the space bar on [-] removes the step";
     EXPECT_EQ(GetCell(table, 0, 1), "[+]");
+}
+
+// The method chosen and the step table reached by the keys alone: Tab from
+// the method list, Down to "[+]", F2 adds step 0 and opens its operation
+// editor; an operation chosen from the list (Alt+Down, Down, Return) closes
+// the editor. The keys then stay on the operation cell: Return, as a user
+// confirms, opens its editor again and deletes nothing; a letter typed on
+// the "[-]" of the step deletes nothing either.
+TEST_F(StepTable, AfterAnEditTheKeysStayOnTheCellEditedAndNoKeyDeletesTheStep)
+{
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    QComboBox* methods = Page->OfflineAnalyse_ComboboxMethodes;
+    FocusOn(methods);
+    UserStepComboTo(methods, 6);
+    ASSERT_EQ(methods->currentIndex(), 6);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != table; ++i)
+        UserKey(methods, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table) << "Tab reaches the step table";
+    for (int i = 0; i < 5 && table->currentRow() < 1; ++i)
+        UserKey(table, Qt::Key_Down);
+    ASSERT_EQ(table->currentRow(), 1);
+    if (table->currentColumn() > 0)
+        UserKey(table, Qt::Key_Home);
+    ASSERT_EQ(GetCell(table, table->currentColumn(), table->currentRow()), "[+]");
+
+    UserKey(table, Qt::Key_F2);
+    ASSERT_EQ(Page->OfflineSteps.size(), 1u);
+    ASSERT_FALSE(CellEditor()->isHidden());
+    const QString before = QString::fromStdString(GetCell(table, 1, 1));
+    UserKey(CellEditor(), Qt::Key_Down, Qt::AltModifier);
+    // The open list has the keys, as the window system hands them to it.
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr) << "Alt+Down opens the list";
+    UserKey(list, Qt::Key_Down);
+    UserKey(list, Qt::Key_Return);
+    ASSERT_TRUE(CellEditor()->isHidden()) << "the choice closes the editor";
+    const std::string chosen = GetCell(table, 1, 1);
+    EXPECT_NE(QString::fromStdString(chosen), before);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1) << "the keys stay on the cell edited";
+
+    UserKey(table, Qt::Key_Return);
+    ASSERT_EQ(Page->OfflineSteps.size(), 1u) << "Return after the choice keeps the step";
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 1);
+    EXPECT_FALSE(CellEditor()->isHidden()) << "Return opens the editor of the cell edited";
+    EXPECT_EQ(Page->StepEditColumn, 1);
+    UserKey(CellEditor(), Qt::Key_Escape);
+    ASSERT_TRUE(CellEditor()->isHidden());
+    EXPECT_EQ(GetCell(table, 1, 1), chosen);
+    EXPECT_EQ(table->currentColumn(), 1);
+
+    UserKey(table, Qt::Key_Left);
+    ASSERT_EQ(GetCell(table, table->currentColumn(), table->currentRow()), "[-]");
+    UserType(table, "x");
+    UserKey(table, Qt::Key_F2);
+    EXPECT_EQ(Page->OfflineSteps.size(), 1u) << "neither a letter nor F2 on [-] deletes the step";
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 1);
+}
+
+// The same with the mouse: "[+]" clicked, an operation clicked in the
+// editor's list; the next Return goes to the operation cell, not to the
+// "[-]" under the click.
+TEST_F(StepTable, AfterAnEditByMouseTheNextKeyDeletesNothing)
+{
+    ChooseMethod(6);
+    QTableWidget* table = Table();
+    table->window()->resize(1000, 400);
+    FocusOn(table);
+    UserClick(table->viewport(), table->visualRect(table->model()->index(1, 0)).center());
+    ASSERT_EQ(Page->OfflineSteps.size(), 1u);
+    ASSERT_FALSE(CellEditor()->isHidden());
+    // The arrow at the editor's right end.
+    UserClick(CellEditor(), QPoint(CellEditor()->width() - 6, CellEditor()->height() / 2));
+    auto* list = qobject_cast<QAbstractItemView*>(CellEditor()->view());
+    ASSERT_TRUE(list && list->isVisible()) << "the click opens the list";
+    UserClick(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+    ASSERT_TRUE(CellEditor()->isHidden());
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1);
+    UserKey(table, Qt::Key_Return);
+    EXPECT_EQ(Page->OfflineSteps.size(), 1u);
+    EXPECT_EQ(Optionen->OfflineAnalysisSteps.Count(), 1);
 }
 
 // The step table's row 0 names the step, operation and filter columns, in

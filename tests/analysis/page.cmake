@@ -9,4 +9,5 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StatisticsOracleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultRunsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SavingStopTest.cpp
 )

@@ -24,9 +24,9 @@ struct IndexRun {
 const IndexRun Runs[] = {
     {1, 2, 600}, {4, 4, 701}, {6, 7, 703}, {10, 10, 707}, {12, 27, 709}, {28, 30, 6253}, {31, 33, 728}, {34, 43, 6243}, {44, 58, 741},
     {59, 59, 6256}, {60, 61, 6241}, {63, 66, 760}, {67, 93, 800}, {94, 108, 826}, {109, 111, 970}, {112, 116, 980}, {117, 118, 990},
-    {119, 134, 1001}, {135, 143, 1020}, {144, 157, 1030}, {159, 167, 1045}, {168, 169, 1201},
-    {171, 171, 1204}, {175, 186, 1208}, {188, 200, 1221}, {201, 204, 5594}, {205, 205, 1238}, {206, 206, 5598}, {208, 208, 1241},
-    {210, 220, 1243}, {221, 222, 6257}, {223, 223, 1256}, {224, 225, 6259}, {226, 226, 1276}, {227, 228, 1260}, {230, 231, 1263}, {232, 236, 6209},
+    {119, 134, 1001}, {135, 143, 1020}, {144, 157, 1030}, {159, 167, 1045}, {168, 186, 1201},
+    {188, 200, 1221}, {201, 204, 5594}, {205, 205, 1238}, {206, 206, 5598}, {208, 208, 1241},
+    {210, 220, 1243}, {221, 222, 6257}, {223, 223, 1256}, {224, 225, 6259}, {226, 226, 1276}, {227, 231, 1260}, {232, 236, 6209},
     {237, 240, 1270}, {241, 241, 2922}, {242, 242, 1275}, {243, 243, 1400}, {244, 247, 1403}, {248, 249, 1411},
     {250, 255, 1420}, {256, 275, 1430}, {276, 276, 2923}, {277, 295, 1451}, {296, 350, 1500}, {351, 385, 1556},
     {386, 418, 1600}, {419, 476, 1700}, {477, 484, 1800}, {485, 567, 1809}, {568, 571, 1900},
@@ -52,7 +52,7 @@ const IndexRun Runs[] = {
 
 // Positions that serve no text.
 const int FreePositions[] = {3, 5, 8, 9, 11,
-    62, 158, 170, 172, 173, 174, 187, 207, 209, 229};
+    62, 158, 187, 207, 209};
 
 bool IsFree(int position)
 {
@@ -95,14 +95,14 @@ TEST(TextTable, PositionsFollowTheIndexOrder)
     for (const IndexRun& run : Runs)
         for (int position = run.FirstPosition; position <= run.LastPosition; ++position, ++served)
             EXPECT_EQ(TextTable[position].Id, run.FirstId + position - run.FirstPosition) << "position " << position;
-    EXPECT_EQ(served, 1697);
+    EXPECT_EQ(served, 1702);
     EXPECT_EQ(served + static_cast<int>(std::size(FreePositions)), 1712);
 }
 
 TEST(TextTable, FreePositionsStayEmptyAndOutOfTheMap)
 {
     CTexts texts;
-    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1696); // 1697 served, 826 twice
+    EXPECT_EQ(static_cast<int>(texts.TextIndexMap.size()), 1701); // 1702 served, 826 twice
     for (int position : FreePositions) {
         EXPECT_EQ(TextTable[position].Id, 0) << position;
         EXPECT_STREQ(TextTable[position].German, "") << position;
@@ -150,7 +150,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         int First, Last, Entries;
     };
     const Block blocks[] = {{600, 601, 2}, {701, 763, 42}, {800, 840, 42}, {970, 972, 3}, {980, 984, 5},
-        {990, 991, 2}, {1001, 1016, 16}, {1020, 1028, 9}, {1030, 1053, 23}, {1201, 1275, 51},
+        {990, 991, 2}, {1001, 1016, 16}, {1020, 1028, 9}, {1030, 1053, 23}, {1201, 1275, 56},
         {1400, 1469, 52}, {1500, 1590, 90}, {1600, 1632, 33}, {1700, 1757, 58}, {1800, 1891, 92},
         {1900, 1903, 4}, {2000, 2059, 59}, {2100, 2135, 17}, {2200, 2215, 16}, {2300, 2309, 10},
         {4983, 4999, 17}, {5000, 5103, 86}, {5105, 5139, 35}, {5200, 5218, 19}, {5300, 5312, 13},
@@ -166,7 +166,7 @@ TEST(TextTable, BlocksHoldTheirNumberOfEntries)
         EXPECT_EQ(entries, block.Entries) << block.First << "-" << block.Last;
         total += entries;
     }
-    EXPECT_EQ(total, 1694);
+    EXPECT_EQ(total, 1699);
 }
 
 TEST(TextTable, EveryServedPositionHasAGermanAndAnEnglishText)

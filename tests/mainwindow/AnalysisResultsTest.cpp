@@ -9,6 +9,8 @@
 #include "analysis/OfflineAnalysePart.h"
 #include "data/FarbProfil.h"
 #include "data/QelDatei.h"
+#include "modules/CControlBoxForm.h"
+#include "platform/DialogScript.h"
 #include "mainwindow/PageControls.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/WidgetText.h"
@@ -176,6 +178,87 @@ TEST_F(AnalysisResults, ASecondResultSavedUnderTheSameNameIsNumbered)
     ASSERT_EQ(node_->childCount(), 4);
     EXPECT_EQ(GetNodeText(node_->child(2)), name);
     EXPECT_EQ(GetNodeText(node_->child(3)), name + "(1)");
+}
+
+// The field under analysis changed by another program while a run goes:
+// the patch-skip question open, or before a spatial filter saves its
+// layer. The save is refused with its reason, and when the run has ended
+// the analysis closes and asks the user to open the field again: nothing
+// runs on in a field the project no longer holds, and no later save
+// reports a result it did not write.
+TEST_F(AnalysisResults, AfterASaveRefusedOverAnotherProgramsChangeTheAnalysisAsksToOpenTheFieldAgain)
+{
+    struct Case {
+        const char* name;
+        int method;
+        bool changeWhileAsked;
+    };
+    for (const Case c : {Case{"patch skips", 5, true}, Case{"spatial filter", 4, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadMoistureField());
+        Optionen->SpatialFilters.Clear();
+        Optionen->SpatialFilters.Add("Mittel 3 3 0 0 0 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000 "
+                                     "1.0E+0000 1.0E+0000 1.0E+0000 1.0E+0000");
+        // A skip beside two usable neighbours, saved.
+        field_->Values[1][0] = 70000;
+        field_->SelectLayer(0);
+        ASSERT_TRUE(file_->Save(""));
+        const std::string path = file_->FileName;
+        // Another program writes its own change into the same field.
+        const auto changeFromOutside = [&path] {
+            CQelDatei other(path);
+            ASSERT_EQ(other.Fields.size(), 1u);
+            other.Fields[0]->Location = "Dach";
+            ASSERT_TRUE(other.Save());
+        };
+        ChooseItem(Page().OfflineAnalyse_ComboboxMethodes, c.method);
+        if (c.method == 4) {
+            ChooseItem(Page().ParamEditors[0]->Combo, 0); // the filter
+            ChooseItem(Page().ParamEditors[1]->Combo, 1); // saved as a layer
+        }
+        int asked = 0;
+        QTimer answer;
+        // The box that asks (a question lends the global one to others).
+        TControlBox* box = ControlBox;
+        if (c.changeWhileAsked) {
+            answer.setInterval(1);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (!box->isVisible() || box->ResultCode != 0 || asked > 0)
+                    return;
+                ++asked;
+                changeFromOutside();
+                box->Button_Right->click(); // "Speichern"
+            });
+            answer.start();
+        } else {
+            changeFromOutside();
+        }
+        dialogs_.Clear();
+        UserClick(Page().Button_StartOfflineAnalyse);
+        answer.stop();
+        EXPECT_EQ(asked, c.changeWhileAsked ? 1 : 0);
+
+        std::vector<std::string> told;
+        for (const DialogRecord& record : dialogs_.Asked())
+            told.push_back(record.Text);
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told.front().find("Ein anderes Programm hat die Projektdatei ge"), std::string::npos) << told.front();
+        EXPECT_EQ(told.back(), Optionen->GetText(1262) + "\r\n" + path) << "asked to open the field again";
+        EXPECT_FALSE(Page().Loaded()) << "the analysis closed";
+        EXPECT_FALSE(Page().Button_StartOfflineAnalyse->isEnabled());
+        EXPECT_EQ(MainForm->CurrentMessfeld(), nullptr);
+
+        // The file holds the other program's change and nothing of the run.
+        CQelDatei reread(path);
+        ASSERT_EQ(reread.Fields.size(), 1u);
+        EXPECT_EQ(reread.Fields[0]->Location, "Dach");
+        EXPECT_EQ(reread.Fields[0]->Layers.size(), 2u);
+        reread.Fields[0]->SelectLayer(0);
+        EXPECT_EQ(reread.Fields[0]->Values[1][0], 70000);
+        Application->DestroyForms();
+        node_ = nullptr;
+        tree_.clear();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The report sheets inside the main window: the language switch's kind
 // names and headings, and closing the window while a report is open.
+#include "tests/analysis/PromptAnswers.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "mainwindow/PageControls.h"
@@ -11,6 +12,7 @@
 #include "reports/Page.h"
 #include "reports/Report.h"
 #include "reports/ReportElement.h"
+#include "reports/ReportTextIds.h"
 #include "tests/reports/PdfPrinter.h"
 #include "tests/support/FocusKeys.h"
 #include "tests/support/PrintServer.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QToolButton>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -137,6 +140,43 @@ TEST_F(ReportSheets, ClosingTheWindowClosesTheReportFirst)
     EXPECT_FALSE(reports.CurrentReport);
     EXPECT_EQ(form_->Mode, 0);
     EXPECT_EQ(asked, 2);
+}
+
+// A new report renamed, the report mode left, then "Projekt" → "Beenden":
+// the report's question comes all the same; "Speichern" writes the report
+// before the program ends.
+TEST_F(ReportSheets, QuittingAfterLeavingTheReportModeAsksAboutTheOpenReport)
+{
+    QMenuBar* bar = form_->menuBar();
+    const auto choose = [bar](QMenu* menu, QAction* entry) {
+        UserClick(bar, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_TRUE(entry->isEnabled()) << entry->objectName().toStdString();
+        UserClick(menu, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+    };
+    CReportPart& reports = *form_->Reports;
+    ASSERT_NO_FATAL_FAILURE(choose(form_->MainMenue_Report, form_->Report_Submenu_New));
+    ASSERT_TRUE(reports.CurrentReport);
+    ASSERT_EQ(form_->Mode, 3);
+    UserClick(reports.Edit_ReportName);
+    UserKey(reports.Edit_ReportName, Qt::Key_A, Qt::ControlModifier);
+    UserType(reports.Edit_ReportName, "Wand");
+    ASSERT_TRUE(reports.CurrentReport->Modified);
+    ASSERT_NO_FATAL_FAILURE(choose(form_->MainMenue_Report, form_->Report_Submenu_ModusBeenden));
+    ASSERT_EQ(form_->Mode, 0);
+    ASSERT_TRUE(reports.CurrentReport) << "the report stays open";
+
+    PromptAnswers answers({{1, ""}});
+    ASSERT_NO_FATAL_FAILURE(choose(form_->MainMenue_Project, form_->Projekt_Submenu_Beenden));
+    EXPECT_EQ(answers.Pending(), 0) << "the report's question came";
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0], Optionen->GetText(ReportTextId::AskSave));
+    EXPECT_FALSE(form_->isVisible()) << "the program ends";
+    // The report under its new name, in the folder of that name.
+    const std::string renamed = reports_ + "/Report0002_Wand/" + CReport::RootFileName;
+    ASSERT_TRUE(FileExists(renamed));
+    EXPECT_NE(ReadTestFile(renamed).find("Wand"), std::string::npos) << ReadTestFile(renamed);
 }
 
 TEST_F(ReportSheets, TheReportOptionsChooseTheReportFolder)

@@ -4,5 +4,6 @@ list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTreeCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectTreeDragDropTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFileChangesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormatSaveRefusedTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveTreeTest.cpp
 )
