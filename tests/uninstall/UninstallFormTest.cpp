@@ -148,6 +148,19 @@ protected:
         UserClick(form->Button_StartUninstall);
     }
 
+    // The user asks for the removal while the installation's program runs:
+    // only the message that it runs, and nothing removed.
+    void ExpectRefusedWhileTheProgramRuns()
+    {
+        OpenAndStartUninstall();
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
+        EXPECT_NE(dialogs.Last().Text.find("das Programm l\xE4uft noch aus dieser Installation"), std::string::npos)
+            << dialogs.Last().Text;
+        EXPECT_FALSE(form->UninstallDone);
+        EXPECT_TRUE(std::filesystem::exists(root + "/Kelmo/KelmoTools"));
+        EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325\\defaults"));
+    }
+
     std::vector<std::string> Lines() const { return GetLines(form->Memo_Protokoll).Lines(); }
     std::string LastLine() const { return Lines().back(); }
     // The vuz lines after the first n.
@@ -678,13 +691,7 @@ TEST_F(UninstallWindow, CopiesThatCouldNotLockStillHoldTheirProgramFileAndKeepTh
     EXPECT_TRUE(first.Running());
     EXPECT_TRUE(second.Running()) << "without a lock, the second start runs as well";
 
-    OpenAndStartUninstall();
-    ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
-    EXPECT_NE(dialogs.Last().Text.find("das Programm l\xE4uft noch aus dieser Installation"), std::string::npos)
-        << dialogs.Last().Text;
-    EXPECT_FALSE(form->UninstallDone);
-    EXPECT_TRUE(Exists("Kelmo/KelmoTools"));
-    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325\\defaults"));
+    ExpectRefusedWhileTheProgramRuns();
     first.Kill();
     EXPECT_TRUE(ProgramFileInUse(prog + "KelmoTools")) << "the second copy holds it too";
 }
@@ -719,13 +726,7 @@ TEST_F(UninstallWindow, AnotherUsersCopyOfAProgramThatMayBeRunButNotReadKeepsThe
         << "their copy holds its program file";
     ASSERT_TRUE(theirCopy.Running());
 
-    OpenAndStartUninstall();
-    ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
-    EXPECT_NE(dialogs.Last().Text.find("das Programm l\xE4uft noch aus dieser Installation"), std::string::npos)
-        << dialogs.Last().Text;
-    EXPECT_FALSE(form->UninstallDone);
-    EXPECT_TRUE(Exists("Kelmo/KelmoTools"));
-    EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325"));
+    ExpectRefusedWhileTheProgramRuns();
 }
 
 TEST_F(UninstallWindow, ARecordWhoseFolderHoldsNoProgramGoesAndTheFolderStaysAsTheMessageSays)
