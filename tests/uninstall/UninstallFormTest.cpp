@@ -693,7 +693,9 @@ TEST_F(UninstallWindow, CopiesThatCouldNotLockStillHoldTheirProgramFileAndKeepTh
 
     ExpectRefusedWhileTheProgramRuns();
     first.Kill();
-    EXPECT_TRUE(ProgramFileInUse(prog + "KelmoTools")) << "the second copy holds it too";
+    EXPECT_TRUE(WaitUntil([&] { return ProgramFileInUse(prog + "KelmoTools") || !second.Running(); })
+                && second.Running())
+        << "the second copy holds it too";
 }
 
 // Another user runs the installation's program, which may be run but not
