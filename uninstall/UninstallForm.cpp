@@ -95,7 +95,9 @@ TUninstallForm::TUninstallForm(QWidget* parent)
 
 TUninstallForm::~TUninstallForm()
 {
-    SetTextProvider(nullptr);
+    // A window opened after this one keeps its own.
+    if (InstalledTextProvider() == &texts_)
+        SetTextProvider(nullptr);
 }
 
 void TUninstallForm::BuildControls()
