@@ -35,18 +35,10 @@ void TellInBothLanguages(int textId, const std::vector<std::string>& germanDetai
     ShowMessage(part(CTexts::German, germanDetails) + "\r\n\r\n" + part(CTexts::English, englishDetails));
 }
 
-std::string Reason(int error, bool german)
-{
-    std::string text = SystemReasonText(error, german);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 void TellNoLock(const LockFailure& failure)
 {
-    TellInBothLanguages(kNoLockTextId, {failure.Path + ": " + Reason(failure.Error, true)},
-                        {failure.Path + ": " + Reason(failure.Error, false)});
+    TellInBothLanguages(kNoLockTextId, {failure.Path + ": " + SystemReasonPhrase(failure.Error, true)},
+                        {failure.Path + ": " + SystemReasonPhrase(failure.Error, false)});
 }
 
 } // namespace
