@@ -15,6 +15,8 @@ list(APPEND APP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GeneralOptionForm.h
   ${CMAKE_CURRENT_LIST_DIR}/SplashScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplashScreen.h
+  ${CMAKE_CURRENT_LIST_DIR}/OneCopyStart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OneCopyStart.h
   ${CMAKE_CURRENT_LIST_DIR}/StartUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartUp.h
 )

@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -424,6 +425,16 @@ void TMainForm::BuildMenus()
     for (QAction* exit : {Projekt_Submenu_Beenden, Archiv_Submenu_Beenden, Terminal_Submenu_Beenden,
                           DeviceSetup_Submenu_Beenden})
         QObject::connect(exit, &QAction::triggered, this, [this, exit] { xxx_Submenu_BeendenClick(exit); });
+
+    // F10 opens the first menu the mode shows; the arrow keys go on from there.
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, bar, [bar] {
+        const QList<QAction*> entries = bar->actions();
+        const auto first = std::find_if(entries.begin(), entries.end(), [](QAction* entry) {
+            return entry->menu() && entry->isVisible() && entry->isEnabled();
+        });
+        if (first != entries.end())
+            bar->setActiveAction(*first);
+    });
 
     // Popup menus of the device-data tree and of the views' report export.
     TerminalMenue = new QMenu(this);

@@ -20,6 +20,11 @@ void SetTextProvider(const TextProvider* provider)
     SetGermanInterfaceQuery(provider ? &ProviderSpeaksGerman : nullptr);
 }
 
+const TextProvider* InstalledTextProvider()
+{
+    return g_provider;
+}
+
 std::string GetText(int id, int language)
 {
     if (g_provider)

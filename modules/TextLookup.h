@@ -18,6 +18,8 @@ public:
 
 // The provider stays owned by the caller; nullptr removes it.
 void SetTextProvider(const TextProvider* provider);
+// The provider installed now, or nullptr.
+const TextProvider* InstalledTextProvider();
 std::string GetText(int id, int language = 0);
 // The installed provider's current language; -1 without a provider.
 int CurrentTextLanguage();

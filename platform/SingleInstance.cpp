@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -32,9 +34,11 @@ constexpr int kAnswerStepMs = 100;
 // How often a handed command line that found the window thread busy is
 // offered again.
 constexpr uint32_t kDeliveryRetryMs = 250;
-// The running copy's answer once it has read a command line whole, and the
-// sender's confirmation that it ends as handed over.
+// The running copy's answer once it has read a command line whole (the
+// second when the start settings it carried differ from the copy's own),
+// and the sender's confirmation that it ends as handed over.
 constexpr char kTaken = 'K';
+constexpr char kTakenOtherSettings = 'S';
 constexpr char kConfirmed = 'C';
 // The length a null byte array writes: no message.
 constexpr quint32 kNullLength = 0xFFFFFFFFu;
@@ -46,6 +50,41 @@ InstanceLock* runningCopyLock = nullptr;
 std::string LockFilePath(const std::string& folder, const std::string& name)
 {
     return folder + "/" + name + ".lock";
+}
+
+std::string SocketFileName(const std::string& name)
+{
+    return AnsiToFileName(name + ".socket");
+}
+
+// The beginning of the address under which running copies hold a program
+// file: it names the file's device and inode; each copy adds its own
+// process number.
+std::string HoldAddressPrefix(const struct stat& file)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Quendra-program-hold/%llx:%llx/", static_cast<unsigned long long>(file.st_dev),
+                  static_cast<unsigned long long>(file.st_ino));
+    return text;
+}
+
+// The identity of the socket file name in folder (without following a
+// link); false when there is none.
+bool SocketFileIdentity(const std::string& folder, const std::string& name, unsigned long long& device,
+                        unsigned long long& inode)
+{
+    const int folderFd = ::open(AnsiToFileName(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+    struct stat status {};
+    const bool found = ::fstatat(folderFd, SocketFileName(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                       && S_ISSOCK(status.st_mode);
+    ::close(folderFd);
+    if (found) {
+        device = status.st_dev;
+        inode = status.st_ino;
+    }
+    return found;
 }
 
 QString SocketPath(const std::string& folder, const std::string& name)
@@ -73,8 +112,7 @@ int SocketThroughFolder(const std::string& folder, const std::string& name, bool
         return -1;
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    const std::string path =
-        "/proc/self/fd/" + std::to_string(folderFd) + "/" + AnsiToFileName(name + ".socket");
+    const std::string path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + SocketFileName(name);
     int fd = -1;
     if (path.size() < sizeof address.sun_path)
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -134,14 +172,23 @@ std::string HomeFolder()
 }
 
 // A folder of the user's own, made when missing: no link, owned by the user,
-// open to nobody else (made so when it was not).
+// open to nobody else (made so when it was not). False with errno telling
+// why (ENOTDIR: something else has its name; EACCES: another user's).
 bool PrivateFolder(const std::string& path, mode_t mode)
 {
     if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         return false;
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+    if (::lstat(path.c_str(), &status) != 0)
         return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    if (status.st_uid != ::geteuid()) {
+        errno = EACCES;
+        return false;
+    }
     if ((status.st_mode & 077) != 0 && (mode & 077) == 0)
         return ::chmod(path.c_str(), 0700) == 0;
     return true;
@@ -169,13 +216,27 @@ public:
         : QObject(socket), owner_(owner), socket_(socket),
           deadline_(CurrentClock().NewTimer([this] { TimeUp(); }))
     {
+        ++owner_.connections_;
         connect(socket, &QLocalSocket::readyRead, this, [this] { Read(); });
-        connect(socket, &QLocalSocket::disconnected, this, [this] { deadline_->Stop(); });
+        connect(socket, &QLocalSocket::disconnected, this, [this] {
+            deadline_->Stop();
+            Uncount();
+        });
         deadline_->Start(SingleInstance::MessageWaitMs);
         Read();
     }
+    ~IncomingCommandLine() override { Uncount(); }
 
 private:
+    // The connection no longer counts among those the copy holds once it is
+    // done with, whenever the socket object itself goes.
+    void Uncount()
+    {
+        if (counted_)
+            --owner_.connections_;
+        counted_ = false;
+    }
+
     enum class Stage { Length, Message, Confirmation, Done };
 
     void Read()
@@ -202,7 +263,7 @@ private:
                 if (!Parse())
                     return Drop();
                 stage_ = Stage::Confirmation;
-                socket_->putChar(kTaken);
+                socket_->putChar(owner_.DiffersFromOwnSettings(settings_) ? kTakenOtherSettings : kTaken);
                 socket_->flush();
                 break;
             }
@@ -213,6 +274,7 @@ private:
                 stage_ = Stage::Done;
                 deadline_->Stop();
                 socket_->disconnectFromServer();
+                Uncount();
                 owner_.Take(std::move(workingFolder_), std::move(arguments_));
                 return;
             }
@@ -226,7 +288,7 @@ private:
         QDataStream fields(message_);
         QString workingFolder;
         QStringList arguments;
-        fields >> workingFolder >> arguments;
+        fields >> workingFolder >> arguments >> settings_;
         if (fields.status() != QDataStream::Ok || !fields.atEnd())
             return false;
         workingFolder_ = FileNameToAnsi(workingFolder.toStdString());
@@ -253,6 +315,7 @@ private:
         stage_ = Stage::Done;
         deadline_->Stop();
         socket_->abort();
+        Uncount();
         socket_->deleteLater();
     }
 
@@ -264,13 +327,20 @@ private:
     QByteArray message_;
     std::string workingFolder_;
     std::vector<std::string> arguments_;
+    QStringList settings_;
+    bool counted_ = true;
 };
 
-std::string UserLockFolder()
+std::string UserLockFolder(LockFailure* failure)
 {
+    const auto fail = [failure](const std::string& path, int error) {
+        if (failure)
+            *failure = {FileNameToAnsi(path), error};
+        return std::string();
+    };
     const std::string home = HomeFolder();
     if (home.empty())
-        return {};
+        return fail("~", ENOENT);
     // The folders on the way are made as the user's own, the last one for
     // the user alone.
     const std::string local = home + "/.local";
@@ -278,10 +348,10 @@ std::string UserLockFolder()
     const std::string folder = state + "/Quendra";
     for (const std::string& step : {local, state}) {
         if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
-            return {};
+            return fail(step, errno);
     }
     if (!PrivateFolder(folder, 0700))
-        return {};
+        return fail(folder, errno);
     return FileNameToAnsi(folder);
 }
 
@@ -293,32 +363,69 @@ void DescribeRunningCopy(const std::string& programFolder, const std::string& se
 
 void HoldProgramFile(const std::string& programFile)
 {
-    // Kept open until the process ends, which lets go of the lock.
+    // Kept open until the process ends, which gives the address up.
     static int held = -1;
     if (held >= 0)
         return;
-    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat file {};
+    if (::stat(AnsiToFileName(programFile).c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
+    // An address of the abstract namespace: no file, no rights, gone with
+    // the last descriptor. The process number tells the copies apart; a
+    // name someone else took meanwhile is passed by.
+    const std::string prefix = HoldAddressPrefix(file) + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = attempt == 0 ? prefix : prefix + "." + std::to_string(attempt);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (name.size() + 1 > sizeof address.sun_path)
+            break;
+        name.copy(address.sun_path + 1, name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+            held = fd;
+            return;
+        }
+        if (errno != EADDRINUSE)
+            break;
     }
-    held = fd;
+    ::close(fd);
 }
 
 bool ProgramFileInUse(const std::string& programFile)
 {
-    const int fd = ::open(AnsiToFileName(programFile).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    struct stat file {};
+    if (::lstat(AnsiToFileName(programFile).c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    // The system lists every bound local socket with its address; those of
+    // the abstract namespace begin with '@'.
+    const int fd = ::open("/proc/net/unix", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat status {};
-    bool inUse = false;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        inUse = !LockWithoutWaiting(fd) && errno == EWOULDBLOCK;
+    std::string table;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        table.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fd); // also lets go of the lock taken just now
-    return inUse;
+    ::close(fd);
+    const std::string wanted = " @" + HoldAddressPrefix(file);
+    for (std::size_t at = table.find(wanted); at != std::string::npos; at = table.find(wanted, at + 1)) {
+        // The address is the line's last column.
+        const std::size_t end = table.find('\n', at);
+        const std::string rest = table.substr(at + wanted.size(), end == std::string::npos ? std::string::npos
+                                                                                         : end - at - wanted.size());
+        if (!rest.empty() && rest.find(' ') == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // ---- InstanceLock ------------------------------------------------------------
@@ -336,13 +443,17 @@ InstanceLock::~InstanceLock()
 bool InstanceLock::TryTake(const std::string& programFolder)
 {
     heldByOther_ = false;
+    error_ = 0;
     if (fd_ >= 0)
         return true;
     const int fd = OpenLockFile(path_);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return false;
+    }
     if (!LockWithoutWaiting(fd)) {
-        heldByOther_ = errno == EWOULDBLOCK;
+        error_ = errno;
+        heldByOther_ = error_ == EWOULDBLOCK;
         ::close(fd);
         return false;
     }
@@ -420,9 +531,39 @@ SingleInstance::~SingleInstance()
 {
     if (runningCopyLock == &lock_)
         runningCopyLock = nullptr;
+    listenCheck_.reset();
+    // The connections go with the server, while this object still counts them.
     if (server_)
         server_->close();
+    delete server_;
+    server_ = nullptr;
     lock_.Release();
+}
+
+void SingleInstance::CarryStartSettings(const std::vector<std::string>& variables)
+{
+    startVariables_ = variables;
+    startSettings_.clear();
+    for (const std::string& variable : variables) {
+        if (const char* value = std::getenv(variable.c_str()))
+            startSettings_.append(QString::fromStdString(variable) + "=" + QString::fromLocal8Bit(value));
+    }
+}
+
+bool SingleInstance::DiffersFromOwnSettings(const QStringList& carried) const
+{
+    for (const QString& setting : carried) {
+        const qsizetype equals = setting.indexOf('=');
+        if (equals <= 0)
+            continue;
+        // Only the settings this copy knows to count at its start.
+        const std::string variable = setting.left(equals).toStdString();
+        if (std::find(startVariables_.begin(), startVariables_.end(), variable) == startVariables_.end())
+            continue;
+        if (!startSettings_.contains(setting))
+            return true;
+    }
+    return false;
 }
 
 SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const QString& workingFolder,
@@ -432,13 +573,19 @@ SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const 
     for (;;) {
         if (lock_.TryTake(programFolder)) {
             runningCopyLock = &lock_;
+            // A socket that fails now (a full disk) or later (no file left to
+            // accept a connection with) is made again once it can be.
             Listen();
+            listenCheck_ = CurrentClock().NewTimer([this] { CheckListening(); });
+            listenCheck_->Start(ListenCheckMs);
             return Start::First;
         }
         // A folder where no lock can be made must not keep the program from
         // starting at all: it runs as it did before there was a lock.
-        if (!lock_.HeldByOther())
-            return Start::First;
+        if (!lock_.HeldByOther()) {
+            failure_ = lock_.Failure();
+            return Start::Unguarded;
+        }
         if (HandOver(arguments, workingFolder, end))
             return Start::HandedOver;
         if (TickMs() >= end)
@@ -449,21 +596,46 @@ SingleInstance::Start SingleInstance::Claim(const QStringList& arguments, const 
 
 bool SingleInstance::Listen()
 {
-    // Any socket file left here belongs to a copy that has ended: the lock
-    // is ours.
+    if (!server_) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, [this] { TakeConnection(); });
+    }
+    // The same server listens again, so the connections it holds stay.
+    server_->close();
+    // Any socket file left here belongs to this copy or to one that has
+    // ended: the lock is ours.
     const QString path = SocketPath(folder_, name_);
     QLocalServer::removeServer(path);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, [this] { TakeConnection(); });
-    if (FitsSocketAddress(path))
-        return server_->listen(path);
-    const int fd = SocketThroughFolder(folder_, name_, true);
-    if (fd >= 0 && server_->listen(fd))
-        return true;
-    if (fd >= 0)
-        ::close(fd);
-    return false;
+    bool listening = false;
+    if (FitsSocketAddress(path)) {
+        listening = server_->listen(path);
+    } else {
+        const int fd = SocketThroughFolder(folder_, name_, true);
+        listening = fd >= 0 && server_->listen(fd);
+        if (!listening && fd >= 0)
+            ::close(fd);
+    }
+    if (listening && !SocketFileIdentity(folder_, name_, socketDevice_, socketInode_)) {
+        server_->close();
+        listening = false;
+    }
+    return listening;
+}
+
+bool SingleInstance::Listening() const
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    return server_ && server_->isListening() && SocketFileIdentity(folder_, name_, device, inode)
+           && device == socketDevice_ && inode == socketInode_;
+}
+
+void SingleInstance::CheckListening()
+{
+    if (!Listening())
+        Listen();
+    listenCheck_->Start(ListenCheckMs);
 }
 
 bool SingleInstance::HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs)
@@ -486,7 +658,7 @@ bool SingleInstance::HandOver(const QStringList& arguments, const QString& worki
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
-        out << workingFolder << arguments;
+        out << workingFolder << arguments << startSettings_;
     }
     QByteArray framed;
     {
@@ -506,7 +678,7 @@ bool SingleInstance::HandOver(const QStringList& arguments, const QString& worki
         socket.waitForReadyRead(kAnswerStepMs);
     }
     char answer = 0;
-    if (!socket.getChar(&answer) || answer != kTaken)
+    if (!socket.getChar(&answer) || (answer != kTaken && answer != kTakenOtherSettings))
         return false;
     // Past the wait, this start has said (or is about to say) that it was
     // not taken: the running copy must not open it then.
@@ -514,12 +686,26 @@ bool SingleInstance::HandOver(const QStringList& arguments, const QString& worki
         return false;
     // The confirmation decides: once it is on its way, the running copy
     // opens the command line and this start ends as handed over.
-    return socket.putChar(kConfirmed) && socket.waitForBytesWritten(kAnswerMs);
+    if (!socket.putChar(kConfirmed) || !socket.waitForBytesWritten(kAnswerMs))
+        return false;
+    notApplied_.clear();
+    if (answer == kTakenOtherSettings) {
+        for (const QString& setting : startSettings_)
+            notApplied_.push_back(FileNameToAnsi(setting.toLocal8Bit().toStdString()));
+    }
+    return true;
 }
 
 void SingleInstance::TakeConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (connections_ >= MostConnections) {
+            // Closed at once, which frees its descriptor; a start that meets
+            // this tries again within its wait.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         new IncomingCommandLine(*this, socket);
     }

@@ -31,12 +31,19 @@ public:
     virtual void OpenHandedCommandLine(const std::string& workingFolder, const std::vector<std::string>& arguments) = 0;
 };
 
+// What could not be made where no lock can be held: the folder or file and
+// the system's reason (an errno value).
+struct LockFailure {
+    std::string Path;
+    int Error = 0;
+};
+
 // The user's lock folder: one fixed place per user, whatever the login sets
 // up ($XDG_RUNTIME_DIR is there in a desktop session and missing after su,
 // ssh or cron): ".local/state/Quendra" in the user's home, made on demand and
 // open to the user alone. Empty when it cannot be made so (then there is no
-// lock to hold).
-std::string UserLockFolder();
+// lock to hold); failure, when given, then names what could not be made.
+std::string UserLockFolder(LockFailure* failure = nullptr);
 
 // What the running copy of this process tells those who look at its lock:
 // the program folder and the settings store whose record it writes. Called
@@ -44,11 +51,14 @@ std::string UserLockFolder();
 // elsewhere); does nothing when this process holds no lock.
 void DescribeRunningCopy(const std::string& programFolder, const std::string& settingsStore);
 
-// A running copy holds its own program file with a shared lock for as long
-// as it runs, whoever started it: an uninstaller of another user, who
-// cannot look into this user's lock folder, still sees that the program
-// runs from that installation. Nothing happens when the file cannot be
-// opened.
+// A running copy holds its own program file for as long as it runs, whoever
+// started it and whatever becomes of its lock: an uninstaller of another
+// user, who cannot look into this user's lock folder, still sees that the
+// program runs from that installation. The hold needs no right to read the
+// file (a program that may be run but not read is held too): it is a local
+// socket address that names the file's device and inode, which every user
+// can see and the system gives up when the process ends, however it ends.
+// Nothing happens when the file cannot be found.
 void HoldProgramFile(const std::string& programFile);
 // Whether a running copy (of any user) holds programFile so.
 bool ProgramFileInUse(const std::string& programFile);
@@ -70,8 +80,10 @@ public:
     // While held: the lock file names programFolder and settingsStore now.
     void Describe(const std::string& programFolder, const std::string& settingsStore);
     // After a failed TryTake: whether another process holds the lock (false
-    // when the lock file could not be opened or locked at all).
+    // when the lock file could not be opened or locked at all, which
+    // Failure then tells).
     bool HeldByOther() const { return heldByOther_; }
+    LockFailure Failure() const { return {path_, error_}; }
     void Release();
     bool Held() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
@@ -86,13 +98,15 @@ private:
     std::string path_;
     int fd_ = -1;
     bool heldByOther_ = false;
+    int error_ = 0;
 };
 
 class SingleInstance : public QObject {
 public:
     enum class Start {
         First,      // this is the running copy now: it holds the lock and listens
-                    // (or, where no lock can be made at all, runs without one)
+        Unguarded,  // no lock can be made here (Failure tells why): this start
+                    // runs without one, as it would without the lock
         HandedOver, // a running copy took the command line; this start ends
         NoAnswer,   // a copy holds the lock but took nothing within the wait
     };
@@ -109,6 +123,18 @@ public:
     // and one that handed over has it opened once.
     Start Claim(const QStringList& arguments, const QString& workingFolder, const std::string& programFolder,
                 uint32_t waitMs);
+    // After Unguarded: the folder or file that could not be made, and why.
+    const LockFailure& Failure() const { return failure_; }
+
+    // Settings of the environment that count only when a copy starts (a map
+    // of port names, say), by the names of their variables; given before
+    // Claim. A later start carries those it has to the running copy, which
+    // compares them with its own: a copy takes no such setting over while it
+    // runs.
+    void CarryStartSettings(const std::vector<std::string>& variables);
+    // After HandedOver: the settings this start carried ("NAME=value") when
+    // the running copy runs with other ones; they do not apply there.
+    const std::vector<std::string>& SettingsNotApplied() const { return notApplied_; }
 
     // Where handed command lines go. Those that came before a receiver was
     // set wait for it. A command line is delivered only while the window
@@ -122,6 +148,14 @@ public:
     // How long the running copy waits for a message, and then for the
     // sender's confirmation, before it drops the connection.
     static constexpr uint32_t MessageWaitMs = 3000;
+    // The most connections of later starts the running copy holds at once;
+    // one more is closed as it comes, so that a process that opens
+    // connections without end never takes all of the copy's files.
+    static constexpr int MostConnections = 32;
+    // How often the running copy looks whether it still listens (its socket
+    // may have failed when it started, on a full disk, or closed when the
+    // process had no file left to accept with) and listens again.
+    static constexpr uint32_t ListenCheckMs = 1000;
 
 private:
     struct Handed {
@@ -129,17 +163,30 @@ private:
         std::vector<std::string> Arguments;
     };
     bool Listen();
+    // Whether the socket listens and its file is still the one it listens on.
+    bool Listening() const;
+    void CheckListening();
     bool HandOver(const QStringList& arguments, const QString& workingFolder, uint64_t endMs);
     void Take(std::string workingFolder, std::vector<std::string> arguments);
     void TakeConnection();
     void Deliver();
+    // Whether carried start settings ("NAME=value") differ from this copy's.
+    bool DiffersFromOwnSettings(const QStringList& carried) const;
     friend class IncomingCommandLine;
 
     std::string folder_;
     std::string name_;
     InstanceLock lock_;
+    LockFailure failure_;
     QLocalServer* server_ = nullptr;
+    unsigned long long socketDevice_ = 0;
+    unsigned long long socketInode_ = 0;
+    std::unique_ptr<ClockTimer> listenCheck_;
+    int connections_ = 0; // incoming connections held now
     HandedCommandLineReceiver* receiver_ = nullptr;
     std::vector<Handed> pending_;
     std::unique_ptr<ClockTimer> retry_;
+    std::vector<std::string> startVariables_;
+    QStringList startSettings_; // "NAME=value" of those this process has
+    std::vector<std::string> notApplied_;
 };

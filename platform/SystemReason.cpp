@@ -66,7 +66,12 @@ std::string SystemReasonText(int code, bool german)
 
 std::string SystemReasonPhrase(int code)
 {
-    std::string text = SystemReasonText(code, GermanInterface());
+    return SystemReasonPhrase(code, GermanInterface());
+}
+
+std::string SystemReasonPhrase(int code, bool german)
+{
+    std::string text = SystemReasonText(code, german);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

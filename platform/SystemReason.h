@@ -10,9 +10,11 @@
 // CR LF; empty for 0 and for a number the system knows no message for.
 std::string SystemReasonText(int code, bool german);
 
-// The reason of code in the interface's language, without the line end, to
-// stand behind a path and a colon.
+// The reason of code in the interface's language (or in German or
+// English, where no language is known yet), without the line end, to stand
+// behind a path and a colon.
 std::string SystemReasonPhrase(int code);
+std::string SystemReasonPhrase(int code, bool german);
 
 // The question "does the interface speak German?"; nullptr (the start)
 // answers English.

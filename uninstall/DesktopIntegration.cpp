@@ -2,6 +2,7 @@
 
 #include "modules/FolderHelpers.h"
 #include "platform/Files.h"
+#include "platform/IniStore.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 
@@ -16,6 +17,22 @@ bool CommandStartsOneOf(const std::vector<std::string>& programFiles, const std:
 {
     return std::any_of(programFiles.begin(), programFiles.end(),
                        [&](const std::string& program) { return command == program + " %1"; });
+}
+
+// What of the desktop's part of an association is there: its entry, its
+// MIME type, and the user's list of defaults while it names the entry.
+std::vector<std::string> AssociationFilesThere(const FileAssociation& association)
+{
+    std::vector<std::string> there;
+    for (const std::string& path : {DesktopEntryFile(association), MimePackageFile(association)}) {
+        if (FileExists(path))
+            there.push_back(path);
+    }
+    const std::string defaults = UserConfigFolder() + "/mimeapps.list";
+    if (FileExists(defaults)
+        && IniStore(defaults).ReadString("Default Applications", association.mimeType, "") == association.desktopId)
+        there.push_back(defaults);
+    return there;
 }
 
 } // namespace
@@ -74,6 +91,27 @@ DesktopIntegration FindDesktopIntegration(const std::vector<std::string>& progra
     return found;
 }
 
+std::vector<std::string> DesktopIntegrationParts(const DesktopIntegration& found)
+{
+    std::vector<std::string> parts;
+    for (const std::string& link : found.Links) {
+        if (FileExists(link))
+            parts.push_back(link);
+    }
+    if (!found.AssociationProgram.empty()) {
+        FileAssociation association;
+        association.programFile = found.AssociationProgram;
+        for (const std::string& path : AssociationFilesThere(association))
+            parts.push_back(path);
+    }
+    Registry registry(HKEY_CLASSES_ROOT);
+    for (const std::string& key : found.ClassesKeys) {
+        if (registry.KeyExists(key))
+            parts.push_back(kClassesRoot + key);
+    }
+    return parts;
+}
+
 DesktopRemoval RemoveDesktopIntegration(const DesktopIntegration& found,
                                         const std::function<void(int, const std::optional<std::string>&)>& log)
 {
@@ -95,8 +133,11 @@ DesktopRemoval RemoveDesktopIntegration(const DesktopIntegration& found,
         const bool done = RemoveDesktopAssociation(association, removed);
         for (const std::string& path : removed)
             removedFile(path);
-        if (!done)
-            result.Remaining.push_back(DesktopEntryFile(association));
+        // Named is what is still there, not what was meant to go.
+        if (!done) {
+            for (const std::string& path : AssociationFilesThere(association))
+                result.Remaining.push_back(path);
+        }
     }
     Registry registry(HKEY_CLASSES_ROOT);
     for (const std::string& key : found.ClassesKeys) {

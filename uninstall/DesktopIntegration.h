@@ -26,6 +26,11 @@ struct DesktopIntegration {
 DesktopIntegration FindDesktopIntegration(const std::vector<std::string>& programFiles,
                                           const std::vector<std::string>& names);
 
+// What of found is there, as the vuz names what remains: the link files, the
+// desktop's entry and MIME type, the user's list of defaults while it names
+// the entry, and the registry keys ("Registry: HKEY_CLASSES_ROOT\...").
+std::vector<std::string> DesktopIntegrationParts(const DesktopIntegration& found);
+
 struct DesktopRemoval {
     int Files = 0;
     int Keys = 0;

@@ -237,6 +237,13 @@ bool LocalInstallationFiles::RemoveFolder(const std::string& path)
     return ::rmdir(NativePath(path).c_str()) == 0;
 }
 
+bool LocalInstallationFiles::MayRemoveIn(const std::string& folder)
+{
+    // The rights of this process as the system weighs them (root's too), and
+    // a file system mounted read-only.
+    return ::faccessat(AT_FDCWD, NativePath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::string LocalInstallationFiles::Canonical(const std::string& path)
 {
     // A NUL would end the name the system sees early: such a path names nothing.

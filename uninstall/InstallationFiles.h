@@ -32,6 +32,10 @@ public:
     virtual bool RemoveFile(const std::string& path) = 0;
     // Removes an empty folder.
     virtual bool RemoveFolder(const std::string& path) = 0;
+    // Whether this user may remove entries of folder: it may be written and
+    // searched, on a file system that takes writes. What lies in a folder
+    // that another user owns (an installation of the administrator) stays.
+    virtual bool MayRemoveIn(const std::string& folder) = 0;
     // The absolute path with every link, "." and ".." resolved, without a
     // trailing '/' (except "/" itself); a part that does not exist is kept
     // as written after the resolved beginning. Empty for a relative path
@@ -63,6 +67,7 @@ public:
     EntryKind KindOf(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
     bool RemoveFolder(const std::string& path) override;
+    bool MayRemoveIn(const std::string& folder) override;
     std::string Canonical(const std::string& path) override;
     bool Identify(const std::string& folder, FolderIdentity& identity) override;
     bool Anchor(const std::string& folder, const FolderIdentity& expected) override;

@@ -39,6 +39,12 @@ std::string WithSlash(const std::string& folder)
     return AddTrailingBackslash(folder);
 }
 
+std::string ParentFolder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // A name as a folder listing gives it; anything else would leave the folder.
 bool IsPlainName(const std::string& name)
 {
@@ -140,6 +146,14 @@ public:
             remaining_.push_back(WithSlash(folder));
             return outcome;
         }
+        // The dry run promises only what this user may remove: nothing in a
+        // folder another user owns (an installation of the administrator),
+        // or on a file system that takes no writes; such a folder stays
+        // with all it holds.
+        if (dryRun_ && !files_.MayRemoveIn(folder)) {
+            remaining_.push_back(WithSlash(folder));
+            return outcome;
+        }
         std::vector<FolderEntry> entries;
         bool everythingGoes = files_.List(folder, entries);
         // Files (and links, whatever they point to) first, then sub-folders.
@@ -164,6 +178,7 @@ public:
             } else if (dryRun_) {
                 ++outcome.count;
                 ++fileCount_;
+                goneFiles_.push_back(path);
             } else if (files_.RemoveFile(path)) {
                 Log(28, path);
                 ++outcome.count;
@@ -193,7 +208,7 @@ public:
             everythingGoes = everythingGoes && sub.gone;
         }
         if (dryRun_) {
-            outcome.gone = everythingGoes;
+            outcome.gone = everythingGoes && files_.MayRemoveIn(ParentFolder(folder));
             if (outcome.gone) {
                 ++outcome.count;
                 goneFolders_.push_back(folder);
@@ -213,6 +228,11 @@ public:
 
     // Files and links that went (or would go in a dry run), and folders that went.
     int FileCount() const { return fileCount_; }
+    // In a dry run: whether the file or link at path would go.
+    bool Goes(const std::string& path) const
+    {
+        return std::find(goneFiles_.begin(), goneFiles_.end(), path) != goneFiles_.end();
+    }
     int FolderCount() const { return folderCount_; }
 
     // The topmost folders of the branches that would go.
@@ -252,6 +272,7 @@ private:
     int fileCount_ = 0;
     int folderCount_ = 0;
     std::vector<std::string> goneFolders_;
+    std::vector<std::string> goneFiles_;
     const InstallationContent* content_;
     std::vector<std::string> relative_; // names from the tree's top to the folder at hand
 };
@@ -402,7 +423,10 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
         }
     }
 
-    if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
+    // The paths the program file may have, also where the folder is gone or
+    // holds no program any more: what of the desktop starts them starts
+    // nothing once the program is not there.
+    if (!record.ProgPath.empty()) {
         plan.ProgramNames = {target.Program, record.ProgName};
         for (const std::string& name : plan.ProgramNames) {
             if (!IsPlainName(name))
@@ -413,6 +437,10 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
                     plan.ProgramFiles.push_back(program);
             }
         }
+    }
+
+    bool programStays = false;
+    if (plan.FolderExists && plan.FolderKept == FolderRefusal::None) {
         const InstallationContent content(plan.ProgramNames);
         std::vector<std::string> kept;
         TreeRemover dry(files, plan.Protected, true, RemovalLog(), kept, &content);
@@ -420,16 +448,29 @@ RemovalPlan PlanRemoval(const Installation& target, const InstallationRecord& re
         plan.Folders = dry.TopGoneFolders();
         plan.FileCount = dry.FileCount();
         plan.Kept = kept;
-        plan.Desktop = FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames);
-        plan.FileCount += plan.Desktop.FileCount();
+        for (const std::string& name : plan.ProgramNames) {
+            const std::string program = Child(plan.Folder, name);
+            if (IsPlainName(name) && files.KindOf(program) == EntryKind::File && !dry.Goes(program))
+                programStays = true;
+        }
     }
     if (KeyExists(target.Key)) {
         plan.RegistryKeys.push_back("HKEY_CURRENT_USER\\" + target.Key);
         if (IsLastVersion(target))
             plan.RegistryKeys.push_back("HKEY_CURRENT_USER\\" + ProgramKey(target));
     }
-    for (const std::string& key : plan.Desktop.ClassesKeys)
-        plan.RegistryKeys.push_back("HKEY_CLASSES_ROOT" + key);
+    if (!plan.ProgramFiles.empty()) {
+        plan.Desktop = FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames);
+        if (programStays) {
+            // It still starts the program that stays: it stays too.
+            for (const std::string& part : DesktopIntegrationParts(plan.Desktop))
+                plan.Kept.push_back(part);
+        } else {
+            plan.FileCount += plan.Desktop.FileCount();
+            for (const std::string& key : plan.Desktop.ClassesKeys)
+                plan.RegistryKeys.push_back("HKEY_CLASSES_ROOT" + key);
+        }
+    }
     return plan;
 }
 
@@ -457,19 +498,25 @@ RemovalResult RemoveInstallation(const RemovalPlan& plan, InstallationFiles& fil
         files.Release();
         result.Files = remover.FileCount();
         result.Folders = remover.FolderCount();
-        // With the program gone, what of the desktop starts it goes too
-        // (looked up again: it may have changed since the question).
+    } else if (!plan.Folder.empty()) {
+        result.Remaining.push_back(WithSlash(plan.Folder));
+    }
+    // With the program gone (now or before), what of the desktop starts it
+    // goes too; while the program stays, so does that, and it is named.
+    // Looked up again: it may have changed since the question.
+    if (!plan.ProgramFiles.empty()) {
+        const DesktopIntegration found = FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames);
         const bool programGone = std::none_of(plan.ProgramFiles.begin(), plan.ProgramFiles.end(),
                                               [](const std::string& program) { return FileExists(program); });
         if (programGone) {
-            DesktopRemoval desktop =
-                RemoveDesktopIntegration(FindDesktopIntegration(plan.ProgramFiles, plan.ProgramNames), log);
+            const DesktopRemoval desktop = RemoveDesktopIntegration(found, log);
             result.Files += desktop.Files;
             result.Keys += desktop.Keys;
             result.Remaining.insert(result.Remaining.end(), desktop.Remaining.begin(), desktop.Remaining.end());
+        } else {
+            const std::vector<std::string> parts = DesktopIntegrationParts(found);
+            result.Remaining.insert(result.Remaining.end(), parts.begin(), parts.end());
         }
-    } else if (!plan.Folder.empty()) {
-        result.Remaining.push_back(WithSlash(plan.Folder));
     }
     result.Keys += RemoveInstallationKeys(plan.Target, log, result.Remaining);
     result.Count = result.Files + result.Folders + result.Keys;

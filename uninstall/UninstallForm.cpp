@@ -85,6 +85,7 @@ TUninstallForm::TUninstallForm(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ClientWidth, ClientHeight);
     SetCaption(this, "Quendra Uninstall");
+    SetTextProvider(&texts_);
     BuildControls();
     // The first vuz entry is the language's own.
     RB_Deutsch->setChecked(true);
@@ -92,7 +93,12 @@ TUninstallForm::TUninstallForm(QWidget* parent)
     ScanInstallations();
 }
 
-TUninstallForm::~TUninstallForm() = default;
+TUninstallForm::~TUninstallForm()
+{
+    // A window opened after this one keeps its own.
+    if (InstalledTextProvider() == &texts_)
+        SetTextProvider(nullptr);
+}
 
 void TUninstallForm::BuildControls()
 {
@@ -178,10 +184,7 @@ void TUninstallForm::SetInstallationFiles(InstallationFiles* files)
 
 std::string TUninstallForm::GetLangText(int id) const
 {
-    std::string text = UninstallText(id, RB_Deutsch->isChecked());
-    if (text.empty())
-        text.append("?").append(std::to_string(id)).append("?");
-    return text;
+    return texts_.GetText(id, RB_Deutsch->isChecked() ? 2 : 1);
 }
 
 void TUninstallForm::AppendMemoLine(const std::string& line)
@@ -223,8 +226,10 @@ void TUninstallForm::LanguageChange()
     // follows the language (none are shown once the removal emptied them).
     if (record_ && !UninstallDone)
         ShowRecordValues();
-    // Qt's own buttons (OK, Cancel) and dialogs speak the chosen language too.
+    // Qt's own buttons (OK, Cancel) and dialogs speak the chosen language
+    // too, and so do the system's reasons the platform names.
     UseQtTranslations(RB_Deutsch->isChecked() ? "de" : "");
+    texts_.SetGerman(RB_Deutsch->isChecked());
     AddProtocolLine(GetLangText(15));
 }
 

@@ -7,6 +7,7 @@
 // and Removal.h; this class only shows and asks.
 #include "platform/StringList.h"
 #include "uninstall/Installations.h"
+#include "uninstall/UninstallTexts.h"
 
 #include "platform/FormDialog.h"
 
@@ -95,6 +96,8 @@ private:
     // Column 1 of the grid from the selected installation's record.
     void ShowRecordValues();
 
+    // Installed while the window lives; follows the language chosen.
+    UninstallTextProvider texts_;
     std::vector<Installation> installations_;
     std::optional<InstallationRecord> record_; // of the selected installation
     std::unique_ptr<InstallationFiles> localFiles_;

@@ -68,3 +68,12 @@ std::string UninstallText(int id, bool german)
     }
     return {};
 }
+
+std::string UninstallTextProvider::GetText(int id, int language) const
+{
+    const bool german = language == 0 || language == 3 ? german_ : language == 2;
+    std::string text = UninstallText(id, german);
+    if (text.empty())
+        text = "?" + std::to_string(id) + "?";
+    return text;
+}

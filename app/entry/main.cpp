@@ -4,18 +4,16 @@
 // window first) and the message loop.
 #include "app/FirstRun.h"
 #include "app/GeneralOptionForm.h"
+#include "app/OneCopyStart.h"
 #include "app/ProgramIcon.h"
 #include "app/SettingsPools.h"
 #include "app/StartUp.h"
-#include "app/Texts.h"
 #include "device/TerminalForm.h"
 #include "devicesetup/CalibrationSet.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/SingleInstance.h"
 #include "platform/Locale.h"
+#include "platform/SingleInstance.h"
 #include "recording/MonitorControlForm.h"
 #include "recording/MonitorOptionForm.h"
 #include "reports/ReportElement.h"
@@ -27,16 +25,6 @@
 
 #include <memory>
 
-namespace {
-
-// How long a second start tries to reach the running copy before it gives
-// up: the running copy may just be starting, or ending.
-constexpr uint32_t kHandOverWaitMs = 10000;
-// "KelmoTools is already running but does not answer ..."
-constexpr int kRunningCopySilentTextId = 1276;
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
@@ -44,29 +32,12 @@ int main(int argc, char** argv)
     // One running copy per user, whatever the login: a second start hands
     // its command line to the running copy, which opens it and comes to the
     // front, and ends before it reads or writes any setting.
-    const std::string lockFolder = UserLockFolder();
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
     std::unique_ptr<SingleInstance> instance;
-    if (!lockFolder.empty()) {
-        instance = std::make_unique<SingleInstance>(lockFolder, "KelmoTools");
-        QStringList arguments = QCoreApplication::arguments();
-        if (!arguments.isEmpty())
-            arguments.removeFirst();
-        switch (instance->Claim(arguments, QDir::currentPath(), ExtractFilePath(ProgramFilePath()), kHandOverWaitMs)) {
-        case SingleInstance::Start::First:
-            HoldProgramFile(ProgramFilePath());
-            break;
-        case SingleInstance::Start::HandedOver:
-            return 0;
-        case SingleInstance::Start::NoAnswer: {
-            // No settings are read yet, so the language is not known: the
-            // message comes in both.
-            const CTexts texts;
-            ShowMessage(texts.GetText(kRunningCopySilentTextId, CTexts::German) + "\r\n\r\n"
-                        + texts.GetText(kRunningCopySilentTextId, CTexts::English));
-            return 1;
-        }
-        }
-    }
+    if (const std::optional<int> exitCode = ClaimOneCopy(arguments, QDir::currentPath(), HandOverWaitMs, instance))
+        return *exitCode;
 
     // Every window of the program, the splash screen and the dialogs too,
     // shows the program's picture.

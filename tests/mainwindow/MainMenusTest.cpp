@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 
 namespace {
@@ -70,6 +71,21 @@ TEST_F(MainMenus, AHelpEntryOpensItsPageOrNamesTheMissingFile)
     overview->trigger();
     EXPECT_TRUE(dialogs_.Asked().empty()) << (dialogs_.Asked().empty() ? "" : dialogs_.Last().Text);
     EXPECT_NE(std::find(opened.begin(), opened.end(), page), opened.end());
+}
+
+// F10 opens the first menu of the menu bar (the project menu at the start),
+// and the arrow keys go on from there to the next menu.
+TEST_F(MainMenus, F10OpensTheFirstMenuAndTheArrowKeysGoOn)
+{
+    QMenuBar* bar = form->menuBar();
+    UserKey(form, Qt::Key_F10);
+    ASSERT_TRUE(form->MainMenue_Project->isVisible()) << "F10 opens the first menu";
+    EXPECT_EQ(bar->activeAction(), form->MainMenue_Project->menuAction());
+    UserKey(form->MainMenue_Project, Qt::Key_Right);
+    EXPECT_FALSE(form->MainMenue_Project->isVisible());
+    EXPECT_TRUE(form->MainMenue_Archiv->isVisible()) << "the next menu is open";
+    QApplication::activePopupWidget()->close();
+    UserKey(bar, Qt::Key_Escape);
 }
 
 TEST_F(MainMenus, TheImportEntriesAreOffWhileTheBufferFileIsTheOpenProject)

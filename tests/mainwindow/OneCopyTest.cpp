@@ -4,8 +4,12 @@
 // copy that was killed leaves its lock behind without blocking the next
 // start.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/platform/ServicesTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/RunningProgram.h"
 
+#include "app/OneCopyStart.h"
+#include "app/Texts.h"
 #include "data/Messfeld.h"
 #include "data/QelDatei.h"
 #include "device/TerminalForm.h"
@@ -22,8 +26,16 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +57,11 @@ constexpr std::array kFakeTimeLibraries {"/usr/lib/x86_64-linux-gnu/faketime/lib
 struct Copy {
     bool withImportDialog = false;
     std::string homeName = "home";
+    // A home elsewhere (on a disk of the test), for this copy and the starts
+    // after it.
+    std::string home;
+    // The clock the copy's own waits run on (the test moves it).
+    ClockSource* clock = nullptr;
 };
 
 // This window as the running copy, made so as the program entry makes it,
@@ -64,10 +81,33 @@ protected:
         Show();
         TMainForm* form = MainForm;
         environment.emplace(copy.homeName);
+        home = copy.home.empty() ? environment->Home() : copy.home;
+        ::setenv("HOME", home.c_str(), 1);
         instance.emplace(UserLockFolder(), "KelmoTools");
+        if (copy.clock)
+            SetClockSource(copy.clock);
         EXPECT_EQ(instance->Claim({}, QDir::currentPath(), prog_ + "/", 0), SingleInstance::Start::First);
+        if (copy.clock)
+            SetClockSource(nullptr);
         instance->SetReceiver(form);
         return form;
+    }
+    // The environment of a later start of the same user.
+    QProcessEnvironment LaterStart() const
+    {
+        QProcessEnvironment later = environment->Environment();
+        later.insert("HOME", QString::fromStdString(home));
+        return later;
+    }
+    std::string SocketFile() const { return home + "/.local/state/Quendra/KelmoTools.socket"; }
+    // A later start with project on its command line is handed over: it
+    // ends as such, and the running copy opens the project.
+    void ExpectHandedOver(TMainForm* form, const std::string& project)
+    {
+        ProgramRun later(LaterStart(), KELMO_PROGRAM, {QString::fromStdString(project)});
+        EXPECT_EQ(later.WaitForExit(), 0) << "the later start hands over and ends";
+        EXPECT_TRUE(WaitUntil([&] { return form->DeviceFile() && form->DeviceFile()->FileName == project; }))
+            << "the running copy opens " << project;
     }
     void TearDown() override
     {
@@ -78,6 +118,7 @@ protected:
     }
 
     std::optional<PrivateProgramEnvironment> environment;
+    std::string home;
     std::optional<SingleInstance> instance;
 };
 
@@ -410,6 +451,212 @@ TEST(OneRunningCopy, AStartFromAnyLoginOfTheUserFindsTheRunningCopy)
     struct stat folder {};
     ASSERT_EQ(::stat(environment.LockFolder().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the lock's folder is the user's alone";
+}
+
+// A process of the same user that connects to the running copy count times
+// and holds every connection without sending a word; it tells how many of
+// them the copy has closed. Ended when the object goes.
+class HeldConnections {
+public:
+    HeldConnections(const std::string& socketFile, int count)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        socketFile.copy(address.sun_path, sizeof address.sun_path - 1);
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Only calls the system makes safe after a fork.
+            ::close(report[0]);
+            constexpr int kMost = 1024;
+            pollfd held[kMost];
+            int connected = 0;
+            for (; connected < count && connected < kMost; ++connected) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    break;
+                held[connected] = {fd, POLLIN, 0};
+            }
+            int told[2] = {connected, -1};
+            int closed = 0;
+            for (;;) {
+                // A connection the copy closed is counted and left alone.
+                ::poll(held, static_cast<nfds_t>(connected), 20);
+                for (int i = 0; i < connected; ++i) {
+                    if (held[i].fd >= 0 && (held[i].revents & (POLLHUP | POLLERR)) != 0) {
+                        held[i].fd = -1;
+                        ++closed;
+                    }
+                }
+                if (closed != told[1]) {
+                    told[1] = closed;
+                    if (::write(report[1], told, sizeof told) != static_cast<ssize_t>(sizeof told))
+                        ::_exit(1);
+                }
+            }
+        }
+        ::close(report[1]);
+        report_ = report[0];
+        ::fcntl(report_, F_SETFL, O_NONBLOCK);
+    }
+    ~HeldConnections()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        if (report_ >= 0)
+            ::close(report_);
+    }
+    HeldConnections(const HeldConnections&) = delete;
+    HeldConnections& operator=(const HeldConnections&) = delete;
+
+    int Connected() { return Latest()[0]; }
+    int Closed() { return Latest()[1]; }
+
+private:
+    const std::array<int, 2>& Latest()
+    {
+        int told[2];
+        while (report_ >= 0 && ::read(report_, told, sizeof told) == static_cast<ssize_t>(sizeof told))
+            latest_ = {told[0], told[1]};
+        return latest_;
+    }
+
+    pid_t child_ = -1;
+    int report_ = -1;
+    std::array<int, 2> latest_ {0, -1};
+};
+
+// A process of the same user opens connections to the running copy and
+// holds them without a word. The copy holds no more of them than its bound
+// (each one more is closed as it comes, so its files never run out), drops
+// those it holds at the end of their wait, and then takes a later start.
+TEST_F(OneCopyWindow, ConnectionsAnotherProcessHoldsOpenAreBoundedAndGoAtTheEndOfTheirWait)
+{
+    TMainForm* form = StartRunningCopy();
+    ManualClock clock;
+    SetClockSource(&clock);
+    constexpr int kConnections = 200;
+    HeldConnections held(SocketFile(), kConnections);
+    const bool bounded =
+        WaitUntil([&] { return held.Closed() >= kConnections - SingleInstance::MostConnections; });
+    EXPECT_TRUE(bounded) << "the copy closed " << held.Closed() << " of " << held.Connected() << " connections";
+    EXPECT_EQ(held.Connected(), kConnections);
+    EXPECT_EQ(held.Closed(), kConnections - SingleInstance::MostConnections) << "it holds its bound of them";
+    clock.Advance(SingleInstance::MessageWaitMs);
+    EXPECT_TRUE(WaitUntil([&] { return held.Closed() == kConnections; })) << "their wait has ended";
+    SetClockSource(nullptr);
+
+    const std::string project = environment->Projects() + "/wand.qel";
+    AddProject(project);
+    ExpectHandedOver(form, project);
+}
+
+// The running copy's socket fails: at its start, where its lock folder lies
+// on a disk that is full to its last entry, and later, when the copy has no
+// file left to accept a start's connection with and its server closes. Each
+// time, once it can, the copy listens again, and the next start hands over
+// instead of waiting for an answer that never comes.
+TEST_F(OneCopyWindow, ARunningCopyListensAgainAfterItsSocketFailed)
+{
+    FullDisk disk(16);
+    if (!disk.Available())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    disk.Free();
+    const std::string lockFolder = disk / ".local/state/Quendra";
+    std::filesystem::create_directories(lockFolder);
+    ::chmod(lockFolder.c_str(), 0700);
+    WriteTestFile(lockFolder + "/KelmoTools.lock", "");
+    disk.Fill();
+    ManualClock clock;
+    TMainForm* form = StartRunningCopy({.home = disk.Path(), .clock = &clock});
+    ASSERT_FALSE(std::filesystem::exists(SocketFile())) << "the full disk took no socket";
+    const std::string first = environment->Projects() + "/wand.qel";
+    const std::string second = environment->Projects() + "/boden.qel";
+    AddProject(first);
+    AddProject(second);
+
+    disk.Free();
+    clock.Advance(SingleInstance::ListenCheckMs);
+    ExpectHandedOver(form, first);
+
+    // Every file this process may open is taken when a start connects.
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    limit.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(highest) + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+        taken.push_back(fd);
+    ::close(taken.back());
+    taken.pop_back();
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    SocketFile().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int start = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(start, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const bool closed = WaitUntil([&] { return !std::filesystem::exists(SocketFile()); });
+    ::close(start);
+    for (int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(closed) << "the server closed for want of a file";
+
+    clock.Advance(SingleInstance::ListenCheckMs);
+    ExpectHandedOver(form, second);
+}
+
+// The simulator's port map given to a later start that hands over to the
+// running copy: the copy keeps the map it started with, and the later start
+// says so, naming the setting, unless the copy runs with that same map.
+TEST(OneRunningCopy, ALaterStartWhosePortMapTheRunningCopyDoesNotUseSaysSo)
+{
+    const struct {
+        const char* running;
+        const char* later;
+        bool told;
+    } cases[] = {
+        {nullptr, "COM3=/dev/pts/7", true},
+        {"COM3=/dev/pts/5", "COM3=/dev/pts/7", true},
+        {"COM3=/dev/pts/7", "COM3=/dev/pts/7", false},
+        {"COM3=/dev/pts/7", nullptr, false},
+    };
+    const CTexts texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.running ? c.running : "-") + " / " + (c.later ? c.later : "-"));
+        PrivateProgramEnvironment environment;
+        QProcessEnvironment running = environment.Environment();
+        running.remove("KELMO_COM_MAP");
+        if (c.running)
+            running.insert("KELMO_COM_MAP", c.running);
+        ProgramRun copy(running, KELMO_PROGRAM);
+        ASSERT_TRUE(environment.WaitForRunningCopy(copy.Process()));
+        const std::string project = environment.Projects() + "/wand.qel";
+        AddProject(project);
+
+        // This process is the later start, from a shell with its own map.
+        EnvGuard map("KELMO_COM_MAP", c.later);
+        ScopedDialogScript dialogs;
+        std::unique_ptr<SingleInstance> instance;
+        EXPECT_EQ(ClaimOneCopy({QString::fromStdString(project)}, QString::fromStdString(environment.Projects()),
+                               HandOverWaitMs, instance),
+                  0);
+        if (!c.told) {
+            EXPECT_TRUE(dialogs.Asked().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        const std::string setting = std::string("KELMO_COM_MAP=") + c.later;
+        EXPECT_EQ(dialogs.Last().Text, texts.GetText(1278, CTexts::German) + "\r\n" + setting + "\r\n\r\n"
+                                           + texts.GetText(1278, CTexts::English) + "\r\n" + setting);
+    }
 }
 
 } // namespace

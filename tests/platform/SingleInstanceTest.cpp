@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -46,7 +47,8 @@ TEST(SingleInstance, AFolderWhereNoLockCanBeMadeKeepsNoStartFromRunning)
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
     EXPECT_TRUE(RunUnprivileged([&] {
         SingleInstance start(folder, "Prog");
-        return start.Claim({}, "/home", "/opt/prog/", 60000) == SingleInstance::Start::First;
+        return start.Claim({}, "/home", "/opt/prog/", 60000) == SingleInstance::Start::Unguarded
+               && start.Failure().Path == folder + "/Prog.lock" && start.Failure().Error == EACCES;
     }));
 }
 

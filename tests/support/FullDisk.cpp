@@ -12,13 +12,16 @@ namespace {
 const char* const kFiller = "/.filler";
 }
 
-FullDisk::FullDisk()
+FullDisk::FullDisk(unsigned entries) : entriesLimited_(entries > 0)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-full-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         return;
     path_ = pattern;
-    if (::geteuid() != 0 || ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0777") != 0)
+    std::string options = "size=64k,mode=0777";
+    if (entriesLimited_)
+        options += ",nr_inodes=" + std::to_string(entries);
+    if (::geteuid() != 0 || ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
         return;
     mounted_ = true;
     Fill();
@@ -37,6 +40,13 @@ void FullDisk::Fill()
     while (::write(fd, &one, 1) > 0) {
     }
     ::close(fd);
+    // Every entry taken too, where their number is limited.
+    for (int i = 0; entriesLimited_; ++i) {
+        const int entry = ::open((path_ + kFiller + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (entry < 0)
+            break;
+        ::close(entry);
+    }
 }
 
 FullDisk::~FullDisk()
@@ -52,4 +62,6 @@ FullDisk::~FullDisk()
 void FullDisk::Free()
 {
     ::unlink((path_ + kFiller).c_str());
+    for (int i = 0; entriesLimited_ && ::unlink((path_ + kFiller + std::to_string(i)).c_str()) == 0; ++i) {
+    }
 }

@@ -8,7 +8,11 @@
 
 class FullDisk {
 public:
-    FullDisk();
+    // With entries, the file system holds at most that many files and
+    // folders (its own folder counts), and filling it takes those too: then
+    // not even an empty file, a folder or a socket can be made, as on a disk
+    // whose every block and entry is taken.
+    explicit FullDisk(unsigned entries = 0);
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -24,4 +28,5 @@ public:
 private:
     std::string path_;
     bool mounted_ = false;
+    bool entriesLimited_ = false;
 };

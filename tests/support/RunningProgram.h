@@ -19,9 +19,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <grp.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 class PrivateProgramEnvironment {
@@ -107,6 +110,13 @@ private:
     std::string savedHome_;
 };
 
+// The user a start runs as, where the test may start processes of another
+// user (as root).
+struct AsUser {
+    uid_t uid;
+    gid_t gid;
+};
+
 // One start of the built program; killed when the object goes, if it
 // still runs.
 class ProgramRun {
@@ -116,10 +126,17 @@ public:
         : ProgramRun(environment.Environment(), program, arguments, workingFolder)
     {
     }
-    // A start from a login that sets up the environment otherwise.
+    // A start from a login that sets up the environment otherwise, or of
+    // another user.
     ProgramRun(const QProcessEnvironment& environment, const std::string& program, const QStringList& arguments = {},
-               const std::string& workingFolder = "")
+               const std::string& workingFolder = "", std::optional<AsUser> user = std::nullopt)
     {
+        if (user) {
+            process_.setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)
+                    ::_exit(127);
+            });
+        }
         process_.setProcessEnvironment(environment);
         if (!workingFolder.empty())
             process_.setWorkingDirectory(QString::fromStdString(workingFolder));

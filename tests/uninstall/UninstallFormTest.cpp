@@ -8,12 +8,16 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/DialogScript.h"
+#include "platform/IniStore.h"
+#include "platform/Shell.h"
 #include "platform/StringGrid.h"
 #include "platform/Translations.h"
 #include "platform/WidgetText.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LocaleGuard.h"
+#include "tests/platform/ServicesTestSupport.h"
 #include "tests/support/RunningProgram.h"
+#include "tests/support/UnwritableFolder.h"
 #include "tests/support/UserInput.h"
 
 #include <QComboBox>
@@ -30,14 +34,76 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string kStamp = "31.05.2013 14:05:59 ";
+const std::string kClassesRoot = "Registry: HKEY_CLASSES_ROOT\\";
 const std::string kIndent = "        ";
 // A radio button takes clicks on its circle and its text only.
 const QPoint kOnTheButton(8, 10);
+
+// The user's desktop, in folders of the test: the desktop folder, and the
+// data and configuration folders that hold the association of project
+// files. The desktop's own tools are not started.
+class DesktopOfTheUser {
+public:
+    explicit DesktopOfTheUser(const std::string& base)
+        : base_(base), desktop_("XDG_DESKTOP_DIR", (base + "/Desktop").c_str()),
+          data_("XDG_DATA_HOME", (base + "/data").c_str()), config_("XDG_CONFIG_HOME", (base + "/config").c_str())
+    {
+        for (const char* folder : {"/Desktop", "/data", "/config"})
+            std::filesystem::create_directories(base + folder);
+        SetProgramLauncher([](const std::string&, const std::vector<std::string>&) { return true; });
+    }
+    ~DesktopOfTheUser() { SetProgramLauncher({}); }
+
+    // What a first run writes when the user accepts the desktop link and
+    // the association of project files with program.
+    void AddLinkAndAssociation(const std::string& program)
+    {
+        ASSERT_TRUE(RegisterFileAssociation(Association(program)));
+        DesktopLink link;
+        link.linkPath = Link();
+        link.name = "KelmoTools";
+        link.target = program;
+        link.workingFolder = ExtractFilePath(program);
+        ASSERT_TRUE(CreateDesktopLink(link));
+    }
+    std::string Link() const { return base_ + "/Desktop/KelmoTools.desktop"; }
+    std::string Entry() const { return DesktopEntryFile(Association("")); }
+    std::string MimeType() const { return MimePackageFile(Association("")); }
+    std::string Defaults() const { return base_ + "/config/mimeapps.list"; }
+    // Whether the user's default for project files is the program's entry.
+    bool DefaultIsTheEntry() const
+    {
+        const FileAssociation association = Association("");
+        return IniStore(Defaults()).ReadString("Default Applications", association.mimeType, "")
+               == association.desktopId;
+    }
+    static bool ClassesKeyExists(const std::string& key)
+    {
+        Registry registry(HKEY_CLASSES_ROOT);
+        return registry.KeyExists("\\" + key);
+    }
+
+private:
+    static FileAssociation Association(const std::string& program)
+    {
+        FileAssociation association;
+        association.extension = ".qel";
+        association.typeName = "Quendra-Projektdatei";
+        association.programFile = program;
+        return association;
+    }
+
+    std::string base_;
+    EnvGuard desktop_;
+    EnvGuard data_;
+    EnvGuard config_;
+};
 
 class UninstallWindow : public UninstallFixture {
 protected:
@@ -80,6 +146,19 @@ protected:
         form->CB_ProgSelect->setCurrentIndex(0);
         Q_EMIT form->CB_ProgSelect->activated(0);
         UserClick(form->Button_StartUninstall);
+    }
+
+    // The user asks for the removal while the installation's program runs:
+    // only the message that it runs, and nothing removed.
+    void ExpectRefusedWhileTheProgramRuns()
+    {
+        OpenAndStartUninstall();
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question while the program runs";
+        EXPECT_NE(dialogs.Last().Text.find("das Programm l\xE4uft noch aus dieser Installation"), std::string::npos)
+            << dialogs.Last().Text;
+        EXPECT_FALSE(form->UninstallDone);
+        EXPECT_TRUE(std::filesystem::exists(root + "/Kelmo/KelmoTools"));
+        EXPECT_TRUE(KeyExists("Software\\Quendra\\KelmoTools\\version325\\defaults"));
     }
 
     std::vector<std::string> Lines() const { return GetLines(form->Memo_Protokoll).Lines(); }
@@ -511,6 +590,147 @@ TEST_F(UninstallWindow, AnotherUsersCopyRunningFromTheInstallationKeepsItWhole)
     EXPECT_TRUE(theirs.Running());
 }
 
+// Another user's Uninstall (or the user's own, in another copy) removed the
+// installation's folder; this user's desktop still holds the link and the
+// association the first run made for it, which start a program that is no
+// longer there. Its Uninstall names them in the question and removes them
+// with the record.
+TEST_F(UninstallWindow, AnInstallationWhoseFolderIsGoneTakesTheDesktopPartsThatStartedItsProgram)
+{
+    DesktopOfTheUser desktop(root + "/user");
+    const std::string prog = root + "/Kelmo/";
+    File("Kelmo/KelmoTools");
+    AddInstallation("KelmoTools", "version325", prog);
+    ASSERT_NO_FATAL_FAILURE(desktop.AddLinkAndAssociation(prog + "KelmoTools"));
+    std::filesystem::remove_all(prog);
+
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    OpenAndStartUninstall();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const std::string& question = dialogs.Last().Text;
+    EXPECT_NE(question.find("\nzu l\xF6schende Dateien: 3\n"), std::string::npos) << question;
+    EXPECT_NE(question.find("\n   HKEY_CLASSES_ROOT\\.qel\n   HKEY_CLASSES_ROOT\\Quendra-Projektdatei"),
+              std::string::npos)
+        << question;
+
+    EXPECT_TRUE(form->UninstallDone);
+    const std::vector<std::string> lines = Lines();
+    for (const std::string& removed : {desktop.Link(), desktop.Entry(), desktop.MimeType()}) {
+        EXPECT_FALSE(FileExists(removed)) << removed;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), kIndent + removed), lines.end()) << removed;
+    }
+    EXPECT_FALSE(desktop.DefaultIsTheEntry());
+    EXPECT_FALSE(DesktopOfTheUser::ClassesKeyExists(".qel"));
+    EXPECT_FALSE(DesktopOfTheUser::ClassesKeyExists("Quendra-Projektdatei"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kIndent + kClassesRoot + ".qel"), lines.end());
+    EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools"));
+}
+
+// An installation the administrator made, first run by this user, who
+// accepted the desktop link and the association: the user can remove the
+// record but nothing of the installation, so the program stays, and with it
+// what of the desktop starts it. The question promises no file, and the vuz
+// counts only what went and names all that stays.
+TEST_F(UninstallWindow, AnInstallationTheUserMayNotChangeStaysWithItsDesktopPartsAndAllOfItIsNamed)
+{
+    DesktopOfTheUser desktop(root + "/user");
+    const std::string prog = InstallFolder("Kelmo") + "/";
+    File("Kelmo/doc_german/help_a.html");
+    AddInstallation("KelmoTools", "version325", prog);
+    ASSERT_NO_FATAL_FAILURE(desktop.AddLinkAndAssociation(prog + "KelmoTools"));
+    UnwritableFolder administrators(root + "/Kelmo");
+    if (!administrators.Available())
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+
+    dialogs.AnswerButton(MsgAnswer::Ok);
+    OpenAndStartUninstall();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const std::string& question = dialogs.Last().Text;
+    EXPECT_NE(question.find("\nzu l\xF6schende Dateien: 0\n"), std::string::npos) << question;
+    EXPECT_EQ(question.find("\n   HKEY_CLASSES_ROOT\\"), std::string::npos) << "no key of it is to be removed";
+    EXPECT_NE(question.find("\nbleibt erhalten:\n   " + prog + "\n   " + desktop.Link() + "\n   " + desktop.Entry()
+                            + "\n   " + desktop.MimeType() + "\n   " + desktop.Defaults() + "\n   " + kClassesRoot
+                            + ".qel\n   " + kClassesRoot + "Quendra-Projektdatei"),
+              std::string::npos)
+        << question;
+
+    const std::vector<std::string> lines = Lines();
+    const auto count = std::find(lines.begin(), lines.end(), kStamp + "gel\xF6schte Dateien:");
+    ASSERT_NE(count, lines.end());
+    EXPECT_EQ(*(count + 1), kIndent + "4 (Dateien: 0, Verzeichnisse: 0, Registry-Eintr\xE4ge: 4)");
+    const auto remaining = std::find(lines.begin(), lines.end(), kStamp + "nicht l\xF6schbar / weiter nutzbare Daten:");
+    ASSERT_NE(remaining, lines.end());
+    const std::vector<std::string> named(remaining + 1, lines.end());
+    for (const std::string& stays : {prog + "KelmoTools", prog + "doc_german/help_a.html", prog, desktop.Link(),
+                                     desktop.Entry(), desktop.MimeType(), desktop.Defaults(),
+                                     kClassesRoot + ".qel", kClassesRoot + "Quendra-Projektdatei"})
+        EXPECT_NE(std::find(named.begin(), named.end(), kStamp + stays), named.end()) << stays;
+    EXPECT_EQ(named.back(), kStamp + "Deinstallation beendet! ");
+    for (const std::string& stays : {desktop.Link(), desktop.Entry(), desktop.MimeType()})
+        EXPECT_TRUE(FileExists(stays)) << stays;
+    EXPECT_TRUE(desktop.DefaultIsTheEntry());
+    EXPECT_TRUE(DesktopOfTheUser::ClassesKeyExists(".qel"));
+    EXPECT_TRUE(Exists("Kelmo/KelmoTools"));
+    EXPECT_FALSE(KeyExists("Software\\Quendra\\KelmoTools"));
+}
+
+// The user's home has a file where the program's lock folder belongs: the
+// program cannot lock, says so, and runs. Two copies started side by side
+// both run; each holds its program file all the same, so Uninstall keeps
+// the installation while they run.
+TEST_F(UninstallWindow, CopiesThatCouldNotLockStillHoldTheirProgramFileAndKeepTheInstallationWhole)
+{
+    PrivateProgramEnvironment environment;
+    const std::string prog = InstallBuiltProgram();
+    std::filesystem::create_directories(environment.Home() + "/.local/state");
+    WriteTestFile(environment.LockFolder(), "");
+    ProgramRun first(environment, prog + "KelmoTools");
+    ProgramRun second(environment, prog + "KelmoTools");
+    ASSERT_TRUE(WaitUntil([&] { return ProgramFileInUse(prog + "KelmoTools") || !first.Running(); }))
+        << "a copy holds its program file";
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(second.Running()) << "without a lock, the second start runs as well";
+
+    ExpectRefusedWhileTheProgramRuns();
+    first.Kill();
+    EXPECT_TRUE(WaitUntil([&] { return ProgramFileInUse(prog + "KelmoTools") || !second.Running(); })
+                && second.Running())
+        << "the second copy holds it too";
+}
+
+// Another user runs the installation's program, which may be run but not
+// read (mode 0711): that copy holds its program file all the same, and this
+// user's Uninstall keeps the installation while it runs.
+TEST_F(UninstallWindow, AnotherUsersCopyOfAProgramThatMayBeRunButNotReadKeepsTheInstallationWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the program as another user";
+    PrivateProgramEnvironment environment;
+    const std::string prog = InstallBuiltProgram();
+    std::filesystem::permissions(prog + "KelmoTools", std::filesystem::perms(0711));
+    for (const std::string& folder : {temp.Path(), root, prog})
+        ::chmod(folder.c_str(), 0755);
+    // The other user's home, their own and nobody else's.
+    const std::string theirHome = root + "/nobody";
+    std::filesystem::create_directories(theirHome + "/runtime");
+    ::chmod(theirHome.c_str(), 0755);
+    for (const std::string& folder : {theirHome, theirHome + "/runtime"}) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ::chmod(folder.c_str(), 0700);
+    }
+    QProcessEnvironment theirs = environment.Environment();
+    theirs.insert("HOME", QString::fromStdString(theirHome));
+    theirs.insert("XDG_CONFIG_HOME", QString::fromStdString(theirHome + "/.config"));
+    theirs.insert("XDG_DATA_HOME", QString::fromStdString(theirHome + "/.local/share"));
+    theirs.insert("XDG_RUNTIME_DIR", QString::fromStdString(theirHome + "/runtime"));
+    ProgramRun theirCopy(theirs, prog + "KelmoTools", {}, theirHome, AsUser{65534, 65534});
+    ASSERT_TRUE(WaitUntil([&] { return ProgramFileInUse(prog + "KelmoTools") || !theirCopy.Running(); }))
+        << "their copy holds its program file";
+    ASSERT_TRUE(theirCopy.Running());
+
+    ExpectRefusedWhileTheProgramRuns();
+}
+
 TEST_F(UninstallWindow, ARecordWhoseFolderHoldsNoProgramGoesAndTheFolderStaysAsTheMessageSays)
 {
     File("Data/notes.txt");
@@ -575,8 +795,9 @@ TEST_F(UninstallWindow, ClosingAfterAnUninstallOffersToSaveTheVuzFromTheHomeFold
 }
 
 // The vuz saved over an earlier one on a full disk: the message names the
-// file and the system's reason, the earlier vuz stays whole and the window
-// stays open; once there is space the next close saves it.
+// file and the system's reason in the window's language, the earlier vuz
+// stays whole and the window stays open; once there is space the next close
+// saves it.
 TEST_F(UninstallWindow, AVuzSavedOntoAFullDiskNamesTheSystemsReasonAndKeepsTheEarlierOne)
 {
     FullDisk disk;
@@ -597,7 +818,9 @@ TEST_F(UninstallWindow, AVuzSavedOntoAFullDiskNamesTheSystemsReasonAndKeepsTheEa
     UserClick(form->Button_Abort);
     EXPECT_EQ(dialogs.Last().Kind, DialogKind::Message);
     EXPECT_NE(dialogs.Last().Text.find(target), std::string::npos) << dialogs.Last().Text;
-    EXPECT_NE(dialogs.Last().Text.find("No space left on device"), std::string::npos) << dialogs.Last().Text;
+    // The system's reason in the window's language.
+    EXPECT_NE(dialogs.Last().Text.find("Auf dem Datentr\xE4ger ist kein Speicherplatz mehr frei"), std::string::npos)
+        << dialogs.Last().Text;
     EXPECT_EQ(ReadTestFile(target), "earlier vuz\r\n");
     EXPECT_FALSE(Application->Terminated());
 
