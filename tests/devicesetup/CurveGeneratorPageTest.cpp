@@ -416,7 +416,8 @@ TEST_F(CurveGeneratorPageTest, ACurveNameIsTakenInTheCaseTyped)
         EXPECT_EQ(QStringToAnsi(line->text()), c.typed);
         ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
         UserClick(page_->NewCurve_AddToCalibSet);
-        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), ++curves);
+        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves + 1);
+        curves = paraSet_->CalibrationSet->Curves.Count();
         EXPECT_EQ(paraSet_->CalibrationSet->Curve(curves - 1)->Name, c.typed);
     }
     Optionen->SetLanguage(language);
@@ -453,15 +454,17 @@ TEST_F(CurveGeneratorPageTest, ANewCurvesNameAndUnitBeyondWindows1252AreRefusedN
         Dialogs.Clear();
         ASSERT_TRUE(page_->NewCurve_AddToCalibSet->isEnabled());
         UserClick(page_->NewCurve_AddToCalibSet);
-        ASSERT_EQ(Dialogs.Asked().size(), 1u);
-        EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8(c.beyond))), std::string::npos)
-            << Dialogs.Last().Text;
+        EXPECT_EQ(Dialogs.Asked().size(), 1u);
+        if (!Dialogs.Asked().empty())
+            EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8(c.beyond))), std::string::npos)
+                << Dialogs.Last().Text;
         EXPECT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves);
         EXPECT_EQ(c.line->text(), c.typed) << "the input keeps what was typed";
         UserKey(c.line, Qt::Key_A, Qt::ControlModifier);
         UserTypeText(c.line, c.corrected);
         UserClick(page_->NewCurve_AddToCalibSet);
-        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), ++curves);
+        ASSERT_EQ(paraSet_->CalibrationSet->Curves.Count(), curves + 1);
+        curves = paraSet_->CalibrationSet->Curves.Count();
         const CCalibrationCurve& added = *paraSet_->CalibrationSet->Curve(curves - 1);
         EXPECT_EQ(c.line == name ? added.Name : added.Unit, c.corrected.toStdString());
     }
@@ -581,11 +584,14 @@ TEST_F(CurveGeneratorPageTest, ProbeNamesBeyondWindows1252AreAskedAgainNotChange
                     GeneratorTypeKeys(c.titleId, QStringLiteral("Sand 2"), offered)};
         answers_.insert(answers_.end(), c.more.begin(), c.more.end());
         c.ask();
-        ASSERT_EQ(offered.size(), 2);
-        EXPECT_EQ(offered[1], czech) << "asked again with what was typed";
-        ASSERT_EQ(Dialogs.Asked().size(), 1u);
-        EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91\xC4\x8C"))), std::string::npos)
-            << Dialogs.Last().Text;
+        ASSERT_GE(offered.size(), 1);
+        EXPECT_EQ(offered.size(), 2);
+        EXPECT_EQ(offered.back(), czech) << "asked again with what was typed";
+        EXPECT_EQ(Dialogs.Asked().size(), 1u);
+        if (!Dialogs.Asked().empty())
+            EXPECT_NE(Dialogs.Last().Text.find(QStringToFileName(QString::fromUtf8("\xC5\x91\xC4\x8C"))),
+                      std::string::npos)
+                << Dialogs.Last().Text;
         EXPECT_EQ(c.kept(), "Sand 2");
     }
 }
