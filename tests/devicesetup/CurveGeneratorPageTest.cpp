@@ -107,8 +107,6 @@ GeneratorAnswer GeneratorTypeKeys(int titleId, const QString& text, QStringList&
 {
     return {titleId, [text, button, &shown](TControlBox& box) {
                 shown.append(box.StringInput->text());
-                box.activateWindow();
-                QCoreApplication::processEvents();
                 box.StringInput->setFocus();
                 UserKey(box.StringInput, Qt::Key_A, Qt::ControlModifier);
                 UserTypeText(box.StringInput, text);

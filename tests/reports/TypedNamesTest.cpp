@@ -144,17 +144,16 @@ TEST_F(TypedNames, PromptBoxAnswersRefuseCharactersTheirFilesCannotHoldAndAskAga
             }
             if (showings == 2)
                 shownAgain = c.fromPage ? box.TableInput->item(0, 0)->text() : box.StringInput->text();
-            // The box is the active window as the user sees it: after the
-            // message that told the refusal had the keys, they come back to
-            // the box. A key typed on a cell starts its editor anew with it.
-            if (showings == 2)
-                Part->Edit_ReportName->window()->activateWindow();
-            box.activateWindow();
-            QApplication::processEvents();
+            // A key typed on a cell starts its editor anew with that key; a
+            // click on the next cell ends the edit.
             input->setFocus();
             if (!c.fromPage)
                 UserKey(input, Qt::Key_A, Qt::ControlModifier);
             UserTypeText(input, showings == 1 ? Turkish : QStringLiteral("Boden g I"));
+            if (c.fromPage) {
+                QTableWidget* table = box.TableInput;
+                UserClick(table->viewport(), table->visualRect(table->model()->index(0, 1)).center());
+            }
             QPushButton* buttons[] = {box.Button_Left, box.Button_Middle, box.Button_Right};
             UserClick(buttons[c.accept - 1]);
         });
